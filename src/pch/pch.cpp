@@ -1,0 +1,1 @@
+// Exists so the precompiled-header owners have a translation unit.

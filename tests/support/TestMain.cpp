@@ -1,0 +1,35 @@
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// gtest first: discovery runs the binary with --gtest_list_tests and must not
+// need a display. Widgets render offscreen unless the caller chose a platform.
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Keep every test away from the operator's real data and preferences.
+    QTemporaryDir home;
+    if (qEnvironmentVariableIsEmpty("ORVO_TEST_KEEP_HOME")) {
+        qputenv("XDG_DATA_HOME", QDir(home.path()).filePath("data").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath("config").toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath("cache").toLocal8Bit());
+    }
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QDir(home.path()).mkdir("runtime");
+        QFile::setPermissions(QDir(home.path()).filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QDir(home.path()).filePath("runtime").toLocal8Bit());
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orvo"));
+    QApplication::setApplicationName(QStringLiteral("Orvo Tovel Tests"));
+    return RUN_ALL_TESTS();
+}
