@@ -1,7 +1,130 @@
+// tovel-local-backend: runs the stand-in backend until SIGINT or SIGTERM.
+#include "localbackend/DemoWorkspace.h"
+#include "localbackend/LocalBackend.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+using orvo::localbackend::DemoWorkspace;
+using orvo::localbackend::HttpRequest;
+using orvo::localbackend::LocalBackend;
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// Signals arrive through a socket pair so the event loop can stop cleanly.
+bool installSignalHandlers()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return false;
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+}
+
+void print(const QString &line)
+{
+    std::fputs(("[local backend] " + line + '\n').toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+void printError(const QString &line)
+{
+    std::fputs(("tovel-local-backend: " + line + '\n').toUtf8().constData(), stderr);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("tovel-local-backend"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stand-in for the hosted backend: HTTPS and WSS on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption demoOption(QStringLiteral("demo"), QStringLiteral("Load the demo workspace."));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (0: any free port)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption anonKeyOption(QStringLiteral("anon-key"),
+                                           QStringLiteral("Anonymous key clients must send (default: a random key)."),
+                                           QStringLiteral("K"));
+    const QCommandLineOption envFileOption(
+        QStringLiteral("env-file"),
+        QStringLiteral("Write SUPABASE_HOST, SUPABASE_ANON_KEY and ORVO_TRUSTED_CA_FILE to this file (mode 0600)."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption stateDirOption(
+        QStringLiteral("state-dir"), QStringLiteral("Folder for the CA file (default: a temporary folder removed at exit)."),
+        QStringLiteral("DIR"));
+    parser.addOptions({demoOption, portOption, anonKeyOption, envFileOption, stateDirOption});
+    parser.process(app);
+
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        printError(QStringLiteral("--port needs a number from 0 to 65535"));
+        return 2;
+    }
+    if (!installSignalHandlers()) {
+        printError(QStringLiteral("cannot install the signal handlers"));
+        return 1;
+    }
+    QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&signalNotifier] {
+        char byte;
+        [[maybe_unused]] const ssize_t read = ::read(g_signalPipe[0], &byte, 1);
+        signalNotifier.setEnabled(false);
+        QCoreApplication::quit();
+    });
+
+    LocalBackend::Options options;
+    options.port = static_cast<quint16>(port);
+    options.anonKey = parser.value(anonKeyOption);
+    options.stateDir = parser.value(stateDirOption);
+    LocalBackend backend(options);
+    // Paths only: query strings and headers can carry keys and tokens.
+    QObject::connect(&backend, &LocalBackend::requestReceived, &backend, [](const HttpRequest &request) {
+        print(request.method + u' ' + request.path + (request.webSocketUpgrade ? QStringLiteral(" (WebSocket)") : QString()));
+    });
+    QObject::connect(&backend, &LocalBackend::logMessage, &backend, &print);
+
+    if (!backend.start()) {
+        printError(backend.errorString());
+        return 1;
+    }
+    if (parser.isSet(demoOption))
+        DemoWorkspace().install(backend);
+
+    print(QStringLiteral("base URL: ") + backend.baseUrl().toString());
+    print(QStringLiteral("CA file: ") + backend.caFilePath());
+    // The env file comes last: scripts wait for it as the sign that the stand-in is ready.
+    if (parser.isSet(envFileOption)) {
+        QString error;
+        if (!backend.writeEnvFile(parser.value(envFileOption), &error)) {
+            printError(error);
+            return 1;
+        }
+        print(QStringLiteral("env file: ") + parser.value(envFileOption));
+    }
+
+    const int status = QCoreApplication::exec();
+    print(QStringLiteral("stopped"));
+    return status;
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace orvo::localbackend {
+
+class LocalBackend;
+
+// The synthetic workspace of demo mode: registers the answers that let the
+// console's main job run against the stand-in on a fresh machine. Each feature
+// adds its demo answers here when it is built.
+class DemoWorkspace
+{
+public:
+    void install(LocalBackend &backend);
+};
+
+} // namespace orvo::localbackend

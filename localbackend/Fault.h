@@ -1,0 +1,46 @@
+#pragma once
+
+#include "localbackend/HttpResponse.h"
+
+#include <QByteArray>
+
+#include <chrono>
+
+namespace orvo::localbackend {
+
+// A fault injected into matching requests before they reach any route or
+// service: an optional wait, then an action. By default a fault hits one
+// request and is used up; times(n) or persistent() make it last.
+//
+//   backend.addFault(RequestMatch::exact("POST", "/rest/v1/rpc/f"), Fault::status(503).times(2));
+//   backend.addFault(RequestMatch::any(), Fault::delay(500ms).persistent());
+//
+// Note that QNetworkAccessManager silently re-sends a request whose connection
+// closed before any answer arrived, so a client sees a dropped request as an
+// error only when the re-sends are dropped too (use persistent() or times(n)).
+struct Fault {
+    enum class Action {
+        PassThrough, // only the wait, then normal handling
+        Respond,     // answer with `response`
+        Drop,        // close the connection without answering
+        Suspend,     // hold until LocalBackend::releaseSuspended(); then normal handling
+    };
+    static constexpr int kPersistent = -1;
+
+    Action action = Action::PassThrough;
+    std::chrono::milliseconds wait{0};
+    HttpResponse response;
+    int count = 1; // matching requests it applies to, or kPersistent
+
+    static Fault delay(std::chrono::milliseconds wait);
+    static Fault status(int status, QByteArray body = {}, QByteArray contentType = "application/json");
+    static Fault respond(HttpResponse response);
+    static Fault drop();
+    static Fault suspend();
+
+    Fault after(std::chrono::milliseconds wait) const; // wait first, then the action
+    Fault times(int count) const;
+    Fault persistent() const;
+};
+
+} // namespace orvo::localbackend

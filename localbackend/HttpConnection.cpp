@@ -1,0 +1,425 @@
+#include "localbackend/HttpConnection.h"
+
+#include "localbackend/HttpResponse.h"
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QMetaObject>
+#include <QSslSocket>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace orvo::localbackend {
+
+namespace {
+
+constexpr qint64 kMaxChunkLine = 1024;
+const QByteArray kCrlf = "\r\n";
+const QByteArray kEndOfHead = "\r\n\r\n";
+
+bool isTokenChar(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+bool isToken(QByteArrayView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isTokenChar);
+}
+
+bool isDigits(QByteArrayView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether a comma-separated header value lists the token (case-insensitive).
+bool listsToken(const QByteArray &value, QByteArrayView token)
+{
+    for (const QByteArray &part : value.split(',')) {
+        if (token.compare(part.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+struct Framing {
+    qint64 contentLength = 0;
+    bool chunked = false;
+    bool http10 = false;
+};
+
+// Parses the request line and headers (without the blank line). Returns 0 or
+// the status to refuse it with.
+int parseHead(const QByteArray &head, HttpRequest &request, Framing &framing)
+{
+    const QList<QByteArray> lines = head.split('\n');
+    for (const QByteArray &line : lines) {
+        // Every line ends in CRLF, and a lone CR inside a line is not allowed.
+        if (!line.endsWith('\r') || line.indexOf('\r') != line.size() - 1)
+            return 400;
+    }
+
+    const QByteArray requestLine = lines.first().chopped(1);
+    const QList<QByteArray> parts = requestLine.split(' ');
+    if (parts.size() != 3 || !isToken(parts[0]) || !parts[1].startsWith('/'))
+        return 400;
+    if (parts[2] == "HTTP/1.0")
+        framing.http10 = true;
+    else if (parts[2] != "HTTP/1.1")
+        return 400;
+    for (char c : parts[1]) {
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
+            return 400;
+    }
+
+    request.method = QString::fromLatin1(parts[0]);
+    request.target = parts[1];
+    const qsizetype queryStart = request.target.indexOf('?');
+    const QByteArray rawPath = queryStart < 0 ? request.target : request.target.left(queryStart);
+    request.path = QUrl::fromPercentEncoding(rawPath);
+    if (queryStart >= 0)
+        request.query = QUrlQuery(QString::fromLatin1(request.target.mid(queryStart + 1)));
+
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].chopped(1);
+        const qsizetype colon = line.indexOf(':');
+        // No folded continuation lines and no space before the colon.
+        if (colon <= 0 || !isToken(QByteArrayView(line).first(colon)))
+            return 400;
+        request.headers.append(HttpHeader{line.left(colon), line.mid(colon + 1).trimmed()});
+    }
+
+    QByteArray length;
+    for (const HttpHeader &h : request.headers) {
+        if (QByteArrayView("Content-Length").compare(h.first, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!isDigits(h.second) || h.second.size() > 15 || (!length.isNull() && length != h.second))
+            return 400;
+        length = h.second;
+    }
+    const QByteArray transferEncoding = request.header("Transfer-Encoding");
+    if (!transferEncoding.isNull()) {
+        if (!length.isNull() || transferEncoding.trimmed().toLower() != "chunked")
+            return 400;
+        framing.chunked = true;
+    }
+    framing.contentLength = length.isNull() ? 0 : length.toLongLong();
+
+    request.webSocketUpgrade = request.method == QLatin1String("GET") && !framing.chunked
+        && framing.contentLength == 0 && listsToken(request.header("Upgrade"), "websocket")
+        && listsToken(request.header("Connection"), "upgrade");
+    return 0;
+}
+
+} // namespace
+
+HttpConnection::HttpConnection(QSslSocket *socket, quint64 id, HttpLimits limits, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_id(id)
+    , m_limits(limits)
+{
+    socket->setParent(this);
+}
+
+HttpConnection::~HttpConnection() = default;
+
+void HttpConnection::start()
+{
+    connect(m_socket, &QSslSocket::readyRead, this, &HttpConnection::processInput);
+    connect(m_socket, &QSslSocket::disconnected, this, &HttpConnection::onDisconnected);
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        onDisconnected();
+        return;
+    }
+    processInput();
+}
+
+bool HttpConnection::isWaiting(quint64 exchange) const
+{
+    return m_state == State::Waiting && exchange == m_exchange && m_socket
+        && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void HttpConnection::respond(quint64 exchange, const HttpResponse &response)
+{
+    if (!isWaiting(exchange))
+        return;
+    if (m_request.webSocketUpgrade) {
+        // A refused upgrade: drop its head and end the connection after the answer.
+        m_socket->skip(m_headSize);
+        writeResponse(response, true);
+        return;
+    }
+    writeResponse(response, m_closeAfterResponse);
+    if (m_state != State::Closed) {
+        m_state = State::Head;
+        // Queued: a handler answering synchronously must not re-enter the parser.
+        QMetaObject::invokeMethod(this, &HttpConnection::processInput, Qt::QueuedConnection);
+    }
+}
+
+void HttpConnection::abort(quint64 exchange)
+{
+    if (m_state != State::Waiting || exchange != m_exchange || !m_socket)
+        return;
+    m_state = State::Closed;
+    m_socket->abort();
+}
+
+QSslSocket *HttpConnection::takeUpgradeSocket(quint64 exchange)
+{
+    if (!isWaiting(exchange) || !m_request.webSocketUpgrade)
+        return nullptr;
+    QSslSocket *socket = m_socket;
+    socket->disconnect(this);
+    disconnect(socket);
+    socket->setParent(nullptr);
+    m_socket = nullptr;
+    m_state = State::Closed;
+    deleteLater();
+    return socket;
+}
+
+void HttpConnection::processInput()
+{
+    if (!m_socket)
+        return;
+    for (;;) {
+        bool progressed = false;
+        switch (m_state) {
+        case State::Head: progressed = readHead(); break;
+        case State::Body: progressed = readBody(); break;
+        case State::ChunkSize: progressed = readChunkSize(); break;
+        case State::ChunkData: progressed = readChunkData(); break;
+        case State::ChunkEnd: progressed = readChunkEnd(); break;
+        case State::Trailers: progressed = readTrailers(); break;
+        case State::Waiting:
+        case State::Closed: return;
+        }
+        if (!progressed)
+            return;
+    }
+}
+
+bool HttpConnection::readHead()
+{
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
+        return false;
+    const QByteArray peeked = m_socket->peek(qMin(available, m_limits.maxHeadBytes));
+    const qsizetype end = peeked.indexOf(kEndOfHead);
+    if (end < 0) {
+        if (peeked.size() >= m_limits.maxHeadBytes)
+            reject(431, "request head too large");
+        return false;
+    }
+
+    m_request = HttpRequest();
+    m_request.connectionId = m_id;
+    Framing framing;
+    // Keep the line break of the last header line; parseHead checks every line ends in CRLF.
+    if (const int status = parseHead(peeked.left(end + 2).chopped(1), m_request, framing)) {
+        reject(status, "malformed request head");
+        return false;
+    }
+    m_headSize = end + kEndOfHead.size();
+    m_headRequest = m_request.method == QLatin1String("HEAD");
+    const QByteArray connection = m_request.header("Connection");
+    m_closeAfterResponse = framing.http10 ? !listsToken(connection, "keep-alive") : listsToken(connection, "close");
+
+    if (m_request.webSocketUpgrade) {
+        // Leave the head in the socket for the WebSocket handshake.
+        dispatch();
+        return false;
+    }
+    m_socket->skip(m_headSize);
+    m_headSize = 0;
+
+    if (framing.contentLength > m_limits.maxBodyBytes) {
+        reject(413, "request body too large");
+        return false;
+    }
+    const bool expectsBody = framing.chunked || framing.contentLength > 0;
+    if (expectsBody && !framing.http10 && listsToken(m_request.header("Expect"), "100-continue"))
+        m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    if (framing.chunked) {
+        m_trailerBytes = 0;
+        m_state = State::ChunkSize;
+    } else if (framing.contentLength > 0) {
+        m_remaining = framing.contentLength;
+        m_state = State::Body;
+    } else {
+        dispatch();
+        return false;
+    }
+    return true;
+}
+
+bool HttpConnection::readBody()
+{
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
+        return false;
+    const QByteArray part = m_socket->read(qMin(available, m_remaining));
+    m_request.body += part;
+    m_remaining -= part.size();
+    if (m_remaining == 0) {
+        dispatch();
+        return false;
+    }
+    return !part.isEmpty();
+}
+
+bool HttpConnection::readChunkSize()
+{
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
+        return false;
+    const QByteArray peeked = m_socket->peek(qMin(available, kMaxChunkLine));
+    const qsizetype end = peeked.indexOf(kCrlf);
+    if (end < 0) {
+        if (peeked.size() >= kMaxChunkLine)
+            reject(400, "malformed chunk size");
+        return false;
+    }
+    QByteArray size = peeked.left(end);
+    if (const qsizetype extension = size.indexOf(';'); extension >= 0)
+        size.truncate(extension);
+    size = size.trimmed();
+    bool ok = !size.isEmpty() && size.size() <= 15 && std::all_of(size.begin(), size.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    });
+    const qint64 chunk = ok ? size.toLongLong(&ok, 16) : 0;
+    if (!ok) {
+        reject(400, "malformed chunk size");
+        return false;
+    }
+    if (m_request.body.size() + chunk > m_limits.maxBodyBytes) {
+        reject(413, "request body too large");
+        return false;
+    }
+    m_socket->skip(end + kCrlf.size());
+    if (chunk == 0) {
+        m_state = State::Trailers;
+    } else {
+        m_remaining = chunk;
+        m_state = State::ChunkData;
+    }
+    return true;
+}
+
+bool HttpConnection::readChunkData()
+{
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
+        return false;
+    const QByteArray part = m_socket->read(qMin(available, m_remaining));
+    m_request.body += part;
+    m_remaining -= part.size();
+    if (m_remaining == 0)
+        m_state = State::ChunkEnd;
+    return !part.isEmpty();
+}
+
+bool HttpConnection::readChunkEnd()
+{
+    if (m_socket->bytesAvailable() < kCrlf.size())
+        return false;
+    if (m_socket->peek(kCrlf.size()) != kCrlf) {
+        reject(400, "malformed chunk");
+        return false;
+    }
+    m_socket->skip(kCrlf.size());
+    m_state = State::ChunkSize;
+    return true;
+}
+
+bool HttpConnection::readTrailers()
+{
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
+        return false;
+    const QByteArray peeked = m_socket->peek(qMin(available, m_limits.maxHeadBytes));
+    const qsizetype end = peeked.indexOf(kCrlf);
+    if (end < 0) {
+        if (peeked.size() >= m_limits.maxHeadBytes)
+            reject(431, "request trailers too large");
+        return false;
+    }
+    m_socket->skip(end + kCrlf.size());
+    if (end == 0) {
+        dispatch();
+        return false;
+    }
+    // Trailer fields are read past and not kept.
+    m_trailerBytes += end + kCrlf.size();
+    if (m_trailerBytes > m_limits.maxHeadBytes) {
+        reject(431, "request trailers too large");
+        return false;
+    }
+    return true;
+}
+
+void HttpConnection::dispatch()
+{
+    m_state = State::Waiting;
+    ++m_exchange;
+    m_request.receivedAt = QDateTime::currentDateTimeUtc();
+    emit requestReceived(m_request, m_exchange);
+}
+
+void HttpConnection::reject(int status, const QByteArray &reason)
+{
+    // The stream cannot be resynchronised after a bad request: answer and close.
+    emit requestRejected(status, reason);
+    HttpResponse response = HttpResponse::json(status, QJsonObject{{"message", QString::fromLatin1(reason)}});
+    writeResponse(response, true);
+}
+
+void HttpConnection::writeResponse(const HttpResponse &response, bool close)
+{
+    const int status = response.status;
+    const bool noBody = (status >= 100 && status < 200) || status == 204 || status == 304;
+    QByteArray out;
+    out.reserve(256 + response.body.size());
+    out += "HTTP/1.1 " + QByteArray::number(status) + ' '
+        + (response.reason.isEmpty() ? HttpResponse::standardReason(status) : response.reason) + "\r\n";
+    for (const HttpHeader &h : response.headers) {
+        if (QByteArrayView("Content-Length").compare(h.first, Qt::CaseInsensitive) == 0
+            || QByteArrayView("Connection").compare(h.first, Qt::CaseInsensitive) == 0
+            || QByteArrayView("Transfer-Encoding").compare(h.first, Qt::CaseInsensitive) == 0)
+            continue;
+        // A line break inside a header would split the answer; such a header is left out.
+        if (!isToken(h.first) || h.second.contains('\r') || h.second.contains('\n') || h.second.contains('\0')) {
+            qWarning("local backend: header %s left out of the answer (invalid characters)", h.first.constData());
+            continue;
+        }
+        out += h.first + ": " + h.second + "\r\n";
+    }
+    if (!noBody)
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (close)
+        out += "Connection: close\r\n";
+    out += "\r\n";
+    if (!noBody && !m_headRequest)
+        out += response.body;
+
+    m_socket->write(out);
+    if (close) {
+        m_state = State::Closed;
+        m_socket->disconnectFromHost();
+    }
+}
+
+void HttpConnection::onDisconnected()
+{
+    m_state = State::Closed;
+    deleteLater();
+}
+
+} // namespace orvo::localbackend

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "localbackend/HttpRequest.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+class QSslSocket;
+
+namespace orvo::localbackend {
+
+struct HttpResponse;
+
+struct HttpLimits {
+    qint64 maxHeadBytes = 0; // request line + headers + blank line; more gives 431
+    qint64 maxBodyBytes = 0; // decoded body; more gives 413
+};
+
+// One encrypted connection speaking HTTP/1.1. Requests are taken one at a time:
+// bytes of a pipelined next request stay in the socket until the current one
+// is answered. The head of a WebSocket upgrade request is only peeked, so the
+// socket can be handed to QWebSocketServer with the handshake still unread.
+// Deletes itself (and its socket) once the peer is gone.
+class HttpConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    HttpConnection(QSslSocket *socket, quint64 id, HttpLimits limits, QObject *parent);
+    ~HttpConnection() override;
+
+    quint64 id() const { return m_id; }
+    void start();
+
+    // Whether the request of that exchange still waits for its answer.
+    bool isWaiting(quint64 exchange) const;
+    // Each does nothing unless the exchange is the one waiting.
+    void respond(quint64 exchange, const HttpResponse &response);
+    void abort(quint64 exchange);
+    // Releases the socket of an upgrade request (head unread, no signal of ours
+    // connected, no parent). The connection deletes itself afterwards.
+    QSslSocket *takeUpgradeSocket(quint64 exchange);
+
+signals:
+    void requestReceived(const orvo::localbackend::HttpRequest &request, quint64 exchange);
+    // A request refused before it could be read whole (400, 413, 431).
+    void requestRejected(int status, const QByteArray &reason);
+
+private:
+    enum class State { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Waiting, Closed };
+
+    void processInput();
+    bool readHead();
+    bool readBody();
+    bool readChunkSize();
+    bool readChunkData();
+    bool readChunkEnd();
+    bool readTrailers();
+    void dispatch();
+    void reject(int status, const QByteArray &reason);
+    void writeResponse(const HttpResponse &response, bool close);
+    void onDisconnected();
+
+    QPointer<QSslSocket> m_socket;
+    const quint64 m_id;
+    const HttpLimits m_limits;
+    State m_state = State::Head;
+    quint64 m_exchange = 0;
+    HttpRequest m_request;
+    qint64 m_headSize = 0;     // bytes of an upgrade head left in the socket
+    qint64 m_remaining = 0;    // of the body or of the current chunk
+    qint64 m_trailerBytes = 0;
+    bool m_closeAfterResponse = false;
+    bool m_headRequest = false;
+};
+
+} // namespace orvo::localbackend

@@ -1,0 +1,525 @@
+#include "localbackend/LocalBackend.h"
+
+#include "localbackend/HttpConnection.h"
+#include "localbackend/ResponderState.h"
+#include "localbackend/Service.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <utility>
+
+namespace orvo::localbackend {
+
+namespace {
+
+const QString kCaFileName = QStringLiteral("local-backend-ca.pem");
+
+// The hosted gateway's refusals, byte for byte.
+const QByteArray kNoApiKeyBody =
+    R"({"message":"No API key found in request","hint":"No `apikey` request header or url param was found."})";
+const QByteArray kInvalidApiKeyBody =
+    R"({"message":"Invalid API key","hint":"Double check your Supabase `anon` or `service_role` API key."})";
+const QByteArray kNoRouteBody = R"({"message":"no Route matched with those values"})";
+
+QString randomAnonKey()
+{
+    // Shaped like the hosted service's publishable keys, which are not JWTs.
+    quint32 words[6];
+    QRandomGenerator::system()->fillRange(words);
+    const QByteArray bytes(reinterpret_cast<const char *>(words), sizeof words);
+    return QStringLiteral("sb_publishable_")
+        + QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// Single-quoted for POSIX shells: a quote inside becomes '\''.
+QByteArray shellQuoted(const QString &value)
+{
+    QByteArray quoted = value.toUtf8();
+    quoted.replace('\'', "'\\''");
+    return '\'' + quoted + '\'';
+}
+
+HttpResponse jsonBody(int status, const QByteArray &body)
+{
+    return HttpResponse::text(status, body, "application/json; charset=utf-8");
+}
+
+} // namespace
+
+LocalBackend::LocalBackend(QObject *parent)
+    : LocalBackend(Options(), parent)
+{
+}
+
+LocalBackend::LocalBackend(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_anonKey(m_options.anonKey.isEmpty() ? randomAnonKey() : m_options.anonKey)
+{
+    installDefaultServices();
+}
+
+LocalBackend::~LocalBackend()
+{
+    // Accepted WebSockets use TLS sockets owned by the WebSocket server, so
+    // they go first, then that server, then the HTTP connections and their
+    // sockets, then the listening server.
+    const QList<OpenWebSocket> open = std::exchange(m_webSocketsOpen, {});
+    for (const OpenWebSocket &o : open) {
+        if (o.socket) {
+            o.socket->abort();
+            delete o.socket.data();
+        }
+    }
+    delete m_webSocketServer;
+    if (m_server)
+        m_server->close();
+    qDeleteAll(findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly));
+    delete m_server;
+    m_held.clear();
+    m_services.clear();
+}
+
+void LocalBackend::installDefaultServices()
+{
+    for (const char *prefix : {"/auth/v1", "/rest/v1", "/realtime/v1", "/storage/v1", "/functions/v1"})
+        setService(std::make_unique<Service>(QString::fromLatin1(prefix)));
+}
+
+bool LocalBackend::start()
+{
+    if (m_server) {
+        m_error = QStringLiteral("already started");
+        return false;
+    }
+
+    QString stateDir = m_options.stateDir;
+    if (stateDir.isEmpty()) {
+        m_temporaryStateDir = std::make_unique<QTemporaryDir>();
+        if (!m_temporaryStateDir->isValid()) {
+            m_error = QStringLiteral("cannot make a temporary folder: %1").arg(m_temporaryStateDir->errorString());
+            return false;
+        }
+        stateDir = m_temporaryStateDir->path();
+    } else if (!QDir().mkpath(stateDir)) {
+        m_error = QStringLiteral("cannot make the state folder %1").arg(stateDir);
+        return false;
+    }
+
+    try {
+        m_identity = TlsIdentity::generate();
+    } catch (const std::exception &e) {
+        m_error = QString::fromUtf8(e.what());
+        return false;
+    }
+    m_caFilePath = QDir(stateDir).filePath(kCaFileName);
+    if (!m_identity->writeCertificatePem(m_caFilePath, &m_error))
+        return false;
+
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(m_identity->certificate());
+    configuration.setPrivateKey(m_identity->privateKey());
+
+    auto *server = new QSslServer(this);
+    server->setSslConfiguration(configuration);
+    connect(server, &QTcpServer::pendingConnectionAvailable, this, &LocalBackend::acceptConnections);
+    if (!server->listen(QHostAddress::LocalHost, m_options.port)) {
+        m_error = QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(m_options.port).arg(server->errorString());
+        delete server;
+        return false;
+    }
+    m_server = server;
+
+    m_webSocketServer = new QWebSocketServer(QStringLiteral("Tovel local backend"), QWebSocketServer::NonSecureMode, this);
+    connect(m_webSocketServer, &QWebSocketServer::newConnection, this, &LocalBackend::acceptWebSockets);
+    return true;
+}
+
+quint16 LocalBackend::port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
+
+QUrl LocalBackend::baseUrl() const
+{
+    return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port()));
+}
+
+QUrl LocalBackend::url(const QString &pathAndQuery) const
+{
+    return QUrl(baseUrl().toString() + pathAndQuery);
+}
+
+QUrl LocalBackend::webSocketUrl(const QString &pathAndQuery) const
+{
+    return QUrl(QStringLiteral("wss://127.0.0.1:%1").arg(port()) + pathAndQuery);
+}
+
+bool LocalBackend::writeEnvFile(const QString &path, QString *error) const
+{
+    QByteArray text;
+    text += "SUPABASE_HOST=" + shellQuoted(baseUrl().toString()) + '\n';
+    text += "SUPABASE_ANON_KEY=" + shellQuoted(m_anonKey) + '\n';
+    text += "ORVO_TRUSTED_CA_FILE=" + shellQuoted(m_caFilePath) + '\n';
+
+    // Permissions are narrowed before anything is written; the rename makes
+    // the file appear whole.
+    QSaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.write(text) == text.size()
+        && file.commit();
+    if (!ok && error)
+        *error = QStringLiteral("cannot write the env file %1: %2").arg(path, file.errorString());
+    return ok;
+}
+
+quint64 LocalBackend::route(RequestMatch match, Handler handler)
+{
+    m_routes.push_back(Route{++m_nextId, std::move(match), std::move(handler)});
+    return m_routes.back().id;
+}
+
+quint64 LocalBackend::answer(RequestMatch match, HttpResponse response)
+{
+    return route(std::move(match), [response](const HttpRequest &, Responder responder) { responder.respond(response); });
+}
+
+quint64 LocalBackend::answerAsync(RequestMatch match, AsyncHandler handler)
+{
+    return route(std::move(match), [handler](const HttpRequest &request, Responder responder) {
+        responder.respondWhenReady(handler(request));
+    });
+}
+
+quint64 LocalBackend::onWebSocket(const QString &path, WebSocketHandler handler)
+{
+    return route(RequestMatch::exact(QStringLiteral("GET"), path), [handler](const HttpRequest &request, Responder responder) {
+        if (!request.webSocketUpgrade || !responder.acceptWebSocket(handler))
+            responder.respond(HttpResponse::json(400, QJsonObject{{"message", QStringLiteral("expected a WebSocket upgrade")}}));
+    });
+}
+
+void LocalBackend::removeRoute(quint64 id)
+{
+    std::erase_if(m_routes, [id](const Route &r) { return r.id == id; });
+}
+
+void LocalBackend::clearRoutes()
+{
+    m_routes.clear();
+}
+
+void LocalBackend::setService(std::unique_ptr<Service> service)
+{
+    std::erase_if(m_services, [&service](const auto &s) { return s->prefix() == service->prefix(); });
+    service->m_backend = this;
+    m_services.push_back(std::move(service));
+}
+
+Service *LocalBackend::service(const QString &prefix) const
+{
+    for (const auto &s : m_services) {
+        if (s->prefix() == prefix)
+            return s.get();
+    }
+    return nullptr;
+}
+
+QList<HttpRequest> LocalBackend::requests(const QString &path) const
+{
+    QList<HttpRequest> matching;
+    std::copy_if(m_requests.begin(), m_requests.end(), std::back_inserter(matching),
+                 [&path](const HttpRequest &r) { return r.path == path; });
+    return matching;
+}
+
+quint64 LocalBackend::addFault(RequestMatch match, Fault fault)
+{
+    m_faults.push_back(FaultEntry{++m_nextId, std::move(match), std::move(fault)});
+    return m_faults.back().id;
+}
+
+void LocalBackend::removeFault(quint64 id)
+{
+    std::erase_if(m_faults, [id](const FaultEntry &f) { return f.id == id; });
+}
+
+void LocalBackend::clearFaults()
+{
+    m_faults.clear();
+}
+
+QList<HttpRequest> LocalBackend::suspendedRequests() const
+{
+    QList<HttpRequest> held;
+    for (const Held &h : m_held)
+        held.append(h.request);
+    return held;
+}
+
+void LocalBackend::releaseSuspended()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held &h : held)
+        dispatch(h.request, h.responder);
+}
+
+void LocalBackend::releaseSuspended(quint64 requestId)
+{
+    const auto it = std::find_if(m_held.begin(), m_held.end(), [requestId](const Held &h) { return h.request.id == requestId; });
+    if (it == m_held.end())
+        return;
+    const Held held = *it;
+    m_held.erase(it);
+    dispatch(held.request, held.responder);
+}
+
+QList<QWebSocket *> LocalBackend::webSockets() const
+{
+    QList<QWebSocket *> open;
+    for (const OpenWebSocket &o : m_webSocketsOpen) {
+        if (o.socket)
+            open.append(o.socket);
+    }
+    return open;
+}
+
+int LocalBackend::dropWebSockets(const QString &pathPrefix)
+{
+    int dropped = 0;
+    const QList<OpenWebSocket> open = m_webSocketsOpen;
+    for (const OpenWebSocket &o : open) {
+        if (o.socket && (pathPrefix.isEmpty() || pathHasPrefix(o.path, pathPrefix))) {
+            o.socket->abort();
+            // An aborted socket does not always report its disconnection.
+            forgetWebSocket(o.socket);
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
+void LocalBackend::log(const QString &line)
+{
+    emit logMessage(line);
+}
+
+void LocalBackend::acceptConnections()
+{
+    while (m_server && m_server->hasPendingConnections()) {
+        auto *socket = qobject_cast<QSslSocket *>(m_server->nextPendingConnection());
+        if (!socket)
+            continue;
+        if (socket->isEncrypted()) {
+            adopt(socket);
+        } else {
+            // Nothing is read before the TLS handshake has completed.
+            connect(socket, &QSslSocket::encrypted, this, [this, socket] { adopt(socket); }, Qt::SingleShotConnection);
+        }
+    }
+}
+
+void LocalBackend::adopt(QSslSocket *socket)
+{
+    const HttpLimits limits{m_options.maxHeadBytes, m_options.maxBodyBytes};
+    auto *connection = new HttpConnection(socket, ++m_nextConnectionId, limits, this);
+    connect(connection, &HttpConnection::requestReceived, this,
+            [this, connection](const HttpRequest &request, quint64 exchange) { onRequest(connection, request, exchange); });
+    connect(connection, &HttpConnection::requestRejected, this, [this](int status, const QByteArray &reason) {
+        log(QStringLiteral("refused a request: %1 %2").arg(status).arg(QString::fromLatin1(reason)));
+    });
+    connection->start();
+}
+
+void LocalBackend::onRequest(HttpConnection *connection, HttpRequest request, quint64 exchange)
+{
+    request.id = ++m_nextRequestId;
+    Responder responder;
+    responder.d = std::make_shared<Responder::State>();
+    responder.d->request = request;
+    responder.d->connection = connection;
+    responder.d->exchange = exchange;
+    responder.d->backend = this;
+
+    m_requests.append(request);
+    emit requestReceived(request);
+
+    const std::optional<Fault> fault = takeFault(request);
+    if (!fault) {
+        dispatch(request, responder);
+    } else if (fault->wait.count() > 0) {
+        QTimer::singleShot(fault->wait, this, [this, request, responder, f = *fault] { applyFault(request, responder, f); });
+    } else {
+        applyFault(request, responder, *fault);
+    }
+}
+
+std::optional<Fault> LocalBackend::takeFault(const HttpRequest &request)
+{
+    const auto it = std::find_if(m_faults.begin(), m_faults.end(), [&request](const FaultEntry &f) {
+        return f.fault.count != 0 && f.match.matches(request);
+    });
+    if (it == m_faults.end())
+        return std::nullopt;
+    const Fault fault = it->fault;
+    if (it->fault.count > 0 && --it->fault.count == 0)
+        m_faults.erase(it);
+    return fault;
+}
+
+void LocalBackend::applyFault(const HttpRequest &request, const Responder &responder, const Fault &fault)
+{
+    switch (fault.action) {
+    case Fault::Action::PassThrough:
+        dispatch(request, responder);
+        break;
+    case Fault::Action::Respond:
+        responder.respond(fault.response);
+        break;
+    case Fault::Action::Drop:
+        responder.drop();
+        break;
+    case Fault::Action::Suspend:
+        m_held.append(Held{request, responder});
+        emit requestSuspended(request);
+        break;
+    }
+}
+
+void LocalBackend::dispatch(const HttpRequest &request, const Responder &responder)
+{
+    const Route *route = findRoute(request);
+    Service *service = route ? nullptr : findService(request.path);
+    if (!route && !service) {
+        responder.respond(jsonBody(404, kNoRouteBody));
+        return;
+    }
+    if (route || service->needsApiKey(request)) {
+        if (std::optional<HttpResponse> refusal = checkApiKey(request)) {
+            responder.respond(*refusal);
+            return;
+        }
+    }
+
+    // A handler may change the routes, so it runs from a copy. Exceptions must
+    // not unwind into Qt's event loop.
+    const Handler handler = route ? route->handler : Handler();
+    try {
+        if (handler)
+            handler(request, responder);
+        else
+            service->handle(request, responder);
+    } catch (const std::exception &e) {
+        responder.respond(HttpResponse::json(500, QJsonObject{{"message", QString::fromUtf8(e.what())}}));
+    } catch (...) {
+        responder.respond(HttpResponse::json(500, QJsonObject{{"message", QStringLiteral("handler failed")}}));
+    }
+}
+
+const LocalBackend::Route *LocalBackend::findRoute(const HttpRequest &request) const
+{
+    const Route *best = nullptr;
+    for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
+        if (!it->match.matches(request))
+            continue;
+        if (!it->match.isPrefix)
+            return &*it;
+        if (!best || it->match.path.size() > best->match.path.size())
+            best = &*it;
+    }
+    return best;
+}
+
+Service *LocalBackend::findService(const QString &path) const
+{
+    for (const auto &s : m_services) {
+        if (pathHasPrefix(path, s->prefix()))
+            return s.get();
+    }
+    return nullptr;
+}
+
+std::optional<HttpResponse> LocalBackend::checkApiKey(const HttpRequest &request) const
+{
+    // The header first, then the query item (which WebSocket clients use).
+    QByteArray key = request.header("apikey");
+    if (key.isEmpty())
+        key = request.queryItem(QStringLiteral("apikey")).toUtf8();
+    if (key.isEmpty())
+        return jsonBody(401, kNoApiKeyBody);
+    if (key != m_anonKey.toUtf8())
+        return jsonBody(401, kInvalidApiKeyBody);
+    return std::nullopt;
+}
+
+bool LocalBackend::acceptUpgrade(HttpConnection *connection, quint64 exchange, const HttpRequest &request,
+                                 WebSocketHandler handler)
+{
+    if (!connection || !m_webSocketServer)
+        return false;
+    QSslSocket *socket = connection->takeUpgradeSocket(exchange);
+    if (!socket)
+        return false;
+    // The WebSocket server reads the handshake itself; the socket stays its
+    // child for the socket's whole life (QWebSocket does not take it over).
+    socket->setParent(m_webSocketServer);
+    m_pendingUpgrades.append(PendingUpgrade{socket, socket->peerPort(), request, std::move(handler)});
+    connect(socket, &QObject::destroyed, this, [this, socket] {
+        m_pendingUpgrades.removeIf([socket](const PendingUpgrade &p) { return p.socket == socket; });
+    });
+    m_webSocketServer->handleConnection(socket);
+    return true;
+}
+
+void LocalBackend::acceptWebSockets()
+{
+    while (m_webSocketServer->hasPendingConnections()) {
+        QWebSocket *socket = m_webSocketServer->nextPendingConnection();
+        const auto it = std::find_if(m_pendingUpgrades.begin(), m_pendingUpgrades.end(),
+                                     [socket](const PendingUpgrade &p) { return p.peerPort == socket->peerPort(); });
+        if (it == m_pendingUpgrades.end()) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        const PendingUpgrade upgrade = *it;
+        m_pendingUpgrades.erase(it);
+
+        socket->setParent(this);
+        m_webSocketsOpen.append(OpenWebSocket{socket, upgrade.request.path});
+        connect(socket, &QWebSocket::disconnected, this, [this, socket] { forgetWebSocket(socket); });
+        emit webSocketOpened(socket, upgrade.request);
+        if (!upgrade.handler)
+            continue;
+        try {
+            upgrade.handler(socket, upgrade.request);
+        } catch (...) {
+            // Must not unwind into Qt's event loop; the client sees the socket drop.
+            qWarning("local backend: a WebSocket handler threw; dropping the socket");
+            socket->abort();
+            forgetWebSocket(socket);
+        }
+    }
+}
+
+void LocalBackend::forgetWebSocket(QWebSocket *socket)
+{
+    m_webSocketsOpen.removeIf([socket](const OpenWebSocket &o) { return o.socket == socket; });
+    socket->deleteLater();
+}
+
+} // namespace orvo::localbackend

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "localbackend/Fault.h"
+#include "localbackend/HttpRequest.h"
+#include "localbackend/HttpResponse.h"
+#include "localbackend/RequestMatch.h"
+#include "localbackend/Responder.h"
+#include "localbackend/TlsIdentity.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWebSocket>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSslServer;
+class QSslSocket;
+class QTemporaryDir;
+class QWebSocketServer;
+
+namespace orvo::localbackend {
+
+class HttpConnection;
+class Service;
+
+// The stand-in for the hosted backend: HTTPS and WSS on one loopback port
+// (127.0.0.1) with a certificate made at start. Every request passes, in
+// order: the request log and requestReceived(); the first matching fault; the
+// gateway (404 for unknown paths, 401 without the anonymous key); then the
+// newest matching test route (exact paths before prefixes, longer prefixes
+// first) or else the service owning the path prefix.
+class LocalBackend : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options {
+        quint16 port = 0;              // 0: any free port
+        QString anonKey;               // empty: a random key
+        QString stateDir;              // where the CA file goes; empty: a private temporary folder
+        qint64 maxHeadBytes = 64 * 1024;
+        qint64 maxBodyBytes = 64 * 1024 * 1024;
+    };
+
+    using Handler = std::function<void(const HttpRequest &request, Responder responder)>;
+    using AsyncHandler = std::function<QCoro::Task<HttpResponse>(HttpRequest request)>;
+
+    explicit LocalBackend(QObject *parent = nullptr);
+    explicit LocalBackend(Options options, QObject *parent = nullptr);
+    ~LocalBackend() override;
+
+    // Makes the certificate, writes the CA file and listens. False with
+    // errorString() when any of it fails.
+    bool start();
+    QString errorString() const { return m_error; }
+
+    quint16 port() const;
+    QUrl baseUrl() const;                                 // https://127.0.0.1:PORT
+    QUrl url(const QString &pathAndQuery) const;          // baseUrl + "/rest/v1/..."
+    QUrl webSocketUrl(const QString &pathAndQuery) const; // wss://127.0.0.1:PORT/...
+    QString anonKey() const { return m_anonKey; }
+    QString caFilePath() const { return m_caFilePath; }
+    QSslCertificate caCertificate() const { return m_identity ? m_identity->certificate() : QSslCertificate(); }
+
+    // Writes SUPABASE_HOST, SUPABASE_ANON_KEY and ORVO_TRUSTED_CA_FILE as
+    // shell-sourceable lines, readable by the owner only (0600).
+    bool writeEnvFile(const QString &path, QString *error) const;
+
+    // Test routes. Each returns an id for removeRoute().
+    quint64 route(RequestMatch match, Handler handler);
+    quint64 answer(RequestMatch match, HttpResponse response);
+    quint64 answerAsync(RequestMatch match, AsyncHandler handler);
+    // Accepts WebSocket upgrades on the exact path and passes the open sockets on.
+    quint64 onWebSocket(const QString &path, WebSocketHandler handler);
+    void removeRoute(quint64 id);
+    void clearRoutes();
+
+    // Protocol services by path prefix; the new one replaces any with the same prefix.
+    void setService(std::unique_ptr<Service> service);
+    Service *service(const QString &prefix) const;
+    template <typename T>
+    T *service() const
+    {
+        for (const auto &s : m_services) {
+            if (auto *typed = dynamic_cast<T *>(s.get()))
+                return typed;
+        }
+        return nullptr;
+    }
+
+    // The request log (WebSocket handshakes included), oldest first.
+    QList<HttpRequest> requests() const { return m_requests; }
+    QList<HttpRequest> requests(const QString &path) const;
+    void clearRequests() { m_requests.clear(); }
+
+    // Fault injection. Each returns an id for removeFault().
+    quint64 addFault(RequestMatch match, Fault fault);
+    void removeFault(quint64 id);
+    void clearFaults();
+    QList<HttpRequest> suspendedRequests() const;
+    // Lets held requests go on to normal handling (in arrival order).
+    void releaseSuspended();
+    void releaseSuspended(quint64 requestId);
+
+    // Open WebSockets; dropWebSockets() cuts those whose handshake path has the
+    // prefix (all when empty) without a close frame, like a lost network, and
+    // returns how many.
+    QList<QWebSocket *> webSockets() const;
+    int dropWebSockets(const QString &pathPrefix = {});
+
+    // A line for the operator's log (printed by the demo executable).
+    void log(const QString &line);
+
+signals:
+    void requestReceived(const orvo::localbackend::HttpRequest &request);
+    void requestSuspended(const orvo::localbackend::HttpRequest &request);
+    void webSocketOpened(QWebSocket *socket, const orvo::localbackend::HttpRequest &handshake);
+    void logMessage(const QString &line);
+
+private:
+    friend class Responder;
+
+    struct Route {
+        quint64 id;
+        RequestMatch match;
+        Handler handler;
+    };
+    struct FaultEntry {
+        quint64 id;
+        RequestMatch match;
+        Fault fault;
+    };
+    struct Held {
+        HttpRequest request;
+        Responder responder;
+    };
+    struct PendingUpgrade {
+        const QObject *socket;
+        quint16 peerPort;
+        HttpRequest request;
+        WebSocketHandler handler;
+    };
+    struct OpenWebSocket {
+        QPointer<QWebSocket> socket;
+        QString path;
+    };
+
+    void installDefaultServices();
+    void acceptConnections();
+    void adopt(QSslSocket *socket);
+    void onRequest(HttpConnection *connection, HttpRequest request, quint64 exchange);
+    void applyFault(const HttpRequest &request, const Responder &responder, const Fault &fault);
+    void dispatch(const HttpRequest &request, const Responder &responder);
+    std::optional<Fault> takeFault(const HttpRequest &request);
+    const Route *findRoute(const HttpRequest &request) const;
+    Service *findService(const QString &path) const;
+    std::optional<HttpResponse> checkApiKey(const HttpRequest &request) const;
+    bool acceptUpgrade(HttpConnection *connection, quint64 exchange, const HttpRequest &request,
+                       WebSocketHandler handler);
+    void acceptWebSockets();
+    void forgetWebSocket(QWebSocket *socket);
+
+    Options m_options;
+    QString m_anonKey;
+    QString m_error;
+    QString m_caFilePath;
+    std::unique_ptr<QTemporaryDir> m_temporaryStateDir;
+    std::optional<TlsIdentity> m_identity;
+    QSslServer *m_server = nullptr;
+    QWebSocketServer *m_webSocketServer = nullptr;
+
+    std::vector<std::unique_ptr<Service>> m_services;
+    std::vector<Route> m_routes;
+    std::vector<FaultEntry> m_faults;
+    QList<Held> m_held;
+    QList<HttpRequest> m_requests;
+    QList<PendingUpgrade> m_pendingUpgrades;
+    QList<OpenWebSocket> m_webSocketsOpen;
+    quint64 m_nextId = 0;
+    quint64 m_nextRequestId = 0;
+    quint64 m_nextConnectionId = 0;
+};
+
+} // namespace orvo::localbackend

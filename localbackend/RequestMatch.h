@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace orvo::localbackend {
+
+struct HttpRequest;
+
+// Which requests a route or a fault applies to: a method (empty: any) and an
+// exact path or a path prefix.
+struct RequestMatch {
+    QString method;
+    QString path;
+    bool isPrefix = false;
+
+    static RequestMatch any();
+    static RequestMatch exact(QString method, QString path);
+    static RequestMatch prefix(QString prefix, QString method = {});
+
+    bool matches(const HttpRequest &request) const;
+};
+
+// A prefix ending in "/" matches any path starting with it; otherwise it
+// matches the path itself and paths continuing with "/" ("/auth/v1" matches
+// "/auth/v1" and "/auth/v1/otp", not "/auth/v10").
+bool pathHasPrefix(QStringView path, QStringView prefix);
+
+} // namespace orvo::localbackend

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "localbackend/Responder.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace orvo::localbackend {
+
+class LocalBackend;
+struct HttpRequest;
+
+// One protocol of the hosted backend under its path prefix ("/auth/v1",
+// "/rest/v1", "/realtime/v1", "/storage/v1", "/functions/v1"). The backend
+// passes it every request under the prefix that got through the faults and
+// the API-key gate and that no test route answered. Subclass it for each
+// protocol and install it with LocalBackend::setService(); this base answers
+// everything with 404 "not implemented".
+class Service : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Service(QString prefix, QObject *parent = nullptr);
+    ~Service() override;
+
+    const QString &prefix() const { return m_prefix; }
+
+    // Whether the gateway asks this request for the anonymous key (true for all
+    // here; open routes of a protocol may say otherwise).
+    virtual bool needsApiKey(const HttpRequest &request) const;
+    // Answers through the responder, now or later. A WebSocket upgrade under
+    // the prefix arrives here too (request.webSocketUpgrade); accept it with
+    // responder.acceptWebSocket().
+    virtual void handle(const HttpRequest &request, Responder responder);
+
+protected:
+    // The backend this service is installed on (null before).
+    LocalBackend *backend() const;
+    // The request path after the prefix, e.g. "/rpc/list_events" under "/rest/v1".
+    QString subPath(const HttpRequest &request) const;
+
+private:
+    friend class LocalBackend;
+
+    QString m_prefix;
+    QPointer<LocalBackend> m_backend;
+};
+
+} // namespace orvo::localbackend

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvo {
+
+// The one way a UUID is printed: upper case, no braces
+// ("0F8FAD5B-D9CB-469F-A165-70867728950E").
+QString uuidText(const QUuid &uuid);
+
+// 8-4-4-4-12 hex digits in either case, without braces.
+std::optional<QUuid> parseUuidText(QStringView text);
+
+} // namespace orvo

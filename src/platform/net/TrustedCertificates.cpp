@@ -1,0 +1,56 @@
+#include "platform/net/TrustedCertificates.h"
+
+#include <QFile>
+
+namespace orvo {
+
+CaFileError::CaFileError(const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_message(message)
+{
+}
+
+QList<QSslCertificate> TrustedCertificates::loadPemFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CaFileError(QStringLiteral("Cannot read the CA file %1: %2").arg(path, file.errorString()));
+    QList<QSslCertificate> certificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+    certificates.removeIf([](const QSslCertificate &c) { return c.isNull(); });
+    if (certificates.isEmpty())
+        throw CaFileError(QStringLiteral("The CA file %1 holds no PEM certificate").arg(path));
+    return certificates;
+}
+
+QSslConfiguration TrustedCertificates::configurationWith(const QList<QSslCertificate> &certificates,
+                                                         const QSslConfiguration &base)
+{
+    QSslConfiguration configuration = base;
+    QList<QSslCertificate> trusted = configuration.caCertificates();
+    // An empty list means the system CAs are loaded on demand, which an
+    // explicit list switches off; so the system CAs are listed explicitly.
+    if (trusted.isEmpty()) {
+        static const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+        trusted = system;
+    }
+    for (const QSslCertificate &certificate : certificates) {
+        if (!trusted.contains(certificate))
+            trusted.append(certificate);
+    }
+    configuration.setCaCertificates(trusted);
+    return configuration;
+}
+
+void TrustedCertificates::addToDefaultConfiguration(const QList<QSslCertificate> &certificates)
+{
+    QSslConfiguration::setDefaultConfiguration(configurationWith(certificates, QSslConfiguration::defaultConfiguration()));
+}
+
+QList<QSslCertificate> TrustedCertificates::trustPemFile(const QString &path)
+{
+    QList<QSslCertificate> certificates = loadPemFile(path);
+    addToDefaultConfiguration(certificates);
+    return certificates;
+}
+
+} // namespace orvo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace orvo {
+
+// Values fixed when the console was built (backend host, anonymous key,
+// version), each overridable by an environment variable of the same name:
+// the environment first, then the INI file written beside the binary at build
+// time (keys under [General]). A variable that exists is used as it is, even
+// when empty; a file value counts only when it is not empty and is not an
+// unexpanded "$(...)" build-setting reference.
+class BuildSettings
+{
+public:
+    // The process environment as it is now, and defaultFilePath().
+    BuildSettings();
+    // Explicit sources, for tests.
+    BuildSettings(const QString &filePath, QHash<QString, QString> environment);
+
+    std::optional<QString> value(const QString &key) const;
+
+    // <application dir>/orvo-tovel.conf
+    static QString defaultFilePath();
+
+private:
+    QHash<QString, QString> m_environment;
+    QHash<QString, QString> m_file;
+};
+
+} // namespace orvo

@@ -1,0 +1,157 @@
+#include "platform/sqlite/SqliteDatabase.h"
+
+#include "platform/sqlite/SqliteError.h"
+#include "platform/sqlite/SqliteTransaction.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+namespace orvo {
+
+namespace {
+
+bool isBlank(const char *sql)
+{
+    for (; *sql; ++sql) {
+        if (*sql != ' ' && *sql != '\t' && *sql != '\n' && *sql != '\r')
+            return false;
+    }
+    return true;
+}
+
+void removeDatabaseFiles(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        QFile file(path + QLatin1String(suffix));
+        if (file.exists() && !file.remove())
+            throw SqliteError(SQLITE_IOERR_DELETE,
+                              QStringLiteral("could not delete %1: %2").arg(file.fileName(), file.errorString()));
+    }
+}
+
+} // namespace
+
+SqliteDatabase::SqliteDatabase(const QString &path, std::chrono::milliseconds busyTimeout)
+    : m_path(path)
+{
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int code = m_db ? sqlite3_extended_errcode(m_db) : rc;
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw SqliteError(code, QStringLiteral("%1: %2").arg(message, path));
+    }
+    try {
+        sqlite3_extended_result_codes(m_db, 1);
+        const auto ms = std::min<std::chrono::milliseconds::rep>(busyTimeout.count(), std::numeric_limits<int>::max());
+        sqlite3_busy_timeout(m_db, int(ms));
+        exec(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;"));
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    sqlite3_close_v2(m_db);
+}
+
+SqliteDatabase::SqliteDatabase(SqliteDatabase &&other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_db(std::exchange(other.m_db, nullptr))
+{
+}
+
+SqliteDatabase &SqliteDatabase::operator=(SqliteDatabase &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_close_v2(m_db);
+        m_path = std::move(other.m_path);
+        m_db = std::exchange(other.m_db, nullptr);
+    }
+    return *this;
+}
+
+SqliteDatabase SqliteDatabase::openVersioned(const QString &path, int version,
+                                             const std::function<void(SqliteDatabase &)> &createSchema,
+                                             std::chrono::milliseconds busyTimeout)
+{
+    if (version < 1)
+        throw std::invalid_argument("a cache's schema version starts at 1");
+    {
+        SqliteDatabase existing(path, busyTimeout);
+        if (existing.userVersion() == version)
+            return existing;
+    }
+    removeDatabaseFiles(path);
+
+    SqliteDatabase db(path, busyTimeout);
+    SqliteTransaction transaction(db);
+    createSchema(db);
+    db.setUserVersion(version);
+    transaction.commit();
+    return db;
+}
+
+void SqliteDatabase::exec(const QString &sql)
+{
+    char *error = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errstr(rc));
+        sqlite3_free(error);
+        throw SqliteError(rc, message);
+    }
+}
+
+SqliteStatement SqliteDatabase::prepare(const QString &sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, &tail);
+    if (rc != SQLITE_OK)
+        SqliteError::raise(m_db, rc);
+    SqliteStatement statement(stmt);
+    if (!stmt)
+        throw SqliteError(SQLITE_MISUSE, QStringLiteral("no SQL statement to prepare"));
+    // The rest would be dropped without a word; exec() runs several.
+    if (tail && !isBlank(tail))
+        throw SqliteError(SQLITE_MISUSE, QStringLiteral("prepare() takes one statement; the SQL has more"));
+    return statement;
+}
+
+int SqliteDatabase::userVersion()
+{
+    SqliteStatement statement = prepare(QStringLiteral("PRAGMA user_version"));
+    statement.step();
+    return int(statement.columnInt64(0));
+}
+
+void SqliteDatabase::setUserVersion(int version)
+{
+    // PRAGMA takes no bound parameters; an int is safe to format in.
+    exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+qint64 SqliteDatabase::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+int SqliteDatabase::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+} // namespace orvo

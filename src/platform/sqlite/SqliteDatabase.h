@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/sqlite/SqliteStatement.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+struct sqlite3;
+
+namespace orvo {
+
+// One SQLite connection to a file: write-ahead journal, a busy time-out and
+// foreign keys on. Closed on destruction (statements still alive keep the
+// connection open until they are finalized). Every failure throws SqliteError.
+class SqliteDatabase
+{
+public:
+    static constexpr std::chrono::milliseconds DefaultBusyTimeout{5000};
+
+    // Opens the file, creating it when missing (its folder must exist).
+    explicit SqliteDatabase(const QString &path, std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
+    ~SqliteDatabase();
+    SqliteDatabase(SqliteDatabase &&other) noexcept;
+    SqliteDatabase &operator=(SqliteDatabase &&other) noexcept;
+    SqliteDatabase(const SqliteDatabase &) = delete;
+    SqliteDatabase &operator=(const SqliteDatabase &) = delete;
+
+    // For caches: opens the file and, unless its schema version is `version`
+    // (at least 1), deletes it with its -wal, -shm and -journal files and
+    // builds it again: createSchema runs in a transaction that also stores the
+    // version, so a failed build is rebuilt on the next open.
+    static SqliteDatabase openVersioned(const QString &path, int version,
+                                        const std::function<void(SqliteDatabase &)> &createSchema,
+                                        std::chrono::milliseconds busyTimeout = DefaultBusyTimeout);
+
+    // Runs one or more statements that take no parameters.
+    void exec(const QString &sql);
+    // Compiles exactly one statement.
+    SqliteStatement prepare(const QString &sql);
+
+    // PRAGMA user_version.
+    int userVersion();
+    void setUserVersion(int version);
+
+    qint64 lastInsertRowId() const;
+    // Rows changed by the most recent INSERT, UPDATE or DELETE.
+    int changes() const;
+
+    const QString &path() const noexcept { return m_path; }
+    sqlite3 *handle() const noexcept { return m_db; }
+
+private:
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+};
+
+} // namespace orvo

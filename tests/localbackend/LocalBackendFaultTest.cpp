@@ -1,0 +1,147 @@
+#include "LocalBackendTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace orvo::localbackend::test {
+namespace {
+
+class FaultTest : public LocalBackendTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalBackendTest::SetUp();
+        backend->answer(RequestMatch::prefix("/rest/v1/"), HttpResponse::json(200, QJsonObject{{"ok", true}}));
+    }
+};
+
+TEST_F(FaultTest, DelayHoldsTheAnswerBack)
+{
+    backend->addFault(RequestMatch::exact("GET", "/rest/v1/slow"), Fault::delay(400ms));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const ClientReply reply = call("GET", "/rest/v1/slow");
+    EXPECT_GE(elapsed.elapsed(), 400); // a lower bound only
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(backend->requests().size(), 1);
+}
+
+TEST_F(FaultTest, ForcedStatusIsUsedUpUnlessPersistent)
+{
+    backend->addFault(RequestMatch::exact("POST", "/rest/v1/rpc/f"), Fault::status(503, R"({"message":"down"})"));
+
+    const ClientReply first = call("POST", "/rest/v1/rpc/f");
+    EXPECT_EQ(first.status, 503);
+    EXPECT_EQ(first.body.toStdString(), R"({"message":"down"})");
+    EXPECT_EQ(first.header("Content-Type").toStdString(), "application/json");
+    EXPECT_EQ(call("POST", "/rest/v1/rpc/f").status, 200);
+
+    const quint64 persistent = backend->addFault(RequestMatch::prefix("/rest/v1/rpc/"), Fault::status(500).persistent());
+    EXPECT_EQ(call("POST", "/rest/v1/rpc/f").status, 500);
+    EXPECT_EQ(call("POST", "/rest/v1/rpc/g").status, 500);
+    EXPECT_EQ(call("GET", "/rest/v1/t").status, 200); // outside the prefix
+    backend->removeFault(persistent);
+    EXPECT_EQ(call("POST", "/rest/v1/rpc/f").status, 200);
+}
+
+TEST_F(FaultTest, FaultsApplyInOrderAndCountDown)
+{
+    backend->addFault(RequestMatch::any(), Fault::status(502).times(2));
+    backend->addFault(RequestMatch::any(), Fault::status(429));
+
+    EXPECT_EQ(call("GET", "/rest/v1/t").status, 502);
+    EXPECT_EQ(call("GET", "/rest/v1/t").status, 502);
+    EXPECT_EQ(call("GET", "/rest/v1/t").status, 429);
+    EXPECT_EQ(call("GET", "/rest/v1/t").status, 200);
+    // Faults come before the gateway: they stand for trouble on the way.
+    backend->addFault(RequestMatch::any(), Fault::status(503));
+    EXPECT_EQ(call("GET", request("/nowhere", false)).status, 503);
+}
+
+TEST_F(FaultTest, DroppedConnectionIsATransportErrorForTheClient)
+{
+    // Persistent: QNetworkAccessManager re-sends a request whose connection
+    // closed before any answer, so a single drop would go unnoticed.
+    const quint64 drop = backend->addFault(RequestMatch::exact("POST", "/rest/v1/rpc/f"), Fault::drop().persistent());
+
+    const ClientReply reply = call("POST", "/rest/v1/rpc/f", "{}");
+    EXPECT_EQ(reply.error, QNetworkReply::RemoteHostClosedError);
+    EXPECT_EQ(reply.status, 0);
+    EXPECT_GE(backend->requests().size(), 1);
+
+    backend->removeFault(drop);
+    EXPECT_EQ(call("POST", "/rest/v1/rpc/f", "{}").status, 200);
+}
+
+TEST_F(FaultTest, SingleDropIsResentByTheClient)
+{
+    backend->addFault(RequestMatch::exact("POST", "/rest/v1/rpc/f"), Fault::drop());
+
+    const ClientReply reply = call("POST", "/rest/v1/rpc/f", R"({"n":1})");
+
+    EXPECT_EQ(reply.status, 200);
+    const QList<HttpRequest> log = backend->requests();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[1].body, log[0].body);
+    EXPECT_NE(log[1].connectionId, log[0].connectionId);
+}
+
+TEST_F(FaultTest, SuspendedRequestWaitsForReleaseAndSeesStateChangedMeanwhile)
+{
+    backend->addFault(RequestMatch::exact("GET", "/rest/v1/state"), Fault::suspend());
+    QSignalSpy suspended(backend.get(), &LocalBackend::requestSuspended);
+    QByteArray state = "before";
+    backend->route(RequestMatch::exact("GET", "/rest/v1/state"),
+                   [&state](const HttpRequest &, Responder r) { r.respond(HttpResponse::text(200, state)); });
+
+    QNetworkReply *reply = send("GET", request("/rest/v1/state"));
+    ASSERT_TRUE(orvo::test::waitUntil([this] { return backend->suspendedRequests().size() == 1; }, kFinishes));
+    EXPECT_EQ(suspended.size(), 1);
+    // Other requests go on meanwhile.
+    EXPECT_EQ(call("GET", "/rest/v1/other").status, 200);
+    EXPECT_FALSE(reply->isFinished());
+
+    state = "after";
+    backend->releaseSuspended();
+    EXPECT_TRUE(backend->suspendedRequests().isEmpty());
+    const ClientReply released = orvo::test::await(finish(reply), kFinishes);
+    EXPECT_EQ(released.status, 200);
+    EXPECT_EQ(released.body.toStdString(), "after");
+}
+
+TEST_F(FaultTest, PersistentSuspendHoldsEachRequestUntilItsOwnRelease)
+{
+    backend->addFault(RequestMatch::prefix("/rest/v1/held/"), Fault::suspend().persistent());
+
+    QNetworkReply *first = send("GET", request("/rest/v1/held/1"));
+    QNetworkReply *second = send("GET", request("/rest/v1/held/2"));
+    ASSERT_TRUE(orvo::test::waitUntil([this] { return backend->suspendedRequests().size() == 2; }, kFinishes));
+
+    const HttpRequest secondHeld = backend->suspendedRequests().at(
+        backend->suspendedRequests().at(0).path.endsWith(u'2') ? 0 : 1);
+    backend->releaseSuspended(secondHeld.id);
+    EXPECT_EQ(orvo::test::await(finish(second), kFinishes).status, 200);
+    EXPECT_FALSE(first->isFinished());
+    ASSERT_EQ(backend->suspendedRequests().size(), 1);
+
+    backend->releaseSuspended();
+    EXPECT_EQ(orvo::test::await(finish(first), kFinishes).status, 200);
+}
+
+TEST_F(FaultTest, DelayBeforeAnAction)
+{
+    backend->addFault(RequestMatch::any(), Fault::status(504).after(300ms));
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(call("GET", "/rest/v1/t").status, 504);
+    EXPECT_GE(elapsed.elapsed(), 300);
+}
+
+} // namespace
+} // namespace orvo::localbackend::test

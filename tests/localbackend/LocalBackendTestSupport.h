@@ -1,0 +1,127 @@
+#pragma once
+
+#include "localbackend/LocalBackend.h"
+#include "platform/net/TrustedCertificates.h"
+#include "support/Await.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslSocket>
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace orvo::localbackend::test {
+
+using namespace std::chrono_literals;
+
+constexpr auto kFinishes = std::chrono::milliseconds(20s); // generous: only for "it finishes"
+
+// What a QNetworkAccessManager client saw of one request.
+struct ClientReply {
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+    QList<QNetworkReply::RawHeaderPair> headers;
+    QList<QSslError> sslErrors;
+
+    QByteArray header(QByteArrayView name) const
+    {
+        for (const auto &h : headers) {
+            if (name.compare(h.first, Qt::CaseInsensitive) == 0)
+                return h.second;
+        }
+        return {};
+    }
+};
+
+// Waits for the reply, collects what the client saw and deletes the reply.
+inline QCoro::Task<ClientReply> finish(QNetworkReply *reply)
+{
+    auto sslErrors = std::make_shared<QList<QSslError>>();
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                     [sslErrors](const QList<QSslError> &errors) { *sslErrors += errors; });
+    if (!reply->isFinished())
+        co_await reply;
+    ClientReply result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.error = reply->error();
+    result.body = reply->readAll();
+    result.headers = reply->rawHeaderPairs();
+    result.sslErrors = *sslErrors;
+    reply->deleteLater();
+    co_return result;
+}
+
+// Sends raw bytes over TLS (trusting the stand-in's CA) and returns all the
+// server sent until it closed the connection.
+inline QByteArray rawExchange(quint16 port, const QSslConfiguration &trusted, const QByteArray &bytes)
+{
+    QSslSocket socket;
+    socket.setSslConfiguration(trusted);
+    QByteArray received;
+    QObject::connect(&socket, &QSslSocket::readyRead, &socket, [&received, &socket] { received += socket.readAll(); });
+    socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port);
+    if (!orvo::test::waitUntil([&socket] { return socket.isEncrypted(); }, kFinishes))
+        return "(no TLS connection: " + socket.errorString().toUtf8() + ")";
+    socket.write(bytes);
+    orvo::test::waitUntil([&socket] { return socket.state() == QAbstractSocket::UnconnectedState; }, kFinishes);
+    return received + socket.readAll();
+}
+
+// A started stand-in and a client that trusts it through the platform helper
+// (never by ignoring errors).
+class LocalBackendTest : public ::testing::Test
+{
+protected:
+    virtual LocalBackend::Options options() const { return {}; }
+
+    void SetUp() override
+    {
+        backend = std::make_unique<LocalBackend>(options());
+        ASSERT_TRUE(backend->start()) << backend->errorString().toStdString();
+        trusted = TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend->caFilePath()));
+    }
+
+    QNetworkRequest request(const QString &pathAndQuery, bool withApiKey = true) const
+    {
+        QNetworkRequest request(backend->url(pathAndQuery));
+        request.setSslConfiguration(trusted);
+        request.setTransferTimeout(int(kFinishes.count()));
+        if (withApiKey)
+            request.setRawHeader("apikey", backend->anonKey().toUtf8());
+        return request;
+    }
+
+    QNetworkReply *send(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body = {})
+    {
+        return network.sendCustomRequest(request, method, body);
+    }
+
+    ClientReply call(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {})
+    {
+        return orvo::test::await(finish(send(method, request(pathAndQuery), body)), kFinishes);
+    }
+
+    ClientReply call(const QByteArray &method, const QNetworkRequest &request, const QByteArray &body = {})
+    {
+        return orvo::test::await(finish(send(method, request, body)), kFinishes);
+    }
+
+    std::unique_ptr<LocalBackend> backend;
+    QSslConfiguration trusted;
+    QNetworkAccessManager network;
+};
+
+} // namespace orvo::localbackend::test

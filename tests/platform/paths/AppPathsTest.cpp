@@ -1,0 +1,108 @@
+#include "platform/paths/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include <sys/stat.h>
+
+namespace orvo {
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
+
+class AppPathsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    QString inTemp(const QString &relative) const { return QDir(m_dir.path()).filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(AppPathsTest, RootAndSubfoldersAreCreatedPrivate)
+{
+    // A permissive umask must not leak into the folders.
+    const mode_t previous = ::umask(0);
+    const AppPaths paths(inTemp("missing-parent/Orvo Tovel"));
+    const QString root = paths.root();
+    const QString caches = paths.subfolder("Caches");
+    ::umask(previous);
+
+    EXPECT_EQ(root, inTemp("missing-parent/Orvo Tovel"));
+    EXPECT_EQ(caches, inTemp("missing-parent/Orvo Tovel/Caches"));
+    EXPECT_EQ(modeOf(root), 0700u);
+    EXPECT_EQ(modeOf(caches), 0700u);
+}
+
+TEST_F(AppPathsTest, LooserExistingFoldersAreTightened)
+{
+    const AppPaths paths(inTemp("Orvo Tovel"));
+    ASSERT_TRUE(QDir().mkpath(inTemp("Orvo Tovel/Caches")));
+    ASSERT_EQ(::chmod(QFile::encodeName(inTemp("Orvo Tovel")).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(inTemp("Orvo Tovel/Caches")).constData(), 0777), 0);
+    QFile marker(inTemp("Orvo Tovel/Caches/kept"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+
+    EXPECT_EQ(paths.subfolder("Caches"), inTemp("Orvo Tovel/Caches"));
+    EXPECT_EQ(modeOf(inTemp("Orvo Tovel")), 0700u);
+    EXPECT_EQ(modeOf(inTemp("Orvo Tovel/Caches")), 0700u);
+    EXPECT_TRUE(QFile::exists(inTemp("Orvo Tovel/Caches/kept")));
+}
+
+TEST_F(AppPathsTest, TighterExistingFolderIsLeftAlone)
+{
+    const AppPaths paths(inTemp("Orvo Tovel"));
+    ASSERT_TRUE(QDir().mkpath(inTemp("Orvo Tovel")));
+    ASSERT_EQ(::chmod(QFile::encodeName(inTemp("Orvo Tovel")).constData(), 0500), 0);
+    paths.root();
+    EXPECT_EQ(modeOf(inTemp("Orvo Tovel")), 0500u);
+    ::chmod(QFile::encodeName(inTemp("Orvo Tovel")).constData(), 0700);
+}
+
+TEST_F(AppPathsTest, NamesThatCouldLeaveTheFolderAreRefused)
+{
+    const AppPaths paths(inTemp("Orvo Tovel"));
+    for (const char *name : {"", ".", "..", "../escape", "a/b", "/tmp", "a\\b", "..\\escape", ":/resource"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(paths.subfolder(QString::fromUtf8(name)), std::invalid_argument);
+    }
+    EXPECT_FALSE(QFileInfo::exists(inTemp("escape")));
+    EXPECT_FALSE(QFileInfo::exists(inTemp("Orvo Tovel/a")));
+    // Dots inside a name are ordinary characters.
+    EXPECT_EQ(paths.subfolder("..cache.v2"), inTemp("Orvo Tovel/..cache.v2"));
+}
+
+TEST_F(AppPathsTest, AFileInTheWayIsAnError)
+{
+    QFile blocker(inTemp("Orvo Tovel"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_THROW(AppPaths(inTemp("Orvo Tovel")).root(), std::runtime_error);
+}
+
+// The test main points the data location at a temporary folder.
+TEST(AppPaths, DefaultRootIsOrvoTovelUnderTheDataLocation)
+{
+    const QString expected =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Orvo Tovel");
+    EXPECT_EQ(AppPaths::defaultRoot(), expected);
+    EXPECT_EQ(AppPaths().root(), expected);
+    EXPECT_EQ(modeOf(expected), 0700u);
+}
+
+} // namespace
+} // namespace orvo
