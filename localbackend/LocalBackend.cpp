@@ -1,5 +1,11 @@
 #include "localbackend/LocalBackend.h"
 
+#include "localbackend/auth/AuthService.h"
+#include "localbackend/functions/FunctionsService.h"
+#include "localbackend/realtime/RealtimeService.h"
+#include "localbackend/rest/RestService.h"
+#include "localbackend/storage/StorageService.h"
+
 #include "localbackend/HttpConnection.h"
 #include "localbackend/ResponderState.h"
 #include "localbackend/Service.h"
@@ -94,10 +100,24 @@ LocalBackend::~LocalBackend()
     m_services.clear();
 }
 
+JwtSigner::Verified LocalBackend::bearerClaims(const HttpRequest &request) const
+{
+    const QByteArray authorization = request.header("authorization");
+    if (!authorization.startsWith("Bearer ")) {
+        JwtSigner::Verified missing;
+        missing.error = QStringLiteral("missing");
+        return missing;
+    }
+    return m_jwt.verify(QString::fromLatin1(authorization.mid(7).trimmed()));
+}
+
 void LocalBackend::installDefaultServices()
 {
-    for (const char *prefix : {"/auth/v1", "/rest/v1", "/realtime/v1", "/storage/v1", "/functions/v1"})
-        setService(std::make_unique<Service>(QString::fromLatin1(prefix)));
+    setService(std::make_unique<AuthService>());
+    setService(std::make_unique<RestService>());
+    setService(std::make_unique<RealtimeService>());
+    setService(std::make_unique<StorageService>());
+    setService(std::make_unique<FunctionsService>());
 }
 
 bool LocalBackend::start()

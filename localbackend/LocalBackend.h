@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include "localbackend/Jwt.h"
 #include <QUrl>
 #include <QWebSocket>
 
@@ -67,6 +69,11 @@ public:
     QUrl url(const QString &pathAndQuery) const;          // baseUrl + "/rest/v1/..."
     QUrl webSocketUrl(const QString &pathAndQuery) const; // wss://127.0.0.1:PORT/...
     QString anonKey() const { return m_anonKey; }
+    // Signs and checks the access tokens every service accepts.
+    const JwtSigner &jwt() const { return m_jwt; }
+    // The request's "Authorization: Bearer <token>" checked with jwt(); the
+    // error is "missing" when no bearer token was sent.
+    JwtSigner::Verified bearerClaims(const HttpRequest &request) const;
     QString caFilePath() const { return m_caFilePath; }
     QSslCertificate caCertificate() const { return m_identity ? m_identity->certificate() : QSslCertificate(); }
 
@@ -170,6 +177,7 @@ private:
 
     Options m_options;
     QString m_anonKey;
+    JwtSigner m_jwt = JwtSigner::random();
     QString m_error;
     QString m_caFilePath;
     std::unique_ptr<QTemporaryDir> m_temporaryStateDir;

@@ -137,7 +137,7 @@ TEST_F(HttpTest, ApiKeyGate)
     }
 }
 
-TEST_F(HttpTest, UnknownPathsAnswer404AndServicesAnswerNotImplemented)
+TEST_F(HttpTest, UnknownPathsAndUnknownEndpointsAnswer404)
 {
     const ClientReply unknown = call("GET", "/graphql/v1");
     EXPECT_EQ(unknown.status, 404);
@@ -146,11 +146,10 @@ TEST_F(HttpTest, UnknownPathsAnswer404AndServicesAnswerNotImplemented)
     EXPECT_EQ(call("GET", request("/nowhere", false)).status, 404);
     EXPECT_EQ(call("GET", "/auth/v10/user").status, 404);
 
-    for (const char *path : {"/auth/v1/user", "/rest/v1/rpc/f", "/realtime/v1/api", "/storage/v1/bucket", "/functions/v1/f"}) {
-        const ClientReply reply = call("POST", QString::fromLatin1(path));
-        EXPECT_EQ(reply.status, 404) << path;
-        EXPECT_EQ(reply.body.toStdString(), R"({"message":"not implemented"})") << path;
-    }
+    // Each protocol answers an unknown endpoint with 404 in its own error shape.
+    for (const char *path : {"/auth/v1/no-such-endpoint", "/realtime/v1/api", "/rest/v1/rpc/f", "/storage/v1/bucket",
+                             "/functions/v1/f"})
+        EXPECT_EQ(call("POST", QString::fromLatin1(path)).status, 404) << path;
 }
 
 // A protocol service installed under its prefix gets what no test route answers.

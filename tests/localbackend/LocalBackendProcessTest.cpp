@@ -68,7 +68,7 @@ TEST(LocalBackendProcess, StartsWritesTheEnvFileServesAndStopsCleanlyOnSigterm)
     request.setTransferTimeout(int(kFinishes.count()));
     const ClientReply reply = orvo::test::await(finish(network.get(request)), kFinishes);
     EXPECT_EQ(reply.status, 404);
-    EXPECT_EQ(reply.body.toStdString(), R"({"message":"not implemented"})");
+    EXPECT_TRUE(reply.body.contains(R"("code":"PGRST205")")) << reply.body.toStdString(); // no table "t"
     // Only the path is logged: keys and tokens stay out of the log.
     ASSERT_TRUE(orvo::test::waitUntil([&] {
         out += process.readAllStandardOutput();

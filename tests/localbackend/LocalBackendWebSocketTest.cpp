@@ -94,9 +94,9 @@ TEST_F(WebSocketTest, HandshakeWithoutTheKeyOrTrustIsRefused)
     EXPECT_FALSE(sslErrors.isEmpty());
     EXPECT_EQ(backend->requests().size(), 2);
 
-    // Without a test route the realtime service (not implemented yet) refuses it too.
+    // Without a test route the realtime service refuses a protocol version it does not speak.
     backend->clearRoutes();
-    const auto toService = open(kSocketPath + query());
+    const auto toService = open(kSocketPath + QStringLiteral("?apikey=%1&vsn=3.0.0").arg(backend->anonKey()));
     EXPECT_NE(toService->state(), QAbstractSocket::ConnectedState);
     EXPECT_EQ(accepted, 0);
 }

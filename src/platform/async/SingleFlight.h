@@ -68,8 +68,12 @@ QCoro::Task<T> joinFlight(std::shared_ptr<FlightState<T>> state)
     co_await FlightAwaiter<T>(state);
     if (state->error)
         std::rethrow_exception(state->error);
-    if constexpr (!std::is_void_v<T>)
-        co_return *state->value;
+    // Through a const reference: QCoro 0.8 moves from a non-const lvalue
+    // given to co_return, which would leave later waiters an empty value.
+    if constexpr (!std::is_void_v<T>) {
+        const T &result = *state->value;
+        co_return result;
+    }
 }
 
 } // namespace detail

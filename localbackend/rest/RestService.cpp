@@ -1,0 +1,309 @@
+#include "localbackend/rest/RestService.h"
+
+#include "localbackend/LocalBackend.h"
+#include "localbackend/rest/TableQuery.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+namespace orvo::localbackend {
+
+namespace {
+
+const QByteArray kJson = "application/json; charset=utf-8";
+const QByteArray kObjectJson = "application/vnd.pgrst.object+json; charset=utf-8";
+
+bool isAuthenticated(const std::optional<QJsonObject> &claims)
+{
+    return claims && claims->value(QStringLiteral("role")).toString() != QLatin1String("anon");
+}
+
+HttpResponse rpcResponse(const RpcResult &result, bool authenticated)
+{
+    if (result.isVoid())
+        return HttpResponse::empty(204);
+    if (const RestFailure *failure = result.error())
+        return failure->toResponse(authenticated);
+    return HttpResponse::json(200, *result.json());
+}
+
+// Free coroutine with by-value parameters: it may outlive the service. It
+// keeps the handler alive, since a lambda coroutine's captures live there.
+QCoro::Task<HttpResponse> rpcResponseLater(std::shared_ptr<const RestService::AsyncRpcHandler> handler, RpcCall call,
+                                           bool authenticated)
+{
+    const RpcResult result = co_await (*handler)(std::move(call));
+    co_return rpcResponse(result, authenticated);
+}
+
+RestFailure missingFunction(const QString &name, QStringList keys)
+{
+    keys.sort();
+    const QString function = QStringLiteral("public.%1").arg(name);
+    if (keys.isEmpty()) {
+        return RestFailure::withCode(
+            QStringLiteral("PGRST202"),
+            QStringLiteral("Could not find the function %1 without parameters in the schema cache").arg(function),
+            QStringLiteral("Searched for the function %1 without parameters or with a single unnamed json/jsonb "
+                           "parameter, but no matches were found in the schema cache.")
+                .arg(function));
+    }
+    const QString list = keys.join(QStringLiteral(", "));
+    return RestFailure::withCode(
+        QStringLiteral("PGRST202"),
+        QStringLiteral("Could not find the function %1(%2) in the schema cache").arg(function, list),
+        QStringLiteral("Searched for the function %1 with parameters %2 or with a single unnamed json/jsonb "
+                       "parameter, but no matches were found in the schema cache.")
+            .arg(function, list));
+}
+
+bool acceptsParameters(const RestService::Parameters &declared, const QStringList &keys)
+{
+    for (const QString &required : declared.required) {
+        if (!keys.contains(required))
+            return false;
+    }
+    return std::all_of(keys.begin(), keys.end(), [&declared](const QString &key) {
+        return declared.required.contains(key) || declared.optional.contains(key);
+    });
+}
+
+QByteArray rawQueryOf(const HttpRequest &request)
+{
+    const qsizetype mark = request.target.indexOf('?');
+    return mark < 0 ? QByteArray() : request.target.mid(mark + 1);
+}
+
+// "0-49", "10-" or "items=0-49"; unset when absent or malformed (ignored then).
+std::optional<std::pair<qint64, std::optional<qint64>>> rangeHeader(const HttpRequest &request)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(?:items=)?(\\d+)-(\\d*)\\s*$"));
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(request.header("range")));
+    if (!match.hasMatch())
+        return std::nullopt;
+    std::optional<qint64> upper;
+    if (!match.captured(2).isEmpty())
+        upper = match.captured(2).toLongLong();
+    return std::pair{match.captured(1).toLongLong(), upper};
+}
+
+bool prefersExactCount(const HttpRequest &request)
+{
+    const QList<QByteArray> prefs = request.header("prefer").split(',');
+    return std::any_of(prefs.begin(), prefs.end(), [](const QByteArray &p) {
+        const QByteArray pref = p.trimmed();
+        return pref == "count=exact" || pref == "count=planned" || pref == "count=estimated";
+    });
+}
+
+} // namespace
+
+RpcResult RpcResult::value(QJsonValue value)
+{
+    RpcResult result;
+    result.m_result = std::move(value);
+    return result;
+}
+
+RpcResult RpcResult::nothing()
+{
+    RpcResult result;
+    result.m_result = std::monostate();
+    return result;
+}
+
+RpcResult RpcResult::failure(RestFailure failure)
+{
+    RpcResult result;
+    result.m_result = std::move(failure);
+    return result;
+}
+
+RestService::RestService(QObject *parent)
+    : Service(QStringLiteral("/rest/v1"), parent)
+{
+}
+
+void RestService::setRpc(const QString &name, RpcHandler handler, std::optional<Parameters> parameters)
+{
+    m_procedures.insert(name, Procedure{std::move(handler), std::move(parameters)});
+}
+
+void RestService::setRpcAsync(const QString &name, AsyncRpcHandler handler, std::optional<Parameters> parameters)
+{
+    m_procedures.insert(name, Procedure{std::make_shared<const AsyncRpcHandler>(std::move(handler)),
+                                        std::move(parameters)});
+}
+
+void RestService::removeRpc(const QString &name)
+{
+    m_procedures.remove(name);
+}
+
+QList<RpcCall> RestService::rpcCalls(const QString &name) const
+{
+    if (name.isEmpty())
+        return m_calls;
+    QList<RpcCall> calls;
+    std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(calls),
+                 [&name](const RpcCall &call) { return call.name == name; });
+    return calls;
+}
+
+void RestService::setTable(const QString &name, const QJsonArray &rows, const QStringList &columns)
+{
+    Table table{columns, rows};
+    for (const QJsonValue &row : rows) {
+        for (const QString &key : row.toObject().keys()) {
+            if (!table.columns.contains(key))
+                table.columns.append(key);
+        }
+    }
+    m_tables.insert(name, table);
+}
+
+void RestService::removeTable(const QString &name)
+{
+    m_tables.remove(name);
+}
+
+QJsonArray RestService::tableRows(const QString &name) const
+{
+    return m_tables.value(name).rows;
+}
+
+void RestService::handle(const HttpRequest &request, Responder responder)
+{
+    const JwtSigner::Verified verified = backend()->bearerClaims(request);
+    if (verified.expired) {
+        responder.respond(RestFailure::withCode(QStringLiteral("PGRST303"), QStringLiteral("JWT expired"))
+                              .toResponse(false));
+        return;
+    }
+    const std::optional<QJsonObject> claims = verified.claims;
+    const bool authenticated = isAuthenticated(claims);
+    const QString path = subPath(request);
+    const bool read = request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD");
+
+    if (path.startsWith(QLatin1String("/rpc/"))) {
+        if (!read && request.method != QLatin1String("POST")) {
+            RestFailure refusal = RestFailure::withCode(
+                QStringLiteral("PGRST101"), QStringLiteral("Only GET, HEAD and POST are allowed for functions"));
+            responder.respond(refusal.toResponse(authenticated));
+            return;
+        }
+        handleRpc(path.mid(5), request, responder, claims);
+        return;
+    }
+
+    const QString table = path.mid(1);
+    if (!read) {
+        responder.respond(RestFailure::withCode(QStringLiteral("PGRST117"),
+                                                QStringLiteral("Unsupported HTTP method: %1").arg(request.method))
+                              .toResponse(authenticated));
+        return;
+    }
+    try {
+        responder.respond(readTable(table, request));
+    } catch (const RestFailure &failure) {
+        responder.respond(failure.toResponse(authenticated));
+    }
+}
+
+void RestService::handleRpc(const QString &name, const HttpRequest &request, const Responder &responder,
+                            std::optional<QJsonObject> claims)
+{
+    const bool authenticated = isAuthenticated(claims);
+    QJsonObject params;
+    if (request.method == QLatin1String("POST")) {
+        if (!request.body.trimmed().isEmpty()) {
+            const QJsonValue body = request.jsonBody();
+            if (!body.isObject()) {
+                responder.respond(RestFailure::withCode(QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"))
+                                      .toResponse(authenticated));
+                return;
+            }
+            params = body.toObject();
+        }
+    } else {
+        for (const auto &[key, value] : table_query::decodeQueryString(rawQueryOf(request)))
+            params.insert(key, value);
+    }
+
+    const auto it = m_procedures.constFind(name);
+    if (it == m_procedures.cend() || (it->parameters && !acceptsParameters(*it->parameters, params.keys()))) {
+        responder.respond(missingFunction(name, params.keys()).toResponse(authenticated));
+        return;
+    }
+
+    const RpcCall call{name, params, claims, request};
+    m_calls.append(call);
+    // Copied: the handler may replace or remove its own registration.
+    const Procedure procedure = *it;
+    if (const auto *sync = std::get_if<RpcHandler>(&procedure.handler)) {
+        responder.respond(rpcResponse((*sync)(call), authenticated));
+    } else {
+        responder.respondWhenReady(
+            rpcResponseLater(std::get<std::shared_ptr<const AsyncRpcHandler>>(procedure.handler), call, authenticated));
+    }
+}
+
+HttpResponse RestService::readTable(const QString &name, const HttpRequest &request) const
+{
+    const table_query::TableRead read = table_query::parseTableRead(table_query::decodeQueryString(rawQueryOf(request)));
+    const auto it = m_tables.constFind(name);
+    if (name.isEmpty() || it == m_tables.cend()) {
+        throw RestFailure::withCode(QStringLiteral("PGRST205"),
+                                    QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(name));
+    }
+    const Table &table = *it;
+    table_query::project(read, name, table.columns, QJsonObject()); // checks the select list even for no rows
+    const QList<QJsonObject> rows = table_query::filterAndOrder(read, name, table.columns, table.rows);
+    const qint64 total = rows.size();
+
+    // The page: the Range header intersected with offset/limit, capped.
+    constexpr qint64 kOpen = std::numeric_limits<qint64>::max();
+    qint64 lower = read.offset;
+    qint64 upper = read.limit ? read.offset + *read.limit - 1 : kOpen;
+    if (const auto header = rangeHeader(request)) {
+        lower = std::max(lower, header->first);
+        upper = std::min(upper, header->second.value_or(kOpen));
+    }
+    upper = std::min(upper, lower + m_maxRows - 1);
+    QJsonArray page;
+    for (qint64 i = lower; i <= upper && i < total; ++i)
+        page.append(table_query::project(read, name, table.columns, rows.at(i)));
+
+    const bool exact = prefersExactCount(request);
+    const QString totalText = exact ? QString::number(total) : QStringLiteral("*");
+    const qint64 last = lower + page.size() - 1;
+    const QString contentRange = (exact && total == 0) || page.isEmpty()
+        ? QStringLiteral("*/%1").arg(totalText)
+        : QStringLiteral("%1-%2/%3").arg(lower).arg(last).arg(totalText);
+
+    if (exact && lower > total) {
+        RestFailure failure = RestFailure::withCode(
+            QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
+            QStringLiteral("An offset of %1 was requested, but there are only %2 rows.").arg(lower).arg(total));
+        failure.headers.append({"Content-Range", contentRange.toLatin1()});
+        throw failure;
+    }
+
+    const bool single = request.header("accept").contains("application/vnd.pgrst.object+json");
+    if (single && page.size() != 1) {
+        RestFailure failure = RestFailure::withCode(QStringLiteral("PGRST116"),
+                                                    QStringLiteral("Cannot coerce the result to a single JSON object"),
+                                                    QStringLiteral("The result contains %1 rows").arg(page.size()));
+        throw failure;
+    }
+
+    const int status = exact && page.size() < total ? 206 : 200;
+    HttpResponse response = single ? HttpResponse::json(status, page.first()) : HttpResponse::json(status, page);
+    response.setHeader("Content-Type", single ? kObjectJson : kJson);
+    response.setHeader("Content-Range", contentRange.toLatin1());
+    return response;
+}
+
+} // namespace orvo::localbackend

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "localbackend/Service.h"
+#include "localbackend/rest/RestFailure.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace orvo::localbackend {
+
+// One call of a procedure as the service received it.
+struct RpcCall {
+    QString name;
+    QJsonObject params;
+    // The verified claims of the caller's user token; unset for the anonymous
+    // key, no token or a token that does not verify.
+    std::optional<QJsonObject> claims;
+    HttpRequest request;
+};
+
+// What a procedure answers: a JSON value of any of the result shapes (a bare
+// scalar or null, one object or null, an array of scalars or of objects),
+// nothing at all (a void function: 204 without a body), or an error.
+class RpcResult
+{
+public:
+    static RpcResult value(QJsonValue value);
+    static RpcResult nothing();
+    static RpcResult failure(RestFailure failure);
+
+    bool isVoid() const { return std::holds_alternative<std::monostate>(m_result); }
+    const QJsonValue *json() const { return std::get_if<QJsonValue>(&m_result); }
+    const RestFailure *error() const { return std::get_if<RestFailure>(&m_result); }
+
+private:
+    std::variant<QJsonValue, std::monostate, RestFailure> m_result;
+};
+
+// The stand-in's /rest/v1: procedures registered by tests and the demo
+// workspace (POST, or GET with the arguments in the query), and read-only
+// tables of JSON rows with the hosted service's query grammar, ranges,
+// counts and single-object answers. An expired bearer JWT is refused with
+// 401 PGRST303 as the hosted service does.
+class RestService : public Service
+{
+    Q_OBJECT
+
+public:
+    using RpcHandler = std::function<RpcResult(const RpcCall &call)>;
+    // Answers later; runs on the event loop like any coroutine. The handler
+    // (and what it captured) stays alive until its task has finished.
+    using AsyncRpcHandler = std::function<QCoro::Task<RpcResult>(RpcCall call)>;
+
+    // The argument names a procedure declares. When given, a call must pass
+    // every required name and no name outside required + optional, or it is
+    // answered 404 PGRST202 like a missing function.
+    struct Parameters {
+        QStringList required;
+        QStringList optional;
+    };
+
+    explicit RestService(QObject *parent = nullptr);
+
+    void setRpc(const QString &name, RpcHandler handler, std::optional<Parameters> parameters = std::nullopt);
+    void setRpcAsync(const QString &name, AsyncRpcHandler handler,
+                     std::optional<Parameters> parameters = std::nullopt);
+    void removeRpc(const QString &name);
+    // Calls received (known procedures only), oldest first; all when name is empty.
+    QList<RpcCall> rpcCalls(const QString &name = {}) const;
+
+    // Replaces the table. Its columns are `columns` plus every key of its
+    // rows; a row without a column reads as null there.
+    void setTable(const QString &name, const QJsonArray &rows, const QStringList &columns = {});
+    void removeTable(const QString &name);
+    QJsonArray tableRows(const QString &name) const;
+
+    // The most rows one answer carries (the hosted default is 1000).
+    void setMaxRows(qint64 maxRows) { m_maxRows = maxRows; }
+
+    void handle(const HttpRequest &request, Responder responder) override;
+
+private:
+    struct Procedure {
+        std::variant<RpcHandler, std::shared_ptr<const AsyncRpcHandler>> handler;
+        std::optional<Parameters> parameters;
+    };
+    struct Table {
+        QStringList columns;
+        QJsonArray rows;
+    };
+
+    void handleRpc(const QString &name, const HttpRequest &request, const Responder &responder,
+                   std::optional<QJsonObject> claims);
+    HttpResponse readTable(const QString &name, const HttpRequest &request) const;
+
+    QHash<QString, Procedure> m_procedures;
+    QHash<QString, Table> m_tables;
+    QList<RpcCall> m_calls;
+    qint64 m_maxRows = 1000;
+};
+
+} // namespace orvo::localbackend

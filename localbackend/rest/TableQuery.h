@@ -1,0 +1,77 @@
+#pragma once
+
+#include "localbackend/rest/RestFailure.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace orvo::localbackend {
+
+// The REST service's query-string grammar for table reads, parsed and then
+// run against in-memory rows. Everything that fails throws RestFailure with
+// the hosted service's code (PGRST100 for grammar, SQLSTATEs for values).
+namespace table_query {
+
+enum class Op { Eq, Neq, Gt, Gte, Lt, Lte, Like, Ilike, In, Is };
+enum class Trilean { Null, Unknown, True, False };
+
+struct Condition {
+    QString column;
+    bool negated = false;
+    Op op = Op::Eq;
+    QString value;    // simple operators
+    QStringList list; // in
+    Trilean trilean = Trilean::Null; // is
+};
+
+// A leaf condition or an and/or of sub-trees.
+struct LogicTree {
+    bool negated = false;
+    bool isAnd = true;
+    std::optional<Condition> leaf;
+    QList<LogicTree> children;
+};
+
+struct OrderTerm {
+    QString column;
+    bool descending = false;
+    std::optional<bool> nullsFirst; // unset: nulls last ascending, first descending
+};
+
+struct SelectItem {
+    QString column; // "*" for all
+    QString alias;  // empty: the column's name
+};
+
+struct TableRead {
+    QList<SelectItem> select;     // empty: "*"
+    QList<LogicTree> conditions;  // all must hold
+    QList<OrderTerm> order;
+    std::optional<qint64> limit;
+    qint64 offset = 0;
+};
+
+// The query as the hosted service splits it: "&" and "=" separate, "+" is a
+// space, then UTF-8 percent-decoding.
+QList<QPair<QString, QString>> decodeQueryString(const QByteArray &rawQuery);
+
+// Parameters that are neither reserved nor filters (the hosted service treats
+// them as procedure arguments and ignores them on table reads) are skipped.
+TableRead parseTableRead(const QList<QPair<QString, QString>> &params);
+
+// The rows that pass every condition, in the requested order. Every column a
+// condition or the order names must be one of `columns`.
+QList<QJsonObject> filterAndOrder(const TableRead &read, const QString &table, const QStringList &columns,
+                                  const QJsonArray &rows);
+
+// The row as the select list shapes it.
+QJsonObject project(const TableRead &read, const QString &table, const QStringList &columns, const QJsonObject &row);
+
+} // namespace table_query
+} // namespace orvo::localbackend

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "localbackend/Service.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QTemporaryDir;
+
+namespace orvo::localbackend {
+
+// The stand-in's /storage/v1: buckets that tests and the demo workspace
+// create, objects kept as files in a temporary folder of this instance
+// (named by object id, so no object name ever becomes a file path), uploads,
+// downloads, public downloads from public buckets, listing by folder, signed
+// URLs with expiring tokens, and removal. Errors use the hosted body
+// {"statusCode":"<logical status>","code","error","message"} with HTTP 400 for
+// every logical 4xx. Public and signed downloads need no API key.
+class StorageService : public Service
+{
+    Q_OBJECT
+
+public:
+    explicit StorageService(QObject *parent = nullptr);
+    ~StorageService() override;
+
+    void createBucket(const QString &name, bool isPublic = false);
+    // Stores an object directly (for demo data and test set-up); false when
+    // the bucket is missing, the name is not a valid object name or the
+    // bytes cannot be written.
+    bool putObject(const QString &bucket, const QString &path, const QByteArray &data,
+                   const QByteArray &contentType = "application/octet-stream");
+    std::optional<QByteArray> objectData(const QString &bucket, const QString &path) const;
+    // Object names of the bucket, sorted.
+    QStringList objectNames(const QString &bucket) const;
+
+    bool needsApiKey(const HttpRequest &request) const override;
+    void handle(const HttpRequest &request, Responder responder) override;
+
+private:
+    struct StoredObject {
+        QString id;
+        QByteArray contentType;
+        QString cacheControl;
+        qint64 size = 0;
+        QByteArray eTag;
+        QDateTime createdAt;
+        QDateTime updatedAt;
+        QDateTime lastAccessedAt;
+    };
+    struct Bucket {
+        bool isPublic = false;
+        QMap<QString, StoredObject> objects;
+    };
+
+    HttpResponse route(const HttpRequest &request);
+    HttpResponse upload(const HttpRequest &request, const QString &bucket, const QString &path, bool upsert);
+    HttpResponse download(const HttpRequest &request, const QString &bucket, const QString &path);
+    HttpResponse list(const HttpRequest &request, const QString &bucket) const;
+    HttpResponse sign(const HttpRequest &request, const QString &bucket, const QString &path) const;
+    HttpResponse signMany(const HttpRequest &request, const QString &bucket) const;
+    HttpResponse downloadSigned(const HttpRequest &request, const QString &bucket, const QString &path);
+    HttpResponse remove(const HttpRequest &request, const QString &bucket);
+
+    bool store(const QString &bucket, const QString &path, const QByteArray &data, const QByteArray &contentType,
+               const QString &cacheControl);
+    QString filePath(const StoredObject &object) const;
+    QString signedUrl(const QString &bucket, const QString &path, qint64 expiresIn) const;
+    QJsonObject objectJson(const StoredObject &object) const;
+
+    QHash<QString, Bucket> m_buckets;
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+} // namespace orvo::localbackend

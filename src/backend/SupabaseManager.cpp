@@ -1,0 +1,85 @@
+#include "backend/SupabaseManager.h"
+
+#include "backend/ConfigurationError.h"
+#include "platform/settings/BuildSettings.h"
+
+#include <QLatin1String>
+#include <QStringList>
+
+#include <utility>
+
+namespace orvo {
+
+namespace {
+
+QString notConfiguredMessage(const QString &key)
+{
+    return QStringLiteral("%1 is not configured. Set the %1 environment variable, or configure the build with "
+                          "-D%1=<value> so that it is written to orvo-tovel.conf beside the program.")
+        .arg(key);
+}
+
+QString required(const BuildSettings &settings, const QString &key)
+{
+    const std::optional<QString> value = settings.value(key);
+    if (!value)
+        throw ConfigurationError(notConfiguredMessage(key));
+    return *value;
+}
+
+} // namespace
+
+QUrl authRedirectURL()
+{
+    static const QUrl url(QString::fromLatin1(kAuthRedirectURL));
+    return url;
+}
+
+SupabaseConfiguration SupabaseManager::loadConfiguration()
+{
+    return loadConfiguration(BuildSettings());
+}
+
+SupabaseConfiguration SupabaseManager::loadConfiguration(const BuildSettings &settings)
+{
+    const QString host = required(settings, QStringLiteral("SUPABASE_HOST"));
+    QString anonKey = required(settings, QStringLiteral("SUPABASE_ANON_KEY"));
+    return SupabaseConfiguration{normalizedBaseURL(host), std::move(anonKey)};
+}
+
+QUrl SupabaseManager::normalizedBaseURL(const QString &host)
+{
+    const QString trimmed = host.trimmed();
+    const QString lowered = trimmed.toLower();
+    if (lowered.startsWith(QLatin1String("http://")))
+        throw ConfigurationError(QStringLiteral("Orvo Tovel release builds use HTTPS."));
+    const QString withScheme = lowered.startsWith(QLatin1String("https://")) ? trimmed
+                                                                              : QStringLiteral("https://") + trimmed;
+    const QUrl url(withScheme, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        throw ConfigurationError(QStringLiteral("Invalid SUPABASE_HOST: ") + trimmed);
+    return url;
+}
+
+AuthStorageItem authStorageLocation(const QUrl &baseURL)
+{
+    const QString host = baseURL.host();
+    const QString labelSource = isLoopbackHost(host) && baseURL.port() != -1
+        ? QStringLiteral("localhost-%1").arg(baseURL.port())
+        : host;
+    const QStringList pieces = labelSource.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    const QString label = pieces.isEmpty() ? labelSource : pieces.first();
+    return AuthStorageItem{QString::fromLatin1(kAuthKeychainService),
+                           QStringLiteral("sb-") + label + QStringLiteral("-auth-token")};
+}
+
+bool isLoopbackHost(const std::optional<QString> &host)
+{
+    if (!host)
+        return false;
+    const QString lowered = host->toLower();
+    return lowered == QLatin1String("localhost") || lowered == QLatin1String("127.0.0.1")
+        || lowered == QLatin1String("::1") || lowered == QLatin1String("[::1]");
+}
+
+} // namespace orvo

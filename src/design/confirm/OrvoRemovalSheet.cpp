@@ -1,0 +1,162 @@
+#include "design/confirm/OrvoRemovalSheet.h"
+
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPalette>
+
+namespace orvo {
+
+namespace {
+
+// The layout's height at a width; without wrapping text it has no
+// height-for-width of its own.
+int idealHeight(const QWidget *widget, int width)
+{
+    const QLayout *layout = widget->layout();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+}
+
+constexpr int padding = 32;
+constexpr int itemSpacing = 24;
+constexpr int textSpacing = 8;
+constexpr int rowSpacing = 8;
+
+QLabel *centredText(const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setFont(font);
+    return label;
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+OrvoRemovalSheet::OrvoRemovalSheet(const Texts &texts, QWidget *parent) : QWidget(parent), m_texts(texts)
+{
+    setFixedWidth(sheetWidth);
+
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(padding, padding, padding, padding);
+    m_column->setSpacing(itemSpacing);
+
+    m_title = centredText(texts.title.toUpper(), withTracking(monoFont(12, FontWeight::Bold), 0.2), this);
+    m_title->setWordWrap(false);
+    m_column->addWidget(m_title);
+
+    auto *textColumn = new QVBoxLayout;
+    textColumn->setSpacing(textSpacing);
+    m_question = centredText(texts.question, interFont(12, FontWeight::Semibold), this);
+    m_consequence = centredText(texts.consequence, interFont(12), this);
+    textColumn->addWidget(m_question);
+    textColumn->addWidget(m_consequence);
+    m_column->addLayout(textColumn);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(rowSpacing);
+    m_back = new OrvoSecondaryButton(OrvoConfirmationCard::buttonText(tr("Back")), this);
+    if (texts.destructive)
+        m_remove = new OrvoDestructiveButton(OrvoConfirmationCard::buttonText(texts.confirmLabel), this);
+    else
+        m_remove = new OrvoPrimaryButton(OrvoConfirmationCard::buttonText(texts.confirmLabel), this);
+    for (QAbstractButton *button : {m_back, m_remove}) {
+        button->setProperty("autoDefault", false);
+        button->setProperty("default", false);
+    }
+    row->addWidget(m_back);
+    row->addStretch(1);
+    row->addWidget(m_remove);
+    m_column->addLayout(row);
+
+    connect(m_back, &QAbstractButton::clicked, this, &OrvoRemovalSheet::back);
+    connect(m_remove, &QAbstractButton::clicked, this, &OrvoRemovalSheet::remove);
+
+    connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, this, [this] { applyTheme(); });
+    applyTheme();
+}
+
+OrvoRemovalSheet::~OrvoRemovalSheet() = default;
+
+bool OrvoRemovalSheet::canRemove() const
+{
+    return m_remove->isEnabled();
+}
+
+void OrvoRemovalSheet::setCanRemove(bool canRemove)
+{
+    m_remove->setEnabled(canRemove);
+}
+
+bool OrvoRemovalSheet::canGoBack() const
+{
+    return m_back->isEnabled();
+}
+
+void OrvoRemovalSheet::setCanGoBack(bool canGoBack)
+{
+    m_back->setEnabled(canGoBack);
+}
+
+void OrvoRemovalSheet::setFeedback(QWidget *feedback)
+{
+    if (feedback == m_feedback)
+        return;
+    delete m_feedback;
+    m_feedback = feedback;
+    if (feedback) {
+        feedback->setParent(this);
+        // Between the texts and the button row.
+        m_column->insertWidget(m_column->count() - 1, feedback);
+    }
+    updateGeometry();
+}
+
+QSize OrvoRemovalSheet::sizeHint() const
+{
+    return {sheetWidth, idealHeight(this, sheetWidth)};
+}
+
+
+void OrvoRemovalSheet::applyTheme()
+{
+    setTextColor(m_title, m_texts.destructive ? palette::danger() : palette::textMuted());
+    setTextColor(m_question, palette::textPrimary());
+    setTextColor(m_consequence, palette::textSecondary());
+    update();
+}
+
+void OrvoRemovalSheet::keyPressEvent(QKeyEvent *event)
+{
+    // Escape is the back button's key, and works only while back is enabled.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_back->isEnabled())
+            m_back->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OrvoRemovalSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette::canvas());
+}
+
+} // namespace orvo

@@ -1,0 +1,164 @@
+#include "design/controls/OrvoFilterMenu.h"
+
+#include "design/theme/Drawing.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QAction>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace orvo {
+
+namespace {
+
+constexpr qreal chipHeight = 24;
+constexpr qreal padX = 8;
+constexpr qreal gap = 4;
+constexpr qreal symbolSize = 10;
+constexpr qreal chevronWidth = 7;
+
+} // namespace
+
+OrvoFilterMenu::OrvoFilterMenu(QWidget *parent)
+    : QAbstractButton(parent)
+    , m_menu(new QMenu(this))
+{
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFont(labelFont());
+    connect(this, &QAbstractButton::clicked, this, &OrvoFilterMenu::showMenu);
+    connect(m_menu, &QMenu::triggered, this, [this](QAction *action) { emit choiceTriggered(action->data()); });
+    repaintOnThemeChange(this);
+}
+
+OrvoFilterMenu::~OrvoFilterMenu() = default;
+
+QFont OrvoFilterMenu::labelFont() const
+{
+    return withTracking(monoFont(9, FontWeight::Bold), 0.5);
+}
+
+void OrvoFilterMenu::setValue(const QString &value)
+{
+    m_value = value;
+    setAccessibleDescription(value);
+    updateGeometry();
+    update();
+}
+
+void OrvoFilterMenu::setSymbol(const QIcon &symbol)
+{
+    setIcon(symbol);
+    updateGeometry();
+    update();
+}
+
+void OrvoFilterMenu::setActive(bool active)
+{
+    m_active = active;
+    update();
+}
+
+void OrvoFilterMenu::setAccessibilityTitle(const QString &title)
+{
+    setAccessibleName(title);
+}
+
+void OrvoFilterMenu::setMaximumLabelWidth(std::optional<qreal> width)
+{
+    m_maximumLabelWidth = width;
+    updateGeometry();
+    update();
+}
+
+QString OrvoFilterMenu::shownText() const
+{
+    const QString upper = m_value.toUpper();
+    if (!m_maximumLabelWidth)
+        return upper;
+    return QFontMetricsF(font()).elidedText(upper, Qt::ElideRight, *m_maximumLabelWidth);
+}
+
+qreal OrvoFilterMenu::labelWidth() const
+{
+    const qreal natural = QFontMetricsF(font()).horizontalAdvance(shownText());
+    return m_maximumLabelWidth ? std::min(natural, *m_maximumLabelWidth) : natural;
+}
+
+QAction *OrvoFilterMenu::addChoice(const QString &title, const QVariant &data)
+{
+    QAction *action = m_menu->addAction(title);
+    action->setData(data);
+    return action;
+}
+
+void OrvoFilterMenu::showMenu()
+{
+    m_menu->popup(mapToGlobal(QPoint(0, height() + 2)));
+}
+
+QSize OrvoFilterMenu::sizeHint() const
+{
+    qreal width = padX + labelWidth() + gap + chevronWidth + padX;
+    if (!icon().isNull())
+        width += symbolSize + gap;
+    return QSize(int(std::ceil(width)), int(chipHeight));
+}
+
+QSize OrvoFilterMenu::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void OrvoFilterMenu::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintWithOpacity(painter, size(), isEnabled() ? 1.0 : 0.45, [this](QPainter &p) { paintChip(p); });
+}
+
+void OrvoFilterMenu::paintChip(QPainter &painter) const
+{
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPainterPath capsule = capsulePath(r);
+    painter.setPen(QPen(atOpacity(secondaryLabelColor(), 0.25), 1));
+    painter.setBrush(m_active ? QBrush(palette::surfaceInset()) : QBrush(Qt::NoBrush));
+    painter.drawPath(capsule);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette::focusRing(), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(capsule);
+    }
+
+    const QColor ink = m_active ? palette::textPrimary() : secondaryLabelColor();
+    const qreal midY = r.center().y();
+    qreal x = padX;
+    if (!icon().isNull()) {
+        const QPixmap glyph = tintedPixmap(icon(), QSize(int(symbolSize), int(symbolSize)), ink, devicePixelRatioF());
+        painter.drawPixmap(QPointF(x, midY - symbolSize / 2), glyph);
+        x += symbolSize + gap;
+    }
+    const qreal textWidth = labelWidth();
+    painter.setPen(ink);
+    painter.setFont(font());
+    painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     shownText());
+    x += textWidth + gap;
+
+    // The pull-down chevron, small and bold.
+    QPainterPath chevron;
+    chevron.moveTo(x + 0.5, midY - 1.5);
+    chevron.lineTo(x + chevronWidth / 2, midY + 2);
+    chevron.lineTo(x + chevronWidth - 0.5, midY - 1.5);
+    painter.setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(chevron);
+}
+
+} // namespace orvo

@@ -1,0 +1,210 @@
+#include "design/controls/OrvoSegmentedControl.h"
+
+#include "design/theme/Drawing.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/OrvoTransition.h"
+#include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include <cmath>
+
+namespace orvo {
+
+namespace {
+
+constexpr qreal segmentRadius = 4;
+constexpr qreal trackRadius = 6;
+constexpr int symbolSize = 14;
+constexpr int padX = 12;
+constexpr int padY = 5;
+
+} // namespace
+
+OrvoSegmentButton::OrvoSegmentButton(const QString &title, const QIcon &symbol, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_hover(new OrvoTransition(0.0, this))
+    , m_selected(new OrvoTransition(0.0, this))
+{
+    setText(title);
+    setIcon(symbol);
+    setCheckable(true);
+    setToolTip(title);
+    setAccessibleName(title);
+    setFocusPolicy(Qt::TabFocus);
+    setFont(withTracking(monoFont(11, FontWeight::Regular), 0.3));
+    setFillsWidth(false);
+    connect(m_hover, &OrvoTransition::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_selected, &OrvoTransition::valueChanged, this, qOverload<>(&QWidget::update));
+    repaintOnThemeChange(this);
+}
+
+OrvoSegmentButton::~OrvoSegmentButton() = default;
+
+void OrvoSegmentButton::setSelected(bool selected)
+{
+    setChecked(selected);
+    m_selected->animateTo(selected ? 1.0 : 0.0, motion::hoverMs, orvoEaseInOut());
+}
+
+void OrvoSegmentButton::setFillsWidth(bool fills)
+{
+    m_fillsWidth = fills;
+    // A hugging segment never gets narrower than its title.
+    setSizePolicy(fills ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
+QSize OrvoSegmentButton::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const qreal contentWidth = hasSymbol() ? symbolSize : metrics.horizontalAdvance(text());
+    const qreal contentHeight = std::max<qreal>(std::ceil(metrics.height()), hasSymbol() ? symbolSize : 0);
+    return QSize(int(std::ceil(contentWidth)) + 2 * padX, int(contentHeight) + 2 * padY);
+}
+
+QSize OrvoSegmentButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void OrvoSegmentButton::nextCheckState()
+{
+    // The control decides the selection; a click only reports itself.
+}
+
+void OrvoSegmentButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintWithOpacity(painter, size(), isEnabled() ? 1.0 : 0.45, [this](QPainter &p) { paintSegment(p); });
+}
+
+void OrvoSegmentButton::paintSegment(QPainter &painter) const
+{
+    const qreal selected = m_selected->value();
+    const qreal hovered = m_hover->value();
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QPainterPath shape = continuousRoundedRect(r, segmentRadius);
+    painter.setPen(Qt::NoPen);
+    if (hovered * (1 - selected) > 0) {
+        painter.setBrush(atOpacity(palette::hoverWash(), hovered * (1 - selected)));
+        painter.drawPath(shape);
+    }
+    if (selected > 0) {
+        painter.setBrush(atOpacity(palette::selectionFill(), selected));
+        painter.drawPath(shape);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(atOpacity(palette::borderStrong(), 0.4 * selected), 1));
+        painter.drawPath(shape);
+    }
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette::focusRing(), 1));
+        painter.drawPath(shape);
+    }
+
+    const QColor ink = mixColor(secondaryLabelColor(), palette::textPrimary(), std::max(selected, hovered));
+    if (hasSymbol()) {
+        const QPixmap glyph = tintedPixmap(icon(), QSize(symbolSize, symbolSize), ink, devicePixelRatioF());
+        const QPointF at(r.center().x() - symbolSize / 2.0, r.center().y() - symbolSize / 2.0);
+        painter.drawPixmap(at, glyph);
+    } else {
+        painter.setPen(ink);
+        painter.setFont(font());
+        painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+}
+
+bool OrvoSegmentButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::Enter)
+        setHovered(true);
+    else if (event->type() == QEvent::Leave)
+        setHovered(false);
+    return QAbstractButton::event(event);
+}
+
+void OrvoSegmentButton::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    m_hover->animateTo(hovered ? 1.0 : 0.0, motion::hoverMs, orvoEaseInOut());
+}
+
+OrvoSegmentedControl::OrvoSegmentedControl(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QHBoxLayout(this))
+{
+    m_layout->setContentsMargins(3, 3, 3, 3);
+    m_layout->setSpacing(2);
+    setFillsWidth(false);
+    repaintOnThemeChange(this);
+}
+
+OrvoSegmentedControl::~OrvoSegmentedControl() = default;
+
+void OrvoSegmentedControl::setItems(const QList<OrvoSegmentItem> &items)
+{
+    qDeleteAll(m_segments);
+    m_segments.clear();
+    m_items = items;
+    for (const OrvoSegmentItem &item : items) {
+        auto *segment = new OrvoSegmentButton(item.title, item.symbol, this);
+        segment->setFillsWidth(m_fillsWidth);
+        const QVariant value = item.value;
+        connect(segment, &QAbstractButton::clicked, this, [this, value] { setSelection(value); });
+        m_layout->addWidget(segment, m_fillsWidth ? 1 : 0, Qt::AlignVCenter);
+        // Shown with the control (a child added to a visible widget stays hidden).
+        segment->show();
+        m_segments.append(segment);
+    }
+    syncSelection();
+}
+
+void OrvoSegmentedControl::setSelection(const QVariant &selection)
+{
+    if (selection == m_selection && m_selection.isValid() == selection.isValid())
+        return;
+    m_selection = selection;
+    syncSelection();
+    emit selectionChanged(m_selection);
+}
+
+void OrvoSegmentedControl::setFillsWidth(bool fills)
+{
+    m_fillsWidth = fills;
+    setSizePolicy(fills ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    for (int i = 0; i < m_segments.size(); ++i) {
+        m_segments[i]->setFillsWidth(fills);
+        m_layout->setStretch(i, fills ? 1 : 0);
+    }
+    updateGeometry();
+}
+
+OrvoSegmentButton *OrvoSegmentedControl::segment(int index) const
+{
+    return index >= 0 && index < m_segments.size() ? m_segments[index] : nullptr;
+}
+
+void OrvoSegmentedControl::syncSelection()
+{
+    for (int i = 0; i < m_segments.size(); ++i)
+        m_segments[i]->setSelected(m_selection.isValid() && m_items[i].value == m_selection);
+}
+
+void OrvoSegmentedControl::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::surfaceInset());
+    painter.drawPath(continuousRoundedRect(QRectF(rect()), trackRadius));
+}
+
+} // namespace orvo

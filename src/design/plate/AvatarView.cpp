@@ -1,0 +1,115 @@
+#include "design/plate/AvatarView.h"
+
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
+
+#include <cmath>
+
+namespace orvo {
+
+namespace {
+
+// The first user-perceived character (a letter with its accents, an emoji).
+QString firstCharacter(const QString &word)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+    const qsizetype end = finder.toNextBoundary();
+    return word.left(end > 0 ? end : 1);
+}
+
+} // namespace
+
+AvatarView::AvatarView(const std::optional<QString> &url, const QString &name, qreal size, QWidget *parent)
+    : QWidget(parent), m_url(url), m_name(name), m_size(size)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(name);
+    setFixedSize(sizeHint());
+    connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, this, qOverload<>(&QWidget::update));
+}
+
+AvatarView::~AvatarView() = default;
+
+void AvatarView::setUrl(const std::optional<QString> &url)
+{
+    if (url == m_url)
+        return;
+    m_url = url;
+    setImage({});
+}
+
+void AvatarView::setName(const QString &name)
+{
+    m_name = name;
+    setAccessibleName(name);
+    update();
+}
+
+void AvatarView::setAvatarSize(qreal size)
+{
+    m_size = size;
+    setFixedSize(sizeHint());
+    update();
+}
+
+void AvatarView::setIdentity(const std::optional<QString> &identity)
+{
+    if (identity == m_identity)
+        return;
+    m_identity = identity;
+    setImage({});
+}
+
+void AvatarView::setImage(const QImage &image)
+{
+    m_image = image;
+    update();
+}
+
+QString AvatarView::initials(const QString &name)
+{
+    const QStringList words = name.split(u' ', Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    QString letters = firstCharacter(words.first());
+    if (words.size() > 1)
+        letters += firstCharacter(words.last());
+    return letters.toUpper();
+}
+
+QSize AvatarView::sizeHint() const
+{
+    const int side = int(std::ceil(m_size));
+    return {side, side};
+}
+
+void AvatarView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF circle(0, 0, m_size, m_size);
+    QPainterPath clip;
+    clip.addEllipse(circle);
+    painter.setClipPath(clip);
+
+    if (!m_image.isNull()) {
+        // Scaled to fill: the shorter side fits, the longer one is cropped.
+        const QSizeF source = m_image.deviceIndependentSize();
+        const qreal scale = std::max(m_size / source.width(), m_size / source.height());
+        const QSizeF drawn = source * scale;
+        painter.drawImage(QRectF(circle.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), m_image);
+        return;
+    }
+    painter.fillRect(circle, palette::surfaceInset());
+    painter.setFont(interFont(0.38 * m_size, FontWeight::Medium));
+    painter.setPen(palette::textSecondary());
+    painter.drawText(circle, Qt::AlignCenter, initials(m_name));
+}
+
+} // namespace orvo

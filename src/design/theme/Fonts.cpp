@@ -1,0 +1,150 @@
+#include "design/theme/Fonts.h"
+
+#include <QFile>
+#include <QFontDatabase>
+
+namespace orvo {
+
+// The design names five faces ("Inter18pt-Regular", "Inter18pt-Bold",
+// "Inter18pt-Black", "JetBrainsMono-Regular", "JetBrainsMono-Bold"). We bundle
+// the Debian fonts-inter and fonts-jetbrains-mono files; their PostScript names
+// differ for Inter ("Inter-Regular", "Inter-Bold", "Inter-Black"), and Qt does
+// not select fonts by PostScript name anyway, so each face is asked for by the
+// family and the exact weight its file registers under:
+//   Inter18pt-Regular     → Inter-Regular.otf          family "Inter", weight 400
+//   Inter18pt-Bold        → Inter-Bold.otf             family "Inter", weight 700
+//   Inter18pt-Black       → Inter-Black.otf            family "Inter", weight 900
+//   JetBrainsMono-Regular → JetBrainsMono-Regular.ttf  family "JetBrains Mono", weight 400
+//   JetBrainsMono-Bold    → JetBrainsMono-Bold.ttf     family "JetBrains Mono", weight 700
+// Asking for the file's own weight keeps Qt from embolden synthetically and
+// from picking the other installed weights (Medium, SemiBold, ExtraBold).
+
+FontFace interFace(FontWeight weight)
+{
+    switch (weight) {
+    case FontWeight::Black:
+    case FontWeight::Heavy:
+        return FontFace::InterBlack;
+    case FontWeight::Bold:
+    case FontWeight::Semibold:
+        return FontFace::InterBold;
+    default:
+        return FontFace::InterRegular;
+    }
+}
+
+FontFace monoFace(FontWeight weight)
+{
+    switch (weight) {
+    case FontWeight::Black:
+    case FontWeight::Heavy:
+    case FontWeight::Bold:
+    case FontWeight::Semibold:
+        return FontFace::JetBrainsMonoBold;
+    default:
+        return FontFace::JetBrainsMonoRegular;
+    }
+}
+
+QString faceName(FontFace face)
+{
+    switch (face) {
+    case FontFace::InterRegular:
+        return QStringLiteral("Inter18pt-Regular");
+    case FontFace::InterBold:
+        return QStringLiteral("Inter18pt-Bold");
+    case FontFace::InterBlack:
+        return QStringLiteral("Inter18pt-Black");
+    case FontFace::JetBrainsMonoRegular:
+        return QStringLiteral("JetBrainsMono-Regular");
+    case FontFace::JetBrainsMonoBold:
+        return QStringLiteral("JetBrainsMono-Bold");
+    }
+    return {};
+}
+
+QString faceFamily(FontFace face)
+{
+    switch (face) {
+    case FontFace::InterRegular:
+    case FontFace::InterBold:
+    case FontFace::InterBlack:
+        return QStringLiteral("Inter");
+    case FontFace::JetBrainsMonoRegular:
+    case FontFace::JetBrainsMonoBold:
+        return QStringLiteral("JetBrains Mono");
+    }
+    return {};
+}
+
+int faceWeight(FontFace face)
+{
+    switch (face) {
+    case FontFace::InterRegular:
+    case FontFace::JetBrainsMonoRegular:
+        return QFont::Normal;
+    case FontFace::InterBold:
+    case FontFace::JetBrainsMonoBold:
+        return QFont::Bold;
+    case FontFace::InterBlack:
+        return QFont::Black;
+    }
+    return QFont::Normal;
+}
+
+QFont fontForFace(FontFace face, qreal pixelSize)
+{
+    QFont font(faceFamily(face));
+    font.setWeight(QFont::Weight(faceWeight(face)));
+    font.setStyle(QFont::StyleNormal);
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    return font;
+}
+
+QFont interFont(qreal pixelSize, FontWeight weight)
+{
+    return fontForFace(interFace(weight), pixelSize);
+}
+
+QFont monoFont(qreal pixelSize, FontWeight weight)
+{
+    return fontForFace(monoFace(weight), pixelSize);
+}
+
+QFont withTracking(QFont font, qreal tracking)
+{
+    font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+    return font;
+}
+
+QStringList bundledFontFiles()
+{
+    return {
+        QStringLiteral(":/orvo/fonts/Inter-Regular.otf"),
+        QStringLiteral(":/orvo/fonts/Inter-Bold.otf"),
+        QStringLiteral(":/orvo/fonts/Inter-Black.otf"),
+        QStringLiteral(":/orvo/fonts/JetBrainsMono-Regular.ttf"),
+        QStringLiteral(":/orvo/fonts/JetBrainsMono-Bold.ttf"),
+    };
+}
+
+int registerFontFiles(const QStringList &paths)
+{
+    int registered = 0;
+    for (const QString &path : paths) {
+        if (!QFile::exists(path))
+            continue;
+        if (QFontDatabase::addApplicationFont(path) >= 0)
+            ++registered;
+    }
+    return registered;
+}
+
+int registerBundledFonts()
+{
+    // Registering a file twice would only add duplicate faces.
+    static const int registered = registerFontFiles(bundledFontFiles());
+    return registered;
+}
+
+} // namespace orvo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace orvo {
+
+// The view weights callers ask for; only the face they select reaches the font.
+enum class FontWeight { UltraLight, Thin, Light, Regular, Medium, Semibold, Bold, Heavy, Black };
+
+// The five faces the console sets text in.
+enum class FontFace { InterRegular, InterBold, InterBlack, JetBrainsMonoRegular, JetBrainsMonoBold };
+
+// Black and heavy → InterBlack; bold and semibold → InterBold; the rest → InterRegular.
+FontFace interFace(FontWeight weight);
+// Black, heavy, bold, semibold → JetBrainsMonoBold; the rest → JetBrainsMonoRegular.
+FontFace monoFace(FontWeight weight);
+
+// The face's design name ("Inter18pt-Black", "JetBrainsMono-Bold").
+QString faceName(FontFace face);
+// Family and QFont weight under which the bundled file of the face registers.
+QString faceFamily(FontFace face);
+int faceWeight(FontFace face);
+
+// A font of the face at a pixel size (rounded to whole pixels; Qt has no
+// fractional pixel size). No fallback of our own: an unregistered face gets
+// the platform's ordinary substitution.
+QFont fontForFace(FontFace face, qreal pixelSize);
+
+// Text face: Inter. Monospaced face (captions, labels, buttons, codes,
+// figures): JetBrains Mono.
+QFont interFont(qreal pixelSize, FontWeight weight = FontWeight::Regular);
+QFont monoFont(qreal pixelSize, FontWeight weight = FontWeight::Regular);
+
+// The font with letter tracking added between glyphs, in pixels.
+QFont withTracking(QFont font, qreal tracking);
+
+// Registers font files with this process's font database; a missing file or
+// one the database refuses is skipped. Answers how many were registered.
+int registerFontFiles(const QStringList &paths);
+
+// Resource paths of the bundled font files, in registration order.
+QStringList bundledFontFiles();
+// Registers the bundled files once per process (later calls answer the first
+// call's count).
+int registerBundledFonts();
+
+} // namespace orvo

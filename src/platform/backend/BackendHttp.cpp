@@ -1,0 +1,255 @@
+#include "platform/backend/BackendHttp.h"
+
+#include "platform/async/CancelledError.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <QBuffer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <coroutine>
+#include <utility>
+
+namespace orvo {
+
+struct BackendHttp::Shared
+{
+    QUrl baseUrl;
+    QString anonKey;
+    QPointer<QNetworkAccessManager> network;
+    BearerProvider bearer;
+    std::optional<QSslConfiguration> ssl;
+};
+
+namespace {
+
+constexpr const char *redirectRefusedProperty = "orvo.redirectRefused";
+
+int defaultPort(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ? 80 : 443;
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+QByteArray encodeQuery(const QList<QPair<QString, QString>> &query)
+{
+    QByteArray encoded;
+    for (const auto &[key, value] : query) {
+        if (!encoded.isEmpty())
+            encoded += '&';
+        encoded += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return encoded;
+}
+
+// Failures below HTTP (connection, TLS, time-out, an answer cut off, a
+// malformed answer): whatever status line may have arrived, the answer is not
+// complete. Qt also reports HTTP statuses as errors (400 as an invalid
+// operation, 407 as a proxy error, ...); those are answers.
+bool isTransportFailure(QNetworkReply::NetworkError error, int status)
+{
+    const int code = static_cast<int>(error);
+    if (code > 0 && code < 100)
+        return true;
+    if (code > 100 && code < 200)
+        return !(error == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
+    return error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
+
+// Resumes once the reply has finished or has been destroyed (its manager went
+// away with it), always from the event loop rather than inside the reply's
+// signal or destructor.
+class ReplyDone
+{
+public:
+    explicit ReplyDone(QNetworkReply *reply)
+        : m_reply(reply)
+    {
+    }
+
+    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        auto resumed = std::make_shared<bool>(false);
+        auto resume = [handle, resumed] {
+            if (std::exchange(*resumed, true))
+                return;
+            QTimer::singleShot(0, [handle] { handle.resume(); });
+        };
+        QObject::connect(m_reply, &QNetworkReply::finished, m_reply, resume);
+        QObject::connect(m_reply, &QObject::destroyed, resume);
+    }
+
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
+
+// Deletes the reply (later) unless its manager already did.
+struct ReplyOwner
+{
+    QPointer<QNetworkReply> reply;
+    ~ReplyOwner()
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QNetworkRequest request,
+                                     QByteArray method, std::optional<QByteArray> body, CancelToken token)
+{
+    token.throwIfCancelled();
+    if (!network)
+        throw CancelledError();
+
+    QNetworkReply *raw = nullptr;
+    if (body) {
+        auto *buffer = new QBuffer();
+        buffer->setData(*body);
+        buffer->open(QIODevice::ReadOnly);
+        raw = network->sendCustomRequest(request, method, buffer);
+        buffer->setParent(raw);
+    } else {
+        raw = network->sendCustomRequest(request, method);
+    }
+    const ReplyOwner owner{raw};
+
+    const QUrl origin = request.url();
+    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, origin](const QUrl &target) {
+        if (sameOrigin(origin, target)) {
+            emit raw->redirectAllowed();
+        } else {
+            raw->setProperty(redirectRefusedProperty, true);
+            raw->abort();
+        }
+    });
+    token.abortOnCancel(raw);
+
+    co_await ReplyDone(raw);
+
+    if (token.isCancelled() || !owner.reply)
+        throw CancelledError();
+    if (auto refusal = GuardedNetworkAccessManager::refusalOf(raw))
+        throw GuardRefusalError(refusal->domain, refusal->code, refusal->description);
+    if (raw->property(redirectRefusedProperty).toBool())
+        throw TransportError(QNetworkReply::ProtocolUnknownError,
+                             QStringLiteral("A redirect to another origin was refused."));
+
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isTransportFailure(raw->error(), status.toInt()) || !status.isValid() || status.toInt() <= 0) {
+        // Without a caller's cancellation, an aborted transfer is the time-out.
+        if (raw->error() == QNetworkReply::OperationCanceledError || raw->error() == QNetworkReply::TimeoutError)
+            throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
+        throw TransportError(raw->error(), raw->errorString());
+    }
+
+    BackendResponse response;
+    response.status = status.toInt();
+    response.headers = raw->rawHeaderPairs();
+    response.body = raw->readAll();
+    co_return response;
+}
+
+} // namespace
+
+QByteArray BackendResponse::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+BackendHttp::BackendHttp(QUrl baseUrl, QString anonKey, QNetworkAccessManager *network)
+    : m_shared(std::make_shared<Shared>())
+{
+    m_shared->baseUrl = std::move(baseUrl);
+    m_shared->anonKey = std::move(anonKey);
+    m_shared->network = network;
+}
+
+const QUrl &BackendHttp::baseUrl() const noexcept
+{
+    return m_shared->baseUrl;
+}
+
+const QString &BackendHttp::anonKey() const noexcept
+{
+    return m_shared->anonKey;
+}
+
+QNetworkAccessManager *BackendHttp::network() const noexcept
+{
+    return m_shared->network.data();
+}
+
+void BackendHttp::setBearerProvider(BearerProvider provider)
+{
+    m_shared->bearer = std::move(provider);
+}
+
+void BackendHttp::setSslConfiguration(std::optional<QSslConfiguration> configuration)
+{
+    m_shared->ssl = std::move(configuration);
+}
+
+const std::optional<QSslConfiguration> &BackendHttp::sslConfiguration() const noexcept
+{
+    return m_shared->ssl;
+}
+
+QUrl BackendHttp::urlFor(const QString &path, const QList<QPair<QString, QString>> &query) const
+{
+    QUrl url = m_shared->baseUrl;
+    QString base = url.path();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    url.setPath(base + path);
+    if (query.isEmpty())
+        url.setQuery(QString());
+    else
+        url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
+    return url;
+}
+
+QCoro::Task<BackendResponse> BackendHttp::sendWith(std::shared_ptr<Shared> shared, QUrl url, BackendRequest spec,
+                                                   CancelToken token)
+{
+    QString bearer = shared->anonKey;
+    if (spec.authorize && shared->bearer)
+        bearer = co_await shared->bearer();
+    token.throwIfCancelled();
+
+    QNetworkRequest request(url);
+    if (shared->ssl)
+        request.setSslConfiguration(*shared->ssl);
+    request.setTransferTimeout(static_cast<int>(spec.timeout.count()));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setRawHeader("apikey", shared->anonKey.toUtf8());
+    if (spec.authorize)
+        request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
+    for (const auto &[name, value] : spec.headers)
+        request.setRawHeader(name, value);
+    co_return co_await perform(shared->network, std::move(request), spec.method, std::move(spec.body),
+                               std::move(token));
+}
+
+QCoro::Task<BackendResponse> BackendHttp::send(BackendRequest request, CancelToken token) const
+{
+    const QUrl url = urlFor(request.path, request.query);
+    return sendWith(m_shared, url, std::move(request), std::move(token));
+}
+
+} // namespace orvo

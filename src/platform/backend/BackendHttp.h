@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/async/CancelToken.h"
+#include "platform/backend/BackendError.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace orvo {
+
+// One HTTP call below the backend's base URL.
+struct BackendRequest
+{
+    QByteArray method = "GET";
+    QString path;                          // e.g. "/rest/v1/rpc/name"; percent-encoded as needed when sent
+    QList<QPair<QString, QString>> query;  // decoded pairs; every character outside the unreserved set is encoded
+    RawHeaders headers;
+    std::optional<QByteArray> body;
+    std::chrono::milliseconds timeout = std::chrono::seconds(60);
+    // Authorization: Bearer <session access token, else the anonymous key>.
+    // Off only for calls that must carry no user identity.
+    bool authorize = true;
+};
+
+struct BackendResponse
+{
+    int status = 0;
+    RawHeaders headers;
+    QByteArray body;
+
+    // Case-insensitive; the first value, or empty.
+    QByteArray header(const QByteArray &name) const;
+    bool isSuccess() const noexcept { return status >= 200 && status < 300; }
+};
+
+// The HTTP core every service client shares: adds the project key and the
+// bearer, applies the time-out, follows redirects only within the origin, and
+// answers every HTTP status as a response. It throws only when no complete
+// HTTP answer exists: TransportError (also for an answer cut off mid-body),
+// GuardRefusalError (from the guarded manager) or CancelledError (the token
+// was cancelled, or the network manager went away meanwhile).
+//
+// Cheap to copy: copies share one configuration (bearer provider, TLS), so a
+// service client can keep its own copy and outlive nothing it depends on.
+class BackendHttp
+{
+public:
+    // Answers the bearer token: the session's access token (refreshed as
+    // needed), or the anonymous key when no session is held.
+    using BearerProvider = std::function<QCoro::Task<QString>()>;
+
+    BackendHttp(QUrl baseUrl, QString anonKey, QNetworkAccessManager *network);
+
+    const QUrl &baseUrl() const noexcept;
+    const QString &anonKey() const noexcept;
+    QNetworkAccessManager *network() const noexcept;
+
+    void setBearerProvider(BearerProvider provider);
+
+    // The TLS configuration given to every request (and for the realtime
+    // socket to reuse); unset means Qt's default configuration.
+    void setSslConfiguration(std::optional<QSslConfiguration> configuration);
+    const std::optional<QSslConfiguration> &sslConfiguration() const noexcept;
+
+    // The absolute URL of a path below the base URL, query fully encoded.
+    QUrl urlFor(const QString &path, const QList<QPair<QString, QString>> &query = {}) const;
+
+    QCoro::Task<BackendResponse> send(BackendRequest request, CancelToken token = CancelToken()) const;
+
+private:
+    struct Shared;
+    static QCoro::Task<BackendResponse> sendWith(std::shared_ptr<Shared> shared, QUrl url, BackendRequest request,
+                                                 CancelToken token);
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace orvo

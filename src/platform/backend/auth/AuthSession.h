@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvo {
+
+class JsonReader;
+
+// The signed-in user as the auth service describes it. The fields the client
+// relies on are decoded strictly; `json` keeps the whole wire object.
+struct AuthUser
+{
+    QUuid id;
+    QString aud;
+    QString role;  // empty when the server sent none
+    QString email; // empty when the server sent none
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    QJsonObject json;
+
+    // Requires id, aud, created_at and updated_at; throws JsonError.
+    static AuthUser fromJson(const JsonReader &reader);
+};
+
+// One session: the token pair, its expiry and the user.
+//
+// expiresAt is on this machine's clock: for a session just received it is the
+// earlier of the server's expires_at and arrival time + expires_in, so a
+// server clock ahead of ours cannot make an expired token look valid. The
+// stored form keeps that value, so it survives a restart.
+struct AuthSession
+{
+    QString accessToken;
+    QString tokenType;
+    qint64 expiresIn = 0; // seconds, as issued
+    qint64 expiresAt = 0; // seconds since the epoch
+    QString refreshToken;
+    AuthUser user;
+
+    // Seconds until expiresAt; negative once it has passed.
+    qint64 secondsLeft(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+
+    // A session answer of the auth service (verify, token grants) received at
+    // `receivedAt`. Throws JsonError.
+    static AuthSession fromServerJson(const QJsonObject &object, const QDateTime &receivedAt);
+    // The stored form written by toStoredJson(). Throws JsonError.
+    static AuthSession fromStoredJson(QByteArrayView bytes);
+    // The wire-form session JSON (access_token, token_type, expires_in,
+    // expires_at, refresh_token, user), compact.
+    QByteArray toStoredJson() const;
+};
+
+// What happened to the session; the names follow the auth service's events.
+enum class AuthEvent {
+    InitialSession, // read with AuthClient::initialSession(); never emitted on the signal
+    SignedIn,
+    SignedOut,
+    TokenRefreshed,
+    UserUpdated, // declared for listeners; this client has no call that updates the user
+    UserDeleted, // declared for listeners; never emitted
+};
+
+struct AuthStateChange
+{
+    AuthEvent event = AuthEvent::InitialSession;
+    std::optional<AuthSession> session;
+};
+
+} // namespace orvo

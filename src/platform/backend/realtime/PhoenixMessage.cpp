@@ -1,0 +1,59 @@
+#include "platform/backend/realtime/PhoenixMessage.h"
+
+#include <QJsonDocument>
+#include <QJsonValue>
+
+namespace orvo {
+
+namespace {
+
+// Refs are decimal strings; some peers send numbers.
+std::optional<QString> refText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isNull() || value.isUndefined())
+        return QString();
+    if (value.isDouble())
+        return QString::number(value.toInteger());
+    return std::nullopt;
+}
+
+QJsonValue refValue(const QString &ref)
+{
+    return ref.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(ref);
+}
+
+} // namespace
+
+std::optional<PhoenixMessage> PhoenixMessage::decode(QByteArrayView text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toByteArray());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const QJsonValue topic = object.value(QLatin1String("topic"));
+    const QJsonValue event = object.value(QLatin1String("event"));
+    const QJsonValue payload = object.value(QLatin1String("payload"));
+    if (!topic.isString() || !event.isString() || !(payload.isObject() || payload.isNull() || payload.isUndefined()))
+        return std::nullopt;
+    const std::optional<QString> ref = refText(object.value(QLatin1String("ref")));
+    const std::optional<QString> joinRef = refText(object.value(QLatin1String("join_ref")));
+    if (!ref || !joinRef)
+        return std::nullopt;
+    return PhoenixMessage{topic.toString(), event.toString(), payload.toObject(), *ref, *joinRef};
+}
+
+QByteArray PhoenixMessage::encode() const
+{
+    const QJsonObject object{
+        {QLatin1String("topic"), topic},
+        {QLatin1String("event"), event},
+        {QLatin1String("payload"), payload},
+        {QLatin1String("ref"), refValue(ref)},
+        {QLatin1String("join_ref"), refValue(joinRef)},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace orvo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/async/CancelToken.h"
+#include "platform/backend/BackendHttp.h"
+#include "platform/backend/rest/PostgrestQuery.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+namespace orvo {
+
+// The REST (PostgREST) service under /rest/v1: procedure calls and table reads.
+class PostgrestClient
+{
+public:
+    explicit PostgrestClient(BackendHttp http);
+
+    // POST /rest/v1/rpc/<name> with the arguments as a JSON object. Answers
+    // the body as sent: a bare scalar or null, an object or null, an array;
+    // an undefined value for a void function (204, no body). Throws
+    // PostgrestError for the service's error body, HttpError for any other
+    // non-2xx answer, JsonError when a 2xx body is not JSON, and whatever
+    // BackendHttp throws.
+    QCoro::Task<QJsonValue> rpc(const QString &name, const QJsonObject &params = {},
+                                CancelToken token = CancelToken()) const;
+
+    PostgrestQuery from(const QString &table) const;
+
+    // The decoding rpc() applies to an answer (exposed for measuring it).
+    static QJsonValue decodeRpcResponse(const BackendResponse &response);
+    // The error an unsuccessful answer stands for: PostgrestError when the
+    // body has the service's error shape (a "message" text), else HttpError.
+    [[noreturn]] static void throwFailure(const BackendResponse &response);
+
+private:
+    BackendHttp m_http;
+};
+
+} // namespace orvo

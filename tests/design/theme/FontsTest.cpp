@@ -1,0 +1,171 @@
+#include "design/theme/Fonts.h"
+
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace orvo {
+namespace {
+
+class FontsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { registerBundledFonts(); }
+};
+
+struct WeightCase
+{
+    FontWeight weight;
+    FontFace inter;
+    FontFace mono;
+};
+
+TEST_F(FontsTest, WeightChoosesTheFace)
+{
+    const WeightCase cases[] = {
+        {FontWeight::Black, FontFace::InterBlack, FontFace::JetBrainsMonoBold},
+        {FontWeight::Heavy, FontFace::InterBlack, FontFace::JetBrainsMonoBold},
+        {FontWeight::Bold, FontFace::InterBold, FontFace::JetBrainsMonoBold},
+        {FontWeight::Semibold, FontFace::InterBold, FontFace::JetBrainsMonoBold},
+        {FontWeight::Medium, FontFace::InterRegular, FontFace::JetBrainsMonoRegular},
+        {FontWeight::Regular, FontFace::InterRegular, FontFace::JetBrainsMonoRegular},
+        {FontWeight::Light, FontFace::InterRegular, FontFace::JetBrainsMonoRegular},
+        {FontWeight::Thin, FontFace::InterRegular, FontFace::JetBrainsMonoRegular},
+        {FontWeight::UltraLight, FontFace::InterRegular, FontFace::JetBrainsMonoRegular},
+    };
+    for (const WeightCase &c : cases) {
+        SCOPED_TRACE(int(c.weight));
+        EXPECT_EQ(interFace(c.weight), c.inter);
+        EXPECT_EQ(monoFace(c.weight), c.mono);
+        // The built fonts are the face's fonts, nothing else of the weight.
+        EXPECT_EQ(interFont(12, c.weight), fontForFace(c.inter, 12));
+        EXPECT_EQ(monoFont(12, c.weight), fontForFace(c.mono, 12));
+    }
+    EXPECT_EQ(faceName(FontFace::InterBlack), QStringLiteral("Inter18pt-Black"));
+    EXPECT_EQ(faceName(FontFace::JetBrainsMonoBold), QStringLiteral("JetBrainsMono-Bold"));
+}
+
+// The PostScript name (name record 6) of the font file Qt actually picked.
+QString postScriptNameOf(const QFont &font)
+{
+    const QByteArray table = QRawFont::fromFont(font).fontTable("name");
+    if (table.size() < 6)
+        return {};
+    const auto *data = reinterpret_cast<const uchar *>(table.constData());
+    const int count = qFromBigEndian<quint16>(data + 2);
+    const int strings = qFromBigEndian<quint16>(data + 4);
+    for (int i = 0; i < count; ++i) {
+        const uchar *record = data + 6 + 12 * i;
+        if (record + 12 > data + table.size())
+            break;
+        const int platform = qFromBigEndian<quint16>(record);
+        const int nameId = qFromBigEndian<quint16>(record + 6);
+        const int length = qFromBigEndian<quint16>(record + 8);
+        const int offset = qFromBigEndian<quint16>(record + 10);
+        if (nameId != 6 || strings + offset + length > table.size())
+            continue;
+        const QByteArray raw = table.mid(strings + offset, length);
+        if (platform == 1)
+            return QString::fromLatin1(raw);
+        if (platform == 3 || platform == 0) {
+            QString text;
+            for (int k = 0; k + 1 < raw.size(); k += 2)
+                text.append(QChar(qFromBigEndian<quint16>(raw.constData() + k)));
+            return text;
+        }
+    }
+    return {};
+}
+
+TEST_F(FontsTest, EachFaceIsDrawnFromItsBundledFile)
+{
+    const struct
+    {
+        FontFace face;
+        const char *family;
+        const char *postScript;
+    } cases[] = {
+        {FontFace::InterRegular, "Inter", "Inter-Regular"},
+        {FontFace::InterBold, "Inter", "Inter-Bold"},
+        {FontFace::InterBlack, "Inter", "Inter-Black"},
+        {FontFace::JetBrainsMonoRegular, "JetBrains Mono", "JetBrainsMono-Regular"},
+        {FontFace::JetBrainsMonoBold, "JetBrains Mono", "JetBrainsMono-Bold"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(faceName(c.face).toStdString());
+        const QFont font = fontForFace(c.face, 13);
+        const QFontInfo info(font);
+        EXPECT_EQ(info.family(), QString::fromLatin1(c.family));
+        EXPECT_EQ(info.weight(), faceWeight(c.face));
+        EXPECT_EQ(info.pixelSize(), 13);
+        EXPECT_FALSE(info.italic());
+        EXPECT_EQ(postScriptNameOf(font), QString::fromLatin1(c.postScript));
+    }
+}
+
+TEST_F(FontsTest, SizeIsPassedThrough)
+{
+    for (qreal size : {7.0, 9.0, 11.0, 13.0, 30.0}) {
+        EXPECT_EQ(interFont(size, FontWeight::Bold).pixelSize(), int(size));
+        EXPECT_EQ(monoFont(size, FontWeight::Regular).pixelSize(), int(size));
+        EXPECT_EQ(postScriptNameOf(interFont(size, FontWeight::Bold)), QStringLiteral("Inter-Bold"));
+    }
+    // Fractional sizes round to whole pixels.
+    EXPECT_EQ(interFont(10.6).pixelSize(), 11);
+}
+
+TEST_F(FontsTest, TrackingIsAddedAsAbsoluteSpacing)
+{
+    const QFont plain = monoFont(11, FontWeight::Bold);
+    const QFont tracked = withTracking(plain, 0.66);
+    EXPECT_EQ(tracked.letterSpacingType(), QFont::AbsoluteSpacing);
+    EXPECT_NEAR(tracked.letterSpacing(), 0.66, 1.0 / 64); // stored in 1/64 pixel
+    EXPECT_GT(QFontMetricsF(tracked).horizontalAdvance(QStringLiteral("REMOVE")),
+              QFontMetricsF(plain).horizontalAdvance(QStringLiteral("REMOVE")));
+}
+
+TEST_F(FontsTest, BundledFilesAreInTheResources)
+{
+    const QStringList files = bundledFontFiles();
+    ASSERT_EQ(files.size(), 5);
+    for (const QString &file : files)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_EQ(registerBundledFonts(), 5);
+}
+
+TEST_F(FontsTest, MissingOrBrokenFilesAreSkipped)
+{
+    QTemporaryDir dir;
+    const QString junk = dir.filePath(QStringLiteral("junk.ttf"));
+    {
+        QFile file(junk);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a font");
+    }
+    EXPECT_EQ(registerFontFiles({dir.filePath(QStringLiteral("missing.ttf")), junk}), 0);
+    EXPECT_EQ(registerFontFiles({dir.filePath(QStringLiteral("missing.ttf")), bundledFontFiles().first()}), 1);
+}
+
+TEST_F(FontsTest, AnUnknownFaceFallsBackToThePlatformSubstitute)
+{
+    // The builders name a face and leave substitution to the platform: a font
+    // whose family is not registered still resolves to some installed face at
+    // the asked size and draws text.
+    QFont font = fontForFace(FontFace::InterRegular, 12);
+    font.setFamily(QStringLiteral("Orvo Unregistered Face"));
+    const QFontInfo info(font);
+    EXPECT_FALSE(info.exactMatch());
+    EXPECT_NE(info.family(), QStringLiteral("Orvo Unregistered Face"));
+    EXPECT_FALSE(info.family().isEmpty());
+    EXPECT_EQ(info.pixelSize(), 12);
+    EXPECT_GT(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Orvo")), 0);
+    EXPECT_EQ(interFont(12).styleStrategy() & QFont::NoFontMerging, 0);
+}
+
+} // namespace
+} // namespace orvo

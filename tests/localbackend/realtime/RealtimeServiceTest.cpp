@@ -1,0 +1,135 @@
+#include "../LocalBackendTestSupport.h"
+
+#include "localbackend/realtime/PostgresFilter.h"
+#include "localbackend/realtime/RealtimeService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QWebSocket>
+
+#include <QCoro/QCoroWebSocket>
+
+#include <gtest/gtest.h>
+
+namespace orvo::localbackend::test {
+namespace {
+
+TEST(PostgresFilterTest, MatchesRowsAsTheRealtimeServiceDoes)
+{
+    const QJsonObject row{{"id", 7}, {"name", "Ada, Countess"}, {"score", 2.5}, {"active", true}, {"note", QJsonValue::Null}};
+    struct Case {
+        const char *filter;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"id=eq.7", true},
+        {"id=eq.8", false},
+        {"id=neq.8", true},
+        {"id=lt.10", true},   // numerically, not as text
+        {"id=gt.10", false},
+        {"id=gte.7", true},
+        {"id=lte.6", false},
+        {"score=gt.2", true},
+        {"active=eq.true", true},
+        {"id=in.(1,7,9)", true},
+        {"id=in.(1,2)", false},
+        {"name=in.(\"Ada, Countess\",Bob)", true},
+        {"name=eq.\"Ada, Countess\"", true},
+        {"name=lt.B", true},  // as text
+        {"note=eq.null", false},
+        {"missing=neq.1", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.filter);
+        const std::optional<PostgresFilter> filter = PostgresFilter::parse(QString::fromUtf8(c.filter));
+        ASSERT_TRUE(filter.has_value());
+        EXPECT_EQ(filter->matches(row), c.matches);
+    }
+    for (const char *bad : {"id", "=eq.1", "id=eq", "id=like.1", "id=in.1,2", "id=in.(\"1)"}) {
+        SCOPED_TRACE(bad);
+        QString error;
+        EXPECT_FALSE(PostgresFilter::parse(QString::fromUtf8(bad), &error).has_value());
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+class RealtimeServiceTest : public LocalBackendTest
+{
+protected:
+    std::unique_ptr<QWebSocket> open(const QString &vsn)
+    {
+        auto socket = std::make_unique<QWebSocket>();
+        socket->setSslConfiguration(trusted);
+        QObject::connect(socket.get(), &QWebSocket::textMessageReceived, socket.get(),
+                         [this](const QString &text) { frames.append(QJsonDocument::fromJson(text.toUtf8())); });
+        const QString path = QStringLiteral("/realtime/v1/websocket?apikey=%1&vsn=%2").arg(backend->anonKey(), vsn);
+        orvo::test::await(qCoro(socket.get()).open(backend->webSocketUrl(path)), kFinishes);
+        return socket;
+    }
+
+    bool waitForFrames(qsizetype count)
+    {
+        return orvo::test::waitUntil([&] { return frames.size() >= count; }, kFinishes);
+    }
+
+    QList<QJsonDocument> frames;
+};
+
+TEST_F(RealtimeServiceTest, SpeaksVersionTwoArrayFrames)
+{
+    auto *service = backend->service<RealtimeService>();
+    const auto socket = open(QStringLiteral("2.0.0"));
+    ASSERT_EQ(socket->state(), QAbstractSocket::ConnectedState) << socket->errorString().toStdString();
+
+    socket->sendTextMessage(QStringLiteral(R"([null,"1","phoenix","heartbeat",{}])"));
+    socket->sendTextMessage(QStringLiteral(
+        R"(["2","2","realtime:v2","phx_join",{"config":{"postgres_changes":[{"event":"INSERT","schema":"public","table":"t"}]}}])"));
+    ASSERT_TRUE(waitForFrames(3));
+    EXPECT_EQ(frames[0].array(), (QJsonArray{QJsonValue::Null, "1", "phoenix", "phx_reply",
+                                             QJsonObject{{"status", "ok"}, {"response", QJsonObject()}}}));
+    const QJsonArray reply = frames[1].array();
+    EXPECT_EQ(reply[0], QJsonValue("2"));
+    EXPECT_EQ(reply[3], QJsonValue("phx_reply"));
+    const QJsonObject binding = reply[4].toObject()["response"].toObject()["postgres_changes"].toArray()[0].toObject();
+    EXPECT_EQ(binding["table"], QJsonValue("t"));
+    EXPECT_TRUE(binding["id"].isDouble());
+    EXPECT_EQ(frames[2].array()[3], QJsonValue("system"));
+    EXPECT_EQ(frames[2].array()[4].toObject()["message"], QJsonValue("Subscribed to PostgreSQL"));
+
+    // Anonymous (no token in the join): the anonymous key counts.
+    ASSERT_EQ(service->joined(1).size(), 1);
+    EXPECT_TRUE(service->joined(1)[0].anonymous);
+
+    EXPECT_EQ(service->pushPostgresChange("public", "t", "INSERT", QJsonObject{{"id", 1}}), 1);
+    EXPECT_EQ(service->pushPostgresChange("public", "t", "UPDATE", QJsonObject{{"id", 1}}, QJsonObject{{"id", 1}}), 0);
+    ASSERT_TRUE(waitForFrames(4));
+    const QJsonArray change = frames[3].array();
+    EXPECT_EQ(change[0], QJsonValue("2"));
+    EXPECT_EQ(change[3], QJsonValue("postgres_changes"));
+    const QJsonObject data = change[4].toObject()["data"].toObject();
+    EXPECT_EQ(data["record"].toObject(), (QJsonObject{{"id", 1}}));
+    EXPECT_FALSE(data.contains("old_record"));
+    EXPECT_TRUE(data["errors"].isNull());
+}
+
+TEST_F(RealtimeServiceTest, AnswersPushesOnUnjoinedTopicsAndBadFiltersLikeTheHostedService)
+{
+    const auto socket = open(QStringLiteral("1.0.0"));
+    ASSERT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+    socket->sendTextMessage(QStringLiteral(
+        R"({"topic":"realtime:x","event":"broadcast","payload":{},"ref":"1","join_ref":"1"})"));
+    socket->sendTextMessage(QStringLiteral(
+        R"({"topic":"realtime:y","event":"phx_join","payload":{"config":{"postgres_changes":[{"event":"*","schema":"public","filter":"id=like.1"}]}},"ref":"2","join_ref":"2"})"));
+    ASSERT_TRUE(waitForFrames(3));
+    EXPECT_EQ(frames[0].object(),
+              (QJsonObject{{"topic", "realtime:x"}, {"event", "phx_reply"}, {"ref", "1"},
+                           {"payload", QJsonObject{{"status", "error"}, {"response", QJsonObject{{"reason", "unmatched topic"}}}}}}));
+    EXPECT_EQ(frames[1].object()["payload"].toObject()["status"], QJsonValue("ok"));
+    const QJsonObject system = frames[2].object()["payload"].toObject();
+    EXPECT_EQ(system["status"], QJsonValue("error"));
+    EXPECT_TRUE(system["message"].toString().startsWith("Error parsing `filter` params")) << system["message"].toString().toStdString();
+    EXPECT_EQ(system["channel"], QJsonValue("y"));
+}
+
+} // namespace
+} // namespace orvo::localbackend::test

@@ -1,0 +1,118 @@
+#include "../LocalBackendTestSupport.h"
+
+#include "localbackend/storage/StorageService.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orvo::localbackend::test {
+namespace {
+
+class StorageServiceTest : public LocalBackendTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalBackendTest::SetUp();
+        storage = backend->service<StorageService>();
+        ASSERT_NE(storage, nullptr);
+        storage->createBucket(QStringLiteral("docs"));
+        ASSERT_TRUE(storage->putObject(QStringLiteral("docs"), QStringLiteral("a/report.pdf"), "pdf"));
+    }
+
+    // A request with the raw target exactly as written (QUrl would resolve "..").
+    QByteArray raw(const QByteArray &method, const QByteArray &target, const QByteArray &body = {})
+    {
+        const QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: "
+            + backend->anonKey().toUtf8() + "\r\nAuthorization: Bearer " + backend->anonKey().toUtf8()
+            + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        return rawExchange(backend->port(), trusted, request);
+    }
+
+    QString signedToken(const QJsonObject &claims) const { return backend->jwt().sign(claims); }
+
+    // Calls other than public and signed downloads carry a bearer.
+    ClientReply authorizedCall(const QByteArray &method, const QString &path, const QByteArray &body)
+    {
+        QNetworkRequest r = request(path);
+        r.setRawHeader("Authorization", "Bearer " + backend->anonKey().toUtf8());
+        return call(method, r, body);
+    }
+
+    StorageService *storage = nullptr;
+};
+
+TEST_F(StorageServiceTest, ObjectNamesCannotLeaveTheBucket)
+{
+    const char *targets[] = {
+        "/storage/v1/object/docs/..%2F..%2Fescaped.txt",
+        "/storage/v1/object/docs/a/%2E%2E/%2E%2E/escaped.txt",
+        "/storage/v1/object/docs//tmp/escaped.txt",
+        "/storage/v1/object/docs/a%5C..%5Cescaped.txt",
+        "/storage/v1/object/docs/./escaped.txt",
+    };
+    for (const char *target : targets) {
+        SCOPED_TRACE(target);
+        const QByteArray answer = raw("POST", target, "data");
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 400")) << answer.toStdString();
+        EXPECT_TRUE(answer.contains(R"("code":"InvalidKey")")) << answer.toStdString();
+    }
+    EXPECT_EQ(storage->objectNames(QStringLiteral("docs")), QStringList{"a/report.pdf"});
+    EXPECT_FALSE(storage->putObject(QStringLiteral("docs"), QStringLiteral("../../escaped.txt"), "x"));
+    EXPECT_FALSE(QFile::exists(QDir(QDir::tempPath()).filePath("escaped.txt")));
+}
+
+TEST_F(StorageServiceTest, SignedDownloadsCheckTokenExpiryAndPath)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    struct Case {
+        const char *name;
+        QString token;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"valid", signedToken({{"url", "docs/a/report.pdf"}, {"iat", now}, {"exp", now + 60}}), "HTTP/1.1 200"},
+        {"expired", signedToken({{"url", "docs/a/report.pdf"}, {"iat", now - 120}, {"exp", now - 60}}), "jwt expired"},
+        {"another object's token", signedToken({{"url", "docs/a/other.pdf"}, {"exp", now + 60}}), "InvalidSignature"},
+        {"not ours", QStringLiteral("eyJhbGciOiJIUzI1NiJ9.eyJ1cmwiOiJ4In0.c2lnbmF0dXJl"), "invalid signature"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClientReply reply =
+            call("GET", request(QStringLiteral("/storage/v1/object/sign/docs/a/report.pdf?token=") + c.token, false));
+        const QByteArray seen = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.body;
+        EXPECT_TRUE(seen.contains(c.expected)) << seen.toStdString();
+        EXPECT_EQ(reply.status, QByteArray(c.name) == "valid" ? 200 : 400);
+    }
+}
+
+TEST_F(StorageServiceTest, ListShowsOneFolderLevelWithPaging)
+{
+    for (const char *name : {"a/b/deep.txt", "a/c.txt", "a/d.txt", "top.txt"})
+        ASSERT_TRUE(storage->putObject(QStringLiteral("docs"), QString::fromLatin1(name), "x"));
+
+    auto names = [this](const QJsonObject &body) {
+        const ClientReply reply =
+            authorizedCall("POST", QStringLiteral("/storage/v1/object/list/docs"), QJsonDocument(body).toJson());
+        QStringList out;
+        for (const QJsonValue &item : QJsonDocument::fromJson(reply.body).array())
+            out.append(item[QStringLiteral("name")].toString() + (item[QStringLiteral("id")].isNull() ? "/" : ""));
+        return out;
+    };
+    EXPECT_EQ(names({{"prefix", ""}}), (QStringList{"a/", "top.txt"}));
+    EXPECT_EQ(names({{"prefix", "a/"}}), (QStringList{"b/", "c.txt", "d.txt", "report.pdf"}));
+    EXPECT_EQ(names({{"prefix", "a"}, {"limit", 2}, {"offset", 1}}), (QStringList{"c.txt", "d.txt"}));
+    EXPECT_EQ(names({{"prefix", "a"}, {"sortBy", QJsonObject{{"column", "name"}, {"order", "desc"}}}}),
+              (QStringList{"report.pdf", "d.txt", "c.txt", "b/"}));
+    EXPECT_EQ(names({{"prefix", "a"}, {"search", "D"}}), (QStringList{"d.txt"}));
+
+    const ClientReply missing = authorizedCall("POST", QStringLiteral("/storage/v1/object/list/docs"), "{}");
+    EXPECT_EQ(missing.status, 400);
+    EXPECT_EQ(QJsonDocument::fromJson(missing.body).object().value("statusCode").toString().toStdString(), "400");
+}
+
+} // namespace
+} // namespace orvo::localbackend::test

@@ -1,0 +1,276 @@
+#include "BackendTestSupport.h"
+
+#include "platform/async/CancelToken.h"
+#include "platform/async/CancelledError.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::Fault;
+using localbackend::HttpRequest;
+using localbackend::HttpResponse;
+using localbackend::LocalBackend;
+using localbackend::RequestMatch;
+using localbackend::Responder;
+
+using BackendHttpTest = BackendClientTest;
+
+BackendRequest get(const QString &path)
+{
+    BackendRequest request;
+    request.path = path;
+    return request;
+}
+
+// How a call the test does not await ended.
+struct Outcome {
+    bool finished = false;
+    bool cancelled = false;
+};
+
+QCoro::Task<void> observe(QCoro::Task<BackendResponse> task, std::shared_ptr<Outcome> outcome)
+{
+    try {
+        co_await std::move(task);
+    } catch (const CancelledError &) {
+        outcome->cancelled = true;
+    } catch (...) {
+    }
+    outcome->finished = true;
+}
+
+TEST_F(BackendHttpTest, SendsTheProjectKeyAndTheRightBearer)
+{
+    backend->answer(RequestMatch::prefix("/rest/v1/"), HttpResponse::json(200, QJsonObject{}));
+    const QString token = userToken();
+
+    struct Case {
+        const char *name;
+        bool withProvider;
+        bool authorize;
+        QByteArray expectedAuthorization; // null: no header at all
+    };
+    const QByteArray anonBearer = "Bearer " + backend->anonKey().toUtf8();
+    const Case cases[] = {
+        {"signed out: the anonymous key as bearer", false, true, anonBearer},
+        {"signed in: the provider's token", true, true, "Bearer " + token.toUtf8()},
+        {"authorize off: no Authorization", true, false, QByteArray()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.withProvider)
+            signIn(token);
+        else
+            http->setBearerProvider(nullptr);
+        backend->clearRequests();
+        BackendRequest request = get(QStringLiteral("/rest/v1/t"));
+        request.authorize = c.authorize;
+
+        const BackendResponse response = run(http->send(request));
+
+        EXPECT_EQ(response.status, 200);
+        ASSERT_EQ(backend->requests().size(), 1);
+        const HttpRequest sent = backend->requests().first();
+        EXPECT_EQ(sent.header("apikey").toStdString(), backend->anonKey().toStdString());
+        EXPECT_EQ(sent.header("authorization").isNull(), c.expectedAuthorization.isNull());
+        EXPECT_EQ(sent.header("authorization").toStdString(), c.expectedAuthorization.toStdString());
+    }
+}
+
+TEST_F(BackendHttpTest, QueryKeysAndValuesArriveExactlyAsGiven)
+{
+    backend->answer(RequestMatch::exact("GET", "/rest/v1/t"), HttpResponse::json(200, QJsonObject{}));
+    const QString value = QStringLiteral("a+b & c=d,e (é) ✓ 100%");
+    const QString key = QStringLiteral("k+&=,");
+
+    BackendRequest request = get(QStringLiteral("/rest/v1/t"));
+    request.query = {{QStringLiteral("value"), value}, {key, QStringLiteral("x")}};
+    run(http->send(request));
+
+    ASSERT_EQ(backend->requests().size(), 1);
+    // Decoded the way the hosted REST service does: "&" and "=" split, "+" is
+    // a space, then percent-decoding.
+    const QByteArray target = backend->requests().first().target;
+    QList<std::pair<std::string, std::string>> pairs;
+    for (QByteArray item : target.mid(target.indexOf('?') + 1).split('&')) {
+        item.replace('+', ' ');
+        const qsizetype eq = item.indexOf('=');
+        pairs.append({QUrl::fromPercentEncoding(item.left(eq)).toStdString(),
+                      QUrl::fromPercentEncoding(item.mid(eq + 1)).toStdString()});
+    }
+    const QList<std::pair<std::string, std::string>> expected = {{"value", value.toStdString()},
+                                                                  {key.toStdString(), "x"}};
+    EXPECT_EQ(pairs, expected) << target.toStdString();
+}
+
+TEST_F(BackendHttpTest, EveryHttpStatusIsAnAnswerWithItsBodyAndHeaders)
+{
+    // Qt reports many of these as reply errors of its own (400 as an invalid
+    // operation, 407 as a proxy error); each must still come back as an answer.
+    for (int status : {200, 201, 204, 206, 300, 400, 401, 403, 404, 405, 406, 407, 409, 410, 416, 418, 422, 429, 500,
+                       501, 502, 503, 504, 520, 546}) {
+        SCOPED_TRACE(status);
+        HttpResponse answer = status == 204 ? HttpResponse::empty(204)
+                                            : HttpResponse::json(status, QJsonObject{{"status", status}});
+        answer.setHeader("Retry-After", "7");
+        backend->clearRoutes();
+        backend->answer(RequestMatch::exact("GET", "/rest/v1/status"), answer);
+
+        const BackendResponse response = run(http->send(get(QStringLiteral("/rest/v1/status"))));
+
+        EXPECT_EQ(response.status, status);
+        EXPECT_EQ(response.isSuccess(), status >= 200 && status < 300);
+        EXPECT_EQ(response.body.toStdString(), status == 204 ? "" : QStringLiteral(R"({"status":%1})").arg(status).toStdString());
+        EXPECT_EQ(response.header("retry-after").toStdString(), "7");
+    }
+}
+
+TEST_F(BackendHttpTest, AnUnansweredRequestTimesOutAsATransportError)
+{
+    backend->addFault(RequestMatch::any(), Fault::suspend());
+    BackendRequest request = get(QStringLiteral("/rest/v1/slow"));
+    request.timeout = 300ms;
+
+    const auto error = runExpecting<TransportError>(http->send(request));
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), QNetworkReply::TimeoutError);
+}
+
+TEST_F(BackendHttpTest, UnreachableServerIsATransportError)
+{
+    // A port that was just free and has nobody listening.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    BackendHttp closed(QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)), backend->anonKey(), network.get());
+
+    const auto error = runExpecting<TransportError>(closed.send(get(QStringLiteral("/rest/v1/t"))));
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), QNetworkReply::ConnectionRefusedError);
+}
+
+TEST_F(BackendHttpTest, AnAnswerCutOffMidBodyIsATransportError)
+{
+    // The stand-in always answers whole, so a raw server sends a status line
+    // and a promise of 100 bytes, then hangs up after 5.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (!socket->readAll().contains("\r\n\r\n"))
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n[1,2");
+            socket->disconnectFromHost();
+        });
+    });
+    BackendHttp plain(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), backend->anonKey(),
+                      network.get());
+
+    const auto error = runExpecting<TransportError>(plain.send(get(QStringLiteral("/rest/v1/t"))));
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), QNetworkReply::RemoteHostClosedError);
+}
+
+TEST_F(BackendHttpTest, RedirectsAreFollowedOnlyWithinTheOrigin)
+{
+    LocalBackend elsewhere;
+    ASSERT_TRUE(elsewhere.start());
+    elsewhere.answer(RequestMatch::any(), HttpResponse::json(200, QJsonObject{{"from", "elsewhere"}}));
+
+    HttpResponse sameOrigin = HttpResponse::empty(307);
+    sameOrigin.setHeader("Location", "/rest/v1/new");
+    backend->answer(RequestMatch::exact("GET", "/rest/v1/old"), sameOrigin);
+    backend->answer(RequestMatch::exact("GET", "/rest/v1/new"), HttpResponse::json(200, QJsonObject{{"from", "new"}}));
+    HttpResponse otherOrigin = HttpResponse::empty(302);
+    otherOrigin.setHeader("Location", elsewhere.url(QStringLiteral("/rest/v1/new")).toEncoded());
+    backend->answer(RequestMatch::exact("GET", "/rest/v1/away"), otherOrigin);
+
+    const BackendResponse followed = run(http->send(get(QStringLiteral("/rest/v1/old"))));
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_EQ(followed.body.toStdString(), R"({"from":"new"})");
+    ASSERT_EQ(backend->requests(QStringLiteral("/rest/v1/new")).size(), 1);
+    EXPECT_EQ(backend->requests(QStringLiteral("/rest/v1/new")).first().header("apikey").toStdString(),
+              backend->anonKey().toStdString());
+
+    EXPECT_TRUE(runExpecting<TransportError>(http->send(get(QStringLiteral("/rest/v1/away")))));
+    EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the other origin was contacted";
+}
+
+TEST_F(BackendHttpTest, AGuardRefusalNeverReachesTheNetwork)
+{
+    network->setGuard(std::make_shared<TestRequestGuard>([](const QNetworkRequest &request, const QByteArray &verb) {
+        EXPECT_EQ(verb.toStdString(), "POST");
+        EXPECT_EQ(request.url().path().toStdString(), "/rest/v1/rpc/write");
+        return std::optional<GuardRefusal>(GuardRefusal{QStringLiteral("ZazaZidor.Session"), 1,
+                                                        QStringLiteral("Sign in again to continue.")});
+    }));
+    BackendRequest request = get(QStringLiteral("/rest/v1/rpc/write"));
+    request.method = "POST";
+    request.body = "{}";
+
+    const auto error = runExpecting<GuardRefusalError>(http->send(request));
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain().toStdString(), "ZazaZidor.Session");
+    EXPECT_EQ(error->code(), 1);
+    EXPECT_EQ(error->description().toStdString(), "Sign in again to continue.");
+    // Give a stray request time to arrive before concluding none did.
+    waitUntil([this] { return !backend->requests().isEmpty(); }, 300ms);
+    EXPECT_TRUE(backend->requests().isEmpty());
+}
+
+TEST_F(BackendHttpTest, CancellingAbortsTheRequestInFlight)
+{
+    std::optional<Responder> held;
+    backend->route(RequestMatch::exact("GET", "/rest/v1/held"),
+                   [&held](const HttpRequest &, Responder responder) { held = responder; });
+    CancelToken token;
+
+    auto outcome = std::make_shared<Outcome>();
+    auto running = observe(http->send(get(QStringLiteral("/rest/v1/held")), token), outcome);
+    ASSERT_TRUE(waitUntil([&held] { return held && held->isPending(); }, kBackendFinishes));
+
+    token.cancel();
+
+    EXPECT_TRUE(waitUntil([outcome] { return outcome->finished; }, kBackendFinishes));
+    EXPECT_TRUE(outcome->cancelled);
+    EXPECT_TRUE(waitUntil([&held] { return !held->isPending(); }, kBackendFinishes))
+        << "the server still has a client waiting";
+}
+
+TEST_F(BackendHttpTest, AnAlreadyCancelledTokenSendsNothing)
+{
+    CancelToken token;
+    token.cancel();
+
+    EXPECT_TRUE(runExpecting<CancelledError>(http->send(get(QStringLiteral("/rest/v1/t")), token)));
+    waitUntil([this] { return !backend->requests().isEmpty(); }, 300ms);
+    EXPECT_TRUE(backend->requests().isEmpty());
+}
+
+TEST_F(BackendHttpTest, TheManagerGoingAwayEndsTheCallAsCancelled)
+{
+    backend->addFault(RequestMatch::any(), Fault::suspend());
+    auto outcome = std::make_shared<Outcome>();
+    auto running = observe(http->send(get(QStringLiteral("/rest/v1/held"))), outcome);
+    ASSERT_TRUE(waitUntil([this] { return backend->suspendedRequests().size() == 1; }, kBackendFinishes));
+
+    network.reset();
+
+    EXPECT_TRUE(waitUntil([outcome] { return outcome->finished; }, kBackendFinishes)) << "the call never ended";
+    EXPECT_TRUE(outcome->cancelled);
+}
+
+} // namespace
+} // namespace orvo::test

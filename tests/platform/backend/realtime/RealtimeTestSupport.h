@@ -1,0 +1,178 @@
+#pragma once
+
+#include "localbackend/LocalBackend.h"
+#include "localbackend/realtime/RealtimeService.h"
+#include "platform/backend/BackendHttp.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/backend/RequestGuard.h"
+#include "platform/backend/realtime/RealtimeClient.h"
+#include "platform/net/TrustedCertificates.h"
+#include "support/Await.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QNetworkRequest>
+#include <QPair>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+namespace orvo::test {
+
+using namespace std::chrono_literals;
+using localbackend::RealtimeService;
+
+constexpr auto kFinishes = std::chrono::milliseconds(20s); // generous: only for "it finishes"
+
+// A guard that refuses everything while told to, and notes what it was asked.
+class SwitchableGuard : public RequestGuard
+{
+public:
+    std::optional<GuardRefusal> check(const QNetworkRequest &request, const QByteArray &verb) const override
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_checks.append({request.url(), verb});
+        }
+        if (refuse)
+            return GuardRefusal{QStringLiteral("ZazaZidor.Session"), 1, QStringLiteral("Sign in again to continue.")};
+        return std::nullopt;
+    }
+
+    QList<QPair<QUrl, QByteArray>> checks() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_checks;
+    }
+
+    std::atomic<bool> refuse = false;
+
+private:
+    mutable QMutex m_mutex;
+    mutable QList<QPair<QUrl, QByteArray>> m_checks;
+};
+
+// The error held by the pointer, which must be of type E.
+template <typename E>
+E errorOf(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const E &e) {
+        return e;
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "unexpected error type: " << e.what();
+        throw;
+    }
+    ADD_FAILURE() << "no error";
+    throw std::logic_error("no error");
+}
+
+inline QCoro::Task<QString> readyToken(QString token)
+{
+    co_return token;
+}
+
+// A started stand-in, a guarded network manager and the HTTP core the
+// realtime client is built over.
+class RealtimeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        backend = std::make_unique<localbackend::LocalBackend>();
+        ASSERT_TRUE(backend->start()) << backend->errorString().toStdString();
+        service = backend->service<RealtimeService>();
+        ASSERT_NE(service, nullptr);
+        trusted = TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend->caFilePath()));
+        network.setGuard(guard);
+        http = std::make_unique<BackendHttp>(backend->baseUrl(), backend->anonKey(), &network);
+    }
+
+    // Short intervals, except those whose expiry would disturb a test that
+    // is not about them on a slow machine.
+    RealtimeOptions options() const
+    {
+        RealtimeOptions o;
+        o.heartbeatInterval = 2s;
+        o.reconnectDelay = 50ms;
+        o.maxReconnectDelay = 200ms;
+        o.connectTimeout = 10s;
+        o.joinTimeout = 10s;
+        o.joinRetryDelay = 50ms;
+        o.maxJoinRetryDelay = 200ms;
+        o.disconnectDelay = 60s;
+        o.sslConfiguration = trusted;
+        return o;
+    }
+
+    std::unique_ptr<RealtimeClient> makeClient(RealtimeOptions o)
+    {
+        return std::make_unique<RealtimeClient>(*http, std::move(o));
+    }
+    std::unique_ptr<RealtimeClient> makeClient() { return makeClient(options()); }
+
+    // An access token the stand-in accepts (or, with a past expiry, refuses).
+    QString userToken(qint64 expiresInSeconds = 3600, const QString &subject = QStringLiteral("user-1")) const
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        return backend->jwt().sign(QJsonObject{{"sub", subject},
+                                               {"role", QStringLiteral("authenticated")},
+                                               {"aud", QStringLiteral("authenticated")},
+                                               {"iat", now},
+                                               {"exp", now + expiresInSeconds}});
+    }
+
+    static bool waitForStatus(const RealtimeChannel *channel, RealtimeChannel::Status status)
+    {
+        return waitUntil([channel, status] { return channel->status() == status; }, kFinishes);
+    }
+    static bool waitForStatus(const RealtimeClient *client, RealtimeClient::Status status)
+    {
+        return waitUntil([client, status] { return client->status() == status; }, kFinishes);
+    }
+
+    // The frames a socket sent with this event.
+    QList<RealtimeService::Frame> sent(int socket, const QString &event) const
+    {
+        QList<RealtimeService::Frame> frames;
+        for (const RealtimeService::Frame &frame : service->received(socket)) {
+            if (frame.event == event)
+                frames.append(frame);
+        }
+        return frames;
+    }
+
+    // The stand-in's record of a joined channel on the socket.
+    std::optional<RealtimeService::Joined> joinedOn(int socket, const QString &topic) const
+    {
+        for (const RealtimeService::Joined &joined : service->joined(socket)) {
+            if (joined.topic == topic)
+                return joined;
+        }
+        return std::nullopt;
+    }
+
+    std::shared_ptr<SwitchableGuard> guard = std::make_shared<SwitchableGuard>();
+    std::unique_ptr<localbackend::LocalBackend> backend;
+    RealtimeService *service = nullptr;
+    QSslConfiguration trusted;
+    GuardedNetworkAccessManager network;
+    std::unique_ptr<BackendHttp> http;
+};
+
+} // namespace orvo::test
