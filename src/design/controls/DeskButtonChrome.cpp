@@ -6,6 +6,7 @@
 #include "design/theme/OrvoTransition.h"
 #include "design/theme/ThemeManager.h"
 
+#include <QFocusEvent>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -91,7 +92,7 @@ QSize DeskButtonChrome::minimumSizeHint() const
 
 bool DeskButtonChrome::showsFocusRings() const
 {
-    return hasFocus() && isEnabled();
+    return hasFocus() && isEnabled() && m_keyboardFocus;
 }
 
 void DeskButtonChrome::paintEvent(QPaintEvent *)
@@ -179,6 +180,7 @@ void DeskButtonChrome::changeEvent(QEvent *event)
 void DeskButtonChrome::focusInEvent(QFocusEvent *event)
 {
     QAbstractButton::focusInEvent(event);
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (!m_focusOverlay) {
         m_focusOverlay = new OrvoSurfaceOverlay(this, QMargins(ringReach, ringReach, ringReach, ringReach),
                                                 OrvoSurfaceOverlay::Placement::Above,

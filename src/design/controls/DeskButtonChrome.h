@@ -38,6 +38,8 @@ public:
     bool isHovered() const { return m_hovered; }
     // Horizontal and vertical padding around the label.
     QSizeF labelPadding() const;
+    // Focused from the keyboard and enabled: the focus rings are drawn.
+    bool showsFocusRings() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -56,10 +58,12 @@ private:
     void setHovered(bool hovered);
     void paintChrome(QPainter &painter, bool enabled) const;
     void paintFocusRings(QPainter &painter, const QRectF &buttonRect) const;
-    bool showsFocusRings() const;
 
     Look m_look;
     bool m_hovered = false;
+    // Focus given by code (a sheet focusing its cancel button) draws no ring
+    // until the keyboard moves it.
+    bool m_keyboardFocus = false;
     OrvoTransition *m_hover = nullptr;
     OrvoSurfaceOverlay *m_focusOverlay = nullptr;
 };

@@ -1,3 +1,4 @@
+#include "design/controls/DeskButtonChrome.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationHost.h"
 #include "design/confirm/OrvoConfirmationPresenter.h"
@@ -112,6 +113,10 @@ TEST_F(HostedWindow, PresentingCoversTheWindowAndDisablesEverythingElse)
     EXPECT_NEAR(centre.x(), host->width() / 2, 1);
     EXPECT_NEAR(centre.y(), host->height() / 2, 1);
     EXPECT_TRUE(shown->cancelButton()->hasFocus());
+    // Focus given on opening draws no ring; only the keyboard's does.
+    auto *cancel = qobject_cast<DeskButtonChrome *>(shown->cancelButton());
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->showsFocusRings());
 
     // Clicking the dimmed area does nothing.
     QTest::mouseClick(host->scrim(), Qt::LeftButton, {}, QPoint(10, 10));

@@ -70,6 +70,26 @@ TEST(SingleFlight, ConcurrentCallersShareOneRunAndTheNextCallStartsAnew)
     EXPECT_EQ(*counted.starts, 2);
 }
 
+QCoro::Task<QString> textLater(QString text)
+{
+    co_await QCoro::sleepFor(20ms);
+    co_return text;
+}
+
+// A result that owns memory must reach every caller whole: handing it to the
+// first by move would leave the others an empty value.
+TEST(SingleFlight, EveryCallerGetsTheWholeResultOfAnOwningType)
+{
+    SingleFlight<QString> flight;
+    const auto run = [] { return textLater(QStringLiteral("access-token")); };
+    auto first = flight.run(run);
+    auto second = flight.run(run);
+    auto third = flight.run(run);
+    EXPECT_EQ(test::await(std::move(first)), QStringLiteral("access-token"));
+    EXPECT_EQ(test::await(std::move(second)), QStringLiteral("access-token"));
+    EXPECT_EQ(test::await(std::move(third)), QStringLiteral("access-token"));
+}
+
 TEST(SingleFlight, AFailureReachesEveryCallerAndIsNotKept)
 {
     SingleFlight<int> flight;
