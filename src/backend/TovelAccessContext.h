@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvo {
+
+class JsonReader;
+
+// One row of the access resolution: the operator's workspace, name and role,
+// the console and access flags, the read-only flag and the version gate.
+struct TovelAccessContext
+{
+    QUuid tenantId;                                   // "tenant_id"
+    std::optional<QString> tenantName;                // "tenant_name"
+    QString operatorName;                             // "operator_name"
+    QString operatorRole;                             // "operator_role"; "owner" owns the workspace
+    bool tovelTenantEnabled = false;                  // "tovel_tenant_enabled"
+    bool tovelOperatorAccess = false;                 // "tovel_operator_access"
+    bool tovelAccessGranted = false;                  // "tovel_access_granted"
+    bool onboardingCompleted = false;                 // "onboarding_completed"
+    std::optional<QString> tenantStatus;              // "tenant_status"
+    bool isReadOnly = false;                          // "is_read_only"
+    std::optional<qint64> minSupportedBuild;          // "min_supported_build"
+    std::optional<QString> minSupportedVersion;       // "min_supported_version"
+    std::optional<bool> upgradeRequired;              // "upgrade_required"
+    std::optional<QString> pendingMinSupportedVersion; // "pending_min_supported_version"
+    std::optional<qint64> pendingMinSupportedBuild;   // "pending_min_supported_build"
+    std::optional<QString> pendingEffectiveAt;        // "pending_effective_at" (ISO 8601 text, kept as sent)
+    std::optional<bool> upgradeWarning;               // "upgrade_warning"
+
+    // Required keys missing, null or of the wrong type throw JsonError naming
+    // the key; optional keys may be missing or null; unknown keys are ignored.
+    static TovelAccessContext fromJson(const JsonReader &row);
+    // The same keys; absent optional fields are left out.
+    QJsonObject toJson() const;
+
+    bool operator==(const TovelAccessContext &) const = default;
+};
+
+} // namespace orvo

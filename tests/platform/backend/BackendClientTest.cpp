@@ -1,0 +1,89 @@
+#include "platform/backend/BackendClient.h"
+
+#include "BackendTestSupport.h"
+#include "localbackend/auth/AuthService.h"
+#include "localbackend/realtime/RealtimeService.h"
+#include "localbackend/rest/RestService.h"
+#include "platform/keychain/InMemoryKeychainStore.h"
+
+#include <gtest/gtest.h>
+
+namespace orvo {
+namespace {
+
+using namespace std::chrono_literals;
+using localbackend::RealtimeService;
+using localbackend::RestService;
+using localbackend::RpcCall;
+using localbackend::RpcResult;
+
+class WiredBackendClient : public test::BackendClientTest
+{
+protected:
+    void SetUp() override
+    {
+        test::BackendClientTest::SetUp();
+        BackendClientOptions options;
+        options.auth.storage.account = QStringLiteral("sb-localhost-auth-token");
+        options.sslConfiguration = trustingConfiguration(*backend);
+        client = std::make_unique<BackendClient>(backend->baseUrl(), backend->anonKey(), keychain, nullptr,
+                                                 std::move(options));
+        backend->service<RestService>()->setRpc(QStringLiteral("whoami"), [](const RpcCall &call) {
+            return RpcResult::value(call.claims ? call.claims->value(QStringLiteral("sub")) : QJsonValue());
+        });
+    }
+
+    void signIn()
+    {
+        const QString email = QStringLiteral("editor@example.org");
+        test::await(client->auth().requestOtp(email), test::kBackendFinishes);
+        const auto code = backend->service<localbackend::AuthService>()->lastCode(email);
+        ASSERT_TRUE(code.has_value());
+        test::await(client->auth().verifyOtp(email, *code), test::kBackendFinishes);
+    }
+
+    InMemoryKeychainStore keychain;
+    std::unique_ptr<BackendClient> client;
+};
+
+// Every protocol client speaks for the signed-in user, realtime follows the
+// token through a refresh, and a sign-out closes the socket.
+TEST_F(WiredBackendClient, CallsCarryTheSessionAndRealtimeFollowsItsToken)
+{
+    // Signed out: the procedure sees no user.
+    EXPECT_TRUE(test::await(client->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes).isNull());
+
+    signIn();
+    const QString userId = client->auth().currentSession()->user.id.toString(QUuid::WithoutBraces);
+    EXPECT_EQ(test::await(client->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes).toString(), userId);
+
+    RealtimeChannel *channel = client->realtime().channel(QStringLiteral("wired"));
+    PostgresChangesFilter events;
+    events.table = QStringLiteral("events");
+    channel->onPostgresChanges(events, [](const PostgresChange &) {});
+    channel->subscribe();
+    ASSERT_TRUE(test::waitUntil([&] { return channel->status() == RealtimeChannel::Status::Subscribed; }, 20s));
+    auto *realtime = backend->service<RealtimeService>();
+    const auto joins = realtime->received(QStringLiteral("phx_join"));
+    ASSERT_FALSE(joins.isEmpty());
+    EXPECT_EQ(joins.last().payload.value(QStringLiteral("access_token")).toString(), client->auth().accessToken());
+
+    const QString before = client->auth().accessToken();
+    backend->service<localbackend::AuthService>()->setAccessTokenLifetime(2h);
+    test::await(client->auth().refreshSession(), test::kBackendFinishes);
+    const QString after = client->auth().accessToken();
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const auto pushed = realtime->received(QStringLiteral("access_token"));
+            return !pushed.isEmpty() && pushed.last().payload.value(QStringLiteral("access_token")).toString() == after;
+        },
+        20s));
+
+    test::await(client->auth().signOut(), test::kBackendFinishes);
+    EXPECT_EQ(client->realtime().status(), RealtimeClient::Status::Closed);
+    EXPECT_TRUE(test::await(client->rest().rpc(QStringLiteral("whoami")), test::kBackendFinishes).isNull());
+}
+
+} // namespace
+} // namespace orvo
