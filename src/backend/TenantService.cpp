@@ -1,0 +1,312 @@
+#include "backend/TenantService.h"
+
+#include "backend/OperatorNameUpdateError.h"
+#include "backend/TovelAccessError.h"
+#include "platform/json/JsonError.h"
+#include "platform/json/JsonReader.h"
+#include "platform/json/UuidText.h"
+#include "platform/backend/rest/PostgrestClient.h"
+#include "platform/backend/rest/PostgrestQuery.h"
+#include "platform/backend/storage/StorageClient.h"
+
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QUrl>
+
+#include <chrono>
+#include <exception>
+
+namespace orvo {
+
+namespace {
+
+// The answer as a list of rows (the document itself must be an array).
+template <typename Row>
+QList<Row> decodeRows(const QJsonValue &answer)
+{
+    return JsonNode(answer, QString()).toList([](const JsonReader &row) { return Row::fromJson(row); });
+}
+
+QString errorDescription(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const BackendError &e) {
+        return e.description();
+    } catch (const JsonError &e) {
+        return e.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Unknown error");
+}
+
+QString claimFailed(std::exception_ptr error)
+{
+    return QStringLiteral("Claim failed: ") + errorDescription(error);
+}
+
+const QString kNoResponse = QStringLiteral("No response from claim. Please try again.");
+
+// Procedure names, kept out of co_await expressions (GCC 12 mis-compiles
+// string literals inside them).
+const QString kResolveAccess = QStringLiteral("orvo_tovel_resolve_access");
+const QString kNeedsWelcomePhoto = QStringLiteral("orvo_tovel_needs_welcome_photo");
+const QString kWorkspaceModules = QStringLiteral("orvo_tovel_get_workspace_modules");
+const QString kClaimTenantInvite = QStringLiteral("orvo_claim_tenant_invite");
+const QString kValidateTeamInvite = QStringLiteral("orvo_validate_team_invite");
+const QString kClaimTeamInvite = QStringLiteral("orvo_claim_team_invite");
+const QString kCompleteOnboarding = QStringLiteral("orvo_console_complete_onboarding");
+const QString kUpdateOperatorName = QStringLiteral("orvo_tovel_update_operator_name");
+
+// Only an https address is used as a logo.
+std::optional<QString> httpsOnly(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty())
+        return std::nullopt;
+    return address;
+}
+
+QCoro::Task<TovelAccessContext> resolveAccessWith(BackendHttp http, TenantService::ResolveParams params)
+{
+    const QJsonValue answer = co_await PostgrestClient(http).rpc(kResolveAccess, params.toJson());
+    const QList<TovelAccessContext> rows = decodeRows<TovelAccessContext>(answer);
+    if (rows.isEmpty())
+        throw TovelAccessError(TovelAccessError::Kind::noWorkspaceMembership);
+    co_return rows.first();
+}
+
+QCoro::Task<bool> needsWelcomePhotoWith(BackendHttp http, QUuid tenantId)
+{
+    const QJsonObject params{{QLatin1String("p_tenant_id"), uuidText(tenantId)}};
+    const QJsonValue answer = co_await PostgrestClient(http).rpc(kNeedsWelcomePhoto, params);
+    co_return JsonNode(answer, QString()).toBool();
+}
+
+QCoro::Task<TovelModuleAvailability> workspaceModulesWith(BackendHttp http)
+{
+    const QJsonValue answer = co_await PostgrestClient(http).rpc(kWorkspaceModules);
+    const QList<TovelModuleAvailability> rows = decodeRows<TovelModuleAvailability>(answer);
+    if (rows.size() != 1)
+        throw TovelAccessError(TovelAccessError::Kind::moduleAvailabilityUnavailable);
+    co_return rows.first();
+}
+
+QCoro::Task<TenantService::InviteRedemption> claimTenantInvite(BackendHttp http, QString code)
+{
+    QList<TenantService::Row> rows;
+    try {
+        const QJsonObject params{{QLatin1String("p_invite_token"), code}};
+        const QJsonValue answer = co_await PostgrestClient(http).rpc(kClaimTenantInvite, params);
+        rows = decodeRows<TenantService::Row>(answer);
+    } catch (...) {
+        co_return TenantService::InviteRedemption{false, claimFailed(std::current_exception())};
+    }
+    if (rows.isEmpty())
+        co_return TenantService::InviteRedemption{false, kNoResponse};
+    const TenantService::Row &row = rows.first();
+    if (row.success)
+        co_return TenantService::InviteRedemption{true, row.message.value_or(QStringLiteral("Claimed"))};
+    co_return TenantService::InviteRedemption{false, tenantInviteMessage(row.message)};
+}
+
+QCoro::Task<TenantService::InviteRedemption> claimTeamInvite(BackendHttp http, QString code, QString email)
+{
+    const PostgrestClient rest(http);
+    try {
+        const QJsonObject params{{QLatin1String("p_token"), code}, {QLatin1String("p_email"), email}};
+        const QJsonValue answer = co_await rest.rpc(kValidateTeamInvite, params);
+        const QList<TenantService::ValidateRow> validation = decodeRows<TenantService::ValidateRow>(answer);
+        // No row says nothing against the code, so it is still claimed.
+        if (!validation.isEmpty() && !validation.first().valid)
+            co_return TenantService::InviteRedemption{false, teamInviteMessage(validation.first().reason)};
+    } catch (...) {
+        co_return TenantService::InviteRedemption{false, claimFailed(std::current_exception())};
+    }
+
+    QList<TenantService::ClaimRow> rows;
+    try {
+        const QJsonObject params{{QLatin1String("p_token"), code}};
+        const QJsonValue answer = co_await rest.rpc(kClaimTeamInvite, params);
+        rows = decodeRows<TenantService::ClaimRow>(answer);
+    } catch (...) {
+        co_return TenantService::InviteRedemption{false, claimFailed(std::current_exception())};
+    }
+    if (rows.isEmpty())
+        co_return TenantService::InviteRedemption{false, kNoResponse};
+    const TenantService::ClaimRow &row = rows.first();
+    if (row.success)
+        co_return TenantService::InviteRedemption{true, row.message.value_or(QStringLiteral("Joined"))};
+    co_return TenantService::InviteRedemption{false, teamInviteMessage(row.message)};
+}
+
+QCoro::Task<void> completeOnboardingWith(BackendHttp http, QJsonObject params)
+{
+    co_await PostgrestClient(http).rpc(kCompleteOnboarding, params);
+}
+
+QCoro::Task<void> updateOperatorNameWith(BackendHttp http, QString name)
+{
+    const QJsonObject params{{QLatin1String("p_display_name"), name}};
+    const QJsonValue answer = co_await PostgrestClient(http).rpc(kUpdateOperatorName, params);
+    const QList<TenantService::RPCResult> rows = decodeRows<TenantService::RPCResult>(answer);
+    if (rows.isEmpty() || rows.first().success)
+        co_return;
+    throw OperatorNameUpdateError(rows.first().message.value_or(OperatorNameUpdateError::defaultDescription()));
+}
+
+QCoro::Task<std::optional<QString>> tenantLogoURLWith(BackendHttp http, QUuid tenantId)
+{
+    PostgrestQuery query = PostgrestClient(http).from(QLatin1String("orvo_tenants"));
+    query.select(QLatin1String("logo_url")).eq(QLatin1String("id"), uuidText(tenantId));
+    const PostgrestResponse response = co_await query.execute();
+    const QList<TenantService::LogoRow> rows = decodeRows<TenantService::LogoRow>(response.data);
+    if (rows.isEmpty() || !rows.first().logoUrl || rows.first().logoUrl->isEmpty())
+        co_return std::nullopt;
+    const QString stored = *rows.first().logoUrl;
+    if (stored.startsWith(QLatin1String("http")))
+        co_return httpsOnly(stored);
+    // Anything else is an object path in the logo bucket.
+    const QString bucket = QString::fromLatin1(TenantService::kLogoBucket);
+    const std::chrono::seconds lifetime(TenantService::kLogoUrlLifetimeSeconds);
+    const QUrl signedUrl = co_await StorageClient(http).createSignedUrl(bucket, stored, lifetime);
+    co_return httpsOnly(signedUrl.toString(QUrl::FullyEncoded));
+}
+
+} // namespace
+
+QJsonObject TenantService::ResolveParams::toJson() const
+{
+    return {{QStringLiteral("p_client_build"), clientBuild}, {QStringLiteral("p_client_version"), clientVersion}};
+}
+
+TenantService::Row TenantService::Row::fromJson(const JsonReader &row)
+{
+    return {row.boolean(u"success"), row.optionalString(u"message")};
+}
+
+TenantService::ValidateRow TenantService::ValidateRow::fromJson(const JsonReader &row)
+{
+    return {row.boolean(u"valid"), row.optionalString(u"reason")};
+}
+
+TenantService::ClaimRow TenantService::ClaimRow::fromJson(const JsonReader &row)
+{
+    return {row.boolean(u"success"), row.optionalString(u"message")};
+}
+
+TenantService::RPCResult TenantService::RPCResult::fromJson(const JsonReader &row)
+{
+    return {row.boolean(u"success"), row.optionalString(u"message")};
+}
+
+TenantService::LogoRow TenantService::LogoRow::fromJson(const JsonReader &row)
+{
+    return {row.optionalString(u"logo_url")};
+}
+
+TenantService::TenantService(BackendHttp supabase)
+    : m_supabase(std::move(supabase))
+{
+}
+
+QCoro::Task<TovelAccessContext> TenantService::resolveAccess(QString clientVersion, qint64 clientBuild) const
+{
+    return resolveAccessWith(m_supabase, ResolveParams{clientBuild, std::move(clientVersion)});
+}
+
+QCoro::Task<bool> TenantService::needsWelcomePhoto(QUuid tenantId) const
+{
+    return needsWelcomePhotoWith(m_supabase, tenantId);
+}
+
+QCoro::Task<TovelModuleAvailability> TenantService::workspaceModules() const
+{
+    return workspaceModulesWith(m_supabase);
+}
+
+QCoro::Task<TenantService::InviteRedemption> TenantService::redeemInvite(QString code,
+                                                                         std::optional<QString> email) const
+{
+    const QString trimmed = code.trimmed();
+    if (trimmed.isEmpty()) {
+        return []() -> QCoro::Task<InviteRedemption> {
+            co_return InviteRedemption{false, QStringLiteral("Enter your invite code.")};
+        }();
+    }
+    // The prefix test ignores case; the code is sent as typed.
+    if (trimmed.toLower().startsWith(QLatin1String("ten_")))
+        return claimTenantInvite(m_supabase, trimmed);
+    return claimTeamInvite(m_supabase, trimmed, email.value_or(QString()));
+}
+
+QCoro::Task<void> TenantService::completeOnboarding(QString displayName, std::optional<QString> operatorName,
+                                                    std::optional<QString> logoUrl) const
+{
+    QJsonObject params{{QStringLiteral("p_display_name"), displayName}};
+    if (operatorName && !operatorName->isEmpty())
+        params.insert(QStringLiteral("p_operator_name"), *operatorName);
+    if (logoUrl && !logoUrl->isEmpty())
+        params.insert(QStringLiteral("p_logo_url"), *logoUrl);
+    return completeOnboardingWith(m_supabase, params);
+}
+
+QCoro::Task<void> TenantService::updateOperatorName(QString name) const
+{
+    return updateOperatorNameWith(m_supabase, std::move(name));
+}
+
+QCoro::Task<std::optional<QString>> TenantService::tenantLogoURL(QUuid tenantId) const
+{
+    return tenantLogoURLWith(m_supabase, tenantId);
+}
+
+QString tenantInviteMessage(const std::optional<QString> &message)
+{
+    if (!message)
+        return QStringLiteral("Unable to claim this invitation.");
+    static const QHash<QString, QString> texts{
+        {QStringLiteral("Invite not found"),
+         QStringLiteral("This invite code was not recognized. Check for missing characters.")},
+        {QStringLiteral("Invite already claimed"), QStringLiteral("This invitation has already been claimed.")},
+        {QStringLiteral("Invite revoked"), QStringLiteral("This invitation has been revoked. Contact Orvo.")},
+        {QStringLiteral("Invite expired"),
+         QStringLiteral("This invitation has expired. Contact Orvo for a new one.")},
+        {QStringLiteral("User already has an active tenant"),
+         QStringLiteral("This account already belongs to an organization.")},
+    };
+    return texts.value(*message, *message);
+}
+
+QString teamInviteMessage(const std::optional<QString> &code)
+{
+    if (!code)
+        return QStringLiteral("Unable to claim this invitation.");
+    static const QHash<QString, QString> texts{
+        {QStringLiteral("invite_not_found"),
+         QStringLiteral("This invite code was not recognized. Check for missing characters.")},
+        {QStringLiteral("invalid_token"),
+         QStringLiteral("This invite code was not recognized. Check for missing characters.")},
+        {QStringLiteral("already_claimed"), QStringLiteral("This invitation has already been claimed.")},
+        {QStringLiteral("invite_already_used"), QStringLiteral("This invitation has already been claimed.")},
+        {QStringLiteral("invite_revoked"),
+         QStringLiteral("This invitation has been revoked. Contact your organization owner.")},
+        {QStringLiteral("invite_expired"),
+         QStringLiteral("This invitation has expired. Ask your organization owner for a new one.")},
+        {QStringLiteral("email_mismatch"),
+         QStringLiteral("This invitation was issued to a different email address. Sign in with the invited address.")},
+        {QStringLiteral("already_member_of_this_tenant"),
+         QStringLiteral("You are already a member of this organization.")},
+        {QStringLiteral("already_member_of_another_tenant"),
+         QStringLiteral("This account already belongs to another organization.")},
+        {QStringLiteral("no_seats_available"),
+         QStringLiteral("No seats are available. Ask your organization owner to free one.")},
+    };
+    return texts.value(*code, *code);
+}
+
+} // namespace orvo

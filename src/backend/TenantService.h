@@ -1,0 +1,109 @@
+#pragma once
+
+#include "backend/TovelAccessContext.h"
+#include "backend/TovelModuleAvailability.h"
+#include "platform/backend/BackendHttp.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <utility>
+
+namespace orvo {
+
+class JsonReader;
+
+// The stateless client of the workspace procedures: access resolution,
+// welcome photo, module availability, invites, onboarding, operator name and
+// the organisation's logo. Every call goes to the backend; the service may be
+// destroyed while calls are in flight (each call keeps its own client copy).
+//
+// Unless stated otherwise a call throws the backend client's errors
+// (BackendError subclasses) and JsonError, naming the key, for an answer of
+// the wrong shape.
+class TenantService final
+{
+public:
+    // The parameters of the access resolution.
+    struct ResolveParams
+    {
+        qint64 clientBuild = 0;  // "p_client_build"
+        QString clientVersion;   // "p_client_version"
+        QJsonObject toJson() const;
+    };
+
+    // Answer rows; the Bool is required, the text optional.
+    struct Row // organisation-invite claim
+    {
+        bool success = false;             // "success"
+        std::optional<QString> message;   // "message"
+        static Row fromJson(const JsonReader &row);
+    };
+    struct ValidateRow // team-invite validation
+    {
+        bool valid = false;               // "valid"
+        std::optional<QString> reason;    // "reason"
+        static ValidateRow fromJson(const JsonReader &row);
+    };
+    struct ClaimRow // team-invite claim
+    {
+        bool success = false;             // "success"
+        std::optional<QString> message;   // "message"
+        static ClaimRow fromJson(const JsonReader &row);
+    };
+    struct RPCResult // operator-name change
+    {
+        bool success = false;             // "success"
+        std::optional<QString> message;   // "message"
+        static RPCResult fromJson(const JsonReader &row);
+    };
+    struct LogoRow
+    {
+        std::optional<QString> logoUrl;   // "logo_url"
+        static LogoRow fromJson(const JsonReader &row);
+    };
+
+    // (success, text for the operator)
+    using InviteRedemption = std::pair<bool, QString>;
+
+    static constexpr char kLogoBucket[] = "orvo-tenant-logos";
+    static constexpr int kLogoUrlLifetimeSeconds = 3600;
+
+    explicit TenantService(BackendHttp supabase);
+
+    // The client's version text and build number are the running client's
+    // (they are sent as given, also "unknown" and 0). Throws
+    // TovelAccessError::Kind::noWorkspaceMembership when no row comes back;
+    // further rows are ignored.
+    QCoro::Task<TovelAccessContext> resolveAccess(QString clientVersion, qint64 clientBuild) const;
+    // The answer must be a bare JSON Bool.
+    QCoro::Task<bool> needsWelcomePhoto(QUuid tenantId) const;
+    // Throws TovelAccessError::Kind::moduleAvailabilityUnavailable unless
+    // exactly one row comes back.
+    QCoro::Task<TovelModuleAvailability> workspaceModules() const;
+
+    // Never throws: every failure becomes the answer's text.
+    QCoro::Task<InviteRedemption> redeemInvite(QString code, std::optional<QString> email) const;
+    // Empty operator name or logo URL are not sent; the answer is not read.
+    QCoro::Task<void> completeOnboarding(QString displayName, std::optional<QString> operatorName,
+                                         std::optional<QString> logoUrl) const;
+    // Throws OperatorNameUpdateError when the server refuses.
+    QCoro::Task<void> updateOperatorName(QString name) const;
+    // An https address, stored or signed for an hour; none when no logo is
+    // set or the stored address is not https.
+    QCoro::Task<std::optional<QString>> tenantLogoURL(QUuid tenantId) const;
+
+private:
+    BackendHttp m_supabase;
+};
+
+// The operator's text for an organisation-invite answer's message.
+QString tenantInviteMessage(const std::optional<QString> &message);
+// The operator's text for a team-invite answer's reason or message code.
+QString teamInviteMessage(const std::optional<QString> &code);
+
+} // namespace orvo

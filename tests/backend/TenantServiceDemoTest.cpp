@@ -1,0 +1,81 @@
+#include "backend/TenantService.h"
+#include "backend/TenantServiceTestSupport.h"
+#include "localbackend/DemoWorkspace.h"
+#include "platform/backend/BackendError.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace orvo {
+namespace {
+
+// The demo workspace's answers, read through the real client.
+class TenantServiceDemoTest : public test::TenantServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        TenantServiceTest::SetUp();
+        localbackend::DemoWorkspace().install(*backend);
+    }
+};
+
+TEST_F(TenantServiceDemoTest, SignedInDemoUserOwnsAnOpenWorkspaceWithAllModules)
+{
+    const TovelAccessContext access = run(service().resolveAccess("unknown", 0));
+    EXPECT_EQ(access.tenantName, QStringLiteral("Orvo Demo Studio"));
+    EXPECT_EQ(access.operatorRole, "owner");
+    EXPECT_FALSE(access.operatorName.isEmpty());
+    EXPECT_TRUE(access.tovelTenantEnabled);
+    EXPECT_TRUE(access.tovelAccessGranted);
+    EXPECT_TRUE(access.onboardingCompleted);
+    EXPECT_FALSE(access.isReadOnly);
+    EXPECT_NE(access.upgradeRequired, true);
+
+    EXPECT_FALSE(run(service().needsWelcomePhoto(access.tenantId)));
+
+    const TovelModuleAvailability modules = run(service().workspaceModules());
+    const QSet<QString> all{"overview", "directory", "discovery", "events", "assets", "communications",
+                            "outcomes", "publishing", "samples", "settings"};
+    EXPECT_EQ(modules.operatorModules, all);
+    EXPECT_EQ(modules.tenantModules, all);
+    EXPECT_TRUE(modules.eventsEffective);
+    EXPECT_TRUE(modules.samplesEnabled);
+    EXPECT_FALSE(modules.samplesCompletionRequired);
+    EXPECT_TRUE(modules.publishingStanding);
+
+    EXPECT_EQ(run(service().tenantLogoURL(access.tenantId)), std::nullopt);
+}
+
+TEST_F(TenantServiceDemoTest, DemoOperatorCallsChangeTheWorkspace)
+{
+    run(service().updateOperatorName("Ana Demo"));
+    EXPECT_EQ(run(service().resolveAccess("1.0", 1)).operatorName, "Ana Demo");
+    EXPECT_THROW(run(service().updateOperatorName("  ")), BackendError);
+
+    run(service().completeOnboarding("Demo Studio Two", std::nullopt, "https://cdn.example.com/demo.png"));
+    const TovelAccessContext access = run(service().resolveAccess("1.0", 1));
+    EXPECT_EQ(access.tenantName, QStringLiteral("Demo Studio Two"));
+    EXPECT_EQ(access.operatorName, "Ana Demo");
+    EXPECT_EQ(run(service().tenantLogoURL(access.tenantId)), QStringLiteral("https://cdn.example.com/demo.png"));
+}
+
+TEST_F(TenantServiceDemoTest, DemoOwnerCannotRedeemInvites)
+{
+    EXPECT_EQ(run(service().redeemInvite("ten_demo", std::nullopt)),
+              (TenantService::InviteRedemption{false, "This account already belongs to an organization."}));
+    EXPECT_EQ(run(service().redeemInvite("team_demo", "owner@demo.example")),
+              (TenantService::InviteRedemption{false, "You are already a member of this organization."}));
+}
+
+TEST_F(TenantServiceDemoTest, DemoRefusesCallersWithoutASignIn)
+{
+    http->setBearerProvider({});
+    const auto error = runExpecting<PostgrestError>(service().resolveAccess("1.0", 1));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status(), 401);
+}
+
+} // namespace
+} // namespace orvo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "backend/TenantService.h"
+#include "localbackend/rest/RestService.h"
+#include "platform/backend/BackendTestSupport.h"
+#include "platform/json/JsonError.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace orvo::test {
+
+// The stand-in with a signed-in user and a tenant service talking to it.
+class TenantServiceTest : public BackendClientTest
+{
+protected:
+    void SetUp() override
+    {
+        BackendClientTest::SetUp();
+        signIn(userToken());
+    }
+
+    localbackend::RestService &rest() { return *backend->service<localbackend::RestService>(); }
+    TenantService service() const { return TenantService(*http); }
+
+    // The procedure answers `value` and records its calls.
+    void answer(const QString &procedure, const QJsonValue &value)
+    {
+        rest().setRpc(procedure, [value](const localbackend::RpcCall &) { return localbackend::RpcResult::value(value); });
+    }
+    void fail(const QString &procedure, const QString &message)
+    {
+        rest().setRpc(procedure, [message](const localbackend::RpcCall &) {
+            return localbackend::RpcResult::failure(localbackend::RestFailure::withCode(QStringLiteral("P0001"), message));
+        });
+    }
+    QList<QJsonObject> paramsOf(const QString &procedure)
+    {
+        QList<QJsonObject> out;
+        for (const localbackend::RpcCall &call : rest().rpcCalls(procedure))
+            out.append(call.params);
+        return out;
+    }
+
+    // Runs a call expected to fail decoding and answers the error's path.
+    template <typename T>
+    QString decodeFailurePath(QCoro::Task<T> task)
+    {
+        const std::optional<JsonError> error = runExpecting<JsonError>(std::move(task));
+        return error ? error->path() : QStringLiteral("<no JsonError>");
+    }
+};
+
+} // namespace orvo::test
