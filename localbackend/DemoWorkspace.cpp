@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -101,6 +102,19 @@ void installAccess(RestService &rest, const std::shared_ptr<DemoTenant> &tenant)
         RestService::Parameters{{}, {}});
 }
 
+void installEligibility(RestService &rest)
+{
+    // Anyone may ask, signed in or not: the check runs before the sign-in.
+    rest.setRpc(
+        QStringLiteral("orvo_check_email_eligible_for_login"),
+        [](const RpcCall &call) {
+            const QString email = call.params.value(QStringLiteral("p_email")).toString().trimmed().toLower();
+            const bool eligible = email.endsWith(QLatin1Char('@') + QLatin1String(DemoWorkspace::kDemoDomain));
+            return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("eligible"), eligible}}});
+        },
+        RestService::Parameters{{QStringLiteral("p_email")}, {}});
+}
+
 void installInvites(RestService &rest)
 {
     // The demo owner already belongs to the demo workspace, so every invite
@@ -186,6 +200,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     if (auto *rest = backend.service<RestService>()) {
         auto tenant = std::make_shared<DemoTenant>();
         installAccess(*rest, tenant);
+        installEligibility(*rest);
         installInvites(*rest);
         installOperatorCalls(*rest, tenant);
     }

@@ -10,6 +10,10 @@ class LocalBackend;
 class DemoWorkspace
 {
 public:
+    // Addresses at this domain may sign in; kDemoEmail is the one to use.
+    static constexpr const char *kDemoDomain = "orvo-tovel.test";
+    static constexpr const char *kDemoEmail = "demo@orvo-tovel.test";
+
     void install(LocalBackend &backend);
 };
 

@@ -1,11 +1,15 @@
 #include "backend/SupabaseManager.h"
 
 #include "backend/ConfigurationError.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/keychain/QtKeychainStore.h"
 #include "platform/settings/BuildSettings.h"
 
 #include <QLatin1String>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 
 namespace orvo {
@@ -35,6 +39,40 @@ QUrl authRedirectURL()
     return url;
 }
 
+SupabaseManager &SupabaseManager::shared()
+{
+    // Never released: the client lives as long as the process. A failed
+    // build (configuration fault) throws and leaves nothing behind.
+    static QtKeychainStore *keychain = new QtKeychainStore();
+    static SupabaseManager *instance = new SupabaseManager(loadConfiguration(), *keychain);
+    return *instance;
+}
+
+SupabaseManager::SupabaseManager(SupabaseConfiguration configuration, KeychainStore &keychain,
+                                 std::optional<QSslConfiguration> ssl)
+    : m_baseURL(std::move(configuration.baseURL))
+    , m_anonKey(std::move(configuration.anonKey))
+    , m_keychain(keychain)
+{
+    // The guard is handed over before the client exists, so no request of it
+    // can pass unchecked.
+    auto guard = std::make_shared<const ReadOnlyGuardURLProtocol>(m_anonKey);
+    m_client = std::make_unique<BackendClient>(m_baseURL, m_anonKey, m_keychain, std::move(guard),
+                                               clientOptions(m_baseURL, std::move(ssl)));
+}
+
+SupabaseManager::~SupabaseManager() = default;
+
+BackendClientOptions SupabaseManager::clientOptions(const QUrl &baseURL, std::optional<QSslConfiguration> ssl)
+{
+    BackendClientOptions options;
+    options.auth.storage = authStorageLocation(baseURL);
+    options.auth.redirectUrl = authRedirectURL().toString();
+    options.auth.autoRefresh = true;
+    options.sslConfiguration = std::move(ssl);
+    return options;
+}
+
 SupabaseConfiguration SupabaseManager::loadConfiguration()
 {
     return loadConfiguration(BuildSettings());
@@ -61,7 +99,7 @@ QUrl SupabaseManager::normalizedBaseURL(const QString &host)
     return url;
 }
 
-AuthStorageItem authStorageLocation(const QUrl &baseURL)
+AuthStorageLocation authStorageLocation(const QUrl &baseURL)
 {
     const QString host = baseURL.host();
     const QString labelSource = isLoopbackHost(host) && baseURL.port() != -1
@@ -69,8 +107,9 @@ AuthStorageItem authStorageLocation(const QUrl &baseURL)
         : host;
     const QStringList pieces = labelSource.split(QLatin1Char('.'), Qt::SkipEmptyParts);
     const QString label = pieces.isEmpty() ? labelSource : pieces.first();
-    return AuthStorageItem{QString::fromLatin1(kAuthKeychainService),
-                           QStringLiteral("sb-") + label + QStringLiteral("-auth-token")};
+    AuthStorageLocation location;
+    location.account = QStringLiteral("sb-") + label + QStringLiteral("-auth-token");
+    return location;
 }
 
 bool isLoopbackHost(const std::optional<QString> &host)
