@@ -1,4 +1,6 @@
 #include "app/MainWindow.h"
+#include "backend/ConfigurationError.h"
+#include "backend/SupabaseManager.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/RedactingMessageHandler.h"
 #include "platform/diagnostics/Redaction.h"
@@ -6,6 +8,8 @@
 #include "platform/settings/BuildSettings.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -28,6 +32,15 @@ int main(int argc, char **argv)
             orvo::diagnostic(u"Tovel", error.message());
             return 1;
         }
+    }
+
+    // A missing or unusable backend configuration is a deployment fault: say
+    // so and stop before any window opens or any call is made.
+    try {
+        orvo::SupabaseManager::shared();
+    } catch (const orvo::ConfigurationError &error) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error.message()));
+        return 1;
     }
 
     orvo::MainWindow window;
