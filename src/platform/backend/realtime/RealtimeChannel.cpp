@@ -1,5 +1,6 @@
 #include "platform/backend/realtime/RealtimeChannel.h"
 
+#include "platform/backend/realtime/RealtimeDiagnostics.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/realtime/PhoenixMessage.h"
@@ -22,11 +23,6 @@ const QString kLeave = QStringLiteral("phx_leave");
 const QString kReply = QStringLiteral("phx_reply");
 const QString kClose = QStringLiteral("phx_close");
 const QString kError = QStringLiteral("phx_error");
-
-void note(const QString &text)
-{
-    diagnostic(u"Tovel realtime", text);
-}
 
 } // namespace
 
@@ -201,7 +197,7 @@ QCoro::Task<void> RealtimeChannel::joinRun(CancelToken token, std::chrono::milli
         co_return;
     // Tell the server to drop the unanswered join; a late answer to it no
     // longer matches the next join's ref.
-    note(QStringLiteral("join of %1 timed out").arg(m_topic));
+    realtimeNote(QStringLiteral("join of %1 timed out").arg(m_topic));
     if (m_client && m_client->isOpen())
         push(kLeave, {});
     dropJoin();
@@ -225,7 +221,7 @@ void RealtimeChannel::retryOrStop(std::exception_ptr error, Status status)
     } else {
         m_joinTask.cancel();
         if (m_wanted)
-            note(QStringLiteral("gave up joining %1 after %2 retries").arg(m_topic).arg(m_retries));
+            realtimeNote(QStringLiteral("gave up joining %1 after %2 retries").arg(m_topic).arg(m_retries));
     }
     setStatus(status);
 }
@@ -307,7 +303,7 @@ void RealtimeChannel::handleJoinReply(const QJsonObject &payload)
     const QJsonObject response = payload.value(QLatin1String("response")).toObject();
     if (payload.value(QLatin1String("status")).toString() != QLatin1String("ok")) {
         const QString reason = response.value(QLatin1String("reason")).toString();
-        note(QStringLiteral("join of %1 refused: %2").arg(m_topic, reason));
+        realtimeNote(QStringLiteral("join of %1 refused: %2").arg(m_topic, reason));
         dropJoin();
         m_lastError = std::make_exception_ptr(RealtimeChannelError(RealtimeChannelError::Kind::JoinRefused, reason));
         setStatus(Status::Errored);
@@ -315,7 +311,7 @@ void RealtimeChannel::handleJoinReply(const QJsonObject &payload)
     }
 
     if (!m_changes.assignServerIds(response.value(QLatin1String("postgres_changes")).toArray())) {
-        note(QStringLiteral("join of %1: the server's bindings do not match ours").arg(m_topic));
+        realtimeNote(QStringLiteral("join of %1: the server's bindings do not match ours").arg(m_topic));
         push(kLeave, {});
         dropJoin();
         m_lastError = std::make_exception_ptr(RealtimeChannelError(RealtimeChannelError::Kind::BindingMismatch, {}));
@@ -348,9 +344,9 @@ void RealtimeChannel::handleSystem(const QJsonObject &payload)
         // A fatal problem is followed by phx_close; rejoin then.
         m_serverStopPending = true;
         m_lastError = std::make_exception_ptr(RealtimeChannelError(RealtimeChannelError::Kind::ChannelFailed, message));
-        note(QStringLiteral("%1 reported on %2: %3").arg(extension, m_topic, message));
+        realtimeNote(QStringLiteral("%1 reported on %2: %3").arg(extension, m_topic, message));
     } else if (extension == QLatin1String("system") && message.contains(QLatin1String("disconnect"))) {
-        note(QStringLiteral("the server is closing the socket: %1").arg(message));
+        realtimeNote(QStringLiteral("the server is closing the socket: %1").arg(message));
     }
     emit systemMessage(extension, status, message);
 }
@@ -359,7 +355,7 @@ void RealtimeChannel::handleServerError()
 {
     if (m_status == Status::Closed || m_status == Status::Leaving)
         return;
-    note(QStringLiteral("the server reported %1 failed; rejoining").arg(m_topic));
+    realtimeNote(QStringLiteral("the server reported %1 failed; rejoining").arg(m_topic));
     m_joinTask.cancel();
     dropJoin();
     m_serverStopPending = false;

@@ -1,5 +1,6 @@
 #include "platform/backend/realtime/RealtimeClient.h"
 
+#include "platform/backend/realtime/RealtimeDiagnostics.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/BackendError.h"
@@ -19,11 +20,6 @@ namespace orvo {
 namespace {
 
 const QString kPhoenixTopic = QStringLiteral("phoenix");
-
-void note(const QString &text)
-{
-    diagnostic(u"Tovel realtime", text);
-}
 
 QNetworkReply::NetworkError networkErrorOf(QAbstractSocket::SocketError error)
 {
@@ -194,7 +190,7 @@ QCoro::Task<QString> RealtimeClient::joinToken(QPointer<RealtimeClient> client)
         try {
             fresh = co_await provider();
         } catch (const std::exception &error) {
-            note(QStringLiteral("no fresh access token for a join: %1").arg(QString::fromUtf8(error.what())));
+            realtimeNote(QStringLiteral("no fresh access token for a join: %1").arg(QString::fromUtf8(error.what())));
         }
         if (!client)
             co_return QString();
@@ -302,7 +298,7 @@ void RealtimeClient::scheduleReconnect()
         if (m_lastError)
             std::rethrow_exception(m_lastError);
     } catch (const BackendError &error) {
-        note(QStringLiteral("no socket (%1); reconnecting in %2 ms").arg(error.description()).arg(delay.count()));
+        realtimeNote(QStringLiteral("no socket (%1); reconnecting in %2 ms").arg(error.description()).arg(delay.count()));
     } catch (...) {
     }
     m_reconnect.start([this, delay](CancelToken token) { return reconnectRun(std::move(token), delay); });
@@ -400,7 +396,7 @@ void RealtimeClient::onText(quint64 generation, const QString &text)
         return;
     const std::optional<PhoenixMessage> message = PhoenixMessage::decode(text.toUtf8());
     if (!message) {
-        note(QStringLiteral("ignored a frame that is no channel message"));
+        realtimeNote(QStringLiteral("ignored a frame that is no channel message"));
         return;
     }
     if (message->topic == kPhoenixTopic) {
