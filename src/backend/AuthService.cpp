@@ -67,6 +67,33 @@ KeychainProbe deletionOf(const KeychainResult &result)
     return {KeychainProbe::Kind::missing, {}};
 }
 
+// What restore and revalidation tell apart about the client's attempt to
+// confirm the saved session.
+enum class ConfirmFailure { none, cancelled, missing, storage, other };
+
+struct ConfirmAttempt
+{
+    ConfirmFailure failure = ConfirmFailure::none;
+    std::optional<AuthSession> session;
+};
+
+QCoro::Task<ConfirmAttempt> confirmWith(AuthClient *auth)
+{
+    ConfirmAttempt attempt;
+    try {
+        attempt.session = co_await auth->session();
+    } catch (const CancelledError &) {
+        attempt.failure = ConfirmFailure::cancelled;
+    } catch (const AuthSessionMissingError &) {
+        attempt.failure = ConfirmFailure::missing;
+    } catch (const AuthStorageError &) {
+        attempt.failure = ConfirmFailure::storage;
+    } catch (const std::exception &) {
+        attempt.failure = ConfirmFailure::other;
+    }
+    co_return attempt;
+}
+
 } // namespace
 
 EligibilityRow EligibilityRow::fromJson(const JsonReader &row)
@@ -193,39 +220,26 @@ QCoro::Task<SessionRestoreOutcome> AuthService::restoreSession()
         break;
     }
 
-    enum class Failure { none, cancelled, missing, storage, other };
-    Failure failure = Failure::none;
-    std::optional<AuthSession> confirmed;
-    try {
-        confirmed = co_await auth.session();
-    } catch (const CancelledError &) {
-        failure = Failure::cancelled;
-    } catch (const AuthSessionMissingError &) {
-        failure = Failure::missing;
-    } catch (const AuthStorageError &) {
-        failure = Failure::storage;
-    } catch (const std::exception &) {
-        failure = Failure::other;
-    }
+    ConfirmAttempt attempt = co_await confirmWith(&auth);
     if (!self)
         co_return SessionRestoreOutcome::signedOut;
 
-    switch (failure) {
-    case Failure::none:
-        confirm(std::move(*confirmed));
+    switch (attempt.failure) {
+    case ConfirmFailure::none:
+        confirm(std::move(*attempt.session));
         co_return SessionRestoreOutcome::restored;
-    case Failure::cancelled:
+    case ConfirmFailure::cancelled:
         co_return SessionRestoreOutcome::signedOut;
-    case Failure::missing:
+    case ConfirmFailure::missing:
         publishSession(std::nullopt);
         setBackendSession(TovelBackendSessionState::none);
         co_return SessionRestoreOutcome::signedOut;
-    case Failure::storage:
+    case ConfirmFailure::storage:
         // The keychain failed between the probe and the client's own read.
         publishStorageFailure(keychainFailureText());
         setBackendSession(TovelBackendSessionState::none);
         co_return SessionRestoreOutcome::storageFailure;
-    case Failure::other:
+    case ConfirmFailure::other:
         break;
     }
 
@@ -254,33 +268,23 @@ QCoro::Task<SessionRestoreOutcome> AuthService::revalidate()
     QPointer<AuthService> self(this);
     AuthClient &auth = m_manager.client().auth();
 
-    enum class Failure { none, cancelled, missing, other };
-    Failure failure = Failure::none;
-    std::optional<AuthSession> confirmed;
-    try {
-        confirmed = co_await auth.session();
-    } catch (const CancelledError &) {
-        failure = Failure::cancelled;
-    } catch (const AuthSessionMissingError &) {
-        failure = Failure::missing;
-    } catch (const std::exception &) {
-        failure = Failure::other;
-    }
+    ConfirmAttempt attempt = co_await confirmWith(&auth);
     if (!self)
         co_return SessionRestoreOutcome::signedOut;
 
-    switch (failure) {
-    case Failure::none:
-        confirm(std::move(*confirmed));
+    switch (attempt.failure) {
+    case ConfirmFailure::none:
+        confirm(std::move(*attempt.session));
         publishStorageFailure(std::nullopt);
         co_return SessionRestoreOutcome::restored;
-    case Failure::cancelled:
+    case ConfirmFailure::cancelled:
         co_return m_currentSession ? SessionRestoreOutcome::recovering : SessionRestoreOutcome::signedOut;
-    case Failure::missing:
+    case ConfirmFailure::missing:
         publishSession(std::nullopt);
         setBackendSession(TovelBackendSessionState::none);
         co_return SessionRestoreOutcome::signedOut;
-    case Failure::other:
+    case ConfirmFailure::storage:
+    case ConfirmFailure::other:
         break;
     }
 
