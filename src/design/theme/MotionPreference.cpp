@@ -1,7 +1,7 @@
 #include "design/theme/MotionPreference.h"
 
 #include <QApplication>
-#include <QSettings>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace orvo {
@@ -30,8 +30,26 @@ bool MotionPreference::desktopReducesMotion()
                                                 QStringLiteral("gtk-3.0/settings.ini"));
     if (file.isEmpty())
         return false;
-    const QSettings gtk(file, QSettings::IniFormat);
-    const QString value = gtk.value(QStringLiteral("Settings/gtk-enable-animations")).toString().trimmed().toLower();
+    // Read directly: QSettings keeps a process-wide copy that it refreshes
+    // only when the file's time stamp or size changes, so a same-sized edit
+    // within a second would go unnoticed.
+    QFile gtk(file);
+    if (!gtk.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bool inSettings = false;
+    QString value;
+    while (!gtk.atEnd()) {
+        const QString line = QString::fromUtf8(gtk.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inSettings = line == u"[Settings]";
+            continue;
+        }
+        if (!inSettings)
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && line.first(equals).trimmed() == u"gtk-enable-animations")
+            value = line.sliced(equals + 1).trimmed().toLower();
+    }
     return value == u"false" || value == u"0";
 }
 
