@@ -206,18 +206,25 @@ void HttpConnection::processInput()
     }
 }
 
-bool HttpConnection::readHead()
+qsizetype HttpConnection::peekUntil(const QByteArray &delimiter, qint64 limit, int tooLongStatus,
+                                   const QByteArray &tooLongReason, QByteArray &peeked)
 {
     const qint64 available = m_socket->bytesAvailable();
     if (available <= 0)
+        return -1;
+    peeked = m_socket->peek(qMin(available, limit));
+    const qsizetype end = peeked.indexOf(delimiter);
+    if (end < 0 && peeked.size() >= limit)
+        reject(tooLongStatus, tooLongReason);
+    return end;
+}
+
+bool HttpConnection::readHead()
+{
+    QByteArray peeked;
+    const qsizetype end = peekUntil(kEndOfHead, m_limits.maxHeadBytes, 431, "request head too large", peeked);
+    if (end < 0)
         return false;
-    const QByteArray peeked = m_socket->peek(qMin(available, m_limits.maxHeadBytes));
-    const qsizetype end = peeked.indexOf(kEndOfHead);
-    if (end < 0) {
-        if (peeked.size() >= m_limits.maxHeadBytes)
-            reject(431, "request head too large");
-        return false;
-    }
 
     m_request = HttpRequest();
     m_request.connectionId = m_id;
@@ -277,16 +284,10 @@ bool HttpConnection::readBody()
 
 bool HttpConnection::readChunkSize()
 {
-    const qint64 available = m_socket->bytesAvailable();
-    if (available <= 0)
+    QByteArray peeked;
+    const qsizetype end = peekUntil(kCrlf, kMaxChunkLine, 400, "malformed chunk size", peeked);
+    if (end < 0)
         return false;
-    const QByteArray peeked = m_socket->peek(qMin(available, kMaxChunkLine));
-    const qsizetype end = peeked.indexOf(kCrlf);
-    if (end < 0) {
-        if (peeked.size() >= kMaxChunkLine)
-            reject(400, "malformed chunk size");
-        return false;
-    }
     QByteArray size = peeked.left(end);
     if (const qsizetype extension = size.indexOf(';'); extension >= 0)
         size.truncate(extension);
@@ -341,16 +342,10 @@ bool HttpConnection::readChunkEnd()
 
 bool HttpConnection::readTrailers()
 {
-    const qint64 available = m_socket->bytesAvailable();
-    if (available <= 0)
+    QByteArray peeked;
+    const qsizetype end = peekUntil(kCrlf, m_limits.maxHeadBytes, 431, "request trailers too large", peeked);
+    if (end < 0)
         return false;
-    const QByteArray peeked = m_socket->peek(qMin(available, m_limits.maxHeadBytes));
-    const qsizetype end = peeked.indexOf(kCrlf);
-    if (end < 0) {
-        if (peeked.size() >= m_limits.maxHeadBytes)
-            reject(431, "request trailers too large");
-        return false;
-    }
     m_socket->skip(end + kCrlf.size());
     if (end == 0) {
         dispatch();

@@ -51,6 +51,11 @@ private:
     enum class State { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Waiting, Closed };
 
     void processInput();
+    // Peeks (without consuming) up to `limit` bytes; answers where the
+    // delimiter starts, or -1 when it has not arrived (rejecting the request
+    // once `limit` bytes came without it).
+    qsizetype peekUntil(const QByteArray &delimiter, qint64 limit, int tooLongStatus, const QByteArray &tooLongReason,
+                        QByteArray &peeked);
     bool readHead();
     bool readBody();
     bool readChunkSize();
