@@ -26,4 +26,32 @@ TovelModuleAvailability TovelModuleAvailability::fromJson(const JsonReader &row)
     return a;
 }
 
+bool TovelModuleAvailability::allows(const TovelDestination &destination) const
+{
+    const TovelModule module = destination.module;
+    if (module == TovelModule::settings)
+        return true;
+    if (!operatorModules.contains(rawValue(module)))
+        return false;
+    switch (module) {
+    case TovelModule::overview:
+    case TovelModule::directory:
+    case TovelModule::discovery:
+    case TovelModule::publishing:
+        return true;
+    case TovelModule::events:
+        return eventsEffective;
+    case TovelModule::samples:
+        if (samplesCompletionRequired && !samplesEnabled)
+            return !destination.subpage || *destination.subpage == QLatin1String("loans");
+        return samplesEnabled;
+    case TovelModule::assets:
+    case TovelModule::communications:
+    case TovelModule::outcomes:
+    case TovelModule::settings:
+        break;
+    }
+    return false;
+}
+
 } // namespace orvo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/TovelModule.h"
+
 #include <QSet>
 #include <QString>
 
@@ -19,6 +21,11 @@ struct TovelModuleAvailability
 
     // All six keys required; the module lists must be arrays of texts.
     static TovelModuleAvailability fromJson(const JsonReader &row);
+
+    // Whether the destination may be opened: settings always; any other
+    // module only when the operator holds it and the workspace has it on.
+    // A samples desk that must first complete its loans opens only on "loans".
+    bool allows(const TovelDestination &destination) const;
 
     bool operator==(const TovelModuleAvailability &) const = default;
 };

@@ -1,0 +1,235 @@
+#include "app/state/AppState.h"
+
+#include "app/state/ClientVersion.h"
+#include "app/state/ConnectionMonitor.h"
+#include "app/state/SettingsSubarea.h"
+#include "backend/AuthService.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "cache/TovelSyncController.h"
+#include "platform/async/LifetimeGuard.h"
+
+namespace orvo {
+
+QString AppState::storageFailureText()
+{
+    return QStringLiteral("The saved sign-in could not be read.");
+}
+
+QString AppState::operatorWithoutAccessText()
+{
+    return QStringLiteral("Your operator account does not have Orvo Tovel access. Contact your organization owner.");
+}
+
+QString AppState::tenantWithoutAccessText()
+{
+    return QStringLiteral("Orvo Tovel is not enabled for your organization. Contact Orvo to request Tovel access.");
+}
+
+QString AppState::ownerStillSettingUpText()
+{
+    return QStringLiteral(
+        "Your workspace owner is still setting up Tovel. You can sign in again once setup is complete.");
+}
+
+QString AppState::accessDeniedText()
+{
+    return QStringLiteral("You don't have access to this.");
+}
+
+AppState::AppState(AuthService &auth, TenantService tenant, QObject *parent)
+    : AppState(auth, std::move(tenant), clientVersion(), clientBuild(), parent)
+{
+}
+
+AppState::AppState(AuthService &auth, TenantService tenant, QString version, qint64 build, QObject *parent)
+    : QObject(parent)
+    , m_auth(auth)
+    , m_tenant(std::move(tenant))
+    , m_clientVersion(std::move(version))
+    , m_clientBuild(build)
+{
+}
+
+AppState::~AppState() = default;
+
+// Published values: every write notifies, as observers expect.
+
+void AppState::setPhase(AppPhase phase)
+{
+    m_phase = std::move(phase);
+    emit phaseChanged();
+}
+
+void AppState::setWorkspaceIdentity(QString identity)
+{
+    m_workspaceIdentity = std::move(identity);
+    emit workspaceIdentityChanged();
+}
+
+void AppState::setSelectedModule(std::optional<TovelModule> module)
+{
+    m_selectedModule = module;
+    emit selectedModuleChanged();
+}
+
+void AppState::setPendingDestination(std::optional<TovelDestination> destination)
+{
+    m_pendingDestination = std::move(destination);
+    emit pendingDestinationChanged();
+}
+
+void AppState::setModuleAvailability(std::optional<TovelModuleAvailability> availability)
+{
+    m_moduleAvailability = std::move(availability);
+    emit moduleAvailabilityChanged();
+}
+
+void AppState::setModuleAvailabilityFailed(bool failed)
+{
+    m_moduleAvailabilityFailed = failed;
+    emit moduleAvailabilityFailedChanged();
+}
+
+qint64 AppState::advanceGeneration()
+{
+    ++m_accessGeneration;
+    clearFocusedWorkspaces.clear();
+    return m_accessGeneration;
+}
+
+void AppState::stopLiveWork()
+{
+    m_standingWatch.cancel();
+    TovelSyncController::shared().stop();
+    ConnectionMonitor::shared().stop();
+}
+
+bool AppState::hasSession() const
+{
+    return m_auth.currentSession().has_value();
+}
+
+std::optional<QUuid> AppState::sessionUserId() const
+{
+    if (const auto &session = m_auth.currentSession())
+        return session->user.id;
+    return std::nullopt;
+}
+
+void AppState::setSessionGate(TovelSessionGate gate)
+{
+    m_sessionGate = gate;
+    emit sessionGateChanged();
+    m_auth.setGateForPolicy(gate);
+    // Opening starts nothing here: the shell restarts its live work itself.
+    if (gate != TovelSessionGate::open)
+        stopLiveWork();
+}
+
+// Navigation and module gating.
+
+bool AppState::canOpen(const TovelDestination &destination) const
+{
+    if (destination.module == TovelModule::settings) {
+        if (!destination.subpage)
+            return true;
+        const TenantContext *context = m_phase.readyContext();
+        if (!context)
+            return false;
+        // "Profile" is the organisation page under its older name.
+        const std::optional<SettingsSubarea> page = *destination.subpage == QLatin1String("Profile")
+                                                        ? std::optional(SettingsSubarea::organisation)
+                                                        : settingsSubareaFromRawValue(*destination.subpage);
+        return page && canOpenSettings(*context, *page);
+    }
+    return m_moduleAvailability && m_moduleAvailability->allows(destination);
+}
+
+void AppState::selectModule(const TovelDestination &destination)
+{
+    if (!canOpen(destination))
+        return;
+    if (samplesRouteAllowed && !samplesRouteAllowed(destination, m_selectedModule))
+        return;
+    setSelectedModule(destination.module);
+    setPendingDestination(destination);
+}
+
+namespace {
+
+// The first sidebar module the answer still opens; settings when none does.
+TovelModule fallbackModule(const TovelModuleAvailability &availability)
+{
+    for (const TovelModule module : sidebarModules()) {
+        if (!availability.operatorModules.contains(rawValue(module)))
+            continue;
+        switch (module) {
+        case TovelModule::events:
+            if (availability.eventsEffective)
+                return module;
+            break;
+        case TovelModule::samples:
+            if (availability.samplesEnabled || availability.samplesCompletionRequired)
+                return module;
+            break;
+        default:
+            return module;
+        }
+    }
+    return TovelModule::settings;
+}
+
+} // namespace
+
+QCoro::Task<void> AppState::loadModuleAvailability()
+{
+    if (m_sessionGate != TovelSessionGate::open
+        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active || !m_phase.readyContext())
+        co_return;
+    const qint64 generation = m_accessGeneration;
+    const QUuid tenantId = m_phase.readyContext()->tenantId;
+    auto guard = LifetimeGuard(this);
+
+    std::optional<TovelModuleAvailability> answer;
+    try {
+        answer = co_await m_tenant.workspaceModules();
+    } catch (...) {
+    }
+    if (!guard)
+        co_return;
+    if (!answer) {
+        if (m_accessGeneration == generation) {
+            setModuleAvailability(std::nullopt);
+            setModuleAvailabilityFailed(true);
+        }
+        co_return;
+    }
+    const TenantContext *context = m_phase.readyContext();
+    if (m_accessGeneration != generation || m_sessionGate != TovelSessionGate::open
+        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active || !context
+        || context->tenantId != tenantId)
+        co_return;
+
+    // An unchanged answer redraws nothing.
+    if (m_moduleAvailability != answer)
+        setModuleAvailability(answer);
+    if (m_selectedModule && !answer->allows(TovelDestination::moduleOnly(*m_selectedModule))) {
+        setSelectedModule(fallbackModule(*answer));
+        setPendingDestination(std::nullopt);
+    }
+    setModuleAvailabilityFailed(false);
+    ++m_moduleAvailabilityRevision;
+    emit moduleAvailabilityRevisionChanged();
+}
+
+std::optional<TovelCalendarRoute> AppState::calendarRoute() const
+{
+    const TenantContext *context = m_phase.readyContext();
+    if (m_sessionGate != TovelSessionGate::open
+        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active || !context
+        || !m_workspaceUserId || sessionUserId() != m_workspaceUserId)
+        return std::nullopt;
+    return TovelCalendarRoute{context->tenantId, *m_workspaceUserId};
+}
+
+} // namespace orvo

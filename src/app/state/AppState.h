@@ -1,0 +1,191 @@
+#pragma once
+
+#include "app/state/AppPhase.h"
+#include "app/state/TovelCalendarRoute.h"
+#include "backend/SessionRestoreOutcome.h"
+#include "backend/TenantService.h"
+#include "backend/TovelModule.h"
+#include "backend/TovelModuleAvailability.h"
+#include "backend/TovelSessionGate.h"
+#include "backend/TovelWorkspaceStamp.h"
+#include "platform/async/SingleFlight.h"
+#include "platform/async/TaskSlot.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace orvo {
+
+class AuthService;
+class TovelRequestDisposition;
+
+// The one application-wide state of the process: the phase the main window
+// shows, the session gate, the open workspace and its identity, the selected
+// module and the module availability. GUI thread only.
+//
+// Every asynchronous operation keeps the access generation (or a workspace
+// stamp) before it waits and drops its result silently when the workspace
+// changed meanwhile. None of them throws.
+class AppState final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kStandingWatchInterval{30'000};
+
+    // Owner role, exactly as the server names it.
+    static constexpr char kOwnerRole[] = "owner";
+
+    // Operator texts of access resolution and the sign-in link.
+    static QString storageFailureText();      // the saved sign-in could not be read
+    static QString operatorWithoutAccessText(); // access not granted, console enabled
+    static QString tenantWithoutAccessText();   // access not granted, console not enabled
+    static QString ownerStillSettingUpText();   // onboarding pending, not the owner
+    static QString accessDeniedText();          // a call refused as access denied
+
+    // Starts nothing; start-up begins with bootstrap(). The version and build
+    // are the running client's unless given.
+    AppState(AuthService &auth, TenantService tenant, QObject *parent = nullptr);
+    AppState(AuthService &auth, TenantService tenant, QString clientVersion, qint64 clientBuild,
+             QObject *parent = nullptr);
+    ~AppState() override;
+
+    // Published values (each write emits its signal).
+    const AppPhase &phase() const noexcept { return m_phase; }
+    TovelSessionGate sessionGate() const noexcept { return m_sessionGate; }
+    const QString &workspaceIdentity() const noexcept { return m_workspaceIdentity; }
+    std::optional<TovelModule> selectedModule() const noexcept { return m_selectedModule; }
+    const std::optional<TovelDestination> &pendingDestination() const noexcept { return m_pendingDestination; }
+    const std::optional<TovelModuleAvailability> &moduleAvailability() const noexcept { return m_moduleAvailability; }
+    bool moduleAvailabilityFailed() const noexcept { return m_moduleAvailabilityFailed; }
+    qint64 moduleAvailabilityRevision() const noexcept { return m_moduleAvailabilityRevision; }
+
+    AuthService &auth() const noexcept { return m_auth; }
+    const TenantService &tenant() const noexcept { return m_tenant; }
+    qint64 accessGeneration() const noexcept { return m_accessGeneration; }
+    const std::optional<QUuid> &workspaceUserId() const noexcept { return m_workspaceUserId; }
+    bool observing() const noexcept { return m_observing; }
+    bool hasStandingWatch() const noexcept { return m_standingWatch.isRunning(); }
+    bool hasActivation() const noexcept { return m_activationRunning; }
+    // Whether the latest switch to ready asked to be animated (and motion is allowed).
+    bool lastReadyAnimated() const noexcept { return m_lastReadyAnimated; }
+
+    // Hooks the shell installs while it is shown.
+    // The Samples desk's veto on leaving Samples (destination, selected module).
+    std::function<bool(const TovelDestination &, std::optional<TovelModule>)> samplesRouteAllowed;
+    // Opens a work-calendar entry in the main window; answers a text to show, if any.
+    std::function<QCoro::Task<std::optional<QString>>(TovelCalendarRoute, WorkCalendarEntry)> openCalendarRecord;
+    QPointer<QWidget> calendarMainWindow;
+
+    // Set by the first window that starts bootstrap(): start-up runs once per process.
+    bool startedBootstrap = false;
+    // The Overview's focused card adds and removes members; emptied with every new generation.
+    QSet<FocusedWorkspace> clearFocusedWorkspaces;
+
+    // The one way the gate changes; a gate other than open stops the live work.
+    void setSessionGate(TovelSessionGate gate);
+
+    // Start-up and access resolution.
+    QCoro::Task<void> bootstrap();
+    QCoro::Task<void> applyRestoreOutcome(SessionRestoreOutcome outcome, bool shellShowing);
+    QCoro::Task<void> handleTerminalLoss();
+    QCoro::Task<void> handleRecovered();
+    QCoro::Task<void> completeSignIn();
+    QCoro::Task<void> resolveAccess(std::optional<TenantContext> preserving, bool animated);
+    QCoro::Task<void> checkStandingAccess();
+    void invalidateEditorialDesks();
+
+    // Navigation and module gating.
+    bool canOpen(const TovelDestination &destination) const;
+    void selectModule(const TovelDestination &destination);
+    QCoro::Task<void> loadModuleAvailability();
+    std::optional<TovelCalendarRoute> calendarRoute() const;
+
+    // Session gate, standing watch, activation and retry.
+    void startStandingWatch();
+    QCoro::Task<void> retryConnection();
+    QCoro::Task<void> revalidateSession();
+    QCoro::Task<void> activate();
+    QCoro::Task<void> handle(TovelRequestDisposition disposition);
+    QCoro::Task<void> refreshWorkspaceContext();
+    TovelWorkspaceStamp currentStamp() const;
+    bool isCurrentStamp(const TovelWorkspaceStamp &stamp) const;
+
+    // Sign-out, sign-in link, onboarding, invites, welcome photo.
+    QCoro::Task<void> signOut();
+    QCoro::Task<void> handleOpenURL(QUrl url);
+    QCoro::Task<void> completeOnboarding(QString displayName, std::optional<QString> operatorName,
+                                         std::optional<QString> logoUrl);
+    // None on success, else the text to show (possibly none).
+    QCoro::Task<std::optional<QString>> redeemInvite(QString code);
+    QCoro::Task<void> completeWelcomePhoto(QUuid tenant, QUuid actor);
+
+    // Tests shorten the watch's pause.
+    void setStandingWatchInterval(std::chrono::milliseconds interval) { m_standingWatchInterval = interval; }
+
+signals:
+    void phaseChanged();
+    void sessionGateChanged();
+    void workspaceIdentityChanged();
+    void selectedModuleChanged();
+    void pendingDestinationChanged();
+    void moduleAvailabilityChanged();
+    void moduleAvailabilityFailedChanged();
+    void moduleAvailabilityRevisionChanged();
+
+private:
+    // Tests drive phases and published values directly through it.
+    friend struct AppStateTestAccess;
+
+    void setPhase(AppPhase phase);
+    void setWorkspaceIdentity(QString identity);
+    void setSelectedModule(std::optional<TovelModule> module);
+    void setPendingDestination(std::optional<TovelDestination> destination);
+    void setModuleAvailability(std::optional<TovelModuleAvailability> availability);
+    void setModuleAvailabilityFailed(bool failed);
+    // Advances the access generation and forgets the focused workspaces.
+    qint64 advanceGeneration();
+    void stopLiveWork();
+    bool hasSession() const;
+    std::optional<QUuid> sessionUserId() const;
+    // The failure of a resolution step, applied unless the run is stale.
+    QCoro::Task<void> applyResolutionFailure(std::exception_ptr error, bool preserving);
+    static QCoro::Task<void> runStandingWatch(QPointer<AppState> state, CancelToken token);
+
+    AuthService &m_auth;
+    TenantService m_tenant;
+    QString m_clientVersion;
+    qint64 m_clientBuild = 0;
+
+    AppPhase m_phase;
+    TovelSessionGate m_sessionGate = TovelSessionGate::open;
+    QString m_workspaceIdentity;
+    std::optional<TovelModule> m_selectedModule = TovelModule::overview;
+    std::optional<TovelDestination> m_pendingDestination;
+    std::optional<TovelModuleAvailability> m_moduleAvailability;
+    bool m_moduleAvailabilityFailed = false;
+    qint64 m_moduleAvailabilityRevision = 0;
+    qint64 m_accessGeneration = 0;
+    std::optional<QUuid> m_workspaceUserId;
+    bool m_observing = false;
+    bool m_lastReadyAnimated = false;
+    bool m_activationRunning = false;
+    std::chrono::milliseconds m_standingWatchInterval = kStandingWatchInterval;
+
+    SingleFlight<void> m_activation;
+    // Last: its task is cancelled first when the state goes away.
+    TaskSlot m_standingWatch;
+};
+
+} // namespace orvo

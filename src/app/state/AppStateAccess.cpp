@@ -1,0 +1,340 @@
+// Start-up, access resolution and the reactions to a sign-in that changes
+// underneath the running application.
+#include "app/state/AppState.h"
+
+#include "backend/AuthService.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelAccessError.h"
+#include "backend/TovelRequestDisposition.h"
+#include "backend/TovelRequestFacts.h"
+#include "cache/CacheContainerProvider.h"
+#include "cache/CacheStore.h"
+#include "design/theme/MotionPreference.h"
+#include "platform/async/LifetimeGuard.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/UuidText.h"
+
+#include <QTimer>
+
+namespace orvo {
+
+namespace {
+
+void setBackendSession(TovelBackendSessionState state)
+{
+    ReadOnlyGuardURLProtocol::setSessionState(state);
+}
+
+} // namespace
+
+QCoro::Task<void> AppState::bootstrap()
+{
+    auto guard = LifetimeGuard(this);
+    if (!m_observing) {
+        m_observing = true;
+        // Each reaction runs in a task of its own, after the event that caused it.
+        QPointer<AppState> weak(this);
+        m_auth.observe(
+            [weak] {
+                QTimer::singleShot(0, weak.data(), [weak] {
+                    if (weak)
+                        weak->handleTerminalLoss();
+                });
+            },
+            [weak] {
+                QTimer::singleShot(0, weak.data(), [weak] {
+                    if (weak)
+                        weak->handleRecovered();
+                });
+            });
+    }
+    setPhase(AppPhase::of(AppPhase::Kind::launching));
+    const SessionRestoreOutcome outcome = co_await m_auth.restoreSession();
+    if (!guard)
+        co_return;
+    co_await applyRestoreOutcome(outcome, false);
+}
+
+QCoro::Task<void> AppState::applyRestoreOutcome(SessionRestoreOutcome outcome, bool shellShowing)
+{
+    switch (outcome) {
+    case SessionRestoreOutcome::restored: {
+        std::optional<TenantContext> keep;
+        if (shellShowing && m_phase.readyContext())
+            keep = *m_phase.readyContext();
+        co_await resolveAccess(std::move(keep), false);
+        break;
+    }
+    case SessionRestoreOutcome::signedOut:
+        if (shellShowing) {
+            co_await handleTerminalLoss();
+        } else {
+            setSessionGate(TovelSessionGate::open);
+            setBackendSession(TovelBackendSessionState::none);
+            setPhase(AppPhase::of(AppPhase::Kind::unauthenticated));
+        }
+        break;
+    case SessionRestoreOutcome::recovering:
+        setBackendSession(TovelBackendSessionState::none);
+        if (!shellShowing)
+            setPhase(AppPhase::of(AppPhase::Kind::recovering));
+        setSessionGate(TovelSessionGate::recovering);
+        break;
+    case SessionRestoreOutcome::storageFailure:
+        setBackendSession(TovelBackendSessionState::none);
+        setSessionGate(TovelSessionGate::storageUnavailable);
+        setPhase(AppPhase::error(m_auth.storageFailure().value_or(storageFailureText())));
+        break;
+    }
+}
+
+QCoro::Task<void> AppState::handleTerminalLoss()
+{
+    invalidateEditorialDesks();
+    if (m_phase.kind == AppPhase::Kind::signingOut)
+        co_return;
+    advanceGeneration();
+    setBackendSession(TovelBackendSessionState::none);
+    stopLiveWork();
+    if (m_phase.isReady()) {
+        // The shell stays behind its sign-in overlay, so the same person can
+        // sign in again without losing it.
+        setSessionGate(TovelSessionGate::signInRequired);
+    } else {
+        setSessionGate(TovelSessionGate::open);
+        m_workspaceUserId.reset();
+        setWorkspaceIdentity(QString());
+        if (m_phase.kind != AppPhase::Kind::unauthenticated)
+            setPhase(AppPhase::of(AppPhase::Kind::unauthenticated));
+    }
+}
+
+QCoro::Task<void> AppState::handleRecovered()
+{
+    if (m_sessionGate != TovelSessionGate::recovering && m_phase.kind != AppPhase::Kind::recovering)
+        co_return;
+    if (!hasSession())
+        co_return;
+    if (m_phase.isReady()) {
+        setSessionGate(TovelSessionGate::open);
+        setBackendSession(TovelBackendSessionState::active);
+        co_await checkStandingAccess();
+    } else {
+        co_await resolveAccess(std::nullopt, false);
+    }
+}
+
+QCoro::Task<void> AppState::completeSignIn()
+{
+    std::optional<TenantContext> keep;
+    if (m_phase.readyContext() && m_sessionGate == TovelSessionGate::signInRequired)
+        keep = *m_phase.readyContext();
+    co_await resolveAccess(std::move(keep), false);
+}
+
+QCoro::Task<void> AppState::applyResolutionFailure(std::exception_ptr error, bool preserving)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TovelAccessError &accessError) {
+        setSessionGate(TovelSessionGate::open);
+        setPhase(AppPhase::noTovelAccess(accessError.description()));
+        co_return;
+    } catch (...) {
+    }
+    const TovelRequestDisposition disposition(TovelRequestFacts::fromError(error, hasSession()));
+    switch (disposition.kind()) {
+    case TovelRequestDisposition::Kind::accessDenied:
+        setSessionGate(TovelSessionGate::open);
+        setPhase(AppPhase::noTovelAccess(accessDeniedText()));
+        break;
+    case TovelRequestDisposition::Kind::show:
+        if (!preserving)
+            setPhase(AppPhase::error(disposition.text()));
+        break;
+    case TovelRequestDisposition::Kind::ignore:
+        // A cancelled call: start-up must not rest on the launch screen, so a
+        // resolution that showed nothing else ends on the retryable error screen.
+        if (!preserving && m_phase.kind == AppPhase::Kind::resolvingTenant)
+            setPhase(AppPhase::error(disposition.text().isEmpty() ? QStringLiteral("The workspace could not be opened.")
+                                                                  : disposition.text()));
+        break;
+    case TovelRequestDisposition::Kind::retryWhenConnected:
+        setBackendSession(TovelBackendSessionState::none);
+        if (!preserving)
+            setPhase(AppPhase::of(AppPhase::Kind::recovering));
+        setSessionGate(TovelSessionGate::recovering);
+        break;
+    case TovelRequestDisposition::Kind::signInRequired:
+        co_await handleTerminalLoss();
+        break;
+    }
+}
+
+QCoro::Task<void> AppState::resolveAccess(std::optional<TenantContext> preserving, bool animated)
+{
+    auto guard = LifetimeGuard(this);
+    const qint64 token = advanceGeneration();
+    const auto stale = [&] { return !guard || m_accessGeneration != token; };
+    if (!preserving && !animated)
+        setPhase(AppPhase::of(AppPhase::Kind::resolvingTenant));
+    setBackendSession(hasSession() ? TovelBackendSessionState::active : TovelBackendSessionState::none);
+
+    std::optional<TovelAccessContext> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await m_tenant.resolveAccess(m_clientVersion, m_clientBuild);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (stale())
+        co_return;
+    if (failure) {
+        co_await applyResolutionFailure(failure, preserving.has_value());
+        co_return;
+    }
+    const TovelAccessContext access = *answer;
+
+    const std::optional<AuthSession> session = m_auth.currentSession();
+    if (!session) {
+        co_await handleTerminalLoss();
+        co_return;
+    }
+    const QUuid userId = session->user.id;
+    const std::optional<QString> email =
+        session->user.email.isEmpty() ? std::nullopt : std::optional<QString>(session->user.email);
+
+    if (access.upgradeRequired.value_or(false)) {
+        setSessionGate(TovelSessionGate::open);
+        setPhase(AppPhase::upgradeRequired(access.minSupportedVersion.value_or(QStringLiteral("0.0.0")),
+                                           access.minSupportedBuild.value_or(0)));
+        co_return;
+    }
+    if (!access.tovelAccessGranted) {
+        setSessionGate(TovelSessionGate::open);
+        setPhase(AppPhase::noTovelAccess(access.tovelTenantEnabled ? operatorWithoutAccessText()
+                                                                   : tenantWithoutAccessText()));
+        co_return;
+    }
+    const QString displayName = operatorDisplayName(access.operatorName, email);
+
+    bool needsWelcome = false;
+    try {
+        needsWelcome = co_await m_tenant.needsWelcomePhoto(access.tenantId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (stale())
+        co_return;
+    if (failure) {
+        co_await applyResolutionFailure(failure, preserving.has_value());
+        co_return;
+    }
+    if (sessionUserId() != userId)
+        co_return;
+
+    TenantContext context = TenantContext::fromAccess(access, displayName);
+    if (needsWelcome) {
+        setSessionGate(TovelSessionGate::open);
+        setBackendSession(TovelBackendSessionState::welcomePhotoOnly);
+        setModuleAvailability(std::nullopt);
+        setPhase(AppPhase::welcomePhoto(std::move(context), userId));
+        co_return;
+    }
+    if (!access.onboardingCompleted) {
+        setSessionGate(TovelSessionGate::open);
+        if (access.operatorRole == QLatin1String(kOwnerRole))
+            setPhase(AppPhase::onboarding(access.tenantId));
+        else
+            setPhase(AppPhase::noTovelAccess(ownerStillSettingUpText()));
+        co_return;
+    }
+
+    // A logo that cannot be read leaves the workspace without one.
+    try {
+        context.tenantLogoUrl = co_await m_tenant.tenantLogoURL(access.tenantId);
+    } catch (...) {
+        context.tenantLogoUrl.reset();
+    }
+    if (stale() || sessionUserId() != userId)
+        co_return;
+
+    const bool sameWorkspace = m_workspaceUserId == userId && preserving && preserving->tenantId == access.tenantId;
+    if (!(preserving && sameWorkspace && !m_workspaceIdentity.isEmpty()))
+        setWorkspaceIdentity(uuidText(userId) + QLatin1Char('-') + uuidText(access.tenantId));
+    if (!sameWorkspace)
+        invalidateEditorialDesks();
+    m_workspaceUserId = userId;
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(access.isReadOnly);
+    CacheContainerProvider &cache = CacheContainerProvider::shared();
+    cache.directorySession = this;
+    cache.openStore(access.tenantId);
+    setSessionGate(TovelSessionGate::open);
+    setBackendSession(TovelBackendSessionState::active);
+    if (!sameWorkspace) {
+        setModuleAvailability(std::nullopt);
+        setModuleAvailabilityFailed(false);
+    }
+    m_lastReadyAnimated = animated && !MotionPreference::shared().reduceMotion();
+    setPhase(AppPhase::ready(std::move(context)));
+    co_await loadModuleAvailability();
+}
+
+QCoro::Task<void> AppState::checkStandingAccess()
+{
+    const TenantContext *readyContext = m_phase.readyContext();
+    if (m_sessionGate != TovelSessionGate::open
+        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active || !readyContext)
+        co_return;
+    const TenantContext kept = *readyContext;
+    const qint64 generation = m_accessGeneration;
+    auto guard = LifetimeGuard(this);
+
+    std::optional<TovelAccessContext> answer;
+    try {
+        answer = co_await m_tenant.resolveAccess(m_clientVersion, m_clientBuild);
+    } catch (...) {
+        // A failed pass is silent; the next one tries again.
+    }
+    if (!guard || !answer)
+        co_return;
+    if (m_accessGeneration != generation || m_sessionGate != TovelSessionGate::open
+        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
+        co_return;
+    // An answer about another workspace says nothing about this one's access.
+    if (!answer->tovelAccessGranted || answer->tenantId != kept.tenantId) {
+        co_await resolveAccess(std::nullopt, false);
+        co_return;
+    }
+    TenantContext updated = kept;
+    updated.operatorRole = answer->operatorRole;
+    updated.isReadOnly = answer->isReadOnly;
+    updated.minSupportedBuild = answer->minSupportedBuild;
+    updated.minSupportedVersion = answer->minSupportedVersion;
+    updated.pendingMinSupportedVersion = answer->pendingMinSupportedVersion;
+    updated.pendingMinSupportedBuild = answer->pendingMinSupportedBuild;
+    updated.pendingEffectiveAt = answer->pendingEffectiveAt;
+    updated.upgradeWarning = answer->upgradeWarning;
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(answer->isReadOnly);
+    if (updated != kept) {
+        m_lastReadyAnimated = false;
+        setPhase(AppPhase::ready(std::move(updated)));
+    }
+    co_await loadModuleAvailability();
+}
+
+void AppState::invalidateEditorialDesks()
+{
+    if (!m_workspaceUserId)
+        return;
+    CacheContainerProvider &cache = CacheContainerProvider::shared();
+    if (!cache.tenantId() || !cache.store())
+        return;
+    try {
+        cache.store()->removeEditorialDesks(*cache.tenantId(), *m_workspaceUserId);
+    } catch (const std::exception &error) {
+        diagnostic(u"Editorial Desk", QStringLiteral("Could not invalidate saved issues: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace orvo

@@ -1,0 +1,55 @@
+#include "cache/CacheContainerProvider.h"
+
+#include "cache/CacheStore.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/UuidText.h"
+#include "platform/paths/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <exception>
+
+namespace orvo {
+
+CacheContainerProvider &CacheContainerProvider::shared()
+{
+    static CacheContainerProvider provider(AppPaths().subfolder(QStringLiteral("Cache")));
+    return provider;
+}
+
+CacheContainerProvider::CacheContainerProvider(QString root)
+    : m_root(std::move(root))
+{
+}
+
+QString CacheContainerProvider::folderFor(const QUuid &tenantId) const
+{
+    // A UUID's text is one plain path component.
+    return QDir(m_root).filePath(uuidText(tenantId));
+}
+
+void CacheContainerProvider::openStore(const QUuid &tenantId)
+{
+    close();
+    const QString folder = folderFor(tenantId);
+    try {
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error("the folder could not be created");
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_store = std::make_unique<CacheStore>(folder);
+        m_tenantId = tenantId;
+    } catch (const std::exception &error) {
+        diagnostic(u"Tovel cache",
+                   QStringLiteral("failed to open store for ") + uuidText(tenantId) + QStringLiteral(": ")
+                       + QString::fromUtf8(error.what()));
+    }
+}
+
+void CacheContainerProvider::close()
+{
+    m_store.reset();
+    m_tenantId.reset();
+}
+
+} // namespace orvo

@@ -1,0 +1,357 @@
+#include "app/state/AppStateTestSupport.h"
+
+#include "backend/TovelAccessError.h"
+#include "cache/CacheStore.h"
+#include "platform/sqlite/SqliteStatement.h"
+
+namespace orvo::test {
+namespace {
+
+using Kind = AppPhase::Kind;
+using Access = AppStateTest;
+
+TEST_F(Access, ColdStartWithoutSavedSignInShowsSignIn)
+{
+    AppState &s = newState();
+    await(s.bootstrap(), kAuthFinishes);
+    EXPECT_EQ(phases, (QList<Kind>{Kind::launching, Kind::unauthenticated}));
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::open);
+    EXPECT_TRUE(s.observing());
+    EXPECT_EQ(guardState(), TovelBackendSessionState::none);
+}
+
+TEST_F(Access, SignInResolvesAndOpensTheWorkspace)
+{
+    AppState &s = newState();
+    await(s.bootstrap(), kAuthFinishes);
+    signInAndOpen();
+
+    EXPECT_EQ(phases, (QList<Kind>{Kind::launching, Kind::unauthenticated, Kind::resolvingTenant, Kind::ready}));
+    const TenantContext *context = s.phase().readyContext();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->tenantId, tenantId());
+    EXPECT_EQ(context->tenantName, QStringLiteral("Orvo Demo Studio"));
+    EXPECT_EQ(context->operatorName, QStringLiteral("Demo Owner"));
+    EXPECT_EQ(s.workspaceIdentity(), uuidText(userId()) + QStringLiteral("-") + uuidText(tenantId()));
+    EXPECT_EQ(s.workspaceIdentity().size(), 73);
+    EXPECT_EQ(s.workspaceUserId(), userId());
+    EXPECT_EQ(guardState(), TovelBackendSessionState::active);
+    EXPECT_EQ(CacheContainerProvider::shared().tenantId(), tenantId());
+    EXPECT_NE(s.moduleAvailability(), std::nullopt);
+    EXPECT_EQ(s.moduleAvailabilityRevision(), 1);
+
+    // The running client's version and build go with every resolution.
+    const QJsonObject params = rest().rpcCalls(QString::fromLatin1(kResolve)).last().params;
+    EXPECT_EQ(params.value(QStringLiteral("p_client_version")).toString(), QStringLiteral("1.0.0"));
+    EXPECT_EQ(params.value(QStringLiteral("p_client_build")).toInteger(), 100);
+}
+
+TEST_F(Access, ColdStartWithSavedSignInOpensTheWorkspace)
+{
+    newState();
+    signIn(auth());
+    AppState &second = newState();
+    phases.clear();
+    await(second.bootstrap(), kAuthFinishes);
+    EXPECT_EQ(phases, (QList<Kind>{Kind::launching, Kind::resolvingTenant, Kind::ready}));
+}
+
+TEST_F(Access, GatesOfTheAccessDecision)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonObject patch;
+        bool welcome;
+        AppPhase expected;
+    };
+    const QJsonValue none = QJsonValue::Null;
+    const Case cases[] = {
+        {"upgrade with minimum",
+         {{QStringLiteral("upgrade_required"), true}, {QStringLiteral("min_supported_version"), QStringLiteral("3.0")},
+          {QStringLiteral("min_supported_build"), 7}},
+         false,
+         AppPhase::upgradeRequired(QStringLiteral("3.0"), 7)},
+        {"upgrade naming no minimum",
+         {{QStringLiteral("upgrade_required"), true}, {QStringLiteral("min_supported_version"), none},
+          {QStringLiteral("min_supported_build"), none}},
+         false,
+         AppPhase::upgradeRequired(QStringLiteral("0.0.0"), 0)},
+        {"operator without access",
+         {{QStringLiteral("tovel_access_granted"), false}, {QStringLiteral("tovel_operator_access"), false}},
+         false,
+         AppPhase::noTovelAccess(AppState::operatorWithoutAccessText())},
+        {"console not enabled (operator flag not consulted)",
+         {{QStringLiteral("tovel_access_granted"), false}, {QStringLiteral("tovel_tenant_enabled"), false},
+          {QStringLiteral("tovel_operator_access"), true}},
+         false,
+         AppPhase::noTovelAccess(AppState::tenantWithoutAccessText())},
+        {"onboarding by the owner", {{QStringLiteral("onboarding_completed"), false}}, false,
+         AppPhase::onboarding(tenantId())},
+        {"onboarding, role Owner is not owner",
+         {{QStringLiteral("onboarding_completed"), false}, {QStringLiteral("operator_role"), QStringLiteral("Owner")}},
+         false,
+         AppPhase::noTovelAccess(AppState::ownerStillSettingUpText())},
+        {"onboarding, admin",
+         {{QStringLiteral("onboarding_completed"), false}, {QStringLiteral("operator_role"), QStringLiteral("admin")}},
+         false,
+         AppPhase::noTovelAccess(AppState::ownerStillSettingUpText())},
+    };
+    AppState &s = newState();
+    signIn(auth());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        answerAccess(c.patch);
+        answer(kWelcome, c.welcome);
+        s.setSessionGate(TovelSessionGate::recovering);
+        await(s.completeSignIn(), kAuthFinishes);
+        EXPECT_EQ(s.phase(), c.expected);
+        EXPECT_EQ(s.sessionGate(), TovelSessionGate::open);
+        EXPECT_TRUE(s.workspaceIdentity().isEmpty());
+    }
+}
+
+TEST_F(Access, WelcomePhotoStepKeepsTheWorkspaceIdentity)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    const QString identity = s.workspaceIdentity();
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    answer(kWelcome, true);
+    await(s.completeSignIn(), kAuthFinishes);
+
+    ASSERT_EQ(s.phase().kind, Kind::welcomePhoto);
+    EXPECT_EQ(s.phase().id, userId());
+    EXPECT_EQ(s.phase().context->tenantId, tenantId());
+    EXPECT_EQ(s.workspaceIdentity(), identity);
+    EXPECT_EQ(s.workspaceUserId(), userId());
+    EXPECT_TRUE(ReadOnlyGuardURLProtocol::workspaceReadOnly());
+    EXPECT_EQ(guardState(), TovelBackendSessionState::welcomePhotoOnly);
+    EXPECT_EQ(s.moduleAvailability(), std::nullopt);
+
+    // Completing it for another tenant or user does nothing; for this one it opens.
+    await(s.completeWelcomePhoto(otherTenantId(), userId()), kAuthFinishes);
+    await(s.completeWelcomePhoto(tenantId(), QUuid::createUuid()), kAuthFinishes);
+    EXPECT_EQ(s.phase().kind, Kind::welcomePhoto);
+    answer(kWelcome, false);
+    await(s.completeWelcomePhoto(tenantId(), userId()), kAuthFinishes);
+    EXPECT_TRUE(s.phase().isReady());
+}
+
+TEST_F(Access, FailuresOfTheResolution)
+{
+    struct Case
+    {
+        const char *name;
+        localbackend::Fault fault;
+        AppPhase expected;
+        TovelSessionGate gate;
+    };
+    const Case cases[] = {
+        {"unreachable", localbackend::Fault::drop().persistent(), AppPhase::of(Kind::recovering),
+         TovelSessionGate::recovering},
+        {"service away", localbackend::Fault::status(503).persistent(), AppPhase::of(Kind::recovering),
+         TovelSessionGate::recovering},
+        {"permission denied",
+         localbackend::Fault::status(403, R"({"code":"42501","message":"permission denied for function x"})")
+             .persistent(),
+         AppPhase::noTovelAccess(AppState::accessDeniedText()), TovelSessionGate::open},
+        {"server message",
+         localbackend::Fault::status(400, R"({"code":"P0001","message":"Workspace suspended"})").persistent(),
+         AppPhase::error(QStringLiteral("Workspace suspended")), TovelSessionGate::open},
+        {"empty answer", localbackend::Fault::status(400, "").persistent(),
+         AppPhase::error(QStringLiteral("The workspace could not be opened.")), TovelSessionGate::open},
+    };
+    AppState &s = newState();
+    signIn(auth());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.setSessionGate(TovelSessionGate::open);
+        const quint64 fault = backend->addFault(rpcMatch(kResolve), c.fault);
+        await(s.completeSignIn(), kAuthFinishes);
+        backend->removeFault(fault);
+        EXPECT_EQ(s.phase(), c.expected);
+        EXPECT_EQ(s.sessionGate(), c.gate);
+    }
+
+    // No row: the operator is in no workspace.
+    answer(kResolve, QJsonArray{});
+    await(s.completeSignIn(), kAuthFinishes);
+    EXPECT_EQ(s.phase(),
+              AppPhase::noTovelAccess(TovelAccessError::descriptionFor(TovelAccessError::Kind::noWorkspaceMembership)));
+}
+
+TEST_F(Access, FailureWithTheWorkspaceShowingKeepsIt)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    const AppPhase ready = s.phase();
+    backend->addFault(rpcMatch(kResolve), localbackend::Fault::status(400, R"({"message":"nope"})").persistent());
+    await(s.resolveAccess(*ready.readyContext(), false), kAuthFinishes);
+    EXPECT_EQ(s.phase(), ready);
+
+    backend->clearFaults();
+    backend->addFault(rpcMatch(kResolve), localbackend::Fault::drop().persistent());
+    await(s.resolveAccess(*ready.readyContext(), false), kAuthFinishes);
+    EXPECT_EQ(s.phase(), ready);
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::recovering);
+    EXPECT_EQ(guardState(), TovelBackendSessionState::none);
+}
+
+TEST_F(Access, UnreadableLogoOpensWithoutOne)
+{
+    AppState &s = newState();
+    backend->addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants")),
+                      localbackend::Fault::status(500).persistent());
+    signInAndOpen();
+    ASSERT_TRUE(s.phase().isReady());
+    EXPECT_EQ(s.phase().readyContext()->tenantLogoUrl, std::nullopt);
+}
+
+TEST_F(Access, StaleResolutionChangesNothing)
+{
+    AppState &s = newState();
+    signIn(auth());
+    for (const char *procedure : {kResolve, kWelcome}) {
+        SCOPED_TRACE(procedure);
+        answerAccess(procedure == kResolve ? QJsonObject{{QStringLiteral("tovel_access_granted"), false}}
+                                           : QJsonObject{});
+        answer(kWelcome, true);
+        suspendNext(procedure);
+        auto run = s.resolveAccess(std::nullopt, false);
+        ASSERT_TRUE(waitForSuspended());
+        const AppPhase before = s.phase();
+        const TovelSessionGate gate = s.sessionGate();
+        AppStateTestAccess::advanceGeneration(s);
+        backend->releaseSuspended();
+        await(std::move(run), kAuthFinishes);
+        EXPECT_EQ(s.phase(), before);
+        EXPECT_EQ(before.kind, Kind::resolvingTenant);
+        EXPECT_EQ(s.sessionGate(), gate);
+        EXPECT_TRUE(s.workspaceIdentity().isEmpty());
+    }
+}
+
+TEST_F(Access, LastStartedResolutionWins)
+{
+    AppState &s = newState();
+    signIn(auth());
+    answerAccess({{QStringLiteral("tovel_access_granted"), false}});
+    suspendNext(kResolve);
+    auto first = s.resolveAccess(std::nullopt, false);
+    ASSERT_TRUE(waitForSuspended());
+    answerAccess({});
+    await(s.resolveAccess(std::nullopt, false), kAuthFinishes);
+    ASSERT_TRUE(s.phase().isReady());
+    const qsizetype changes = phases.size();
+    backend->releaseSuspended();
+    await(std::move(first), kAuthFinishes);
+    EXPECT_TRUE(s.phase().isReady());
+    EXPECT_EQ(phases.size(), changes);
+}
+
+TEST_F(Access, SignInOverTheShellKeepsItForTheSamePerson)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    const QString identity = s.workspaceIdentity();
+    const std::optional<TovelModuleAvailability> availability = s.moduleAvailability();
+    await(s.handleTerminalLoss(), kAuthFinishes);
+    ASSERT_EQ(s.sessionGate(), TovelSessionGate::signInRequired);
+    ASSERT_TRUE(s.phase().isReady());
+    EXPECT_EQ(s.workspaceIdentity(), identity);
+
+    int availabilityCleared = 0;
+    QObject::connect(&s, &AppState::moduleAvailabilityChanged, &s, [&] {
+        if (!s.moduleAvailability())
+            ++availabilityCleared;
+    });
+    QObject::connect(&s, &AppState::phaseChanged, &s, [&] { EXPECT_NE(s.phase().kind, Kind::resolvingTenant); });
+    await(s.completeSignIn(), kAuthFinishes);
+    EXPECT_TRUE(s.phase().isReady());
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::open);
+    EXPECT_EQ(s.workspaceIdentity(), identity);
+    EXPECT_EQ(availabilityCleared, 0);
+}
+
+TEST_F(Access, TerminalLossWithoutTheShellReturnsToSignIn)
+{
+    AppState &s = newState();
+    signIn(auth());
+    answer(kWelcome, true);
+    await(s.completeSignIn(), kAuthFinishes);
+    ASSERT_EQ(s.phase().kind, Kind::welcomePhoto);
+    const qint64 generation = s.accessGeneration();
+    await(s.handleTerminalLoss(), kAuthFinishes);
+    EXPECT_EQ(s.phase().kind, Kind::unauthenticated);
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::open);
+    EXPECT_EQ(s.accessGeneration(), generation + 1);
+    EXPECT_EQ(s.workspaceUserId(), std::nullopt);
+    EXPECT_EQ(guardState(), TovelBackendSessionState::none);
+}
+
+TEST_F(Access, SignOutNotStartedHereIsATerminalLoss)
+{
+    AppState &s = newState();
+    await(s.bootstrap(), kAuthFinishes);
+    signInAndOpen();
+    // Another part of the program signs out through the client itself.
+    await(authClient().signOut(), kAuthFinishes);
+    ASSERT_TRUE(waitUntil([&] { return s.sessionGate() == TovelSessionGate::signInRequired; }, kAuthFinishes));
+    EXPECT_TRUE(s.phase().isReady());
+    EXPECT_FALSE(s.workspaceIdentity().isEmpty());
+}
+
+TEST_F(Access, RecoveryAfterAnUnreachableStart)
+{
+    newState();
+    signIn(auth());
+    expireSavedSession();
+    AppState &s = newState();
+    const quint64 down = backend->addFault(localbackend::RequestMatch::prefix(QStringLiteral("/auth/v1/token")),
+                                           localbackend::Fault::drop().persistent());
+    await(s.bootstrap(), kAuthFinishes);
+    EXPECT_EQ(s.phase().kind, Kind::recovering);
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::recovering);
+
+    // The backend comes back and the token refresh arrives.
+    backend->removeFault(down);
+    await(authClient().refreshSession(), kAuthFinishes);
+    ASSERT_TRUE(waitUntil([&] { return s.phase().isReady(); }, kAuthFinishes));
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::open);
+}
+
+TEST_F(Access, UnreadableKeychainShowsTheErrorScreen)
+{
+    keychain.setUnavailable();
+    AppState &s = newState();
+    await(s.bootstrap(), kAuthFinishes);
+    EXPECT_EQ(s.phase().kind, Kind::error);
+    EXPECT_FALSE(s.phase().text.isEmpty());
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::storageUnavailable);
+}
+
+TEST_F(Access, EditorialDeskCopiesGoWhenTheWorkspaceChanges)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    CacheStore *store = CacheContainerProvider::shared().store();
+    ASSERT_TRUE(store);
+    store->database().exec(QStringLiteral("INSERT INTO editorial_desks VALUES ('%1', '%2', 'issue', x'00', 'now')")
+                               .arg(uuidText(tenantId()), uuidText(userId())));
+    const auto count = [&] {
+        SqliteStatement query =
+            CacheContainerProvider::shared().store()->database().prepare(QStringLiteral("SELECT count(*) FROM editorial_desks"));
+        query.step();
+        return query.columnInt64(0);
+    };
+    ASSERT_EQ(count(), 1);
+    // Re-resolving the workspace on screen keeps them; opening afresh removes them.
+    await(s.resolveAccess(*s.phase().readyContext(), false), kAuthFinishes);
+    EXPECT_EQ(count(), 1);
+    await(s.completeSignIn(), kAuthFinishes);
+    EXPECT_EQ(count(), 0);
+}
+
+} // namespace
+} // namespace orvo::test

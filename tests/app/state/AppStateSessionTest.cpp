@@ -1,0 +1,259 @@
+#include "app/state/AppStateTestSupport.h"
+
+#include "backend/TovelRequestDisposition.h"
+
+namespace orvo::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = AppPhase::Kind;
+using Session = AppStateTest;
+
+constexpr auto kShortPause = 50ms;
+
+// Lets the event loop run for a while (for "nothing further happens").
+void settle(std::chrono::milliseconds time)
+{
+    waitUntil([] { return false; }, time);
+}
+
+TEST_F(Session, StandingWatchRepeatsAfterEachCheckEnds)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    s.setStandingWatchInterval(kShortPause);
+    const qsizetype before = callsOf(kResolve);
+    s.startStandingWatch();
+    s.startStandingWatch(); // still one watch
+    ASSERT_TRUE(s.hasStandingWatch());
+    ASSERT_TRUE(waitUntil([&] { return callsOf(kResolve) >= before + 2; }, kAuthFinishes));
+
+    // While a check waits for its answer, no further check starts.
+    suspendNext(kResolve);
+    ASSERT_TRUE(waitForSuspended());
+    const qsizetype during = callsOf(kResolve);
+    settle(kShortPause * 8);
+    EXPECT_EQ(callsOf(kResolve), during);
+    EXPECT_EQ(backend->suspendedRequests().size(), 1);
+    backend->releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return callsOf(kResolve) >= during + 2; }, kAuthFinishes));
+
+    // The watch stops as soon as the gate leaves open, and a new one starts afresh.
+    s.setSessionGate(TovelSessionGate::recovering);
+    EXPECT_FALSE(s.hasStandingWatch());
+    settle(kShortPause * 2);
+    const qsizetype stopped = callsOf(kResolve);
+    settle(kShortPause * 6);
+    EXPECT_EQ(callsOf(kResolve), stopped);
+    s.setSessionGate(TovelSessionGate::open);
+    EXPECT_FALSE(s.hasStandingWatch());
+    s.startStandingWatch();
+    EXPECT_TRUE(s.hasStandingWatch());
+    EXPECT_TRUE(waitUntil([&] { return callsOf(kResolve) > stopped; }, kAuthFinishes));
+}
+
+TEST_F(Session, StandingCheckRefreshesInPlace)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    int republished = 0;
+    QObject::connect(&s, &AppState::phaseChanged, &s, [&] { ++republished; });
+
+    // Unchanged: the guard's flag is still written, the phase is not republished.
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    await(s.checkStandingAccess(), kAuthFinishes);
+    EXPECT_EQ(republished, 0);
+    EXPECT_FALSE(ReadOnlyGuardURLProtocol::workspaceReadOnly());
+
+    // Only the read-only flag changes.
+    const QString identity = s.workspaceIdentity();
+    answerAccess({{QStringLiteral("is_read_only"), true}, {QStringLiteral("operator_name"), QStringLiteral("Renamed")}});
+    await(s.checkStandingAccess(), kAuthFinishes);
+    EXPECT_EQ(republished, 1);
+    EXPECT_TRUE(s.phase().readyContext()->isReadOnly);
+    EXPECT_EQ(s.phase().readyContext()->operatorName, QStringLiteral("Demo Owner")); // kept from the opening
+    EXPECT_TRUE(ReadOnlyGuardURLProtocol::workspaceReadOnly());
+    EXPECT_EQ(s.workspaceIdentity(), identity);
+
+    // A network failure changes nothing.
+    const AppPhase ready = s.phase();
+    backend->addFault(rpcMatch(kResolve), localbackend::Fault::drop().persistent());
+    await(s.checkStandingAccess(), kAuthFinishes);
+    backend->clearFaults();
+    EXPECT_EQ(s.phase(), ready);
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::open);
+    EXPECT_EQ(guardState(), TovelBackendSessionState::active);
+}
+
+TEST_F(Session, StandingCheckHandsDeniedOrForeignAnswersToTheFullDecision)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    answerAccess({{QStringLiteral("tovel_access_granted"), false}});
+    await(s.checkStandingAccess(), kAuthFinishes);
+    EXPECT_EQ(s.phase(), AppPhase::noTovelAccess(AppState::operatorWithoutAccessText()));
+
+    // An answer naming another workspace never changes this one in place.
+    answerAccess({});
+    await(s.completeSignIn(), kAuthFinishes);
+    ASSERT_TRUE(s.phase().isReady());
+    answerAccess({{QStringLiteral("tenant_id"), uuidText(otherTenantId())}, {QStringLiteral("is_read_only"), true}});
+    QObject::connect(&s, &AppState::phaseChanged, &s, [&] {
+        if (const TenantContext *context = s.phase().readyContext()) {
+            EXPECT_TRUE(context->tenantId == otherTenantId() || !context->isReadOnly);
+        }
+    });
+    await(s.checkStandingAccess(), kAuthFinishes);
+    ASSERT_TRUE(s.phase().isReady());
+    EXPECT_EQ(s.phase().readyContext()->tenantId, otherTenantId());
+    EXPECT_TRUE(s.workspaceIdentity().endsWith(uuidText(otherTenantId())));
+}
+
+TEST_F(Session, StandingCheckDropsItsAnswerAfterSignOut)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    answerAccess({{QStringLiteral("is_read_only"), true}});
+    suspendNext(kResolve);
+    auto check = s.checkStandingAccess();
+    ASSERT_TRUE(waitForSuspended());
+    await(s.signOut(), kAuthFinishes);
+    backend->releaseSuspended();
+    await(std::move(check), kAuthFinishes);
+    EXPECT_EQ(s.phase().kind, Kind::unauthenticated);
+    EXPECT_FALSE(ReadOnlyGuardURLProtocol::workspaceReadOnly());
+}
+
+TEST_F(Session, HandlingDispositions)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    const AppPhase ready = s.phase();
+    for (const TovelRequestDisposition &d : {TovelRequestDisposition::show(QStringLiteral("x")),
+                                             TovelRequestDisposition::accessDenied(QStringLiteral("y")),
+                                             TovelRequestDisposition::ignore()}) {
+        await(s.handle(d), kAuthFinishes);
+        EXPECT_EQ(s.phase(), ready);
+        EXPECT_EQ(s.sessionGate(), TovelSessionGate::open);
+    }
+
+    // Connection trouble with the shell on screen: the shell stays, the gate closes.
+    await(s.handle(TovelRequestDisposition::retryWhenConnected()), kAuthFinishes);
+    EXPECT_EQ(s.phase(), ready);
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::recovering);
+    EXPECT_EQ(guardState(), TovelBackendSessionState::none);
+
+    // Already closed: nothing more.
+    AppStateTestAccess::setPhase(s, AppPhase::of(Kind::resolvingTenant));
+    await(s.handle(TovelRequestDisposition::retryWhenConnected()), kAuthFinishes);
+    EXPECT_EQ(s.phase().kind, Kind::resolvingTenant);
+
+    // Before a workspace is open the recovery screen shows.
+    s.setSessionGate(TovelSessionGate::open);
+    await(s.handle(TovelRequestDisposition::retryWhenConnected()), kAuthFinishes);
+    EXPECT_EQ(s.phase().kind, Kind::recovering);
+
+    // While signing out, even a lost sign-in is left to the sign-out.
+    AppStateTestAccess::setPhase(s, AppPhase::of(Kind::signingOut));
+    const qint64 generation = s.accessGeneration();
+    await(s.handle(TovelRequestDisposition::signInRequired()), kAuthFinishes);
+    EXPECT_EQ(s.accessGeneration(), generation);
+    EXPECT_EQ(s.phase().kind, Kind::signingOut);
+}
+
+TEST_F(Session, ActivationRunsOneRevalidationForConcurrentCallers)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    const qsizetype before = callsOf(kResolve);
+    suspendNext(kResolve);
+    auto first = s.activate();
+    auto second = s.activate();
+    ASSERT_TRUE(waitForSuspended());
+    EXPECT_TRUE(s.hasActivation());
+    backend->releaseSuspended();
+    await(std::move(first), kAuthFinishes);
+    await(std::move(second), kAuthFinishes);
+    EXPECT_EQ(callsOf(kResolve), before + 1); // one re-validation, one standing check
+    EXPECT_FALSE(s.hasActivation());
+}
+
+TEST_F(Session, RetryRestartsOrRevalidates)
+{
+    AppState &s = newState();
+    signIn(auth());
+    AppStateTestAccess::setPhase(s, AppPhase::error(QStringLiteral("boom")));
+    phases.clear();
+    await(s.retryConnection(), kAuthFinishes);
+    EXPECT_EQ(phases, (QList<Kind>{Kind::launching, Kind::resolvingTenant, Kind::ready}));
+
+    phases.clear();
+    const qsizetype before = callsOf(kResolve);
+    await(s.retryConnection(), kAuthFinishes);
+    EXPECT_TRUE(phases.isEmpty());
+    EXPECT_EQ(callsOf(kResolve), before + 1);
+}
+
+TEST_F(Session, RefreshRebuildsTheContext)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    answerAccess({{QStringLiteral("operator_name"), QStringLiteral("  New Name ")},
+                  {QStringLiteral("tenant_name"), QStringLiteral("Renamed Studio")}});
+    backend->addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_tenants")),
+                      localbackend::Fault::status(500).persistent());
+    await(s.refreshWorkspaceContext(), kAuthFinishes);
+    const TenantContext *context = s.phase().readyContext();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->operatorName, QStringLiteral("New Name"));
+    EXPECT_EQ(context->tenantName, QStringLiteral("Renamed Studio"));
+    EXPECT_EQ(context->tenantLogoUrl, std::nullopt);
+}
+
+TEST_F(Session, RefreshForAnEarlierWorkspaceIsDropped)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    suspendNext(kResolve);
+    auto refresh = s.refreshWorkspaceContext();
+    ASSERT_TRUE(waitForSuspended());
+    answerAccess({{QStringLiteral("tenant_id"), uuidText(otherTenantId())},
+                  {QStringLiteral("tenant_name"), QStringLiteral("Other")}});
+    await(s.completeSignIn(), kAuthFinishes);
+    ASSERT_EQ(s.phase().readyContext()->tenantId, otherTenantId());
+    const AppPhase switched = s.phase();
+    answerAccess({{QStringLiteral("tenant_name"), QStringLiteral("Late")}});
+    backend->releaseSuspended();
+    await(std::move(refresh), kAuthFinishes);
+    EXPECT_EQ(s.phase(), switched);
+}
+
+TEST_F(Session, RefreshClassifiesItsFailures)
+{
+    AppState &s = newState();
+    signInAndOpen();
+    const AppPhase ready = s.phase();
+    backend->addFault(rpcMatch(kResolve), localbackend::Fault::status(400, R"({"message":"nope"})"));
+    await(s.refreshWorkspaceContext(), kAuthFinishes);
+    EXPECT_EQ(s.phase(), ready);
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::open);
+
+    backend->addFault(rpcMatch(kResolve), localbackend::Fault::drop().persistent());
+    await(s.refreshWorkspaceContext(), kAuthFinishes);
+    EXPECT_EQ(s.phase(), ready);
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::recovering);
+}
+
+TEST_F(Session, StampsGoStaleWithTheWorkspace)
+{
+    AppState &s = newState();
+    EXPECT_FALSE(s.isCurrentStamp(s.currentStamp())); // nothing open yet
+    signInAndOpen();
+    const TovelWorkspaceStamp stamp = s.currentStamp();
+    EXPECT_TRUE(s.isCurrentStamp(stamp));
+    await(s.completeSignIn(), kAuthFinishes); // a new access decision
+    EXPECT_FALSE(s.isCurrentStamp(stamp));
+}
+
+} // namespace
+} // namespace orvo::test
