@@ -1,16 +1,26 @@
 #include "app/MainWindow.h"
+#include "app/root/RootTestSupport.h"
+#include "app/root/RootView.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
-namespace orvo {
+namespace orvo::test {
 namespace {
 
-TEST(MainWindow, OpensWithTitleAndSizesAndRendersOffscreen)
+using MainWindowTest = RootViewTest;
+
+TEST_F(MainWindowTest, OpensWithTitleAndSizesAndRendersOffscreen)
 {
-    MainWindow window;
+    AppState &s = quietState();
+    MainWindow window(s);
+    EXPECT_EQ(window.objectName(), QStringLiteral("main"));
+    EXPECT_EQ(window.centralWidget(), static_cast<QWidget *>(window.rootView()));
+    EXPECT_EQ(window.geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvo Tovel"));
     EXPECT_EQ(window.minimumSize(), QSize(960, 600));
@@ -30,4 +40,4 @@ TEST(MainWindow, OpensWithTitleAndSizesAndRendersOffscreen)
 }
 
 } // namespace
-} // namespace orvo
+} // namespace orvo::test

@@ -1,4 +1,5 @@
 #include "platform/backend/BackendHttp.h"
+#include "platform/net/ReplyAwait.h"
 
 #include "platform/async/CancelledError.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -63,48 +64,6 @@ bool isTransportFailure(QNetworkReply::NetworkError error, int status)
         return !(error == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
     return error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
 }
-
-// Resumes once the reply has finished or has been destroyed (its manager went
-// away with it), always from the event loop rather than inside the reply's
-// signal or destructor.
-class ReplyDone
-{
-public:
-    explicit ReplyDone(QNetworkReply *reply)
-        : m_reply(reply)
-    {
-    }
-
-    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
-
-    void await_suspend(std::coroutine_handle<> handle)
-    {
-        auto resumed = std::make_shared<bool>(false);
-        auto resume = [handle, resumed] {
-            if (std::exchange(*resumed, true))
-                return;
-            QTimer::singleShot(0, [handle] { handle.resume(); });
-        };
-        QObject::connect(m_reply, &QNetworkReply::finished, m_reply, resume);
-        QObject::connect(m_reply, &QObject::destroyed, resume);
-    }
-
-    void await_resume() const noexcept {}
-
-private:
-    QPointer<QNetworkReply> m_reply;
-};
-
-// Deletes the reply (later) unless its manager already did.
-struct ReplyOwner
-{
-    QPointer<QNetworkReply> reply;
-    ~ReplyOwner()
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
 
 QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QNetworkRequest request,
                                      QByteArray method, std::optional<QByteArray> body, CancelToken token)

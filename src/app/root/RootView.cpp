@@ -1,0 +1,156 @@
+#include "app/root/RootView.h"
+
+#include "app/launch/ErrorView.h"
+#include "app/launch/LaunchView.h"
+#include "app/launch/LoginView.h"
+#include "app/launch/NoTovelAccessView.h"
+#include "app/launch/OnboardingView.h"
+#include "app/launch/SessionRecoveryView.h"
+#include "app/launch/UpgradeRequiredView.h"
+#include "app/root/StartOnce.h"
+#include "app/root/WindowTheme.h"
+#include "app/shell/TovelShellView.h"
+#include "app/state/AppState.h"
+#include "design/theme/OrvoTransition.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QShowEvent>
+#include <QStackedLayout>
+
+namespace orvo {
+
+RootView::RootView(AppState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_stack(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("root"));
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    followTheme(this);
+    connect(&m_state, &AppState::phaseChanged, this, &RootView::sync);
+    // The shell belongs to one workspace identity even while the phase stays ready.
+    connect(&m_state, &AppState::workspaceIdentityChanged, this, &RootView::sync);
+    sync();
+}
+
+RootView::~RootView() = default;
+
+TovelShellView *RootView::shell() const
+{
+    return m_shell;
+}
+
+bool RootView::isFadingIn() const
+{
+    return m_shell && m_shell->graphicsEffect() != nullptr;
+}
+
+void RootView::openUrl(QUrl url)
+{
+    // The returned task is dropped on purpose: it frees itself when it ends.
+    m_state.handleOpenURL(std::move(url));
+}
+
+void RootView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    startOnce(m_state);
+}
+
+void RootView::sync()
+{
+    using Kind = AppPhase::Kind;
+    using Screen = ScreenKey::Screen;
+    const AppPhase &phase = m_state.phase();
+
+    switch (phase.kind) {
+    case Kind::noTovelAccess:
+        if (ScreenKey key{Screen::noAccess, phase.text, 0, {}}; key != m_key)
+            replaceScreen(new NoTovelAccessView(phase.text), key);
+        return;
+    case Kind::upgradeRequired:
+        if (ScreenKey key{Screen::upgrade, phase.text, phase.build, {}}; key != m_key)
+            replaceScreen(new UpgradeRequiredView(phase.text, phase.build), key);
+        return;
+    case Kind::onboarding:
+        if (ScreenKey key{Screen::onboarding, {}, 0, phase.id}; key != m_key)
+            replaceScreen(new OnboardingView(phase.id), key);
+        return;
+    case Kind::welcomePhoto:
+    case Kind::ready: {
+        const bool ready = phase.kind == Kind::ready;
+        const TenantContext context = phase.context.value_or(TenantContext{});
+        const ScreenKey key = ready ? ScreenKey{Screen::readyShell, m_state.workspaceIdentity(), 0, {}}
+                                    : ScreenKey{Screen::welcomeShell, {}, 0, phase.id};
+        if (key == m_key && m_shell) {
+            m_shell->setContext(context);
+            return;
+        }
+        auto *shell = new TovelShellView(m_state, context, ready ? std::nullopt : std::optional(phase.id));
+        replaceScreen(shell, key);
+        m_shell = shell;
+        if (ready && m_state.lastReadyAnimated())
+            fadeIn(shell);
+        return;
+    }
+    case Kind::error:
+        if (ScreenKey key{Screen::error, phase.text, 0, {}}; key != m_key)
+            replaceScreen(new ErrorView(m_state, phase.text), key);
+        return;
+    case Kind::launching:
+    case Kind::signingOut:
+        if (ScreenKey key{Screen::launch, {}, 0, {}}; key != m_key)
+            replaceScreen(new LaunchView(), key);
+        return;
+    case Kind::authenticating:
+    case Kind::resolvingTenant:
+        if (ScreenKey key{Screen::launch, LaunchView::authenticatingMessage(), 0, {}}; key != m_key)
+            replaceScreen(new LaunchView(LaunchView::authenticatingMessage()), key);
+        return;
+    case Kind::recovering:
+        if (ScreenKey key{Screen::recovery, {}, 0, {}}; key != m_key)
+            replaceScreen(new SessionRecoveryView(m_state), key);
+        return;
+    case Kind::unauthenticated:
+        if (ScreenKey key{Screen::login, {}, 0, {}}; key != m_key)
+            replaceScreen(new LoginView(), key);
+        return;
+    }
+}
+
+void RootView::replaceScreen(QWidget *screen, ScreenKey key)
+{
+    // The old screen goes first, so a leaving shell lets go of its window
+    // before the next one takes it; it is deleted later because the change
+    // may come from inside one of its own signals (a retry click).
+    if (QWidget *old = m_screen) {
+        old->hide();
+        m_stack->removeWidget(old);
+        old->deleteLater();
+    }
+    m_shell = nullptr;
+    m_key = std::move(key);
+    m_screen = screen;
+    m_stack->addWidget(screen);
+    m_stack->setCurrentWidget(screen);
+}
+
+void RootView::fadeIn(QWidget *screen)
+{
+    auto *effect = new QGraphicsOpacityEffect(screen);
+    effect->setOpacity(0.0);
+    screen->setGraphicsEffect(effect);
+    auto *fade = new OrvoTransition(0.0, screen);
+    connect(fade, &OrvoTransition::valueChanged, screen, [screen, effect, fade](qreal opacity) {
+        if (opacity < 1.0) {
+            effect->setOpacity(opacity);
+            return;
+        }
+        // Drawing through an effect costs every repaint; drop it once opaque.
+        screen->setGraphicsEffect(nullptr);
+        fade->deleteLater();
+    });
+    fade->animateTo(1.0, kReadyFadeMs, orvoEaseOut());
+}
+
+} // namespace orvo

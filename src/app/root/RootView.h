@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace orvo {
+
+class AppState;
+class TovelShellView;
+
+// The main window's whole content: the one screen the application phase
+// calls for. A screen is rebuilt only when the phase's kind or payload asks
+// for another one; the shell is kept while the workspace identity holds and
+// takes refreshed contexts in place.
+class RootView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kReadyFadeMs = 350;
+
+    explicit RootView(AppState &state, QWidget *parent = nullptr);
+    ~RootView() override;
+
+    QWidget *currentScreen() const noexcept { return m_screen; }
+    // The current screen when it is the shell, else null.
+    TovelShellView *shell() const;
+    // Whether the shell is still fading in.
+    bool isFadingIn() const;
+
+public slots:
+    // Hands a sign-in link to the state.
+    void openUrl(QUrl url);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // What the current screen was built for.
+    struct ScreenKey
+    {
+        enum class Screen { none, noAccess, upgrade, onboarding, welcomeShell, readyShell, error, launch, recovery, login };
+        Screen screen = Screen::none;
+        QString text;
+        qint64 number = 0;
+        QUuid id;
+
+        bool operator==(const ScreenKey &) const = default;
+    };
+
+    void sync();
+    void replaceScreen(QWidget *screen, ScreenKey key);
+    void fadeIn(QWidget *screen);
+
+    AppState &m_state;
+    QStackedLayout *m_stack = nullptr;
+    QPointer<QWidget> m_screen;
+    QPointer<TovelShellView> m_shell;
+    ScreenKey m_key;
+};
+
+} // namespace orvo

@@ -1,0 +1,16 @@
+#include "app/root/StartOnce.h"
+
+#include "app/state/AppState.h"
+
+namespace orvo {
+
+void startOnce(AppState &state)
+{
+    if (state.startedBootstrap)
+        return;
+    state.startedBootstrap = true;
+    // The returned task is dropped on purpose: it frees itself when it ends.
+    state.bootstrap();
+}
+
+} // namespace orvo

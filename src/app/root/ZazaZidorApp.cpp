@@ -1,0 +1,100 @@
+#include "app/root/ZazaZidorApp.h"
+
+#include "app/MainWindow.h"
+#include "app/calendar/WorkCalendarWindows.h"
+#include "app/root/RootView.h"
+#include "app/root/TovelGoCommands.h"
+#include "app/state/AppState.h"
+#include "backend/AuthService.h"
+#include "backend/SupabaseManager.h"
+#include "backend/TenantService.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/OrvoProxyStyle.h"
+#include "design/theme/ThemeManager.h"
+#include "platform/backend/BackendClient.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace orvo {
+
+namespace {
+
+// The style follows theme changes through one connection; a second
+// application object in the same process (tests) keeps the first one's.
+bool installStyleOnce()
+{
+    auto *application = qobject_cast<QApplication *>(QCoreApplication::instance());
+    Q_ASSERT(application);
+    if (qobject_cast<OrvoProxyStyle *>(QApplication::style()))
+        return false;
+    OrvoProxyStyle::install(*application);
+    return true;
+}
+
+std::unique_ptr<AppState> makeSharedState()
+{
+    return std::make_unique<AppState>(AuthService::shared(),
+                                      TenantService(SupabaseManager::shared().client().http()));
+}
+
+} // namespace
+
+QString ZazaZidorApp::applicationMenuTitle()
+{
+    return QStringLiteral("Orvo Tovel");
+}
+
+ZazaZidorApp::ZazaZidorApp(QAction *checkForUpdates)
+    : ZazaZidorApp(nullptr, checkForUpdates)
+{
+}
+
+ZazaZidorApp::ZazaZidorApp(AppState &state, QAction *checkForUpdates)
+    : ZazaZidorApp(&state, checkForUpdates)
+{
+}
+
+ZazaZidorApp::ZazaZidorApp(AppState *injected, QAction *checkForUpdates)
+    : m_registeredFonts(registerBundledFonts())
+    , m_styleInstalled(installStyleOnce())
+    , m_ownedState(injected ? std::unique_ptr<AppState>() : makeSharedState())
+    , m_state(injected ? *injected : *m_ownedState)
+    , m_theme(ThemeManager::shared())
+    , m_calendarWindows(std::make_unique<WorkCalendarWindows>(m_state))
+    , m_mainWindow(std::make_unique<MainWindow>(m_state))
+{
+    buildMenus(checkForUpdates);
+}
+
+ZazaZidorApp::~ZazaZidorApp() = default;
+
+void ZazaZidorApp::buildMenus(QAction *checkForUpdates)
+{
+    QMenuBar *bar = m_mainWindow->menuBar();
+    // Linux desktops have no application menu; this first menu stands in for it.
+    if (checkForUpdates) {
+        m_applicationMenu = bar->addMenu(applicationMenuTitle());
+        m_applicationMenu->addAction(checkForUpdates);
+    }
+    QMenu *go = bar->addMenu(TovelGoCommands::menuTitle());
+    WorkCalendarWindows *calendars = m_calendarWindows.get();
+    m_goCommands = new TovelGoCommands(
+        m_state, go, [calendars](const TovelCalendarRoute &route) { calendars->open(route); }, go);
+}
+
+void ZazaZidorApp::showMainWindow()
+{
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+void ZazaZidorApp::openUrl(QUrl url)
+{
+    m_mainWindow->rootView()->openUrl(std::move(url));
+}
+
+} // namespace orvo

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QUrl>
+
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace orvo {
+
+class AppState;
+class MainWindow;
+class ThemeManager;
+class TovelGoCommands;
+class WorkCalendarWindows;
+
+// The application object: made once by main() after QApplication. It
+// registers the bundled fonts, installs the style, then holds the state, the
+// theme, the main window with its menus, and the work-calendar windows.
+class ZazaZidorApp final
+{
+public:
+    static QString applicationMenuTitle();
+
+    // Over the process's shared authentication and backend client.
+    explicit ZazaZidorApp(QAction *checkForUpdates = nullptr);
+    // Over a given state, which must outlive this object.
+    explicit ZazaZidorApp(AppState &state, QAction *checkForUpdates = nullptr);
+    ~ZazaZidorApp();
+    ZazaZidorApp(const ZazaZidorApp &) = delete;
+    ZazaZidorApp &operator=(const ZazaZidorApp &) = delete;
+
+    AppState &state() const noexcept { return m_state; }
+    ThemeManager &theme() const noexcept { return m_theme; }
+    MainWindow &mainWindow() const noexcept { return *m_mainWindow; }
+    WorkCalendarWindows &calendarWindows() const noexcept { return *m_calendarWindows; }
+    TovelGoCommands &goCommands() const noexcept { return *m_goCommands; }
+    // The first menu of the menu bar; null without an action to hold.
+    QMenu *applicationMenu() const noexcept { return m_applicationMenu; }
+    // How many bundled font files were registered.
+    int registeredFonts() const noexcept { return m_registeredFonts; }
+
+    void showMainWindow();
+    // Hands a sign-in link to the state (the single-instance relay calls it).
+    void openUrl(QUrl url);
+
+private:
+    ZazaZidorApp(AppState *injected, QAction *checkForUpdates);
+    void buildMenus(QAction *checkForUpdates);
+
+    // In construction order: fonts and the style come before anything is drawn.
+    int m_registeredFonts;
+    bool m_styleInstalled;
+    std::unique_ptr<AppState> m_ownedState;
+    AppState &m_state;
+    ThemeManager &m_theme;
+    std::unique_ptr<WorkCalendarWindows> m_calendarWindows;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    QMenu *m_applicationMenu = nullptr;
+    TovelGoCommands *m_goCommands = nullptr;
+};
+
+} // namespace orvo

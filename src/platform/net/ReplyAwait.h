@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <coroutine>
+#include <memory>
+#include <utility>
+
+namespace orvo {
+
+// co_await ReplyDone(reply): resumes once the reply has finished or has been
+// destroyed (its manager went away with it), always from the event loop rather
+// than inside the reply's signal or destructor.
+class ReplyDone
+{
+public:
+    explicit ReplyDone(QNetworkReply *reply)
+        : m_reply(reply)
+    {
+    }
+
+    bool await_ready() const noexcept { return !m_reply || m_reply->isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        auto resumed = std::make_shared<bool>(false);
+        auto resume = [handle, resumed] {
+            if (std::exchange(*resumed, true))
+                return;
+            QTimer::singleShot(0, [handle] { handle.resume(); });
+        };
+        QObject::connect(m_reply, &QNetworkReply::finished, m_reply, resume);
+        QObject::connect(m_reply, &QObject::destroyed, resume);
+    }
+
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
+
+// Deletes the reply (later) unless its manager already did.
+struct ReplyOwner
+{
+    QPointer<QNetworkReply> reply;
+    ~ReplyOwner()
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+} // namespace orvo

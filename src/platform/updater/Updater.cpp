@@ -1,0 +1,443 @@
+#include "platform/updater/Updater.h"
+#include "platform/net/ReplyAwait.h"
+
+#include "platform/async/LifetimeGuard.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/JsonError.h"
+#include "platform/updater/UpdaterUserDriver.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <coroutine>
+#include <utility>
+
+namespace orvo {
+
+namespace {
+
+constexpr QStringView kArea = u"Updater";
+
+// Query strings can carry keys and signed-URL tokens; never write them out.
+QString loggable(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+}
+
+struct Fetched
+{
+    enum class Outcome { Answered, Failed, TimedOut, Cancelled };
+    Outcome outcome = Outcome::Cancelled;
+    int status = 0;
+    QByteArray body;  // unless it went to a sink
+    QString detail;   // for the diagnostic line; no URL in it
+};
+
+using Progress = std::function<void(qint64 received, qint64 total)>;
+
+// One GET. With a sink the body is written there as it arrives; a failed
+// write ends the transfer as Failed.
+QCoro::Task<Fetched> fetch(QPointer<QNetworkAccessManager> network, QNetworkRequest request, CancelToken token,
+                           QFile *sink, Progress progress)
+{
+    if (token.isCancelled() || !network)
+        co_return Fetched{};
+    QNetworkReply *raw = network->get(request);
+    const ReplyOwner owner{raw};
+    auto writeFailed = std::make_shared<bool>(false);
+    if (sink) {
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, sink, writeFailed] {
+            const QByteArray chunk = raw->readAll();
+            if (!*writeFailed && sink->write(chunk) != chunk.size()) {
+                *writeFailed = true;
+                raw->abort();
+            }
+        });
+    }
+    if (progress)
+        QObject::connect(raw, &QNetworkReply::downloadProgress, raw, progress);
+    token.abortOnCancel(raw);
+
+    co_await ReplyDone(raw);
+
+    if (token.isCancelled() || !owner.reply)
+        co_return Fetched{};
+    if (*writeFailed)
+        co_return Fetched{Fetched::Outcome::Failed, 0, {}, QStringLiteral("writing the file failed")};
+
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() <= 0) {
+        const QNetworkReply::NetworkError error = raw->error();
+        // Nobody cancelled, so an aborted transfer is the time-out.
+        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+            co_return Fetched{Fetched::Outcome::TimedOut, 0, {}, QStringLiteral("timed out")};
+        const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+        co_return Fetched{Fetched::Outcome::Failed, 0, {},
+                          name ? QString::fromLatin1(name) : QStringLiteral("network error %1").arg(int(error))};
+    }
+    Fetched fetched{Fetched::Outcome::Answered, status.toInt(), {}, {}};
+    if (sink) {
+        const QByteArray rest = raw->readAll();
+        if (sink->write(rest) != rest.size())
+            co_return Fetched{Fetched::Outcome::Failed, 0, {}, QStringLiteral("writing the file failed")};
+    } else {
+        fetched.body = raw->readAll();
+    }
+    co_return fetched;
+}
+
+bool isSuccess(const Fetched &fetched)
+{
+    return fetched.outcome == Fetched::Outcome::Answered && fetched.status >= 200 && fetched.status < 300;
+}
+
+// The downloaded file keeps the name's extension (the system picks the
+// installer by it), but the URL never decides where the file goes.
+QString packageFileName(const QUrl &url)
+{
+    QString name = url.fileName();
+    for (QChar &c : name) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || c == u'.' || c == u'-' || c == u'_' || c == u'+';
+        if (!plain)
+            c = u'_';
+    }
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name.prepend(QStringLiteral("update"));
+    return name.left(128);
+}
+
+} // namespace
+
+Updater::Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString> publicKey, QString version,
+                 qint64 build, QNetworkAccessManager *network, QObject *parent)
+    : QObject(parent)
+    , m_driver(driver)
+    , m_feedUrl(std::move(feedUrl))
+    , m_version(parseVersion(version))
+    , m_build(build)
+    , m_network(network)
+    , m_opener(&Updater::openWithSystem)
+{
+    if (publicKey && !publicKey->trimmed().isEmpty()) {
+        m_publicKey = Ed25519PublicKey::fromBase64(*publicKey);
+        if (!m_publicKey)
+            diagnostic(kArea, QStringLiteral("the public key is not base64 of 32 key bytes; updates open their page"));
+    }
+}
+
+Updater::~Updater()
+{
+    // Cancelling aborts the transfer, whose last signals must find no
+    // session to report to.
+    ++m_session;
+    m_stage = Stage::Idle;
+    m_work.cancel();
+}
+
+void Updater::setOpener(Opener opener)
+{
+    m_opener = opener ? std::move(opener) : Opener(&Updater::openWithSystem);
+}
+
+void Updater::setTransferTimeout(std::chrono::milliseconds timeout)
+{
+    m_timeout = timeout;
+}
+
+void Updater::setDownloadRoot(QString folder)
+{
+    m_downloadRoot = std::move(folder);
+}
+
+bool Updater::start()
+{
+    if (m_started)
+        return true;
+    // Plain http would let anyone on the way offer "updates"; such a build
+    // has no updater, and says nothing about it.
+    if (!m_feedUrl.isValid() || m_feedUrl.scheme() != QLatin1String("https") || m_feedUrl.host().isEmpty())
+        return false;
+    m_started = true;
+    emit canCheckForUpdatesChanged(canCheckForUpdates());
+    return true;
+}
+
+bool Updater::openWithSystem(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+template <typename... Args, typename F>
+std::function<void(Args...)> Updater::whileAt(Stage stage, F action)
+{
+    return [self = QPointer<Updater>(this), session = m_session, stage, action = std::move(action)](Args... args) {
+        if (self && self->isAt(session, stage))
+            action(args...);
+    };
+}
+
+bool Updater::isAt(quint64 session, Stage stage) const noexcept
+{
+    return m_session == session && m_stage == stage;
+}
+
+void Updater::setSessionInProgress(bool inProgress)
+{
+    if (m_sessionInProgress == inProgress)
+        return;
+    const bool couldCheck = canCheckForUpdates();
+    m_sessionInProgress = inProgress;
+    QPointer<Updater> self(this);
+    emit sessionInProgressChanged(inProgress);
+    if (self && couldCheck != canCheckForUpdates())
+        emit canCheckForUpdatesChanged(canCheckForUpdates());
+}
+
+void Updater::beginSession()
+{
+    ++m_session;
+    m_stage = Stage::Checking;
+    setSessionInProgress(true);
+}
+
+void Updater::endSession()
+{
+    if (!m_sessionInProgress)
+        return;
+    ++m_session;
+    m_stage = Stage::Idle;
+    m_work.cancel();
+    // Removes any package that was not handed over.
+    m_download.reset();
+    m_packagePath.clear();
+    m_release = Release();
+    QPointer<Updater> self(this);
+    m_driver->dismissUpdateInstallation();
+    if (self)
+        setSessionInProgress(false);
+}
+
+void Updater::fail(const QString &message)
+{
+    QPointer<Updater> self(this);
+    m_driver->showUpdaterError(message);
+    if (self)
+        endSession();
+}
+
+QNetworkRequest Updater::requestFor(const QUrl &url) const
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(m_timeout.count()));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+void Updater::checkForUpdates()
+{
+    if (!canCheckForUpdates())
+        return;
+    QPointer<Updater> self(this);
+    beginSession();
+    if (!self)
+        return;
+    const quint64 session = m_session;
+    m_driver->showUserInitiatedUpdateCheck(whileAt<>(Stage::Checking, [this] { endSession(); }));
+    if (!self || !isAt(session, Stage::Checking))
+        return;
+    m_work.start([this](CancelToken token) { return runCheck(std::move(token)); });
+}
+
+QCoro::Task<void> Updater::runCheck(CancelToken token)
+{
+    const LifetimeGuard guard(this, &Updater::m_session);
+    const QUrl url = m_feedUrl;
+    const Fetched fetched = co_await fetch(m_network, requestFor(url), token, nullptr, {});
+    if (!guard.current() || token.isCancelled() || m_stage != Stage::Checking)
+        co_return;
+
+    switch (fetched.outcome) {
+    case Fetched::Outcome::Cancelled:
+        // The network manager went away.
+        endSession();
+        co_return;
+    case Fetched::Outcome::TimedOut:
+        diagnostic(kArea, QStringLiteral("feed %1 timed out").arg(loggable(url)));
+        fail(QStringLiteral("The update server did not answer in time."));
+        co_return;
+    case Fetched::Outcome::Failed:
+        diagnostic(kArea, QStringLiteral("feed %1 failed: %2").arg(loggable(url), fetched.detail));
+        fail(QStringLiteral("The update server could not be reached."));
+        co_return;
+    case Fetched::Outcome::Answered:
+        break;
+    }
+    if (!isSuccess(fetched)) {
+        diagnostic(kArea, QStringLiteral("feed %1 answered status %2").arg(loggable(url)).arg(fetched.status));
+        fail(QStringLiteral("The update server answered with an error (status %1).").arg(fetched.status));
+        co_return;
+    }
+    chooseFrom(fetched.body);
+}
+
+void Updater::chooseFrom(const QByteArray &feedBody)
+{
+    std::optional<Release> candidate;
+    try {
+        candidate = ReleaseFeed::decode(feedBody).candidate(m_version, m_build);
+    } catch (const JsonError &error) {
+        diagnostic(kArea, QStringLiteral("feed %1 is not usable: %2").arg(loggable(m_feedUrl), error.text()));
+        fail(QStringLiteral("The list of updates could not be read."));
+        return;
+    }
+    if (!candidate) {
+        QPointer<Updater> self(this);
+        m_driver->showUpdateNotFound();
+        if (self)
+            endSession();
+        return;
+    }
+    m_stage = Stage::AwaitingChoice;
+    m_release = *candidate;
+    m_driver->showUpdateFound(*candidate, whileAt<UpdateFoundChoice>(Stage::AwaitingChoice, [this](UpdateFoundChoice choice) {
+                                  onUpdateFoundChoice(choice);
+                              }));
+}
+
+void Updater::onUpdateFoundChoice(UpdateFoundChoice choice)
+{
+    if (choice != UpdateFoundChoice::Install) {
+        endSession();
+        return;
+    }
+    if (m_release.informationOnly || !m_publicKey)
+        openReleasePage();
+    else
+        startDownload();
+}
+
+void Updater::openReleasePage()
+{
+    m_stage = Stage::Installing;
+    const QUrl page = m_release.pageUrl;
+    QPointer<Updater> self(this);
+    const bool opened = m_opener(page);
+    if (!self)
+        return;
+    if (!opened) {
+        diagnostic(kArea, QStringLiteral("nothing opened the release page %1").arg(loggable(page)));
+        fail(QStringLiteral("The release page could not be opened."));
+        return;
+    }
+    endSession();
+}
+
+void Updater::startDownload()
+{
+    const QString root = m_downloadRoot.isEmpty() ? QDir::tempPath() : m_downloadRoot;
+    auto folder = std::make_unique<QTemporaryDir>(QDir(root).filePath(QStringLiteral("update-XXXXXX")));
+    // mkdtemp makes it 0700 already; say so rather than rely on it.
+    if (!folder->isValid()
+        || !QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        diagnostic(kArea, QStringLiteral("no private temporary folder: %1").arg(folder->errorString()));
+        fail(QStringLiteral("The update could not be saved."));
+        return;
+    }
+    m_download = std::move(folder);
+    const QString path = m_download->filePath(packageFileName(m_release.downloadUrl));
+
+    m_stage = Stage::Downloading;
+    const quint64 session = m_session;
+    QPointer<Updater> self(this);
+    m_driver->showDownloadStarted(whileAt<>(Stage::Downloading, [this] { endSession(); }));
+    if (!self || !isAt(session, Stage::Downloading))
+        return;
+    m_work.start([this, path](CancelToken token) { return runDownload(path, std::move(token)); });
+}
+
+QCoro::Task<void> Updater::runDownload(QString path, CancelToken token)
+{
+    const LifetimeGuard guard(this, &Updater::m_session);
+    const Release release = m_release;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        diagnostic(kArea, QStringLiteral("cannot write the package: %1").arg(file.errorString()));
+        fail(QStringLiteral("The update could not be saved."));
+        co_return;
+    }
+    const Progress progress = whileAt<qint64, qint64>(Stage::Downloading, [this](qint64 received, qint64 total) {
+        m_driver->showDownloadProgress(total, received);
+    });
+
+    const Fetched fetched = co_await fetch(m_network, requestFor(release.downloadUrl), token, &file, progress);
+    if (!guard.current() || token.isCancelled() || m_stage != Stage::Downloading)
+        co_return;
+    file.close();
+
+    if (fetched.outcome == Fetched::Outcome::Cancelled) {
+        endSession();
+        co_return;
+    }
+    if (!isSuccess(fetched)) {
+        diagnostic(kArea, QStringLiteral("download %1 failed: %2")
+                              .arg(loggable(release.downloadUrl),
+                                   fetched.outcome == Fetched::Outcome::Answered
+                                       ? QStringLiteral("status %1").arg(fetched.status)
+                                       : fetched.detail));
+        fail(fetched.outcome == Fetched::Outcome::TimedOut ? QStringLiteral("The download stalled and was stopped.")
+                                                            : QStringLiteral("The update could not be downloaded."));
+        co_return;
+    }
+    if (!m_publicKey || !m_publicKey->verifyFile(path, release.signature)) {
+        QFile::remove(path);
+        diagnostic(kArea, QStringLiteral("the signature of %1 %2 does not verify; the package was deleted")
+                              .arg(loggable(release.downloadUrl), release.version));
+        fail(QStringLiteral("The update's signature could not be verified."));
+        co_return;
+    }
+
+    m_packagePath = path;
+    m_stage = Stage::AwaitingInstall;
+    m_driver->showReadyToInstall(whileAt<ReadyToInstallChoice>(Stage::AwaitingInstall, [this](ReadyToInstallChoice choice) {
+        onReadyToInstallChoice(choice);
+    }));
+}
+
+void Updater::onReadyToInstallChoice(ReadyToInstallChoice choice)
+{
+    if (choice != ReadyToInstallChoice::Install) {
+        endSession();
+        return;
+    }
+    m_stage = Stage::Installing;
+    const quint64 session = m_session;
+    QPointer<Updater> self(this);
+    m_driver->showInstalling();
+    if (!self || !isAt(session, Stage::Installing))
+        return;
+    const QString path = m_packagePath;
+    const bool opened = m_opener(QUrl::fromLocalFile(path));
+    if (!self || !isAt(session, Stage::Installing))
+        return;
+    if (!opened) {
+        diagnostic(kArea, QStringLiteral("nothing took the package %1").arg(QDir::toNativeSeparators(path)));
+        fail(QStringLiteral("The update could not be opened."));
+        return;
+    }
+    // The system's installer reads the package after this; it stays.
+    m_download->setAutoRemove(false);
+    m_download.reset();
+    m_driver->showUpdateInstalled();
+    if (self)
+        endSession();
+}
+
+} // namespace orvo

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/async/TaskSlot.h"
+#include "platform/updater/Ed25519PublicKey.h"
+#include "platform/updater/ReleaseFeed.h"
+#include "platform/updater/UpdaterUserDriver.h"
+#include "platform/updater/VersionNumber.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+class QTemporaryDir;
+
+namespace orvo {
+
+// Checks the release feed and offers newer releases through a user driver.
+// Installing downloads the package into a private (0700) temporary folder,
+// verifies its Ed25519 signature and only then hands it to the system. With
+// no usable public key, or for an information-only release, nothing is ever
+// downloaded: "install" opens the release's page instead.
+//
+// The driver and the network manager must outlive the updater.
+class Updater : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY canCheckForUpdatesChanged)
+    Q_PROPERTY(bool sessionInProgress READ sessionInProgress NOTIFY sessionInProgressChanged)
+
+public:
+    // Hands a URL (a local package or a release page) to the system; false
+    // when nothing took it.
+    using Opener = std::function<bool(const QUrl &)>;
+
+    static constexpr std::chrono::milliseconds defaultTransferTimeout = std::chrono::seconds(60);
+
+    // publicKey: base64 of the 32 raw Ed25519 key bytes; empty or unusable
+    // means no key. version/build: the running release.
+    Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString> publicKey, QString version,
+            qint64 build, QNetworkAccessManager *network, QObject *parent = nullptr);
+    ~Updater() override;
+
+    // Default: openWithSystem().
+    void setOpener(Opener opener);
+    // How long a transfer may go without any data before it fails.
+    void setTransferTimeout(std::chrono::milliseconds timeout);
+    // Where each download's private folder is made; default QDir::tempPath().
+    void setDownloadRoot(QString folder);
+
+    // False, and nothing ever starts, unless the feed URL is an absolute https URL.
+    bool start();
+    bool started() const noexcept { return m_started; }
+    bool hasPublicKey() const noexcept { return m_publicKey.has_value(); }
+
+    // Started and no session in progress.
+    bool canCheckForUpdates() const noexcept { return m_started && !m_sessionInProgress; }
+    // From a check until its work ends (nothing found, error, dismissed,
+    // handed over).
+    bool sessionInProgress() const noexcept { return m_sessionInProgress; }
+
+    // Starts a session; does nothing unless canCheckForUpdates().
+    void checkForUpdates();
+
+    // QDesktopServices::openUrl.
+    static bool openWithSystem(const QUrl &url);
+
+signals:
+    void canCheckForUpdatesChanged(bool canCheck);
+    void sessionInProgressChanged(bool inProgress);
+
+private:
+    enum class Stage { Idle, Checking, AwaitingChoice, Downloading, AwaitingInstall, Installing };
+
+    // A driver callback that acts only while this session is at `stage`.
+    template <typename... Args, typename F>
+    std::function<void(Args...)> whileAt(Stage stage, F action);
+    bool isAt(quint64 session, Stage stage) const noexcept;
+
+    void beginSession();
+    void endSession();
+    void fail(const QString &message);
+    void setSessionInProgress(bool inProgress);
+
+    QNetworkRequest requestFor(const QUrl &url) const;
+    QCoro::Task<void> runCheck(CancelToken token);
+    void chooseFrom(const QByteArray &feedBody);
+    void onUpdateFoundChoice(UpdateFoundChoice choice);
+    void openReleasePage();
+    void startDownload();
+    QCoro::Task<void> runDownload(QString path, CancelToken token);
+    void onReadyToInstallChoice(ReadyToInstallChoice choice);
+
+    UpdaterUserDriver *m_driver;
+    QUrl m_feedUrl;
+    std::optional<Ed25519PublicKey> m_publicKey;
+    ParsedVersion m_version;
+    qint64 m_build;
+    QPointer<QNetworkAccessManager> m_network;
+    Opener m_opener;
+    std::chrono::milliseconds m_timeout = defaultTransferTimeout;
+    QString m_downloadRoot;
+
+    bool m_started = false;
+    bool m_sessionInProgress = false;
+    quint64 m_session = 0;
+    Stage m_stage = Stage::Idle;
+    Release m_release;
+    std::unique_ptr<QTemporaryDir> m_download;
+    QString m_packagePath;
+    // Last: its tasks touch the members above.
+    TaskSlot m_work;
+};
+
+} // namespace orvo

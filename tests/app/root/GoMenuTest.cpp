@@ -1,0 +1,239 @@
+#include "app/MainWindow.h"
+#include "app/calendar/WorkCalendarWindow.h"
+#include "app/calendar/WorkCalendarWindows.h"
+#include "app/root/RootTestSupport.h"
+#include "app/root/RootView.h"
+#include "app/root/TovelGoCommands.h"
+#include "app/root/ZazaZidorApp.h"
+#include "design/theme/OrvoProxyStyle.h"
+#include "platform/json/UuidText.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+using Kind = AppPhase::Kind;
+using GoMenuTest = RootViewTest;
+
+// The menu as an operator reads it: one line per entry, "—" for a divider,
+// the shortcut in brackets, "(off)" when disabled.
+QStringList menuLines(const QMenu *menu)
+{
+    QStringList lines;
+    for (const QAction *action : menu->actions()) {
+        if (action->isSeparator()) {
+            lines.append(QStringLiteral("—"));
+            continue;
+        }
+        QString line = action->iconText();
+        if (!action->shortcut().isEmpty())
+            line += QStringLiteral(" [%1]").arg(action->shortcut().toString(QKeySequence::PortableText));
+        if (!action->isEnabled())
+            line += QStringLiteral(" (off)");
+        lines.append(line);
+    }
+    return lines;
+}
+
+QAction *entry(const QMenu *menu, const QString &text)
+{
+    for (QAction *action : menu->actions()) {
+        if (action->iconText() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+TovelModuleAvailability availability(const QStringList &modules, bool eventsEffective, bool samplesEnabled,
+                                     bool samplesCompletionRequired = false)
+{
+    TovelModuleAvailability a;
+    a.eventsEffective = eventsEffective;
+    a.samplesEnabled = samplesEnabled;
+    a.samplesCompletionRequired = samplesCompletionRequired;
+    a.publishingStanding = true;
+    a.tenantModules = QSet<QString>(modules.begin(), modules.end());
+    a.operatorModules = a.tenantModules;
+    return a;
+}
+
+const QStringList kAllModules{QStringLiteral("overview"), QStringLiteral("directory"), QStringLiteral("discovery"),
+                              QStringLiteral("events"),   QStringLiteral("publishing"), QStringLiteral("samples")};
+
+struct MenuCase
+{
+    const char *name;
+    AppPhase phase;
+    std::optional<TovelModuleAvailability> availability;
+    QStringList lines;
+};
+
+TEST_F(GoMenuTest, EntriesFollowPhaseAvailabilityAndRole)
+{
+    const QList<MenuCase> cases{
+        {"before ready: every entry off, no settings pages, the divider kept", AppPhase::of(Kind::launching),
+         availability(kAllModules, true, true),
+         {"Overview [Ctrl+1] (off)", "Directory [Ctrl+2] (off)", "Orvo Discovery [Ctrl+3] (off)",
+          "Events [Ctrl+4] (off)", "Publishing [Ctrl+5] (off)", "Samples [Ctrl+6] (off)", "Settings [Ctrl+,] (off)",
+          "—", "Work Calendar (off)", "Inventory (off)", "Requests (off)", "Loans (off)", "—"}},
+        {"welcome photo is not ready", AppPhase::welcomePhoto(sampleContext(), QUuid::createUuid()), std::nullopt,
+         {"Settings [Ctrl+,] (off)", "—", "Work Calendar (off)", "—"}},
+        {"ready owner: modules not allowed have no entry; loans only while completing",
+         AppPhase::ready(sampleContext()),
+         availability({QStringLiteral("overview"), QStringLiteral("directory"), QStringLiteral("events"),
+                       QStringLiteral("samples")},
+                      false, false, true),
+         {"Overview [Ctrl+1]", "Directory [Ctrl+2]", "Samples [Ctrl+6]", "Settings [Ctrl+,]", "—",
+          "Work Calendar (off)", "Loans", "—", "Account", "Organisation", "Documents", "Sending & domains", "Team",
+          "Varrow", "About"}},
+        {"ready member without module answer", AppPhase::ready(sampleContext({}, QStringLiteral("editor"))),
+         std::nullopt, {"Settings [Ctrl+,]", "—", "Work Calendar (off)", "—", "Account", "Varrow", "About"}},
+    };
+    AppState &s = quietState();
+    ZazaZidorApp app(s);
+    QMenu *go = app.goCommands().menu();
+    for (const MenuCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppStateTestAccess::setModuleAvailability(s, c.availability);
+        AppStateTestAccess::setPhase(s, c.phase);
+        EXPECT_EQ(menuLines(go), c.lines);
+    }
+}
+
+TEST_F(GoMenuTest, EntriesSelectTheirDestinationOnlyWhenReady)
+{
+    AppState &s = quietState();
+    ZazaZidorApp app(s);
+    QMenu *go = app.goCommands().menu();
+    AppStateTestAccess::setModuleAvailability(s, availability(kAllModules, true, true));
+
+    entry(go, QStringLiteral("Directory"))->trigger();
+    EXPECT_EQ(s.selectedModule(), TovelModule::overview) << "disabled before ready";
+
+    AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
+    const QList<std::pair<QString, TovelDestination>> picks{
+        {QStringLiteral("Directory"), TovelDestination::moduleOnly(TovelModule::directory)},
+        {QStringLiteral("Loans"), TovelDestination::subpageOf(TovelModule::samples, QStringLiteral("loans"))},
+        {QStringLiteral("Sending & domains"),
+         TovelDestination::subpageOf(TovelModule::settings, QStringLiteral("Sending & domains"))},
+        {QStringLiteral("Settings"), TovelDestination::moduleOnly(TovelModule::settings)},
+    };
+    for (const auto &[text, destination] : picks) {
+        SCOPED_TRACE(text.toStdString());
+        QAction *action = entry(go, text);
+        ASSERT_NE(action, nullptr);
+        // Choosing publishes a change, which rebuilds the menu from inside the trigger.
+        action->trigger();
+        EXPECT_EQ(s.selectedModule(), destination.module);
+        EXPECT_EQ(s.pendingDestination(), destination);
+    }
+}
+
+TEST_F(GoMenuTest, ApplicationMenuComesFirstWhenItHasAnAction)
+{
+    AppState &s = quietState();
+    {
+        ZazaZidorApp app(s);
+        QStringList titles;
+        for (const QAction *menu : app.mainWindow().menuBar()->actions())
+            titles.append(menu->text());
+        EXPECT_EQ(titles, QStringList{QStringLiteral("Go")});
+        EXPECT_EQ(app.applicationMenu(), nullptr);
+    }
+    QAction checkForUpdates(QStringLiteral("Check for Updates…"));
+    ZazaZidorApp app(s, &checkForUpdates);
+    QStringList titles;
+    for (const QAction *menu : app.mainWindow().menuBar()->actions())
+        titles.append(menu->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Orvo Tovel"), QStringLiteral("Go")}));
+    ASSERT_NE(app.applicationMenu(), nullptr);
+    EXPECT_EQ(app.applicationMenu()->actions(), QList<QAction *>{&checkForUpdates});
+    EXPECT_NE(qobject_cast<OrvoProxyStyle *>(QApplication::style()), nullptr);
+    EXPECT_EQ(app.mainWindow().centralWidget(), static_cast<QWidget *>(app.mainWindow().rootView()));
+}
+
+// Against the stand-in: signed in for real, so the workspace has a calendar route.
+TEST_F(GoMenuTest, WorkCalendarOpensOneWindowPerRoute)
+{
+    answer(kModules, QJsonArray{modulesRow({QStringLiteral("overview")})});
+    AppState &s = quietState();
+    ZazaZidorApp app(s);
+    app.showMainWindow();
+    signInAndOpen();
+    ASSERT_TRUE(s.phase().isReady());
+    ASSERT_TRUE(s.calendarRoute().has_value());
+    EXPECT_EQ(s.calendarMainWindow, &app.mainWindow());
+
+    ASSERT_TRUE(app.goCommands().workCalendarAction()->isEnabled());
+    app.goCommands().workCalendarAction()->trigger();
+    ASSERT_EQ(app.calendarWindows().count(), 1);
+    WorkCalendarWindow *window = app.calendarWindows().windowFor(*s.calendarRoute());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Work Calendar"));
+    EXPECT_EQ(window->size(), QSize(760, 660));
+    EXPECT_TRUE(visibleTexts(window).contains(uuidText(tenantId())));
+
+    // Again for the open route: the same window, raised.
+    app.goCommands().workCalendarAction()->trigger();
+    EXPECT_EQ(app.calendarWindows().count(), 1);
+    EXPECT_EQ(app.calendarWindows().windowFor(*s.calendarRoute()), window);
+
+    // Its button brings the main window forward.
+    activate(window);
+    QTest::mouseClick(window->mainWindowButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::activeWindow() == &app.mainWindow(); }));
+
+    // Closed, it is gone; the next choice opens a new one.
+    window->close();
+    EXPECT_EQ(app.calendarWindows().count(), 0);
+    app.goCommands().workCalendarAction()->trigger();
+    EXPECT_EQ(app.calendarWindows().count(), 1);
+
+    // Without the overview the entry is off.
+    AppStateTestAccess::setModuleAvailability(s, availability({QStringLiteral("directory")}, true, true));
+    EXPECT_FALSE(app.goCommands().workCalendarAction()->isEnabled());
+}
+
+struct StartCase
+{
+    const char *name;
+    bool calendarFirst;
+};
+
+// Start-up runs once per process, whichever window shows first and however
+// often the main window closes and opens again.
+TEST_F(GoMenuTest, StartUpRunsOnceAcrossWindows)
+{
+    for (const StartCase c : {StartCase{"calendar window first", true}, StartCase{"main window first", false}}) {
+        SCOPED_TRACE(c.name);
+        AppState &s = newState();
+        phases.clear();
+        ZazaZidorApp app(s);
+        const auto startUps = [&] { return phases.count(Kind::launching); };
+        EXPECT_EQ(startUps(), 0) << "nothing starts before a window shows";
+
+        if (c.calendarFirst)
+            app.calendarWindows().open(TovelCalendarRoute{tenantId(), QUuid::createUuid()});
+        else
+            app.showMainWindow();
+        EXPECT_EQ(startUps(), 1);
+        EXPECT_TRUE(waitUntil([&] { return s.phase().kind == Kind::unauthenticated; }, kAuthFinishes));
+
+        app.showMainWindow();
+        app.calendarWindows().open(TovelCalendarRoute{tenantId(), QUuid::createUuid()});
+        app.mainWindow().close();
+        app.showMainWindow();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(startUps(), 1);
+        EXPECT_EQ(app.calendarWindows().count(), c.calendarFirst ? 2 : 1);
+    }
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,288 @@
+#include "app/launch/ErrorView.h"
+#include "app/launch/LaunchView.h"
+#include "app/launch/LoginView.h"
+#include "app/launch/NoTovelAccessView.h"
+#include "app/launch/OnboardingView.h"
+#include "app/launch/SessionRecoveryView.h"
+#include "app/launch/UpgradeRequiredView.h"
+#include "app/root/RootView.h"
+#include "app/root/RootTestSupport.h"
+#include "app/shell/TovelShellView.h"
+#include "app/state/ClientVersion.h"
+#include "design/theme/Palette.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+
+namespace orvo::test {
+namespace {
+
+using Kind = AppPhase::Kind;
+
+const QUuid kActor{QStringLiteral("3f1c9a52-7b0e-4d8a-9c61-2e5f8a0b7d34")};
+
+struct PhaseCase
+{
+    const char *name;
+    AppPhase phase;
+    const char *screen; // object name of the screen
+    QStringList texts;
+};
+
+QList<PhaseCase> phaseCases()
+{
+    const QString running = QStringLiteral("This is version %1 (build %2).").arg(clientVersion(), QString::number(clientBuild()));
+    return {
+        {"no-access", AppPhase::noTovelAccess(AppState::tenantWithoutAccessText()), "noTovelAccess",
+         {QStringLiteral("// NO TOVEL ACCESS"), AppState::tenantWithoutAccessText()}},
+        {"upgrade-required", AppPhase::upgradeRequired(QStringLiteral("2.4.0"), 240), "upgradeRequired",
+         {QStringLiteral("Update required"), QStringLiteral("Version 2.4.0 (build 240) or later is required."), running}},
+        {"onboarding", AppPhase::onboarding(kSampleTenant), "onboarding",
+         {QStringLiteral("Setting up your workspace"), QStringLiteral("6D2B1F0E-8A44-4C1B-9E3A-0C5F7D2A9B61")}},
+        {"welcome-photo", AppPhase::welcomePhoto(sampleContext(), kActor), "shell",
+         {QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Orvo Demo Studio"), QStringLiteral("Demo Owner")}},
+        {"ready", AppPhase::ready(sampleContext()), "shell",
+         {QStringLiteral("// WORKSPACE"), QStringLiteral("Orvo Demo Studio"), QStringLiteral("Demo Owner")}},
+        {"error", AppPhase::error(QStringLiteral("The workspace could not be opened.")), "error",
+         {QStringLiteral("The workspace could not be opened."), QStringLiteral("[ RETRY ]")}},
+        {"launching", AppPhase::of(Kind::launching), "launch", {}},
+        {"signing-out", AppPhase::of(Kind::signingOut), "launch", {}},
+        {"recovering", AppPhase::of(Kind::recovering), "sessionRecovery",
+         {SessionRecoveryView::captionText(), QStringLiteral("[ RETRY ]")}},
+        {"unauthenticated", AppPhase::of(Kind::unauthenticated), "login",
+         {QStringLiteral("Sign in"), QStringLiteral("Sign-in comes here.")}},
+        {"authenticating", AppPhase::of(Kind::authenticating), "launch", {QStringLiteral("// AUTHENTICATING...")}},
+        {"resolving-tenant", AppPhase::of(Kind::resolvingTenant), "launch", {QStringLiteral("// AUTHENTICATING...")}},
+    };
+}
+
+// Every phase shows its one screen with the texts of its payload, in both
+// looks; the PNGs are for people to look at.
+TEST_F(RootViewTest, EveryPhaseShowsItsScreenInBothLooks)
+{
+    ScopedReduceMotion still;
+    AppState &s = quietState();
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        ScopedAppearance look(appearance);
+        RootView root(s);
+        root.resize(1280, 800);
+        root.show();
+        for (const PhaseCase &c : phaseCases()) {
+            SCOPED_TRACE(c.name);
+            AppStateTestAccess::setPhase(s, c.phase);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the screen left behind
+            QWidget *screen = root.currentScreen();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->objectName(), QString::fromLatin1(c.screen));
+            EXPECT_TRUE(screen->isVisible());
+            EXPECT_EQ(root.findChildren<PlaceholderScreen *>(Qt::FindDirectChildrenOnly).size(), 1);
+            EXPECT_EQ(visibleTexts(screen), c.texts);
+            if (auto *launch = qobject_cast<LaunchView *>(screen)) {
+                EXPECT_EQ(launch->messageLabel() == nullptr, c.texts.isEmpty());
+            }
+
+            const QImage shot = grabImage(&root);
+            EXPECT_TRUE(colorNear(pixel(shot, 4, 4), palette::canvas(appearance)));
+            const QString file = QStringLiteral("%1-%2.png")
+                                     .arg(QString::fromLatin1(c.name),
+                                          appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            EXPECT_TRUE(shot.save(QDir(rootScreenshotDir()).filePath(file)));
+        }
+    }
+}
+
+TEST_F(RootViewTest, UpgradeLineKeepsPercentSignsOfTheVersion)
+{
+    EXPECT_EQ(UpgradeRequiredView::requirementText(QStringLiteral("3.0-%2"), 7),
+              QStringLiteral("Version 3.0-%2 (build 7) or later is required."));
+}
+
+struct ChangeCase
+{
+    const char *name;
+    AppPhase first;
+    QString firstIdentity;
+    std::function<void(AppState &)> change;
+    bool sameScreen;
+    QStringList textsAfter;
+};
+
+// Which changes keep the screen (and update it in place) and which build a new one.
+TEST_F(RootViewTest, ScreenIsKeptOrRebuiltByPhaseAndIdentity)
+{
+    const TenantContext studio = sampleContext();
+    const TenantContext renamed = sampleContext(QStringLiteral("Renamed Studio"));
+    const QStringList studioTexts{QStringLiteral("// WORKSPACE"), QStringLiteral("Orvo Demo Studio"),
+                                  QStringLiteral("Demo Owner")};
+    const QStringList renamedTexts{QStringLiteral("// WORKSPACE"), QStringLiteral("Renamed Studio"),
+                                   QStringLiteral("Demo Owner")};
+    const QString identity = QStringLiteral("user-tenant-1");
+    const QList<ChangeCase> cases{
+        {"context change under one identity", AppPhase::ready(studio), identity,
+         [&](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::ready(renamed)); }, true, renamedTexts},
+        {"new identity with the phase", AppPhase::ready(studio), identity,
+         [&](AppState &s) {
+             AppStateTestAccess::setWorkspaceIdentity(s, QStringLiteral("user-tenant-2"));
+             AppStateTestAccess::setPhase(s, AppPhase::ready(studio));
+         },
+         false, studioTexts},
+        {"new identity while ready", AppPhase::ready(studio), identity,
+         [&](AppState &s) { AppStateTestAccess::setWorkspaceIdentity(s, QStringLiteral("user-tenant-2")); }, false,
+         studioTexts},
+        {"welcome photo to ready", AppPhase::welcomePhoto(studio, kActor), identity,
+         [&](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::ready(studio)); }, false, studioTexts},
+        {"welcome photo refreshed for its actor", AppPhase::welcomePhoto(studio, kActor), identity,
+         [&](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::welcomePhoto(renamed, kActor)); }, true,
+         {QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Renamed Studio"), QStringLiteral("Demo Owner")}},
+        {"welcome photo for another actor", AppPhase::welcomePhoto(studio, kActor), identity,
+         [&](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::welcomePhoto(studio, QUuid::createUuid())); },
+         false, {QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Orvo Demo Studio"), QStringLiteral("Demo Owner")}},
+        {"gate change on the shell", AppPhase::ready(studio), identity,
+         [](AppState &s) { s.setSessionGate(TovelSessionGate::signInRequired); }, true, studioTexts},
+        {"gate change on an error", AppPhase::error(QStringLiteral("A")), identity,
+         [](AppState &s) { s.setSessionGate(TovelSessionGate::recovering); }, true,
+         {QStringLiteral("A"), QStringLiteral("[ RETRY ]")}},
+        {"another error message", AppPhase::error(QStringLiteral("A")), identity,
+         [](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::error(QStringLiteral("B"))); }, false,
+         {QStringLiteral("B"), QStringLiteral("[ RETRY ]")}},
+        {"authenticating to resolving the workspace", AppPhase::of(Kind::authenticating), identity,
+         [](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::of(Kind::resolvingTenant)); }, true,
+         {QStringLiteral("// AUTHENTICATING...")}},
+        {"launching to authenticating", AppPhase::of(Kind::launching), identity,
+         [](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::of(Kind::authenticating)); }, false,
+         {QStringLiteral("// AUTHENTICATING...")}},
+    };
+    for (const ChangeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState &s = quietState();
+        AppStateTestAccess::setWorkspaceIdentity(s, c.firstIdentity);
+        AppStateTestAccess::setPhase(s, c.first);
+        RootView root(s);
+        root.show();
+        const QPointer<QWidget> before = root.currentScreen();
+        c.change(s);
+        // Compared before the event loop runs: the old screen is not deleted yet,
+        // so a new one cannot reuse its address.
+        EXPECT_EQ(root.currentScreen() == before.data(), c.sameScreen);
+        EXPECT_EQ(visibleTexts(root.currentScreen()), c.textsAfter);
+    }
+}
+
+struct FadeCase
+{
+    const char *name;
+    bool animated;
+    bool reduceMotion;
+    bool fades;
+};
+
+TEST_F(RootViewTest, ReadyFadesInOnlyWhenAnimatedAndMotionAllowed)
+{
+    const QList<FadeCase> cases{
+        {"animated", true, false, true},
+        {"not animated", false, false, false},
+        {"animated, motion reduced", true, true, false},
+    };
+    for (const FadeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedReduceMotion motion(c.reduceMotion);
+        AppState &s = quietState();
+        RootView root(s);
+        root.show();
+        AppStateTestAccess::setLastReadyAnimated(s, c.animated);
+        AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
+        EXPECT_EQ(root.isFadingIn(), c.fades);
+        // The fade ends opaque and leaves no effect behind.
+        EXPECT_TRUE(waitUntil([&] { return !root.isFadingIn(); }));
+        EXPECT_EQ(root.shell()->graphicsEffect(), nullptr);
+    }
+}
+
+TEST_F(RootViewTest, FollowsTheThemeLightOnlyForExactlyLight)
+{
+    AppState &s = quietState();
+    RootView root(s);
+    root.resize(400, 300);
+    root.show();
+    const QList<std::pair<QString, Appearance>> modes{
+        {QStringLiteral("light"), Appearance::Light}, {QStringLiteral("dark"), Appearance::Dark},
+        {QStringLiteral("Light"), Appearance::Dark},  {QStringLiteral(" light"), Appearance::Dark},
+        {QStringLiteral("light"), Appearance::Light}, {QString(), Appearance::Dark},
+    };
+    const QString previous = ThemeManager::shared().mode();
+    for (const auto &[mode, appearance] : modes) {
+        SCOPED_TRACE(mode.toStdString());
+        ThemeManager::shared().setMode(mode);
+        EXPECT_EQ(root.palette().color(QPalette::Window), palette::canvas(appearance));
+        EXPECT_TRUE(colorNear(pixel(grabImage(&root), 2, 2), palette::canvas(appearance)));
+    }
+    ThemeManager::shared().setMode(previous);
+}
+
+// While the shell is shown its window is the one work-calendar windows bring
+// forward; when another screen replaces it, or the window closes, it is not.
+TEST_F(RootViewTest, ShellInstallsItsWindowOnlyWhileShown)
+{
+    AppState &s = quietState();
+    QWidget window;
+    auto *root = new RootView(s, &window);
+    window.show();
+    EXPECT_EQ(s.calendarMainWindow, nullptr);
+
+    AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
+    EXPECT_EQ(s.calendarMainWindow, &window);
+    AppStateTestAccess::setWorkspaceIdentity(s, QStringLiteral("another"));
+    EXPECT_EQ(s.calendarMainWindow, &window) << "a new shell takes over the window";
+
+    AppStateTestAccess::setPhase(s, AppPhase::of(Kind::unauthenticated));
+    EXPECT_EQ(s.calendarMainWindow, nullptr);
+
+    AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
+    EXPECT_EQ(s.calendarMainWindow, &window);
+    window.close();
+    EXPECT_EQ(s.calendarMainWindow, nullptr);
+    window.show();
+    EXPECT_EQ(s.calendarMainWindow, &window);
+    EXPECT_NE(root->shell(), nullptr);
+}
+
+// Retry restarts start-up from the screen's own button; the screen is
+// replaced while its click is still being handled.
+TEST_F(RootViewTest, RetryRestartsStartUp)
+{
+    for (const AppPhase &phase : {AppPhase::error(QStringLiteral("Offline")), AppPhase::of(Kind::recovering)}) {
+        SCOPED_TRACE(int(phase.kind));
+        AppState &s = quietState();
+        RootView root(s);
+        root.resize(800, 600);
+        root.show();
+        AppStateTestAccess::setPhase(s, phase);
+        auto *retry = root.currentScreen()->findChild<QAbstractButton *>(QStringLiteral("retry"));
+        ASSERT_NE(retry, nullptr);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        // No saved sign-in: start-up ends at the sign-in screen.
+        EXPECT_TRUE(waitUntil([&] { return qobject_cast<LoginView *>(root.currentScreen()) != nullptr; }, kAuthFinishes));
+        EXPECT_TRUE(phases.contains(Kind::launching));
+    }
+}
+
+TEST_F(RootViewTest, OpenUrlHandsSignInLinksToTheState)
+{
+    AppState &s = quietState();
+    AppStateTestAccess::setPhase(s, AppPhase::of(Kind::unauthenticated));
+    RootView root(s);
+    root.show();
+
+    root.openUrl(QUrl(QStringLiteral("https://example.com/auth?code=1")));
+    EXPECT_NE(qobject_cast<LoginView *>(root.currentScreen()), nullptr) << "only the console's own links sign in";
+
+    root.openUrl(QUrl(QStringLiteral("zazazidor://auth-callback?error=access_denied")));
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<ErrorView *>(root.currentScreen()) != nullptr; }, kAuthFinishes));
+    EXPECT_TRUE(phases.contains(Kind::authenticating));
+    EXPECT_TRUE(qobject_cast<ErrorView *>(root.currentScreen())->message().startsWith(QStringLiteral("Authentication failed")));
+}
+
+} // namespace
+} // namespace orvo::test
