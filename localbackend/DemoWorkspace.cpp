@@ -1,10 +1,13 @@
 #include "localbackend/DemoWorkspace.h"
 
 #include "localbackend/LocalBackend.h"
+#include "localbackend/functions/FunctionsService.h"
+#include "localbackend/storage/StorageService.h"
 #include "localbackend/rest/RestService.h"
 #include "platform/json/UuidText.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLatin1String>
 #include <QString>
@@ -193,6 +196,61 @@ void installOperatorCalls(RestService &rest, const std::shared_ptr<DemoTenant> &
     publishTenantRow(rest, *tenant);
 }
 
+// The organisation's brand images: stored in the logo bucket, their paths
+// recorded by the update procedures, "prepared" by the ingest function when
+// the slot's image is there.
+void installBrandImages(RestService &rest, StorageService *storage, FunctionsService *functions,
+                        const std::shared_ptr<DemoTenant> &tenant)
+{
+    const QString bucket = QStringLiteral("orvo-tenant-logos");
+    if (storage)
+        storage->createBucket(bucket);
+
+    RestService *service = &rest;
+    const auto installUpdate = [&](const QString &procedure, const QString &parameter, bool isLogo) {
+        rest.setRpc(
+            procedure,
+            [tenant, procedure, parameter, isLogo, service](const RpcCall &call) {
+                if (!signedIn(call))
+                    return notSignedIn(procedure);
+                const QString path = call.params.value(parameter).toString();
+                if (isLogo) {
+                    tenant->logoUrl = path;
+                    publishTenantRow(*service, *tenant);
+                }
+                return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("success"), true}}});
+            },
+            RestService::Parameters{{parameter}, {}});
+    };
+    installUpdate(QStringLiteral("orvo_tovel_update_tenant_logo"), QStringLiteral("p_logo_url"), true);
+    installUpdate(QStringLiteral("orvo_tovel_update_tenant_wordmark"), QStringLiteral("p_wordmark_url"), false);
+
+    if (!functions)
+        return;
+    functions->setFunction(QStringLiteral("orvo-ingest-tenant-logo"), [storage, bucket](const FunctionCall &call) {
+        if (!call.claims)
+            return HttpResponse::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("not signed in")}});
+        const QJsonObject body = QJsonDocument::fromJson(call.request.body).object();
+        const QString slot = body.value(QStringLiteral("slot")).toString();
+        if (body.value(QStringLiteral("action")).toString() != QLatin1String("analyse") || slot.isEmpty())
+            return HttpResponse::json(400, QJsonObject{{QStringLiteral("error"), QStringLiteral("unknown action")}});
+        const QString stem = slot == QLatin1String("mark") ? QStringLiteral("logo") : slot;
+        const QString prefix = QStringLiteral("tenants/") + kDemoTenantId.toString(QUuid::WithoutBraces).toLower()
+                               + QLatin1Char('/') + stem + QLatin1Char('.');
+        bool stored = false;
+        for (const QString &name : storage ? storage->objectNames(bucket) : QStringList()) {
+            if (name.startsWith(prefix))
+                stored = true;
+        }
+        QJsonObject entry;
+        if (stored)
+            entry.insert(QStringLiteral("normalised"), QStringLiteral("ok"));
+        else
+            entry = QJsonObject{{QStringLiteral("skipped"), true}, {QStringLiteral("skip_reason"), QStringLiteral("no_image")}};
+        return HttpResponse::json(200, QJsonObject{{QStringLiteral("results"), QJsonObject{{slot, entry}}}});
+    });
+}
+
 } // namespace
 
 void DemoWorkspace::install(LocalBackend &backend)
@@ -203,6 +261,7 @@ void DemoWorkspace::install(LocalBackend &backend)
         installEligibility(*rest);
         installInvites(*rest);
         installOperatorCalls(*rest, tenant);
+        installBrandImages(*rest, backend.service<StorageService>(), backend.service<FunctionsService>(), tenant);
     }
     backend.log(QStringLiteral("demo workspace loaded"));
 }

@@ -1,20 +1,15 @@
+#include "app/root/ConsoleStartup.h"
 #include "app/root/ZazaZidorApp.h"
-#include "app/updater/CheckForUpdatesButton.h"
-#include "app/updater/TovelSparkle.h"
-#include "backend/ConfigurationError.h"
-#include "backend/SupabaseManager.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/RedactingMessageHandler.h"
-#include "platform/diagnostics/Redaction.h"
 #include "platform/ipc/SchemeLink.h"
 #include "platform/ipc/SingleInstance.h"
-#include "platform/net/TrustedCertificates.h"
 #include "platform/settings/BuildSettings.h"
 
 #include <QApplication>
-#include <QNetworkAccessManager>
 
-#include <cstdio>
+#include <memory>
+#include <variant>
 
 int main(int argc, char **argv)
 {
@@ -45,41 +40,17 @@ int main(int argc, char **argv)
         break;
     }
 
-    const orvo::BuildSettings settings;
-    if (const auto key = settings.value(QStringLiteral("SUPABASE_ANON_KEY")))
-        orvo::registerSecret(*key);
-
-    // Extra certificate authorities (the local stand-in backend's); an unusable
-    // file stops the console here rather than failing every call later.
-    if (const auto caFile = settings.value(QStringLiteral("ORVO_TRUSTED_CA_FILE")); caFile && !caFile->isEmpty()) {
-        try {
-            orvo::TrustedCertificates::trustPemFile(*caFile);
-        } catch (const orvo::CaFileError &error) {
-            orvo::diagnostic(u"Tovel", error.message());
-            return 1;
-        }
-    }
-
-    // A missing or unusable backend configuration is a deployment fault: say
-    // so and stop before any window opens or any call is made.
-    try {
-        orvo::SupabaseManager::shared();
-    } catch (const orvo::ConfigurationError &error) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(error.message()));
+    orvo::ConsoleStart started = orvo::startConsole(orvo::BuildSettings());
+    if (const auto *failure = std::get_if<orvo::ConsoleStartFailure>(&started)) {
+        orvo::reportStartFailure(*failure);
         return 1;
     }
-
-    // The updater talks to the release feed, not the backend: its own network manager.
-    QNetworkAccessManager updaterNetwork;
-    orvo::TovelSparkle sparkle(&updaterNetwork);
-    orvo::CheckForUpdatesButton checkForUpdates(&sparkle.updater());
-
-    orvo::ZazaZidorApp console(checkForUpdates.action());
+    const std::unique_ptr<orvo::ConsoleRun> run = std::move(std::get<std::unique_ptr<orvo::ConsoleRun>>(started));
+    orvo::ZazaZidorApp &console = run->app();
     QObject::connect(&instance, &orvo::SingleInstance::messageReceived, &app, [&console, scheme, host](const QString &text) {
         if (const std::optional<QUrl> link = orvo::acceptedLink(text, scheme, host))
             console.openUrl(*link);
     });
-    console.showMainWindow();
     for (const QString &link : links) {
         if (const std::optional<QUrl> url = orvo::acceptedLink(link, scheme, host))
             console.openUrl(*url);

@@ -75,6 +75,10 @@ public:
 
     explicit TenantService(BackendHttp supabase);
 
+    // The backend client's HTTP core this service calls through; the
+    // workspace's stores share it.
+    const BackendHttp &supabase() const noexcept { return m_supabase; }
+
     // The client's version text and build number are the running client's
     // (they are sent as given, also "unknown" and 0). Throws
     // TovelAccessError::Kind::noWorkspaceMembership when no row comes back;

@@ -11,19 +11,20 @@ struct ModuleNames
     TovelModule module;
     const char *raw;
     const char *title;
+    const char *symbol;
 };
 
 constexpr std::array<ModuleNames, 10> kModules{{
-    {TovelModule::overview, "overview", "Overview"},
-    {TovelModule::directory, "directory", "Directory"},
-    {TovelModule::discovery, "discovery", "Orvo Discovery"},
-    {TovelModule::events, "events", "Events"},
-    {TovelModule::assets, "assets", "Assets"},
-    {TovelModule::communications, "communications", "Communications"},
-    {TovelModule::outcomes, "outcomes", "Outcomes"},
-    {TovelModule::publishing, "publishing", "Publishing"},
-    {TovelModule::samples, "samples", "Samples"},
-    {TovelModule::settings, "settings", "Settings"},
+    {TovelModule::overview, "overview", "Overview", "square.grid.2x2"},
+    {TovelModule::directory, "directory", "Directory", "person.2"},
+    {TovelModule::discovery, "discovery", "Orvo Discovery", "sparkle.magnifyingglass"},
+    {TovelModule::events, "events", "Events", "calendar"},
+    {TovelModule::assets, "assets", "Assets", "shippingbox"},
+    {TovelModule::communications, "communications", "Communications", "envelope"},
+    {TovelModule::outcomes, "outcomes", "Outcomes", "chart.bar.doc.horizontal"},
+    {TovelModule::publishing, "publishing", "Publishing", "doc.richtext"},
+    {TovelModule::samples, "samples", "Samples", "tag"},
+    {TovelModule::settings, "settings", "Settings", "gearshape"},
 }};
 
 const ModuleNames &namesOf(TovelModule module)
@@ -58,6 +59,11 @@ QString title(TovelModule module)
     return QString::fromLatin1(namesOf(module).title);
 }
 
+QString systemImage(TovelModule module)
+{
+    return QString::fromLatin1(namesOf(module).symbol);
+}
+
 const QList<TovelModule> &primaryModules()
 {
     static const QList<TovelModule> modules{TovelModule::overview,   TovelModule::directory, TovelModule::discovery,
@@ -71,6 +77,41 @@ const QList<TovelModule> &sidebarModules()
     static const QList<TovelModule> modules{TovelModule::overview, TovelModule::directory,  TovelModule::discovery,
                                             TovelModule::events,   TovelModule::publishing, TovelModule::samples};
     return modules;
+}
+
+const QList<TovelModule> &utilityModules()
+{
+    static const QList<TovelModule> modules{TovelModule::settings};
+    return modules;
+}
+
+const QList<TovelModule> &menuModules()
+{
+    static const QList<TovelModule> modules{TovelModule::overview,   TovelModule::directory, TovelModule::discovery,
+                                            TovelModule::events,     TovelModule::publishing, TovelModule::samples,
+                                            TovelModule::settings};
+    return modules;
+}
+
+const QList<ModuleSubarea> &plannedSubareas(TovelModule module)
+{
+    static const QList<ModuleSubarea> assets{
+        {QStringLiteral("vault"), QStringLiteral("Vault"), QStringLiteral("archivebox")},
+        {QStringLiteral("showroom"), QStringLiteral("Showroom"), QStringLiteral("building.columns")},
+        {QStringLiteral("seeding"), QStringLiteral("Seeding"), QStringLiteral("gift")},
+        {QStringLiteral("appointments"), QStringLiteral("Appointments"), QStringLiteral("clock")},
+    };
+    static const QList<ModuleSubarea> communications{
+        {QStringLiteral("requests"), QStringLiteral("Requests"), QStringLiteral("tray")},
+        {QStringLiteral("dispatches"), QStringLiteral("Dispatches"), QStringLiteral("paperplane")},
+        {QStringLiteral("campaigns"), QStringLiteral("Campaigns"), QStringLiteral("megaphone")},
+    };
+    static const QList<ModuleSubarea> none;
+    if (module == TovelModule::assets)
+        return assets;
+    if (module == TovelModule::communications)
+        return communications;
+    return none;
 }
 
 const QList<ModuleSubarea> &subareas(TovelModule module)

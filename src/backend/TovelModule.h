@@ -26,11 +26,17 @@ QString rawValue(TovelModule module);
 std::optional<TovelModule> moduleFromRawValue(const QString &text);
 // The display title ("Overview", "Orvo Discovery", ...).
 QString title(TovelModule module);
+// The module's symbol name ("square.grid.2x2", ...), resolved by the icon catalogue.
+QString systemImage(TovelModule module);
 
 // Every module but assets, communications and outcomes, in declaration order.
 const QList<TovelModule> &primaryModules();
 // The modules the sidebar lists, in its order.
 const QList<TovelModule> &sidebarModules();
+// The sidebar's utility list: settings alone.
+const QList<TovelModule> &utilityModules();
+// The Go menu: every module but the three closed ones, in declaration order.
+const QList<TovelModule> &menuModules();
 
 // One sub-page of a module; `systemImage` is a symbol name the icon catalogue resolves.
 struct ModuleSubarea
@@ -44,6 +50,8 @@ struct ModuleSubarea
 
 // The module's sub-pages in their fixed order; empty for modules without any.
 const QList<ModuleSubarea> &subareas(TovelModule module);
+// The sub-pages announced for a closed module (assets, communications); empty otherwise.
+const QList<ModuleSubarea> &plannedSubareas(TovelModule module);
 
 // What to open: a module, or a sub-page of it (by ModuleSubarea::id).
 struct TovelDestination

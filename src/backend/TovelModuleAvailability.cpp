@@ -54,4 +54,21 @@ bool TovelModuleAvailability::allows(const TovelDestination &destination) const
     return false;
 }
 
+QSet<TovelModule> TovelModuleAvailability::availableModules() const
+{
+    QList<TovelModule> candidates{TovelModule::overview, TovelModule::directory, TovelModule::discovery};
+    if (eventsEffective)
+        candidates.append(TovelModule::events);
+    if (samplesEnabled)
+        candidates.append(TovelModule::samples);
+    if (publishingStanding)
+        candidates.append(TovelModule::publishing);
+    QSet<TovelModule> modules{TovelModule::settings};
+    for (const TovelModule module : candidates) {
+        if (operatorModules.contains(rawValue(module)))
+            modules.insert(module);
+    }
+    return modules;
+}
+
 } // namespace orvo

@@ -27,6 +27,11 @@ struct TovelModuleAvailability
     // A samples desk that must first complete its loans opens only on "loans".
     bool allows(const TovelDestination &destination) const;
 
+    // The modules whose data the Overview loads: overview, directory,
+    // discovery and settings, plus events, samples and publishing when their
+    // flags are on; every module but settings also needs the operator to hold it.
+    QSet<TovelModule> availableModules() const;
+
     bool operator==(const TovelModuleAvailability &) const = default;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/launch/PlaceholderScreen.h"
+#include "app/launch/LaunchScreen.h"
 
 #include <optional>
 
@@ -8,11 +8,12 @@ class QLabel;
 
 namespace orvo {
 
-class ZazaZidorLockup;
+class IridescentWordmark;
+class ProgressSpinner;
 
-// Start-up and waiting screen: the product lockup, with an optional status
-// line under it.
-class LaunchView : public PlaceholderScreen
+// The program is starting, signing out, signing in or opening the workspace:
+// the animated wordmark, an optional status line and a small spinner.
+class LaunchView : public LaunchScreen
 {
     Q_OBJECT
 
@@ -24,14 +25,16 @@ public:
     static QString authenticatingMessage();
 
     const std::optional<QString> &message() const noexcept { return m_message; }
-    ZazaZidorLockup *lockup() const noexcept { return m_lockup; }
+    IridescentWordmark *wordmark() const noexcept { return m_wordmark; }
     // Null without a message.
     QLabel *messageLabel() const noexcept { return m_messageLabel; }
+    ProgressSpinner *spinner() const noexcept { return m_spinner; }
 
 private:
     std::optional<QString> m_message;
-    ZazaZidorLockup *m_lockup = nullptr;
+    IridescentWordmark *m_wordmark = nullptr;
     QLabel *m_messageLabel = nullptr;
+    ProgressSpinner *m_spinner = nullptr;
 };
 
 } // namespace orvo

@@ -1,31 +1,47 @@
 #include "app/launch/SessionRecoveryView.h"
 
+#include "app/launch/ScreenLabel.h"
 #include "app/state/AppState.h"
-#include "design/controls/AuthQuietButton.h"
+#include "design/brand/IridescentWordmark.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"
 
-#include <QLabel>
+#include <QBoxLayout>
 
 namespace orvo {
 
 SessionRecoveryView::SessionRecoveryView(AppState &state, QWidget *parent)
-    : PlaceholderScreen(parent)
+    : LaunchScreen(parent)
 {
     setObjectName(QStringLiteral("sessionRecovery"));
-    addText(captionText(), withTracking(monoFont(11, FontWeight::Bold), 0.66), palette::Name::textSecondary,
-            QStringLiteral("caption"));
-    m_retry = new AuthQuietButton(QStringLiteral("[ RETRY ]"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout *column = addCentredColumn(outer, 0, 24);
+
+    m_wordmark = new IridescentWordmark(QStringLiteral("Orvo"), 28, false);
+    m_wordmark->setUsesToolbarPadding(true);
+    column->addWidget(m_wordmark, 0, Qt::AlignHCenter);
+
+    auto *explanation = new ScreenLabel(explanationText(), monoFont(12), ScreenLabel::secondaryStyle());
+    explanation->setObjectName(QStringLiteral("explanation"));
+    explanation->setAlignment(Qt::AlignHCenter);
+    explanation->setWrapWidth(kTextMaxWidth);
+    column->addWidget(explanation, 0, Qt::AlignHCenter);
+    m_explanation = explanation;
+
+    m_retry = new OrvoPrimaryButton(QStringLiteral("[ TRY AGAIN ]"));
     m_retry->setObjectName(QStringLiteral("retry"));
-    addWidget(m_retry);
-    // The returned task is dropped on purpose: it frees itself when it ends.
+    column->addWidget(m_retry, 0, Qt::AlignHCenter);
+    // Every press starts its own retry; the state copes with repeats. The
+    // returned task is dropped on purpose: it frees itself when it ends.
     connect(m_retry, &QAbstractButton::clicked, &state, [&state] { state.retryConnection(); });
 }
 
 SessionRecoveryView::~SessionRecoveryView() = default;
 
-QString SessionRecoveryView::captionText()
+QString SessionRecoveryView::explanationText()
 {
-    return QStringLiteral("// RECOVERING YOUR SIGN-IN...");
+    return QStringLiteral("Orvo can't be reached. Your work is still here and will reconnect.");
 }
 
 } // namespace orvo

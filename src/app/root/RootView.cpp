@@ -66,15 +66,15 @@ void RootView::sync()
     switch (phase.kind) {
     case Kind::noTovelAccess:
         if (ScreenKey key{Screen::noAccess, phase.text, 0, {}}; key != m_key)
-            replaceScreen(new NoTovelAccessView(phase.text), key);
+            replaceScreen(new NoTovelAccessView(m_state, phase.text), key);
         return;
     case Kind::upgradeRequired:
         if (ScreenKey key{Screen::upgrade, phase.text, phase.build, {}}; key != m_key)
-            replaceScreen(new UpgradeRequiredView(phase.text, phase.build), key);
+            replaceScreen(new UpgradeRequiredView(m_state, phase.text, phase.build), key);
         return;
     case Kind::onboarding:
         if (ScreenKey key{Screen::onboarding, {}, 0, phase.id}; key != m_key)
-            replaceScreen(new OnboardingView(phase.id), key);
+            replaceScreen(new OnboardingView(m_state, phase.id), key);
         return;
     case Kind::welcomePhoto:
     case Kind::ready: {
@@ -113,7 +113,7 @@ void RootView::sync()
         return;
     case Kind::unauthenticated:
         if (ScreenKey key{Screen::login, {}, 0, {}}; key != m_key)
-            replaceScreen(new LoginView(), key);
+            replaceScreen(new LoginView(m_state), key);
         return;
     }
 }

@@ -1,41 +1,97 @@
 #include "app/shell/TovelShellView.h"
 
+#include "app/launch/LoginView.h"
+#include "app/shell/ModuleContentView.h"
+#include "app/shell/SessionSheet.h"
+#include "app/shell/ShellBanners.h"
+#include "app/shell/SidebarView.h"
+#include "app/shell/stores/CallSheetState.h"
+#include "app/shell/stores/EventsState.h"
+#include "app/shell/stores/PublishingState.h"
+#include "app/shell/stores/SamplesState.h"
+#include "app/shell/stores/WorkspaceStores.h"
 #include "app/state/AppState.h"
+#include "app/state/ClientVersion.h"
+#include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
 
-#include <QHideEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QGraphicsBlurEffect>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QShowEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace orvo {
 
+namespace {
+
+QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QPushButton *chromeButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(monoFont(11, FontWeight::Bold));
+    return button;
+}
+
+} // namespace
+
 TovelShellView::TovelShellView(AppState &state, TenantContext context, std::optional<QUuid> welcomeActor,
                                QWidget *parent)
-    : PlaceholderScreen(parent)
+    : QWidget(parent)
     , m_state(state)
     , m_context(std::move(context))
     , m_welcomeActor(welcomeActor)
+    , m_supabase(state.tenant().supabase())
 {
     setObjectName(QStringLiteral("shell"));
-    addText(isWelcomePhoto() ? QStringLiteral("// WELCOME PHOTO") : QStringLiteral("// WORKSPACE"),
-            withTracking(monoFont(11, FontWeight::Bold), 0.66), palette::Name::textSecondary,
-            QStringLiteral("mode"));
-    m_tenantName = addText(tenantTitle(m_context), interFont(28, FontWeight::Black), palette::Name::textPrimary,
-                           QStringLiteral("tenantName"));
-    m_operatorName = addText(m_context.operatorName, interFont(15), palette::Name::textSecondary,
-                             QStringLiteral("operatorName"));
+    setMinimumSize(960, 600);
+    ensureSymbolTheme();
+    // The Samples desk is made first and carries the read-only flag before anything reads it.
+    m_samples = new SamplesState(m_context.tenantId, this);
+    m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
+    m_directory = new DirectoryState(this);
+    m_discovery = new DiscoveryState(this);
+    m_events = new EventsState(this);
+    m_outcomes = new OutcomesState(this);
+    m_settings = new SettingsState(this);
+    m_publishing = new PublishingState(m_supabase, this);
+    m_callSheets = new CallSheetState(this);
+    m_notifications = new NotificationsState(this);
+    m_portraits = new OperatorPortraitStore(this);
+
+    fetchCallSheet = [supabase = *m_supabase](QUuid id, TovelCalendarRoute route) -> QCoro::Task<CallSheetRead> {
+        return fetchCallSheetRead(supabase, id, route);
+    };
+
+    if (isWelcomePhoto())
+        buildWelcome();
+    else
+        buildNormal();
+    connect(&ThemeManager::shared(), &ThemeManager::modeChanged, this, [this] { update(); });
 }
 
 TovelShellView::~TovelShellView()
 {
-    uninstallWindow();
-}
-
-void TovelShellView::setContext(TenantContext context)
-{
-    m_context = std::move(context);
-    m_tenantName->setText(tenantTitle(m_context));
-    m_operatorName->setText(m_context.operatorName);
+    if (m_onScreen)
+        shellDidDisappear();
 }
 
 QString TovelShellView::tenantTitle(const TenantContext &context)
@@ -45,27 +101,298 @@ QString TovelShellView::tenantTitle(const TenantContext &context)
     return QStringLiteral("Workspace");
 }
 
-void TovelShellView::showEvent(QShowEvent *event)
+void TovelShellView::recordCalls(ShellCallLog *log)
 {
-    PlaceholderScreen::showEvent(event);
-    m_installedWindow = window();
-    m_state.calendarMainWindow = m_installedWindow;
+    m_log = log;
+    for (ShellStore *store : std::initializer_list<ShellStore *>{
+             m_samples, m_directory, m_discovery, m_events, m_outcomes, m_settings, m_publishing,
+             &m_publishing->editorialDesk(), m_callSheets, m_notifications, m_portraits})
+        store->setCallLog(log);
 }
 
-void TovelShellView::hideEvent(QHideEvent *event)
+void TovelShellView::note(const QString &call) const
 {
-    PlaceholderScreen::hideEvent(event);
-    // A minimised window still holds the shell: only a real hide uninstalls.
-    if (!event->spontaneous())
-        uninstallWindow();
+    if (m_log)
+        m_log->record(call);
 }
 
-void TovelShellView::uninstallWindow()
+void TovelShellView::buildWelcome()
 {
-    // Another shell may have installed its window since.
-    if (m_installedWindow && m_state.calendarMainWindow == m_installedWindow)
-        m_state.calendarMainWindow = nullptr;
-    m_installedWindow = nullptr;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The workspace behind the prompt: blurred, disabled and out of reach.
+    m_frame = new QWidget(this);
+    auto *frameLayout = new QHBoxLayout(m_frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+    m_sidebar = new SidebarView(m_state, m_context, {m_settings, m_outcomes, m_publishing, m_samples}, m_frame);
+    frameLayout->addWidget(m_sidebar);
+    frameLayout->addWidget(new ModuleContentView(m_state, TovelModule::overview, m_context, m_frame), 1);
+    m_frame->setEnabled(false);
+    auto *blur = new QGraphicsBlurEffect(m_frame);
+    blur->setBlurRadius(6);
+    m_frame->setGraphicsEffect(blur);
+    layout->addWidget(m_frame);
+
+    // The photo prompt over it (the prompt itself lands with account settings).
+    auto *prompt = new QWidget(this);
+    prompt->setObjectName(QStringLiteral("welcomePrompt"));
+    auto *promptLayout = new QVBoxLayout(prompt);
+    promptLayout->addStretch(1);
+    promptLayout->addWidget(plainLabel(QStringLiteral("// WELCOME PHOTO"),
+                                       withTracking(monoFont(11, FontWeight::Bold), 0.66), prompt,
+                                       QStringLiteral("mode")));
+    promptLayout->addWidget(plainLabel(tenantTitle(m_context), interFont(28, FontWeight::Black), prompt,
+                                       QStringLiteral("tenantName")));
+    promptLayout->addWidget(plainLabel(m_context.operatorName, interFont(15), prompt, QStringLiteral("operatorName")));
+    promptLayout->addStretch(1);
+    m_signInOverlay = prompt; // laid over the whole shell by resizeEvent
+    prompt->raise();
+}
+
+void TovelShellView::buildNormal()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_banners = new ShellBannerStack({[this] { openAboutSettings(); },
+                                      [] { QDesktopServices::openUrl(downloadPageUrl()); },
+                                      [this] { m_state.retryConnection(); }},
+                                     this);
+    layout->addWidget(m_banners);
+
+    // The toolbar: the brand chip, then a slot for the top-bar items, Settings,
+    // the workspace avatar and sign-out.
+    m_toolbar = new QWidget(this);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->setAutoFillBackground(true);
+    auto *bar = new QHBoxLayout(m_toolbar);
+    bar->setContentsMargins(12, 6, 6, 6);
+    bar->setSpacing(12);
+    auto *chip = chromeButton(QStringLiteral("ORVO"), QStringLiteral("brandChip"), m_toolbar);
+    connect(chip, &QPushButton::clicked, this, [this] { switchToModule(TovelModule::overview); });
+    bar->addWidget(chip);
+    bar->addStretch(1);
+    m_topBarSlot = new QWidget(m_toolbar);
+    m_topBarSlot->setObjectName(QStringLiteral("topBarSlot"));
+    (new QHBoxLayout(m_topBarSlot))->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(m_topBarSlot);
+    auto *settings = chromeButton(QString(), QStringLiteral("settingsButton"), m_toolbar);
+    settings->setIcon(symbolIcon(QStringLiteral("gearshape")));
+    settings->setToolTip(QStringLiteral("Settings (⌘,)"));
+    connect(settings, &QPushButton::clicked, this, [this] { switchToModule(TovelModule::settings); });
+    bar->addWidget(settings);
+    auto *avatar = chromeButton(QString(), QStringLiteral("workspaceAvatar"), m_toolbar);
+    connect(avatar, &QPushButton::clicked, this, [this] { openWorkspaceSettings(); });
+    bar->addWidget(avatar);
+    auto *signOut = chromeButton(QStringLiteral("SIGN OUT"), QStringLiteral("signOut"), m_toolbar);
+    connect(signOut, &QPushButton::clicked, this, [this] { m_state.signOut(); });
+    bar->addWidget(signOut);
+    layout->addWidget(m_toolbar);
+
+    m_frame = new QWidget(this);
+    auto *frameLayout = new QHBoxLayout(m_frame);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->setSpacing(0);
+    m_sidebar = new SidebarView(m_state, m_context, {m_settings, m_outcomes, m_publishing, m_samples}, m_frame);
+    frameLayout->addWidget(m_sidebar);
+    m_columns = new QStackedWidget(m_frame);
+    frameLayout->addWidget(m_columns, 1);
+    layout->addWidget(m_frame, 1);
+
+    // Over everything: the sign-in screen or the storage-unavailable panel.
+    m_signInOverlay = new LoginView(m_state, LoginPurpose::again, this);
+    m_signInOverlay->setObjectName(QStringLiteral("signInAgain"));
+    m_storagePanel = new QWidget(this);
+    m_storagePanel->setObjectName(QStringLiteral("storageUnavailable"));
+    m_storagePanel->setAutoFillBackground(true);
+    auto *panel = new QVBoxLayout(m_storagePanel);
+    panel->setSpacing(24);
+    panel->addStretch(1);
+    QLabel *panelText = plainLabel(QStringLiteral("The saved sign-in could not be read. Sign in again to continue."),
+                                   monoFont(12), m_storagePanel, QStringLiteral("storageText"));
+    panelText->setWordWrap(true);
+    panelText->setMaximumWidth(420);
+    panel->addWidget(panelText, 0, Qt::AlignHCenter);
+    auto *signIn = chromeButton(QStringLiteral("[ SIGN IN ]"), QStringLiteral("storageSignIn"), m_storagePanel);
+    connect(signIn, &QPushButton::clicked, this, [this] { m_state.signOut(); });
+    panel->addWidget(signIn, 0, Qt::AlignHCenter);
+    panel->addStretch(1);
+
+    m_shootSheet = new SessionSheet(m_state, this, [this](QDialog &dialog) {
+        auto *sheetLayout = new QVBoxLayout(&dialog);
+        // The shoot-day detail lands with shared shoots; until then the sheet names the day.
+        const std::optional<std::pair<QUuid, QString>> shown = [&]() -> std::optional<std::pair<QUuid, QString>> {
+            if (!m_calendarShoot || m_state.calendarRoute() != m_calendarShoot->route
+                || m_calendarShoot->generation != m_state.accessGeneration()
+                || !m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing))
+                || !m_state.canOpen(TovelDestination::moduleOnly(TovelModule::overview)))
+                return std::nullopt;
+            return std::pair(m_calendarShoot->id, m_calendarShoot->date);
+        }();
+        if (shown)
+            sheetLayout->addWidget(plainLabel(shown->second, monoFont(12), &dialog, QStringLiteral("shootDay")));
+    });
+    connect(m_shootSheet, &SessionSheet::requestedChanged, this, [this](bool requested) {
+        if (!requested)
+            m_calendarShoot.reset();
+    });
+
+    connect(&m_state, &AppState::sessionGateChanged, this, [this] {
+        if (m_onScreen)
+            sessionGateDidChange();
+        syncChrome();
+    });
+    connect(&m_state, &AppState::selectedModuleChanged, this, [this] {
+        syncWorkspaceColumn();
+        if (!m_onScreen)
+            return;
+        moduleFocusDidChange();
+        QMetaObject::invokeMethod(this, [this] { resetInactiveModules(); }, Qt::QueuedConnection);
+        activateSamples();
+    });
+    connect(&m_state, &AppState::pendingDestinationChanged, this, [this] {
+        if (!m_onScreen || !m_state.pendingDestination())
+            return;
+        const TovelDestination destination = *m_state.pendingDestination();
+        applyDestination(destination);
+        m_state.clearPendingDestination();
+    });
+    connect(&m_state, &AppState::workspaceIdentityChanged, this, [this] {
+        if (m_onScreen)
+            bindOperatorPortraits();
+    });
+    for (auto signal : {&AppState::moduleAvailabilityChanged, &AppState::moduleAvailabilityRevisionChanged,
+                        &AppState::moduleAvailabilityFailedChanged, &AppState::phaseChanged}) {
+        connect(&m_state, signal, this, [this] {
+            if (!m_onScreen)
+                return;
+            bindDirectoryAccess();
+            runPublishingAccessTask();
+            activateSamples();
+        });
+    }
+    syncChrome();
+    syncWorkspaceColumn();
+}
+
+void TovelShellView::setContext(TenantContext context)
+{
+    if (context == m_context)
+        return;
+    const bool readOnlyChanged = context.isReadOnly != m_context.isReadOnly;
+    m_context = std::move(context);
+    if (m_sidebar)
+        m_sidebar->setContext(m_context);
+    if (isWelcomePhoto()) {
+        if (auto *name = findChild<QLabel *>(QStringLiteral("tenantName")))
+            name->setText(tenantTitle(m_context));
+        if (auto *name = findChild<QLabel *>(QStringLiteral("operatorName")))
+            name->setText(m_context.operatorName);
+        return;
+    }
+    m_settings->adoptContext(m_context);
+    if (readOnlyChanged)
+        m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
+    syncChrome();
+}
+
+QWidget *TovelShellView::workspaceColumn() const
+{
+    return m_column;
+}
+
+void TovelShellView::syncChrome()
+{
+    if (isWelcomePhoto())
+        return;
+    const TovelSessionGate gate = m_state.sessionGate();
+    m_banners->show(shellBanners(m_context, gate, clientVersion(), clientBuild()));
+    m_signInOverlay->setVisible(gate == TovelSessionGate::signInRequired);
+    m_storagePanel->setVisible(gate == TovelSessionGate::storageUnavailable);
+    m_toolbar->setVisible(gate != TovelSessionGate::signInRequired);
+    const bool takesInput = gate == TovelSessionGate::open || gate == TovelSessionGate::recovering;
+    m_frame->setEnabled(takesInput);
+    m_banners->setEnabled(takesInput);
+    auto *chip = m_toolbar->findChild<QPushButton *>(QStringLiteral("brandChip"));
+    chip->setToolTip(m_context.isReadOnly ? QStringLiteral("Orvo — workspace not connected")
+                                          : QStringLiteral("Orvo — Overview (⌘1)"));
+    auto *avatar = m_toolbar->findChild<QPushButton *>(QStringLiteral("workspaceAvatar"));
+    const bool manages = m_context.operatorRole == QLatin1String("owner") || m_context.operatorRole == QLatin1String("admin");
+    avatar->setToolTip(manages ? QStringLiteral("Organisation") : QStringLiteral("Account"));
+    avatar->setText(m_context.operatorName.left(1).toUpper());
+    QPalette colours = m_toolbar->palette();
+    colours.setColor(QPalette::Window, palette::surface());
+    m_toolbar->setPalette(colours);
+    colours = m_storagePanel->palette();
+    colours.setColor(QPalette::Window, palette::canvas());
+    m_storagePanel->setPalette(colours);
+    m_signInOverlay->raise();
+    m_storagePanel->raise();
+}
+
+void TovelShellView::syncWorkspaceColumn()
+{
+    if (isWelcomePhoto())
+        return;
+    const std::optional<TovelModule> module = m_state.selectedModule();
+    if (m_column && m_columnModule == module)
+        return;
+    m_columnModule = module;
+    if (m_column) {
+        m_columns->removeWidget(m_column);
+        m_column->deleteLater();
+    }
+    if (!module) {
+        auto *empty = new QWidget(m_columns);
+        empty->setObjectName(QStringLiteral("noModule"));
+        auto *layout = new QVBoxLayout(empty);
+        layout->addStretch(1);
+        auto *icon = new QLabel(empty);
+        icon->setAlignment(Qt::AlignCenter);
+        icon->setPixmap(symbolIcon(QStringLiteral("sidebar.left")).pixmap(36, 36));
+        layout->addWidget(icon);
+        layout->addWidget(plainLabel(QStringLiteral("Select a Module"), interFont(17, FontWeight::Bold), empty,
+                                     QStringLiteral("title")));
+        layout->addWidget(plainLabel(QStringLiteral("Choose a module from the sidebar to get started."),
+                                     interFont(13), empty, QStringLiteral("description")));
+        layout->addStretch(1);
+        m_column = empty;
+    } else if (*module == TovelModule::discovery) {
+        // Discovery has a content and a detail column.
+        auto *split = new QWidget(m_columns);
+        split->setObjectName(QStringLiteral("discoveryColumns"));
+        auto *layout = new QHBoxLayout(split);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto *content = new ModuleContentView(m_state, *module, m_context, split);
+        content->setMinimumWidth(360);
+        content->setMaximumWidth(560);
+        layout->addWidget(content, 0);
+        QWidget *detail = makeDetailPlaceholderView(split);
+        detail->setObjectName(QStringLiteral("discoveryDetail"));
+        detail->setMinimumWidth(300);
+        layout->addWidget(detail, 1);
+        m_column = split;
+    } else {
+        m_column = new ModuleContentView(m_state, *module, m_context, m_columns);
+    }
+    m_columns->addWidget(m_column);
+    m_columns->setCurrentWidget(m_column);
+}
+
+void TovelShellView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    for (QWidget *overlay : {m_signInOverlay, m_storagePanel}) {
+        if (overlay)
+            overlay->setGeometry(rect());
+    }
+}
+
+void TovelShellView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), palette::canvas());
 }
 
 } // namespace orvo

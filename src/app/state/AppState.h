@@ -109,6 +109,8 @@ public:
     // Navigation and module gating.
     bool canOpen(const TovelDestination &destination) const;
     void selectModule(const TovelDestination &destination);
+    // The shell clears a pending destination once it has applied it.
+    void clearPendingDestination() { setPendingDestination(std::nullopt); }
     QCoro::Task<void> loadModuleAvailability();
     std::optional<TovelCalendarRoute> calendarRoute() const;
 

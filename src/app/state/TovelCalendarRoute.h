@@ -31,8 +31,9 @@ inline size_t qHash(const TovelCalendarRoute &route, size_t seed = 0) noexcept
 struct WorkCalendarEntry
 {
     QString id;
-    QString kind;
+    QString kind;  // event, deadline, production, shoot, brand or talent
     QString title;
+    std::optional<QString> productionDay; // the row's "production_day" ("yyyy-MM-dd")
 
     bool operator==(const WorkCalendarEntry &) const = default;
 };

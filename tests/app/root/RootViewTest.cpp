@@ -8,6 +8,7 @@
 #include "app/root/RootView.h"
 #include "app/root/RootTestSupport.h"
 #include "app/shell/TovelShellView.h"
+#include "app/state/ConnectionMonitor.h"
 #include "app/state/ClientVersion.h"
 #include "design/theme/Palette.h"
 
@@ -33,26 +34,41 @@ struct PhaseCase
 
 QList<PhaseCase> phaseCases()
 {
-    const QString running = QStringLiteral("This is version %1 (build %2).").arg(clientVersion(), QString::number(clientBuild()));
+    // The sidebar's badge shows the process-wide monitor's state, whatever earlier tests left.
+    const QString badge = rawValue(ConnectionMonitor::shared().status()).toUpper();
+    const QString versions = UpgradeRequiredView::versionLine(clientVersion(), clientBuild(), QStringLiteral("2.4.0"), 240);
     return {
         {"no-access", AppPhase::noTovelAccess(AppState::tenantWithoutAccessText()), "noTovelAccess",
-         {QStringLiteral("// NO TOVEL ACCESS"), AppState::tenantWithoutAccessText()}},
+         {QStringLiteral("No workspace yet"), AppState::tenantWithoutAccessText(), QStringLiteral("CLAIM CODE"),
+          QStringLiteral("Accept invitation"), QStringLiteral("Sign out")}},
         {"upgrade-required", AppPhase::upgradeRequired(QStringLiteral("2.4.0"), 240), "upgradeRequired",
-         {QStringLiteral("Update required"), QStringLiteral("Version 2.4.0 (build 240) or later is required."), running}},
+         {QStringLiteral("A new version of Tovel is ready"),
+          QStringLiteral("Download it to continue. Your session and data stay exactly as they are."),
+          QStringLiteral("Download Orvo Tovel"), QStringLiteral("ORVO-TOVEL.TEST/DOWNLOAD"), versions,
+          QStringLiteral("Sign out")}},
         {"onboarding", AppPhase::onboarding(kSampleTenant), "onboarding",
-         {QStringLiteral("Setting up your workspace"), QStringLiteral("6D2B1F0E-8A44-4C1B-9E3A-0C5F7D2A9B61")}},
+         {QStringLiteral("SETUP 01 — IDENTITY"), QStringLiteral("Welcome to Orvo Tovel"),
+          QStringLiteral("Confirm how you and your organization appear across Orvo."), QStringLiteral("YOUR NAME"),
+          QStringLiteral("ORGANIZATION NAME"),
+          QStringLiteral("This publication name is locked. Contact Orvo to request a correction."),
+          QStringLiteral("[ CONTINUE ]")}},
         {"welcome-photo", AppPhase::welcomePhoto(sampleContext(), kActor), "shell",
-         {QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Orvo Demo Studio"), QStringLiteral("Demo Owner")}},
+         {QStringLiteral("SETTINGS"), QStringLiteral("OPERATOR"), badge,
+          QStringLiteral("DEMO OWNER"), QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Orvo Demo Studio"),
+          QStringLiteral("Demo Owner")}},
         {"ready", AppPhase::ready(sampleContext()), "shell",
-         {QStringLiteral("// WORKSPACE"), QStringLiteral("Orvo Demo Studio"), QStringLiteral("Demo Owner")}},
+         {QStringLiteral("ORVO"), QString(), QStringLiteral("D"), QStringLiteral("SIGN OUT"), QStringLiteral("SETTINGS"),
+          QStringLiteral("OPERATOR"), badge, QStringLiteral("DEMO OWNER")}},
         {"error", AppPhase::error(QStringLiteral("The workspace could not be opened.")), "error",
-         {QStringLiteral("The workspace could not be opened."), QStringLiteral("[ RETRY ]")}},
+         {QStringLiteral("// ERROR"), QStringLiteral("The workspace could not be opened."), QStringLiteral("[ RETRY ]"),
+          QStringLiteral("[ SIGN OUT ]")}},
         {"launching", AppPhase::of(Kind::launching), "launch", {}},
         {"signing-out", AppPhase::of(Kind::signingOut), "launch", {}},
         {"recovering", AppPhase::of(Kind::recovering), "sessionRecovery",
-         {SessionRecoveryView::captionText(), QStringLiteral("[ RETRY ]")}},
+         {SessionRecoveryView::explanationText(), QStringLiteral("[ TRY AGAIN ]")}},
         {"unauthenticated", AppPhase::of(Kind::unauthenticated), "login",
-         {QStringLiteral("Sign in"), QStringLiteral("Sign-in comes here.")}},
+         {LoginView::subtitleText(LoginPurpose::firstTime), QStringLiteral("EMAIL"), QStringLiteral("Send access code"),
+          LoginView::footerText()}},
         {"authenticating", AppPhase::of(Kind::authenticating), "launch", {QStringLiteral("// AUTHENTICATING...")}},
         {"resolving-tenant", AppPhase::of(Kind::resolvingTenant), "launch", {QStringLiteral("// AUTHENTICATING...")}},
     };
@@ -77,26 +93,23 @@ TEST_F(RootViewTest, EveryPhaseShowsItsScreenInBothLooks)
             ASSERT_NE(screen, nullptr);
             EXPECT_EQ(screen->objectName(), QString::fromLatin1(c.screen));
             EXPECT_TRUE(screen->isVisible());
-            EXPECT_EQ(root.findChildren<PlaceholderScreen *>(Qt::FindDirectChildrenOnly).size(), 1);
+            EXPECT_EQ(root.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 1);
             EXPECT_EQ(visibleTexts(screen), c.texts);
             if (auto *launch = qobject_cast<LaunchView *>(screen)) {
                 EXPECT_EQ(launch->messageLabel() == nullptr, c.texts.isEmpty());
             }
 
             const QImage shot = grabImage(&root);
-            EXPECT_TRUE(colorNear(pixel(shot, 4, 4), palette::canvas(appearance)));
+            // The shell's top row is its toolbar; its workspace column is on the canvas.
+            const bool shell = screen->objectName() == QLatin1String("shell");
+            EXPECT_TRUE(colorNear(shell ? pixel(shot, shot.width() - 4, shot.height() - 4) : pixel(shot, 4, 4),
+                                  palette::canvas(appearance)));
             const QString file = QStringLiteral("%1-%2.png")
                                      .arg(QString::fromLatin1(c.name),
                                           appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
             EXPECT_TRUE(shot.save(QDir(rootScreenshotDir()).filePath(file)));
         }
     }
-}
-
-TEST_F(RootViewTest, UpgradeLineKeepsPercentSignsOfTheVersion)
-{
-    EXPECT_EQ(UpgradeRequiredView::requirementText(QStringLiteral("3.0-%2"), 7),
-              QStringLiteral("Version 3.0-%2 (build 7) or later is required."));
 }
 
 struct ChangeCase
@@ -143,10 +156,10 @@ TEST_F(RootViewTest, ScreenIsKeptOrRebuiltByPhaseAndIdentity)
          [](AppState &s) { s.setSessionGate(TovelSessionGate::signInRequired); }, true, studioTexts},
         {"gate change on an error", AppPhase::error(QStringLiteral("A")), identity,
          [](AppState &s) { s.setSessionGate(TovelSessionGate::recovering); }, true,
-         {QStringLiteral("A"), QStringLiteral("[ RETRY ]")}},
+         {QStringLiteral("// ERROR"), QStringLiteral("A"), QStringLiteral("[ RETRY ]"), QStringLiteral("[ SIGN OUT ]")}},
         {"another error message", AppPhase::error(QStringLiteral("A")), identity,
          [](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::error(QStringLiteral("B"))); }, false,
-         {QStringLiteral("B"), QStringLiteral("[ RETRY ]")}},
+         {QStringLiteral("// ERROR"), QStringLiteral("B"), QStringLiteral("[ RETRY ]"), QStringLiteral("[ SIGN OUT ]")}},
         {"authenticating to resolving the workspace", AppPhase::of(Kind::authenticating), identity,
          [](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::of(Kind::resolvingTenant)); }, true,
          {QStringLiteral("// AUTHENTICATING...")}},
@@ -166,7 +179,11 @@ TEST_F(RootViewTest, ScreenIsKeptOrRebuiltByPhaseAndIdentity)
         // Compared before the event loop runs: the old screen is not deleted yet,
         // so a new one cannot reuse its address.
         EXPECT_EQ(root.currentScreen() == before.data(), c.sameScreen);
-        EXPECT_EQ(visibleTexts(root.currentScreen()), c.textsAfter);
+        // The shell shows the workspace through its own views; its context tells which one.
+        if (root.shell())
+            EXPECT_EQ(TovelShellView::tenantTitle(root.shell()->context()), c.textsAfter.value(1));
+        else
+            EXPECT_EQ(visibleTexts(root.currentScreen()), c.textsAfter);
     }
 }
 

@@ -18,6 +18,10 @@ struct AppStateTestAccess
     {
         state.setModuleAvailability(std::move(availability));
     }
+    static void setSelectedModule(AppState &state, std::optional<TovelModule> module)
+    {
+        state.setSelectedModule(module);
+    }
     static void setLastReadyAnimated(AppState &state, bool animated) { state.m_lastReadyAnimated = animated; }
     static qint64 advanceGeneration(AppState &state) { return state.advanceGeneration(); }
 };

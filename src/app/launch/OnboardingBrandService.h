@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/launch/BrandImagePrep.h"
+#include "platform/backend/BackendHttp.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <stdexcept>
+
+namespace orvo {
+
+// A brand-image step that failed with a text for the operator.
+class BrandAssetError : public std::runtime_error
+{
+public:
+    explicit BrandAssetError(const QString &text);
+};
+
+// The brand-image calls of first-run setup: store the organisation's mark or
+// wordmark for a workspace and ask the backend to prepare a stored slot.
+// Stateless; every call keeps its own copy of the client, so the service may
+// go away while calls are in flight.
+class OnboardingBrandService final
+{
+public:
+    static constexpr char kBucket[] = "orvo-tenant-logos";
+    static constexpr char kIngestFunction[] = "orvo-ingest-tenant-logo";
+    static constexpr char kUpdateLogo[] = "orvo_tovel_update_tenant_logo";
+    static constexpr char kUpdateWordmark[] = "orvo_tovel_update_tenant_wordmark";
+
+    // The slot's name on the wire: "mark", "wordmark" or "wordmark_dark".
+    enum class Slot { mark, wordmark, wordmarkDark };
+    static QString slotName(Slot slot);
+
+    explicit OnboardingBrandService(BackendHttp http);
+
+    // "tenants/<tenant id in lower case>/logo.<extension>" and ".../wordmark.<extension>".
+    static QString logoPath(QUuid tenantId, const QString &extension);
+    static QString wordmarkPath(QUuid tenantId, const QString &extension);
+
+    // Prepares the image again for its slot, uploads it (replacing an earlier
+    // one) and records its path for the workspace. Throws
+    // BrandImagePrep::PrepError, the storage or procedure error, or
+    // BrandAssetError with the server's message ("Failed to update logo" /
+    // "Failed to update wordmark" when it gives none).
+    QCoro::Task<void> uploadLogo(QUuid tenantId, QByteArray data, QString extension) const;
+    QCoro::Task<void> uploadWordmark(QUuid tenantId, QByteArray data, QString extension) const;
+
+    // Asks the backend to prepare the stored slot. Rethrows the call's error;
+    // throws BrandAssetError("The image was saved, but it could not be
+    // prepared.") when the answer does not show success.
+    QCoro::Task<void> analyseBrandAsset(Slot slot) const;
+
+private:
+    BackendHttp m_http;
+};
+
+} // namespace orvo

@@ -1,0 +1,11 @@
+#include "app/shell/ContextSignalBus.h"
+
+namespace orvo {
+
+ContextSignalBus &ContextSignalBus::shared()
+{
+    static ContextSignalBus *bus = new ContextSignalBus;
+    return *bus;
+}
+
+} // namespace orvo

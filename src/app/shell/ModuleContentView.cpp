@@ -1,0 +1,214 @@
+#include "app/shell/ModuleContentView.h"
+
+#include "app/launch/LaunchView.h"
+#include "app/state/AppState.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace {
+
+QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent,
+                  const QString &name = {})
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+QLabel *symbolLabel(const QString &symbol, int size, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("symbol"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setPixmap(symbolIcon(symbol).pixmap(size, size));
+    return label;
+}
+
+QWidget *centredColumn(QWidget *parent, int spacing, QVBoxLayout **layoutOut)
+{
+    auto *column = new QWidget(parent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setSpacing(spacing);
+    layout->addStretch(1);
+    *layoutOut = layout;
+    return column;
+}
+
+void addPlannedRows(QVBoxLayout *layout, TovelModule module, const QColor &color, QWidget *parent)
+{
+    for (const ModuleSubarea &page : plannedSubareas(module)) {
+        auto *row = textLabel(page.label, withTracking(monoFont(11), 0.2), color, parent, QStringLiteral("planned"));
+        row->setAlignment(Qt::AlignLeft);
+        layout->addWidget(row, 0, Qt::AlignHCenter);
+    }
+}
+
+// A module's own view until its module lands: its symbol and title.
+QWidget *makeModulePlaceholder(TovelModule module, QWidget *parent)
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *column = centredColumn(parent, 16, &layout);
+    column->setObjectName(QStringLiteral("module:") + rawValue(module));
+    layout->addWidget(symbolLabel(systemImage(module), 40, column));
+    layout->addWidget(textLabel(title(module), interFont(20, FontWeight::Bold), palette::textPrimary(), column,
+                                QStringLiteral("moduleTitle")));
+    layout->addStretch(1);
+    return column;
+}
+
+} // namespace
+
+ModuleContentView::ModuleContentView(AppState &state, TovelModule module, TenantContext context, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_module(module)
+    , m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("moduleHost"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (auto signal : {&AppState::moduleAvailabilityChanged, &AppState::moduleAvailabilityFailedChanged,
+                        &AppState::phaseChanged})
+        connect(&m_state, signal, this, &ModuleContentView::sync);
+    m_shows = decide(m_state, m_module);
+    sync();
+}
+
+ModuleContentView::Shows ModuleContentView::decide(const AppState &state, TovelModule module)
+{
+    if (module != TovelModule::settings && !state.moduleAvailability() && !state.moduleAvailabilityFailed())
+        return Shows::loading;
+    if (state.canOpen(TovelDestination::moduleOnly(module)))
+        return Shows::module;
+    return state.moduleAvailabilityFailed() ? Shows::checkFailed : Shows::unavailable;
+}
+
+void ModuleContentView::sync()
+{
+    const Shows next = decide(m_state, m_module);
+    if (m_content && next == m_shows)
+        return;
+    m_shows = next;
+    delete m_content;
+    switch (m_shows) {
+    case Shows::loading:
+        m_content = new LaunchView(std::nullopt, this);
+        break;
+    case Shows::module:
+        if (m_module == TovelModule::assets)
+            m_content = makeDeferredModuleView(m_module, this);
+        else if (m_module == TovelModule::communications)
+            m_content = makeModuleReadyView(m_module,
+                                            QStringLiteral("Requests, dispatches, campaigns, and client management."),
+                                            QStringLiteral("Phase 2c (Priority 3)"), this);
+        else
+            m_content = makeModulePlaceholder(m_module, this);
+        break;
+    case Shows::unavailable:
+    case Shows::checkFailed: {
+        QVBoxLayout *layout = nullptr;
+        m_content = centredColumn(this, 12, &layout);
+        m_content->setObjectName(QStringLiteral("accessNotice"));
+        const bool failed = m_shows == Shows::checkFailed;
+        layout->addWidget(textLabel(failed ? QStringLiteral("Module access could not be checked.")
+                                           : QStringLiteral("This module is unavailable."),
+                                    interFont(14), palette::textSecondary(), m_content, QStringLiteral("notice")));
+        if (failed) {
+            auto *retry = new QPushButton(QStringLiteral("RETRY"), m_content);
+            retry->setObjectName(QStringLiteral("retry"));
+            retry->setFont(monoFont(11, FontWeight::Bold));
+            QPointer<AppState> state(&m_state);
+            connect(retry, &QPushButton::clicked, this, [state] {
+                // Each press starts its own reload; the state applies them in turn.
+                if (state)
+                    state->loadModuleAvailability();
+            });
+            layout->addWidget(retry, 0, Qt::AlignHCenter);
+        }
+        layout->addStretch(1);
+        break;
+    }
+    }
+    this->layout()->addWidget(m_content);
+}
+
+void ModuleContentView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), palette::canvas());
+}
+
+QWidget *makeDeferredModuleView(TovelModule module, QWidget *parent)
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *column = centredColumn(parent, 24, &layout);
+    column->setObjectName(QStringLiteral("deferredModule"));
+    layout->addWidget(symbolLabel(systemImage(module), 40, column));
+    layout->addWidget(textLabel(title(module), withTracking(interFont(20, FontWeight::Bold), -0.5),
+                                palette::textSecondary(), column));
+    layout->addWidget(textLabel(QStringLiteral("This module is planned for a future release."), interFont(13),
+                                palette::textMuted(), column));
+    if (!plannedSubareas(module).isEmpty()) {
+        layout->addSpacing(8);
+        addPlannedRows(layout, module, palette::textMuted(), column);
+    }
+    layout->addStretch(1);
+    return column;
+}
+
+QWidget *makeModuleReadyView(TovelModule module, const QString &description, const QString &batch, QWidget *parent)
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *column = centredColumn(parent, 24, &layout);
+    column->setObjectName(QStringLiteral("moduleReady"));
+    layout->addWidget(symbolLabel(systemImage(module), 40, column));
+    layout->addWidget(textLabel(title(module), withTracking(interFont(20, FontWeight::Bold), -0.5),
+                                palette::textPrimary(), column));
+    QLabel *text = textLabel(description, interFont(13), palette::textSecondary(), column);
+    text->setWordWrap(true);
+    text->setMaximumWidth(400);
+    layout->addWidget(text, 0, Qt::AlignHCenter);
+    layout->addSpacing(8);
+    layout->addWidget(textLabel(QStringLiteral("Scheduled: ") + batch, withTracking(monoFont(10), 0.2),
+                                palette::textMuted(), column));
+    if (!plannedSubareas(module).isEmpty()) {
+        auto *divider = new QFrame(column);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setMaximumWidth(200);
+        layout->addWidget(divider, 0, Qt::AlignHCenter);
+        addPlannedRows(layout, module, palette::textMuted(), column);
+    }
+    layout->addStretch(1);
+    return column;
+}
+
+QWidget *makeDetailPlaceholderView(QWidget *parent)
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *column = centredColumn(parent, 16, &layout);
+    column->setObjectName(QStringLiteral("detailPlaceholder"));
+    column->setAutoFillBackground(true);
+    QPalette colours = column->palette();
+    colours.setColor(QPalette::Window, palette::canvas());
+    column->setPalette(colours);
+    layout->addWidget(symbolLabel(QStringLiteral("rectangle.on.rectangle"), 36, column));
+    layout->addWidget(textLabel(QStringLiteral("Select an item"), interFont(13), palette::textSecondary(), column));
+    layout->addStretch(1);
+    return column;
+}
+
+} // namespace orvo

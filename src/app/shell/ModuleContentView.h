@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/state/TenantContext.h"
+#include "backend/TovelModule.h"
+
+#include <QWidget>
+
+namespace orvo {
+
+class AppState;
+
+// The module host: waits for the module availability, shows an access notice
+// when the module may not be opened, and otherwise the module's view (for
+// now each module's placeholder).
+class ModuleContentView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Shows { loading, module, unavailable, checkFailed };
+
+    ModuleContentView(AppState &state, TovelModule module, TenantContext context, QWidget *parent = nullptr);
+
+    TovelModule module() const noexcept { return m_module; }
+    Shows shows() const noexcept { return m_shows; }
+    // What the host shows for the state's availability.
+    static Shows decide(const AppState &state, TovelModule module);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void sync();
+
+    AppState &m_state;
+    TovelModule m_module;
+    TenantContext m_context;
+    Shows m_shows = Shows::loading;
+    QWidget *m_content = nullptr;
+};
+
+// A planned module: symbol, title, the sentence and its planned sub-pages.
+QWidget *makeDeferredModuleView(TovelModule module, QWidget *parent);
+// A module scheduled for a release batch (communications).
+QWidget *makeModuleReadyView(TovelModule module, const QString &description, const QString &batch, QWidget *parent);
+// The empty detail column.
+QWidget *makeDetailPlaceholderView(QWidget *parent);
+
+} // namespace orvo

@@ -1,0 +1,274 @@
+#include "app/shell/SidebarView.h"
+
+#include "app/shell/stores/PublishingState.h"
+#include "app/shell/stores/SamplesState.h"
+#include "app/shell/stores/WorkspaceStores.h"
+#include "app/state/AppState.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace {
+
+bool samplesAllow(const SidebarStores &stores, const TovelDestination &d, std::optional<TovelModule> current)
+{
+    return !stores.samples || stores.samples->allowsRoute(d, current);
+}
+
+QString rowLabel(TovelModule module)
+{
+    return module == TovelModule::discovery ? QStringLiteral("DISCOVER") : title(module).toUpper();
+}
+
+} // namespace
+
+TovelDestination sidebarCurrent(const AppState &state, const SidebarStores &stores)
+{
+    const TovelModule module = state.selectedModule().value_or(TovelModule::overview);
+    switch (module) {
+    case TovelModule::outcomes:
+        return TovelDestination::subpageOf(module, rawValue(stores.outcomes->subarea()));
+    case TovelModule::publishing:
+        return TovelDestination::subpageOf(module, stores.publishing->subarea() == PublishingSubarea::documents
+                                                       ? QStringLiteral("Documents")
+                                                       : QStringLiteral("Editorial Desk"));
+    case TovelModule::samples:
+        return TovelDestination::subpageOf(
+            module, rawValue(stores.samples ? stores.samples->area() : SamplesArea::inventory));
+    case TovelModule::settings:
+        return TovelDestination::subpageOf(module, subareas(TovelModule::settings).at(static_cast<qsizetype>(stores.settings->subarea())).id);
+    default:
+        return TovelDestination::moduleOnly(module);
+    }
+}
+
+QList<SidebarRow> sidebarRows(const AppState &state, const SidebarStores &stores)
+{
+    const TovelDestination current = sidebarCurrent(state, stores);
+    const std::optional<TovelModule> selected = state.selectedModule();
+    QList<SidebarRow> rows;
+    auto addModule = [&](TovelModule module, bool utility) {
+        QList<SidebarRow> subRows;
+        if (current.module == module) {
+            for (const ModuleSubarea &page : subareas(module)) {
+                const TovelDestination d = TovelDestination::subpageOf(module, page.id);
+                if (!state.canOpen(d))
+                    continue;
+                if (module == TovelModule::publishing && page.id == QLatin1String("Editorial Desk")) {
+                    const auto &access = stores.publishing->editorialAccess();
+                    if (!access || !access->canRead)
+                        continue;
+                }
+                const bool isCurrent = current == d;
+                subRows.append({d, page.label.toUpper(), {}, utility, isCurrent, isCurrent,
+                                !samplesAllow(stores, d, selected)});
+            }
+        }
+        const TovelDestination d = TovelDestination::moduleOnly(module);
+        const bool isCurrent = current == d;
+        rows.append({d, rowLabel(module), systemImage(module), utility, isCurrent, isCurrent && subRows.isEmpty(),
+                     !samplesAllow(stores, d, selected)});
+        rows.append(subRows);
+    };
+    for (const TovelModule module : sidebarModules()) {
+        if (state.canOpen(TovelDestination::moduleOnly(module)))
+            addModule(module, false);
+    }
+    for (const TovelModule module : utilityModules())
+        addModule(module, true);
+    return rows;
+}
+
+ConnectionStatus sidebarStatus(const AppState &state, ConnectionStatus monitored)
+{
+    return state.sessionGate() == TovelSessionGate::recovering ? ConnectionStatus::offline : monitored;
+}
+
+void sidebarGo(AppState &state, const SidebarStores &stores, const TovelDestination &d)
+{
+    if (!state.canOpen(d) || !samplesAllow(stores, d, state.selectedModule()))
+        return;
+    state.selectModule(TovelDestination::moduleOnly(d.module));
+    if (!d.subpage)
+        return;
+    const QString &id = *d.subpage;
+    switch (d.module) {
+    case TovelModule::publishing:
+        stores.publishing->openDestination(id);
+        break;
+    case TovelModule::samples:
+        if (const std::optional<SamplesArea> area = samplesAreaFromRawValue(id); area && stores.samples) {
+            const TovelDestination page = TovelDestination::subpageOf(TovelModule::samples, id);
+            if (stores.samples->allowsRoute(page, TovelModule::samples))
+                stores.samples->setArea(*area);
+        }
+        break;
+    case TovelModule::settings: {
+        const std::optional<SettingsSubarea> page = id == QLatin1String("Profile")
+                                                        ? std::optional(SettingsSubarea::organisation)
+                                                        : settingsSubareaFromRawValue(id);
+        if (page)
+            stores.settings->setSubarea(*page);
+        break;
+    }
+    case TovelModule::outcomes:
+        if (const std::optional<OutcomesSubarea> page = outcomesSubareaFromRawValue(id))
+            stores.outcomes->setSubarea(*page);
+        break;
+    default:
+        break;
+    }
+}
+
+SidebarView::SidebarView(AppState &state, TenantContext context, SidebarStores stores, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_context(std::move(context))
+    , m_stores(std::move(stores))
+{
+    setObjectName(QStringLiteral("sidebar"));
+    setMinimumWidth(180);
+    setMaximumWidth(250);
+    resize(210, height());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(0);
+    m_main = new QWidget(this);
+    m_main->setLayout(new QVBoxLayout);
+    m_main->layout()->setContentsMargins(0, 0, 0, 4);
+    m_main->layout()->setSpacing(0);
+    layout->addWidget(m_main);
+    layout->addStretch(1);
+    m_utilities = new QWidget(this);
+    m_utilities->setLayout(new QVBoxLayout);
+    m_utilities->layout()->setContentsMargins(0, 4, 0, 4);
+    m_utilities->layout()->setSpacing(0);
+    layout->addWidget(m_utilities);
+
+    auto *footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("sidebarFooter"));
+    auto *footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(16, 8, 16, 8);
+    footerLayout->setSpacing(4);
+    auto *first = new QHBoxLayout;
+    auto *caption = new QLabel(QStringLiteral("OPERATOR"), footer);
+    caption->setFont(monoFont(9));
+    caption->setObjectName(QStringLiteral("operatorCaption"));
+    first->addWidget(caption);
+    first->addStretch(1);
+    m_status = new QLabel(footer);
+    m_status->setObjectName(QStringLiteral("statusBadge"));
+    m_status->setFont(monoFont(9, FontWeight::Bold));
+    first->addWidget(m_status);
+    footerLayout->addLayout(first);
+    m_operator = new QLabel(footer);
+    m_operator->setObjectName(QStringLiteral("sidebarOperatorName"));
+    m_operator->setTextFormat(Qt::PlainText);
+    m_operator->setFont(monoFont(10, FontWeight::Bold));
+    footerLayout->addWidget(m_operator);
+    layout->addWidget(footer);
+
+    for (auto signal : {&AppState::selectedModuleChanged, &AppState::sessionGateChanged,
+                        &AppState::moduleAvailabilityChanged, &AppState::phaseChanged})
+        connect(&m_state, signal, this, &SidebarView::refresh);
+    for (QObject *store : std::initializer_list<QObject *>{m_stores.settings, m_stores.outcomes, m_stores.publishing,
+                                                            m_stores.samples.data()}) {
+        if (auto *s = qobject_cast<ShellStore *>(store))
+            connect(s, &ShellStore::changed, this, &SidebarView::refresh);
+    }
+    connect(&ConnectionMonitor::shared(), &ConnectionMonitor::statusChanged, this, &SidebarView::refresh);
+    connect(&ThemeManager::shared(), &ThemeManager::modeChanged, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void SidebarView::setContext(TenantContext context)
+{
+    m_context = std::move(context);
+    rebuild();
+}
+
+void SidebarView::refresh()
+{
+    // Rows are rebuilt once per burst of changes, after the click that caused them.
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        rebuild();
+    });
+}
+
+void SidebarView::rebuild()
+{
+    m_rows = sidebarRows(m_state, m_stores);
+    for (QWidget *column : {m_main, m_utilities}) {
+        while (QLayoutItem *item = column->layout()->takeAt(0)) {
+            if (item->widget())
+                item->widget()->deleteLater();
+            delete item;
+        }
+    }
+    const QColor primary = palette::textPrimary();
+    const QColor secondary = palette::textSecondary();
+    for (const SidebarRow &row : m_rows) {
+        QWidget *column = row.utility ? m_utilities : m_main;
+        auto *button = new QToolButton(column);
+        const bool isModule = !row.destination.subpage;
+        button->setObjectName(isModule ? QStringLiteral("row:") + rawValue(row.destination.module)
+                                       : QStringLiteral("row:") + rawValue(row.destination.module)
+                                             + QLatin1Char('/') + *row.destination.subpage);
+        button->setText(row.label);
+        button->setToolTip(row.label);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setToolButtonStyle(isModule ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
+        if (isModule) {
+            button->setIcon(symbolIcon(row.symbol));
+            button->setIconSize(QSize(15, 15));
+        }
+        button->setFont(withTracking(monoFont(11, row.current ? FontWeight::Bold : FontWeight::Regular), 0.3));
+        button->setEnabled(!row.disabled);
+        const QColor fill = row.selectedLook ? palette::selectionFill() : QColor(Qt::transparent);
+        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; text-align: left;"
+                                             " padding: %3px 8px %3px %4px; }")
+                                  .arg((row.current ? primary : secondary).name(QColor::HexArgb),
+                                       fill.name(QColor::HexArgb), QString::number(isModule ? 10 : 8),
+                                       QString::number(isModule ? 16 : 32)));
+        const TovelDestination d = row.destination;
+        connect(button, &QToolButton::clicked, this, [this, d] { sidebarGo(m_state, m_stores, d); });
+        column->layout()->addWidget(button);
+    }
+    const ConnectionStatus status = sidebarStatus(m_state, ConnectionMonitor::shared().status());
+    m_status->setText(rawValue(status).toUpper());
+    m_operator->setText(m_context.operatorName.toUpper());
+    m_operator->setToolTip(m_context.operatorName);
+    for (QLabel *label : {m_status, m_operator})
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name(QColor::HexArgb)));
+    findChild<QLabel *>(QStringLiteral("operatorCaption"))
+        ->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name(QColor::HexArgb)));
+    update();
+}
+
+void SidebarView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette::surface());
+    const QColor hairline = atOpacity(palette::border(), 0.55);
+    for (QWidget *below : {m_utilities, findChild<QWidget *>(QStringLiteral("sidebarFooter"))}) {
+        if (below)
+            painter.fillRect(QRect(16, below->y(), width() - 32, 1), hairline);
+    }
+}
+
+} // namespace orvo

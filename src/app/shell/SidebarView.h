@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/state/ConnectionMonitor.h"
+#include "app/state/TenantContext.h"
+#include "backend/TovelModule.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+namespace orvo {
+
+class AppState;
+class OutcomesState;
+class PublishingState;
+class SamplesState;
+class SettingsState;
+
+// The stores the sidebar reads; the Samples desk may be absent.
+struct SidebarStores
+{
+    SettingsState *settings = nullptr;
+    OutcomesState *outcomes = nullptr;
+    PublishingState *publishing = nullptr;
+    QPointer<SamplesState> samples;
+};
+
+// One row of the sidebar as drawn.
+struct SidebarRow
+{
+    TovelDestination destination;
+    QString label;      // upper case
+    QString symbol;     // module rows only
+    bool utility = false;
+    bool current = false;
+    bool selectedLook = false;
+    bool disabled = false;
+    bool operator==(const SidebarRow &) const = default;
+};
+
+// The destination whose row is current.
+TovelDestination sidebarCurrent(const AppState &state, const SidebarStores &stores);
+// Every row, main list first, then the utility list.
+QList<SidebarRow> sidebarRows(const AppState &state, const SidebarStores &stores);
+// The connection state the footer shows: offline while the gate is recovering.
+ConnectionStatus sidebarStatus(const AppState &state, ConnectionStatus monitored);
+// What a click on a row does: checks, selects the module and hands a sub-page to its store.
+void sidebarGo(AppState &state, const SidebarStores &stores, const TovelDestination &destination);
+
+// The left column of the shell: the modules the operator may open, the
+// current module's sub-pages, Settings and the operator footer.
+class SidebarView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SidebarView(AppState &state, TenantContext context, SidebarStores stores, QWidget *parent = nullptr);
+
+    void setContext(TenantContext context);
+    const QList<SidebarRow> &rows() const noexcept { return m_rows; }
+    // Draws the rows again from the current values.
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+
+    AppState &m_state;
+    TenantContext m_context;
+    SidebarStores m_stores;
+    QList<SidebarRow> m_rows;
+    QWidget *m_main = nullptr;
+    QWidget *m_utilities = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_operator = nullptr;
+    bool m_refreshQueued = false;
+};
+
+} // namespace orvo

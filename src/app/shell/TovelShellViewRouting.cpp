@@ -1,0 +1,333 @@
+// The shell's routing: the guarded module switch, pending destinations,
+// notifications, conversations, the Settings shortcuts, resets of left
+// modules, the Samples activation and the work-calendar opener.
+#include "app/shell/TovelShellView.h"
+
+#include "app/shell/ContextSignalBus.h"
+#include "app/shell/SessionSheet.h"
+#include "app/shell/stores/CallSheetState.h"
+#include "app/shell/stores/EventsState.h"
+#include "app/shell/stores/PublishingState.h"
+#include "app/shell/stores/SamplesState.h"
+#include "app/shell/stores/TenantNotification.h"
+#include "app/shell/stores/WorkspaceStores.h"
+#include "app/state/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/LifetimeGuard.h"
+#include "platform/backend/rest/PostgrestQuery.h"
+#include "platform/json/JsonReader.h"
+#include "platform/json/UuidText.h"
+
+#include <QAbstractSpinBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace orvo {
+
+QCoro::Task<CallSheetRead> fetchCallSheetRead(BackendHttp supabase, QUuid id, TovelCalendarRoute route)
+{
+    PostgrestQuery query(std::move(supabase), QStringLiteral("orvo_verify_call_sheet_read"));
+    query.select(QStringLiteral("id,tenant_id,status,public_state"))
+        .eq(QStringLiteral("tenant_id"), uuidText(route.tenant))
+        .eq(QStringLiteral("id"), uuidText(id))
+        .single();
+    const CancelToken token;
+    QCoro::Task<PostgrestResponse> read = query.execute(token);
+    const PostgrestResponse response = co_await std::move(read);
+    co_return CallSheetRead::fromJson(JsonReader::fromValue(response.data));
+}
+
+bool TovelShellView::switchToModule(TovelModule module)
+{
+    const TovelDestination destination = TovelDestination::moduleOnly(module);
+    if (!m_state.canOpen(destination) || !m_samples->allowsRoute(destination, m_state.selectedModule()))
+        return false;
+    m_state.selectModule(destination);
+    return m_state.selectedModule() == module;
+}
+
+void TovelShellView::applyDestination(const TovelDestination &destination)
+{
+    if (!m_state.canOpen(destination) || !destination.subpage)
+        return;
+    const QString &id = *destination.subpage;
+    switch (destination.module) {
+    case TovelModule::outcomes:
+        if (const std::optional<OutcomesSubarea> page = outcomesSubareaFromRawValue(id))
+            m_outcomes->setSubarea(*page);
+        break;
+    case TovelModule::publishing:
+        m_publishing->openDestination(id);
+        break;
+    case TovelModule::samples:
+        if (const std::optional<SamplesArea> area = samplesAreaFromRawValue(id)) {
+            if (m_samples->allowsRoute(destination, m_state.selectedModule()))
+                m_samples->setArea(*area);
+        }
+        break;
+    case TovelModule::settings: {
+        const std::optional<SettingsSubarea> page = id == QLatin1String("Profile")
+                                                        ? std::optional(SettingsSubarea::organisation)
+                                                        : settingsSubareaFromRawValue(id);
+        if (page)
+            m_settings->setSubarea(*page);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TovelShellView::openNotification(const TenantNotification &notification)
+{
+    if (const std::optional<QUuid> request = notification.sampleRequestId()) {
+        const TovelDestination requests = TovelDestination::subpageOf(TovelModule::samples, QStringLiteral("requests"));
+        if (!m_state.canOpen(requests) || !m_samples->allowsRoute(requests, m_state.selectedModule())
+            || !switchToModule(TovelModule::samples))
+            return;
+        m_samples->setArea(SamplesArea::requests);
+        m_samples->openRequest(*request, payloadUuid(notification, QStringLiteral("sample_message_id")));
+        return;
+    }
+    const QString &type = notification.notificationType;
+    if (type == QLatin1String("rsvp_confirmed") || type == QLatin1String("rsvp_declined")
+        || type == QLatin1String("event_checkin")) {
+        if (switchToModule(TovelModule::events))
+            m_events->revealGuest({notification.sourceId, payloadUuid(notification, QStringLiteral("member_id")),
+                                   payloadUuid(notification, QStringLiteral("legacy_guest_id"))});
+    } else if (type == QLatin1String("std_saved") || type == QLatin1String("std_dismissed")) {
+        if (switchToModule(TovelModule::events)) {
+            m_events->selectedEventId = notification.sourceId;
+            m_events->publish();
+        }
+    } else if (type == QLatin1String("connection_accepted") || type == QLatin1String("relationship_upgraded")
+               || type == QLatin1String("member_invite_claimed") || type == QLatin1String("member_approved")) {
+        if (!switchToModule(TovelModule::directory))
+            return;
+        const std::optional<QString> member = notification.payloadString(QStringLiteral("member_id"));
+        if (member && !member->isEmpty())
+            m_directory->openContact(*member);
+    }
+}
+
+void TovelShellView::openContextSource(const ContextDestination &destination)
+{
+    if (!switchToModule(TovelModule::publishing))
+        return;
+    // After the switch has been published, so the desk is there to receive it.
+    QTimer::singleShot(200, &ContextSignalBus::shared(),
+                       [destination] { ContextSignalBus::shared().postSource(destination); });
+}
+
+void TovelShellView::openWorkspaceSettings()
+{
+    if (!switchToModule(TovelModule::settings))
+        return;
+    const bool manages = m_context.operatorRole == QLatin1String("owner") || m_context.operatorRole == QLatin1String("admin");
+    m_settings->setSubarea(manages ? SettingsSubarea::organisation : SettingsSubarea::account);
+}
+
+void TovelShellView::openAboutSettings()
+{
+    if (switchToModule(TovelModule::settings))
+        m_settings->setSubarea(SettingsSubarea::about);
+}
+
+void TovelShellView::resetInactiveModules()
+{
+    const std::optional<TovelModule> selected = m_state.selectedModule();
+    if (selected != TovelModule::directory) {
+        m_directory->setSelection(std::nullopt);
+        m_directory->syncInspectorWithSelection();
+    }
+    if (selected != TovelModule::discovery)
+        m_discovery->setSelectedMemberId(std::nullopt);
+    if (selected != TovelModule::events) {
+        m_events->isSeatingFullscreen = false;
+        m_events->isDoorModeFullscreen = false;
+        m_events->isSeatingPanelCollapsed = false;
+        m_events->selectedEventId.reset();
+        m_events->selectedEvent.reset();
+        m_events->stopRealtime();
+        m_events->clearEventDetail();
+        m_events->publish();
+    }
+    if (selected != TovelModule::outcomes)
+        m_outcomes->clearSelection();
+    if (selected != TovelModule::publishing) {
+        const std::optional<QUuid> credential = std::exchange(m_publishing->selectedCredentialId, std::nullopt);
+        m_publishing->selectedCredentialDidChange(credential);
+        const std::optional<QUuid> sheet = std::exchange(m_callSheets->selectedCallSheetId, std::nullopt);
+        m_callSheets->selectedCallSheetIdDidSet(sheet);
+    }
+}
+
+QString TovelShellView::samplesActivationKey() const
+{
+    const bool open = m_state.sessionGate() == TovelSessionGate::open && sessionActive();
+    const auto &availability = m_state.moduleAvailability();
+    auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    return QStringList{m_state.selectedModule() == TovelModule::samples ? QStringLiteral("samples")
+                                                                         : QStringLiteral("other"),
+                       open ? QStringLiteral("open") : QStringLiteral("closed"), m_context.tenantId.toString(QUuid::WithoutBraces),
+                       flag(m_state.canOpen(TovelDestination::moduleOnly(TovelModule::samples))),
+                       flag(availability && availability->samplesEnabled),
+                       flag(availability && availability->samplesCompletionRequired)}
+        .join(QLatin1Char('|'));
+}
+
+QCoro::Task<void> TovelShellView::activateSamples()
+{
+    const QString key = samplesActivationKey();
+    if (!m_onScreen || key == m_samplesKey)
+        co_return;
+    m_samplesKey = key;
+    auto guard = LifetimeGuard(this);
+    const auto &availability = m_state.moduleAvailability();
+    m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
+    m_samples->setModuleEnabled(availability && availability->samplesEnabled);
+    const bool open = m_state.sessionGate() == TovelSessionGate::open && sessionActive();
+    if (!open || !m_state.canOpen(TovelDestination::moduleOnly(TovelModule::samples))) {
+        m_samples->stopLive();
+        co_return;
+    }
+    if (m_state.selectedModule() != TovelModule::samples)
+        co_return;
+    if (!m_samples->moduleEnabled())
+        m_samples->setArea(SamplesArea::loans);
+    if (!m_samples->hasSession()) {
+        co_await m_samples->openSession();
+        if (!guard || m_samplesKey != key)
+            co_return;
+    }
+    co_await m_samples->ensureLive();
+}
+
+void TovelShellView::forwardSessionTrouble(const TovelRequestDisposition &disposition)
+{
+    QPointer<AppState> state(&m_state);
+    QTimer::singleShot(0, &m_state, [state, disposition] {
+        if (state)
+            state->handle(disposition);
+    });
+}
+
+bool TovelShellView::hasOpenEditor(QWidget *window) const
+{
+    if (!window)
+        return false;
+    for (const QDialog *dialog : window->findChildren<QDialog *>()) {
+        if (dialog->isVisible() && dialog->isWindow())
+            return true;
+    }
+    const QWidget *focus = window->focusWidget();
+    if (const auto *line = qobject_cast<const QLineEdit *>(focus); line && !line->isReadOnly())
+        return true;
+    if (const auto *text = qobject_cast<const QTextEdit *>(focus); text && !text->isReadOnly())
+        return true;
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(focus); plain && !plain->isReadOnly())
+        return true;
+    if (m_state.selectedModule() != TovelModule::publishing)
+        return false;
+    EditorialDeskState &desk = m_publishing->editorialDesk();
+    if (m_publishing->subarea() == PublishingSubarea::editorialDesk
+        && (desk.openedStory || desk.pending || desk.writing || desk.relationships().isBusy))
+        return true;
+    return m_publishing->sheetMode.has_value() || m_callSheets->sheetMode.has_value();
+}
+
+void TovelShellView::bringMainWindowForward() const
+{
+    if (QWidget *window = m_state.calendarMainWindow) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+QCoro::Task<std::optional<QString>> TovelShellView::openCalendarRecord(TovelCalendarRoute route,
+                                                                      WorkCalendarEntry entry)
+{
+    const QString unavailable = QStringLiteral("This workspace is unavailable.");
+    const QString editorOpen = QStringLiteral("Finish or close the open editor in Tovel, then try again.");
+    if (m_state.calendarRoute() != route)
+        co_return unavailable;
+    const QPointer<QWidget> window = m_state.calendarMainWindow;
+    if (!window)
+        co_return unavailable;
+    if (hasOpenEditor(window))
+        co_return editorOpen;
+    const QString &role = entry.kind;
+    const QUuid rowId(entry.id);
+    if (role == QLatin1String("brand") || role == QLatin1String("talent")) {
+        if (!m_state.canOpen(TovelDestination::subpageOf(TovelModule::publishing, QStringLiteral("Editorial Desk")))
+            || !switchToModule(TovelModule::publishing))
+            co_return QStringLiteral("Tovel cannot open this lead from the current workspace.");
+        m_publishing->openLead(rowId, role, route);
+        bringMainWindowForward();
+        co_return std::nullopt;
+    }
+    if (role == QLatin1String("shoot")) {
+        if (!m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)) || !entry.productionDay)
+            co_return QStringLiteral("This Shoot day is unavailable.");
+        m_calendarShoot = CalendarShootTarget{rowId, *entry.productionDay, route, m_state.accessGeneration()};
+        m_shootSheet->setRequested(true);
+        bringMainWindowForward();
+        co_return std::nullopt;
+    }
+    if (role == QLatin1String("event") || role == QLatin1String("deadline")) {
+        if (!switchToModule(TovelModule::events))
+            co_return QStringLiteral("Tovel cannot open this Event from the current workspace.");
+        m_events->segment = EventsSegment::active;
+        m_events->openEvent(rowId, EventDetailTab::overview);
+        bringMainWindowForward();
+        co_return std::nullopt;
+    }
+    if (role != QLatin1String("production"))
+        co_return std::nullopt;
+
+    // A production day opens its call sheet, read first.
+    if (!m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)))
+        co_return QStringLiteral("Publishing is unavailable.");
+    auto guard = LifetimeGuard(this);
+    const qint64 generation = m_state.accessGeneration();
+    AppState *state = &m_state;
+    QPointer<AppState> stateGuard(state);
+    CallSheetRead sheet;
+    try {
+        QCoro::Task<CallSheetRead> read = fetchCallSheet(rowId, route);
+        sheet = co_await std::move(read);
+    } catch (...) {
+        co_return QStringLiteral("This Call Sheet could not be opened.");
+    }
+    const QString gone = QStringLiteral("This Call Sheet is unavailable.");
+    if (!guard || !stateGuard || state->calendarRoute() != route || state->accessGeneration() != generation
+        || !window || state->calendarMainWindow != window || sheet.tenantId != route.tenant || sheet.isCancelled())
+        co_return gone;
+    if (hasOpenEditor(window))
+        co_return editorOpen;
+    if (!switchToModule(TovelModule::publishing))
+        co_return QStringLiteral("Tovel cannot leave the current workspace.");
+    m_callSheets->setTenant(route.tenant);
+    bool replaced = false;
+    for (CallSheetRead &existing : m_callSheets->sheets) {
+        if (existing.id == sheet.id) {
+            existing = sheet;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        m_callSheets->sheets.append(sheet);
+    m_callSheets->segment = sheet.isPast() ? CallSheetsSegment::past : CallSheetsSegment::current;
+    const std::optional<QUuid> previous = std::exchange(m_callSheets->selectedCallSheetId, sheet.id);
+    m_callSheets->selectedCallSheetIdDidSet(previous);
+    m_publishing->openDestination(QStringLiteral("Call Sheets"));
+    bringMainWindowForward();
+    co_return std::nullopt;
+}
+
+} // namespace orvo

@@ -1,0 +1,52 @@
+#include "app/shell/stores/CallSheetState.h"
+
+#include "platform/json/JsonReader.h"
+
+namespace orvo {
+
+CallSheetRead CallSheetRead::fromJson(const JsonReader &row)
+{
+    return {row.uuid(u"id"), row.uuid(u"tenant_id"), row.string(u"status"), row.string(u"public_state")};
+}
+
+bool CallSheetRead::isCancelled() const
+{
+    return status == QLatin1String("cancelled") || publicState == QLatin1String("cancelled");
+}
+
+bool CallSheetRead::isPast() const
+{
+    return !isCancelled() && publicState == QLatin1String("past");
+}
+
+QCoro::Task<void> CallSheetState::reload()
+{
+    note(QStringLiteral("CallSheetState.reload"));
+    co_return;
+}
+
+void CallSheetState::clearTransientState()
+{
+    note(QStringLiteral("CallSheetState.clearTransientState"));
+    sheetMode.reset();
+    emit changed();
+}
+
+void CallSheetState::setTenant(QUuid tenantId)
+{
+    if (m_tenant == tenantId)
+        return;
+    m_tenant = tenantId;
+    sheets.clear();
+    selectedCallSheetId.reset();
+    emit changed();
+}
+
+void CallSheetState::selectedCallSheetIdDidSet(std::optional<QUuid> previous)
+{
+    if (previous != selectedCallSheetId)
+        note(QStringLiteral("CallSheetState.selectedCallSheetIdDidSet"));
+    emit changed();
+}
+
+} // namespace orvo

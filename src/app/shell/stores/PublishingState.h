@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/shell/stores/ShellStore.h"
+#include "app/state/TovelCalendarRoute.h"
+#include "platform/backend/BackendHttp.h"
+
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace orvo {
+
+// Continuing relationships of the editorial desk; the shell reads only whether it is busy.
+class TovelRelationshipState final : public ShellStore
+{
+    Q_OBJECT
+
+public:
+    using ShellStore::ShellStore;
+    bool isBusy = false;
+};
+
+enum class EditorialLoad { idle, loading, loaded, failed, denied };
+
+// The editorial desk controller shared by every Publishing screen.
+class EditorialDeskState final : public ShellStore
+{
+    Q_OBJECT
+
+public:
+    using ShellStore::ShellStore;
+
+    EditorialLoad phase = EditorialLoad::idle;
+    bool writing = false;
+    std::optional<QUuid> openedStory;
+    std::optional<QString> pending;
+    TovelRelationshipState &relationships() { return m_relationships; }
+    qint64 epoch() const noexcept { return m_epoch; }
+
+    // Empties the desk and bumps its epoch; with `clearingProtectedInput` the
+    // Keychain-protected copies of unsaved input go too.
+    void reset(bool clearingProtectedInput, bool keepingScope);
+    QCoro::Task<void> refreshIfNeeded(bool quick);
+
+private:
+    TovelRelationshipState m_relationships;
+    qint64 m_epoch = 0;
+};
+
+enum class PublishingSubarea { editorialDesk, documents };
+enum class PublishingDocumentKind { lor, callSheets };
+
+// The operator's editorial desk access ("orvo_tovel_get_editorial_desk_access").
+struct EditorialAccess
+{
+    bool canRead = false;
+    bool operator==(const EditorialAccess &) const = default;
+};
+
+// A lead opened from the work calendar.
+struct OpenedLead
+{
+    QUuid id;
+    QString kind;
+    TovelCalendarRoute route;
+    bool operator==(const OpenedLead &) const = default;
+};
+
+// The Publishing store as the shell drives it.
+class PublishingState final : public ShellStore
+{
+    Q_OBJECT
+
+public:
+    explicit PublishingState(std::optional<BackendHttp> supabase, QObject *parent = nullptr);
+
+    EditorialDeskState &editorialDesk() { return m_desk; }
+    PublishingSubarea subarea() const noexcept { return m_subarea; }
+    void setSubarea(PublishingSubarea subarea);
+    bool explicitPublishingDestination = false;
+    const std::optional<EditorialAccess> &editorialAccess() const noexcept { return m_editorialAccess; }
+    void setEditorialAccess(std::optional<EditorialAccess> access);
+    std::optional<QString> sheetMode;
+    std::optional<QUuid> selectedCredentialId;
+    const std::optional<PublishingDocumentKind> &documentKind() const noexcept { return m_documentKind; }
+    const std::optional<QUuid> &tenant() const noexcept { return m_tenant; }
+    const std::optional<OpenedLead> &openedLead() const noexcept { return m_openedLead; }
+
+    void adoptTenant(QUuid tenantId);
+    // Reads the desk access; kept only while no newer read started.
+    QCoro::Task<void> loadEditorialAccess();
+    void openDestination(const QString &name);
+    void openLead(QUuid leadId, QString kind, TovelCalendarRoute route);
+    void selectedCredentialDidChange(std::optional<QUuid> previous);
+
+private:
+    std::optional<BackendHttp> m_supabase;
+    EditorialDeskState m_desk;
+    PublishingSubarea m_subarea = PublishingSubarea::documents;
+    std::optional<EditorialAccess> m_editorialAccess;
+    std::optional<PublishingDocumentKind> m_documentKind;
+    std::optional<QUuid> m_tenant;
+    std::optional<OpenedLead> m_openedLead;
+    qint64 m_accessGeneration = 0;
+};
+
+} // namespace orvo

@@ -1,0 +1,116 @@
+#include "app/shell/stores/SamplesState.h"
+
+#include <array>
+
+namespace orvo {
+
+namespace {
+
+constexpr std::array<const char *, 3> kAreas{"inventory", "requests", "loans"};
+
+} // namespace
+
+QString rawValue(SamplesArea area)
+{
+    return QString::fromLatin1(kAreas[static_cast<std::size_t>(area)]);
+}
+
+std::optional<SamplesArea> samplesAreaFromRawValue(const QString &text)
+{
+    for (std::size_t i = 0; i < kAreas.size(); ++i) {
+        if (text == QLatin1String(kAreas[i]))
+            return static_cast<SamplesArea>(i);
+    }
+    return std::nullopt;
+}
+
+SamplesState::SamplesState(QUuid tenantId, QObject *parent)
+    : ShellStore(parent)
+    , m_tenantId(tenantId)
+{
+}
+
+void SamplesState::setArea(SamplesArea area)
+{
+    m_area = area;
+    emit changed();
+}
+
+void SamplesState::setModuleEnabled(bool enabled)
+{
+    m_moduleEnabled = enabled;
+    emit changed();
+}
+
+void SamplesState::setWorkspaceReadOnly(bool readOnly)
+{
+    m_workspaceReadOnly = readOnly;
+    emit changed();
+}
+
+void SamplesState::setLiveConnected(bool connected)
+{
+    m_liveConnected = connected;
+    emit changed();
+}
+
+void SamplesState::setLastSuccessfulLiveRead(double seconds)
+{
+    m_lastSuccessfulLiveRead = seconds;
+}
+
+void SamplesState::setHoldsWork(bool holds)
+{
+    m_holdsWork = holds;
+    emit changed();
+}
+
+bool SamplesState::allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const
+{
+    if (!m_holdsWork || current != TovelModule::samples)
+        return true;
+    if (destination.module != TovelModule::samples)
+        return false;
+    return !destination.subpage || *destination.subpage == rawValue(m_area);
+}
+
+QCoro::Task<void> SamplesState::openRequest(QUuid requestId, std::optional<QUuid> revealing)
+{
+    note(QStringLiteral("SamplesState.openRequest"));
+    m_openedRequest = std::pair(requestId, revealing);
+    emit changed();
+    co_return;
+}
+
+QCoro::Task<void> SamplesState::openSession()
+{
+    note(QStringLiteral("SamplesState.openSession"));
+    m_hasSession = true;
+    emit changed();
+    co_return;
+}
+
+QCoro::Task<void> SamplesState::ensureLive()
+{
+    note(QStringLiteral("SamplesState.ensureLive"));
+    if (m_hasSession && !m_liveOpen) {
+        m_liveOpen = true;
+        emit changed();
+    }
+    co_return;
+}
+
+void SamplesState::requestLiveRefresh()
+{
+    note(QStringLiteral("SamplesState.requestLiveRefresh"));
+}
+
+void SamplesState::stopLive()
+{
+    note(QStringLiteral("SamplesState.stopLive"));
+    m_liveOpen = false;
+    m_liveConnected = false;
+    emit changed();
+}
+
+} // namespace orvo

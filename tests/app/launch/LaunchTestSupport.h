@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/root/RootTestSupport.h"
+#include "app/state/ClientVersion.h"
+#include "design/theme/Palette.h"
+#include "localbackend/Fault.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QString>
+
+namespace orvo::test {
+
+inline QString launchScreenshotDir()
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/launch"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+inline QString appearanceName(Appearance appearance)
+{
+    return appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+}
+
+// Saves the widget as <name>-<appearance>.png under the launch screenshots.
+inline ::testing::AssertionResult saveShot(QWidget *widget, const QString &name, Appearance appearance)
+{
+    const QString file = QDir(launchScreenshotDir()).filePath(name + QLatin1Char('-') + appearanceName(appearance)
+                                                               + QStringLiteral(".png"));
+    if (grabImage(widget).save(file))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "could not save " << file.toStdString();
+}
+
+// Screens over a state that shows them without starting up by itself.
+class LaunchScreenTest : public RootViewTest
+{
+protected:
+    // The JSON bodies the stand-in received at a path, oldest first.
+    QList<QJsonObject> bodiesAt(const QString &path) const
+    {
+        QList<QJsonObject> bodies;
+        for (const auto &request : backend->requests()) {
+            if (request.path == path)
+                bodies.append(QJsonDocument::fromJson(request.body).object());
+        }
+        return bodies;
+    }
+};
+
+} // namespace orvo::test

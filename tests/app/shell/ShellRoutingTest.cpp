@@ -1,0 +1,364 @@
+#include "app/root/RootTestSupport.h"
+#include "app/shell/ShellBanners.h"
+#include "app/shell/SidebarView.h"
+#include "app/shell/TovelShellView.h"
+#include "app/shell/stores/EventsState.h"
+#include "app/shell/stores/PublishingState.h"
+#include "app/shell/stores/SamplesState.h"
+#include "app/shell/stores/TenantNotification.h"
+#include "app/shell/stores/WorkspaceStores.h"
+#include "design/icons/OrvoSymbols.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+TovelModuleAvailability everything()
+{
+    TovelModuleAvailability a;
+    a.eventsEffective = a.samplesEnabled = a.publishingStanding = true;
+    for (TovelModule m : sidebarModules())
+        a.operatorModules.insert(rawValue(m));
+    return a;
+}
+
+class ShellTest : public RootViewTest
+{
+protected:
+    AppState &readyState(const TenantContext &context = sampleContext())
+    {
+        AppState &s = quietState();
+        AppStateTestAccess::setPhase(s, AppPhase::ready(context));
+        AppStateTestAccess::setModuleAvailability(s, everything());
+        return s;
+    }
+};
+
+// Every symbol the catalogue, modules and pages use resolves to a bundled Breeze icon.
+TEST_F(ShellTest, EverySymbolResolvesThroughTheCatalogue)
+{
+    QStringList symbols = knownSymbols();
+    for (int i = 0; i < 10; ++i) {
+        const auto module = static_cast<TovelModule>(i);
+        symbols << systemImage(module);
+        for (const ModuleSubarea &page : subareas(module) + plannedSubareas(module))
+            symbols << page.systemImage;
+    }
+    for (const QString &symbol : symbols) {
+        SCOPED_TRACE(symbol.toStdString());
+        ASSERT_TRUE(symbolIconName(symbol).has_value());
+        EXPECT_FALSE(symbolIcon(symbol).isNull());
+    }
+    EXPECT_TRUE(symbolIcon(QStringLiteral("no.such.symbol")).isNull());
+}
+
+TEST_F(ShellTest, AvailableModulesNeedTheirFlagsAndTheOperator)
+{
+    TovelModuleAvailability a = everything();
+    a.samplesEnabled = false;
+    a.samplesCompletionRequired = true;
+    a.publishingStanding = false;
+    const QSet<TovelModule> expected{TovelModule::overview, TovelModule::directory, TovelModule::discovery,
+                                     TovelModule::events, TovelModule::settings};
+    EXPECT_EQ(a.availableModules(), expected);
+    EXPECT_EQ(TovelModuleAvailability{}.availableModules(), QSet<TovelModule>{TovelModule::settings});
+}
+
+struct NotificationCase
+{
+    const char *name;
+    QString type;
+    QJsonObject payload;
+    std::optional<TovelModule> module; // none: nothing changes
+    std::function<void(TovelShellView &)> check;
+};
+
+// Every route of a workspace notification, malformed payloads included.
+TEST_F(ShellTest, NotificationsRouteToTheirModules)
+{
+    const QUuid source = QUuid::createUuid();
+    const QString member = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString request = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QList<NotificationCase> cases{
+        {"sample request", QStringLiteral("system_alert"),
+         {{QStringLiteral("sample_request_id"), request}, {QStringLiteral("sample_message_id"), QStringLiteral("x")}},
+         TovelModule::samples,
+         [&](TovelShellView &shell) {
+             EXPECT_EQ(shell.samplesState().area(), SamplesArea::requests);
+             ASSERT_TRUE(shell.samplesState().openedRequest());
+             EXPECT_EQ(shell.samplesState().openedRequest()->first, QUuid(request));
+             EXPECT_FALSE(shell.samplesState().openedRequest()->second) << "a malformed message id is left out";
+         }},
+        {"alert without request", QStringLiteral("system_alert"), {}, std::nullopt, {}},
+        {"alert with malformed request", QStringLiteral("system_alert"),
+         {{QStringLiteral("sample_request_id"), QStringLiteral("not-a-uuid")}}, std::nullopt, {}},
+        {"rsvp declined, malformed member", QStringLiteral("rsvp_declined"),
+         {{QStringLiteral("member_id"), QStringLiteral("42")}}, TovelModule::events,
+         [&](TovelShellView &shell) {
+             EXPECT_EQ(shell.eventsState().pendingReveal(), (EventsState::GuestReveal{source, std::nullopt, std::nullopt}));
+         }},
+        {"check-in with member", QStringLiteral("event_checkin"), {{QStringLiteral("member_id"), member}},
+         TovelModule::events,
+         [&](TovelShellView &shell) {
+             EXPECT_EQ(shell.eventsState().pendingReveal()->memberId, QUuid(member));
+         }},
+        {"save-the-date", QStringLiteral("std_saved"), {}, TovelModule::events,
+         [&](TovelShellView &shell) { EXPECT_EQ(shell.eventsState().selectedEventId, source); }},
+        {"member approved, empty id", QStringLiteral("member_approved"), {{QStringLiteral("member_id"), QString()}},
+         TovelModule::directory, [](TovelShellView &shell) { EXPECT_FALSE(shell.directoryState().openedContact()); }},
+        {"connection accepted", QStringLiteral("connection_accepted"), {{QStringLiteral("member_id"), member}},
+         TovelModule::directory,
+         [&](TovelShellView &shell) { EXPECT_EQ(shell.directoryState().openedContact(), member); }},
+        {"unknown kind", QStringLiteral("RSVP_CONFIRMED"), {}, std::nullopt, {}},
+    };
+    for (const NotificationCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState &s = readyState();
+        AppStateTestAccess::setSelectedModule(s, TovelModule::settings);
+        TovelShellView shell(s, sampleContext());
+        TenantNotification notification;
+        notification.notificationType = c.type;
+        notification.sourceId = source;
+        notification.payload = c.payload;
+        shell.openNotification(notification);
+        EXPECT_EQ(s.selectedModule(), c.module.value_or(TovelModule::settings));
+        if (c.check)
+            c.check(shell);
+    }
+}
+
+// A desk holding work keeps the operator in Samples: nothing routes out.
+TEST_F(ShellTest, SamplesDeskWithWorkRefusesEverySwitch)
+{
+    AppState &s = readyState();
+    TovelShellView shell(s, sampleContext());
+    AppStateTestAccess::setSelectedModule(s, TovelModule::samples);
+    shell.samplesState().setHoldsWork(true);
+    EXPECT_FALSE(shell.switchToModule(TovelModule::directory));
+    shell.openWorkspaceSettings();
+    EXPECT_EQ(s.selectedModule(), TovelModule::samples);
+
+    const SidebarStores stores{&shell.settingsState(), &shell.outcomesState(), &shell.publishingState(),
+                               &shell.samplesState()};
+    QStringList enabled;
+    for (const SidebarRow &row : sidebarRows(s, stores)) {
+        if (!row.disabled)
+            enabled << row.label;
+    }
+    EXPECT_EQ(enabled, (QStringList{QStringLiteral("SAMPLES"), QStringLiteral("INVENTORY")}));
+}
+
+struct SidebarCase
+{
+    const char *name;
+    std::optional<TovelModuleAvailability> availability;
+    QString role;
+    std::optional<TovelModule> selected;
+    QStringList labels;
+    QString current;
+};
+
+TEST_F(ShellTest, SidebarRowsFollowAvailabilityAndRole)
+{
+    TovelModuleAvailability noEvents = everything();
+    noEvents.eventsEffective = false;
+    const QStringList main{QStringLiteral("OVERVIEW"), QStringLiteral("DIRECTORY"), QStringLiteral("DISCOVER"),
+                           QStringLiteral("EVENTS"), QStringLiteral("PUBLISHING"), QStringLiteral("SAMPLES")};
+    const QList<SidebarCase> cases{
+        {"not loaded", std::nullopt, QStringLiteral("owner"), std::nullopt, {QStringLiteral("SETTINGS")},
+         QString()},
+        {"no module selected", everything(), QStringLiteral("owner"), std::nullopt,
+         main + QStringList{QStringLiteral("SETTINGS")}, QStringLiteral("OVERVIEW")},
+        {"events off", noEvents, QStringLiteral("owner"), TovelModule::overview,
+         QStringList{QStringLiteral("OVERVIEW"), QStringLiteral("DIRECTORY"), QStringLiteral("DISCOVER"),
+                     QStringLiteral("PUBLISHING"), QStringLiteral("SAMPLES"), QStringLiteral("SETTINGS")},
+         QStringLiteral("OVERVIEW")},
+        {"settings for a member", everything(), QStringLiteral("member"), TovelModule::settings,
+         main + QStringList{QStringLiteral("SETTINGS"), QStringLiteral("ACCOUNT"), QStringLiteral("VARROW"),
+                            QStringLiteral("ABOUT")},
+         QStringLiteral("ACCOUNT")},
+        {"publishing without desk access", everything(), QStringLiteral("owner"), TovelModule::publishing,
+         QStringList{QStringLiteral("OVERVIEW"), QStringLiteral("DIRECTORY"), QStringLiteral("DISCOVER"),
+                     QStringLiteral("EVENTS"), QStringLiteral("PUBLISHING"), QStringLiteral("DOCUMENTS"),
+                     QStringLiteral("SAMPLES"), QStringLiteral("SETTINGS")},
+         QStringLiteral("DOCUMENTS")},
+        {"outcomes selected", everything(), QStringLiteral("owner"), TovelModule::outcomes,
+         main + QStringList{QStringLiteral("SETTINGS")}, QString()},
+    };
+    for (const SidebarCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState &s = readyState(sampleContext(QStringLiteral("Orvo Demo Studio"), c.role));
+        AppStateTestAccess::setModuleAvailability(s, c.availability);
+        AppStateTestAccess::setSelectedModule(s, c.selected);
+        TovelShellView shell(s, sampleContext(QStringLiteral("Orvo Demo Studio"), c.role));
+        const SidebarStores stores{&shell.settingsState(), &shell.outcomesState(), &shell.publishingState(),
+                                   &shell.samplesState()};
+        QStringList labels;
+        QString current;
+        for (const SidebarRow &row : sidebarRows(s, stores)) {
+            labels << row.label;
+            if (row.current && row.selectedLook)
+                current = row.label;
+        }
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(current, c.current);
+    }
+}
+
+TEST_F(ShellTest, SidebarShowsOfflineWhileRecovering)
+{
+    AppState &s = readyState();
+    EXPECT_EQ(sidebarStatus(s, ConnectionStatus::live), ConnectionStatus::live);
+    s.setSessionGate(TovelSessionGate::recovering);
+    EXPECT_EQ(sidebarStatus(s, ConnectionStatus::live), ConnectionStatus::offline);
+}
+
+struct BannerCase
+{
+    const char *name;
+    std::function<void(TenantContext &)> shape;
+    TovelSessionGate gate;
+    QStringList texts;
+};
+
+TEST_F(ShellTest, BannersAndTheirPrecedence)
+{
+    const QString readOnly = QStringLiteral(
+        "READ-ONLY MODE — this workspace is currently locked. Data remains visible, but changes are disabled.");
+    const QString below =
+        QStringLiteral("This version will not reopen after you quit. Download the current Tovel to continue.");
+    const QString soon = QStringLiteral("A newer Tovel will be required soon. This version keeps working until then.");
+    const QString lost = QStringLiteral("Orvo can't be reached. Your work is still here and will reconnect.");
+    auto pending = [](TenantContext &c, std::optional<qint64> build, QString at) {
+        c.pendingMinSupportedVersion = QStringLiteral("4.2.0");
+        c.pendingMinSupportedBuild = build;
+        c.pendingEffectiveAt = at;
+    };
+    const QList<BannerCase> cases{
+        {"read-only and below minimum",
+         [](TenantContext &c) { c.isReadOnly = true; c.minSupportedVersion = QStringLiteral("2.0.0"); },
+         TovelSessionGate::open, {readOnly, below}},
+        {"below both gates", [&](TenantContext &c) {
+             c.minSupportedVersion = QStringLiteral("2.0.0");
+             pending(c, 410, QStringLiteral("not a date"));
+         }, TovelSessionGate::open, {below}},
+        {"same version, no minimum build", [](TenantContext &c) { c.minSupportedVersion = QStringLiteral("1.0.0"); },
+         TovelSessionGate::open, {}},
+        {"warning false hides", [&](TenantContext &c) { pending(c, 410, QStringLiteral("x")); c.upgradeWarning = false; },
+         TovelSessionGate::open, {}},
+        {"warning true without pending", [](TenantContext &c) { c.upgradeWarning = true; }, TovelSessionGate::open,
+         {soon}},
+        {"pending without build", [&](TenantContext &c) { pending(c, std::nullopt, QStringLiteral("x")); },
+         TovelSessionGate::open, {}},
+        {"pending date verbatim", [&](TenantContext &c) { pending(c, 410, QStringLiteral("next spring")); },
+         TovelSessionGate::open,
+         {QStringLiteral("A newer Tovel will be required from next spring — 4.2.0 (410). This version keeps working until then.")}},
+        {"recovering, read-only, version",
+         [&](TenantContext &c) { c.isReadOnly = true; c.upgradeWarning = true; }, TovelSessionGate::recovering,
+         {readOnly, soon, lost}},
+    };
+    for (const BannerCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TenantContext context = sampleContext();
+        c.shape(context);
+        QStringList texts;
+        for (const ShellBanner &banner : shellBanners(context, c.gate, QStringLiteral("1.0.0"), 100))
+            texts << banner.text;
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
+// The gate leaving open stops the live work in a fixed order and keeps the
+// operator's protected input; its return restarts the services.
+TEST_F(ShellTest, TeardownAndRestartFollowTheGate)
+{
+    AppState &s = readyState();
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    ShellCallLog log; // outlives the shell, which records its teardown into it
+    TovelShellView shell(s, sampleContext());
+    shell.recordCalls(&log);
+    shell.show();
+    log.clear();
+
+    s.setSessionGate(TovelSessionGate::recovering);
+    // The Directory store is bound to the access first; the Samples
+    // activation, its key changed, stops the live feed once more at the end.
+    EXPECT_EQ(log.entries(), (QStringList{
+                                 QStringLiteral("DirectoryState.reset"),
+                                 QStringLiteral("EditorialDeskState.reset(false, false)"),
+                                 QStringLiteral("ConnectionMonitor.stop"),
+                                 QStringLiteral("NotificationsState.stop"),
+                                 QStringLiteral("AppState.standingWatch.cancel"),
+                                 QStringLiteral("TovelSyncController.stop"),
+                                 QStringLiteral("CallSheetState.clearTransientState"),
+                                 QStringLiteral("SamplesState.stopLive"),
+                                 QStringLiteral("SamplesState.stopLive"),
+                             }));
+    EXPECT_FALSE(s.hasStandingWatch());
+    log.clear();
+
+    s.setSessionGate(TovelSessionGate::open);
+    EXPECT_EQ(log.entries(), (QStringList{
+                                 QStringLiteral("ConnectionMonitor.start"),
+                                 QStringLiteral("NotificationsState.loadUnreadCount"),
+                                 QStringLiteral("NotificationsState.startRealtime"),
+                                 QStringLiteral("NotificationsState.startPolling"),
+                                 QStringLiteral("AppState.startStandingWatch"),
+                                 QStringLiteral("TovelSyncController.start"),
+                                 QStringLiteral("CallSheetState.reload"),
+                             }));
+    EXPECT_TRUE(s.hasStandingWatch());
+    s.setSessionGate(TovelSessionGate::recovering);
+}
+
+struct CalendarCase
+{
+    const char *name;
+    QString kind;
+    std::optional<QString> productionDay;
+    bool otherRoute;
+    bool editorOpen;
+    std::optional<QString> answer;
+};
+
+TEST_F(ShellTest, CalendarOpenerRefusals)
+{
+    const QList<CalendarCase> cases{
+        {"other workspace", QStringLiteral("event"), std::nullopt, true, false,
+         QStringLiteral("This workspace is unavailable.")},
+        {"open editor", QStringLiteral("event"), std::nullopt, false, true,
+         QStringLiteral("Finish or close the open editor in Tovel, then try again.")},
+        {"shoot without day", QStringLiteral("shoot"), std::nullopt, false, false,
+         QStringLiteral("This Shoot day is unavailable.")},
+        {"shoot with day", QStringLiteral("shoot"), QStringLiteral("2025-03-01"), false, false, std::nullopt},
+        {"event", QStringLiteral("event"), std::nullopt, false, false, std::nullopt},
+    };
+    for (const CalendarCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState &s = readyState();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        signIn(s.auth());
+        AppStateTestAccess::setWorkspaceUserId(s, s.auth().currentSession()->user.id);
+        QWidget window;
+        auto *shell = new TovelShellView(s, sampleContext(), std::nullopt, &window);
+        auto *field = new QLineEdit(&window);
+        window.show();
+        if (c.editorOpen)
+            field->setFocus();
+        const std::optional<TovelCalendarRoute> route = s.calendarRoute();
+        ASSERT_TRUE(route.has_value());
+        TovelCalendarRoute asked = *route;
+        if (c.otherRoute)
+            asked.tenant = QUuid::createUuid();
+        const WorkCalendarEntry entry{QUuid::createUuid().toString(QUuid::WithoutBraces), c.kind, QString(),
+                                      c.productionDay};
+        EXPECT_EQ(await(shell->openCalendarRecord(asked, entry)), c.answer);
+        EXPECT_EQ(s.selectedModule() == TovelModule::events, c.kind == QLatin1String("event") && !c.answer);
+    }
+}
+
+} // namespace
+} // namespace orvo::test

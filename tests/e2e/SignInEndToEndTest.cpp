@@ -1,0 +1,133 @@
+#include "app/MainWindow.h"
+#include "app/launch/LoginView.h"
+#include "app/root/ConsoleStartup.h"
+#include "app/root/RootView.h"
+#include "app/root/ZazaZidorApp.h"
+#include "app/shell/TovelShellView.h"
+#include "app/state/AppState.h"
+#include "localbackend/DemoWorkspace.h"
+#include "localbackend/LocalBackend.h"
+#include "localbackend/auth/AuthService.h"
+#include "platform/settings/BuildSettings.h"
+#include "support/Await.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <variant>
+
+namespace orvo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStep = std::chrono::milliseconds(30s); // generous: only for "it finishes"
+
+QString screenshotDir()
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The console's process-wide backend client is built once, from the
+// environment, and keeps its session in the Secret Service: these tests need
+// the throwaway one tests/support/with-secret-service provides.
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("ORVO_TEST_SECRET_SERVICE"))
+            GTEST_SKIP() << "needs a throwaway Secret Service (run through tests/support/with-secret-service)";
+    }
+
+    void saveStep(QWidget *window, const QString &name)
+    {
+        // Lets the screen's transitions finish, so the picture shows it settled.
+        QTest::qWait(600);
+        const QString file = QDir(screenshotDir()).filePath(QString::number(++m_step) + QLatin1Char('-') + name
+                                                            + QStringLiteral(".png"));
+        EXPECT_TRUE(window->grab().toImage().save(file)) << file.toStdString();
+    }
+
+private:
+    int m_step = 0;
+};
+
+// The stand-in in demo mode, the environment its env file would give, and
+// the console's own start-up; then the operator types the demo address and
+// the code the stand-in printed.
+TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
+{
+    localbackend::LocalBackend backend;
+    ASSERT_TRUE(backend.start()) << backend.errorString().toStdString();
+    localbackend::DemoWorkspace().install(backend);
+    qputenv("SUPABASE_HOST", backend.baseUrl().toString().toUtf8());
+    qputenv("SUPABASE_ANON_KEY", backend.anonKey().toUtf8());
+    qputenv("ORVO_TRUSTED_CA_FILE", QFile::encodeName(backend.caFilePath()));
+
+    ConsoleStart started = startConsole(BuildSettings());
+    if (const auto *failure = std::get_if<ConsoleStartFailure>(&started))
+        FAIL() << failure->message.toStdString();
+    const std::unique_ptr<ConsoleRun> run = std::move(std::get<std::unique_ptr<ConsoleRun>>(started));
+    MainWindow &window = run->app().mainWindow();
+    RootView *root = window.rootView();
+    AppState &state = run->app().state();
+    ASSERT_TRUE(window.isVisible());
+
+    // No saved session: start-up ends on the sign-in screen.
+    LoginView *login = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (login = qobject_cast<LoginView *>(root->currentScreen())) != nullptr; }, kStep));
+    EXPECT_EQ(state.phase().kind, AppPhase::Kind::unauthenticated);
+    saveStep(&window, QStringLiteral("sign-in"));
+
+    const QString address = QString::fromLatin1(localbackend::DemoWorkspace::kDemoEmail);
+    QTest::keyClicks(login->emailField(), address);
+    ASSERT_TRUE(login->sendButton()->isEnabled());
+    saveStep(&window, QStringLiteral("address-typed"));
+    QTest::mouseClick(login->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return login->phase() == LoginPhase::code && !login->isLoading(); }, kStep));
+    EXPECT_EQ(login->errorMessage(), std::nullopt);
+    saveStep(&window, QStringLiteral("code-sent"));
+
+    const std::optional<QString> code = backend.service<localbackend::AuthService>()->lastCode(address);
+    ASSERT_TRUE(code.has_value()) << "the stand-in printed no code";
+    QTest::keyClicks(login->codeField(), *code);
+    ASSERT_TRUE(login->signInButton()->isEnabled());
+    saveStep(&window, QStringLiteral("code-typed"));
+    QTest::keyClick(login->codeField(), Qt::Key_Return);
+
+    ASSERT_TRUE(waitUntil([&] { return state.phase().isReady() && root->shell() != nullptr; }, kStep))
+        << "phase " << int(state.phase().kind);
+    TovelShellView *shell = root->shell();
+    EXPECT_TRUE(shell->isVisible());
+    EXPECT_EQ(state.sessionGate(), TovelSessionGate::open);
+    EXPECT_TRUE(waitUntil([&] { return !root->isFadingIn(); }, kStep));
+    saveStep(&window, QStringLiteral("shell"));
+}
+
+// An unusable certificate file stops start-up before any window or call,
+// with the reason, whatever else is configured.
+TEST(ConsoleStartupTest, StopsAtAnUnusableCertificateFile)
+{
+    const BuildSettings settings(QString(), {{QStringLiteral("ORVO_TRUSTED_CA_FILE"), QStringLiteral("/nonexistent/ca.pem")},
+                                             {QStringLiteral("SUPABASE_HOST"), QStringLiteral("https://127.0.0.1:1")},
+                                             {QStringLiteral("SUPABASE_ANON_KEY"), QStringLiteral("start-test-anon-key")}});
+    ConsoleStart started = startConsole(settings);
+    const auto *failure = std::get_if<ConsoleStartFailure>(&started);
+    ASSERT_NE(failure, nullptr);
+    EXPECT_TRUE(failure->asDiagnostic);
+    EXPECT_TRUE(failure->message.contains(QStringLiteral("/nonexistent/ca.pem"))) << failure->message.toStdString();
+}
+
+} // namespace
+} // namespace orvo::test
