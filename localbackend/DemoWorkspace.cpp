@@ -251,6 +251,25 @@ void installBrandImages(RestService &rest, StorageService *storage, FunctionsSer
     });
 }
 
+// What the workspace shell reads once it is open: the operator's editorial
+// desk access (the demo owner may read the desk) and the call-sheet check
+// the work-calendar opener reads (the demo workspace has no call sheets).
+void installShellCalls(RestService &rest)
+{
+    const QString deskAccess = QStringLiteral("orvo_tovel_get_editorial_desk_access");
+    rest.setRpc(
+        deskAccess,
+        [deskAccess](const RpcCall &call) {
+            if (!signedIn(call))
+                return notSignedIn(deskAccess);
+            return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("can_read"), true}}});
+        },
+        RestService::Parameters{{}, {}});
+    rest.setTable(QStringLiteral("orvo_verify_call_sheet_read"), QJsonArray{},
+                  {QStringLiteral("id"), QStringLiteral("tenant_id"), QStringLiteral("status"),
+                   QStringLiteral("public_state")});
+}
+
 } // namespace
 
 void DemoWorkspace::install(LocalBackend &backend)
@@ -262,6 +281,7 @@ void DemoWorkspace::install(LocalBackend &backend)
         installInvites(*rest);
         installOperatorCalls(*rest, tenant);
         installBrandImages(*rest, backend.service<StorageService>(), backend.service<FunctionsService>(), tenant);
+        installShellCalls(*rest);
     }
     backend.log(QStringLiteral("demo workspace loaded"));
 }

@@ -4,6 +4,7 @@
 #include "app/shell/stores/SamplesState.h"
 #include "app/shell/stores/WorkspaceStores.h"
 #include "app/state/AppState.h"
+#include "app/topbar/StatusBadge.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -165,9 +166,7 @@ SidebarView::SidebarView(AppState &state, TenantContext context, SidebarStores s
     caption->setObjectName(QStringLiteral("operatorCaption"));
     first->addWidget(caption);
     first->addStretch(1);
-    m_status = new QLabel(footer);
-    m_status->setObjectName(QStringLiteral("statusBadge"));
-    m_status->setFont(monoFont(9, FontWeight::Bold));
+    m_status = new StatusBadge(sidebarStatus(m_state, ConnectionMonitor::shared().status()), 1.0, footer);
     first->addWidget(m_status);
     footerLayout->addLayout(first);
     m_operator = new QLabel(footer);
@@ -227,7 +226,8 @@ void SidebarView::rebuild()
         button->setObjectName(isModule ? QStringLiteral("row:") + rawValue(row.destination.module)
                                        : QStringLiteral("row:") + rawValue(row.destination.module)
                                              + QLatin1Char('/') + *row.destination.subpage);
-        button->setText(row.label);
+        // A button reads '&' as a shortcut mark; labels show it as typed.
+        button->setText(QString(row.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
         button->setToolTip(row.label);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -250,11 +250,10 @@ void SidebarView::rebuild()
         column->layout()->addWidget(button);
     }
     const ConnectionStatus status = sidebarStatus(m_state, ConnectionMonitor::shared().status());
-    m_status->setText(rawValue(status).toUpper());
+    m_status->setStatus(status);
     m_operator->setText(m_context.operatorName.toUpper());
     m_operator->setToolTip(m_context.operatorName);
-    for (QLabel *label : {m_status, m_operator})
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name(QColor::HexArgb)));
+    m_operator->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name(QColor::HexArgb)));
     findChild<QLabel *>(QStringLiteral("operatorCaption"))
         ->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name(QColor::HexArgb)));
     update();

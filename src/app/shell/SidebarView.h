@@ -17,6 +17,7 @@ class OutcomesState;
 class PublishingState;
 class SamplesState;
 class SettingsState;
+class StatusBadge;
 
 // The stores the sidebar reads; the Samples desk may be absent.
 struct SidebarStores
@@ -60,6 +61,7 @@ public:
 
     void setContext(TenantContext context);
     const QList<SidebarRow> &rows() const noexcept { return m_rows; }
+    StatusBadge *statusBadge() const noexcept { return m_status; }
     // Draws the rows again from the current values.
     void refresh();
 
@@ -75,7 +77,7 @@ private:
     QList<SidebarRow> m_rows;
     QWidget *m_main = nullptr;
     QWidget *m_utilities = nullptr;
-    QLabel *m_status = nullptr;
+    StatusBadge *m_status = nullptr;
     QLabel *m_operator = nullptr;
     bool m_refreshQueued = false;
 };

@@ -1,6 +1,7 @@
 #include "app/shell/TovelShellView.h"
 
 #include "app/launch/LoginView.h"
+#include "app/shell/ChromeLabelButton.h"
 #include "app/shell/ModuleContentView.h"
 #include "app/shell/SessionSheet.h"
 #include "app/shell/ShellBanners.h"
@@ -12,6 +13,10 @@
 #include "app/shell/stores/WorkspaceStores.h"
 #include "app/state/AppState.h"
 #include "app/state/ClientVersion.h"
+#include "app/topbar/TenantAvatarView.h"
+#include "app/topbar/TopBarSignOutButton.h"
+#include "app/topbar/TopBarThemeToggle.h"
+#include "app/topbar/TopBarWordmarkChip.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -85,7 +90,10 @@ TovelShellView::TovelShellView(AppState &state, TenantContext context, std::opti
         buildWelcome();
     else
         buildNormal();
-    connect(&ThemeManager::shared(), &ThemeManager::modeChanged, this, [this] { update(); });
+    connect(&ThemeManager::shared(), &ThemeManager::modeChanged, this, [this] {
+        syncChrome(); // the toolbar and panel colours follow the look
+        update();
+    });
 }
 
 TovelShellView::~TovelShellView()
@@ -161,33 +169,45 @@ void TovelShellView::buildNormal()
                                      this);
     layout->addWidget(m_banners);
 
-    // The toolbar: the brand chip, then a slot for the top-bar items, Settings,
-    // the workspace avatar and sign-out.
+    // The toolbar: the brand chip at the title position; at the trailing end
+    // the theme switch, Settings, a slot for the conversations and
+    // notifications entries, the workspace avatar and sign-out.
     m_toolbar = new QWidget(this);
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
     m_toolbar->setAutoFillBackground(true);
     auto *bar = new QHBoxLayout(m_toolbar);
     bar->setContentsMargins(12, 6, 6, 6);
-    bar->setSpacing(12);
-    auto *chip = chromeButton(QStringLiteral("ORVO"), QStringLiteral("brandChip"), m_toolbar);
-    connect(chip, &QPushButton::clicked, this, [this] { switchToModule(TovelModule::overview); });
-    bar->addWidget(chip);
+    bar->setSpacing(0);
+    m_brandChip = new ChromeLabelButton(m_toolbar);
+    m_brandChip->setObjectName(QStringLiteral("brandChip"));
+    connect(m_brandChip, &QAbstractButton::clicked, this, [this] { switchToModule(TovelModule::overview); });
+    bar->addWidget(m_brandChip);
     bar->addStretch(1);
-    m_topBarSlot = new QWidget(m_toolbar);
-    m_topBarSlot->setObjectName(QStringLiteral("topBarSlot"));
-    (new QHBoxLayout(m_topBarSlot))->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(m_topBarSlot);
-    auto *settings = chromeButton(QString(), QStringLiteral("settingsButton"), m_toolbar);
+    auto *actions = new QWidget(m_toolbar);
+    actions->setObjectName(QStringLiteral("toolbarActions"));
+    auto *row = new QHBoxLayout(actions);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(12);
+    row->addWidget(new TopBarThemeToggle(actions));
+    auto *settings = chromeButton(QString(), QStringLiteral("settingsButton"), actions);
     settings->setIcon(symbolIcon(QStringLiteral("gearshape")));
     settings->setToolTip(QStringLiteral("Settings (⌘,)"));
     connect(settings, &QPushButton::clicked, this, [this] { switchToModule(TovelModule::settings); });
-    bar->addWidget(settings);
-    auto *avatar = chromeButton(QString(), QStringLiteral("workspaceAvatar"), m_toolbar);
-    connect(avatar, &QPushButton::clicked, this, [this] { openWorkspaceSettings(); });
-    bar->addWidget(avatar);
-    auto *signOut = chromeButton(QStringLiteral("SIGN OUT"), QStringLiteral("signOut"), m_toolbar);
-    connect(signOut, &QPushButton::clicked, this, [this] { m_state.signOut(); });
-    bar->addWidget(signOut);
+    row->addWidget(settings);
+    m_topBarSlot = new QWidget(actions);
+    m_topBarSlot->setObjectName(QStringLiteral("topBarSlot"));
+    auto *slotLayout = new QHBoxLayout(m_topBarSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    slotLayout->setSpacing(12);
+    row->addWidget(m_topBarSlot);
+    m_avatar = new ChromeLabelButton(actions);
+    m_avatar->setObjectName(QStringLiteral("workspaceAvatar"));
+    connect(m_avatar, &QAbstractButton::clicked, this, [this] { openWorkspaceSettings(); });
+    row->addWidget(m_avatar);
+    auto *signOut = new TopBarSignOutButton([this] { m_state.signOut(); }, actions);
+    signOut->setObjectName(QStringLiteral("signOut"));
+    row->addWidget(signOut);
+    bar->addWidget(actions);
     layout->addWidget(m_toolbar);
 
     m_frame = new QWidget(this);
@@ -314,13 +334,17 @@ void TovelShellView::syncChrome()
     const bool takesInput = gate == TovelSessionGate::open || gate == TovelSessionGate::recovering;
     m_frame->setEnabled(takesInput);
     m_banners->setEnabled(takesInput);
-    auto *chip = m_toolbar->findChild<QPushButton *>(QStringLiteral("brandChip"));
-    chip->setToolTip(m_context.isReadOnly ? QStringLiteral("Orvo — workspace not connected")
-                                          : QStringLiteral("Orvo — Overview (⌘1)"));
-    auto *avatar = m_toolbar->findChild<QPushButton *>(QStringLiteral("workspaceAvatar"));
+    const bool live = !m_context.isReadOnly;
+    auto *chip = qobject_cast<TopBarWordmarkChip *>(m_brandChip->label());
+    if (!chip || chip->isLive() != live)
+        m_brandChip->setLabel(new TopBarWordmarkChip(live));
+    m_brandChip->setToolTip(live ? QStringLiteral("Orvo — Overview (⌘1)")
+                                 : QStringLiteral("Orvo — workspace not connected"));
+    auto *avatar = qobject_cast<TenantAvatarView *>(m_avatar->label());
+    if (!avatar || avatar->name() != m_context.operatorName || avatar->logoUrl() != m_context.tenantLogoUrl)
+        m_avatar->setLabel(new TenantAvatarView(m_context.operatorName, m_context.tenantLogoUrl));
     const bool manages = m_context.operatorRole == QLatin1String("owner") || m_context.operatorRole == QLatin1String("admin");
-    avatar->setToolTip(manages ? QStringLiteral("Organisation") : QStringLiteral("Account"));
-    avatar->setText(m_context.operatorName.left(1).toUpper());
+    m_avatar->setToolTip(manages ? QStringLiteral("Organisation") : QStringLiteral("Account"));
     QPalette colours = m_toolbar->palette();
     colours.setColor(QPalette::Window, palette::surface());
     m_toolbar->setPalette(colours);

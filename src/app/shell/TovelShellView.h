@@ -22,6 +22,7 @@ namespace orvo {
 
 class AppState;
 class CallSheetState;
+class ChromeLabelButton;
 class DirectoryState;
 class DiscoveryState;
 class EventsState;
@@ -92,7 +93,9 @@ public:
     QWidget *workspaceColumn() const;
     // Records the store and service calls of this shell, in order.
     void recordCalls(ShellCallLog *log);
-    // The shell's top bar slot where the top-bar items go.
+    // The toolbar and, inside it, the slot where the conversations and
+    // notifications entries go.
+    QWidget *toolbar() const { return m_toolbar; }
     QWidget *topBarSlot() const { return m_topBarSlot; }
 
     // Routing (main thread).
@@ -170,6 +173,8 @@ private:
     ShellBannerStack *m_banners = nullptr;
     QWidget *m_toolbar = nullptr;
     QWidget *m_topBarSlot = nullptr;
+    ChromeLabelButton *m_brandChip = nullptr;
+    ChromeLabelButton *m_avatar = nullptr;
     SidebarView *m_sidebar = nullptr;
     QStackedWidget *m_columns = nullptr;
     QWidget *m_column = nullptr;

@@ -110,8 +110,8 @@ void TovelShellView::sessionGateDidChange()
     bindDirectoryAccess();
     switch (m_state.sessionGate()) {
     case TovelSessionGate::open:
-        // The monitor's start() lands with the connection monitor's presence channel.
         note(QStringLiteral("ConnectionMonitor.start"));
+        ConnectionMonitor::shared().start();
         startNotifications();
         note(QStringLiteral("AppState.startStandingWatch"));
         m_state.startStandingWatch();
@@ -218,6 +218,7 @@ void TovelShellView::wireStores()
     m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
     if (m_state.sessionGate() == TovelSessionGate::open && sessionActive()) {
         note(QStringLiteral("ConnectionMonitor.start"));
+        ConnectionMonitor::shared().start();
         startNotifications();
     }
     auto forward = [self](TovelRequestDisposition disposition) {

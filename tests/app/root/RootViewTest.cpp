@@ -8,7 +8,6 @@
 #include "app/root/RootView.h"
 #include "app/root/RootTestSupport.h"
 #include "app/shell/TovelShellView.h"
-#include "app/state/ConnectionMonitor.h"
 #include "app/state/ClientVersion.h"
 #include "design/theme/Palette.h"
 
@@ -34,8 +33,6 @@ struct PhaseCase
 
 QList<PhaseCase> phaseCases()
 {
-    // The sidebar's badge shows the process-wide monitor's state, whatever earlier tests left.
-    const QString badge = rawValue(ConnectionMonitor::shared().status()).toUpper();
     const QString versions = UpgradeRequiredView::versionLine(clientVersion(), clientBuild(), QStringLiteral("2.4.0"), 240);
     return {
         {"no-access", AppPhase::noTovelAccess(AppState::tenantWithoutAccessText()), "noTovelAccess",
@@ -53,12 +50,12 @@ QList<PhaseCase> phaseCases()
           QStringLiteral("This publication name is locked. Contact Orvo to request a correction."),
           QStringLiteral("[ CONTINUE ]")}},
         {"welcome-photo", AppPhase::welcomePhoto(sampleContext(), kActor), "shell",
-         {QStringLiteral("SETTINGS"), QStringLiteral("OPERATOR"), badge,
-          QStringLiteral("DEMO OWNER"), QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Orvo Demo Studio"),
+         {QStringLiteral("SETTINGS"), QStringLiteral("OPERATOR"), QStringLiteral("DEMO OWNER"), QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Orvo Demo Studio"),
           QStringLiteral("Demo Owner")}},
         {"ready", AppPhase::ready(sampleContext()), "shell",
-         {QStringLiteral("ORVO"), QString(), QStringLiteral("D"), QStringLiteral("SIGN OUT"), QStringLiteral("SETTINGS"),
-          QStringLiteral("OPERATOR"), badge, QStringLiteral("DEMO OWNER")}},
+         // The brand chip, theme switch, Settings and avatar are drawn, not labelled.
+         {QString(), QString(), QString(), QString(), QStringLiteral("[ SIGN OUT ]"), QStringLiteral("SETTINGS"),
+          QStringLiteral("OPERATOR"), QStringLiteral("DEMO OWNER")}},
         {"error", AppPhase::error(QStringLiteral("The workspace could not be opened.")), "error",
          {QStringLiteral("// ERROR"), QStringLiteral("The workspace could not be opened."), QStringLiteral("[ RETRY ]"),
           QStringLiteral("[ SIGN OUT ]")}},

@@ -1,0 +1,125 @@
+#include "app/root/RootTestSupport.h"
+#include "app/root/RootView.h"
+#include "app/shell/ModuleContentView.h"
+#include "app/shell/SidebarView.h"
+#include "app/shell/TovelShellView.h"
+#include "app/shell/stores/PublishingState.h"
+#include "app/shell/stores/SamplesState.h"
+#include "app/shell/stores/WorkspaceStores.h"
+#include "app/topbar/StatusBadge.h"
+#include "design/theme/Palette.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+QString shellScreenshotDir()
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/shell"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// The module host somewhere in the shell's workspace column.
+ModuleContentView *hostIn(TovelShellView &shell)
+{
+    QWidget *column = shell.workspaceColumn();
+    if (auto *host = qobject_cast<ModuleContentView *>(column))
+        return host;
+    return column ? column->findChild<ModuleContentView *>() : nullptr;
+}
+
+// Waits until the sidebar shows, on screen, the rows its current values give.
+bool sidebarShows(AppState &state, TovelShellView &shell)
+{
+    const SidebarStores stores{&shell.settingsState(), &shell.outcomesState(), &shell.publishingState(),
+                               &shell.samplesState()};
+    QStringList expected;
+    for (const SidebarRow &row : sidebarRows(state, stores))
+        expected << row.label;
+    return waitUntil(
+        [&] {
+            QStringList shown;
+            for (const QToolButton *row : shell.sidebar()->findChildren<QToolButton *>()) {
+                if (row->isVisible())
+                    shown << row->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
+            }
+            return shown == expected;
+        },
+        kAuthFinishes);
+}
+
+class ShellDemoTest : public RootViewTest
+{
+};
+
+// The demo operator, signed in against the stand-in, sees the shell: the
+// sidebar, each module's placeholder (or the notice for the modules no record
+// admits) and the lost-connection banner; PNGs in both looks are for people
+// to look at.
+TEST_F(ShellDemoTest, SignedInOperatorSeesTheShellInBothLooks)
+{
+    ScopedReduceMotion still;
+    AppState &s = newState();
+    s.startedBootstrap = true;
+    signInAndOpen();
+    ASSERT_EQ(s.phase().kind, AppPhase::Kind::ready);
+    ASSERT_TRUE(s.moduleAvailability().has_value());
+
+    RootView root(s);
+    root.resize(1280, 800);
+    root.show();
+    auto *shell = qobject_cast<TovelShellView *>(root.currentScreen());
+    ASSERT_NE(shell, nullptr);
+    EXPECT_TRUE(shell->sidebar()->isVisible());
+    EXPECT_FALSE(shell->sidebar()->rows().isEmpty());
+    EXPECT_NE(shell->sidebar()->statusBadge(), nullptr);
+    EXPECT_TRUE(shell->toolbar()->isVisible());
+    // The demo answers the shell's editorial desk access.
+    ASSERT_TRUE(waitUntil([&] { return shell->publishingState().editorialAccess().has_value(); }, kAuthFinishes));
+    EXPECT_TRUE(shell->publishingState().editorialAccess()->canRead);
+
+    const QString lost = QStringLiteral("Orvo can't be reached. Your work is still here and will reconnect.");
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        ScopedAppearance look(appearance);
+        const QString suffix = appearance == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        for (int i = 0; i < 10; ++i) {
+            const auto module = static_cast<TovelModule>(i);
+            SCOPED_TRACE(rawValue(module).toStdString());
+            AppStateTestAccess::setSelectedModule(s, module);
+            // Rows added to a shown window appear on a later turn of the loop.
+            ASSERT_TRUE(sidebarShows(s, *shell));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ModuleContentView *host = hostIn(*shell);
+            ASSERT_NE(host, nullptr);
+            const bool admitted = s.canOpen(TovelDestination::moduleOnly(module));
+            EXPECT_EQ(host->shows(),
+                      admitted ? ModuleContentView::Shows::module : ModuleContentView::Shows::unavailable);
+            if (admitted) {
+                EXPECT_NE(host->findChild<QWidget *>(QStringLiteral("module:") + rawValue(module)), nullptr);
+            }
+            const QImage shot = grabImage(&root);
+            EXPECT_TRUE(colorNear(pixel(shot, shot.width() - 4, shot.height() - 4), palette::canvas(appearance)));
+            EXPECT_TRUE(shot.save(QDir(shellScreenshotDir())
+                                      .filePath(QStringLiteral("shell-%1-%2.png").arg(rawValue(module), suffix))));
+        }
+
+        AppStateTestAccess::setSelectedModule(s, TovelModule::overview);
+        EXPECT_FALSE(visibleTexts(shell).contains(lost));
+        s.setSessionGate(TovelSessionGate::recovering);
+        EXPECT_TRUE(visibleTexts(shell).contains(lost));
+        ASSERT_TRUE(sidebarShows(s, *shell));
+        EXPECT_TRUE(grabImage(&root).save(
+            QDir(shellScreenshotDir()).filePath(QStringLiteral("shell-recovering-%1.png").arg(suffix))));
+        s.setSessionGate(TovelSessionGate::open);
+        EXPECT_FALSE(visibleTexts(shell).contains(lost));
+    }
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,353 @@
+#include "app/root/RootTestSupport.h"
+#include "app/shell/ModuleContentView.h"
+#include "app/shell/SessionSheet.h"
+#include "app/shell/TovelShellView.h"
+#include "app/shell/stores/CallSheetState.h"
+#include "app/shell/stores/PublishingState.h"
+#include "app/shell/stores/SamplesState.h"
+#include "app/shell/stores/WorkspaceStores.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+constexpr char kCallSheets[] = "orvo_verify_call_sheet_read";
+
+TovelModuleAvailability everything()
+{
+    TovelModuleAvailability a;
+    a.eventsEffective = a.samplesEnabled = a.publishingStanding = true;
+    for (TovelModule m : sidebarModules())
+        a.operatorModules.insert(rawValue(m));
+    return a;
+}
+
+class ShellSheetsTest : public RootViewTest
+{
+protected:
+    AppState &readyState()
+    {
+        AppState &s = quietState();
+        AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
+        AppStateTestAccess::setModuleAvailability(s, everything());
+        return s;
+    }
+};
+
+// A sheet over a window, counting what it builds and what it reports.
+struct SheetProbe
+{
+    explicit SheetProbe(AppState &state)
+        : sheet(state, &window, [this](QDialog &) { ++built; }, [this] { ++dismissed; })
+        , requestedChanges(&sheet, &SessionSheet::requestedChanged)
+    {
+        window.resize(400, 300);
+        window.show();
+    }
+    QWidget window;
+    int built = 0;
+    int dismissed = 0;
+    SessionSheet sheet;
+    QSignalSpy requestedChanges;
+};
+
+// Window-modal, opened without blocking, taken down and brought back by the
+// gate without a dismissal; only the operator's close clears the request.
+TEST_F(ShellSheetsTest, SheetFollowsTheGateAndOnlyTheOperatorDismisses)
+{
+    AppState &s = readyState();
+    s.setSessionGate(TovelSessionGate::open);
+    SheetProbe probe(s);
+    probe.sheet.setRequested(true); // returns at once: no nested loop
+    ASSERT_TRUE(probe.sheet.isShown());
+    QDialog *first = probe.sheet.dialog();
+    EXPECT_EQ(first->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(first->parentWidget(), &probe.window);
+    EXPECT_EQ(probe.built, 1);
+
+    s.setSessionGate(TovelSessionGate::recovering);
+    EXPECT_FALSE(probe.sheet.isShown());
+    EXPECT_TRUE(probe.sheet.isRequested());
+    EXPECT_EQ(probe.dismissed, 0);
+    EXPECT_EQ(probe.requestedChanges.count(), 0);
+
+    s.setSessionGate(TovelSessionGate::open);
+    ASSERT_TRUE(probe.sheet.isShown());
+    EXPECT_EQ(probe.built, 2) << "the content is built anew";
+
+    probe.sheet.dialog()->reject();
+    EXPECT_FALSE(probe.sheet.isShown());
+    EXPECT_FALSE(probe.sheet.isRequested());
+    EXPECT_EQ(probe.dismissed, 1);
+    ASSERT_EQ(probe.requestedChanges.count(), 1);
+    EXPECT_EQ(probe.requestedChanges.at(0).at(0).toBool(), false);
+}
+
+struct GateCase
+{
+    const char *name;
+    TovelSessionGate appGate;
+    std::optional<TovelSessionGate> hostGate;
+    bool shown;
+};
+
+TEST_F(ShellSheetsTest, EffectiveGateDecidesWhetherTheSheetShows)
+{
+    const QList<GateCase> cases{
+        {"open", TovelSessionGate::open, std::nullopt, true},
+        {"sign-in required", TovelSessionGate::signInRequired, std::nullopt, false},
+        {"storage unavailable", TovelSessionGate::storageUnavailable, std::nullopt, false},
+        {"host open over recovering", TovelSessionGate::recovering, TovelSessionGate::open, true},
+        {"host recovering over open", TovelSessionGate::open, TovelSessionGate::recovering, false},
+    };
+    for (const GateCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState &s = readyState();
+        s.setSessionGate(c.appGate);
+        SheetProbe probe(s);
+        probe.sheet.setHostGate(c.hostGate);
+        probe.sheet.setRequested(true);
+        EXPECT_EQ(probe.sheet.isShown(), c.shown);
+        EXPECT_TRUE(probe.sheet.isRequested());
+    }
+}
+
+// What the caller does while the gate is closed stands once it opens again.
+TEST_F(ShellSheetsTest, CallersChoiceWhileClosedDecidesOnReopening)
+{
+    AppState &s = readyState();
+    s.setSessionGate(TovelSessionGate::signInRequired);
+    SheetProbe asked(s);
+    asked.sheet.setRequested(true);
+    SheetProbe withdrawn(s);
+    withdrawn.sheet.setRequested(true);
+    s.setSessionGate(TovelSessionGate::storageUnavailable);
+    withdrawn.sheet.setRequested(false);
+
+    s.setSessionGate(TovelSessionGate::open);
+    EXPECT_TRUE(asked.sheet.isShown());
+    EXPECT_FALSE(withdrawn.sheet.isShown());
+    EXPECT_EQ(withdrawn.built, 0);
+    EXPECT_EQ(asked.dismissed + withdrawn.dismissed, 0);
+}
+
+// The shell's shoot-day sheet keeps its day across a lost connection.
+TEST_F(ShellSheetsTest, ShootDaySheetReturnsWithItsDay)
+{
+    AppState &s = readyState();
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    signIn(s.auth());
+    AppStateTestAccess::setWorkspaceUserId(s, s.auth().currentSession()->user.id);
+    QWidget window;
+    auto *shell = new TovelShellView(s, sampleContext(), std::nullopt, &window);
+    window.show();
+    const WorkCalendarEntry entry{QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("shoot"),
+                                  QString(), QStringLiteral("2025-03-01")};
+    ASSERT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry)), std::nullopt);
+    ASSERT_TRUE(shell->shootSheet().isShown());
+
+    s.setSessionGate(TovelSessionGate::recovering);
+    EXPECT_FALSE(shell->shootSheet().isShown());
+    EXPECT_TRUE(shell->calendarShoot().has_value());
+
+    s.setSessionGate(TovelSessionGate::open);
+    ASSERT_TRUE(shell->shootSheet().isShown());
+    auto *day = shell->shootSheet().dialog()->findChild<QLabel *>(QStringLiteral("shootDay"));
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->text(), QStringLiteral("2025-03-01"));
+
+    shell->shootSheet().dialog()->reject();
+    EXPECT_FALSE(shell->calendarShoot().has_value());
+    s.setSessionGate(TovelSessionGate::recovering);
+}
+
+struct HostCase
+{
+    const char *name;
+    TovelModule module;
+    std::function<void(TovelModuleAvailability &)> shape; // none: not loaded
+    ModuleContentView::Shows shows;
+    QStringList texts; // the module placeholder's symbol is an unlabelled picture
+};
+
+// What the module host shows for a loaded or missing availability record.
+TEST_F(ShellSheetsTest, ModuleHostFollowsTheAvailability)
+{
+    using Shows = ModuleContentView::Shows;
+    const QString unavailable = QStringLiteral("This module is unavailable.");
+    const QList<HostCase> cases{
+        {"loading", TovelModule::overview, {}, Shows::loading, {}},
+        {"settings while loading", TovelModule::settings, {}, Shows::module,
+         {QString(), title(TovelModule::settings)}},
+        {"admitted", TovelModule::discovery, [](TovelModuleAvailability &) {}, Shows::module,
+         {QString(), title(TovelModule::discovery)}},
+        {"operator lacks discovery",
+         TovelModule::discovery, [](TovelModuleAvailability &a) { a.operatorModules.remove(QStringLiteral("discovery")); },
+         Shows::unavailable, {unavailable}},
+        {"assets", TovelModule::assets, [](TovelModuleAvailability &) {}, Shows::unavailable, {unavailable}},
+        {"communications", TovelModule::communications, [](TovelModuleAvailability &) {}, Shows::unavailable,
+         {unavailable}},
+    };
+    for (const HostCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState &s = readyState();
+        std::optional<TovelModuleAvailability> availability;
+        if (c.shape) {
+            availability = everything();
+            c.shape(*availability);
+        }
+        AppStateTestAccess::setModuleAvailability(s, availability);
+        ModuleContentView host(s, c.module, sampleContext());
+        EXPECT_EQ(host.shows(), c.shows);
+        if (c.shows != Shows::loading) {
+            EXPECT_EQ(visibleTexts(&host), c.texts);
+        }
+    }
+}
+
+// A failed load shows the notice with "RETRY" for every module but Settings;
+// the retry reloads the record and the module appears.
+TEST_F(ShellSheetsTest, ModuleHostRetriesAFailedCheck)
+{
+    newState();
+    answer(kModules, QStringLiteral("not a record"));
+    signInAndOpen();
+    AppState &s = state();
+    ASSERT_EQ(s.phase().kind, AppPhase::Kind::ready);
+    ASSERT_TRUE(s.moduleAvailabilityFailed());
+
+    ModuleContentView settings(s, TovelModule::settings, sampleContext());
+    EXPECT_EQ(settings.shows(), ModuleContentView::Shows::module);
+    ModuleContentView host(s, TovelModule::overview, sampleContext());
+    ASSERT_EQ(host.shows(), ModuleContentView::Shows::checkFailed);
+    EXPECT_EQ(visibleTexts(&host),
+              (QStringList{QStringLiteral("Module access could not be checked."), QStringLiteral("RETRY")}));
+
+    const qsizetype before = callsOf(kModules);
+    answer(kModules, QJsonArray{modulesRow({QStringLiteral("overview"), QStringLiteral("settings")})});
+    auto *retry = host.findChild<QAbstractButton *>(QStringLiteral("retry"));
+    ASSERT_NE(retry, nullptr);
+    retry->click();
+    ASSERT_TRUE(waitUntil([&] { return host.shows() == ModuleContentView::Shows::module; }, kAuthFinishes));
+    EXPECT_EQ(callsOf(kModules), before + 1);
+    EXPECT_FALSE(s.moduleAvailabilityFailed());
+}
+
+struct OpenerCase
+{
+    const char *name;
+    QString kind;
+    std::function<void(TovelModuleAvailability &)> shape;
+    QString publicState; // the stored sheet's; empty: no stored row
+    bool holdsWork;
+    std::optional<QString> answer;
+};
+
+// The call-sheet, lead and event paths of the work-calendar opener, over a
+// real read of the stand-in's call-sheet check.
+TEST_F(ShellSheetsTest, CalendarOpenerCallSheetLeadAndEventPaths)
+{
+    const auto noPublishing = [](TovelModuleAvailability &a) { a.operatorModules.remove(QStringLiteral("publishing")); };
+    const auto all = [](TovelModuleAvailability &) {};
+    const QList<OpenerCase> cases{
+        {"publishing refused", QStringLiteral("production"), noPublishing, QStringLiteral("current"), false,
+         QStringLiteral("Publishing is unavailable.")},
+        {"read fails", QStringLiteral("production"), all, QString(), false,
+         QStringLiteral("This Call Sheet could not be opened.")},
+        {"cancelled sheet", QStringLiteral("production"), all, QStringLiteral("cancelled"), false,
+         QStringLiteral("This Call Sheet is unavailable.")},
+        {"samples desk holds work", QStringLiteral("production"), all, QStringLiteral("current"), true,
+         QStringLiteral("Tovel cannot leave the current workspace.")},
+        {"past sheet opens", QStringLiteral("production"), all, QStringLiteral("past"), false, std::nullopt},
+        {"lead refused", QStringLiteral("brand"), noPublishing, QString(), false,
+         QStringLiteral("Tovel cannot open this lead from the current workspace.")},
+        {"talent lead opens", QStringLiteral("talent"), all, QString(), false, std::nullopt},
+        {"event refused", QStringLiteral("deadline"), [](TovelModuleAvailability &a) { a.eventsEffective = false; },
+         QString(), false, QStringLiteral("Tovel cannot open this Event from the current workspace.")},
+    };
+    for (const OpenerCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState &s = readyState();
+        TovelModuleAvailability availability = everything();
+        c.shape(availability);
+        AppStateTestAccess::setModuleAvailability(s, availability);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        signIn(s.auth());
+        AppStateTestAccess::setWorkspaceUserId(s, s.auth().currentSession()->user.id);
+        const QUuid id = QUuid::createUuid();
+        QJsonArray rows;
+        if (!c.publicState.isEmpty()) {
+            rows.append(QJsonObject{{QStringLiteral("id"), uuidText(id)},
+                                    {QStringLiteral("tenant_id"), uuidText(kSampleTenant)},
+                                    {QStringLiteral("status"), QStringLiteral("published")},
+                                    {QStringLiteral("public_state"), c.publicState}});
+        }
+        rest().setTable(QString::fromLatin1(kCallSheets), rows);
+        AppStateTestAccess::setSelectedModule(s, c.holdsWork ? TovelModule::samples : TovelModule::overview);
+        QWidget window;
+        auto *shell = new TovelShellView(s, sampleContext(), std::nullopt, &window);
+        window.show();
+        shell->samplesState().setHoldsWork(c.holdsWork);
+        // A stale copy of the same sheet is replaced, not duplicated.
+        shell->callSheetState().sheets.append(CallSheetRead{id, kSampleTenant, QStringLiteral("draft"),
+                                                            QStringLiteral("current")});
+        const std::optional<TovelModule> before = s.selectedModule();
+
+        const WorkCalendarEntry entry{uuidText(id), c.kind, QString(), std::nullopt};
+        EXPECT_EQ(await(shell->openCalendarRecord(*s.calendarRoute(), entry), kAuthFinishes), c.answer);
+        if (c.answer) {
+            EXPECT_EQ(s.selectedModule(), before) << "a refusal changes no module";
+            EXPECT_EQ(shell->callSheetState().selectedCallSheetId, std::nullopt);
+            EXPECT_FALSE(shell->publishingState().openedLead().has_value());
+            continue;
+        }
+        EXPECT_EQ(s.selectedModule(), TovelModule::publishing);
+        if (c.kind == QLatin1String("production")) {
+            ASSERT_EQ(shell->callSheetState().sheets.size(), 1);
+            EXPECT_EQ(shell->callSheetState().sheets.at(0).publicState, QStringLiteral("past"));
+            EXPECT_EQ(shell->callSheetState().segment, CallSheetsSegment::past);
+            EXPECT_EQ(shell->callSheetState().selectedCallSheetId, id);
+        } else {
+            ASSERT_TRUE(shell->publishingState().openedLead().has_value());
+            EXPECT_EQ(shell->publishingState().openedLead()->kind, c.kind);
+            EXPECT_EQ(shell->publishingState().subarea(), PublishingSubarea::editorialDesk);
+        }
+    }
+}
+
+// Access changing while the call sheet is read refuses the read's result.
+TEST_F(ShellSheetsTest, CalendarOpenerRefusesACallSheetReadAcrossAnAccessChange)
+{
+    AppState &s = readyState();
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    signIn(s.auth());
+    AppStateTestAccess::setWorkspaceUserId(s, s.auth().currentSession()->user.id);
+    const QUuid id = QUuid::createUuid();
+    rest().setTable(QString::fromLatin1(kCallSheets),
+                    QJsonArray{QJsonObject{{QStringLiteral("id"), uuidText(id)},
+                                           {QStringLiteral("tenant_id"), uuidText(kSampleTenant)},
+                                           {QStringLiteral("status"), QStringLiteral("published")},
+                                           {QStringLiteral("public_state"), QStringLiteral("current")}}});
+    QWidget window;
+    auto *shell = new TovelShellView(s, sampleContext(), std::nullopt, &window);
+    window.show();
+    backend->addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/") + QString::fromLatin1(kCallSheets)),
+                      localbackend::Fault::suspend());
+    QCoro::Task<std::optional<QString>> opening =
+        shell->openCalendarRecord(*s.calendarRoute(), WorkCalendarEntry{uuidText(id), QStringLiteral("production"),
+                                                                        QString(), std::nullopt});
+    ASSERT_TRUE(waitForSuspended());
+    AppStateTestAccess::advanceGeneration(s);
+    backend->releaseSuspended();
+    EXPECT_EQ(await(std::move(opening), kAuthFinishes), QStringLiteral("This Call Sheet is unavailable."));
+    EXPECT_TRUE(shell->callSheetState().sheets.isEmpty());
+    EXPECT_NE(s.selectedModule(), TovelModule::publishing);
+}
+
+} // namespace
+} // namespace orvo::test
