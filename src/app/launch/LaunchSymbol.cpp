@@ -1,6 +1,6 @@
 #include "app/launch/LaunchSymbol.h"
 
-#include "design/theme/Drawing.h"
+#include "design/icons/OrvoSymbols.h"
 #include "design/theme/ThemeManager.h"
 
 #include <QIcon>
@@ -45,10 +45,10 @@ void LaunchSymbol::paintEvent(QPaintEvent *)
     const int side = std::min(width(), height());
     const QRect box((width() - side) / 2, (height() - side) / 2, side, side);
     for (const QString &name : themeNames(m_shape)) {
-        const QIcon icon = QIcon::fromTheme(name);
+        const QIcon icon = tintedIcon(QIcon::fromTheme(name), m_color);
         if (icon.isNull())
             continue;
-        const QPixmap pixmap = tintedPixmap(icon, box.size(), color, devicePixelRatioF());
+        const QPixmap pixmap = icon.pixmap(box.size(), devicePixelRatioF());
         if (pixmap.isNull())
             continue;
         painter.drawPixmap(box, pixmap);

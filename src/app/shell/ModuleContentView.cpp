@@ -30,12 +30,13 @@ QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, Q
     return label;
 }
 
-QLabel *symbolLabel(const QString &symbol, int size, QWidget *parent)
+QLabel *symbolLabel(const QString &symbol, int size, QWidget *parent,
+                    DynamicColor ink = palette::entry(palette::Name::textMuted))
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QStringLiteral("symbol"));
     label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(symbolIcon(symbol).pixmap(size, size));
+    setTintedSymbol(label, symbol, size, std::move(ink));
     return label;
 }
 
@@ -64,7 +65,7 @@ QWidget *makeModulePlaceholder(TovelModule module, QWidget *parent)
     QVBoxLayout *layout = nullptr;
     QWidget *column = centredColumn(parent, 16, &layout);
     column->setObjectName(QStringLiteral("module:") + rawValue(module));
-    layout->addWidget(symbolLabel(systemImage(module), 40, column));
+    layout->addWidget(symbolLabel(systemImage(module), 40, column, palette::entry(palette::Name::textSecondary)));
     layout->addWidget(textLabel(title(module), interFont(20, FontWeight::Bold), palette::textPrimary(), column,
                                 QStringLiteral("moduleTitle")));
     layout->addStretch(1);
@@ -175,7 +176,7 @@ QWidget *makeModuleReadyView(TovelModule module, const QString &description, con
     QVBoxLayout *layout = nullptr;
     QWidget *column = centredColumn(parent, 24, &layout);
     column->setObjectName(QStringLiteral("moduleReady"));
-    layout->addWidget(symbolLabel(systemImage(module), 40, column));
+    layout->addWidget(symbolLabel(systemImage(module), 40, column, palette::entry(palette::Name::accent).atOpacity(0.6)));
     layout->addWidget(textLabel(title(module), withTracking(interFont(20, FontWeight::Bold), -0.5),
                                 palette::textPrimary(), column));
     QLabel *text = textLabel(description, interFont(13), palette::textSecondary(), column);
@@ -205,7 +206,8 @@ QWidget *makeDetailPlaceholderView(QWidget *parent)
     QPalette colours = column->palette();
     colours.setColor(QPalette::Window, palette::canvas());
     column->setPalette(colours);
-    layout->addWidget(symbolLabel(QStringLiteral("rectangle.on.rectangle"), 36, column));
+    layout->addWidget(
+        symbolLabel(QStringLiteral("rectangle.on.rectangle"), 36, column, palette::entry(palette::Name::textSecondary)));
     layout->addWidget(textLabel(QStringLiteral("Select an item"), interFont(13), palette::textSecondary(), column));
     layout->addStretch(1);
     return column;

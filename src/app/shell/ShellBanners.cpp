@@ -137,7 +137,8 @@ QWidget *ShellBannerStack::makeBanner(const ShellBanner &banner)
     layout->setSpacing(8);
     if (banner.kind == ShellBanner::Kind::readOnly) {
         auto *lock = new QLabel(row);
-        lock->setPixmap(symbolIcon(QStringLiteral("lock")).pixmap(11, 11));
+        lock->setObjectName(QStringLiteral("lockSymbol"));
+        setTintedSymbol(lock, QStringLiteral("lock"), 11, palette::entry(palette::Name::warning));
         layout->addWidget(lock);
     }
     auto *text = new QLabel(banner.text, row);

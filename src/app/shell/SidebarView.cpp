@@ -30,6 +30,86 @@ QString rowLabel(TovelModule module)
     return module == TovelModule::discovery ? QStringLiteral("DISCOVER") : title(module).toUpper();
 }
 
+// A sidebar row: the symbol in an 18-point frame and the label after it, both
+// from the leading edge (a tool button would centre them). Colours resolve at
+// paint time so a theme change needs only a repaint.
+class SidebarRowButton final : public QToolButton
+{
+public:
+    SidebarRowButton(const SidebarRow &row, QWidget *parent)
+        : QToolButton(parent)
+        , m_label(row.label)
+        , m_isModule(!row.destination.subpage)
+        , m_current(row.current)
+        , m_selectedLook(row.selectedLook)
+    {
+        setObjectName(m_isModule ? QStringLiteral("row:") + rawValue(row.destination.module)
+                                 : QStringLiteral("row:") + rawValue(row.destination.module) + QLatin1Char('/')
+                                       + *row.destination.subpage);
+        // A button reads '&' as a shortcut mark; the label is drawn as typed.
+        setText(QString(row.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        setToolTip(row.label);
+        setAutoRaise(true);
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setToolButtonStyle(m_isModule ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
+        const DynamicColor ink = palette::entry(m_current ? palette::Name::textPrimary : palette::Name::textSecondary);
+        if (m_isModule) {
+            setIcon(tintedSymbolIcon(row.symbol, ink));
+            setIconSize(QSize(15, 15));
+        }
+        setFont(withTracking(monoFont(11, m_current ? FontWeight::Bold : FontWeight::Regular), 0.3));
+        setEnabled(!row.disabled);
+        repaintOnThemeChange(this);
+    }
+
+    // Where the label starts, from the row's leading edge.
+    int textInset() const { return m_isModule ? kLeading + kSymbolFrame + kGap : kSubpageLeading; }
+
+    QSize sizeHint() const override
+    {
+        const int vertical = m_isModule ? 10 : 8;
+        const int line = std::max(fontMetrics().height(), m_isModule ? iconSize().height() : 0);
+        return QSize(textInset() + fontMetrics().horizontalAdvance(m_label) + kTrailing, line + 2 * vertical);
+    }
+    QSize minimumSizeHint() const override { return QSize(textInset() + kTrailing, sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (m_selectedLook)
+            painter.fillRect(rect(), palette::selectionFill());
+        if (m_isModule && !icon().isNull()) {
+            const QSize side = iconSize();
+            const QRect symbol(kLeading + (kSymbolFrame - side.width()) / 2, (height() - side.height()) / 2,
+                               side.width(), side.height());
+            icon().paint(&painter, symbol, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        }
+        QColor ink = m_current ? palette::textPrimary() : palette::textSecondary();
+        if (!isEnabled())
+            ink = atOpacity(ink, 0.4);
+        painter.setPen(ink);
+        painter.setFont(font());
+        const QRect textBox(textInset(), 0, std::max(0, width() - textInset() - kTrailing), height());
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(m_label, Qt::ElideRight, textBox.width()));
+    }
+
+private:
+    static constexpr int kLeading = 16;
+    static constexpr int kSubpageLeading = 32;
+    static constexpr int kSymbolFrame = 18;
+    static constexpr int kGap = 10;
+    static constexpr int kTrailing = 8;
+
+    QString m_label;
+    bool m_isModule;
+    bool m_current;
+    bool m_selectedLook;
+};
+
 } // namespace
 
 TovelDestination sidebarCurrent(const AppState &state, const SidebarStores &stores)
@@ -221,30 +301,7 @@ void SidebarView::rebuild()
     const QColor secondary = palette::textSecondary();
     for (const SidebarRow &row : m_rows) {
         QWidget *column = row.utility ? m_utilities : m_main;
-        auto *button = new QToolButton(column);
-        const bool isModule = !row.destination.subpage;
-        button->setObjectName(isModule ? QStringLiteral("row:") + rawValue(row.destination.module)
-                                       : QStringLiteral("row:") + rawValue(row.destination.module)
-                                             + QLatin1Char('/') + *row.destination.subpage);
-        // A button reads '&' as a shortcut mark; labels show it as typed.
-        button->setText(QString(row.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
-        button->setToolTip(row.label);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        button->setToolButtonStyle(isModule ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextOnly);
-        if (isModule) {
-            button->setIcon(symbolIcon(row.symbol));
-            button->setIconSize(QSize(15, 15));
-        }
-        button->setFont(withTracking(monoFont(11, row.current ? FontWeight::Bold : FontWeight::Regular), 0.3));
-        button->setEnabled(!row.disabled);
-        const QColor fill = row.selectedLook ? palette::selectionFill() : QColor(Qt::transparent);
-        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; text-align: left;"
-                                             " padding: %3px 8px %3px %4px; }")
-                                  .arg((row.current ? primary : secondary).name(QColor::HexArgb),
-                                       fill.name(QColor::HexArgb), QString::number(isModule ? 10 : 8),
-                                       QString::number(isModule ? 16 : 32)));
+        auto *button = new SidebarRowButton(row, column);
         const TovelDestination d = row.destination;
         connect(button, &QToolButton::clicked, this, [this, d] { sidebarGo(m_state, m_stores, d); });
         column->layout()->addWidget(button);

@@ -6,6 +6,7 @@
 #include "app/shell/SessionSheet.h"
 #include "app/shell/ShellBanners.h"
 #include "app/shell/SidebarView.h"
+#include "app/shell/ToolbarEntries.h"
 #include "app/shell/stores/CallSheetState.h"
 #include "app/shell/stores/EventsState.h"
 #include "app/shell/stores/PublishingState.h"
@@ -190,8 +191,9 @@ void TovelShellView::buildNormal()
     row->setSpacing(12);
     row->addWidget(new TopBarThemeToggle(actions));
     auto *settings = chromeButton(QString(), QStringLiteral("settingsButton"), actions);
-    settings->setIcon(symbolIcon(QStringLiteral("gearshape")));
+    settings->setIcon(tintedSymbolIcon(QStringLiteral("gearshape"), palette::entry(palette::Name::textPrimary)));
     settings->setToolTip(QStringLiteral("Settings (⌘,)"));
+    repaintOnThemeChange(settings);
     connect(settings, &QPushButton::clicked, this, [this] { switchToModule(TovelModule::settings); });
     row->addWidget(settings);
     m_topBarSlot = new QWidget(actions);
@@ -199,6 +201,10 @@ void TovelShellView::buildNormal()
     auto *slotLayout = new QHBoxLayout(m_topBarSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     slotLayout->setSpacing(12);
+    rebuildConversationsEntry();
+    slotLayout->addWidget(new NotificationsBell(
+        *m_notifications, [this](const TenantNotification &notification) { openNotification(notification); },
+        m_topBarSlot));
     row->addWidget(m_topBarSlot);
     m_avatar = new ChromeLabelButton(actions);
     m_avatar->setObjectName(QStringLiteral("workspaceAvatar"));
@@ -214,6 +220,7 @@ void TovelShellView::buildNormal()
     auto *frameLayout = new QHBoxLayout(m_frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->setSpacing(0);
+    m_frame->installEventFilter(this); // keeps the Events overlays over the whole frame
     m_sidebar = new SidebarView(m_state, m_context, {m_settings, m_outcomes, m_publishing, m_samples}, m_frame);
     frameLayout->addWidget(m_sidebar);
     m_columns = new QStackedWidget(m_frame);
@@ -279,6 +286,7 @@ void TovelShellView::buildNormal()
         m_state.clearPendingDestination();
     });
     connect(&m_state, &AppState::workspaceIdentityChanged, this, [this] {
+        rebuildConversationsEntry();
         if (m_onScreen)
             bindOperatorPortraits();
     });
@@ -292,8 +300,91 @@ void TovelShellView::buildNormal()
             activateSamples();
         });
     }
+    connect(m_events, &ShellStore::changed, this, &TovelShellView::syncEventOverlays);
+    for (auto signal : {&AppState::moduleAvailabilityChanged, &AppState::moduleAvailabilityRevisionChanged,
+                        &AppState::moduleAvailabilityFailedChanged})
+        connect(&m_state, signal, this, &TovelShellView::syncEventOverlays);
     syncChrome();
     syncWorkspaceColumn();
+    syncEventOverlays();
+}
+
+void TovelShellView::rebuildConversationsEntry()
+{
+    if (!m_topBarSlot)
+        return;
+    // A new workspace identity starts the inbox over from nothing.
+    delete m_conversations;
+    m_conversations = new ContextDiscussionEntry(
+        m_context.tenantId, m_state.workspaceIdentity(),
+        [this](const ContextDestination &destination) { openContextSource(destination); }, m_topBarSlot);
+    static_cast<QHBoxLayout *>(m_topBarSlot->layout())->insertWidget(0, m_conversations);
+}
+
+QWidget *TovelShellView::seatingOverlay() const
+{
+    return m_seatingOverlay;
+}
+
+QWidget *TovelShellView::doorModeOverlay() const
+{
+    return m_doorOverlay;
+}
+
+namespace {
+
+// Stands in for an Events full-screen view until the Events module lands:
+// the page background with the event's name.
+QWidget *makeEventOverlay(const QString &name, const EventRow &event, std::optional<Appearance> scheme,
+                          QWidget *parent)
+{
+    auto *overlay = new QWidget(parent);
+    overlay->setObjectName(name);
+    overlay->setAutoFillBackground(true);
+    QPalette colours = overlay->palette();
+    colours.setColor(QPalette::Window, scheme ? palette::canvas(*scheme) : palette::canvas());
+    overlay->setPalette(colours);
+    auto *layout = new QVBoxLayout(overlay);
+    layout->addStretch(1);
+    QLabel *title = plainLabel(event.name, interFont(20, FontWeight::Bold), overlay, QStringLiteral("eventName"));
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(
+        (scheme ? palette::textPrimary(*scheme) : palette::textPrimary()).name(QColor::HexArgb)));
+    layout->addWidget(title, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return overlay;
+}
+
+} // namespace
+
+void TovelShellView::syncEventOverlays()
+{
+    if (isWelcomePhoto() || !m_frame)
+        return;
+    const std::optional<EventRow> &event = m_events->selectedEvent;
+    // The door check-in asks no access: it stays usable at the door even when
+    // Events access has just been withdrawn.
+    const bool seating = event && m_events->isSeatingFullscreen
+                         && m_state.canOpen(TovelDestination::moduleOnly(TovelModule::events));
+    const bool door = event && m_events->isDoorModeFullscreen;
+    auto place = [&](QWidget *&overlay, bool shown, const QString &name, std::optional<Appearance> scheme) {
+        const bool stale = overlay && event && overlay->findChild<QLabel *>(QStringLiteral("eventName"))->text() != event->name;
+        if (overlay && (!shown || stale)) {
+            delete overlay;
+            overlay = nullptr;
+        }
+        if (shown && !overlay) {
+            overlay = makeEventOverlay(name, *event, scheme, m_frame);
+            overlay->setGeometry(m_frame->rect());
+            overlay->show();
+        }
+    };
+    place(m_seatingOverlay, seating, QStringLiteral("seatingOverlay"), Appearance::Dark);
+    place(m_doorOverlay, door, QStringLiteral("doorModeOverlay"), std::nullopt);
+    // Door check-in lies above the seating editor.
+    if (m_seatingOverlay)
+        m_seatingOverlay->raise();
+    if (m_doorOverlay)
+        m_doorOverlay->raise();
 }
 
 void TovelShellView::setContext(TenantContext context)
@@ -374,7 +465,8 @@ void TovelShellView::syncWorkspaceColumn()
         layout->addStretch(1);
         auto *icon = new QLabel(empty);
         icon->setAlignment(Qt::AlignCenter);
-        icon->setPixmap(symbolIcon(QStringLiteral("sidebar.left")).pixmap(36, 36));
+        icon->setObjectName(QStringLiteral("symbol"));
+        setTintedSymbol(icon, QStringLiteral("sidebar.left"), 36, palette::entry(palette::Name::textSecondary));
         layout->addWidget(icon);
         layout->addWidget(plainLabel(QStringLiteral("Select a Module"), interFont(17, FontWeight::Bold), empty,
                                      QStringLiteral("title")));

@@ -97,6 +97,9 @@ public:
     // notifications entries go.
     QWidget *toolbar() const { return m_toolbar; }
     QWidget *topBarSlot() const { return m_topBarSlot; }
+    // The full-screen Events overlays over the frame; null while not shown.
+    QWidget *seatingOverlay() const;
+    QWidget *doorModeOverlay() const;
 
     // Routing (main thread).
     bool switchToModule(TovelModule module);
@@ -137,6 +140,8 @@ private:
     void syncChrome();
     void syncWorkspaceColumn();
     void syncShootSheet();
+    void syncEventOverlays();
+    void rebuildConversationsEntry();
     void runWorkspaceTask();
     void startWorkspaceSync();
     void moduleFocusDidChange();
@@ -182,6 +187,9 @@ private:
     QWidget *m_signInOverlay = nullptr;
     QWidget *m_storagePanel = nullptr;
     QWidget *m_frame = nullptr;
+    QWidget *m_conversations = nullptr;
+    QWidget *m_seatingOverlay = nullptr;
+    QWidget *m_doorOverlay = nullptr;
 
     QPointer<QWidget> m_installedWindow;
     bool m_onScreen = false;

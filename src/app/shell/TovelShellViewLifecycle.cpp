@@ -61,6 +61,12 @@ void TovelShellView::hideEvent(QHideEvent *event)
 
 bool TovelShellView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_frame && event->type() == QEvent::Resize) {
+        for (QWidget *overlay : {m_seatingOverlay, m_doorOverlay}) {
+            if (overlay)
+                overlay->setGeometry(m_frame->rect());
+        }
+    }
     if (watched == qApp && event->type() == QEvent::ApplicationActivate)
         appDidBecomeActive();
     return QWidget::eventFilter(watched, event);

@@ -1,6 +1,12 @@
 #include "design/icons/OrvoSymbols.h"
 
+#include "design/theme/Drawing.h"
+#include "design/theme/ThemeManager.h"
+
 #include <QHash>
+#include <QIconEngine>
+#include <QLabel>
+#include <QPainter>
 #include <QStandardPaths>
 
 #include <utility>
@@ -47,9 +53,64 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("window-duplicate")},
         {QStringLiteral("lock"), QStringLiteral("object-locked")},
         {QStringLiteral("sidebar.left"), QStringLiteral("view-left-new")},
+        {QStringLiteral("bell"), QStringLiteral("notifications")},
+        {QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("dialog-messages")},
     };
     return map;
 }
+
+// Draws the wrapped icon's shape in one palette colour. No pixmap cache: the
+// colour depends on the appearance at draw time.
+class TintedIconEngine final : public QIconEngine
+{
+public:
+    TintedIconEngine(QIcon icon, DynamicColor color)
+        : m_icon(std::move(icon))
+        , m_color(std::move(color))
+    {
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        // size is in device pixels here; the tint is drawn on the base icon's
+        // normal-mode pixels so a disabled icon is not greyed twice.
+        Q_UNUSED(state);
+        const QColor ink = mode == QIcon::Disabled ? atOpacity(m_color.current(), 0.4) : m_color.current();
+        QPixmap pixmap = tintedPixmap(m_icon, size, ink, 1.0);
+        pixmap.setDevicePixelRatio(scale);
+        return pixmap;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap pixmap = scaledPixmap((QSizeF(rect.size()) * dpr).toSize(), mode, state, dpr);
+        painter->drawPixmap(rect, pixmap);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_icon.actualSize(size, mode, state);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_icon.availableSizes(mode, state);
+    }
+
+    bool isNull() override { return m_icon.isNull(); }
+    QString key() const override { return QStringLiteral("orvo-tinted"); }
+    QIconEngine *clone() const override { return new TintedIconEngine(m_icon, m_color); }
+
+private:
+    QIcon m_icon;
+    DynamicColor m_color;
+};
 
 } // namespace
 
@@ -71,6 +132,26 @@ QIcon symbolIcon(const QString &symbol)
     ensureSymbolTheme();
     const std::optional<QString> name = symbolIconName(symbol);
     return name ? QIcon::fromTheme(*name) : QIcon();
+}
+
+QIcon tintedIcon(const QIcon &icon, DynamicColor color)
+{
+    if (icon.isNull())
+        return {};
+    return QIcon(new TintedIconEngine(icon, std::move(color)));
+}
+
+QIcon tintedSymbolIcon(const QString &symbol, DynamicColor color)
+{
+    return tintedIcon(symbolIcon(symbol), std::move(color));
+}
+
+void setTintedSymbol(QLabel *label, const QString &symbol, int side, DynamicColor color)
+{
+    const QIcon icon = tintedSymbolIcon(symbol, std::move(color));
+    auto draw = [label, icon, side] { label->setPixmap(icon.pixmap(QSize(side, side), label->devicePixelRatioF())); };
+    draw();
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, label, draw);
 }
 
 void ensureSymbolTheme()

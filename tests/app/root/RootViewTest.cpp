@@ -53,8 +53,9 @@ QList<PhaseCase> phaseCases()
          {QStringLiteral("SETTINGS"), QStringLiteral("OPERATOR"), QStringLiteral("DEMO OWNER"), QStringLiteral("// WELCOME PHOTO"), QStringLiteral("Orvo Demo Studio"),
           QStringLiteral("Demo Owner")}},
         {"ready", AppPhase::ready(sampleContext()), "shell",
-         // The brand chip, theme switch, Settings and avatar are drawn, not labelled.
-         {QString(), QString(), QString(), QString(), QStringLiteral("[ SIGN OUT ]"), QStringLiteral("SETTINGS"),
+         // The brand chip, theme switch, Settings, conversations, bell and avatar
+         // are drawn, not labelled.
+         {QString(), QString(), QString(), QString(), QString(), QString(), QStringLiteral("[ SIGN OUT ]"), QStringLiteral("SETTINGS"),
           QStringLiteral("OPERATOR"), QStringLiteral("DEMO OWNER")}},
         {"error", AppPhase::error(QStringLiteral("The workspace could not be opened.")), "error",
          {QStringLiteral("// ERROR"), QStringLiteral("The workspace could not be opened."), QStringLiteral("[ RETRY ]"),

@@ -1,5 +1,6 @@
 #include "app/shell/stores/WorkspaceStores.h"
 
+#include <algorithm>
 #include <array>
 
 namespace orvo {
@@ -115,6 +116,23 @@ QCoro::Task<void> SettingsState::loadTeam()
     co_return;
 }
 
+void NotificationsState::setUnreadCount(int count)
+{
+    count = std::max(count, 0);
+    if (count == m_unreadCount)
+        return;
+    m_unreadCount = count;
+    emit changed();
+}
+
+void NotificationsState::setPanelOpen(bool open)
+{
+    if (open == m_panelOpen)
+        return;
+    m_panelOpen = open;
+    emit changed();
+}
+
 QCoro::Task<void> NotificationsState::loadUnreadCount()
 {
     note(QStringLiteral("NotificationsState.loadUnreadCount"));
@@ -141,6 +159,8 @@ void NotificationsState::stop()
     hasStarted = false;
     m_polling = false;
     m_listening = false;
+    m_panelOpen = false;
+    m_unreadCount = 0;
     emit changed();
 }
 

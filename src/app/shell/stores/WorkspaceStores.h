@@ -128,6 +128,12 @@ public:
     bool hasStarted = false;
     bool polling() const noexcept { return m_polling; }
     bool listening() const noexcept { return m_listening; }
+    // The unread count the bell shows; loadUnreadCount stores it.
+    int unreadCount() const noexcept { return m_unreadCount; }
+    void setUnreadCount(int count);
+    // Whether the bell's panel is open.
+    bool isPanelOpen() const noexcept { return m_panelOpen; }
+    void setPanelOpen(bool open);
 
     QCoro::Task<void> loadUnreadCount();
     void startRealtime();
@@ -137,6 +143,8 @@ public:
 private:
     bool m_polling = false;
     bool m_listening = false;
+    bool m_panelOpen = false;
+    int m_unreadCount = 0;
 };
 
 class OperatorPortraitStore final : public ShellStore

@@ -1,0 +1,145 @@
+#include "app/shell/ToolbarEntries.h"
+
+#include "app/shell/stores/TenantNotification.h"
+#include "app/shell/stores/WorkspaceStores.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Drawing.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+ToolbarPanelButton::ToolbarPanelButton(const QString &symbol, const QString &panelTitle, QWidget *parent)
+    : QToolButton(parent)
+    , m_panelTitle(panelTitle)
+{
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setIcon(tintedSymbolIcon(symbol, palette::entry(palette::Name::textPrimary)));
+    setIconSize(QSize(15, 15));
+    setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px 6px 2px 2px; }"));
+    repaintOnThemeChange(this);
+}
+
+ToolbarPanelButton::~ToolbarPanelButton()
+{
+    delete m_panel;
+}
+
+bool ToolbarPanelButton::isPanelShown() const
+{
+    return m_panel && m_panel->isVisible();
+}
+
+void ToolbarPanelButton::showPanel(bool shown)
+{
+    if (!shown) {
+        if (m_panel)
+            m_panel->hide();
+        return;
+    }
+    if (!m_panel) {
+        // A top-level popup, so it may reach past the toolbar's bounds.
+        m_panel = new QFrame(nullptr, Qt::Popup);
+        m_panel->setObjectName(QStringLiteral("toolbarPanel"));
+        m_panel->setFixedSize(280, 160);
+        m_panel->setAutoFillBackground(true);
+        QPalette colours = m_panel->palette();
+        colours.setColor(QPalette::Window, palette::surfaceRaised());
+        colours.setColor(QPalette::WindowText, palette::textSecondary());
+        m_panel->setPalette(colours);
+        auto *layout = new QVBoxLayout(m_panel);
+        layout->setContentsMargins(16, 12, 16, 12);
+        auto *heading = new QLabel(m_panelTitle, m_panel);
+        heading->setObjectName(QStringLiteral("panelTitle"));
+        heading->setFont(withTracking(monoFont(10, FontWeight::Bold), 0.3));
+        layout->addWidget(heading);
+        layout->addStretch(1);
+        m_panel->installEventFilter(this);
+    }
+    const QPoint below = mapToGlobal(QPoint(width() - m_panel->width(), height() + 4));
+    m_panel->move(below);
+    m_panel->show();
+}
+
+bool ToolbarPanelButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_panel && event->type() == QEvent::Hide)
+        panelClosed();
+    return QToolButton::eventFilter(watched, event);
+}
+
+NotificationsBell::NotificationsBell(NotificationsState &store, std::function<void(const TenantNotification &)> open,
+                                     QWidget *parent)
+    : ToolbarPanelButton(QStringLiteral("bell"), QStringLiteral("NOTIFICATIONS"), parent)
+    , m_store(store)
+    , m_open(std::move(open))
+{
+    setObjectName(QStringLiteral("notificationsBell"));
+    connect(this, &QToolButton::clicked, this, [this] { m_store.setPanelOpen(!m_store.isPanelOpen()); });
+    connect(&m_store, &ShellStore::changed, this, &NotificationsBell::sync);
+    sync();
+}
+
+NotificationsBell::~NotificationsBell() = default;
+
+QString NotificationsBell::badgeText() const
+{
+    const int count = m_store.unreadCount();
+    return count > 0 ? QString::number(count) : QString();
+}
+
+void NotificationsBell::sync()
+{
+    if (m_store.isPanelOpen() != isPanelShown())
+        showPanel(m_store.isPanelOpen());
+    update();
+}
+
+void NotificationsBell::panelClosed()
+{
+    m_store.setPanelOpen(false);
+}
+
+void NotificationsBell::paintEvent(QPaintEvent *event)
+{
+    QToolButton::paintEvent(event);
+    const QString text = badgeText();
+    if (text.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont font = monoFont(8, FontWeight::Bold);
+    painter.setFont(font);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(text);
+    const qreal h = 12;
+    const qreal w = std::max<qreal>(h, textWidth + 6);
+    const QRectF badge(width() - w, 0, w, h);
+    painter.fillPath(capsulePath(badge), palette::danger());
+    painter.setPen(palette::textPrimary(Appearance::Dark));
+    painter.drawText(badge, Qt::AlignCenter, text);
+}
+
+ContextDiscussionEntry::ContextDiscussionEntry(QUuid tenant, QString scope,
+                                               std::function<void(const ContextDestination &)> openSource,
+                                               QWidget *parent)
+    : ToolbarPanelButton(QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("CONVERSATIONS"), parent)
+    , m_tenant(tenant)
+    , m_scope(std::move(scope))
+    , m_openSource(std::move(openSource))
+{
+    setObjectName(QStringLiteral("conversationsEntry"));
+    connect(this, &QToolButton::clicked, this, [this] { showPanel(!isPanelShown()); });
+}
+
+ContextDiscussionEntry::~ContextDiscussionEntry() = default;
+
+} // namespace orvo

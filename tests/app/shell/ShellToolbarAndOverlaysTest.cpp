@@ -1,0 +1,216 @@
+#include "app/root/RootTestSupport.h"
+#include "app/shell/SidebarView.h"
+#include "app/shell/ToolbarEntries.h"
+#include "app/shell/TovelShellView.h"
+#include "app/shell/stores/EventsState.h"
+#include "app/shell/stores/WorkspaceStores.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QImage>
+#include <QLayout>
+#include <QPointer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+TovelModuleAvailability everything()
+{
+    TovelModuleAvailability a;
+    a.eventsEffective = a.samplesEnabled = a.publishingStanding = true;
+    for (TovelModule m : sidebarModules())
+        a.operatorModules.insert(rawValue(m));
+    return a;
+}
+
+class ShellChromeTest : public RootViewTest
+{
+protected:
+    AppState &readyState(std::optional<TovelModuleAvailability> availability = everything())
+    {
+        AppState &s = quietState();
+        AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
+        AppStateTestAccess::setModuleAvailability(s, availability);
+        return s;
+    }
+};
+
+TEST_F(ShellChromeTest, BellShowsTheUnreadCountAndItsPanelFollowsTheStore)
+{
+    AppState &s = readyState();
+    TovelShellView shell(s, sampleContext());
+    shell.resize(1100, 700);
+    shell.show();
+    auto *bell = shell.topBarSlot()->findChild<NotificationsBell *>(QStringLiteral("notificationsBell"));
+    ASSERT_NE(bell, nullptr);
+    NotificationsState &store = shell.notificationsState();
+    EXPECT_EQ(bell->badgeText(), QString());
+
+    store.setUnreadCount(7);
+    EXPECT_EQ(bell->badgeText(), QStringLiteral("7"));
+
+    bell->click();
+    EXPECT_TRUE(store.isPanelOpen());
+    ASSERT_NE(bell->panel(), nullptr);
+    EXPECT_TRUE(bell->panel()->isVisible());
+    bell->click();
+    EXPECT_FALSE(store.isPanelOpen());
+    EXPECT_FALSE(bell->panel()->isVisible());
+
+    // The panel closing by itself (a click elsewhere) closes it in the store.
+    bell->click();
+    bell->panel()->hide();
+    EXPECT_FALSE(store.isPanelOpen());
+
+    // Stopping the store (the gate leaving open) closes the panel and drops the count.
+    bell->click();
+    store.stop();
+    EXPECT_FALSE(bell->panel()->isVisible());
+    EXPECT_EQ(bell->badgeText(), QString());
+}
+
+TEST_F(ShellChromeTest, ConversationsEntryStartsOverForANewWorkspaceIdentity)
+{
+    AppState &s = readyState();
+    AppStateTestAccess::setWorkspaceIdentity(s, QStringLiteral("workspace-a"));
+    const TenantContext context = sampleContext();
+    TovelShellView shell(s, context);
+    QPointer<ContextDiscussionEntry> first =
+        shell.topBarSlot()->findChild<ContextDiscussionEntry *>(QStringLiteral("conversationsEntry"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->tenant(), context.tenantId);
+    EXPECT_EQ(first->scope(), QStringLiteral("workspace-a"));
+    EXPECT_TRUE(first->openSource());
+
+    AppStateTestAccess::setWorkspaceIdentity(s, QStringLiteral("workspace-b"));
+    EXPECT_TRUE(first.isNull());
+    const QList<ContextDiscussionEntry *> entries = shell.topBarSlot()->findChildren<ContextDiscussionEntry *>();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.front()->scope(), QStringLiteral("workspace-b"));
+    // Conversations first, then the bell, in the toolbar's order.
+    QLayout *slot = shell.topBarSlot()->layout();
+    EXPECT_LT(slot->indexOf(entries.front()), slot->indexOf(shell.topBarSlot()->findChild<NotificationsBell *>()));
+}
+
+TEST_F(ShellChromeTest, EventOverlaysFollowTheirFlagsAndDoorCheckInLiesOnTop)
+{
+    TovelModuleAvailability noEvents = everything();
+    noEvents.operatorModules.remove(rawValue(TovelModule::events));
+    noEvents.eventsEffective = false;
+    struct Case
+    {
+        const char *name;
+        bool eventsAllowed;
+        bool event;
+        bool seating;
+        bool door;
+        bool seatingShown;
+        bool doorShown;
+    };
+    const Case cases[] = {
+        {"nothing set", true, true, false, false, false, false},
+        {"seating", true, true, true, false, true, false},
+        {"door", true, true, false, true, false, true},
+        {"no selected event", true, false, true, true, false, false},
+        {"access withdrawn", false, true, true, true, false, true},
+        {"both", true, true, true, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState &s = readyState(c.eventsAllowed ? everything() : noEvents);
+        TovelShellView shell(s, sampleContext());
+        shell.resize(1100, 700);
+        shell.show();
+        EventsState &events = shell.eventsState();
+        if (c.event)
+            events.selectedEvent = EventRow{QUuid::createUuid(), QStringLiteral("Spring Preview")};
+        events.isSeatingFullscreen = c.seating;
+        events.isDoorModeFullscreen = c.door;
+        events.publish();
+        EXPECT_EQ(shell.seatingOverlay() != nullptr, c.seatingShown);
+        EXPECT_EQ(shell.doorModeOverlay() != nullptr, c.doorShown);
+        if (shell.seatingOverlay() && shell.doorModeOverlay()) {
+            const QObjectList &stack = shell.doorModeOverlay()->parentWidget()->children();
+            EXPECT_GT(stack.indexOf(shell.doorModeOverlay()), stack.indexOf(shell.seatingOverlay()));
+        }
+        for (QWidget *overlay : {shell.seatingOverlay(), shell.doorModeOverlay()}) {
+            if (overlay) {
+                EXPECT_EQ(overlay->geometry(), overlay->parentWidget()->rect());
+            }
+        }
+        // Clearing the flags, as leaving Events does, takes them away.
+        events.isSeatingFullscreen = events.isDoorModeFullscreen = false;
+        events.publish();
+        EXPECT_EQ(shell.seatingOverlay(), nullptr);
+        EXPECT_EQ(shell.doorModeOverlay(), nullptr);
+    }
+}
+
+// The leftmost column of a row image whose pixels differ from its background,
+// and the lightest such pixel.
+struct RowInk
+{
+    int leftmost = -1;
+    int lightest = 0;
+};
+
+RowInk rowInk(const QImage &image)
+{
+    RowInk ink;
+    const QColor background = image.pixelColor(1, 1);
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.lightness() - background.lightness()) < 40)
+                continue;
+            if (ink.leftmost < 0)
+                ink.leftmost = x;
+            ink.lightest = std::max(ink.lightest, pixel.lightness());
+        }
+    }
+    return ink;
+}
+
+TEST_F(ShellChromeTest, SidebarRowsStartAtTheirLeadingInsetInInkThatShowsOnDark)
+{
+    const QString previous = ThemeManager::shared().mode();
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    AppState &s = readyState();
+    AppStateTestAccess::setSelectedModule(s, TovelModule::settings);
+    TovelShellView shell(s, sampleContext());
+    shell.resize(1100, 700);
+    shell.show();
+    QCoreApplication::processEvents();
+    // The test's backend has no session, so starting live work asks for sign-in,
+    // which disables (dims) the frame; the rows are drawn with the gate open.
+    s.setSessionGate(TovelSessionGate::open);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shell.sidebar()->isEnabled());
+    struct Case
+    {
+        const char *row;
+        int from; // the leading inset
+        int to;   // a little past it: symbol or text starts there
+    };
+    for (const Case &c : {Case{"row:overview", 16, 22}, Case{"row:settings", 16, 22},
+                          Case{"row:settings/Account", 32, 36}}) {
+        SCOPED_TRACE(c.row);
+        auto *row = shell.sidebar()->findChild<QToolButton *>(QString::fromLatin1(c.row));
+        ASSERT_NE(row, nullptr);
+        ASSERT_GT(row->width(), 150);
+        // Grabbed through the sidebar so the row sits on the column's own background.
+        SidebarView *sidebar = shell.sidebar();
+        const RowInk ink = rowInk(sidebar->grab(QRect(row->mapTo(sidebar, QPoint()), row->size())).toImage());
+        EXPECT_GE(ink.leftmost, c.from);
+        EXPECT_LE(ink.leftmost, c.to);
+        EXPECT_GT(ink.lightest, 140); // secondary grey or primary white, never the icon theme's dark ink
+    }
+    ThemeManager::shared().setMode(previous);
+}
+
+} // namespace
+} // namespace orvo::test
