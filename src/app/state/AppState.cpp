@@ -109,6 +109,14 @@ bool AppState::hasSession() const
     return m_auth.currentSession().has_value();
 }
 
+const TenantContext *AppState::liveReadyContext() const
+{
+    if (m_sessionGate != TovelSessionGate::open
+        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
+        return nullptr;
+    return m_phase.readyContext();
+}
+
 std::optional<QUuid> AppState::sessionUserId() const
 {
     if (const auto &session = m_auth.currentSession())
@@ -183,11 +191,11 @@ TovelModule fallbackModule(const TovelModuleAvailability &availability)
 
 QCoro::Task<void> AppState::loadModuleAvailability()
 {
-    if (m_sessionGate != TovelSessionGate::open
-        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active || !m_phase.readyContext())
+    const TenantContext *live = liveReadyContext();
+    if (!live)
         co_return;
     const qint64 generation = m_accessGeneration;
-    const QUuid tenantId = m_phase.readyContext()->tenantId;
+    const QUuid tenantId = live->tenantId;
     auto guard = LifetimeGuard(this);
 
     std::optional<TovelModuleAvailability> answer;
@@ -204,10 +212,8 @@ QCoro::Task<void> AppState::loadModuleAvailability()
         }
         co_return;
     }
-    const TenantContext *context = m_phase.readyContext();
-    if (m_accessGeneration != generation || m_sessionGate != TovelSessionGate::open
-        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active || !context
-        || context->tenantId != tenantId)
+    const TenantContext *context = liveReadyContext();
+    if (m_accessGeneration != generation || !context || context->tenantId != tenantId)
         co_return;
 
     // An unchanged answer redraws nothing.
@@ -224,10 +230,8 @@ QCoro::Task<void> AppState::loadModuleAvailability()
 
 std::optional<TovelCalendarRoute> AppState::calendarRoute() const
 {
-    const TenantContext *context = m_phase.readyContext();
-    if (m_sessionGate != TovelSessionGate::open
-        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active || !context
-        || !m_workspaceUserId || sessionUserId() != m_workspaceUserId)
+    const TenantContext *context = liveReadyContext();
+    if (!context || !m_workspaceUserId || sessionUserId() != m_workspaceUserId)
         return std::nullopt;
     return TovelCalendarRoute{context->tenantId, *m_workspaceUserId};
 }

@@ -160,6 +160,9 @@ private:
     qint64 advanceGeneration();
     void stopLiveWork();
     bool hasSession() const;
+    // The ready workspace's context while the gate is open and the backend
+    // session active (the conditions of every live workspace read); else none.
+    const TenantContext *liveReadyContext() const;
     std::optional<QUuid> sessionUserId() const;
     // The failure of a resolution step, applied unless the run is stale.
     QCoro::Task<void> applyResolutionFailure(std::exception_ptr error, bool preserving);

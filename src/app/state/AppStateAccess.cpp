@@ -282,9 +282,8 @@ QCoro::Task<void> AppState::resolveAccess(std::optional<TenantContext> preservin
 
 QCoro::Task<void> AppState::checkStandingAccess()
 {
-    const TenantContext *readyContext = m_phase.readyContext();
-    if (m_sessionGate != TovelSessionGate::open
-        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active || !readyContext)
+    const TenantContext *readyContext = liveReadyContext();
+    if (!readyContext)
         co_return;
     const TenantContext kept = *readyContext;
     const qint64 generation = m_accessGeneration;

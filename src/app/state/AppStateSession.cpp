@@ -122,9 +122,8 @@ bool AppState::isCurrentStamp(const TovelWorkspaceStamp &stamp) const
 
 QCoro::Task<void> AppState::refreshWorkspaceContext()
 {
-    const TenantContext *readyContext = m_phase.readyContext();
-    if (m_sessionGate != TovelSessionGate::open
-        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active || !readyContext)
+    const TenantContext *readyContext = liveReadyContext();
+    if (!readyContext)
         co_return;
     const TenantContext kept = *readyContext;
     TovelWorkspaceStamp stamp;

@@ -11,19 +11,12 @@
 
 #include <QLineEdit>
 
+#include "app/shell/ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace orvo::test {
 namespace {
-
-TovelModuleAvailability everything()
-{
-    TovelModuleAvailability a;
-    a.eventsEffective = a.samplesEnabled = a.publishingStanding = true;
-    for (TovelModule m : sidebarModules())
-        a.operatorModules.insert(rawValue(m));
-    return a;
-}
 
 class ShellTest : public RootViewTest
 {
@@ -32,7 +25,7 @@ protected:
     {
         AppState &s = quietState();
         AppStateTestAccess::setPhase(s, AppPhase::ready(context));
-        AppStateTestAccess::setModuleAvailability(s, everything());
+        AppStateTestAccess::setModuleAvailability(s, allModulesAvailability());
         return s;
     }
 };
@@ -57,7 +50,7 @@ TEST_F(ShellTest, EverySymbolResolvesThroughTheCatalogue)
 
 TEST_F(ShellTest, AvailableModulesNeedTheirFlagsAndTheOperator)
 {
-    TovelModuleAvailability a = everything();
+    TovelModuleAvailability a = allModulesAvailability();
     a.samplesEnabled = false;
     a.samplesCompletionRequired = true;
     a.publishingStanding = false;
@@ -163,29 +156,29 @@ struct SidebarCase
 
 TEST_F(ShellTest, SidebarRowsFollowAvailabilityAndRole)
 {
-    TovelModuleAvailability noEvents = everything();
+    TovelModuleAvailability noEvents = allModulesAvailability();
     noEvents.eventsEffective = false;
     const QStringList main{QStringLiteral("OVERVIEW"), QStringLiteral("DIRECTORY"), QStringLiteral("DISCOVER"),
                            QStringLiteral("EVENTS"), QStringLiteral("PUBLISHING"), QStringLiteral("SAMPLES")};
     const QList<SidebarCase> cases{
         {"not loaded", std::nullopt, QStringLiteral("owner"), std::nullopt, {QStringLiteral("SETTINGS")},
          QString()},
-        {"no module selected", everything(), QStringLiteral("owner"), std::nullopt,
+        {"no module selected", allModulesAvailability(), QStringLiteral("owner"), std::nullopt,
          main + QStringList{QStringLiteral("SETTINGS")}, QStringLiteral("OVERVIEW")},
         {"events off", noEvents, QStringLiteral("owner"), TovelModule::overview,
          QStringList{QStringLiteral("OVERVIEW"), QStringLiteral("DIRECTORY"), QStringLiteral("DISCOVER"),
                      QStringLiteral("PUBLISHING"), QStringLiteral("SAMPLES"), QStringLiteral("SETTINGS")},
          QStringLiteral("OVERVIEW")},
-        {"settings for a member", everything(), QStringLiteral("member"), TovelModule::settings,
+        {"settings for a member", allModulesAvailability(), QStringLiteral("member"), TovelModule::settings,
          main + QStringList{QStringLiteral("SETTINGS"), QStringLiteral("ACCOUNT"), QStringLiteral("VARROW"),
                             QStringLiteral("ABOUT")},
          QStringLiteral("ACCOUNT")},
-        {"publishing without desk access", everything(), QStringLiteral("owner"), TovelModule::publishing,
+        {"publishing without desk access", allModulesAvailability(), QStringLiteral("owner"), TovelModule::publishing,
          QStringList{QStringLiteral("OVERVIEW"), QStringLiteral("DIRECTORY"), QStringLiteral("DISCOVER"),
                      QStringLiteral("EVENTS"), QStringLiteral("PUBLISHING"), QStringLiteral("DOCUMENTS"),
                      QStringLiteral("SAMPLES"), QStringLiteral("SETTINGS")},
          QStringLiteral("DOCUMENTS")},
-        {"outcomes selected", everything(), QStringLiteral("owner"), TovelModule::outcomes,
+        {"outcomes selected", allModulesAvailability(), QStringLiteral("owner"), TovelModule::outcomes,
          main + QStringList{QStringLiteral("SETTINGS")}, QString()},
     };
     for (const SidebarCase &c : cases) {

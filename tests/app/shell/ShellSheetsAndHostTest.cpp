@@ -11,21 +11,14 @@
 #include <QDialog>
 #include <QSignalSpy>
 
+#include "app/shell/ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace orvo::test {
 namespace {
 
 constexpr char kCallSheets[] = "orvo_verify_call_sheet_read";
-
-TovelModuleAvailability everything()
-{
-    TovelModuleAvailability a;
-    a.eventsEffective = a.samplesEnabled = a.publishingStanding = true;
-    for (TovelModule m : sidebarModules())
-        a.operatorModules.insert(rawValue(m));
-    return a;
-}
 
 class ShellSheetsTest : public RootViewTest
 {
@@ -34,7 +27,7 @@ protected:
     {
         AppState &s = quietState();
         AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
-        AppStateTestAccess::setModuleAvailability(s, everything());
+        AppStateTestAccess::setModuleAvailability(s, allModulesAvailability());
         return s;
     }
 };
@@ -198,7 +191,7 @@ TEST_F(ShellSheetsTest, ModuleHostFollowsTheAvailability)
         AppState &s = readyState();
         std::optional<TovelModuleAvailability> availability;
         if (c.shape) {
-            availability = everything();
+            availability = allModulesAvailability();
             c.shape(*availability);
         }
         AppStateTestAccess::setModuleAvailability(s, availability);
@@ -273,7 +266,7 @@ TEST_F(ShellSheetsTest, CalendarOpenerCallSheetLeadAndEventPaths)
     for (const OpenerCase &c : cases) {
         SCOPED_TRACE(c.name);
         AppState &s = readyState();
-        TovelModuleAvailability availability = everything();
+        TovelModuleAvailability availability = allModulesAvailability();
         c.shape(availability);
         AppStateTestAccess::setModuleAvailability(s, availability);
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);

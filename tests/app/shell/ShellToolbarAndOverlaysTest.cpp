@@ -13,24 +13,17 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include "app/shell/ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace orvo::test {
 namespace {
 
-TovelModuleAvailability everything()
-{
-    TovelModuleAvailability a;
-    a.eventsEffective = a.samplesEnabled = a.publishingStanding = true;
-    for (TovelModule m : sidebarModules())
-        a.operatorModules.insert(rawValue(m));
-    return a;
-}
-
 class ShellChromeTest : public RootViewTest
 {
 protected:
-    AppState &readyState(std::optional<TovelModuleAvailability> availability = everything())
+    AppState &readyState(std::optional<TovelModuleAvailability> availability = allModulesAvailability())
     {
         AppState &s = quietState();
         AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
@@ -98,7 +91,7 @@ TEST_F(ShellChromeTest, ConversationsEntryStartsOverForANewWorkspaceIdentity)
 
 TEST_F(ShellChromeTest, EventOverlaysFollowTheirFlagsAndDoorCheckInLiesOnTop)
 {
-    TovelModuleAvailability noEvents = everything();
+    TovelModuleAvailability noEvents = allModulesAvailability();
     noEvents.operatorModules.remove(rawValue(TovelModule::events));
     noEvents.eventsEffective = false;
     struct Case
@@ -121,7 +114,7 @@ TEST_F(ShellChromeTest, EventOverlaysFollowTheirFlagsAndDoorCheckInLiesOnTop)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        AppState &s = readyState(c.eventsAllowed ? everything() : noEvents);
+        AppState &s = readyState(c.eventsAllowed ? allModulesAvailability() : noEvents);
         TovelShellView shell(s, sampleContext());
         shell.resize(1100, 700);
         shell.show();
