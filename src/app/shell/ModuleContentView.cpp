@@ -1,10 +1,13 @@
 #include "app/shell/ModuleContentView.h"
 
 #include "app/launch/LaunchView.h"
+#include "app/launch/ScreenLabel.h"
+#include "app/shell/ThemedPane.h"
 #include "app/state/AppState.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -17,14 +20,11 @@ namespace orvo {
 
 namespace {
 
-QLabel *textLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent,
+QLabel *textLabel(const QString &text, const QFont &font, palette::Name color, QWidget *parent,
                   const QString &name = {})
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
+    auto *label = new ScreenLabel(text, font, palette::entry(color), parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name(QColor::HexArgb)));
     if (!name.isEmpty())
         label->setObjectName(name);
     return label;
@@ -40,9 +40,11 @@ QLabel *symbolLabel(const QString &symbol, int size, QWidget *parent,
     return label;
 }
 
-QWidget *centredColumn(QWidget *parent, int spacing, QVBoxLayout **layoutOut)
+// fill: the column's own background; none lets its parent's show through.
+QWidget *centredColumn(QWidget *parent, int spacing, QVBoxLayout **layoutOut,
+                       std::optional<DynamicColor> fill = std::nullopt)
 {
-    auto *column = new QWidget(parent);
+    QWidget *column = fill ? new ThemedPane(*fill, parent) : new QWidget(parent);
     auto *layout = new QVBoxLayout(column);
     layout->setSpacing(spacing);
     layout->addStretch(1);
@@ -50,7 +52,7 @@ QWidget *centredColumn(QWidget *parent, int spacing, QVBoxLayout **layoutOut)
     return column;
 }
 
-void addPlannedRows(QVBoxLayout *layout, TovelModule module, const QColor &color, QWidget *parent)
+void addPlannedRows(QVBoxLayout *layout, TovelModule module, palette::Name color, QWidget *parent)
 {
     for (const ModuleSubarea &page : plannedSubareas(module)) {
         auto *row = textLabel(page.label, withTracking(monoFont(11), 0.2), color, parent, QStringLiteral("planned"));
@@ -66,7 +68,7 @@ QWidget *makeModulePlaceholder(TovelModule module, QWidget *parent)
     QWidget *column = centredColumn(parent, 16, &layout);
     column->setObjectName(QStringLiteral("module:") + rawValue(module));
     layout->addWidget(symbolLabel(systemImage(module), 40, column, palette::entry(palette::Name::textSecondary)));
-    layout->addWidget(textLabel(title(module), interFont(20, FontWeight::Bold), palette::textPrimary(), column,
+    layout->addWidget(textLabel(title(module), interFont(20, FontWeight::Bold), palette::Name::textPrimary, column,
                                 QStringLiteral("moduleTitle")));
     layout->addStretch(1);
     return column;
@@ -81,6 +83,7 @@ ModuleContentView::ModuleContentView(AppState &state, TovelModule module, Tenant
     , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("moduleHost"));
+    repaintOnThemeChange(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     for (auto signal : {&AppState::moduleAvailabilityChanged, &AppState::moduleAvailabilityFailedChanged,
@@ -128,7 +131,7 @@ void ModuleContentView::sync()
         const bool failed = m_shows == Shows::checkFailed;
         layout->addWidget(textLabel(failed ? QStringLiteral("Module access could not be checked.")
                                            : QStringLiteral("This module is unavailable."),
-                                    interFont(14), palette::textSecondary(), m_content, QStringLiteral("notice")));
+                                    interFont(14), palette::Name::textSecondary, m_content, QStringLiteral("notice")));
         if (failed) {
             auto *retry = new QPushButton(QStringLiteral("RETRY"), m_content);
             retry->setObjectName(QStringLiteral("retry"));
@@ -160,12 +163,12 @@ QWidget *makeDeferredModuleView(TovelModule module, QWidget *parent)
     column->setObjectName(QStringLiteral("deferredModule"));
     layout->addWidget(symbolLabel(systemImage(module), 40, column));
     layout->addWidget(textLabel(title(module), withTracking(interFont(20, FontWeight::Bold), -0.5),
-                                palette::textSecondary(), column));
+                                palette::Name::textSecondary, column));
     layout->addWidget(textLabel(QStringLiteral("This module is planned for a future release."), interFont(13),
-                                palette::textMuted(), column));
+                                palette::Name::textMuted, column));
     if (!plannedSubareas(module).isEmpty()) {
         layout->addSpacing(8);
-        addPlannedRows(layout, module, palette::textMuted(), column);
+        addPlannedRows(layout, module, palette::Name::textMuted, column);
     }
     layout->addStretch(1);
     return column;
@@ -178,20 +181,20 @@ QWidget *makeModuleReadyView(TovelModule module, const QString &description, con
     column->setObjectName(QStringLiteral("moduleReady"));
     layout->addWidget(symbolLabel(systemImage(module), 40, column, palette::entry(palette::Name::accent).atOpacity(0.6)));
     layout->addWidget(textLabel(title(module), withTracking(interFont(20, FontWeight::Bold), -0.5),
-                                palette::textPrimary(), column));
-    QLabel *text = textLabel(description, interFont(13), palette::textSecondary(), column);
+                                palette::Name::textPrimary, column));
+    QLabel *text = textLabel(description, interFont(13), palette::Name::textSecondary, column);
     text->setWordWrap(true);
     text->setMaximumWidth(400);
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
     layout->addWidget(textLabel(QStringLiteral("Scheduled: ") + batch, withTracking(monoFont(10), 0.2),
-                                palette::textMuted(), column));
+                                palette::Name::textMuted, column));
     if (!plannedSubareas(module).isEmpty()) {
         auto *divider = new QFrame(column);
         divider->setFrameShape(QFrame::HLine);
         divider->setMaximumWidth(200);
         layout->addWidget(divider, 0, Qt::AlignHCenter);
-        addPlannedRows(layout, module, palette::textMuted(), column);
+        addPlannedRows(layout, module, palette::Name::textMuted, column);
     }
     layout->addStretch(1);
     return column;
@@ -200,15 +203,11 @@ QWidget *makeModuleReadyView(TovelModule module, const QString &description, con
 QWidget *makeDetailPlaceholderView(QWidget *parent)
 {
     QVBoxLayout *layout = nullptr;
-    QWidget *column = centredColumn(parent, 16, &layout);
+    QWidget *column = centredColumn(parent, 16, &layout, palette::entry(palette::Name::canvas));
     column->setObjectName(QStringLiteral("detailPlaceholder"));
-    column->setAutoFillBackground(true);
-    QPalette colours = column->palette();
-    colours.setColor(QPalette::Window, palette::canvas());
-    column->setPalette(colours);
     layout->addWidget(
         symbolLabel(QStringLiteral("rectangle.on.rectangle"), 36, column, palette::entry(palette::Name::textSecondary)));
-    layout->addWidget(textLabel(QStringLiteral("Select an item"), interFont(13), palette::textSecondary(), column));
+    layout->addWidget(textLabel(QStringLiteral("Select an item"), interFont(13), palette::Name::textSecondary, column));
     layout->addStretch(1);
     return column;
 }

@@ -1,5 +1,8 @@
 #include "app/shell/ShellBanners.h"
 
+#include "app/launch/ScreenLabel.h"
+#include "app/shell/ChromeLabelButton.h"
+#include "app/shell/ThemedPane.h"
 #include "app/state/ClientVersion.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
@@ -7,8 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -22,39 +23,15 @@ const QString kBelowMinimumText =
 const QString kSoonText = QStringLiteral("A newer Tovel will be required soon. This version keeps working until then.");
 const QString kLostConnectionText = QStringLiteral("Orvo can't be reached. Your work is still here and will reconnect.");
 
-// A banner row: its tint at 12 % behind, with an optional bottom rule at 35 %.
-class BannerRow final : public QWidget
+// A link in a banner: its text in the banner's tint, as a button.
+QAbstractButton *linkButton(const QString &text, const DynamicColor &color, QWidget *parent)
 {
-public:
-    BannerRow(DynamicColor tint, bool rule, QWidget *parent)
-        : QWidget(parent)
-        , m_tint(tint)
-        , m_rule(rule)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), m_tint.atOpacity(0.12).current());
-        if (m_rule)
-            painter.fillRect(QRect(0, height() - 1, width(), 1), m_tint.atOpacity(0.35).current());
-    }
-
-private:
-    DynamicColor m_tint;
-    bool m_rule;
-};
-
-QPushButton *linkButton(const QString &text, const QColor &color, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setFlat(true);
-    button->setFont(monoFont(10, FontWeight::Bold));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; background: transparent; }")
-                              .arg(color.name(QColor::HexArgb)));
+    auto *button = new ChromeLabelButton(parent);
+    button->setText(text); // not drawn: read by assistive tools
+    auto *label = new ScreenLabel(text, monoFont(10, FontWeight::Bold), color);
+    // Inside a button it would otherwise draw in the button-text role.
+    label->setForegroundRole(QPalette::WindowText);
+    button->setLabel(label);
     return button;
 }
 
@@ -128,7 +105,11 @@ QWidget *ShellBannerStack::makeBanner(const ShellBanner &banner)
 {
     const bool amber = banner.kind != ShellBanner::Kind::version;
     const DynamicColor tint = amber ? palette::entry(palette::Name::warning) : palette::entry(palette::Name::info);
-    auto *row = new BannerRow(tint, banner.kind != ShellBanner::Kind::lostConnection, this);
+    // The tint at 12 % behind, with a bottom rule at 35 % between banners.
+    auto *row = new ThemedPane(tint.atOpacity(0.12), this,
+                               banner.kind != ShellBanner::Kind::lostConnection
+                                   ? std::optional(tint.atOpacity(0.35))
+                                   : std::nullopt);
     row->setObjectName(banner.kind == ShellBanner::Kind::readOnly  ? QStringLiteral("readOnlyBanner")
                        : banner.kind == ShellBanner::Kind::version ? QStringLiteral("versionBanner")
                                                                    : QStringLiteral("lostConnectionBanner"));
@@ -141,24 +122,21 @@ QWidget *ShellBannerStack::makeBanner(const ShellBanner &banner)
         setTintedSymbol(lock, QStringLiteral("lock"), 11, palette::entry(palette::Name::warning));
         layout->addWidget(lock);
     }
-    auto *text = new QLabel(banner.text, row);
-    text->setTextFormat(Qt::PlainText);
+    auto *text = new ScreenLabel(banner.text, withTracking(monoFont(10), 0.3), palette::entry(palette::Name::textSecondary), row);
+    text->setObjectName(QStringLiteral("bannerText"));
     text->setWordWrap(banner.kind != ShellBanner::Kind::readOnly);
-    text->setFont(withTracking(monoFont(10), 0.3));
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(palette::textSecondary().name(QColor::HexArgb)));
     layout->addWidget(text, 1);
-    const QColor tintNow = tint.current();
     if (banner.kind == ShellBanner::Kind::version) {
-        auto *about = linkButton(QStringLiteral("ABOUT"), tintNow, row);
-        connect(about, &QPushButton::clicked, this, [this] { if (m_actions.about) m_actions.about(); });
+        auto *about = linkButton(QStringLiteral("ABOUT"), tint, row);
+        connect(about, &QAbstractButton::clicked, this, [this] { if (m_actions.about) m_actions.about(); });
         layout->addWidget(about);
         const QUrl url = downloadPageUrl();
-        auto *download = linkButton(url.host() + url.path(), tintNow, row);
-        connect(download, &QPushButton::clicked, this, [this] { if (m_actions.download) m_actions.download(); });
+        auto *download = linkButton(url.host() + url.path(), tint, row);
+        connect(download, &QAbstractButton::clicked, this, [this] { if (m_actions.download) m_actions.download(); });
         layout->addWidget(download);
     } else if (banner.kind == ShellBanner::Kind::lostConnection) {
-        auto *retry = linkButton(QStringLiteral("[ TRY AGAIN ]"), tintNow, row);
-        connect(retry, &QPushButton::clicked, this, [this] { if (m_actions.retry) m_actions.retry(); });
+        auto *retry = linkButton(QStringLiteral("[ TRY AGAIN ]"), tint, row);
+        connect(retry, &QAbstractButton::clicked, this, [this] { if (m_actions.retry) m_actions.retry(); });
         layout->addWidget(retry);
     }
     return row;

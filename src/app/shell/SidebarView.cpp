@@ -1,5 +1,6 @@
 #include "app/shell/SidebarView.h"
 
+#include "app/launch/ScreenLabel.h"
 #include "app/shell/stores/PublishingState.h"
 #include "app/shell/stores/SamplesState.h"
 #include "app/shell/stores/WorkspaceStores.h"
@@ -241,18 +242,17 @@ SidebarView::SidebarView(AppState &state, TenantContext context, SidebarStores s
     footerLayout->setContentsMargins(16, 8, 16, 8);
     footerLayout->setSpacing(4);
     auto *first = new QHBoxLayout;
-    auto *caption = new QLabel(QStringLiteral("OPERATOR"), footer);
-    caption->setFont(monoFont(9));
+    auto *caption = new ScreenLabel(QStringLiteral("OPERATOR"), monoFont(9),
+                                    palette::entry(palette::Name::textSecondary), footer);
     caption->setObjectName(QStringLiteral("operatorCaption"));
     first->addWidget(caption);
     first->addStretch(1);
     m_status = new StatusBadge(sidebarStatus(m_state, ConnectionMonitor::shared().status()), 1.0, footer);
     first->addWidget(m_status);
     footerLayout->addLayout(first);
-    m_operator = new QLabel(footer);
+    m_operator = new ScreenLabel(QString(), monoFont(10, FontWeight::Bold), palette::entry(palette::Name::textPrimary),
+                                 footer);
     m_operator->setObjectName(QStringLiteral("sidebarOperatorName"));
-    m_operator->setTextFormat(Qt::PlainText);
-    m_operator->setFont(monoFont(10, FontWeight::Bold));
     footerLayout->addWidget(m_operator);
     layout->addWidget(footer);
 
@@ -265,7 +265,7 @@ SidebarView::SidebarView(AppState &state, TenantContext context, SidebarStores s
             connect(s, &ShellStore::changed, this, &SidebarView::refresh);
     }
     connect(&ConnectionMonitor::shared(), &ConnectionMonitor::statusChanged, this, &SidebarView::refresh);
-    connect(&ThemeManager::shared(), &ThemeManager::modeChanged, this, [this] { rebuild(); });
+    repaintOnThemeChange(this);
     rebuild();
 }
 
@@ -297,8 +297,6 @@ void SidebarView::rebuild()
             delete item;
         }
     }
-    const QColor primary = palette::textPrimary();
-    const QColor secondary = palette::textSecondary();
     for (const SidebarRow &row : m_rows) {
         QWidget *column = row.utility ? m_utilities : m_main;
         auto *button = new SidebarRowButton(row, column);
@@ -310,9 +308,6 @@ void SidebarView::rebuild()
     m_status->setStatus(status);
     m_operator->setText(m_context.operatorName.toUpper());
     m_operator->setToolTip(m_context.operatorName);
-    m_operator->setStyleSheet(QStringLiteral("color: %1;").arg(primary.name(QColor::HexArgb)));
-    findChild<QLabel *>(QStringLiteral("operatorCaption"))
-        ->setStyleSheet(QStringLiteral("color: %1;").arg(secondary.name(QColor::HexArgb)));
     update();
 }
 

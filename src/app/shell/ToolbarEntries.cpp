@@ -1,5 +1,7 @@
 #include "app/shell/ToolbarEntries.h"
 
+#include "app/launch/ScreenLabel.h"
+#include "app/shell/ThemedPane.h"
 #include "app/shell/stores/TenantNotification.h"
 #include "app/shell/stores/WorkspaceStores.h"
 #include "design/icons/OrvoSymbols.h"
@@ -9,8 +11,6 @@
 #include "design/theme/ThemeManager.h"
 
 #include <QEvent>
-#include <QFrame>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -48,19 +48,15 @@ void ToolbarPanelButton::showPanel(bool shown)
     }
     if (!m_panel) {
         // A top-level popup, so it may reach past the toolbar's bounds.
-        m_panel = new QFrame(nullptr, Qt::Popup);
+        m_panel = new ThemedPane(palette::entry(palette::Name::surfaceRaised));
+        m_panel->setWindowFlags(Qt::Popup);
         m_panel->setObjectName(QStringLiteral("toolbarPanel"));
         m_panel->setFixedSize(280, 160);
-        m_panel->setAutoFillBackground(true);
-        QPalette colours = m_panel->palette();
-        colours.setColor(QPalette::Window, palette::surfaceRaised());
-        colours.setColor(QPalette::WindowText, palette::textSecondary());
-        m_panel->setPalette(colours);
         auto *layout = new QVBoxLayout(m_panel);
         layout->setContentsMargins(16, 12, 16, 12);
-        auto *heading = new QLabel(m_panelTitle, m_panel);
+        auto *heading = new ScreenLabel(m_panelTitle, withTracking(monoFont(10, FontWeight::Bold), 0.3),
+                                        palette::entry(palette::Name::textSecondary), m_panel);
         heading->setObjectName(QStringLiteral("panelTitle"));
-        heading->setFont(withTracking(monoFont(10, FontWeight::Bold), 0.3));
         layout->addWidget(heading);
         layout->addStretch(1);
         m_panel->installEventFilter(this);

@@ -1,11 +1,13 @@
 #include "app/shell/TovelShellView.h"
 
 #include "app/launch/LoginView.h"
+#include "app/launch/ScreenLabel.h"
 #include "app/shell/ChromeLabelButton.h"
 #include "app/shell/ModuleContentView.h"
 #include "app/shell/SessionSheet.h"
 #include "app/shell/ShellBanners.h"
 #include "app/shell/SidebarView.h"
+#include "app/shell/ThemedPane.h"
 #include "app/shell/ToolbarEntries.h"
 #include "app/shell/stores/CallSheetState.h"
 #include "app/shell/stores/EventsState.h"
@@ -37,11 +39,10 @@ namespace orvo {
 
 namespace {
 
-QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent, const QString &name)
+QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent, const QString &name,
+                   DynamicColor color = palette::entry(palette::Name::textPrimary))
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
+    auto *label = new ScreenLabel(text, font, std::move(color), parent);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -91,10 +92,7 @@ TovelShellView::TovelShellView(AppState &state, TenantContext context, std::opti
         buildWelcome();
     else
         buildNormal();
-    connect(&ThemeManager::shared(), &ThemeManager::modeChanged, this, [this] {
-        syncChrome(); // the toolbar and panel colours follow the look
-        update();
-    });
+    repaintOnThemeChange(this);
 }
 
 TovelShellView::~TovelShellView()
@@ -173,9 +171,8 @@ void TovelShellView::buildNormal()
     // The toolbar: the brand chip at the title position; at the trailing end
     // the theme switch, Settings, a slot for the conversations and
     // notifications entries, the workspace avatar and sign-out.
-    m_toolbar = new QWidget(this);
+    m_toolbar = new ThemedPane(palette::entry(palette::Name::surface), this);
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
-    m_toolbar->setAutoFillBackground(true);
     auto *bar = new QHBoxLayout(m_toolbar);
     bar->setContentsMargins(12, 6, 6, 6);
     bar->setSpacing(0);
@@ -230,9 +227,8 @@ void TovelShellView::buildNormal()
     // Over everything: the sign-in screen or the storage-unavailable panel.
     m_signInOverlay = new LoginView(m_state, LoginPurpose::again, this);
     m_signInOverlay->setObjectName(QStringLiteral("signInAgain"));
-    m_storagePanel = new QWidget(this);
+    m_storagePanel = new ThemedPane(palette::entry(palette::Name::canvas), this);
     m_storagePanel->setObjectName(QStringLiteral("storageUnavailable"));
-    m_storagePanel->setAutoFillBackground(true);
     auto *panel = new QVBoxLayout(m_storagePanel);
     panel->setSpacing(24);
     panel->addStretch(1);
@@ -338,17 +334,17 @@ namespace {
 QWidget *makeEventOverlay(const QString &name, const EventRow &event, std::optional<Appearance> scheme,
                           QWidget *parent)
 {
-    auto *overlay = new QWidget(parent);
+    // A fixed scheme keeps its look whatever the theme.
+    auto colour = [scheme](palette::Name role) {
+        const DynamicColor &entry = palette::entry(role);
+        return scheme ? dynamicColor(entry.resolve(*scheme), entry.resolve(*scheme)) : entry;
+    };
+    auto *overlay = new ThemedPane(colour(palette::Name::canvas), parent);
     overlay->setObjectName(name);
-    overlay->setAutoFillBackground(true);
-    QPalette colours = overlay->palette();
-    colours.setColor(QPalette::Window, scheme ? palette::canvas(*scheme) : palette::canvas());
-    overlay->setPalette(colours);
     auto *layout = new QVBoxLayout(overlay);
     layout->addStretch(1);
-    QLabel *title = plainLabel(event.name, interFont(20, FontWeight::Bold), overlay, QStringLiteral("eventName"));
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(
-        (scheme ? palette::textPrimary(*scheme) : palette::textPrimary()).name(QColor::HexArgb)));
+    QLabel *title = plainLabel(event.name, interFont(20, FontWeight::Bold), overlay, QStringLiteral("eventName"),
+                               colour(palette::Name::textPrimary));
     layout->addWidget(title, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     return overlay;
@@ -436,12 +432,6 @@ void TovelShellView::syncChrome()
         m_avatar->setLabel(new TenantAvatarView(m_context.operatorName, m_context.tenantLogoUrl));
     const bool manages = m_context.operatorRole == QLatin1String("owner") || m_context.operatorRole == QLatin1String("admin");
     m_avatar->setToolTip(manages ? QStringLiteral("Organisation") : QStringLiteral("Account"));
-    QPalette colours = m_toolbar->palette();
-    colours.setColor(QPalette::Window, palette::surface());
-    m_toolbar->setPalette(colours);
-    colours = m_storagePanel->palette();
-    colours.setColor(QPalette::Window, palette::canvas());
-    m_storagePanel->setPalette(colours);
     m_signInOverlay->raise();
     m_storagePanel->raise();
 }

@@ -3,6 +3,7 @@
 #include "design/brand/OrvoNetworkWordmark.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Palette.h"
+#include "design/theme/ThemeManager.h"
 
 #include <QPainter>
 
@@ -22,6 +23,7 @@ TopBarWordmarkChip::TopBarWordmarkChip(bool isLive, QWidget *parent)
     setObjectName(QStringLiteral("wordmarkChip"));
     m_wordmark->setOnDarkSurface(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    repaintOnThemeChange(this);
 }
 
 TopBarWordmarkChip::~TopBarWordmarkChip() = default;

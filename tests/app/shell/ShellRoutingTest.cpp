@@ -18,16 +18,8 @@
 namespace orvo::test {
 namespace {
 
-class ShellTest : public RootViewTest
+class ShellTest : public ShellViewTest
 {
-protected:
-    AppState &readyState(const TenantContext &context = sampleContext())
-    {
-        AppState &s = quietState();
-        AppStateTestAccess::setPhase(s, AppPhase::ready(context));
-        AppStateTestAccess::setModuleAvailability(s, allModulesAvailability());
-        return s;
-    }
 };
 
 // Every symbol the catalogue, modules and pages use resolves to a bundled Breeze icon.

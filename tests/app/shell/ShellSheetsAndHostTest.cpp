@@ -20,16 +20,8 @@ namespace {
 
 constexpr char kCallSheets[] = "orvo_verify_call_sheet_read";
 
-class ShellSheetsTest : public RootViewTest
+class ShellSheetsTest : public ShellViewTest
 {
-protected:
-    AppState &readyState()
-    {
-        AppState &s = quietState();
-        AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
-        AppStateTestAccess::setModuleAvailability(s, allModulesAvailability());
-        return s;
-    }
 };
 
 // A sheet over a window, counting what it builds and what it reports.

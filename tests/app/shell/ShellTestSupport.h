@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/root/RootTestSupport.h"
 #include "backend/TovelModule.h"
 #include "backend/TovelModuleAvailability.h"
+
+#include <optional>
 
 namespace orvo::test {
 
@@ -14,5 +17,19 @@ inline TovelModuleAvailability allModulesAvailability()
         a.operatorModules.insert(rawValue(m));
     return a;
 }
+
+// Shell tests start from a ready workspace with the modules they grant.
+class ShellViewTest : public RootViewTest
+{
+protected:
+    AppState &readyState(const TenantContext &context = sampleContext(),
+                         std::optional<TovelModuleAvailability> availability = allModulesAvailability())
+    {
+        AppState &s = quietState();
+        AppStateTestAccess::setPhase(s, AppPhase::ready(context));
+        AppStateTestAccess::setModuleAvailability(s, std::move(availability));
+        return s;
+    }
+};
 
 } // namespace orvo::test

@@ -20,16 +20,8 @@
 namespace orvo::test {
 namespace {
 
-class ShellChromeTest : public RootViewTest
+class ShellChromeTest : public ShellViewTest
 {
-protected:
-    AppState &readyState(std::optional<TovelModuleAvailability> availability = allModulesAvailability())
-    {
-        AppState &s = quietState();
-        AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
-        AppStateTestAccess::setModuleAvailability(s, availability);
-        return s;
-    }
 };
 
 TEST_F(ShellChromeTest, BellShowsTheUnreadCountAndItsPanelFollowsTheStore)
@@ -114,7 +106,7 @@ TEST_F(ShellChromeTest, EventOverlaysFollowTheirFlagsAndDoorCheckInLiesOnTop)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        AppState &s = readyState(c.eventsAllowed ? allModulesAvailability() : noEvents);
+        AppState &s = readyState(sampleContext(), c.eventsAllowed ? allModulesAvailability() : noEvents);
         TovelShellView shell(s, sampleContext());
         shell.resize(1100, 700);
         shell.show();
