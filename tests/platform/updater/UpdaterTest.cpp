@@ -64,7 +64,25 @@ TEST(UpdaterStart, RefusesAFeedThatIsMissingOrNotHttps)
     }
 }
 
-using UpdaterTest = UpdateServerTest;
+class UpdaterTest : public UpdateServerTest
+{
+protected:
+    // A signed release whose download the stand-in holds: the updater is
+    // mid-download when this returns.
+    std::unique_ptr<Updater> startHeldDownload(RecordingDriver &driver)
+    {
+        const QByteArray package("package");
+        servePackage(QStringLiteral("/updates/pkg.deb"), package);
+        serveFeed(QJsonArray{release(QStringLiteral("0.2.0"), 2, QStringLiteral("/updates/pkg.deb"), package)});
+        backend->addFault(RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/updates/pkg.deb")), Fault::suspend());
+        driver.foundReply = UpdateFoundChoice::Install;
+        auto updater = makeUpdater(&driver, signer.publicKeyBase64());
+        EXPECT_TRUE(updater->start());
+        updater->checkForUpdates();
+        EXPECT_TRUE(waitUntil([this] { return !backend->suspendedRequests().isEmpty(); }, kUpdaterFinishes));
+        return updater;
+    }
+};
 
 TEST_F(UpdaterTest, CheckThatFindsNothingNewerEndsTheSession)
 {
@@ -352,17 +370,8 @@ TEST_F(UpdaterTest, LaterDismissAndCancelEndTheSessionQuietly)
 
 TEST_F(UpdaterTest, CancellingARunningDownloadAbortsItAndRemovesTheFolder)
 {
-    const QByteArray package("package");
-    servePackage(QStringLiteral("/updates/pkg.deb"), package);
-    serveFeed(QJsonArray{release(QStringLiteral("0.2.0"), 2, QStringLiteral("/updates/pkg.deb"), package)});
-    backend->addFault(RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/updates/pkg.deb")), Fault::suspend());
     RecordingDriver driver;
-    driver.foundReply = UpdateFoundChoice::Install;
-    auto updater = makeUpdater(&driver, signer.publicKeyBase64());
-    ASSERT_TRUE(updater->start());
-
-    updater->checkForUpdates();
-    ASSERT_TRUE(waitUntil([this] { return !backend->suspendedRequests().isEmpty(); }, kUpdaterFinishes));
+    auto updater = startHeldDownload(driver);
     EXPECT_EQ(downloadRootEntries().size(), 1) << "the private folder exists while downloading";
     ASSERT_TRUE(driver.downloadCancel);
     driver.downloadCancel();
@@ -410,17 +419,8 @@ TEST_F(UpdaterTest, LateAndRepeatedAnswersAreIgnored)
 
 TEST_F(UpdaterTest, DestroyingTheUpdaterMidDownloadRemovesTheFolder)
 {
-    const QByteArray package("package");
-    servePackage(QStringLiteral("/updates/pkg.deb"), package);
-    serveFeed(QJsonArray{release(QStringLiteral("0.2.0"), 2, QStringLiteral("/updates/pkg.deb"), package)});
-    backend->addFault(RequestMatch::exact(QStringLiteral("GET"), QStringLiteral("/updates/pkg.deb")), Fault::suspend());
     RecordingDriver driver;
-    driver.foundReply = UpdateFoundChoice::Install;
-    auto updater = makeUpdater(&driver, signer.publicKeyBase64());
-    ASSERT_TRUE(updater->start());
-
-    updater->checkForUpdates();
-    ASSERT_TRUE(waitUntil([this] { return !backend->suspendedRequests().isEmpty(); }, kUpdaterFinishes));
+    auto updater = startHeldDownload(driver);
     const auto cancel = driver.downloadCancel;
     updater.reset();
 
