@@ -31,6 +31,8 @@ QString CacheContainerProvider::folderFor(const QUuid &tenantId) const
 
 void CacheContainerProvider::openStore(const QUuid &tenantId)
 {
+    if (m_store && m_tenantId == tenantId)
+        return;
     close();
     const QString folder = folderFor(tenantId);
     try {

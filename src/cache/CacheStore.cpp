@@ -6,6 +6,9 @@
 
 #include <QDir>
 
+#include <array>
+#include <exception>
+
 namespace orvo {
 
 namespace {
@@ -20,7 +23,12 @@ void createSchema(SqliteDatabase &db)
                            " payload BLOB NOT NULL,"
                            " saved_at TEXT NOT NULL,"
                            " PRIMARY KEY (tenant_id, actor_id, issue_id))"));
+    // When each kind of cached data was last synced, in epoch milliseconds.
+    db.exec(QStringLiteral("CREATE TABLE sync_marks (entity TEXT PRIMARY KEY, last_synced_ms INTEGER NOT NULL)"));
 }
+
+constexpr std::array<const char *, 8> kSyncEntities{"connections",   "legacyContacts", "groups", "tenantProfile",
+                                                    "teamMembers",   "memberDetails",  "events", "eventRosters"};
 
 } // namespace
 
@@ -28,6 +36,52 @@ CacheStore::CacheStore(const QString &folder)
     : m_database(SqliteDatabase::openVersioned(QDir(folder).filePath(QString::fromLatin1(kFileName)), kSchemaVersion,
                                                createSchema))
 {
+}
+
+QString rawValue(CacheSyncEntity entity)
+{
+    return QString::fromLatin1(kSyncEntities[static_cast<std::size_t>(entity)]);
+}
+
+qint64 freshnessWindowSeconds(CacheSyncEntity entity)
+{
+    return entity == CacheSyncEntity::events || entity == CacheSyncEntity::eventRosters ? 120 : 300;
+}
+
+void CacheStore::markSynced(CacheSyncEntity entity, const QDateTime &at)
+{
+    try {
+        SqliteStatement upsert = m_database.prepare(
+            QStringLiteral("INSERT INTO sync_marks (entity, last_synced_ms) VALUES (?1, ?2)"
+                           " ON CONFLICT (entity) DO UPDATE SET last_synced_ms = excluded.last_synced_ms"));
+        upsert.bindText(1, rawValue(entity));
+        upsert.bindInt64(2, at.toMSecsSinceEpoch());
+        upsert.step();
+    } catch (const std::exception &) {
+        // A missing mark makes the entity stale, which is the safe side.
+    }
+}
+
+std::optional<QDateTime> CacheStore::lastSynced(CacheSyncEntity entity)
+{
+    try {
+        SqliteStatement read =
+            m_database.prepare(QStringLiteral("SELECT last_synced_ms FROM sync_marks WHERE entity = ?1"));
+        read.bindText(1, rawValue(entity));
+        if (!read.step())
+            return std::nullopt;
+        return QDateTime::fromMSecsSinceEpoch(read.columnInt64(0), Qt::UTC);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+bool CacheStore::isStale(CacheSyncEntity entity, const QDateTime &now)
+{
+    const std::optional<QDateTime> mark = lastSynced(entity);
+    if (!mark)
+        return true;
+    return mark->secsTo(now) >= freshnessWindowSeconds(entity);
 }
 
 void CacheStore::removeEditorialDesks(const QUuid &tenantId, const QUuid &actorId)

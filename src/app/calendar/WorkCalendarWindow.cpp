@@ -42,7 +42,7 @@ QString WorkCalendarWindow::windowTitleText()
 
 void WorkCalendarWindow::bringMainWindowForward()
 {
-    QWidget *main = m_state.calendarMainWindow;
+    QWidget *main = m_state.calendarMainWindow();
     if (!main)
         return;
     if (main->isMinimized())

@@ -9,8 +9,10 @@
 #include "app/launch/UpgradeRequiredView.h"
 #include "app/root/StartOnce.h"
 #include "app/root/WindowTheme.h"
+#include "app/session/WorkspaceSession.h"
 #include "app/shell/TovelShellView.h"
 #include "app/state/AppState.h"
+#include "design/theme/MotionPreference.h"
 #include "design/theme/OrvoTransition.h"
 
 #include <QGraphicsOpacityEffect>
@@ -27,9 +29,9 @@ RootView::RootView(AppState &state, QWidget *parent)
     setObjectName(QStringLiteral("root"));
     m_stack->setContentsMargins(0, 0, 0, 0);
     followTheme(this);
+    // A new workspace identity is shown once the ready phase carries that
+    // workspace's own context, which the access decision publishes after it.
     connect(&m_state, &AppState::phaseChanged, this, &RootView::sync);
-    // The shell belongs to one workspace identity even while the phase stays ready.
-    connect(&m_state, &AppState::workspaceIdentityChanged, this, &RootView::sync);
     sync();
 }
 
@@ -38,6 +40,11 @@ RootView::~RootView() = default;
 TovelShellView *RootView::shell() const
 {
     return m_shell;
+}
+
+WorkspaceSession *RootView::session() const
+{
+    return m_session;
 }
 
 bool RootView::isFadingIn() const
@@ -80,16 +87,19 @@ void RootView::sync()
     case Kind::ready: {
         const bool ready = phase.kind == Kind::ready;
         const TenantContext context = phase.context.value_or(TenantContext{});
-        const ScreenKey key = ready ? ScreenKey{Screen::readyShell, m_state.workspaceIdentity(), 0, {}}
+        const ScreenKey key = ready ? ScreenKey{Screen::readyShell, m_state.readyIdentity(), 0, {}}
                                     : ScreenKey{Screen::welcomeShell, {}, 0, phase.id};
         if (key == m_key && m_shell) {
             m_shell->setContext(context);
             return;
         }
-        auto *shell = new TovelShellView(m_state, context, ready ? std::nullopt : std::optional(phase.id));
+        auto *session = new WorkspaceSession(m_state, context, ready ? std::nullopt : std::optional(phase.id),
+                                             nullptr, this);
+        auto *shell = new TovelShellView(*session, nullptr);
         replaceScreen(shell, key);
         m_shell = shell;
-        if (ready && m_state.lastReadyAnimated())
+        m_session = session;
+        if (ready && m_state.lastReadyAnimated() && !MotionPreference::shared().reduceMotion())
             fadeIn(shell);
         return;
     }
@@ -128,7 +138,11 @@ void RootView::replaceScreen(QWidget *screen, ScreenKey key)
         m_stack->removeWidget(old);
         old->deleteLater();
     }
+    // Posted after the shell's deletion, so the session outlives the views reading it.
+    if (WorkspaceSession *session = m_session)
+        session->deleteLater();
     m_shell = nullptr;
+    m_session = nullptr;
     m_key = std::move(key);
     m_screen = screen;
     m_stack->addWidget(screen);

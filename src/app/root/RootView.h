@@ -12,6 +12,7 @@ namespace orvo {
 
 class AppState;
 class TovelShellView;
+class WorkspaceSession;
 
 // The main window's whole content: the one screen the application phase
 // calls for. A screen is rebuilt only when the phase's kind or payload asks
@@ -22,7 +23,7 @@ class RootView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kReadyFadeMs = 350;
+    static constexpr int kReadyFadeMs = 650;
 
     explicit RootView(AppState &state, QWidget *parent = nullptr);
     ~RootView() override;
@@ -30,6 +31,8 @@ public:
     QWidget *currentScreen() const noexcept { return m_screen; }
     // The current screen when it is the shell, else null.
     TovelShellView *shell() const;
+    // The session the shell shows, else null.
+    WorkspaceSession *session() const;
     // Whether the shell is still fading in.
     bool isFadingIn() const;
 
@@ -61,6 +64,7 @@ private:
     QStackedLayout *m_stack = nullptr;
     QPointer<QWidget> m_screen;
     QPointer<TovelShellView> m_shell;
+    QPointer<WorkspaceSession> m_session;
     ScreenKey m_key;
 };
 

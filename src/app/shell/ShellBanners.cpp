@@ -1,5 +1,8 @@
 #include "app/shell/ShellBanners.h"
 
+#include "app/launch/UpgradeRequiredView.h"
+#include "platform/settings/BuildSettings.h"
+
 #include "app/launch/ScreenLabel.h"
 #include "app/shell/ChromeLabelButton.h"
 #include "app/shell/ThemedPane.h"
@@ -39,8 +42,8 @@ QAbstractButton *linkButton(const QString &text, const DynamicColor &color, QWid
 
 QUrl downloadPageUrl()
 {
-    static const QUrl url(QStringLiteral("https://orvo-tovel.app/download"));
-    return url;
+    // One setting serves the banner and the upgrade screen.
+    return UpgradeRequiredView::downloadUrl(BuildSettings());
 }
 
 std::optional<QString> versionBannerText(const TenantContext &context, const QString &version, qint64 build)

@@ -1,10 +1,16 @@
 #include "app/shell/SidebarView.h"
 
 #include "app/launch/ScreenLabel.h"
-#include "app/shell/stores/PublishingState.h"
-#include "app/shell/stores/SamplesState.h"
-#include "app/shell/stores/WorkspaceStores.h"
+#include "publishing/PublishingState.h"
+#include "samples/SamplesState.h"
+#include "communications/NotificationsState.h"
+#include "directory/DirectoryState.h"
+#include "directory/DiscoveryState.h"
+#include "outcomes/OutcomesState.h"
+#include "settings/OperatorPortraitStore.h"
+#include "settings/SettingsState.h"
 #include "app/state/AppState.h"
+#include "workspace/ModuleRegistry.h"
 #include "app/topbar/StatusBadge.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
@@ -180,35 +186,9 @@ void sidebarGo(AppState &state, const SidebarStores &stores, const TovelDestinat
     if (!state.canOpen(d) || !samplesAllow(stores, d, state.selectedModule()))
         return;
     state.selectModule(TovelDestination::moduleOnly(d.module));
-    if (!d.subpage)
-        return;
-    const QString &id = *d.subpage;
-    switch (d.module) {
-    case TovelModule::publishing:
-        stores.publishing->openDestination(id);
-        break;
-    case TovelModule::samples:
-        if (const std::optional<SamplesArea> area = samplesAreaFromRawValue(id); area && stores.samples) {
-            const TovelDestination page = TovelDestination::subpageOf(TovelModule::samples, id);
-            if (stores.samples->allowsRoute(page, TovelModule::samples))
-                stores.samples->setArea(*area);
-        }
-        break;
-    case TovelModule::settings: {
-        const std::optional<SettingsSubarea> page = id == QLatin1String("Profile")
-                                                        ? std::optional(SettingsSubarea::organisation)
-                                                        : settingsSubareaFromRawValue(id);
-        if (page)
-            stores.settings->setSubarea(*page);
-        break;
-    }
-    case TovelModule::outcomes:
-        if (const std::optional<OutcomesSubarea> page = outcomesSubareaFromRawValue(id))
-            stores.outcomes->setSubarea(*page);
-        break;
-    default:
-        break;
-    }
+    // Each module applies its own sub-pages.
+    if (d.subpage && stores.modules)
+        stores.modules->applySubpage(d, state.selectedModule());
 }
 
 SidebarView::SidebarView(AppState &state, TenantContext context, SidebarStores stores, QWidget *parent)
@@ -247,7 +227,7 @@ SidebarView::SidebarView(AppState &state, TenantContext context, SidebarStores s
     caption->setObjectName(QStringLiteral("operatorCaption"));
     first->addWidget(caption);
     first->addStretch(1);
-    m_status = new StatusBadge(sidebarStatus(m_state, ConnectionMonitor::shared().status()), 1.0, footer);
+    m_status = new StatusBadge(sidebarStatus(m_state, connectionStatus()), 1.0, footer);
     first->addWidget(m_status);
     footerLayout->addLayout(first);
     m_operator = new ScreenLabel(QString(), monoFont(10, FontWeight::Bold), palette::entry(palette::Name::textPrimary),
@@ -261,10 +241,11 @@ SidebarView::SidebarView(AppState &state, TenantContext context, SidebarStores s
         connect(&m_state, signal, this, &SidebarView::refresh);
     for (QObject *store : std::initializer_list<QObject *>{m_stores.settings, m_stores.outcomes, m_stores.publishing,
                                                             m_stores.samples.data()}) {
-        if (auto *s = qobject_cast<ShellStore *>(store))
-            connect(s, &ShellStore::changed, this, &SidebarView::refresh);
+        if (auto *s = qobject_cast<WorkspaceStore *>(store))
+            connect(s, &WorkspaceStore::changed, this, &SidebarView::refresh);
     }
-    connect(&ConnectionMonitor::shared(), &ConnectionMonitor::statusChanged, this, &SidebarView::refresh);
+    if (m_stores.connection)
+        connect(m_stores.connection, &ConnectionMonitor::statusChanged, this, &SidebarView::refresh);
     repaintOnThemeChange(this);
     rebuild();
 }
@@ -304,7 +285,7 @@ void SidebarView::rebuild()
         connect(button, &QToolButton::clicked, this, [this, d] { sidebarGo(m_state, m_stores, d); });
         column->layout()->addWidget(button);
     }
-    const ConnectionStatus status = sidebarStatus(m_state, ConnectionMonitor::shared().status());
+    const ConnectionStatus status = sidebarStatus(m_state, connectionStatus());
     m_status->setStatus(status);
     m_operator->setText(m_context.operatorName.toUpper());
     m_operator->setToolTip(m_context.operatorName);
@@ -320,6 +301,11 @@ void SidebarView::paintEvent(QPaintEvent *)
         if (below)
             painter.fillRect(QRect(16, below->y(), width() - 32, 1), hairline);
     }
+}
+
+ConnectionStatus SidebarView::connectionStatus() const
+{
+    return m_stores.connection ? m_stores.connection->status() : ConnectionStatus::offline;
 }
 
 } // namespace orvo

@@ -17,6 +17,7 @@ class OutcomesState;
 class PublishingState;
 class SamplesState;
 class SettingsState;
+class ModuleRegistry;
 class StatusBadge;
 
 // The stores the sidebar reads; the Samples desk may be absent.
@@ -26,6 +27,10 @@ struct SidebarStores
     OutcomesState *outcomes = nullptr;
     PublishingState *publishing = nullptr;
     QPointer<SamplesState> samples;
+    // The workspace's connection; none shows the gate's status alone.
+    QPointer<ConnectionMonitor> connection;
+    // How each module applies a sub-page destination.
+    const ModuleRegistry *modules = nullptr;
 };
 
 // One row of the sidebar as drawn.
@@ -69,6 +74,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    ConnectionStatus connectionStatus() const;
     void rebuild();
 
     AppState &m_state;

@@ -2,8 +2,13 @@
 
 #include "app/launch/ScreenLabel.h"
 #include "app/shell/ThemedPane.h"
-#include "app/shell/stores/TenantNotification.h"
-#include "app/shell/stores/WorkspaceStores.h"
+#include "communications/TenantNotification.h"
+#include "communications/NotificationsState.h"
+#include "directory/DirectoryState.h"
+#include "directory/DiscoveryState.h"
+#include "outcomes/OutcomesState.h"
+#include "settings/OperatorPortraitStore.h"
+#include "settings/SettingsState.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
@@ -81,7 +86,7 @@ NotificationsBell::NotificationsBell(NotificationsState &store, std::function<vo
 {
     setObjectName(QStringLiteral("notificationsBell"));
     connect(this, &QToolButton::clicked, this, [this] { m_store.setPanelOpen(!m_store.isPanelOpen()); });
-    connect(&m_store, &ShellStore::changed, this, &NotificationsBell::sync);
+    connect(&m_store, &WorkspaceStore::changed, this, &NotificationsBell::sync);
     sync();
 }
 

@@ -9,11 +9,19 @@
 #include "app/shell/SidebarView.h"
 #include "app/shell/ThemedPane.h"
 #include "app/shell/ToolbarEntries.h"
-#include "app/shell/stores/CallSheetState.h"
-#include "app/shell/stores/EventsState.h"
-#include "app/shell/stores/PublishingState.h"
-#include "app/shell/stores/SamplesState.h"
-#include "app/shell/stores/WorkspaceStores.h"
+#include "app/session/WorkspaceSession.h"
+#include "publishing/CallSheetService.h"
+#include "app/state/ConnectionMonitor.h"
+#include "publishing/CallSheetState.h"
+#include "events/EventsState.h"
+#include "publishing/PublishingState.h"
+#include "samples/SamplesState.h"
+#include "communications/NotificationsState.h"
+#include "directory/DirectoryState.h"
+#include "directory/DiscoveryState.h"
+#include "outcomes/OutcomesState.h"
+#include "settings/OperatorPortraitStore.h"
+#include "settings/SettingsState.h"
 #include "app/state/AppState.h"
 #include "app/state/ClientVersion.h"
 #include "app/topbar/TenantAvatarView.h"
@@ -60,32 +68,41 @@ QPushButton *chromeButton(const QString &text, const QString &name, QWidget *par
 
 } // namespace
 
+TovelShellView::TovelShellView(WorkspaceSession &session, QWidget *parent)
+    : QWidget(parent)
+    , m_session(&session)
+    , m_state(session.appState())
+{
+    build();
+}
+
 TovelShellView::TovelShellView(AppState &state, TenantContext context, std::optional<QUuid> welcomeActor,
                                QWidget *parent)
     : QWidget(parent)
+    , m_ownedSession(std::make_unique<WorkspaceSession>(state, std::move(context), welcomeActor))
+    , m_session(m_ownedSession.get())
     , m_state(state)
-    , m_context(std::move(context))
-    , m_welcomeActor(welcomeActor)
-    , m_supabase(state.tenant().supabase())
+{
+    build();
+}
+
+void TovelShellView::build()
 {
     setObjectName(QStringLiteral("shell"));
     setMinimumSize(960, 600);
     ensureSymbolTheme();
-    // The Samples desk is made first and carries the read-only flag before anything reads it.
-    m_samples = new SamplesState(m_context.tenantId, this);
-    m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
-    m_directory = new DirectoryState(this);
-    m_discovery = new DiscoveryState(this);
-    m_events = new EventsState(this);
-    m_outcomes = new OutcomesState(this);
-    m_settings = new SettingsState(this);
-    m_publishing = new PublishingState(m_supabase, this);
-    m_callSheets = new CallSheetState(this);
-    m_notifications = new NotificationsState(this);
-    m_portraits = new OperatorPortraitStore(this);
+    m_samples = &m_session->samplesState();
+    m_directory = &m_session->directoryState();
+    m_events = &m_session->eventsState();
+    m_outcomes = &m_session->outcomesState();
+    m_settings = &m_session->settingsState();
+    m_publishing = &m_session->publishingState();
+    m_callSheets = &m_session->callSheetState();
+    m_notifications = &m_session->notificationsState();
 
-    fetchCallSheet = [supabase = *m_supabase](QUuid id, TovelCalendarRoute route) -> QCoro::Task<CallSheetRead> {
-        return fetchCallSheetRead(supabase, id, route);
+    fetchCallSheet = [service = CallSheetService(m_state.tenant().supabase())](
+                         QUuid id, TovelCalendarRoute route) -> QCoro::Task<CallSheetRead> {
+        return service.fetch(id, route);
     };
 
     if (isWelcomePhoto())
@@ -97,9 +114,38 @@ TovelShellView::TovelShellView(AppState &state, TenantContext context, std::opti
 
 TovelShellView::~TovelShellView()
 {
+    m_state.clearWorkspaceHooks(this);
     if (m_onScreen)
-        shellDidDisappear();
+        m_session->disappear();
+    // The views go before a session of the shell's own, since they read its stores.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
 }
+
+const TenantContext &TovelShellView::context() const noexcept
+{
+    return m_session->context();
+}
+
+const std::optional<QUuid> &TovelShellView::welcomeActor() const noexcept
+{
+    return m_session->welcomeActor();
+}
+
+bool TovelShellView::isWelcomePhoto() const noexcept
+{
+    return m_session->isWelcomePhoto();
+}
+
+SamplesState &TovelShellView::samplesState() const { return m_session->samplesState(); }
+OperatorPortraitStore &TovelShellView::operatorPortraits() const { return m_session->operatorPortraits(); }
+DirectoryState &TovelShellView::directoryState() const { return m_session->directoryState(); }
+DiscoveryState &TovelShellView::discoveryState() const { return m_session->discoveryState(); }
+EventsState &TovelShellView::eventsState() const { return m_session->eventsState(); }
+OutcomesState &TovelShellView::outcomesState() const { return m_session->outcomesState(); }
+SettingsState &TovelShellView::settingsState() const { return m_session->settingsState(); }
+PublishingState &TovelShellView::publishingState() const { return m_session->publishingState(); }
+CallSheetState &TovelShellView::callSheetState() const { return m_session->callSheetState(); }
+NotificationsState &TovelShellView::notificationsState() const { return m_session->notificationsState(); }
 
 QString TovelShellView::tenantTitle(const TenantContext &context)
 {
@@ -108,19 +154,10 @@ QString TovelShellView::tenantTitle(const TenantContext &context)
     return QStringLiteral("Workspace");
 }
 
-void TovelShellView::recordCalls(ShellCallLog *log)
+SidebarStores TovelShellView::sidebarStores() const
 {
-    m_log = log;
-    for (ShellStore *store : std::initializer_list<ShellStore *>{
-             m_samples, m_directory, m_discovery, m_events, m_outcomes, m_settings, m_publishing,
-             &m_publishing->editorialDesk(), m_callSheets, m_notifications, m_portraits})
-        store->setCallLog(log);
-}
-
-void TovelShellView::note(const QString &call) const
-{
-    if (m_log)
-        m_log->record(call);
+    return SidebarStores{m_settings, m_outcomes, m_publishing, m_samples, &m_session->connectionMonitor(),
+                         &m_session->modules()};
 }
 
 void TovelShellView::buildWelcome()
@@ -132,9 +169,9 @@ void TovelShellView::buildWelcome()
     auto *frameLayout = new QHBoxLayout(m_frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->setSpacing(0);
-    m_sidebar = new SidebarView(m_state, m_context, {m_settings, m_outcomes, m_publishing, m_samples}, m_frame);
+    m_sidebar = new SidebarView(m_state, context(), sidebarStores(), m_frame);
     frameLayout->addWidget(m_sidebar);
-    frameLayout->addWidget(new ModuleContentView(m_state, TovelModule::overview, m_context, m_frame), 1);
+    frameLayout->addWidget(new ModuleContentView(m_state, TovelModule::overview, context(), m_frame), 1);
     m_frame->setEnabled(false);
     auto *blur = new QGraphicsBlurEffect(m_frame);
     blur->setBlurRadius(6);
@@ -149,9 +186,9 @@ void TovelShellView::buildWelcome()
     promptLayout->addWidget(plainLabel(QStringLiteral("// WELCOME PHOTO"),
                                        withTracking(monoFont(11, FontWeight::Bold), 0.66), prompt,
                                        QStringLiteral("mode")));
-    promptLayout->addWidget(plainLabel(tenantTitle(m_context), interFont(28, FontWeight::Black), prompt,
+    promptLayout->addWidget(plainLabel(tenantTitle(context()), interFont(28, FontWeight::Black), prompt,
                                        QStringLiteral("tenantName")));
-    promptLayout->addWidget(plainLabel(m_context.operatorName, interFont(15), prompt, QStringLiteral("operatorName")));
+    promptLayout->addWidget(plainLabel(context().operatorName, interFont(15), prompt, QStringLiteral("operatorName")));
     promptLayout->addStretch(1);
     m_signInOverlay = prompt; // laid over the whole shell by resizeEvent
     prompt->raise();
@@ -163,7 +200,11 @@ void TovelShellView::buildNormal()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_banners = new ShellBannerStack({[this] { openAboutSettings(); },
-                                      [] { QDesktopServices::openUrl(downloadPageUrl()); },
+                                      [] {
+                                          const QUrl url = downloadPageUrl();
+                                          if (url.scheme() == QLatin1String("https") && !url.host().isEmpty())
+                                              QDesktopServices::openUrl(url);
+                                      },
                                       [this] { m_state.retryConnection(); }},
                                      this);
     layout->addWidget(m_banners);
@@ -189,7 +230,7 @@ void TovelShellView::buildNormal()
     row->addWidget(new TopBarThemeToggle(actions));
     auto *settings = chromeButton(QString(), QStringLiteral("settingsButton"), actions);
     settings->setIcon(tintedSymbolIcon(QStringLiteral("gearshape"), palette::entry(palette::Name::textPrimary)));
-    settings->setToolTip(QStringLiteral("Settings (⌘,)"));
+    settings->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
     repaintOnThemeChange(settings);
     connect(settings, &QPushButton::clicked, this, [this] { switchToModule(TovelModule::settings); });
     row->addWidget(settings);
@@ -218,7 +259,7 @@ void TovelShellView::buildNormal()
     frameLayout->setContentsMargins(0, 0, 0, 0);
     frameLayout->setSpacing(0);
     m_frame->installEventFilter(this); // keeps the Events overlays over the whole frame
-    m_sidebar = new SidebarView(m_state, m_context, {m_settings, m_outcomes, m_publishing, m_samples}, m_frame);
+    m_sidebar = new SidebarView(m_state, context(), sidebarStores(), m_frame);
     frameLayout->addWidget(m_sidebar);
     m_columns = new QStackedWidget(m_frame);
     frameLayout->addWidget(m_columns, 1);
@@ -261,42 +302,10 @@ void TovelShellView::buildNormal()
             m_calendarShoot.reset();
     });
 
-    connect(&m_state, &AppState::sessionGateChanged, this, [this] {
-        if (m_onScreen)
-            sessionGateDidChange();
-        syncChrome();
-    });
-    connect(&m_state, &AppState::selectedModuleChanged, this, [this] {
-        syncWorkspaceColumn();
-        if (!m_onScreen)
-            return;
-        moduleFocusDidChange();
-        QMetaObject::invokeMethod(this, [this] { resetInactiveModules(); }, Qt::QueuedConnection);
-        activateSamples();
-    });
-    connect(&m_state, &AppState::pendingDestinationChanged, this, [this] {
-        if (!m_onScreen || !m_state.pendingDestination())
-            return;
-        const TovelDestination destination = *m_state.pendingDestination();
-        applyDestination(destination);
-        m_state.clearPendingDestination();
-    });
-    connect(&m_state, &AppState::workspaceIdentityChanged, this, [this] {
-        rebuildConversationsEntry();
-        if (m_onScreen)
-            bindOperatorPortraits();
-    });
-    for (auto signal : {&AppState::moduleAvailabilityChanged, &AppState::moduleAvailabilityRevisionChanged,
-                        &AppState::moduleAvailabilityFailedChanged, &AppState::phaseChanged}) {
-        connect(&m_state, signal, this, [this] {
-            if (!m_onScreen)
-                return;
-            bindDirectoryAccess();
-            runPublishingAccessTask();
-            activateSamples();
-        });
-    }
-    connect(m_events, &ShellStore::changed, this, &TovelShellView::syncEventOverlays);
+    connect(&m_state, &AppState::sessionGateChanged, this, &TovelShellView::syncChrome);
+    connect(&m_state, &AppState::selectedModuleChanged, this, &TovelShellView::syncWorkspaceColumn);
+    connect(&m_state, &AppState::workspaceIdentityChanged, this, &TovelShellView::rebuildConversationsEntry);
+    connect(m_events, &WorkspaceStore::changed, this, &TovelShellView::syncEventOverlays);
     for (auto signal : {&AppState::moduleAvailabilityChanged, &AppState::moduleAvailabilityRevisionChanged,
                         &AppState::moduleAvailabilityFailedChanged})
         connect(&m_state, signal, this, &TovelShellView::syncEventOverlays);
@@ -312,7 +321,7 @@ void TovelShellView::rebuildConversationsEntry()
     // A new workspace identity starts the inbox over from nothing.
     delete m_conversations;
     m_conversations = new ContextDiscussionEntry(
-        m_context.tenantId, m_state.workspaceIdentity(),
+        context().tenantId, m_state.workspaceIdentity(),
         [this](const ContextDestination &destination) { openContextSource(destination); }, m_topBarSlot);
     static_cast<QHBoxLayout *>(m_topBarSlot->layout())->insertWidget(0, m_conversations);
 }
@@ -385,22 +394,18 @@ void TovelShellView::syncEventOverlays()
 
 void TovelShellView::setContext(TenantContext context)
 {
-    if (context == m_context)
+    if (context == this->context())
         return;
-    const bool readOnlyChanged = context.isReadOnly != m_context.isReadOnly;
-    m_context = std::move(context);
+    m_session->setContext(std::move(context));
     if (m_sidebar)
-        m_sidebar->setContext(m_context);
+        m_sidebar->setContext(this->context());
     if (isWelcomePhoto()) {
         if (auto *name = findChild<QLabel *>(QStringLiteral("tenantName")))
-            name->setText(tenantTitle(m_context));
+            name->setText(tenantTitle(this->context()));
         if (auto *name = findChild<QLabel *>(QStringLiteral("operatorName")))
-            name->setText(m_context.operatorName);
+            name->setText(this->context().operatorName);
         return;
     }
-    m_settings->adoptContext(m_context);
-    if (readOnlyChanged)
-        m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
     syncChrome();
 }
 
@@ -414,23 +419,23 @@ void TovelShellView::syncChrome()
     if (isWelcomePhoto())
         return;
     const TovelSessionGate gate = m_state.sessionGate();
-    m_banners->show(shellBanners(m_context, gate, clientVersion(), clientBuild()));
+    m_banners->show(shellBanners(context(), gate, clientVersion(), clientBuild()));
     m_signInOverlay->setVisible(gate == TovelSessionGate::signInRequired);
     m_storagePanel->setVisible(gate == TovelSessionGate::storageUnavailable);
     m_toolbar->setVisible(gate != TovelSessionGate::signInRequired);
     const bool takesInput = gate == TovelSessionGate::open || gate == TovelSessionGate::recovering;
     m_frame->setEnabled(takesInput);
     m_banners->setEnabled(takesInput);
-    const bool live = !m_context.isReadOnly;
+    const bool live = !context().isReadOnly;
     auto *chip = qobject_cast<TopBarWordmarkChip *>(m_brandChip->label());
     if (!chip || chip->isLive() != live)
         m_brandChip->setLabel(new TopBarWordmarkChip(live));
-    m_brandChip->setToolTip(live ? QStringLiteral("Orvo — Overview (⌘1)")
+    m_brandChip->setToolTip(live ? QStringLiteral("Orvo — Overview (Ctrl+1)")
                                  : QStringLiteral("Orvo — workspace not connected"));
     auto *avatar = qobject_cast<TenantAvatarView *>(m_avatar->label());
-    if (!avatar || avatar->name() != m_context.operatorName || avatar->logoUrl() != m_context.tenantLogoUrl)
-        m_avatar->setLabel(new TenantAvatarView(m_context.operatorName, m_context.tenantLogoUrl));
-    const bool manages = m_context.operatorRole == QLatin1String("owner") || m_context.operatorRole == QLatin1String("admin");
+    if (!avatar || avatar->name() != context().operatorName || avatar->logoUrl() != context().tenantLogoUrl)
+        m_avatar->setLabel(new TenantAvatarView(context().operatorName, context().tenantLogoUrl));
+    const bool manages = context().operatorRole == QLatin1String("owner") || context().operatorRole == QLatin1String("admin");
     m_avatar->setToolTip(manages ? QStringLiteral("Organisation") : QStringLiteral("Account"));
     m_signInOverlay->raise();
     m_storagePanel->raise();
@@ -471,7 +476,7 @@ void TovelShellView::syncWorkspaceColumn()
         auto *layout = new QHBoxLayout(split);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        auto *content = new ModuleContentView(m_state, *module, m_context, split);
+        auto *content = new ModuleContentView(m_state, *module, context(), split);
         content->setMinimumWidth(360);
         content->setMaximumWidth(560);
         layout->addWidget(content, 0);
@@ -481,7 +486,7 @@ void TovelShellView::syncWorkspaceColumn()
         layout->addWidget(detail, 1);
         m_column = split;
     } else {
-        m_column = new ModuleContentView(m_state, *module, m_context, m_columns);
+        m_column = new ModuleContentView(m_state, *module, context(), m_columns);
     }
     m_columns->addWidget(m_column);
     m_columns->setCurrentWidget(m_column);

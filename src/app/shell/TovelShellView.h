@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/shell/stores/ShellStore.h"
+#include "app/shell/SidebarView.h"
+#include "app/state/AppState.h"
 #include "app/state/TenantContext.h"
 #include "app/state/TovelCalendarRoute.h"
 #include "backend/TovelModule.h"
-#include "platform/backend/BackendHttp.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -37,12 +37,10 @@ class SettingsState;
 class ShellBannerStack;
 class SidebarView;
 class TovelRequestDisposition;
+class WorkspaceSession;
 struct CallSheetRead;
 struct ContextDestination;
 struct TenantNotification;
-
-// Reads one call sheet ("orvo_verify_call_sheet_read") of the route's tenant.
-QCoro::Task<CallSheetRead> fetchCallSheetRead(BackendHttp supabase, QUuid id, TovelCalendarRoute route);
 
 // A shoot day opened from the work calendar, shown as the shoot-day sheet.
 struct CalendarShootTarget
@@ -54,45 +52,47 @@ struct CalendarShootTarget
     bool operator==(const CalendarShootTarget &) const = default;
 };
 
-// The root view of a signed-in workspace: owns the workspace's module
-// stores, shows the banners, sidebar, toolbar and module host, starts and
-// stops the workspace's live services with the session gate, and routes
-// destinations, notifications, conversations and work-calendar records.
-// With a welcome actor it shows the welcome-photo step instead, and runs none
-// of its hooks.
-class TovelShellView final : public QWidget
+// The root view of a signed-in workspace: shows its WorkspaceSession (the
+// stores, registry and live work, which it owns no part of) through the
+// banners, sidebar, toolbar and module host, tells the session when it comes
+// on screen and leaves, lends the application state its hooks while shown,
+// and routes notifications, conversations and work-calendar records. With a
+// welcome actor it shows the welcome-photo step instead.
+class TovelShellView final : public QWidget, public WorkspaceHooks
 {
     Q_OBJECT
 
 public:
+    TovelShellView(WorkspaceSession &session, QWidget *parent = nullptr);
+    // A shell with a session of its own (tests and single windows).
     TovelShellView(AppState &state, TenantContext context, std::optional<QUuid> welcomeActor = std::nullopt,
                    QWidget *parent = nullptr);
     ~TovelShellView() override;
 
-    const TenantContext &context() const noexcept { return m_context; }
-    const std::optional<QUuid> &welcomeActor() const noexcept { return m_welcomeActor; }
-    bool isWelcomePhoto() const noexcept { return m_welcomeActor.has_value(); }
+    WorkspaceSession &session() const noexcept { return *m_session; }
+
+    const TenantContext &context() const noexcept;
+    const std::optional<QUuid> &welcomeActor() const noexcept;
+    bool isWelcomePhoto() const noexcept;
     // Takes a refreshed context of the same identity in place.
     void setContext(TenantContext context);
     static QString tenantTitle(const TenantContext &context);
 
-    // The owned stores.
-    SamplesState &samplesState() const { return *m_samples; }
-    OperatorPortraitStore &operatorPortraits() const { return *m_portraits; }
-    DirectoryState &directoryState() const { return *m_directory; }
-    DiscoveryState &discoveryState() const { return *m_discovery; }
-    EventsState &eventsState() const { return *m_events; }
-    OutcomesState &outcomesState() const { return *m_outcomes; }
-    SettingsState &settingsState() const { return *m_settings; }
-    PublishingState &publishingState() const { return *m_publishing; }
-    CallSheetState &callSheetState() const { return *m_callSheets; }
-    NotificationsState &notificationsState() const { return *m_notifications; }
+    // The session's stores.
+    SamplesState &samplesState() const;
+    OperatorPortraitStore &operatorPortraits() const;
+    DirectoryState &directoryState() const;
+    DiscoveryState &discoveryState() const;
+    EventsState &eventsState() const;
+    OutcomesState &outcomesState() const;
+    SettingsState &settingsState() const;
+    PublishingState &publishingState() const;
+    CallSheetState &callSheetState() const;
+    NotificationsState &notificationsState() const;
     const std::optional<CalendarShootTarget> &calendarShoot() const noexcept { return m_calendarShoot; }
     SessionSheet &shootSheet() const { return *m_shootSheet; }
     SidebarView *sidebar() const { return m_sidebar; }
     QWidget *workspaceColumn() const;
-    // Records the store and service calls of this shell, in order.
-    void recordCalls(ShellCallLog *log);
     // The toolbar and, inside it, the slot where the conversations and
     // notifications entries go.
     QWidget *toolbar() const { return m_toolbar; }
@@ -108,24 +108,15 @@ public:
     void openContextSource(const ContextDestination &destination);
     void openWorkspaceSettings();
     void openAboutSettings();
-    void resetInactiveModules();
-    QString samplesActivationKey() const;
-    QCoro::Task<void> activateSamples();
-    void forwardSessionTrouble(const TovelRequestDisposition &disposition);
 
-    // The work-calendar opener and its open-editor test.
-    QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute route, WorkCalendarEntry entry);
+    // WorkspaceHooks, lent to the application state while the shell is shown.
+    bool allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const override;
+    QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute route, WorkCalendarEntry entry) override;
+    QWidget *mainWindow() const override { return m_installedWindow; }
     bool hasOpenEditor(QWidget *window) const;
     // Reads one call sheet of the route's tenant; replaceable so tests can
     // point it at another relation's rows.
     std::function<QCoro::Task<CallSheetRead>(QUuid, TovelCalendarRoute)> fetchCallSheet;
-
-    // Lifecycle steps, run by the shell's own observers.
-    void sessionGateDidChange();
-    QCoro::Task<void> workspaceRefresh(bool force);
-    void appDidBecomeActive();
-    bool directoryFocused() const noexcept { return m_directoryFocused; }
-    bool eventsFocused() const noexcept { return m_eventsFocused; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -142,30 +133,17 @@ private:
     void syncShootSheet();
     void syncEventOverlays();
     void rebuildConversationsEntry();
-    void runWorkspaceTask();
-    void startWorkspaceSync();
-    void moduleFocusDidChange();
-    void bindOperatorPortraits();
-    void bindDirectoryAccess();
-    void runPublishingAccessTask();
-    void wireStores();
-    void shellDidDisappear();
-    void startNotifications();
-    void teardown(bool leavingForSignIn);
-    void note(const QString &call) const;
-    bool sessionActive() const;
     void bringMainWindowForward() const;
+    void build();
+    SidebarStores sidebarStores() const;
 
+    // Set only when the shell made its session itself.
+    std::unique_ptr<WorkspaceSession> m_ownedSession;
+    WorkspaceSession *m_session = nullptr;
     AppState &m_state;
-    TenantContext m_context;
-    std::optional<QUuid> m_welcomeActor;
-    std::optional<BackendHttp> m_supabase;
-    ShellCallLog *m_log = nullptr;
 
     SamplesState *m_samples = nullptr;
-    OperatorPortraitStore *m_portraits = nullptr;
     DirectoryState *m_directory = nullptr;
-    DiscoveryState *m_discovery = nullptr;
     EventsState *m_events = nullptr;
     OutcomesState *m_outcomes = nullptr;
     SettingsState *m_settings = nullptr;
@@ -193,12 +171,6 @@ private:
 
     QPointer<QWidget> m_installedWindow;
     bool m_onScreen = false;
-    bool m_directoryFocused = false;
-    bool m_eventsFocused = false;
-    bool m_directoryAllowed = false;
-    std::optional<bool> m_publishingAllowed;
-    QString m_samplesKey;
-    qint64 m_publishingTaskRun = 0;
 };
 
 } // namespace orvo

@@ -4,20 +4,23 @@
 #include "app/shell/TovelShellView.h"
 
 #include "app/shell/ContextSignalBus.h"
+#include "app/session/WorkspaceSession.h"
 #include "app/shell/SessionSheet.h"
-#include "app/shell/stores/CallSheetState.h"
-#include "app/shell/stores/EventsState.h"
-#include "app/shell/stores/PublishingState.h"
-#include "app/shell/stores/SamplesState.h"
-#include "app/shell/stores/TenantNotification.h"
-#include "app/shell/stores/WorkspaceStores.h"
+#include "publishing/CallSheetState.h"
+#include "events/EventsState.h"
+#include "publishing/PublishingState.h"
+#include "samples/SamplesState.h"
+#include "communications/TenantNotification.h"
+#include "communications/NotificationsState.h"
+#include "directory/DirectoryState.h"
+#include "directory/DiscoveryState.h"
+#include "outcomes/OutcomesState.h"
+#include "settings/OperatorPortraitStore.h"
+#include "settings/SettingsState.h"
 #include "app/state/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/LifetimeGuard.h"
-#include "platform/backend/rest/PostgrestQuery.h"
-#include "platform/json/JsonReader.h"
-#include "platform/json/UuidText.h"
 
 #include <QAbstractSpinBox>
 #include <QDialog>
@@ -28,23 +31,15 @@
 
 namespace orvo {
 
-QCoro::Task<CallSheetRead> fetchCallSheetRead(BackendHttp supabase, QUuid id, TovelCalendarRoute route)
+bool TovelShellView::allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const
 {
-    PostgrestQuery query(std::move(supabase), QStringLiteral("orvo_verify_call_sheet_read"));
-    query.select(QStringLiteral("id,tenant_id,status,public_state"))
-        .eq(QStringLiteral("tenant_id"), uuidText(route.tenant))
-        .eq(QStringLiteral("id"), uuidText(id))
-        .single();
-    const CancelToken token;
-    QCoro::Task<PostgrestResponse> read = query.execute(token);
-    const PostgrestResponse response = co_await std::move(read);
-    co_return CallSheetRead::fromJson(JsonReader::fromValue(response.data));
+    return m_session->modules().allowsRoute(destination, current);
 }
 
 bool TovelShellView::switchToModule(TovelModule module)
 {
     const TovelDestination destination = TovelDestination::moduleOnly(module);
-    if (!m_state.canOpen(destination) || !m_samples->allowsRoute(destination, m_state.selectedModule()))
+    if (!m_state.canOpen(destination) || !allowsRoute(destination, m_state.selectedModule()))
         return false;
     m_state.selectModule(destination);
     return m_state.selectedModule() == module;
@@ -54,32 +49,7 @@ void TovelShellView::applyDestination(const TovelDestination &destination)
 {
     if (!m_state.canOpen(destination) || !destination.subpage)
         return;
-    const QString &id = *destination.subpage;
-    switch (destination.module) {
-    case TovelModule::outcomes:
-        if (const std::optional<OutcomesSubarea> page = outcomesSubareaFromRawValue(id))
-            m_outcomes->setSubarea(*page);
-        break;
-    case TovelModule::publishing:
-        m_publishing->openDestination(id);
-        break;
-    case TovelModule::samples:
-        if (const std::optional<SamplesArea> area = samplesAreaFromRawValue(id)) {
-            if (m_samples->allowsRoute(destination, m_state.selectedModule()))
-                m_samples->setArea(*area);
-        }
-        break;
-    case TovelModule::settings: {
-        const std::optional<SettingsSubarea> page = id == QLatin1String("Profile")
-                                                        ? std::optional(SettingsSubarea::organisation)
-                                                        : settingsSubareaFromRawValue(id);
-        if (page)
-            m_settings->setSubarea(*page);
-        break;
-    }
-    default:
-        break;
-    }
+    m_session->modules().applySubpage(destination, m_state.selectedModule());
 }
 
 void TovelShellView::openNotification(const TenantNotification &notification)
@@ -127,7 +97,7 @@ void TovelShellView::openWorkspaceSettings()
 {
     if (!switchToModule(TovelModule::settings))
         return;
-    const bool manages = m_context.operatorRole == QLatin1String("owner") || m_context.operatorRole == QLatin1String("admin");
+    const bool manages = context().operatorRole == QLatin1String("owner") || context().operatorRole == QLatin1String("admin");
     m_settings->setSubarea(manages ? SettingsSubarea::organisation : SettingsSubarea::account);
 }
 
@@ -135,85 +105,6 @@ void TovelShellView::openAboutSettings()
 {
     if (switchToModule(TovelModule::settings))
         m_settings->setSubarea(SettingsSubarea::about);
-}
-
-void TovelShellView::resetInactiveModules()
-{
-    const std::optional<TovelModule> selected = m_state.selectedModule();
-    if (selected != TovelModule::directory) {
-        m_directory->setSelection(std::nullopt);
-        m_directory->syncInspectorWithSelection();
-    }
-    if (selected != TovelModule::discovery)
-        m_discovery->setSelectedMemberId(std::nullopt);
-    if (selected != TovelModule::events) {
-        m_events->isSeatingFullscreen = false;
-        m_events->isDoorModeFullscreen = false;
-        m_events->isSeatingPanelCollapsed = false;
-        m_events->selectedEventId.reset();
-        m_events->selectedEvent.reset();
-        m_events->stopRealtime();
-        m_events->clearEventDetail();
-        m_events->publish();
-    }
-    if (selected != TovelModule::outcomes)
-        m_outcomes->clearSelection();
-    if (selected != TovelModule::publishing) {
-        const std::optional<QUuid> credential = std::exchange(m_publishing->selectedCredentialId, std::nullopt);
-        m_publishing->selectedCredentialDidChange(credential);
-        const std::optional<QUuid> sheet = std::exchange(m_callSheets->selectedCallSheetId, std::nullopt);
-        m_callSheets->selectedCallSheetIdDidSet(sheet);
-    }
-}
-
-QString TovelShellView::samplesActivationKey() const
-{
-    const bool open = m_state.sessionGate() == TovelSessionGate::open && sessionActive();
-    const auto &availability = m_state.moduleAvailability();
-    auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
-    return QStringList{m_state.selectedModule() == TovelModule::samples ? QStringLiteral("samples")
-                                                                         : QStringLiteral("other"),
-                       open ? QStringLiteral("open") : QStringLiteral("closed"), m_context.tenantId.toString(QUuid::WithoutBraces),
-                       flag(m_state.canOpen(TovelDestination::moduleOnly(TovelModule::samples))),
-                       flag(availability && availability->samplesEnabled),
-                       flag(availability && availability->samplesCompletionRequired)}
-        .join(QLatin1Char('|'));
-}
-
-QCoro::Task<void> TovelShellView::activateSamples()
-{
-    const QString key = samplesActivationKey();
-    if (!m_onScreen || key == m_samplesKey)
-        co_return;
-    m_samplesKey = key;
-    auto guard = LifetimeGuard(this);
-    const auto &availability = m_state.moduleAvailability();
-    m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
-    m_samples->setModuleEnabled(availability && availability->samplesEnabled);
-    const bool open = m_state.sessionGate() == TovelSessionGate::open && sessionActive();
-    if (!open || !m_state.canOpen(TovelDestination::moduleOnly(TovelModule::samples))) {
-        m_samples->stopLive();
-        co_return;
-    }
-    if (m_state.selectedModule() != TovelModule::samples)
-        co_return;
-    if (!m_samples->moduleEnabled())
-        m_samples->setArea(SamplesArea::loans);
-    if (!m_samples->hasSession()) {
-        co_await m_samples->openSession();
-        if (!guard || m_samplesKey != key)
-            co_return;
-    }
-    co_await m_samples->ensureLive();
-}
-
-void TovelShellView::forwardSessionTrouble(const TovelRequestDisposition &disposition)
-{
-    QPointer<AppState> state(&m_state);
-    QTimer::singleShot(0, &m_state, [state, disposition] {
-        if (state)
-            state->handle(disposition);
-    });
 }
 
 bool TovelShellView::hasOpenEditor(QWidget *window) const
@@ -242,7 +133,7 @@ bool TovelShellView::hasOpenEditor(QWidget *window) const
 
 void TovelShellView::bringMainWindowForward() const
 {
-    if (QWidget *window = m_state.calendarMainWindow) {
+    if (QWidget *window = m_installedWindow) {
         window->show();
         window->raise();
         window->activateWindow();
@@ -256,7 +147,7 @@ QCoro::Task<std::optional<QString>> TovelShellView::openCalendarRecord(TovelCale
     const QString editorOpen = QStringLiteral("Finish or close the open editor in Tovel, then try again.");
     if (m_state.calendarRoute() != route)
         co_return unavailable;
-    const QPointer<QWidget> window = m_state.calendarMainWindow;
+    const QPointer<QWidget> window = m_installedWindow;
     if (!window)
         co_return unavailable;
     if (hasOpenEditor(window))
@@ -306,7 +197,7 @@ QCoro::Task<std::optional<QString>> TovelShellView::openCalendarRecord(TovelCale
     }
     const QString gone = QStringLiteral("This Call Sheet is unavailable.");
     if (!guard || !stateGuard || state->calendarRoute() != route || state->accessGeneration() != generation
-        || !window || state->calendarMainWindow != window || sheet.tenantId != route.tenant || sheet.isCancelled())
+        || !window || state->calendarMainWindow() != window || sheet.tenantId != route.tenant || sheet.isCancelled())
         co_return gone;
     if (hasOpenEditor(window))
         co_return editorOpen;

@@ -1,11 +1,9 @@
 #include "app/state/AppState.h"
 
 #include "app/state/ClientVersion.h"
-#include "app/state/ConnectionMonitor.h"
 #include "app/state/SettingsSubarea.h"
 #include "backend/AuthService.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
-#include "cache/TovelSyncController.h"
 #include "platform/async/LifetimeGuard.h"
 
 namespace orvo {
@@ -57,6 +55,8 @@ AppState::~AppState() = default;
 void AppState::setPhase(AppPhase phase)
 {
     m_phase = std::move(phase);
+    if (m_phase.isReady())
+        m_readyIdentity = m_workspaceIdentity;
     emit phaseChanged();
 }
 
@@ -99,9 +99,38 @@ qint64 AppState::advanceGeneration()
 
 void AppState::stopLiveWork()
 {
+    // The workspace session stops its own live work on the same gate change.
     m_standingWatch.cancel();
-    TovelSyncController::shared().stop();
-    ConnectionMonitor::shared().stop();
+}
+
+void AppState::setWorkspaceHooks(QObject *owner, WorkspaceHooks *hooks)
+{
+    m_hooksOwner = owner;
+    m_hooks = hooks;
+}
+
+void AppState::clearWorkspaceHooks(const QObject *owner)
+{
+    if (m_hooksOwner == owner) {
+        m_hooksOwner = nullptr;
+        m_hooks = nullptr;
+    }
+}
+
+QWidget *AppState::calendarMainWindow() const
+{
+    WorkspaceHooks *hooks = workspaceHooks();
+    return hooks ? hooks->mainWindow() : nullptr;
+}
+
+QCoro::Task<std::optional<QString>> AppState::openCalendarRecord(TovelCalendarRoute route, WorkCalendarEntry entry)
+{
+    WorkspaceHooks *hooks = workspaceHooks();
+    if (!hooks)
+        co_return QStringLiteral("This workspace is unavailable.");
+    auto guard = LifetimeGuard(this);
+    QCoro::Task<std::optional<QString>> opening = hooks->openCalendarRecord(route, std::move(entry));
+    co_return co_await std::move(opening);
 }
 
 bool AppState::hasSession() const
@@ -157,7 +186,7 @@ void AppState::selectModule(const TovelDestination &destination)
 {
     if (!canOpen(destination))
         return;
-    if (samplesRouteAllowed && !samplesRouteAllowed(destination, m_selectedModule))
+    if (WorkspaceHooks *hooks = workspaceHooks(); hooks && !hooks->allowsRoute(destination, m_selectedModule))
         return;
     setSelectedModule(destination.module);
     setPendingDestination(destination);

@@ -17,7 +17,6 @@
 #include <QString>
 #include <QUrl>
 #include <QUuid>
-#include <QWidget>
 
 #include <QCoro/QCoroTask>
 
@@ -25,10 +24,27 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace orvo {
 
 class AuthService;
 class TovelRequestDisposition;
+
+// What the workspace on screen lends the application state while it is
+// shown: the modules' veto on navigation, the work-calendar opener and the
+// window that hosts it.
+class WorkspaceHooks
+{
+public:
+    virtual ~WorkspaceHooks() = default;
+    // Whether the modules let navigation go to `destination` from `current`.
+    virtual bool allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const = 0;
+    // Opens a work-calendar entry in the main window; answers a text to show, if any.
+    virtual QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute route, WorkCalendarEntry entry) = 0;
+    // The window hosting the workspace; null while it has none.
+    virtual QWidget *mainWindow() const = 0;
+};
 
 // The one application-wide state of the process: the phase the main window
 // shows, the session gate, the open workspace and its identity, the selected
@@ -78,15 +94,24 @@ public:
     bool observing() const noexcept { return m_observing; }
     bool hasStandingWatch() const noexcept { return m_standingWatch.isRunning(); }
     bool hasActivation() const noexcept { return m_activationRunning; }
-    // Whether the latest switch to ready asked to be animated (and motion is allowed).
+    // Whether the latest switch to ready asked to be animated (the view
+    // applies the operator's motion preference).
     bool lastReadyAnimated() const noexcept { return m_lastReadyAnimated; }
+    // The workspace identity the ready phase's context belongs to; it lags
+    // behind workspaceIdentity() while an access decision is under way.
+    const QString &readyIdentity() const noexcept { return m_readyIdentity; }
+    // Whether a signed-in session is held (the failure classification's input).
+    bool hasSignedInSession() const { return hasSession(); }
 
-    // Hooks the shell installs while it is shown.
-    // The Samples desk's veto on leaving Samples (destination, selected module).
-    std::function<bool(const TovelDestination &, std::optional<TovelModule>)> samplesRouteAllowed;
-    // Opens a work-calendar entry in the main window; answers a text to show, if any.
-    std::function<QCoro::Task<std::optional<QString>>(TovelCalendarRoute, WorkCalendarEntry)> openCalendarRecord;
-    QPointer<QWidget> calendarMainWindow;
+    // The workspace on screen installs its hooks and removes them when it
+    // leaves; they go with their owner.
+    void setWorkspaceHooks(QObject *owner, WorkspaceHooks *hooks);
+    void clearWorkspaceHooks(const QObject *owner);
+    WorkspaceHooks *workspaceHooks() const { return m_hooksOwner ? m_hooks : nullptr; }
+    // The window of the workspace on screen, if any.
+    QWidget *calendarMainWindow() const;
+    // Opens a work-calendar entry through the workspace on screen.
+    QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute route, WorkCalendarEntry entry);
 
     // Set by the first window that starts bootstrap(): start-up runs once per process.
     bool startedBootstrap = false;
@@ -116,6 +141,7 @@ public:
 
     // Session gate, standing watch, activation and retry.
     void startStandingWatch();
+    void stopStandingWatch() { m_standingWatch.cancel(); }
     QCoro::Task<void> retryConnection();
     QCoro::Task<void> revalidateSession();
     QCoro::Task<void> activate();
@@ -185,6 +211,9 @@ private:
     std::optional<QUuid> m_workspaceUserId;
     bool m_observing = false;
     bool m_lastReadyAnimated = false;
+    QString m_readyIdentity;
+    QPointer<QObject> m_hooksOwner;
+    WorkspaceHooks *m_hooks = nullptr;
     bool m_activationRunning = false;
     std::chrono::milliseconds m_standingWatchInterval = kStandingWatchInterval;
 

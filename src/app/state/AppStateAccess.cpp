@@ -9,7 +9,6 @@
 #include "backend/TovelRequestFacts.h"
 #include "cache/CacheContainerProvider.h"
 #include "cache/CacheStore.h"
-#include "design/theme/MotionPreference.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
@@ -275,7 +274,7 @@ QCoro::Task<void> AppState::resolveAccess(std::optional<TenantContext> preservin
         setModuleAvailability(std::nullopt);
         setModuleAvailabilityFailed(false);
     }
-    m_lastReadyAnimated = animated && !MotionPreference::shared().reduceMotion();
+    m_lastReadyAnimated = animated;
     setPhase(AppPhase::ready(std::move(context)));
     co_await loadModuleAvailability();
 }

@@ -42,10 +42,9 @@ std::optional<ConnectionStatus> connectionStatusFromRawValue(const QString &text
     return std::nullopt;
 }
 
-ConnectionMonitor &ConnectionMonitor::shared()
+ConnectionMonitor::ConnectionMonitor(QObject *parent)
+    : QObject(parent)
 {
-    static ConnectionMonitor *monitor = new ConnectionMonitor;
-    return *monitor;
 }
 
 ConnectionMonitor::ConnectionMonitor(RealtimeClient &realtime, QObject *parent)

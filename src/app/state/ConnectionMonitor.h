@@ -23,16 +23,16 @@ std::optional<ConnectionStatus> connectionStatusFromRawValue(const QString &text
 // subscription state is the liveness signal, the socket's state says whether
 // a lost channel is coming back. Only a subscribed channel makes the status
 // live. The monitor never reconnects by itself; the realtime client rejoins
-// the channel after a drop. GUI thread; one per process.
+// the channel after a drop. GUI thread; one per workspace session.
 class ConnectionMonitor final : public QObject
 {
     Q_OBJECT
 
 public:
-    // The process's instance over the shared backend client's realtime
-    // client, which it looks up at the first start (so merely stopping it
-    // needs no backend configuration).
-    static ConnectionMonitor &shared();
+    // A monitor over the process's backend client's realtime client, which
+    // it looks up at the first start (so merely stopping it needs no backend
+    // configuration).
+    explicit ConnectionMonitor(QObject *parent = nullptr);
 
     // A monitor over the given realtime client (tests); it must outlive the monitor.
     explicit ConnectionMonitor(RealtimeClient &realtime, QObject *parent = nullptr);
@@ -55,7 +55,6 @@ signals:
     void statusChanged();
 
 private:
-    ConnectionMonitor() = default;
     RealtimeClient *realtimeClient();
     void publish(ConnectionStatus status);
     // Down or coming back: reconnecting once live since the start, else `otherwise`.

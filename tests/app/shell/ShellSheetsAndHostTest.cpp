@@ -2,10 +2,15 @@
 #include "app/shell/ModuleContentView.h"
 #include "app/shell/SessionSheet.h"
 #include "app/shell/TovelShellView.h"
-#include "app/shell/stores/CallSheetState.h"
-#include "app/shell/stores/PublishingState.h"
-#include "app/shell/stores/SamplesState.h"
-#include "app/shell/stores/WorkspaceStores.h"
+#include "publishing/CallSheetState.h"
+#include "publishing/PublishingState.h"
+#include "samples/SamplesState.h"
+#include "communications/NotificationsState.h"
+#include "directory/DirectoryState.h"
+#include "directory/DiscoveryState.h"
+#include "outcomes/OutcomesState.h"
+#include "settings/OperatorPortraitStore.h"
+#include "settings/SettingsState.h"
 
 #include <QAbstractButton>
 #include <QDialog>

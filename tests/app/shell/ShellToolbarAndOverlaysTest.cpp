@@ -2,8 +2,13 @@
 #include "app/shell/SidebarView.h"
 #include "app/shell/ToolbarEntries.h"
 #include "app/shell/TovelShellView.h"
-#include "app/shell/stores/EventsState.h"
-#include "app/shell/stores/WorkspaceStores.h"
+#include "events/EventsState.h"
+#include "communications/NotificationsState.h"
+#include "directory/DirectoryState.h"
+#include "directory/DiscoveryState.h"
+#include "outcomes/OutcomesState.h"
+#include "settings/OperatorPortraitStore.h"
+#include "settings/SettingsState.h"
 #include "design/theme/ThemeManager.h"
 
 #include <QCoreApplication>

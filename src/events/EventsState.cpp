@@ -1,10 +1,9 @@
-#include "app/shell/stores/EventsState.h"
+#include "events/EventsState.h"
 
 namespace orvo {
 
 void EventsState::revealGuest(GuestReveal reveal)
 {
-    note(QStringLiteral("EventsState.revealGuest"));
     m_pendingReveal = reveal;
     if (selectedEventId != reveal.eventId) {
         selectedEventId = reveal.eventId;
@@ -16,7 +15,6 @@ void EventsState::revealGuest(GuestReveal reveal)
 
 void EventsState::openEvent(QUuid eventId, EventDetailTab tab)
 {
-    note(QStringLiteral("EventsState.openEvent"));
     m_pendingReveal.reset();
     if (selectedEventId != eventId)
         clearEventDetail();
@@ -28,19 +26,16 @@ void EventsState::openEvent(QUuid eventId, EventDetailTab tab)
 
 QCoro::Task<void> EventsState::refreshIfStale()
 {
-    note(QStringLiteral("EventsState.refreshIfStale"));
     co_return;
 }
 
 void EventsState::stopRealtime()
 {
-    note(QStringLiteral("EventsState.stopRealtime"));
     m_realtime = false;
 }
 
 void EventsState::clearEventDetail()
 {
-    note(QStringLiteral("EventsState.clearEventDetail"));
 }
 
 } // namespace orvo

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "app/shell/stores/ShellStore.h"
+#include "workspace/WorkspaceStore.h"
 #include "app/state/TovelCalendarRoute.h"
-#include "platform/backend/BackendHttp.h"
+#include "platform/async/TaskSlot.h"
+#include "publishing/EditorialAccessService.h"
 
+#include <QStringList>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
@@ -13,29 +15,33 @@
 namespace orvo {
 
 // Continuing relationships of the editorial desk; the shell reads only whether it is busy.
-class TovelRelationshipState final : public ShellStore
+class TovelRelationshipState final : public WorkspaceStore
 {
     Q_OBJECT
 
 public:
-    using ShellStore::ShellStore;
+    using WorkspaceStore::WorkspaceStore;
     bool isBusy = false;
 };
 
 enum class EditorialLoad { idle, loading, loaded, failed, denied };
 
 // The editorial desk controller shared by every Publishing screen.
-class EditorialDeskState final : public ShellStore
+class EditorialDeskState final : public WorkspaceStore
 {
     Q_OBJECT
 
 public:
-    using ShellStore::ShellStore;
+    using WorkspaceStore::WorkspaceStore;
 
     EditorialLoad phase = EditorialLoad::idle;
     bool writing = false;
     std::optional<QUuid> openedStory;
     std::optional<QString> pending;
+    // Keys of the Keychain-protected copies of the operator's unsaved input.
+    QStringList protectedInput;
+    // The scope (issue) the desk shows; kept by a reset that keeps the scope.
+    std::optional<QUuid> scope;
     TovelRelationshipState &relationships() { return m_relationships; }
     qint64 epoch() const noexcept { return m_epoch; }
 
@@ -52,13 +58,6 @@ private:
 enum class PublishingSubarea { editorialDesk, documents };
 enum class PublishingDocumentKind { lor, callSheets };
 
-// The operator's editorial desk access ("orvo_tovel_get_editorial_desk_access").
-struct EditorialAccess
-{
-    bool canRead = false;
-    bool operator==(const EditorialAccess &) const = default;
-};
-
 // A lead opened from the work calendar.
 struct OpenedLead
 {
@@ -69,12 +68,13 @@ struct OpenedLead
 };
 
 // The Publishing store as the shell drives it.
-class PublishingState final : public ShellStore
+class PublishingState final : public WorkspaceStore
 {
     Q_OBJECT
 
 public:
-    explicit PublishingState(std::optional<BackendHttp> supabase, QObject *parent = nullptr);
+    // Without a service (a store in a test), the desk access is never read.
+    explicit PublishingState(std::optional<EditorialAccessService> access, QObject *parent = nullptr);
 
     EditorialDeskState &editorialDesk() { return m_desk; }
     PublishingSubarea subarea() const noexcept { return m_subarea; }
@@ -89,21 +89,23 @@ public:
     const std::optional<OpenedLead> &openedLead() const noexcept { return m_openedLead; }
 
     void adoptTenant(QUuid tenantId);
-    // Reads the desk access; kept only while no newer read started.
-    QCoro::Task<void> loadEditorialAccess();
+    // Reads the desk access; a newer read or a new tenant aborts the one running.
+    void loadEditorialAccess();
+    bool isLoadingEditorialAccess() const noexcept { return m_accessLoad.isRunning(); }
     void openDestination(const QString &name);
     void openLead(QUuid leadId, QString kind, TovelCalendarRoute route);
     void selectedCredentialDidChange(std::optional<QUuid> previous);
 
 private:
-    std::optional<BackendHttp> m_supabase;
+    std::optional<EditorialAccessService> m_accessService;
     EditorialDeskState m_desk;
     PublishingSubarea m_subarea = PublishingSubarea::documents;
     std::optional<EditorialAccess> m_editorialAccess;
     std::optional<PublishingDocumentKind> m_documentKind;
     std::optional<QUuid> m_tenant;
     std::optional<OpenedLead> m_openedLead;
-    qint64 m_accessGeneration = 0;
+    // Last: its run is cancelled first when the store goes away.
+    TaskSlot m_accessLoad;
 };
 
 } // namespace orvo

@@ -1,4 +1,4 @@
-#include "app/shell/stores/TenantNotification.h"
+#include "communications/TenantNotification.h"
 
 #include <QJsonValue>
 

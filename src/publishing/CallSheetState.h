@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/stores/ShellStore.h"
+#include "workspace/WorkspaceStore.h"
 #include "backend/TovelRequestDisposition.h"
 
 #include <QList>
@@ -34,12 +34,12 @@ struct CallSheetRead
 enum class CallSheetsSegment { current, past, cancelled };
 
 // The call-sheet store as the shell drives it.
-class CallSheetState final : public ShellStore
+class CallSheetState final : public WorkspaceStore
 {
     Q_OBJECT
 
 public:
-    using ShellStore::ShellStore;
+    using WorkspaceStore::WorkspaceStore;
 
     QList<CallSheetRead> sheets;
     CallSheetsSegment segment = CallSheetsSegment::current;

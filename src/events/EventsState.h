@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/stores/ShellStore.h"
+#include "workspace/WorkspaceStore.h"
 
 #include <QUuid>
 
@@ -22,7 +22,7 @@ struct EventRow
 };
 
 // The Events store as the shell drives it.
-class EventsState final : public ShellStore
+class EventsState final : public WorkspaceStore
 {
     Q_OBJECT
 
@@ -35,7 +35,7 @@ public:
         bool operator==(const GuestReveal &) const = default;
     };
 
-    using ShellStore::ShellStore;
+    using WorkspaceStore::WorkspaceStore;
 
     std::optional<QUuid> selectedEventId;
     std::optional<EventRow> selectedEvent;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/stores/ShellStore.h"
+#include "workspace/WorkspaceStore.h"
 #include "backend/TovelModule.h"
 
 #include <QUuid>
@@ -20,7 +20,7 @@ std::optional<SamplesArea> samplesAreaFromRawValue(const QString &text);
 
 // The Samples desk store as the shell drives it: its area, whether it may be
 // left, its session and its live feed. The desk's own work comes later.
-class SamplesState final : public ShellStore
+class SamplesState final : public WorkspaceStore
 {
     Q_OBJECT
 

@@ -1,4 +1,4 @@
-#include "app/shell/stores/CallSheetState.h"
+#include "publishing/CallSheetState.h"
 
 #include "platform/json/JsonReader.h"
 
@@ -21,13 +21,11 @@ bool CallSheetRead::isPast() const
 
 QCoro::Task<void> CallSheetState::reload()
 {
-    note(QStringLiteral("CallSheetState.reload"));
     co_return;
 }
 
 void CallSheetState::clearTransientState()
 {
-    note(QStringLiteral("CallSheetState.clearTransientState"));
     sheetMode.reset();
     emit changed();
 }
@@ -45,8 +43,7 @@ void CallSheetState::setTenant(QUuid tenantId)
 void CallSheetState::selectedCallSheetIdDidSet(std::optional<QUuid> previous)
 {
     if (previous != selectedCallSheetId)
-        note(QStringLiteral("CallSheetState.selectedCallSheetIdDidSet"));
-    emit changed();
+        emit changed();
 }
 
 } // namespace orvo

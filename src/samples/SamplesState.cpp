@@ -1,4 +1,4 @@
-#include "app/shell/stores/SamplesState.h"
+#include "samples/SamplesState.h"
 
 #include <array>
 
@@ -25,7 +25,7 @@ std::optional<SamplesArea> samplesAreaFromRawValue(const QString &text)
 }
 
 SamplesState::SamplesState(QUuid tenantId, QObject *parent)
-    : ShellStore(parent)
+    : WorkspaceStore(parent)
     , m_tenantId(tenantId)
 {
 }
@@ -76,7 +76,6 @@ bool SamplesState::allowsRoute(const TovelDestination &destination, std::optiona
 
 QCoro::Task<void> SamplesState::openRequest(QUuid requestId, std::optional<QUuid> revealing)
 {
-    note(QStringLiteral("SamplesState.openRequest"));
     m_openedRequest = std::pair(requestId, revealing);
     emit changed();
     co_return;
@@ -84,7 +83,6 @@ QCoro::Task<void> SamplesState::openRequest(QUuid requestId, std::optional<QUuid
 
 QCoro::Task<void> SamplesState::openSession()
 {
-    note(QStringLiteral("SamplesState.openSession"));
     m_hasSession = true;
     emit changed();
     co_return;
@@ -92,7 +90,6 @@ QCoro::Task<void> SamplesState::openSession()
 
 QCoro::Task<void> SamplesState::ensureLive()
 {
-    note(QStringLiteral("SamplesState.ensureLive"));
     if (m_hasSession && !m_liveOpen) {
         m_liveOpen = true;
         emit changed();
@@ -102,12 +99,10 @@ QCoro::Task<void> SamplesState::ensureLive()
 
 void SamplesState::requestLiveRefresh()
 {
-    note(QStringLiteral("SamplesState.requestLiveRefresh"));
 }
 
 void SamplesState::stopLive()
 {
-    note(QStringLiteral("SamplesState.stopLive"));
     m_liveOpen = false;
     m_liveConnected = false;
     emit changed();

@@ -1,0 +1,453 @@
+// The workspace's live work: the workspace task, the session-gate observer
+// and its teardown, the publishing access task, module focus, activation,
+// the workspace refresh and the disappearance teardown.
+#include "app/session/WorkspaceSession.h"
+
+#include "app/state/AppState.h"
+#include "app/state/ConnectionMonitor.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "cache/CacheContainerProvider.h"
+#include "cache/CacheStore.h"
+#include "communications/NotificationsState.h"
+#include "directory/DirectoryModule.h"
+#include "directory/DirectoryState.h"
+#include "directory/DiscoveryState.h"
+#include "events/EventsModule.h"
+#include "events/EventsState.h"
+#include "outcomes/OutcomesModule.h"
+#include "outcomes/OutcomesState.h"
+#include "platform/async/LifetimeGuard.h"
+#include "platform/json/UuidText.h"
+#include "publishing/CallSheetState.h"
+#include "publishing/PublishingModule.h"
+#include "publishing/PublishingState.h"
+#include "samples/SamplesModule.h"
+#include "samples/SamplesState.h"
+#include "settings/OperatorPortraitStore.h"
+#include "settings/SettingsModule.h"
+#include "settings/SettingsState.h"
+
+#include <QMetaObject>
+
+#include <chrono>
+
+namespace orvo {
+
+namespace {
+
+double steadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::optional<QUuid> welcomeActor,
+                                   RealtimeClient *realtime, QObject *parent)
+    : QObject(parent)
+    , uptime(steadySeconds)
+    , now([] { return QDateTime::currentDateTimeUtc(); })
+    , m_state(state)
+    , m_context(std::move(context))
+    , m_identity(state.workspaceIdentity())
+    , m_welcomeActor(welcomeActor)
+{
+    // The Samples desk is made first and carries the read-only flag before anything reads it.
+    m_samples = new SamplesState(m_context.tenantId, this);
+    m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
+    m_directory = new DirectoryState(this);
+    m_discovery = new DiscoveryState(this);
+    m_events = new EventsState(this);
+    m_outcomes = new OutcomesState(this);
+    m_settings = new SettingsState(this);
+    m_publishing = new PublishingState(EditorialAccessService(state.tenant().supabase()), this);
+    m_callSheets = new CallSheetState(this);
+    m_notifications = new NotificationsState(this);
+    m_portraits = new OperatorPortraitStore(this);
+    for (WorkspaceStore *store : std::initializer_list<WorkspaceStore *>{
+             m_samples, m_directory, m_discovery, m_events, m_outcomes, m_settings, m_publishing, m_callSheets,
+             m_notifications, m_portraits})
+        store->attach(&state);
+    m_monitor = realtime ? new ConnectionMonitor(*realtime, this) : new ConnectionMonitor(this);
+
+    m_modules.add(TovelModule::directory, directoryModule(*m_directory));
+    m_modules.add(TovelModule::discovery, discoveryModule(*m_discovery));
+    m_modules.add(TovelModule::events, eventsModule(*m_events));
+    m_modules.add(TovelModule::outcomes, outcomesModule(*m_outcomes));
+    m_modules.add(TovelModule::publishing, publishingModule(*m_publishing, *m_callSheets));
+    m_modules.add(TovelModule::samples, samplesModule(*m_samples));
+    m_modules.add(TovelModule::settings, settingsModule(*m_settings));
+
+    if (!isWelcomePhoto())
+        observeState();
+}
+
+WorkspaceSession::~WorkspaceSession()
+{
+    if (m_onScreen)
+        disappear();
+}
+
+void WorkspaceSession::observeState()
+{
+    connect(&m_state, &AppState::sessionGateChanged, this, [this] {
+        if (m_onScreen)
+            sessionGateDidChange();
+    });
+    connect(&m_state, &AppState::selectedModuleChanged, this, [this] {
+        if (!m_onScreen)
+            return;
+        moduleFocusDidChange();
+        // After the switch has been published, as the views expect.
+        QMetaObject::invokeMethod(
+            this, [this] { m_modules.resetInactive(m_state.selectedModule()); }, Qt::QueuedConnection);
+        activateSamples();
+    });
+    connect(&m_state, &AppState::pendingDestinationChanged, this, [this] {
+        if (!m_onScreen || !m_state.pendingDestination())
+            return;
+        const TovelDestination destination = *m_state.pendingDestination();
+        if (m_state.canOpen(destination))
+            m_modules.applySubpage(destination, m_state.selectedModule());
+        m_state.clearPendingDestination();
+    });
+    connect(&m_state, &AppState::workspaceIdentityChanged, this, [this] {
+        if (m_onScreen)
+            bindOperatorPortraits();
+    });
+    for (auto signal : {&AppState::moduleAvailabilityChanged, &AppState::moduleAvailabilityRevisionChanged,
+                        &AppState::moduleAvailabilityFailedChanged, &AppState::phaseChanged}) {
+        connect(&m_state, signal, this, [this] {
+            if (!m_onScreen)
+                return;
+            bindDirectoryAccess();
+            runPublishingAccessTask();
+            activateSamples();
+        });
+    }
+}
+
+void WorkspaceSession::setContext(TenantContext context)
+{
+    if (context == m_context)
+        return;
+    const bool readOnlyChanged = context.isReadOnly != m_context.isReadOnly;
+    m_context = std::move(context);
+    if (isWelcomePhoto())
+        return;
+    m_settings->adoptContext(m_context);
+    if (readOnlyChanged)
+        m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
+}
+
+bool WorkspaceSession::sessionActive() const
+{
+    return ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active;
+}
+
+bool WorkspaceSession::liveWorkAllowed() const
+{
+    // A session whose workspace is no longer the ready one is leaving: an
+    // access decision moved on (another identity, a gate screen) and the
+    // root is about to replace it.
+    return m_onScreen && !isWelcomePhoto() && m_state.sessionGate() == TovelSessionGate::open && sessionActive()
+           && m_state.phase().isReady() && m_state.readyIdentity() == m_identity
+           && m_state.workspaceIdentity() == m_identity;
+}
+
+bool WorkspaceSession::hasLiveWork() const
+{
+    return m_monitor->isStarted() || m_notifications->hasStarted || m_sync.isRunning()
+           || m_state.hasStandingWatch() || m_samples->liveOpen();
+}
+
+void WorkspaceSession::appear()
+{
+    if (m_onScreen || isWelcomePhoto())
+        return;
+    m_onScreen = true;
+    m_directoryAllowed = m_state.canOpen(TovelDestination::moduleOnly(TovelModule::directory));
+    bindOperatorPortraits();
+    runWorkspaceTask();
+    runPublishingAccessTask();
+    m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
+    if (liveWorkAllowed()) {
+        m_monitor->start();
+        startNotifications();
+    }
+    activateSamples();
+}
+
+void WorkspaceSession::disappear()
+{
+    if (!m_onScreen)
+        return;
+    m_onScreen = false;
+    stopAllLiveWork();
+    // Signing out ends the operator's unsaved editorial input with the session.
+    const AppPhase::Kind phase = m_state.phase().kind;
+    if (phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated)
+        m_publishing->editorialDesk().reset(true, false);
+}
+
+void WorkspaceSession::stopAllLiveWork()
+{
+    m_notifications->stop();
+    m_samples->stopLive();
+    m_sync.stop();
+    m_monitor->stop();
+    // The watch belongs to the workspace on screen; a leaving one takes it along.
+    m_state.stopStandingWatch();
+}
+
+void WorkspaceSession::runWorkspaceTask()
+{
+    if (m_state.sessionGate() != TovelSessionGate::open)
+        return;
+    CacheContainerProvider::shared().openStore(m_context.tenantId);
+    m_settings->adoptContext(m_context);
+    m_publishing->adoptTenant(m_context.tenantId);
+    QPointer<AppState> state(&m_state);
+    m_settings->onProfileFetched = [state]() -> QCoro::Task<void> {
+        if (state)
+            return state->refreshWorkspaceContext();
+        return []() -> QCoro::Task<void> { co_return; }();
+    };
+    if (!liveWorkAllowed())
+        return;
+    m_state.startStandingWatch();
+    startWorkspaceSync();
+}
+
+void WorkspaceSession::startWorkspaceSync()
+{
+    QPointer<WorkspaceSession> self(this);
+    m_sync.start(m_context.tenantId, [self](bool force) -> QCoro::Task<void> {
+        if (self)
+            return self->workspaceRefresh(force);
+        return []() -> QCoro::Task<void> { co_return; }();
+    });
+    moduleFocusDidChange();
+}
+
+void WorkspaceSession::startNotifications()
+{
+    if (m_notifications->hasStarted)
+        return;
+    m_notifications->hasStarted = true;
+    m_notifications->loadUnreadCount();
+    m_notifications->startRealtime();
+    m_notifications->startPolling();
+}
+
+void WorkspaceSession::sessionGateDidChange()
+{
+    bindOperatorPortraits();
+    bindDirectoryAccess();
+    switch (m_state.sessionGate()) {
+    case TovelSessionGate::open:
+        // Started on the next turn of the event loop: an access decision
+        // that opens the gate and then leaves for another screen or
+        // workspace in the same step must find no live work started.
+        startLiveWork();
+        break;
+    case TovelSessionGate::signInRequired:
+    case TovelSessionGate::storageUnavailable:
+        m_publishing->explicitPublishingDestination = false;
+        m_publishing->setSubarea(PublishingSubarea::documents);
+        teardown();
+        break;
+    case TovelSessionGate::recovering:
+        teardown();
+        break;
+    }
+    activateSamples();
+}
+
+void WorkspaceSession::startLiveWork()
+{
+    if (m_liveStartQueued)
+        return;
+    m_liveStartQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_liveStartQueued = false;
+            if (!liveWorkAllowed())
+                return;
+            m_monitor->start();
+            startNotifications();
+            m_state.startStandingWatch();
+            startWorkspaceSync();
+            if (m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)))
+                m_callSheets->reload();
+            activateSamples();
+        },
+        Qt::QueuedConnection);
+}
+
+void WorkspaceSession::teardown()
+{
+    // The operator's protected input survives a lost connection or sign-in:
+    // it goes only with a sign-out or a real loss of Publishing access.
+    m_publishing->editorialDesk().reset(false, false);
+    m_monitor->stop();
+    m_notifications->stop();
+    // The application state has cancelled its watch on the same gate change.
+    m_state.stopStandingWatch();
+    m_sync.stop();
+    m_callSheets->clearTransientState();
+    m_samples->stopLive();
+}
+
+void WorkspaceSession::runPublishingAccessTask()
+{
+    const bool allowed = m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing));
+    const qint64 revision = m_state.moduleAvailabilityRevision();
+    // Keyed by the availability revision while Publishing may be opened, by nothing otherwise.
+    const qint64 key = allowed ? revision + 1 : 0;
+    if (m_publishingAllowed && key == m_publishingTaskRun)
+        return;
+    m_publishingAllowed = allowed;
+    m_publishingTaskRun = key;
+    if (allowed) {
+        m_publishing->adoptTenant(m_context.tenantId);
+        m_publishing->loadEditorialAccess();
+        return;
+    }
+    // A failed or missing availability is no loss of access: the protected
+    // input stays until a loaded record really refuses Publishing.
+    m_publishing->editorialDesk().reset(m_state.moduleAvailability().has_value(), false);
+}
+
+void WorkspaceSession::moduleFocusDidChange()
+{
+    const std::optional<TovelModule> module = m_state.selectedModule();
+    const bool directory = module == TovelModule::directory;
+    const bool events = module == TovelModule::events;
+    const bool gained = (directory && !m_sync.directoryFocused()) || (events && !m_sync.eventsFocused());
+    m_sync.setFocus(directory, events);
+    if (gained)
+        m_sync.requestRefresh(false);
+}
+
+void WorkspaceSession::bindOperatorPortraits()
+{
+    std::optional<QUuid> actor;
+    if (m_state.sessionGate() == TovelSessionGate::open && sessionActive())
+        actor = m_state.workspaceUserId();
+    m_portraits->bind(actor ? std::optional(m_context.tenantId) : std::nullopt, actor);
+}
+
+void WorkspaceSession::bindDirectoryAccess()
+{
+    m_directory->bindToCurrentAccess({m_state.workspaceUserId(), m_context.tenantId, m_state.accessGeneration()});
+    m_directoryAllowed = m_state.canOpen(TovelDestination::moduleOnly(TovelModule::directory));
+}
+
+QString WorkspaceSession::samplesActivationKey() const
+{
+    const bool open = m_state.sessionGate() == TovelSessionGate::open && sessionActive();
+    const auto &availability = m_state.moduleAvailability();
+    auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    return QStringList{m_state.selectedModule() == TovelModule::samples ? QStringLiteral("samples")
+                                                                         : QStringLiteral("other"),
+                       open ? QStringLiteral("open") : QStringLiteral("closed"), uuidText(m_context.tenantId),
+                       flag(m_state.canOpen(TovelDestination::moduleOnly(TovelModule::samples))),
+                       flag(availability && availability->samplesEnabled),
+                       flag(availability && availability->samplesCompletionRequired)}
+        .join(QLatin1Char('|'));
+}
+
+QCoro::Task<void> WorkspaceSession::activateSamples()
+{
+    const QString key = samplesActivationKey();
+    if (!m_onScreen || key == m_samplesKey)
+        co_return;
+    m_samplesKey = key;
+    auto guard = LifetimeGuard(this);
+    const auto &availability = m_state.moduleAvailability();
+    m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
+    m_samples->setModuleEnabled(availability && availability->samplesEnabled);
+    if (!liveWorkAllowed() || !m_state.canOpen(TovelDestination::moduleOnly(TovelModule::samples))) {
+        m_samples->stopLive();
+        co_return;
+    }
+    if (m_state.selectedModule() != TovelModule::samples)
+        co_return;
+    if (!m_samples->moduleEnabled())
+        m_samples->setArea(SamplesArea::loans);
+    if (!m_samples->hasSession()) {
+        co_await m_samples->openSession();
+        if (!guard || m_samplesKey != key)
+            co_return;
+    }
+    co_await m_samples->ensureLive();
+}
+
+void WorkspaceSession::appDidBecomeActive()
+{
+    if (!m_onScreen)
+        return;
+    // One task per activation; AppState::activate() joins them.
+    [](QPointer<WorkspaceSession> self) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        co_await self->m_state.activate();
+        if (!self || self->m_state.sessionGate() != TovelSessionGate::open || !self->sessionActive())
+            co_return;
+        if (self->m_state.canOpen(TovelDestination::moduleOnly(TovelModule::directory))
+            && (self->m_sync.directoryFocused() || self->m_sync.eventsFocused()))
+            self->m_sync.requestRefresh(false);
+        if (self->m_state.canOpen(TovelDestination::moduleOnly(TovelModule::samples))) {
+            co_await self->m_samples->ensureLive();
+            if (!self)
+                co_return;
+            const double sinceRead = self->uptime() - self->m_samples->lastSuccessfulLiveRead();
+            if (!self->m_samples->liveConnected() || sinceRead >= 15.0)
+                self->m_samples->requestLiveRefresh();
+        }
+        co_await self->m_portraits->refresh();
+    }(QPointer<WorkspaceSession>(this));
+}
+
+QCoro::Task<void> WorkspaceSession::workspaceRefresh(bool force)
+{
+    auto guard = LifetimeGuard(this);
+    if (!sessionActive())
+        co_return;
+    const bool onDesk = m_state.selectedModule() == TovelModule::publishing
+                        && m_publishing->subarea() == PublishingSubarea::editorialDesk;
+    EditorialDeskState &desk = m_publishing->editorialDesk();
+    if (!onDesk && desk.phase == EditorialLoad::loaded && !desk.writing
+        && m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)))
+        co_await desk.refreshIfNeeded(true);
+    if (!guard || !sessionActive())
+        co_return;
+    if (m_state.canOpen(TovelDestination::moduleOnly(TovelModule::directory)))
+        co_await m_directory->prefetch(force);
+    if (!guard || force)
+        co_return;
+    if (m_settings->canManageSettings()) {
+        // Only what the cache no longer counts as fresh is read again.
+        const auto stale = [this](CacheSyncEntity entity) {
+            CacheStore *store = CacheContainerProvider::shared().store();
+            return !store || store->isStale(entity, now());
+        };
+        if (stale(CacheSyncEntity::tenantProfile)) {
+            co_await m_settings->loadProfile(true);
+            if (!guard)
+                co_return;
+        }
+        if (stale(CacheSyncEntity::teamMembers)) {
+            co_await m_settings->loadTeam();
+            if (!guard)
+                co_return;
+        }
+    }
+    if (m_state.canOpen(TovelDestination::moduleOnly(TovelModule::events)))
+        co_await m_events->refreshIfStale();
+}
+
+} // namespace orvo

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app/state/TenantContext.h"
+#include "cache/TovelSyncController.h"
+#include "platform/async/TaskSlot.h"
+#include "workspace/ModuleRegistry.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace orvo {
+
+class AppState;
+class CallSheetState;
+class ConnectionMonitor;
+class DirectoryState;
+class DiscoveryState;
+class EventsState;
+class NotificationsState;
+class OperatorPortraitStore;
+class OutcomesState;
+class PublishingState;
+class RealtimeClient;
+class SamplesState;
+class SettingsState;
+class TovelRequestDisposition;
+
+// Everything one signed-in workspace runs, without any widget: its module
+// stores, its module registry, the connection monitor, the cache sync and the
+// notification work. The root makes one per workspace identity, from that
+// workspace's own finished context, and the shell view only shows it.
+//
+// Live work runs only while the session is on screen (between appear() and
+// disappear()), the gate is open, the backend session active and the ready
+// phase belongs to this session's identity; every gate change starts or stops
+// it here, in one place. A welcome-photo session runs none of it.
+class WorkspaceSession final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `realtime` follows the connection; none looks up the process's backend
+    // client when the monitor first starts.
+    WorkspaceSession(AppState &state, TenantContext context, std::optional<QUuid> welcomeActor = std::nullopt,
+                     RealtimeClient *realtime = nullptr, QObject *parent = nullptr);
+    ~WorkspaceSession() override;
+
+    AppState &appState() const noexcept { return m_state; }
+    const TenantContext &context() const noexcept { return m_context; }
+    const QString &identity() const noexcept { return m_identity; }
+    const std::optional<QUuid> &welcomeActor() const noexcept { return m_welcomeActor; }
+    bool isWelcomePhoto() const noexcept { return m_welcomeActor.has_value(); }
+    // Takes a refreshed context of the same identity in place.
+    void setContext(TenantContext context);
+
+    SamplesState &samplesState() const { return *m_samples; }
+    OperatorPortraitStore &operatorPortraits() const { return *m_portraits; }
+    DirectoryState &directoryState() const { return *m_directory; }
+    DiscoveryState &discoveryState() const { return *m_discovery; }
+    EventsState &eventsState() const { return *m_events; }
+    OutcomesState &outcomesState() const { return *m_outcomes; }
+    SettingsState &settingsState() const { return *m_settings; }
+    PublishingState &publishingState() const { return *m_publishing; }
+    CallSheetState &callSheetState() const { return *m_callSheets; }
+    NotificationsState &notificationsState() const { return *m_notifications; }
+    ConnectionMonitor &connectionMonitor() const { return *m_monitor; }
+    TovelSyncController &sync() noexcept { return m_sync; }
+    const ModuleRegistry &modules() const noexcept { return m_modules; }
+
+    // The shell came on screen / left it.
+    void appear();
+    void disappear();
+    bool isOnScreen() const noexcept { return m_onScreen; }
+    // Whether any live work runs: monitor, notifications, sync, standing watch or the Samples feed.
+    bool hasLiveWork() const;
+
+    // Lifecycle steps, also run by the session's own observers.
+    void sessionGateDidChange();
+    QCoro::Task<void> workspaceRefresh(bool force);
+    void appDidBecomeActive();
+    QCoro::Task<void> activateSamples();
+    QString samplesActivationKey() const;
+
+    // Monotonic seconds (the Samples feed's read times use the same clock)
+    // and wall-clock time (cache freshness); replaceable in tests.
+    std::function<double()> uptime;
+    std::function<QDateTime()> now;
+
+private:
+    void observeState();
+    bool liveWorkAllowed() const;
+    void startLiveWork();
+    void runWorkspaceTask();
+    void startWorkspaceSync();
+    void startNotifications();
+    void teardown();
+    void stopAllLiveWork();
+    void runPublishingAccessTask();
+    void moduleFocusDidChange();
+    void bindOperatorPortraits();
+    void bindDirectoryAccess();
+    bool sessionActive() const;
+
+    AppState &m_state;
+    TenantContext m_context;
+    QString m_identity;
+    std::optional<QUuid> m_welcomeActor;
+
+    SamplesState *m_samples = nullptr;
+    OperatorPortraitStore *m_portraits = nullptr;
+    DirectoryState *m_directory = nullptr;
+    DiscoveryState *m_discovery = nullptr;
+    EventsState *m_events = nullptr;
+    OutcomesState *m_outcomes = nullptr;
+    SettingsState *m_settings = nullptr;
+    PublishingState *m_publishing = nullptr;
+    CallSheetState *m_callSheets = nullptr;
+    NotificationsState *m_notifications = nullptr;
+    ConnectionMonitor *m_monitor = nullptr;
+    ModuleRegistry m_modules;
+
+    bool m_onScreen = false;
+    bool m_liveStartQueued = false;
+    bool m_directoryAllowed = false;
+    std::optional<bool> m_publishingAllowed;
+    qint64 m_publishingTaskRun = 0;
+    QString m_samplesKey;
+
+    // Last: cancelled first when the session goes away, while the stores exist.
+    TovelSyncController m_sync;
+};
+
+} // namespace orvo

@@ -1,0 +1,32 @@
+#include "directory/DirectoryModule.h"
+
+#include "directory/DirectoryState.h"
+#include "directory/DiscoveryState.h"
+
+#include <QPointer>
+
+namespace orvo {
+
+ModuleEntry directoryModule(DirectoryState &store)
+{
+    ModuleEntry entry;
+    entry.resetWhenInactive = [weak = QPointer<DirectoryState>(&store)] {
+        if (!weak)
+            return;
+        weak->setSelection(std::nullopt);
+        weak->syncInspectorWithSelection();
+    };
+    return entry;
+}
+
+ModuleEntry discoveryModule(DiscoveryState &store)
+{
+    ModuleEntry entry;
+    entry.resetWhenInactive = [weak = QPointer<DiscoveryState>(&store)] {
+        if (weak)
+            weak->setSelectedMemberId(std::nullopt);
+    };
+    return entry;
+}
+
+} // namespace orvo

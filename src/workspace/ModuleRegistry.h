@@ -1,0 +1,51 @@
+#pragma once
+
+#include "backend/TovelModule.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class QWidget;
+
+namespace orvo {
+
+// What the shell needs of one module, given by the module's area: how a
+// sub-page destination is applied to its store, its veto on leaving it,
+// what it forgets when another module is selected, and its content view.
+// Every member is optional.
+struct ModuleEntry
+{
+    // Applies an allowed sub-page destination to the module's store.
+    std::function<void(const TovelDestination &destination, std::optional<TovelModule> current)> applySubpage;
+    // Whether navigation may go to `destination` from `current` (unsaved work vetoes).
+    std::function<bool(const TovelDestination &destination, std::optional<TovelModule> current)> allowsRoute;
+    // Forgets the module's selection and transient state once it is left.
+    std::function<void()> resetWhenInactive;
+    // Builds the module's content; none shows the module's placeholder.
+    std::function<QWidget *(QWidget *parent)> makeView;
+};
+
+// The modules of one workspace session, by module. GUI thread.
+class ModuleRegistry
+{
+public:
+    void add(TovelModule module, ModuleEntry entry);
+    // Adds to what the module already has (a module served by two stores).
+    void extend(TovelModule module, ModuleEntry entry);
+    const ModuleEntry *find(TovelModule module) const;
+
+    void applySubpage(const TovelDestination &destination, std::optional<TovelModule> current) const;
+    // True unless some module vetoes the route.
+    bool allowsRoute(const TovelDestination &destination, std::optional<TovelModule> current) const;
+    void resetInactive(std::optional<TovelModule> selected) const;
+    // The module's own view, or null when it has none yet.
+    QWidget *makeView(TovelModule module, QWidget *parent) const;
+
+private:
+    std::multimap<TovelModule, ModuleEntry> m_entries;
+};
+
+} // namespace orvo
