@@ -99,11 +99,14 @@ QCoro::Task<void> SamplesState::ensureLive()
 
 void SamplesState::requestLiveRefresh()
 {
+    // The live feed reads again at its next turn.
+    m_liveRefreshPending = true;
 }
 
 void SamplesState::stopLive()
 {
     m_liveOpen = false;
+    m_liveRefreshPending = false;
     m_liveConnected = false;
     emit changed();
 }

@@ -53,6 +53,7 @@ public:
     QCoro::Task<void> openSession();
     QCoro::Task<void> ensureLive();
     void requestLiveRefresh();
+    bool liveRefreshPending() const noexcept { return m_liveRefreshPending; }
     void stopLive();
 
 private:
@@ -64,6 +65,7 @@ private:
     bool m_liveOpen = false;
     bool m_liveConnected = false;
     bool m_holdsWork = false;
+    bool m_liveRefreshPending = false;
     double m_lastSuccessfulLiveRead = -std::numeric_limits<double>::infinity();
     std::optional<std::pair<QUuid, std::optional<QUuid>>> m_openedRequest;
 };

@@ -116,6 +116,13 @@ void WorkspaceSession::observeState()
         if (m_onScreen)
             bindOperatorPortraits();
     });
+    connect(&m_state, &AppState::phaseChanged, this, [this] {
+        // An access decision that opened the gate and then left for a gate
+        // screen or another workspace takes this workspace's live work along
+        // before anything of it runs.
+        if (m_onScreen && !(m_state.phase().isReady() && m_state.readyIdentity() == m_identity))
+            stopAllLiveWork();
+    });
     for (auto signal : {&AppState::moduleAvailabilityChanged, &AppState::moduleAvailabilityRevisionChanged,
                         &AppState::moduleAvailabilityFailedChanged, &AppState::phaseChanged}) {
         connect(&m_state, signal, this, [this] {
@@ -247,9 +254,6 @@ void WorkspaceSession::sessionGateDidChange()
     bindDirectoryAccess();
     switch (m_state.sessionGate()) {
     case TovelSessionGate::open:
-        // Started on the next turn of the event loop: an access decision
-        // that opens the gate and then leaves for another screen or
-        // workspace in the same step must find no live work started.
         startLiveWork();
         break;
     case TovelSessionGate::signInRequired:
@@ -267,24 +271,14 @@ void WorkspaceSession::sessionGateDidChange()
 
 void WorkspaceSession::startLiveWork()
 {
-    if (m_liveStartQueued)
+    if (!liveWorkAllowed())
         return;
-    m_liveStartQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_liveStartQueued = false;
-            if (!liveWorkAllowed())
-                return;
-            m_monitor->start();
-            startNotifications();
-            m_state.startStandingWatch();
-            startWorkspaceSync();
-            if (m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)))
-                m_callSheets->reload();
-            activateSamples();
-        },
-        Qt::QueuedConnection);
+    m_monitor->start();
+    startNotifications();
+    m_state.startStandingWatch();
+    startWorkspaceSync();
+    if (m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)))
+        m_callSheets->reload();
 }
 
 void WorkspaceSession::teardown()

@@ -127,7 +127,6 @@ private:
     ModuleRegistry m_modules;
 
     bool m_onScreen = false;
-    bool m_liveStartQueued = false;
     bool m_directoryAllowed = false;
     std::optional<bool> m_publishingAllowed;
     qint64 m_publishingTaskRun = 0;

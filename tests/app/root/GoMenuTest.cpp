@@ -167,7 +167,7 @@ TEST_F(GoMenuTest, WorkCalendarOpensOneWindowPerRoute)
     signInAndOpen();
     ASSERT_TRUE(s.phase().isReady());
     ASSERT_TRUE(s.calendarRoute().has_value());
-    EXPECT_EQ(s.calendarMainWindow, &app.mainWindow());
+    EXPECT_EQ(s.calendarMainWindow(), &app.mainWindow());
 
     ASSERT_TRUE(app.goCommands().workCalendarAction()->isEnabled());
     app.goCommands().workCalendarAction()->trigger();

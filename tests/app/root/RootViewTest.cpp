@@ -139,8 +139,10 @@ TEST_F(RootViewTest, ScreenIsKeptOrRebuiltByPhaseAndIdentity)
              AppStateTestAccess::setPhase(s, AppPhase::ready(studio));
          },
          false, studioTexts},
+        // The old context is no base for the new workspace: the shell waits
+        // for the ready phase that carries the new one.
         {"new identity while ready", AppPhase::ready(studio), identity,
-         [&](AppState &s) { AppStateTestAccess::setWorkspaceIdentity(s, QStringLiteral("user-tenant-2")); }, false,
+         [&](AppState &s) { AppStateTestAccess::setWorkspaceIdentity(s, QStringLiteral("user-tenant-2")); }, true,
          studioTexts},
         {"welcome photo to ready", AppPhase::welcomePhoto(studio, kActor), identity,
          [&](AppState &s) { AppStateTestAccess::setPhase(s, AppPhase::ready(studio)); }, false, studioTexts},
@@ -244,22 +246,22 @@ TEST_F(RootViewTest, ShellInstallsItsWindowOnlyWhileShown)
     QWidget window;
     auto *root = new RootView(s, &window);
     window.show();
-    EXPECT_EQ(s.calendarMainWindow, nullptr);
+    EXPECT_EQ(s.calendarMainWindow(), nullptr);
 
     AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
-    EXPECT_EQ(s.calendarMainWindow, &window);
+    EXPECT_EQ(s.calendarMainWindow(), &window);
     AppStateTestAccess::setWorkspaceIdentity(s, QStringLiteral("another"));
-    EXPECT_EQ(s.calendarMainWindow, &window) << "a new shell takes over the window";
+    EXPECT_EQ(s.calendarMainWindow(), &window) << "a new shell takes over the window";
 
     AppStateTestAccess::setPhase(s, AppPhase::of(Kind::unauthenticated));
-    EXPECT_EQ(s.calendarMainWindow, nullptr);
+    EXPECT_EQ(s.calendarMainWindow(), nullptr);
 
     AppStateTestAccess::setPhase(s, AppPhase::ready(sampleContext()));
-    EXPECT_EQ(s.calendarMainWindow, &window);
+    EXPECT_EQ(s.calendarMainWindow(), &window);
     window.close();
-    EXPECT_EQ(s.calendarMainWindow, nullptr);
+    EXPECT_EQ(s.calendarMainWindow(), nullptr);
     window.show();
-    EXPECT_EQ(s.calendarMainWindow, &window);
+    EXPECT_EQ(s.calendarMainWindow(), &window);
     EXPECT_NE(root->shell(), nullptr);
 }
 

@@ -2,6 +2,7 @@
 #include "app/root/RootView.h"
 #include "app/shell/ModuleContentView.h"
 #include "app/shell/SidebarView.h"
+#include "app/session/WorkspaceSession.h"
 #include "app/shell/TovelShellView.h"
 #include "publishing/PublishingState.h"
 #include "samples/SamplesState.h"
@@ -43,7 +44,7 @@ ModuleContentView *hostIn(TovelShellView &shell)
 bool sidebarShows(AppState &state, TovelShellView &shell)
 {
     const SidebarStores stores{&shell.settingsState(), &shell.outcomesState(), &shell.publishingState(),
-                               &shell.samplesState()};
+                               &shell.samplesState(), &shell.session().connectionMonitor(), &shell.session().modules()};
     QStringList expected;
     for (const SidebarRow &row : sidebarRows(state, stores))
         expected << row.label;

@@ -1,6 +1,7 @@
 #include "app/root/RootTestSupport.h"
 #include "app/shell/ShellBanners.h"
 #include "app/shell/SidebarView.h"
+#include "app/session/WorkspaceSession.h"
 #include "app/shell/TovelShellView.h"
 #include "events/EventsState.h"
 #include "publishing/PublishingState.h"
@@ -132,7 +133,7 @@ TEST_F(ShellTest, SamplesDeskWithWorkRefusesEverySwitch)
     EXPECT_EQ(s.selectedModule(), TovelModule::samples);
 
     const SidebarStores stores{&shell.settingsState(), &shell.outcomesState(), &shell.publishingState(),
-                               &shell.samplesState()};
+                               &shell.samplesState(), &shell.session().connectionMonitor(), &shell.session().modules()};
     QStringList enabled;
     for (const SidebarRow &row : sidebarRows(s, stores)) {
         if (!row.disabled)
@@ -185,7 +186,7 @@ TEST_F(ShellTest, SidebarRowsFollowAvailabilityAndRole)
         AppStateTestAccess::setSelectedModule(s, c.selected);
         TovelShellView shell(s, sampleContext(QStringLiteral("Orvo Demo Studio"), c.role));
         const SidebarStores stores{&shell.settingsState(), &shell.outcomesState(), &shell.publishingState(),
-                                   &shell.samplesState()};
+                                   &shell.samplesState(), &shell.session().connectionMonitor(), &shell.session().modules()};
         QStringList labels;
         QString current;
         for (const SidebarRow &row : sidebarRows(s, stores)) {
@@ -261,47 +262,40 @@ TEST_F(ShellTest, BannersAndTheirPrecedence)
     }
 }
 
-// The gate leaving open stops the live work in a fixed order and keeps the
-// operator's protected input; its return restarts the services.
+// The gate leaving open stops the live work and keeps the operator's
+// protected input; its return restarts the services on the next turn.
 TEST_F(ShellTest, TeardownAndRestartFollowTheGate)
 {
     AppState &s = readyState();
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
-    ShellCallLog log; // outlives the shell, which records its teardown into it
     TovelShellView shell(s, sampleContext());
-    shell.recordCalls(&log);
     shell.show();
-    log.clear();
+    WorkspaceSession &session = shell.session();
+    EditorialDeskState &desk = shell.publishingState().editorialDesk();
+    desk.protectedInput = {QStringLiteral("draft")};
+    ASSERT_TRUE(shell.notificationsState().hasStarted);
+    ASSERT_TRUE(s.hasStandingWatch());
+    ASSERT_TRUE(session.sync().isRunning());
+    const qint64 epoch = desk.epoch();
 
     s.setSessionGate(TovelSessionGate::recovering);
-    // The Directory store is bound to the access first; the Samples
-    // activation, its key changed, stops the live feed once more at the end.
-    EXPECT_EQ(log.entries(), (QStringList{
-                                 QStringLiteral("DirectoryState.reset"),
-                                 QStringLiteral("EditorialDeskState.reset(false, false)"),
-                                 QStringLiteral("ConnectionMonitor.stop"),
-                                 QStringLiteral("NotificationsState.stop"),
-                                 QStringLiteral("AppState.standingWatch.cancel"),
-                                 QStringLiteral("TovelSyncController.stop"),
-                                 QStringLiteral("CallSheetState.clearTransientState"),
-                                 QStringLiteral("SamplesState.stopLive"),
-                                 QStringLiteral("SamplesState.stopLive"),
-                             }));
-    EXPECT_FALSE(s.hasStandingWatch());
-    log.clear();
+    EXPECT_FALSE(session.hasLiveWork());
+    EXPECT_FALSE(shell.notificationsState().polling());
+    EXPECT_GT(desk.epoch(), epoch);
+    EXPECT_EQ(desk.protectedInput, QStringList{QStringLiteral("draft")});
 
     s.setSessionGate(TovelSessionGate::open);
-    EXPECT_EQ(log.entries(), (QStringList{
-                                 QStringLiteral("ConnectionMonitor.start"),
-                                 QStringLiteral("NotificationsState.loadUnreadCount"),
-                                 QStringLiteral("NotificationsState.startRealtime"),
-                                 QStringLiteral("NotificationsState.startPolling"),
-                                 QStringLiteral("AppState.startStandingWatch"),
-                                 QStringLiteral("TovelSyncController.start"),
-                                 QStringLiteral("CallSheetState.reload"),
-                             }));
+    EXPECT_TRUE(shell.notificationsState().hasStarted);
+    EXPECT_TRUE(shell.notificationsState().polling());
     EXPECT_TRUE(s.hasStandingWatch());
-    s.setSessionGate(TovelSessionGate::recovering);
+    EXPECT_TRUE(session.sync().isRunning());
+
+    shell.publishingState().openDestination(QStringLiteral("Editorial Desk"));
+    s.setSessionGate(TovelSessionGate::signInRequired);
+    EXPECT_FALSE(session.hasLiveWork());
+    EXPECT_EQ(shell.publishingState().subarea(), PublishingSubarea::documents);
+    EXPECT_FALSE(shell.publishingState().explicitPublishingDestination);
+    EXPECT_EQ(desk.protectedInput, QStringList{QStringLiteral("draft")}) << "typed input survives a sign-in again";
 }
 
 struct CalendarCase

@@ -20,8 +20,8 @@ TEST_F(Navigation, FreshStateStartsAtLaunchWithNothingOpen)
     EXPECT_EQ(s.accessGeneration(), 0);
     EXPECT_FALSE(s.startedBootstrap);
     EXPECT_FALSE(s.observing());
-    EXPECT_FALSE(s.samplesRouteAllowed);
-    EXPECT_FALSE(s.openCalendarRecord);
+    EXPECT_EQ(s.workspaceHooks(), nullptr);
+    EXPECT_EQ(s.calendarMainWindow(), nullptr);
     EXPECT_FALSE(s.hasStandingWatch());
 }
 
@@ -58,12 +58,25 @@ TEST_F(Navigation, SelectModuleHonoursTheGateAndTheSamplesVeto)
     EXPECT_EQ(s.selectedModule(), TovelModule::samples);
     EXPECT_EQ(s.pendingDestination(), loans);
 
-    int asked = 0;
-    s.samplesRouteAllowed = [&](const TovelDestination &, std::optional<TovelModule> from) {
-        ++asked;
-        EXPECT_EQ(from, TovelModule::samples);
-        return false;
+    // The workspace on screen vetoes leaving Samples.
+    struct Veto final : QObject, WorkspaceHooks
+    {
+        int asked = 0;
+        bool allowsRoute(const TovelDestination &, std::optional<TovelModule> from) const override
+        {
+            ++const_cast<Veto *>(this)->asked;
+            EXPECT_EQ(from, TovelModule::samples);
+            return false;
+        }
+        QCoro::Task<std::optional<QString>> openCalendarRecord(TovelCalendarRoute, WorkCalendarEntry) override
+        {
+            co_return std::nullopt;
+        }
+        QWidget *mainWindow() const override { return nullptr; }
     };
+    auto veto = std::make_unique<Veto>();
+    s.setWorkspaceHooks(veto.get(), veto.get());
+    const int &asked = veto->asked;
     s.selectModule(TovelDestination::moduleOnly(TovelModule::directory));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(s.selectedModule(), TovelModule::samples);
@@ -73,6 +86,10 @@ TEST_F(Navigation, SelectModuleHonoursTheGateAndTheSamplesVeto)
     AppStateTestAccess::setModuleAvailability(s, std::nullopt);
     s.selectModule(TovelDestination::moduleOnly(TovelModule::events));
     EXPECT_EQ(asked, 1);
+
+    // The hooks go with their owner.
+    veto.reset();
+    EXPECT_EQ(s.workspaceHooks(), nullptr);
 }
 
 TEST_F(Navigation, WithdrawnModuleMovesTheSelection)

@@ -35,7 +35,6 @@ TEST_F(SignOut, TearsTheWorkspaceDownBeforeTellingTheBackend)
     EXPECT_EQ(s.accessGeneration(), generation + 1);
     EXPECT_EQ(s.moduleAvailability(), std::nullopt);
     EXPECT_FALSE(s.hasStandingWatch());
-    EXPECT_EQ(ConnectionMonitor::shared().status(), ConnectionStatus::offline);
     EXPECT_EQ(s.sessionGate(), TovelSessionGate::open);
     EXPECT_EQ(guardState(), TovelBackendSessionState::none);
     EXPECT_EQ(CacheContainerProvider::shared().store(), nullptr);

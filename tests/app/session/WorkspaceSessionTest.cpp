@@ -1,0 +1,166 @@
+// The workspace session without any widget: who may run live work, what a
+// torn-down store leaves behind, and the clocks its rules read.
+#include "app/root/RootTestSupport.h"
+#include "app/root/RootView.h"
+#include "app/session/WorkspaceSession.h"
+#include "app/shell/ShellTestSupport.h"
+#include "app/shell/TovelShellView.h"
+#include "cache/CacheStore.h"
+#include "localbackend/Responder.h"
+#include "publishing/EditorialAccessService.h"
+#include "publishing/PublishingState.h"
+#include "samples/SamplesState.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+using Kind = AppPhase::Kind;
+
+class SessionTest : public ShellViewTest
+{
+};
+
+// A store torn down mid-call aborts its request: the stand-in sees the
+// client go away instead of an answer nobody reads.
+TEST_F(SessionTest, TornDownStoreAbortsItsRequest)
+{
+    AppState &s = newState();
+    signIn(auth());
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    std::optional<localbackend::Responder> held;
+    backend->route(rpcMatch(EditorialAccessService::kAccessProcedure),
+                   [&](const localbackend::HttpRequest &, localbackend::Responder responder) {
+                       held = std::move(responder);
+                   });
+    auto store = std::make_unique<PublishingState>(EditorialAccessService(s.tenant().supabase()));
+    store->loadEditorialAccess();
+    ASSERT_TRUE(waitUntil([&] { return held.has_value(); }, kAuthFinishes));
+    EXPECT_TRUE(held->isPending());
+
+    store.reset();
+    EXPECT_TRUE(waitUntil([&] { return !held->isPending(); }, kAuthFinishes))
+        << "the request stays open after its store is gone";
+}
+
+// A sign-in over the overlay into another workspace builds the new shell from
+// that workspace's own context, never from the one it replaces.
+TEST_F(SessionTest, SignInIntoAnotherWorkspaceBuildsFromItsOwnContext)
+{
+    AppState &s = newState();
+    s.startedBootstrap = true;
+    RootView root(s);
+    root.show();
+    signInAndOpen();
+    ASSERT_TRUE(root.session());
+    ASSERT_EQ(root.session()->context().tenantId, tenantId());
+
+    QList<QUuid> builtFor;
+    QObject::connect(&s, &AppState::phaseChanged, &root, [&] {
+        if (WorkspaceSession *session = root.session(); session && session->identity() == s.workspaceIdentity())
+            builtFor.append(session->samplesState().tenantId());
+    });
+    s.setSessionGate(TovelSessionGate::signInRequired);
+    answerAccess({{QStringLiteral("tenant_id"), uuidText(otherTenantId())},
+                  {QStringLiteral("tenant_name"), QStringLiteral("Other Studio")}});
+    signInAndOpen();
+    ASSERT_TRUE(root.session());
+    EXPECT_EQ(root.session()->context().tenantId, otherTenantId());
+    EXPECT_EQ(root.session()->samplesState().tenantId(), otherTenantId());
+    for (const QUuid &tenant : builtFor)
+        EXPECT_EQ(tenant, otherTenantId()) << "a shell for the new identity was built from the old context";
+}
+
+// An access decision that opens the gate and then leaves for a gate screen
+// leaves no live work behind: no standing check reaches the backend later.
+TEST_F(SessionTest, GateScreenAfterSignInAgainLeavesNoLiveWork)
+{
+    AppState &s = newState();
+    s.startedBootstrap = true;
+    s.setStandingWatchInterval(std::chrono::milliseconds(20));
+    RootView root(s);
+    root.show();
+    signInAndOpen();
+    ASSERT_TRUE(root.session());
+    s.setSessionGate(TovelSessionGate::signInRequired);
+
+    answerAccess({{QStringLiteral("tovel_access_granted"), false}});
+    signInAndOpen();
+    ASSERT_EQ(s.phase().kind, Kind::noTovelAccess);
+    EXPECT_FALSE(s.hasStandingWatch());
+    const qsizetype checks = callsOf(kResolve);
+    // Several intervals of the watch pass without a check.
+    waitUntil([] { return false; }, std::chrono::milliseconds(150));
+    EXPECT_EQ(callsOf(kResolve), checks);
+}
+
+struct ActivationCase
+{
+    const char *name;
+    bool connected;
+    double secondsSinceRead;
+    bool refreshes;
+};
+
+// Activation refreshes a connected Samples feed only once its last good read
+// is 15 seconds old, a disconnected one always; measured on the session's clock.
+TEST_F(SessionTest, ActivationRefreshesTheSamplesFeedByItsAge)
+{
+    const QList<ActivationCase> cases{
+        {"connected, read 10 s ago", true, 10.0, false},
+        {"connected, read 15 s ago", true, 15.0, true},
+        {"disconnected, read 1 s ago", false, 1.0, true},
+    };
+    for (const ActivationCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState &s = readyState();
+        signIn(auth());
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        WorkspaceSession session(s, sampleContext());
+        session.uptime = [] { return 1000.0; };
+        session.appear();
+        session.samplesState().setLiveConnected(c.connected);
+        session.samplesState().setLastSuccessfulLiveRead(1000.0 - c.secondsSinceRead);
+        session.appDidBecomeActive();
+        ASSERT_TRUE(waitUntil([&] { return !s.hasActivation(); }, kAuthFinishes));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(session.samplesState().liveRefreshPending(), c.refreshes);
+        session.disappear();
+    }
+}
+
+struct StaleCase
+{
+    const char *name;
+    CacheSyncEntity entity;
+    qint64 age;
+    bool stale;
+};
+
+// Sync marks count as fresh for their window and no longer.
+TEST_F(SessionTest, SyncMarksAgeByTheirWindow)
+{
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
+    const QList<StaleCase> cases{
+        {"profile at 299 s", CacheSyncEntity::tenantProfile, 299, false},
+        {"profile at 300 s", CacheSyncEntity::tenantProfile, 300, true},
+        {"team in the future", CacheSyncEntity::teamMembers, -60, false},
+        {"events at 119 s", CacheSyncEntity::events, 119, false},
+        {"events at 120 s", CacheSyncEntity::events, 120, true},
+    };
+    QTemporaryDir folder;
+    CacheStore store(folder.path());
+    EXPECT_TRUE(store.isStale(CacheSyncEntity::tenantProfile, now)) << "never marked";
+    for (const StaleCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        store.markSynced(c.entity, now.addSecs(-c.age));
+        EXPECT_EQ(store.isStale(c.entity, now), c.stale);
+    }
+}
+
+} // namespace
+} // namespace orvo::test
