@@ -46,6 +46,14 @@ AppState::AppState(AuthService &auth, TenantService tenant, QString version, qin
     , m_clientVersion(std::move(version))
     , m_clientBuild(build)
 {
+    // The gate's values are the state's published values.
+    connect(&m_navigation, &NavigationGate::selectedModuleChanged, this, &AppState::selectedModuleChanged);
+    connect(&m_navigation, &NavigationGate::pendingDestinationChanged, this, &AppState::pendingDestinationChanged);
+    connect(&m_navigation, &NavigationGate::moduleAvailabilityChanged, this, &AppState::moduleAvailabilityChanged);
+    connect(&m_navigation, &NavigationGate::moduleAvailabilityFailedChanged, this,
+            &AppState::moduleAvailabilityFailedChanged);
+    connect(&m_navigation, &NavigationGate::moduleAvailabilityRevisionChanged, this,
+            &AppState::moduleAvailabilityRevisionChanged);
 }
 
 AppState::~AppState() = default;
@@ -66,30 +74,6 @@ void AppState::setWorkspaceIdentity(QString identity)
     emit workspaceIdentityChanged();
 }
 
-void AppState::setSelectedModule(std::optional<TovelModule> module)
-{
-    m_selectedModule = module;
-    emit selectedModuleChanged();
-}
-
-void AppState::setPendingDestination(std::optional<TovelDestination> destination)
-{
-    m_pendingDestination = std::move(destination);
-    emit pendingDestinationChanged();
-}
-
-void AppState::setModuleAvailability(std::optional<TovelModuleAvailability> availability)
-{
-    m_moduleAvailability = std::move(availability);
-    emit moduleAvailabilityChanged();
-}
-
-void AppState::setModuleAvailabilityFailed(bool failed)
-{
-    m_moduleAvailabilityFailed = failed;
-    emit moduleAvailabilityFailedChanged();
-}
-
 qint64 AppState::advanceGeneration()
 {
     ++m_accessGeneration;
@@ -100,7 +84,7 @@ qint64 AppState::advanceGeneration()
 void AppState::stopLiveWork()
 {
     // The workspace session stops its own live work on the same gate change.
-    m_standingWatch.cancel();
+    m_standingWatch.stop();
 }
 
 void AppState::setWorkspaceHooks(QObject *owner, WorkspaceHooks *hooks)
@@ -167,56 +151,13 @@ void AppState::setSessionGate(TovelSessionGate gate)
 
 bool AppState::canOpen(const TovelDestination &destination) const
 {
-    if (destination.module == TovelModule::settings) {
-        if (!destination.subpage)
-            return true;
-        const TenantContext *context = m_phase.readyContext();
-        if (!context)
-            return false;
-        // "Profile" is the organisation page under its older name.
-        const std::optional<SettingsSubarea> page = *destination.subpage == QLatin1String("Profile")
-                                                        ? std::optional(SettingsSubarea::organisation)
-                                                        : settingsSubareaFromRawValue(*destination.subpage);
-        return page && canOpenSettings(*context, *page);
-    }
-    return m_moduleAvailability && m_moduleAvailability->allows(destination);
+    return m_navigation.canOpen(destination, m_phase.readyContext());
 }
 
 void AppState::selectModule(const TovelDestination &destination)
 {
-    if (!canOpen(destination))
-        return;
-    if (WorkspaceHooks *hooks = workspaceHooks(); hooks && !hooks->allowsRoute(destination, m_selectedModule))
-        return;
-    setSelectedModule(destination.module);
-    setPendingDestination(destination);
+    m_navigation.select(destination, m_phase.readyContext(), workspaceHooks());
 }
-
-namespace {
-
-// The first sidebar module the answer still opens; settings when none does.
-TovelModule fallbackModule(const TovelModuleAvailability &availability)
-{
-    for (const TovelModule module : sidebarModules()) {
-        if (!availability.operatorModules.contains(rawValue(module)))
-            continue;
-        switch (module) {
-        case TovelModule::events:
-            if (availability.eventsEffective)
-                return module;
-            break;
-        case TovelModule::samples:
-            if (availability.samplesEnabled || availability.samplesCompletionRequired)
-                return module;
-            break;
-        default:
-            return module;
-        }
-    }
-    return TovelModule::settings;
-}
-
-} // namespace
 
 QCoro::Task<void> AppState::loadModuleAvailability()
 {
@@ -235,26 +176,15 @@ QCoro::Task<void> AppState::loadModuleAvailability()
     if (!guard)
         co_return;
     if (!answer) {
-        if (m_accessGeneration == generation) {
-            setModuleAvailability(std::nullopt);
-            setModuleAvailabilityFailed(true);
-        }
+        if (m_accessGeneration == generation)
+            m_navigation.clearAvailability(true);
         co_return;
     }
     const TenantContext *context = liveReadyContext();
     if (m_accessGeneration != generation || !context || context->tenantId != tenantId)
         co_return;
 
-    // An unchanged answer redraws nothing.
-    if (m_moduleAvailability != answer)
-        setModuleAvailability(answer);
-    if (m_selectedModule && !answer->allows(TovelDestination::moduleOnly(*m_selectedModule))) {
-        setSelectedModule(fallbackModule(*answer));
-        setPendingDestination(std::nullopt);
-    }
-    setModuleAvailabilityFailed(false);
-    ++m_moduleAvailabilityRevision;
-    emit moduleAvailabilityRevisionChanged();
+    m_navigation.applyAvailability(*answer);
 }
 
 std::optional<TovelCalendarRoute> AppState::calendarRoute() const

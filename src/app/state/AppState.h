@@ -8,8 +8,9 @@
 #include "backend/TovelModuleAvailability.h"
 #include "backend/TovelSessionGate.h"
 #include "backend/TovelWorkspaceStamp.h"
+#include "app/state/NavigationGate.h"
+#include "app/state/StandingWatch.h"
 #include "platform/async/SingleFlight.h"
-#include "platform/async/TaskSlot.h"
 
 #include <QObject>
 #include <QPointer>
@@ -58,7 +59,7 @@ class AppState final : public QObject
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds kStandingWatchInterval{30'000};
+    static constexpr std::chrono::milliseconds kStandingWatchInterval = StandingWatch::kDefaultInterval;
 
     // Owner role, exactly as the server names it.
     static constexpr char kOwnerRole[] = "owner";
@@ -81,11 +82,19 @@ public:
     const AppPhase &phase() const noexcept { return m_phase; }
     TovelSessionGate sessionGate() const noexcept { return m_sessionGate; }
     const QString &workspaceIdentity() const noexcept { return m_workspaceIdentity; }
-    std::optional<TovelModule> selectedModule() const noexcept { return m_selectedModule; }
-    const std::optional<TovelDestination> &pendingDestination() const noexcept { return m_pendingDestination; }
-    const std::optional<TovelModuleAvailability> &moduleAvailability() const noexcept { return m_moduleAvailability; }
-    bool moduleAvailabilityFailed() const noexcept { return m_moduleAvailabilityFailed; }
-    qint64 moduleAvailabilityRevision() const noexcept { return m_moduleAvailabilityRevision; }
+    std::optional<TovelModule> selectedModule() const noexcept { return m_navigation.selectedModule(); }
+    const std::optional<TovelDestination> &pendingDestination() const noexcept
+    {
+        return m_navigation.pendingDestination();
+    }
+    const std::optional<TovelModuleAvailability> &moduleAvailability() const noexcept
+    {
+        return m_navigation.moduleAvailability();
+    }
+    bool moduleAvailabilityFailed() const noexcept { return m_navigation.moduleAvailabilityFailed(); }
+    qint64 moduleAvailabilityRevision() const noexcept { return m_navigation.moduleAvailabilityRevision(); }
+    // The navigation gate the values above come from.
+    const NavigationGate &navigation() const noexcept { return m_navigation; }
 
     AuthService &auth() const noexcept { return m_auth; }
     const TenantService &tenant() const noexcept { return m_tenant; }
@@ -135,13 +144,13 @@ public:
     bool canOpen(const TovelDestination &destination) const;
     void selectModule(const TovelDestination &destination);
     // The shell clears a pending destination once it has applied it.
-    void clearPendingDestination() { setPendingDestination(std::nullopt); }
+    void clearPendingDestination() { m_navigation.setPendingDestination(std::nullopt); }
     QCoro::Task<void> loadModuleAvailability();
     std::optional<TovelCalendarRoute> calendarRoute() const;
 
     // Session gate, standing watch, activation and retry.
     void startStandingWatch();
-    void stopStandingWatch() { m_standingWatch.cancel(); }
+    void stopStandingWatch() { m_standingWatch.stop(); }
     QCoro::Task<void> retryConnection();
     QCoro::Task<void> revalidateSession();
     QCoro::Task<void> activate();
@@ -160,7 +169,7 @@ public:
     QCoro::Task<void> completeWelcomePhoto(QUuid tenant, QUuid actor);
 
     // Tests shorten the watch's pause.
-    void setStandingWatchInterval(std::chrono::milliseconds interval) { m_standingWatchInterval = interval; }
+    void setStandingWatchInterval(std::chrono::milliseconds interval) { m_standingWatch.setInterval(interval); }
 
 signals:
     void phaseChanged();
@@ -178,10 +187,6 @@ private:
 
     void setPhase(AppPhase phase);
     void setWorkspaceIdentity(QString identity);
-    void setSelectedModule(std::optional<TovelModule> module);
-    void setPendingDestination(std::optional<TovelDestination> destination);
-    void setModuleAvailability(std::optional<TovelModuleAvailability> availability);
-    void setModuleAvailabilityFailed(bool failed);
     // Advances the access generation and forgets the focused workspaces.
     qint64 advanceGeneration();
     void stopLiveWork();
@@ -192,7 +197,6 @@ private:
     std::optional<QUuid> sessionUserId() const;
     // The failure of a resolution step, applied unless the run is stale.
     QCoro::Task<void> applyResolutionFailure(std::exception_ptr error, bool preserving);
-    static QCoro::Task<void> runStandingWatch(QPointer<AppState> state, CancelToken token);
 
     AuthService &m_auth;
     TenantService m_tenant;
@@ -202,11 +206,7 @@ private:
     AppPhase m_phase;
     TovelSessionGate m_sessionGate = TovelSessionGate::open;
     QString m_workspaceIdentity;
-    std::optional<TovelModule> m_selectedModule = TovelModule::overview;
-    std::optional<TovelDestination> m_pendingDestination;
-    std::optional<TovelModuleAvailability> m_moduleAvailability;
-    bool m_moduleAvailabilityFailed = false;
-    qint64 m_moduleAvailabilityRevision = 0;
+    NavigationGate m_navigation;
     qint64 m_accessGeneration = 0;
     std::optional<QUuid> m_workspaceUserId;
     bool m_observing = false;
@@ -215,11 +215,10 @@ private:
     QPointer<QObject> m_hooksOwner;
     WorkspaceHooks *m_hooks = nullptr;
     bool m_activationRunning = false;
-    std::chrono::milliseconds m_standingWatchInterval = kStandingWatchInterval;
 
     SingleFlight<void> m_activation;
     // Last: its task is cancelled first when the state goes away.
-    TaskSlot m_standingWatch;
+    StandingWatch m_standingWatch;
 };
 
 } // namespace orvo

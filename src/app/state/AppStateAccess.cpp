@@ -236,7 +236,7 @@ QCoro::Task<void> AppState::resolveAccess(std::optional<TenantContext> preservin
     if (needsWelcome) {
         setSessionGate(TovelSessionGate::open);
         setBackendSession(TovelBackendSessionState::welcomePhotoOnly);
-        setModuleAvailability(std::nullopt);
+        m_navigation.setModuleAvailability(std::nullopt);
         setPhase(AppPhase::welcomePhoto(std::move(context), userId));
         co_return;
     }
@@ -271,8 +271,7 @@ QCoro::Task<void> AppState::resolveAccess(std::optional<TenantContext> preservin
     setSessionGate(TovelSessionGate::open);
     setBackendSession(TovelBackendSessionState::active);
     if (!sameWorkspace) {
-        setModuleAvailability(std::nullopt);
-        setModuleAvailabilityFailed(false);
+        m_navigation.clearAvailability(false);
     }
     m_lastReadyAnimated = animated;
     setPhase(AppPhase::ready(std::move(context)));

@@ -14,28 +14,12 @@ namespace orvo {
 
 void AppState::startStandingWatch()
 {
-    if (m_standingWatch.isRunning())
-        return;
     QPointer<AppState> weak(this);
-    m_standingWatch.start([weak](CancelToken token) { return runStandingWatch(weak, std::move(token)); });
-}
-
-QCoro::Task<void> AppState::runStandingWatch(QPointer<AppState> state, CancelToken token)
-{
-    // The pause counts from the end of the previous check.
-    while (!token.isCancelled()) {
-        if (!state)
-            co_return;
-        const std::chrono::milliseconds pause = state->m_standingWatchInterval;
-        try {
-            co_await sleepFor(pause, token);
-        } catch (const CancelledError &) {
-            co_return;
-        }
-        if (!state || token.isCancelled())
-            co_return;
-        co_await state->checkStandingAccess();
-    }
+    m_standingWatch.start([weak]() -> QCoro::Task<void> {
+        if (weak)
+            return weak->checkStandingAccess();
+        return []() -> QCoro::Task<void> { co_return; }();
+    });
 }
 
 QCoro::Task<void> AppState::retryConnection()

@@ -18,8 +18,7 @@ QCoro::Task<void> AppState::signOut()
     // Nothing of the workspace stays live while the backend is told.
     setPhase(AppPhase::of(AppPhase::Kind::signingOut));
     advanceGeneration();
-    setModuleAvailability(std::nullopt);
-    setModuleAvailabilityFailed(false);
+    m_navigation.clearAvailability(false);
     stopLiveWork();
     setSessionGate(TovelSessionGate::open);
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
@@ -30,7 +29,7 @@ QCoro::Task<void> AppState::signOut()
     if (!guard)
         co_return;
 
-    setSelectedModule(TovelModule::overview);
+    m_navigation.setSelectedModule(TovelModule::overview);
     m_workspaceUserId.reset();
     setWorkspaceIdentity(QString());
     ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);

@@ -17,6 +17,26 @@ void settle(std::chrono::milliseconds time)
     waitUntil([] { return false; }, time);
 }
 
+// The first check waits a whole pause: a watch started with a workspace
+// that just opened does not check it again at once; stopping it ends it.
+TEST(StandingWatchTest, FirstCheckWaitsAFullPause)
+{
+    int checks = 0;
+    StandingWatch watch;
+    watch.setInterval(30ms);
+    watch.start([&checks]() -> QCoro::Task<void> {
+        ++checks;
+        co_return;
+    });
+    EXPECT_EQ(checks, 0);
+    ASSERT_TRUE(waitUntil([&] { return checks == 1; }, 5s));
+    watch.stop();
+    EXPECT_FALSE(watch.isRunning());
+    const int stoppedAt = checks;
+    settle(100ms);
+    EXPECT_EQ(checks, stoppedAt);
+}
+
 TEST_F(Session, StandingWatchRepeatsAfterEachCheckEnds)
 {
     AppState &s = newState();

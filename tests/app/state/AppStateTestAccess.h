@@ -16,11 +16,11 @@ struct AppStateTestAccess
     static void setWorkspaceUserId(AppState &state, std::optional<QUuid> user) { state.m_workspaceUserId = user; }
     static void setModuleAvailability(AppState &state, std::optional<TovelModuleAvailability> availability)
     {
-        state.setModuleAvailability(std::move(availability));
+        state.m_navigation.setModuleAvailability(std::move(availability));
     }
     static void setSelectedModule(AppState &state, std::optional<TovelModule> module)
     {
-        state.setSelectedModule(module);
+        state.m_navigation.setSelectedModule(module);
     }
     static void setLastReadyAnimated(AppState &state, bool animated) { state.m_lastReadyAnimated = animated; }
     static qint64 advanceGeneration(AppState &state) { return state.advanceGeneration(); }
