@@ -57,6 +57,11 @@ QString BrandImagePrep::PrepError::description(Kind kind)
     return QStringLiteral("The wordmark must be at least 600px wide.");
 }
 
+QByteArray BrandImagePrep::Prepared::contentType() const
+{
+    return extension == QLatin1String("jpg") ? QByteArray("image/jpeg") : QByteArray("image/png");
+}
+
 QString BrandImagePrep::extensionHint(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();

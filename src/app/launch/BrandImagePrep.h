@@ -33,6 +33,8 @@ public:
     {
         QByteArray data;
         QString extension; // "png" or "jpg"
+        // "image/jpeg" or "image/png", as the data is stored.
+        QByteArray contentType() const;
     };
 
     static constexpr qint64 kMaxPixels = 250'000'000;

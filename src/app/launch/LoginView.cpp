@@ -3,24 +3,18 @@
 #include "app/launch/AuthTextField.h"
 #include "app/launch/LaunchSymbol.h"
 #include "app/launch/ScreenLabel.h"
-#include "app/state/AppState.h"
 #include "app/state/ClientVersion.h"
-#include "backend/AuthService.h"
 #include "design/brand/ZazaZidorLockup.h"
 #include "design/controls/AuthPrimaryButton.h"
 #include "design/controls/AuthQuietButton.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoTransition.h"
-#include "platform/async/LifetimeGuard.h"
 
 #include <QBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
-#include <QTextBoundaryFinder>
-#include <QTimer>
 
 namespace orvo {
 
@@ -57,8 +51,7 @@ QLabel *caption(const QString &text)
 
 LoginView::LoginView(AppState &state, LoginPurpose purpose, QWidget *parent)
     : LaunchScreen(parent)
-    , m_state(state)
-    , m_purpose(purpose)
+    , m_model(state, purpose)
     , m_receiptOpacity(new OrvoTransition(0.0, this))
     , m_formOpacity(new OrvoTransition(1.0, this))
 {
@@ -71,7 +64,7 @@ LoginView::LoginView(AppState &state, LoginPurpose purpose, QWidget *parent)
     m_lockup = new ZazaZidorLockup(26, ZazaZidorLockup::Mark::live);
     column->addWidget(m_lockup, 0, Qt::AlignHCenter);
     column->addSpacing(24);
-    auto *subtitle = new ScreenLabel(subtitleText(m_purpose), interFont(14),
+    auto *subtitle = new ScreenLabel(subtitleText(purpose), interFont(14),
                                      palette::entry(palette::Name::textSecondary));
     subtitle->setObjectName(QStringLiteral("subtitle"));
     subtitle->setAlignment(Qt::AlignHCenter);
@@ -82,15 +75,14 @@ LoginView::LoginView(AppState &state, LoginPurpose purpose, QWidget *parent)
     m_codeForm = buildCodeForm();
     column->addWidget(m_emailForm);
     column->addWidget(m_codeForm);
-    if (m_purpose == LoginPurpose::again) {
+    if (purpose == LoginPurpose::again) {
         column->addSpacing(24);
         m_signOut = new OrvoSecondaryButton(QStringLiteral("[ SIGN OUT ]"));
         m_signOut->setObjectName(QStringLiteral("signOut"));
         m_signOut->setAccessibleName(QStringLiteral("Sign out"));
         column->addWidget(m_signOut, 0, Qt::AlignHCenter);
-        // Stays enabled while a request is in flight. The returned task is
-        // dropped on purpose: it frees itself when it ends.
-        connect(m_signOut, &QAbstractButton::clicked, &m_state, [this] { m_state.signOut(); });
+        // Stays enabled while a request is in flight.
+        connect(m_signOut, &QAbstractButton::clicked, &m_model, &LoginModel::signOut);
     }
 
     m_footer = new ScreenLabel(footerText(), withTracking(monoFont(10), 0.8),
@@ -101,11 +93,27 @@ LoginView::LoginView(AppState &state, LoginPurpose purpose, QWidget *parent)
 
     connect(m_receiptOpacity, &OrvoTransition::valueChanged, this, [this](qreal opacity) {
         applyOpacity(m_receipt, opacity);
-        if (opacity <= 0.0 && !m_showReceipt)
+        if (opacity <= 0.0 && !m_model.showsReceipt())
             m_receipt->hide();
     });
     connect(m_formOpacity, &OrvoTransition::valueChanged, this, [this](qreal opacity) {
-        applyOpacity(m_phase == LoginPhase::email ? m_emailForm : m_codeForm, opacity);
+        applyOpacity(m_model.phase() == LoginPhase::email ? m_emailForm : m_codeForm, opacity);
+    });
+
+    connect(&m_model, &LoginModel::phaseChanged, this, &LoginView::showPhase);
+    connect(&m_model, &LoginModel::loadingChanged, this, &LoginView::showLoading);
+    connect(&m_model, &LoginModel::showsReceiptChanged, this, &LoginView::showReceipt);
+    connect(&m_model, &LoginModel::sentToChanged, this, [this] { m_receiptAddress->setText(m_model.sentTo()); });
+    connect(&m_model, &LoginModel::errorMessageChanged, this, &LoginView::refresh);
+    connect(&m_model, &LoginModel::emailChanged, this, [this] {
+        if (m_emailField->text() != m_model.email())
+            m_emailField->lineEdit()->setText(m_model.email());
+        refresh();
+    });
+    connect(&m_model, &LoginModel::codeChanged, this, [this] {
+        if (m_codeField->text() != m_model.code())
+            m_codeField->lineEdit()->setText(m_model.code());
+        refresh();
     });
 
     m_receipt->hide();
@@ -134,8 +142,9 @@ QWidget *LoginView::buildEmailForm()
     m_send->setObjectName(QStringLiteral("send"));
     layout->addWidget(m_send);
 
-    connect(m_emailField->lineEdit(), &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(m_send, &QAbstractButton::clicked, this, [this] { startSend(); });
+    // The model goes first among these connections' owners, so they end with it.
+    connect(m_emailField->lineEdit(), &QLineEdit::textChanged, &m_model, &LoginModel::setEmail);
+    connect(m_send, &QAbstractButton::clicked, &m_model, &LoginModel::send);
     return form;
 }
 
@@ -167,10 +176,10 @@ QWidget *LoginView::buildCodeForm()
     m_differentAddress->setObjectName(QStringLiteral("differentAddress"));
     layout->addWidget(row({m_resend, m_differentAddress}, 24), 0, Qt::AlignHCenter);
 
-    connect(m_codeField->lineEdit(), &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(m_signIn, &QAbstractButton::clicked, this, [this] { startVerify(); });
-    connect(m_resend, &QAbstractButton::clicked, this, [this] { startSend(); });
-    connect(m_differentAddress, &QAbstractButton::clicked, this, [this] { useDifferentAddress(); });
+    connect(m_codeField->lineEdit(), &QLineEdit::textChanged, &m_model, &LoginModel::setCode);
+    connect(m_signIn, &QAbstractButton::clicked, &m_model, &LoginModel::verify);
+    connect(m_resend, &QAbstractButton::clicked, &m_model, &LoginModel::send);
+    connect(m_differentAddress, &QAbstractButton::clicked, &m_model, &LoginModel::useDifferentAddress);
     return form;
 }
 
@@ -213,21 +222,6 @@ QWidget *LoginView::errorLine(QLabel *&label)
     return line;
 }
 
-QString LoginView::sendFailedText()
-{
-    return QStringLiteral("Could not send the code. Try again in a moment.");
-}
-
-QString LoginView::notEligibleText()
-{
-    return QStringLiteral("This address is not attached to an organization.");
-}
-
-QString LoginView::invalidCodeText()
-{
-    return QStringLiteral("That code is invalid or has expired. Request another.");
-}
-
 QString LoginView::subtitleText(LoginPurpose purpose)
 {
     return purpose == LoginPurpose::again ? QStringLiteral("Sign in again to continue.")
@@ -237,33 +231,6 @@ QString LoginView::subtitleText(LoginPurpose purpose)
 QString LoginView::footerText()
 {
     return QStringLiteral("Orvo Tovel %1 (%2)").arg(clientVersion(), QString::number(clientBuild())).toUpper();
-}
-
-bool LoginView::isValidAddress(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}"));
-    return pattern.match(text).hasMatch();
-}
-
-qsizetype LoginView::visibleLength(const QString &text)
-{
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (graphemes.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
-QString LoginView::receiptAddress(const QString &email)
-{
-    qsizetype begin = 0;
-    qsizetype end = email.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (begin < end && blank(email.at(begin)))
-        ++begin;
-    while (end > begin && blank(email.at(end - 1)))
-        --end;
-    return email.sliced(begin, end - begin).toLower();
 }
 
 QString LoginView::email() const
@@ -288,18 +255,18 @@ QLineEdit *LoginView::codeField() const
 
 QLabel *LoginView::errorLabel() const
 {
-    return m_phase == LoginPhase::email ? m_emailError : m_codeError;
+    return m_model.phase() == LoginPhase::email ? m_emailError : m_codeError;
 }
 
 void LoginView::keyPressEvent(QKeyEvent *event)
 {
     // Return is the current form's default action; the fields pass it on.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_phase == LoginPhase::email) {
+        if (m_model.phase() == LoginPhase::email) {
             if (m_send->isEnabled())
-                startSend();
+                m_model.send();
         } else if (m_signIn->isEnabled()) {
-            startVerify();
+            m_model.verify();
         }
         event->accept();
         return;
@@ -313,111 +280,11 @@ void LoginView::showEvent(QShowEvent *event)
     focusCurrentField();
 }
 
-void LoginView::startSend()
+void LoginView::showPhase()
 {
-    // The task frees itself when it ends; its guard drops results for a
-    // screen that is gone.
-    runSend();
-}
-
-void LoginView::startVerify()
-{
-    runVerify();
-}
-
-QCoro::Task<void> LoginView::runSend()
-{
-    const QString address = email();
-    if (!isValidAddress(address))
-        co_return;
-    auto guard = LifetimeGuard(this);
-    setLoading(true);
-    setErrorMessage(std::nullopt);
-    AuthService &auth = m_state.auth();
-
-    bool eligible = false;
-    bool failed = false;
-    try {
-        eligible = co_await auth.isEligibleForLogin(address);
-    } catch (...) {
-        failed = true;
-    }
-    if (!guard)
-        co_return;
-    if (failed || !eligible) {
-        setErrorMessage(failed ? sendFailedText() : notEligibleText());
-        setLoading(false);
-        co_return;
-    }
-
-    try {
-        co_await auth.sendSignInCode(address);
-    } catch (...) {
-        failed = true;
-    }
-    if (!guard)
-        co_return;
-    if (failed) {
-        setErrorMessage(sendFailedText());
-        setLoading(false);
-        co_return;
-    }
-
-    m_receiptAddress->setText(receiptAddress(address));
-    setPhase(LoginPhase::code);
-    setShowReceipt(true, kPhaseSwitchMs);
-    // Every successful send hides the receipt after its own wait; a later
-    // send does not move an earlier one's.
-    QTimer::singleShot(m_receiptDuration, this, [this] { setShowReceipt(false, kReceiptHideMs); });
-    setLoading(false);
-}
-
-QCoro::Task<void> LoginView::runVerify()
-{
-    const QString address = email();
-    const QString code = otpCode();
-    if (visibleLength(code) < kMinimumCodeLength)
-        co_return;
-    auto guard = LifetimeGuard(this);
-    setLoading(true);
-    setErrorMessage(std::nullopt);
-    AuthService &auth = m_state.auth();
-
-    // The code goes on exactly as typed: the server decides what it accepts.
-    bool failed = false;
-    try {
-        co_await auth.verifySignInCode(address, code);
-    } catch (...) {
-        failed = true;
-    }
-    if (!guard)
-        co_return;
-    if (failed) {
-        setErrorMessage(invalidCodeText());
-        setLoading(false);
-        co_return;
-    }
-    co_await m_state.completeSignIn();
-    if (!guard)
-        co_return;
-    setLoading(false);
-}
-
-void LoginView::useDifferentAddress()
-{
-    m_codeField->lineEdit()->clear();
-    setErrorMessage(std::nullopt);
-    setShowReceipt(false, 0);
-    setPhase(LoginPhase::email);
-}
-
-void LoginView::setPhase(LoginPhase phase)
-{
-    if (m_phase == phase)
-        return;
-    m_phase = phase;
-    QWidget *shown = m_phase == LoginPhase::email ? m_emailForm : m_codeForm;
-    QWidget *hidden = m_phase == LoginPhase::email ? m_codeForm : m_emailForm;
+    const bool email = m_model.phase() == LoginPhase::email;
+    QWidget *shown = email ? m_emailForm : m_codeForm;
+    QWidget *hidden = email ? m_codeForm : m_emailForm;
     hidden->setGraphicsEffect(nullptr);
     hidden->hide();
     shown->show();
@@ -427,59 +294,51 @@ void LoginView::setPhase(LoginPhase phase)
     focusCurrentField();
 }
 
-void LoginView::setLoading(bool loading)
+void LoginView::showLoading()
 {
-    m_isLoading = loading;
     refresh();
     // The disabled field lost its focus; the form's field takes it back.
-    if (!loading)
+    if (!m_model.isLoading())
         focusCurrentField();
 }
 
-void LoginView::setErrorMessage(std::optional<QString> message)
+void LoginView::showReceipt()
 {
-    m_errorMessage = std::move(message);
-    refresh();
-}
-
-void LoginView::setShowReceipt(bool show, int durationMs)
-{
-    m_showReceipt = show;
-    if (show) {
+    if (m_model.showsReceipt()) {
         m_receipt->show();
         m_receiptOpacity->jumpTo(0.0);
-        m_receiptOpacity->animateTo(1.0, durationMs, orvoEaseInOut());
-    } else if (durationMs > 0 && m_receipt->isVisible()) {
-        m_receiptOpacity->animateTo(0.0, durationMs, orvoEaseOut());
+        m_receiptOpacity->animateTo(1.0, kPhaseSwitchMs, orvoEaseInOut());
+    } else if (m_model.phase() == LoginPhase::code && m_receipt->isVisible()) {
+        // Its time is up: it fades out over the code form.
+        m_receiptOpacity->animateTo(0.0, kReceiptHideMs, orvoEaseOut());
     } else {
         m_receiptOpacity->jumpTo(0.0);
         m_receipt->hide();
     }
-    emit stateChanged();
 }
 
 void LoginView::refresh()
 {
-    const bool loading = m_isLoading;
+    const bool loading = m_model.isLoading();
     m_emailField->setEnabled(!loading);
     m_codeField->setEnabled(!loading);
-    m_send->setEnabled(!loading && isValidAddress(email()));
+    m_send->setEnabled(m_model.canSend());
     m_send->setText(loading ? QStringLiteral("Sending") : QStringLiteral("Send access code"));
-    m_signIn->setEnabled(!loading && visibleLength(otpCode()) >= kMinimumCodeLength);
+    m_signIn->setEnabled(m_model.canVerify());
     m_signIn->setText(loading ? QStringLiteral("Signing in") : QStringLiteral("Sign in"));
     m_resend->setEnabled(!loading);
 
-    const QString message = m_errorMessage.value_or(QString());
+    const std::optional<QString> &error = m_model.errorMessage();
+    const QString message = error.value_or(QString());
     m_emailError->setText(message);
     m_codeError->setText(message);
-    m_emailErrorLine->setVisible(m_errorMessage.has_value() && m_phase == LoginPhase::email);
-    m_codeErrorLine->setVisible(m_errorMessage.has_value() && m_phase == LoginPhase::code);
-    emit stateChanged();
+    m_emailErrorLine->setVisible(error.has_value() && m_model.phase() == LoginPhase::email);
+    m_codeErrorLine->setVisible(error.has_value() && m_model.phase() == LoginPhase::code);
 }
 
 void LoginView::focusCurrentField()
 {
-    if (m_phase == LoginPhase::email)
+    if (m_model.phase() == LoginPhase::email)
         m_emailField->lineEdit()->setFocus(Qt::OtherFocusReason);
     else
         m_codeField->lineEdit()->setFocus(Qt::OtherFocusReason);

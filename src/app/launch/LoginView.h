@@ -1,10 +1,8 @@
 #pragma once
 
 #include "app/launch/LaunchScreen.h"
+#include "app/launch/LoginModel.h"
 
-#include <QCoro/QCoroTask>
-
-#include <chrono>
 #include <optional>
 
 class QAbstractButton;
@@ -18,53 +16,32 @@ class AuthTextField;
 class OrvoTransition;
 class ZazaZidorLockup;
 
-// Why the sign-in screen is shown: at start, or over an open workspace whose
-// session was lost (then it also offers to sign out).
-enum class LoginPurpose { firstTime, again };
-
-// Which form the sign-in screen shows.
-enum class LoginPhase { email, code };
-
-// Sign-in with an e-mailed access code: the address is checked for an
-// organisation, the code is sent, then the typed code is verified and the
-// application state completes the sign-in. The screen never leaves by
-// itself; the phase or gate change that follows removes it. Nothing typed is
-// ever logged, and a failure keeps what was typed.
+// The sign-in screen: shows its LoginModel (address form, code form, the
+// receipt of a sent code, the error line) and forwards what the operator
+// types and presses to it. It holds no workflow of its own.
 class LoginView : public LaunchScreen
 {
     Q_OBJECT
 
 public:
     static constexpr int kColumnWidth = 380;
-    static constexpr int kMinimumCodeLength = 6;
-    static constexpr std::chrono::milliseconds kReceiptDuration{4000};
 
     explicit LoginView(AppState &state, LoginPurpose purpose = LoginPurpose::firstTime, QWidget *parent = nullptr);
     ~LoginView() override;
 
     // Operator texts.
-    static QString sendFailedText();
-    static QString notEligibleText();
-    static QString invalidCodeText();
     static QString subtitleText(LoginPurpose purpose);
     // "ORVO TOVEL <version> (<build>)".
     static QString footerText();
 
-    // Whether the text contains an address-shaped part anywhere (not
-    // trimmed, not lower-cased, not anchored).
-    static bool isValidAddress(const QString &text);
-    // Characters as the reader sees them (grapheme clusters).
-    static qsizetype visibleLength(const QString &text);
-    // The address as the receipt shows it: spaces and tabs trimmed from
-    // both ends, lower case.
-    static QString receiptAddress(const QString &email);
-
-    LoginPurpose purpose() const noexcept { return m_purpose; }
-    LoginPhase phase() const noexcept { return m_phase; }
-    bool isLoading() const noexcept { return m_isLoading; }
-    bool showsReceipt() const noexcept { return m_showReceipt; }
-    const std::optional<QString> &errorMessage() const noexcept { return m_errorMessage; }
-    // Exactly as typed.
+    LoginModel &model() noexcept { return m_model; }
+    const LoginModel &model() const noexcept { return m_model; }
+    // The model's values, as the screen shows them.
+    LoginPurpose purpose() const noexcept { return m_model.purpose(); }
+    LoginPhase phase() const noexcept { return m_model.phase(); }
+    bool isLoading() const noexcept { return m_model.isLoading(); }
+    const std::optional<QString> &errorMessage() const noexcept { return m_model.errorMessage(); }
+    // The fields' texts, exactly as typed.
     QString email() const;
     QString otpCode() const;
 
@@ -82,13 +59,6 @@ public:
     QLabel *receiptAddressLabel() const noexcept { return m_receiptAddress; }
     QLabel *footerLabel() const noexcept { return m_footer; }
 
-    // Tests shorten the receipt's time on screen.
-    void setReceiptDuration(std::chrono::milliseconds duration) { m_receiptDuration = duration; }
-
-signals:
-    // After every change of phase, loading flag, message or receipt.
-    void stateChanged();
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -99,28 +69,14 @@ private:
     QWidget *buildReceipt();
     QWidget *errorLine(QLabel *&label);
 
-    // The send flow (address form, "Send access code", "Resend code") and
-    // the verify flow; each press starts one.
-    void startSend();
-    void startVerify();
-    QCoro::Task<void> runSend();
-    QCoro::Task<void> runVerify();
-    void useDifferentAddress();
-
-    void setPhase(LoginPhase phase);
-    void setLoading(bool loading);
-    void setErrorMessage(std::optional<QString> message);
-    void setShowReceipt(bool show, int durationMs);
+    // Follow the model.
+    void showPhase();
+    void showLoading();
+    void showReceipt();
     void refresh();
     void focusCurrentField();
 
-    AppState &m_state;
-    const LoginPurpose m_purpose;
-    LoginPhase m_phase = LoginPhase::email;
-    std::optional<QString> m_errorMessage;
-    bool m_isLoading = false;
-    bool m_showReceipt = false;
-    std::chrono::milliseconds m_receiptDuration = kReceiptDuration;
+    LoginModel m_model;
 
     ZazaZidorLockup *m_lockup = nullptr;
     QWidget *m_emailForm = nullptr;

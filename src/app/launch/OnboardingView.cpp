@@ -1,22 +1,12 @@
 #include "app/launch/OnboardingView.h"
 
 #include "app/launch/OnboardingBrandTile.h"
-#include "app/state/AppState.h"
-#include "app/state/ClientVersion.h"
-#include "backend/AuthService.h"
-#include "backend/ConfigurationError.h"
-#include "backend/SupabaseManager.h"
-#include "backend/TovelRequestDisposition.h"
-#include "backend/TovelRequestFacts.h"
 #include "design/brand/IridescentWordmark.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "platform/async/LifetimeGuard.h"
-#include "platform/backend/BackendClient.h"
 
 #include <QBoxLayout>
-#include <QFile>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -28,25 +18,6 @@
 namespace orvo {
 
 namespace {
-
-const QString kUnreadable = QStringLiteral("COULD NOT READ THE SELECTED IMAGE");
-const QString kMarkUploadFailed = QStringLiteral("MARK UPLOAD FAILED — YOU CAN ADD IT LATER IN SETTINGS");
-const QString kMarkNotPrepared = QStringLiteral("THE MARK WAS SAVED, BUT IT COULD NOT BE PREPARED.");
-const QString kWordmarkUploadFailed = QStringLiteral("WORDMARK UPLOAD FAILED — YOU CAN ADD IT LATER IN SETTINGS");
-const QString kSetupFailed = QStringLiteral("SETUP FAILED. PLEASE TRY AGAIN.");
-
-// Leading and trailing blanks and tabs only; line breaks stay.
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 // The plain text actions under the Enter button.
 class TextAction : public QAbstractButton
@@ -77,32 +48,15 @@ protected:
     }
 };
 
-std::optional<OnboardingBrandService> sharedBrandService()
-{
-    try {
-        return OnboardingBrandService(SupabaseManager::shared().client().http());
-    } catch (const ConfigurationError &) {
-        return std::nullopt;
-    }
-}
-
-// Where no backend is configured, an image step fails like an unreachable one.
-const OnboardingBrandService &require(const std::optional<OnboardingBrandService> &service)
-{
-    if (!service)
-        throw ConfigurationError(QStringLiteral("No backend is configured."));
-    return *service;
-}
-
 } // namespace
 
 OnboardingView::OnboardingView(AppState &state, QUuid tenantId, QWidget *parent)
     : QWidget(parent)
-    , m_state(&state)
-    , m_tenantId(tenantId)
+    , m_model(state, tenantId)
 {
     setObjectName(QStringLiteral("onboarding"));
     build();
+    connectModel();
     connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, this, [this] { applyTheme(); });
     applyTheme();
     refresh();
@@ -110,12 +64,11 @@ OnboardingView::OnboardingView(AppState &state, QUuid tenantId, QWidget *parent)
 
 OnboardingView::OnboardingView(AppState &state, QUuid tenantId, BackendHttp http, QWidget *parent)
     : QWidget(parent)
-    , m_state(&state)
-    , m_tenantId(tenantId)
-    , m_settingsService(OnboardingBrandService(std::move(http)))
+    , m_model(state, tenantId, std::move(http))
 {
     setObjectName(QStringLiteral("onboarding"));
     build();
+    connectModel();
     connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, this, [this] { applyTheme(); });
     applyTheme();
     refresh();
@@ -208,10 +161,8 @@ QWidget *OnboardingView::buildIdentityStep()
     m_operatorField->setObjectName(QStringLiteral("operatorName"));
     m_operatorField->setPlaceholderText(QStringLiteral("Enter your full name"));
     m_operatorField->setFont(interFont(13));
-    connect(m_operatorField, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_operatorName = text;
-        refresh();
-    });
+    // The model goes first among these connections' owners, so they end with it.
+    connect(m_operatorField, &QLineEdit::textChanged, &m_model, &OnboardingModel::setOperatorName);
     nameBlock->addWidget(m_operatorField);
     layout->addLayout(nameBlock);
 
@@ -231,7 +182,7 @@ QWidget *OnboardingView::buildIdentityStep()
     m_continueButton = new OrvoPrimaryButton(QStringLiteral("[ CONTINUE ]"));
     m_continueButton->setObjectName(QStringLiteral("continue"));
     m_continueButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_continueButton, &QAbstractButton::clicked, this, &OnboardingView::continueToMark);
+    connect(m_continueButton, &QAbstractButton::clicked, &m_model, &OnboardingModel::continueToMark);
     layout->addWidget(m_continueButton);
     return page;
 }
@@ -276,7 +227,7 @@ QWidget *OnboardingView::buildMarkStep()
     m_enterButton = new OrvoPrimaryButton;
     m_enterButton->setObjectName(QStringLiteral("enter"));
     m_enterButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(m_enterButton, &QAbstractButton::clicked, this, &OnboardingView::submit);
+    connect(m_enterButton, &QAbstractButton::clicked, &m_model, &OnboardingModel::submit);
     actions->addWidget(m_enterButton);
     m_progress = new QProgressBar;
     m_progress->setObjectName(QStringLiteral("enterProgress"));
@@ -291,9 +242,9 @@ QWidget *OnboardingView::buildMarkStep()
     m_backButton = new TextAction(QStringLiteral("// BACK"), page);
     m_removeMarkButton = new TextAction(QStringLiteral("// REMOVE_MARK"), page);
     m_removeWordmarkButton = new TextAction(QStringLiteral("// REMOVE_WORDMARK"), page);
-    connect(m_backButton, &QAbstractButton::clicked, this, &OnboardingView::backToIdentity);
-    connect(m_removeMarkButton, &QAbstractButton::clicked, this, &OnboardingView::removeMark);
-    connect(m_removeWordmarkButton, &QAbstractButton::clicked, this, &OnboardingView::removeWordmark);
+    connect(m_backButton, &QAbstractButton::clicked, &m_model, &OnboardingModel::backToIdentity);
+    connect(m_removeMarkButton, &QAbstractButton::clicked, &m_model, &OnboardingModel::removeMark);
+    connect(m_removeWordmarkButton, &QAbstractButton::clicked, &m_model, &OnboardingModel::removeWordmark);
     row->addWidget(m_backButton);
     row->addWidget(m_removeMarkButton);
     row->addWidget(m_removeWordmarkButton);
@@ -315,59 +266,59 @@ void OnboardingView::applyTheme()
     update();
 }
 
+void OnboardingView::connectModel()
+{
+    for (auto signal : {&OnboardingModel::stepChanged, &OnboardingModel::displayNameChanged,
+                        &OnboardingModel::operatorNameChanged, &OnboardingModel::markChanged,
+                        &OnboardingModel::wordmarkChanged, &OnboardingModel::loadingChanged,
+                        &OnboardingModel::errorMessageChanged})
+        connect(&m_model, signal, this, &OnboardingView::refresh);
+}
+
 void OnboardingView::refresh()
 {
-    const bool identity = m_step == Step::identity;
+    const OnboardingModel &model = m_model;
+    const bool loading = model.isLoading();
+    const bool identity = model.step() == OnboardingModel::Step::identity;
     m_identityPage->setVisible(identity);
     m_markPage->setVisible(!identity);
     m_stepLabel->setText(identity ? QStringLiteral("SETUP 01 — IDENTITY") : QStringLiteral("SETUP 02 — YOUR MARK"));
 
     // The fields show the names without moving the cursor of one being typed in.
-    if (m_operatorField->text() != m_operatorName)
-        m_operatorField->setText(m_operatorName);
-    if (m_displayField->text() != m_displayName)
-        m_displayField->setText(m_displayName);
-    m_operatorField->setEnabled(!m_isLoading);
-    m_continueButton->setEnabled(canContinue());
+    if (m_operatorField->text() != model.operatorName())
+        m_operatorField->setText(model.operatorName());
+    if (m_displayField->text() != model.displayName())
+        m_displayField->setText(model.displayName());
+    m_operatorField->setEnabled(!loading);
+    m_continueButton->setEnabled(model.canContinue());
 
-    m_markTile->setPreview(m_logoPreview);
-    m_wordmarkTile->setPreview(m_wordmarkPreview);
-    m_markTile->setEnabled(!m_isLoading);
-    m_wordmarkTile->setEnabled(!m_isLoading);
+    m_markTile->setPreview(model.logoPreview());
+    m_wordmarkTile->setPreview(model.wordmarkPreview());
+    m_markTile->setEnabled(!loading);
+    m_wordmarkTile->setEnabled(!loading);
     m_enterButton->setText(enterLabel());
-    m_enterButton->setEnabled(!m_isLoading);
-    m_enterButton->setVisible(!m_isLoading);
-    m_progress->setVisible(m_isLoading);
-    m_backButton->setEnabled(!m_isLoading);
-    m_removeMarkButton->setVisible(m_logoData.has_value());
-    m_removeMarkButton->setEnabled(!m_isLoading);
-    m_removeWordmarkButton->setVisible(m_wordmarkData.has_value());
-    m_removeWordmarkButton->setEnabled(!m_isLoading);
+    m_enterButton->setEnabled(!loading);
+    m_enterButton->setVisible(!loading);
+    m_progress->setVisible(loading);
+    m_backButton->setEnabled(!loading);
+    m_removeMarkButton->setVisible(model.logoData().has_value());
+    m_removeMarkButton->setEnabled(!loading);
+    m_removeWordmarkButton->setVisible(model.wordmarkData().has_value());
+    m_removeWordmarkButton->setEnabled(!loading);
 
-    m_errorLabel->setText(m_errorMessage.value_or(QString()));
-    m_errorLabel->setVisible(m_errorMessage.has_value());
-    emit changed();
-}
-
-bool OnboardingView::canContinue() const
-{
-    return !trimmedBlanks(m_displayName).isEmpty() && !trimmedBlanks(m_operatorName).isEmpty() && !m_isLoading;
+    m_errorLabel->setText(model.errorMessage().value_or(QString()));
+    m_errorLabel->setVisible(model.errorMessage().has_value());
 }
 
 QString OnboardingView::enterLabel() const
 {
-    return m_markStored && m_errorMessage ? QStringLiteral("[ RETRY ]") : QStringLiteral("[ ENTER ORVO TOVEL ]");
-}
-
-void OnboardingView::setError(std::optional<QString> message)
-{
-    m_errorMessage = std::move(message);
+    return m_model.offersRetry() ? QStringLiteral("[ RETRY ]") : QStringLiteral("[ ENTER ORVO TOVEL ]");
 }
 
 void OnboardingView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    prefill();
+    m_model.prefill();
 }
 
 void OnboardingView::paintEvent(QPaintEvent *)
@@ -380,60 +331,14 @@ void OnboardingView::keyPressEvent(QKeyEvent *event)
 {
     // Return is the default action of the step shown.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_step == Step::identity)
-            continueToMark();
-        else if (!m_isLoading)
-            submit();
+        if (m_model.step() == OnboardingModel::Step::identity)
+            m_model.continueToMark();
+        else if (!m_model.isLoading())
+            m_model.submit();
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void OnboardingView::prefill()
-{
-    if (m_didPrefill)
-        return;
-    m_didPrefill = true;
-    runPrefill();
-}
-
-QCoro::Task<void> OnboardingView::runPrefill()
-{
-    auto guard = LifetimeGuard(this);
-    if (!m_state)
-        co_return;
-    const TenantService tenant = m_state->tenant();
-    std::optional<TovelAccessContext> access;
-    try {
-        access = co_await tenant.resolveAccess(clientVersion(), clientBuild());
-    } catch (...) {
-        co_return; // the names stay as they are
-    }
-    if (!guard)
-        co_return;
-    if (access->tenantName && !access->tenantName->isEmpty())
-        m_displayName = *access->tenantName;
-    // A name the operator began to type, or an e-mail address, is never copied in.
-    if (m_operatorName.isEmpty() && !access->operatorName.isEmpty()
-        && !access->operatorName.contains(QLatin1Char('@')))
-        m_operatorName = access->operatorName;
-    refresh();
-}
-
-void OnboardingView::continueToMark()
-{
-    if (!canContinue())
-        return;
-    setError(std::nullopt);
-    m_step = Step::mark;
-    refresh();
-}
-
-void OnboardingView::backToIdentity()
-{
-    m_step = Step::identity;
-    refresh();
 }
 
 void OnboardingView::pickLogo()
@@ -458,184 +363,12 @@ void OnboardingView::openPanel(Pick pick)
 
 void OnboardingView::pickedLogoFile(const QString &path)
 {
-    picked(Pick::mark, path);
+    m_model.pickLogoFile(path);
 }
 
 void OnboardingView::pickedWordmarkFile(const QString &path)
 {
-    picked(Pick::wordmark, path);
-}
-
-void OnboardingView::picked(Pick pick, const QString &path)
-{
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(kUnreadable);
-        refresh();
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(kUnreadable);
-        refresh();
-        return;
-    }
-
-    BrandImagePrep::Prepared prepared;
-    try {
-        prepared = BrandImagePrep::prepare(bytes, BrandImagePrep::extensionHint(path),
-                                           pick == Pick::mark ? BrandImagePrep::Slot::mark
-                                                              : BrandImagePrep::Slot::wordmark);
-    } catch (const BrandImagePrep::PrepError &error) {
-        const QString description = error.description();
-        setError(description.isEmpty() ? kUnreadable : description.toUpper());
-        refresh();
-        return;
-    }
-    const QImage preview = QImage::fromData(prepared.data);
-    if (preview.isNull()) {
-        setError(kUnreadable);
-        refresh();
-        return;
-    }
-
-    if (pick == Pick::mark) {
-        m_logoFileExtension = prepared.extension;
-        m_logoData = prepared.data;
-        m_logoPreview = preview;
-        m_markStored = false;
-    } else {
-        m_wordmarkFileExtension = prepared.extension;
-        m_wordmarkData = prepared.data;
-        m_wordmarkPreview = preview;
-    }
-    setError(std::nullopt);
-    refresh();
-}
-
-void OnboardingView::removeMark()
-{
-    m_logoData.reset();
-    m_logoPreview = QImage();
-    m_markStored = false;
-    refresh();
-}
-
-void OnboardingView::removeWordmark()
-{
-    m_wordmarkData.reset();
-    m_wordmarkPreview = QImage();
-    refresh();
-}
-
-void OnboardingView::submit()
-{
-    if (m_isLoading)
-        return;
-    const QString displayName = trimmedBlanks(m_displayName);
-    const QString operatorName = trimmedBlanks(m_operatorName);
-    if (displayName.isEmpty() || operatorName.isEmpty())
-        return;
-    m_isLoading = true;
-    setError(std::nullopt);
-    refresh();
-    runSubmit(displayName, operatorName);
-}
-
-QCoro::Task<void> OnboardingView::runSubmit(QString displayName, QString operatorName)
-{
-    // Runs to its end while the screen stays; once the phase has moved on
-    // (and the screen with it) the remaining steps no longer apply.
-    auto guard = LifetimeGuard(this);
-    if (!m_settingsService)
-        m_settingsService = sharedBrandService();
-    const std::optional<OnboardingBrandService> service = m_settingsService;
-    const QUuid tenantId = m_tenantId;
-
-    if (m_logoData) {
-        bool stored = m_markStored;
-        if (!stored) {
-            const QByteArray data = *m_logoData;
-            const QString extension = m_logoFileExtension;
-            try {
-                co_await require(service).uploadLogo(tenantId, data, extension);
-                stored = true;
-            } catch (...) {
-            }
-            if (!guard)
-                co_return;
-            if (stored)
-                m_markStored = true;
-            else
-                setError(kMarkUploadFailed);
-            refresh();
-        }
-        if (stored) {
-            std::exception_ptr failure;
-            try {
-                co_await require(service).analyseBrandAsset(OnboardingBrandService::Slot::mark);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (!guard)
-                co_return;
-            if (failure) {
-                if (m_state) {
-                    const bool hasSession = m_state->auth().currentSession().has_value();
-                    const TovelRequestDisposition disposition(TovelRequestFacts::fromError(failure, hasSession));
-                    if (disposition.kind() == TovelRequestDisposition::Kind::signInRequired) {
-                        co_await m_state->handle(disposition);
-                        if (!guard)
-                            co_return;
-                    }
-                }
-                setError(kMarkNotPrepared);
-                m_isLoading = false;
-                refresh();
-                emit submitFinished();
-                co_return;
-            }
-        }
-    }
-
-    if (m_wordmarkData) {
-        const QByteArray data = *m_wordmarkData;
-        const QString extension = m_wordmarkFileExtension;
-        bool stored = false;
-        try {
-            co_await require(service).uploadWordmark(tenantId, data, extension);
-            stored = true;
-        } catch (...) {
-        }
-        if (!guard)
-            co_return;
-        if (stored) {
-            try {
-                co_await require(service).analyseBrandAsset(OnboardingBrandService::Slot::wordmark);
-            } catch (...) {
-                // A wordmark that could not be prepared does not hold up entering.
-            }
-            if (!guard)
-                co_return;
-        } else {
-            setError(kWordmarkUploadFailed);
-            refresh();
-        }
-    }
-
-    if (m_state) {
-        QPointer<AppState> state = m_state;
-        co_await state->completeOnboarding(displayName, operatorName, std::nullopt);
-        if (!guard)
-            co_return;
-        if (state && state->phase().kind == AppPhase::Kind::error)
-            setError(kSetupFailed);
-    }
-    m_isLoading = false;
-    refresh();
-    emit submitFinished();
+    m_model.pickWordmarkFile(path);
 }
 
 } // namespace orvo

@@ -1,20 +1,14 @@
 #pragma once
 
-#include "app/launch/BrandImagePrep.h"
-#include "app/launch/OnboardingBrandService.h"
+#include "app/launch/OnboardingModel.h"
 #include "design/theme/Palette.h"
 
-#include <QByteArray>
-#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
 #include <QWidget>
 
-#include <QCoro/QCoroTask>
-
-#include <optional>
 #include <utility>
 
 class QLabel;
@@ -29,18 +23,15 @@ class IridescentWordmark;
 class OnboardingBrandTile;
 class OrvoPrimaryButton;
 
-// First-run setup of a new workspace by its owner: confirm the operator's and
-// the organisation's names, choose the brand mark and wordmark, then enter.
-// Entering stores the chosen images, asks the backend to prepare them and
-// completes onboarding through the application state, whose next phase
-// replaces this screen. Nothing is kept on this machine.
+// The first-run setup screen: shows its OnboardingModel (the identity step,
+// the brand step with its tiles, the Enter button or its progress, the error
+// line), opens the file panels and forwards what the operator types, picks
+// and presses to the model. It holds no workflow of its own.
 class OnboardingView : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum class Step { identity, mark };
-
     // Over the process's backend client (looked up when first needed).
     OnboardingView(AppState &state, QUuid tenantId, QWidget *parent = nullptr);
     // Over the given backend (tests).
@@ -49,36 +40,16 @@ public:
 
     static constexpr int kMaxCardWidth = 480;
 
-    const QUuid &tenantId() const noexcept { return m_tenantId; }
-    Step step() const noexcept { return m_step; }
-    const QString &displayName() const noexcept { return m_displayName; }
-    const QString &operatorName() const noexcept { return m_operatorName; }
-    const std::optional<QByteArray> &logoData() const noexcept { return m_logoData; }
-    const QString &logoFileExtension() const noexcept { return m_logoFileExtension; }
-    bool markStored() const noexcept { return m_markStored; }
-    const std::optional<QByteArray> &wordmarkData() const noexcept { return m_wordmarkData; }
-    const QString &wordmarkFileExtension() const noexcept { return m_wordmarkFileExtension; }
-    bool isLoading() const noexcept { return m_isLoading; }
-    const std::optional<QString> &errorMessage() const noexcept { return m_errorMessage; }
-    bool didPrefill() const noexcept { return m_didPrefill; }
+    OnboardingModel &model() noexcept { return m_model; }
+    const OnboardingModel &model() const noexcept { return m_model; }
 
-    // Both names have more than blanks and tabs, and nothing is running.
-    bool canContinue() const;
     // The Enter button's text: "[ RETRY ]" after the stored mark could not be
     // prepared, else "[ ENTER ORVO TOVEL ]".
     QString enterLabel() const;
 
-    // Fills the names once from the access answer (also started when shown).
-    void prefill();
-    void continueToMark();
-    void backToIdentity();
     // Open the file panel; the chosen file goes to pickedLogoFile / pickedWordmarkFile.
     void pickLogo();
     void pickWordmark();
-    void removeMark();
-    void removeWordmark();
-    // Starts the Enter sequence, unless the names are blank or it runs already.
-    void submit();
 
     // The parts an operator sees and uses (tests drive them).
     QLabel *stepLabel() const { return m_stepLabel; }
@@ -95,14 +66,9 @@ public:
     QAbstractButton *removeWordmarkButton() const { return m_removeWordmarkButton; }
 
 public slots:
+    // The file panels' answers, handed to the model.
     void pickedLogoFile(const QString &path);
     void pickedWordmarkFile(const QString &path);
-
-signals:
-    // After every change of the screen's state.
-    void changed();
-    // The Enter sequence has ended.
-    void submitFinished();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -117,31 +83,11 @@ private:
     QWidget *buildMarkStep();
     QLabel *addLabel(const QString &text, const QFont &font, palette::Name color);
     void applyTheme();
+    void connectModel();
     void refresh();
     void openPanel(Pick pick);
-    void picked(Pick pick, const QString &path);
-    void setError(std::optional<QString> message);
-    QCoro::Task<void> runPrefill();
-    QCoro::Task<void> runSubmit(QString displayName, QString operatorName);
 
-    QPointer<AppState> m_state;
-    QUuid m_tenantId;
-    // Over the process's client unless a backend was given; looked up at the first Enter.
-    std::optional<OnboardingBrandService> m_settingsService;
-
-    Step m_step = Step::identity;
-    QString m_displayName;
-    QString m_operatorName;
-    std::optional<QByteArray> m_logoData;
-    QString m_logoFileExtension = QStringLiteral("png");
-    bool m_markStored = false;
-    QImage m_logoPreview;
-    std::optional<QByteArray> m_wordmarkData;
-    QString m_wordmarkFileExtension = QStringLiteral("png");
-    QImage m_wordmarkPreview;
-    bool m_isLoading = false;
-    std::optional<QString> m_errorMessage;
-    bool m_didPrefill = false;
+    OnboardingModel m_model;
 
     QList<std::pair<QPointer<QLabel>, palette::Name>> m_colored;
     IridescentWordmark *m_wordmark = nullptr;

@@ -1,5 +1,5 @@
 #include "app/launch/LoginView.h"
-#include "app/launch/LaunchTestSupport.h"
+#include "app/launch/LoginTestSupport.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -12,25 +12,21 @@ namespace {
 using Kind = AppPhase::Kind;
 using namespace std::chrono_literals;
 
-constexpr char kEligibility[] = "orvo_check_email_eligible_for_login";
-const QString kOtpPath = QStringLiteral("/auth/v1/otp");
-const QString kVerifyPath = QStringLiteral("/auth/v1/verify");
-
-class LoginViewTest : public LaunchScreenTest
+// What an operator sees and presses on the sign-in screen; the workflow
+// behind it is LoginModelTest's.
+class LoginViewTest : public SignInTest
 {
 protected:
     void TearDown() override
     {
         view.reset();
-        LaunchScreenTest::TearDown();
+        SignInTest::TearDown();
     }
 
     // A sign-in screen over a signed-out state.
     LoginView &show(LoginPurpose purpose = LoginPurpose::firstTime)
     {
-        AppState &s = quietState();
-        AppStateTestAccess::setPhase(s, AppPhase::of(Kind::unauthenticated));
-        view = std::make_unique<LoginView>(s, purpose);
+        view = std::make_unique<LoginView>(signedOutState(), purpose);
         view->resize(900, 760);
         view->show();
         return *view;
@@ -49,37 +45,25 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return view->phase() == LoginPhase::code && !view->isLoading(); }, kAuthFinishes));
     }
 
-    QString mailedCode() { return standInAuth->lastCode(email()).value_or(QString()); }
+    // The field that has the keyboard (or gets it when the window is active).
+    bool hasFocus(const QLineEdit *field) const { return view->focusWidget() == field; }
 
     std::unique_ptr<LoginView> view;
 };
 
-TEST_F(LoginViewTest, AddressIsValidWhenItContainsAnAddressAnywhere)
+// What is typed reaches the model as typed, and the send button follows it.
+TEST_F(LoginViewTest, TypedAddressDecidesTheSendButton)
 {
-    struct Case
-    {
-        const char *text;
-        bool valid;
-    };
-    const Case cases[]{
-        {"", false},
-        {"demo@orvo-tovel.test", true},
-        {"  Demo@Orvo-Tovel.TEST  ", true},
-        {"please write to demo@orvo-tovel.test today", true},
-        {"first.last+tag%x@sub.example.co", true},
-        {"demo@localhost", false},
-        {"demo@orvo-tovel.t", false},
-        {"@orvo-tovel.test", false},
-        {"demo orvo-tovel.test", false},
-    };
     LoginView &screen = show();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        const QString text = QString::fromUtf8(c.text);
-        EXPECT_EQ(LoginView::isValidAddress(text), c.valid);
+    EXPECT_TRUE(hasFocus(screen.emailField()));
+    EXPECT_FALSE(screen.sendButton()->isEnabled());
+    EXPECT_EQ(screen.sendButton()->text(), QStringLiteral("Send access code"));
+    for (const QString &text : {QStringLiteral("demo@localhost"), QStringLiteral("  Demo@Orvo-Tovel.TEST  ")}) {
         screen.emailField()->clear();
         type(screen.emailField(), text);
-        EXPECT_EQ(screen.sendButton()->isEnabled(), c.valid);
+        EXPECT_EQ(screen.model().email(), text);
+        EXPECT_EQ(screen.email(), text);
+        EXPECT_EQ(screen.sendButton()->isEnabled(), LoginModel::isValidAddress(text)) << text.toStdString();
     }
 }
 
@@ -91,87 +75,47 @@ TEST_F(LoginViewTest, ReturnWithoutAnAddressSendsNothing)
     QTest::qWait(50);
     EXPECT_FALSE(screen.isLoading());
     EXPECT_EQ(callsOf(kEligibility), 0);
-    EXPECT_TRUE(bodiesAt(kOtpPath).isEmpty());
+    EXPECT_TRUE(bodiesAt(otpPath()).isEmpty());
 }
 
-// The address goes to the check and the code request exactly as typed; only
-// the receipt shows it trimmed and in lower case.
-TEST_F(LoginViewTest, AddressWithBlanksAndCapitalsIsSentAsTyped)
+// Return sends; the code form opens with the receipt showing the address
+// trimmed and in lower case, and the code field takes the keyboard.
+TEST_F(LoginViewTest, SentCodeOpensTheCodeFormWithItsReceipt)
 {
     const QString typed = QStringLiteral("  Demo@Orvo-Tovel.TEST ");
     LoginView &screen = show();
     type(screen.emailField(), typed);
     pressReturn(screen.emailField());
-    ASSERT_TRUE(waitUntil([&] { return screen.phase() == LoginPhase::code; }, kAuthFinishes));
-    EXPECT_FALSE(screen.isLoading());
+    ASSERT_TRUE(waitUntil([&] { return screen.phase() == LoginPhase::code && !screen.isLoading(); }, kAuthFinishes));
+    EXPECT_EQ(bodiesAt(otpPath()).size(), 1);
 
-    const QList<localbackend::RpcCall> checks = rest().rpcCalls(QString::fromLatin1(kEligibility));
-    ASSERT_EQ(checks.size(), 1);
-    EXPECT_EQ(checks.first().params, QJsonObject({{QStringLiteral("p_email"), typed}}));
-    const QList<QJsonObject> requests = bodiesAt(kOtpPath);
-    ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests.first().value(QStringLiteral("email")).toString(), typed);
-
-    EXPECT_TRUE(screen.showsReceipt());
     EXPECT_TRUE(screen.receipt()->isVisibleTo(&screen));
     EXPECT_EQ(screen.receiptAddressLabel()->text(), QStringLiteral("demo@orvo-tovel.test"));
+    EXPECT_TRUE(visibleTexts(&screen).contains(QStringLiteral("Access code sent to")));
+    EXPECT_FALSE(screen.emailField()->isVisibleTo(&screen));
+    EXPECT_TRUE(screen.codeField()->isVisibleTo(&screen));
+    EXPECT_TRUE(hasFocus(screen.codeField()));
     EXPECT_EQ(screen.email(), typed);
     EXPECT_TRUE(screen.otpCode().isEmpty());
+    EXPECT_FALSE(screen.signInButton()->isEnabled());
 }
 
-TEST_F(LoginViewTest, ReceiptAddressTrimsOnlySpacesAndTabs)
+// A failed send shows its message under the address, keeps the address and
+// gives the field back its keyboard.
+TEST_F(LoginViewTest, SendFailureShowsItsMessageUnderTheAddress)
 {
-    EXPECT_EQ(LoginView::receiptAddress(QStringLiteral("\t A@B.CO \t")), QStringLiteral("a@b.co"));
-    EXPECT_EQ(LoginView::receiptAddress(QStringLiteral("\nA@B.CO")), QStringLiteral("\na@b.co"));
-    EXPECT_EQ(LoginView::receiptAddress(QStringLiteral("   ")), QString());
-}
-
-// Every way a send fails leaves the address form with the exact message and
-// everything typed kept, ready to try again.
-TEST_F(LoginViewTest, SendFailuresShowTheirMessageAndKeepTheAddress)
-{
-    struct Case
-    {
-        const char *name;
-        QString address;
-        std::function<void(localbackend::LocalBackend &)> fault;
-        QString message;
-    };
-    const QList<Case> cases{
-        {"not attached", QStringLiteral("someone@elsewhere.test"), nullptr, LoginView::notEligibleText()},
-        {"check fails", email(),
-         [](localbackend::LocalBackend &b) { b.addFault(rpcMatch(kEligibility), localbackend::Fault::status(500)); },
-         LoginView::sendFailedText()},
-        {"check answers garbage", email(),
-         [](localbackend::LocalBackend &b) {
-             b.addFault(rpcMatch(kEligibility), localbackend::Fault::status(200, "{\"rows\": 1}"));
-         },
-         LoginView::sendFailedText()},
-        {"code request fails", email(),
-         [](localbackend::LocalBackend &b) {
-             b.addFault(localbackend::RequestMatch::exact(QStringLiteral("POST"), kOtpPath),
-                        localbackend::Fault::status(503));
-         },
-         LoginView::sendFailedText()},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        backend->clearFaults();
-        if (c.fault)
-            c.fault(*backend);
-        LoginView &screen = show();
-        type(screen.emailField(), c.address);
-        QTest::mouseClick(screen.sendButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return screen.errorMessage().has_value(); }, kAuthFinishes));
-        EXPECT_EQ(screen.errorMessage(), c.message);
-        EXPECT_EQ(screen.errorLabel()->text(), c.message);
-        EXPECT_TRUE(screen.errorLabel()->isVisibleTo(&screen));
-        EXPECT_EQ(screen.phase(), LoginPhase::email);
-        EXPECT_FALSE(screen.isLoading());
-        EXPECT_EQ(screen.email(), c.address);
-        EXPECT_TRUE(screen.sendButton()->isEnabled());
-        EXPECT_TRUE(screen.emailField()->isEnabled());
-    }
+    LoginView &screen = show();
+    EXPECT_FALSE(screen.errorLabel()->isVisibleTo(&screen));
+    type(screen.emailField(), QStringLiteral("someone@elsewhere.test"));
+    QTest::mouseClick(screen.sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return screen.errorMessage().has_value() && !screen.isLoading(); }, kAuthFinishes));
+    EXPECT_EQ(screen.errorLabel()->text(), QStringLiteral("This address is not attached to an organization."));
+    EXPECT_TRUE(screen.errorLabel()->isVisibleTo(&screen));
+    EXPECT_EQ(screen.phase(), LoginPhase::email);
+    EXPECT_EQ(screen.email(), QStringLiteral("someone@elsewhere.test"));
+    EXPECT_TRUE(screen.sendButton()->isEnabled());
+    EXPECT_TRUE(screen.emailField()->isEnabled());
+    EXPECT_TRUE(hasFocus(screen.emailField()));
 }
 
 TEST_F(LoginViewTest, ControlsWaitWhileASendIsInFlight)
@@ -189,6 +133,7 @@ TEST_F(LoginViewTest, ControlsWaitWhileASendIsInFlight)
     backend->releaseSuspended();
     ASSERT_TRUE(waitUntil([&] { return screen.phase() == LoginPhase::code && !screen.isLoading(); }, kAuthFinishes));
     EXPECT_EQ(callsOf(kEligibility), 1) << "one press, one check";
+    EXPECT_EQ(screen.sendButton()->text(), QStringLiteral("Send access code"));
 
     // A resend in the code phase holds the code form's controls the same way.
     suspendNext(kEligibility);
@@ -202,7 +147,10 @@ TEST_F(LoginViewTest, ControlsWaitWhileASendIsInFlight)
     backend->releaseSuspended();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(screen.phase(), LoginPhase::code);
-    EXPECT_EQ(bodiesAt(kOtpPath).size(), 2);
+    EXPECT_EQ(bodiesAt(otpPath()).size(), 2);
+    EXPECT_EQ(screen.signInButton()->text(), QStringLiteral("Sign in"));
+    EXPECT_TRUE(screen.codeField()->isEnabled());
+    EXPECT_TRUE(hasFocus(screen.codeField()));
 }
 
 TEST_F(LoginViewTest, ResendFailureShowsItsMessageUnderTheCode)
@@ -210,11 +158,11 @@ TEST_F(LoginViewTest, ResendFailureShowsItsMessageUnderTheCode)
     LoginView &screen = show();
     reachCodeForm();
     type(screen.codeField(), QStringLiteral("1234"));
-    backend->addFault(localbackend::RequestMatch::exact(QStringLiteral("POST"), kOtpPath), localbackend::Fault::status(500));
+    backend->addFault(otpMatch(), localbackend::Fault::status(500));
     QTest::mouseClick(screen.resendButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen.errorMessage().has_value() && !screen.isLoading(); }, kAuthFinishes));
     EXPECT_EQ(screen.phase(), LoginPhase::code);
-    EXPECT_EQ(screen.errorLabel()->text(), LoginView::sendFailedText());
+    EXPECT_EQ(screen.errorLabel()->text(), QStringLiteral("Could not send the code. Try again in a moment."));
     EXPECT_TRUE(screen.errorLabel()->isVisibleTo(&screen));
     EXPECT_EQ(screen.otpCode(), QStringLiteral("1234"));
 }
@@ -231,10 +179,6 @@ TEST_F(LoginViewTest, ShortCodeKeepsSignInDisabled)
     };
     const QString thumbsUp = QStringLiteral("\U0001F44D\U0001F3FD"); // two code points, one character
     const QList<Case> cases{
-        {"five digits", QStringLiteral("12345"), false},
-        {"six digits", QStringLiteral("123456"), true},
-        {"six of any kind", QStringLiteral("ab c-!"), true},
-        {"longer than eight", QStringLiteral("1234567890"), true},
         {"five characters in eight units", QStringLiteral("1234") + thumbsUp, false},
         {"six characters with an emoji", QStringLiteral("12345") + thumbsUp, true},
     };
@@ -244,6 +188,7 @@ TEST_F(LoginViewTest, ShortCodeKeepsSignInDisabled)
         SCOPED_TRACE(c.name);
         screen.codeField()->clear();
         screen.codeField()->insert(c.code);
+        EXPECT_EQ(screen.model().code(), c.code);
         EXPECT_EQ(screen.signInButton()->isEnabled(), c.enabled);
         if (!c.enabled) {
             pressReturn(screen.codeField());
@@ -251,24 +196,22 @@ TEST_F(LoginViewTest, ShortCodeKeepsSignInDisabled)
         }
     }
     QTest::qWait(50);
-    EXPECT_TRUE(bodiesAt(kVerifyPath).isEmpty());
+    EXPECT_TRUE(bodiesAt(verifyPath()).isEmpty());
 }
 
-TEST_F(LoginViewTest, WrongCodeShowsTheInvalidTextAndKeepsIt)
+TEST_F(LoginViewTest, WrongCodeShowsTheInvalidTextUntilTheNextAttempt)
 {
     LoginView &screen = show();
     reachCodeForm();
-    const QString wrong = mailedCode() == QStringLiteral("000000") ? QStringLiteral("111111") : QStringLiteral("000000");
+    const QString wrong = wrongCode();
     type(screen.codeField(), wrong);
     pressReturn(screen.codeField());
     ASSERT_TRUE(waitUntil([&] { return screen.errorMessage().has_value() && !screen.isLoading(); }, kAuthFinishes));
     EXPECT_EQ(screen.errorLabel()->text(), QStringLiteral("That code is invalid or has expired. Request another."));
+    EXPECT_TRUE(screen.errorLabel()->isVisibleTo(&screen));
     EXPECT_EQ(screen.phase(), LoginPhase::code);
     EXPECT_EQ(screen.otpCode(), wrong);
-    EXPECT_EQ(screen.email(), email());
-    const QList<QJsonObject> verifies = bodiesAt(kVerifyPath);
-    ASSERT_EQ(verifies.size(), 1);
-    EXPECT_EQ(verifies.first().value(QStringLiteral("token")).toString(), wrong);
+    EXPECT_TRUE(hasFocus(screen.codeField()));
 
     // The next attempt clears the message as it starts, and the right code signs in.
     screen.codeField()->clear();
@@ -276,28 +219,13 @@ TEST_F(LoginViewTest, WrongCodeShowsTheInvalidTextAndKeepsIt)
     suspendNext(kResolve);
     QTest::mouseClick(screen.signInButton(), Qt::LeftButton);
     ASSERT_TRUE(waitForSuspended());
-    EXPECT_FALSE(screen.errorMessage().has_value());
     EXPECT_FALSE(screen.errorLabel()->isVisibleTo(&screen));
     backend->releaseSuspended();
-    EXPECT_TRUE(waitUntil([&] { return state().phase().isReady(); }, kAuthFinishes));
-}
-
-// A verified code hands over to the state, which resolves the workspace; the
-// screen itself stays until the application replaces it.
-TEST_F(LoginViewTest, VerifiedCodeCompletesTheSignIn)
-{
-    LoginView &screen = show();
-    reachCodeForm();
-    type(screen.codeField(), mailedCode());
-    QTest::mouseClick(screen.signInButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return state().phase().isReady() && !screen.isLoading(); }, kAuthFinishes));
-    EXPECT_TRUE(phases.contains(Kind::resolvingTenant));
-    EXPECT_EQ(auth().currentSession()->user.email, email());
+    EXPECT_TRUE(waitUntil([&] { return state().phase().isReady() && !screen.isLoading(); }, kAuthFinishes));
     EXPECT_EQ(screen.phase(), LoginPhase::code);
-    EXPECT_FALSE(screen.errorMessage().has_value());
 }
 
-TEST_F(LoginViewTest, DifferentAddressKeepsTheAddressAndClearsTheCode)
+TEST_F(LoginViewTest, DifferentAddressShowsTheAddressFormAndClearsTheCodeField)
 {
     LoginView &screen = show();
     reachCodeForm();
@@ -306,35 +234,40 @@ TEST_F(LoginViewTest, DifferentAddressKeepsTheAddressAndClearsTheCode)
     EXPECT_EQ(screen.phase(), LoginPhase::email);
     EXPECT_EQ(screen.email(), email());
     EXPECT_TRUE(screen.otpCode().isEmpty());
-    EXPECT_FALSE(screen.showsReceipt());
-    EXPECT_FALSE(screen.errorMessage().has_value());
     EXPECT_TRUE(screen.emailField()->isVisibleTo(&screen));
     EXPECT_FALSE(screen.codeField()->isVisibleTo(&screen));
+    EXPECT_FALSE(screen.receipt()->isVisibleTo(&screen));
+    EXPECT_TRUE(hasFocus(screen.emailField()));
 
     // The next successful send shows an empty code field.
     QTest::mouseClick(screen.sendButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return screen.phase() == LoginPhase::code && !screen.isLoading(); }, kAuthFinishes));
     EXPECT_TRUE(screen.otpCode().isEmpty());
     EXPECT_FALSE(screen.signInButton()->isEnabled());
+    EXPECT_TRUE(screen.receipt()->isVisibleTo(&screen));
 }
 
 TEST_F(LoginViewTest, ReceiptHidesAfterItsTime)
 {
     LoginView &screen = show();
-    screen.setReceiptDuration(100ms);
+    screen.model().setReceiptDuration(100ms);
     reachCodeForm();
-    EXPECT_TRUE(waitUntil([&] { return !screen.showsReceipt() && !screen.receipt()->isVisibleTo(&screen); }, kAuthFinishes));
+    EXPECT_TRUE(waitUntil([&] { return !screen.receipt()->isVisibleTo(&screen); }, kAuthFinishes));
+    EXPECT_FALSE(screen.model().showsReceipt());
     EXPECT_EQ(screen.phase(), LoginPhase::code);
+    EXPECT_TRUE(screen.codeField()->isVisibleTo(&screen));
 }
 
 TEST_F(LoginViewTest, PurposeDecidesSubtitleAndSignOut)
 {
     LoginView &first = show(LoginPurpose::firstTime);
     EXPECT_EQ(first.signOutButton(), nullptr);
+    EXPECT_EQ(first.purpose(), LoginPurpose::firstTime);
     EXPECT_TRUE(visibleTexts(&first).contains(QStringLiteral("The operating desk for your organization.")));
     EXPECT_EQ(first.footerLabel()->text(), QStringLiteral("ORVO TOVEL %1 (%2)").arg(clientVersion().toUpper()).arg(clientBuild()));
 
     LoginView &again = show(LoginPurpose::again);
+    EXPECT_EQ(again.purpose(), LoginPurpose::again);
     const QStringList texts = visibleTexts(&again);
     EXPECT_TRUE(texts.contains(QStringLiteral("Sign in again to continue.")));
     EXPECT_TRUE(texts.contains(QStringLiteral("[ SIGN OUT ]")));

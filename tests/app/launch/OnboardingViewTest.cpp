@@ -1,151 +1,39 @@
-#include "app/launch/BrandImagePrep.h"
 #include "app/launch/OnboardingBrandTile.h"
+#include "app/launch/OnboardingTestSupport.h"
 #include "app/launch/OnboardingView.h"
 
-#include "app/state/AppStateTestSupport.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/DesignTestSupport.h"
 #include "design/theme/Fonts.h"
 #include "localbackend/functions/FunctionsService.h"
-#include "localbackend/storage/StorageService.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
+#include <QProgressBar>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include <memory>
 
 namespace orvo::test {
 namespace {
 
-constexpr char kComplete[] = "orvo_console_complete_onboarding";
-constexpr char kIngest[] = "orvo-ingest-tenant-logo";
+using Step = OnboardingModel::Step;
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QImage solid(int width, int height, QImage::Format format = QImage::Format_RGB32)
-{
-    QImage image(width, height, format);
-    image.fill(format == QImage::Format_ARGB32 ? QColor(18, 184, 102, 128) : QColor(18, 184, 102));
-    return image;
-}
-
-// A PNG whose header claims a size that was never encoded.
-QByteArray pngHeaderClaiming(quint32 width, quint32 height)
-{
-    auto crc32 = [](const QByteArray &data) {
-        quint32 crc = 0xFFFFFFFFu;
-        for (const char byte : data) {
-            crc ^= quint8(byte);
-            for (int k = 0; k < 8; ++k)
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-        return ~crc;
-    };
-    auto be32 = [](quint32 v) {
-        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-        return QByteArray(bytes, 4);
-    };
-    QByteArray ihdr = QByteArray("IHDR") + be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
-    // An empty first data chunk: readers stop at it when they only want the header.
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr)) + be32(0) + QByteArray("IDAT")
-           + be32(crc32("IDAT")) + be32(0) + QByteArray("IEND") + be32(crc32("IEND"));
-}
-
-TEST(BrandImagePrepTest, RefusalsComeBeforeDecodingAndAcceptedImagesAreReencoded)
-{
-    using Slot = BrandImagePrep::Slot;
-    using Kind = BrandImagePrep::PrepError::Kind;
-    struct Refusal
-    {
-        const char *name;
-        QByteArray data;
-        Slot slot;
-        Kind kind;
-        const char *description;
-    };
-    const QList<Refusal> refusals{
-        {"not an image", QByteArray("hello"), Slot::mark, Kind::unreadable, "Could not read the selected image."},
-        {"header claims 400 million pixels", pngHeaderClaiming(20000, 20000), Slot::wordmark, Kind::decodeBomb,
-         "This image is too large to open."},
-        {"mark 255 high", encoded(solid(400, 255), "PNG"), Slot::mark, Kind::tooSmallMark,
-         "The mark must be at least 256×256."},
-        {"wordmark 599 wide", encoded(solid(599, 100), "PNG"), Slot::wordmark, Kind::tooSmallWordmark,
-         "The wordmark must be at least 600px wide."},
-    };
-    for (const Refusal &r : refusals) {
-        SCOPED_TRACE(r.name);
-        try {
-            BrandImagePrep::prepare(r.data, QStringLiteral("png"), r.slot);
-            ADD_FAILURE() << "accepted";
-        } catch (const BrandImagePrep::PrepError &e) {
-            EXPECT_EQ(e.kind(), r.kind);
-            EXPECT_EQ(e.description(), QString::fromUtf8(r.description));
-        }
-    }
-
-    struct Accepted
-    {
-        const char *name;
-        QImage image;
-        QString hint;
-        Slot slot;
-        const char *extension;
-        QSize size;
-    };
-    const QList<Accepted> accepted{
-        {"opaque with a jpg hint", solid(256, 256), "jpg", Slot::mark, "jpg", {256, 256}},
-        {"opaque with a jpeg hint", solid(256, 256), "jpeg", Slot::mark, "jpg", {256, 256}},
-        {"opaque with a png hint", solid(256, 256), "png", Slot::mark, "png", {256, 256}},
-        {"transparent with a jpg hint", solid(600, 90, QImage::Format_ARGB32), "jpg", Slot::wordmark, "png", {600, 90}},
-        {"longer side above 2000", solid(3000, 600), "png", Slot::wordmark, "png", {2000, 400}},
-        {"portrait always JPEG", solid(480, 300, QImage::Format_ARGB32), "png", Slot::portrait, "jpg", {240, 150}},
-    };
-    for (const Accepted &a : accepted) {
-        SCOPED_TRACE(a.name);
-        const BrandImagePrep::Prepared out = BrandImagePrep::prepare(encoded(a.image, "PNG"), a.hint, a.slot);
-        EXPECT_EQ(out.extension, QString::fromLatin1(a.extension));
-        const QImage decoded = QImage::fromData(out.data, a.extension == QByteArray("jpg") ? "JPG" : "PNG");
-        EXPECT_EQ(decoded.size(), a.size);
-    }
-
-    const QList<std::pair<QString, QString>> hints{
-        {"logo.JPEG", "jpg"}, {"logo.jpg", "jpg"}, {"logo.Jpeg", "jpg"}, {"logo.png", "png"},
-        {"logo", "png"},      {"logo.gif", "png"}};
-    for (const auto &[file, hint] : hints)
-        EXPECT_EQ(BrandImagePrep::extensionHint(file), hint) << file.toStdString();
-}
-
-// A signed-in owner whose workspace is not set up yet, the setup screen over
-// the stand-in, and image files to pick.
-class OnboardingViewTest : public AppStateTest
+// What an operator sees and presses on the setup screen; the workflow behind
+// it is OnboardingModelTest's.
+class OnboardingViewTest : public OnboardingTest
 {
 protected:
     void SetUp() override
     {
-        AppStateTest::SetUp();
+        OnboardingTest::SetUp();
         registerBundledFonts();
-        // Setup counts as done once the completion procedure has run.
-        rest().setRpc(QString::fromLatin1(kResolve), [this](const localbackend::RpcCall &) {
-            const bool done = callsOf(kComplete) > 0;
-            return localbackend::RpcResult::value(
-                QJsonArray{accessRow({{QStringLiteral("onboarding_completed"), done}})});
-        });
-        newState().startedBootstrap = true;
-        signInAndOpen();
-        ASSERT_EQ(state().phase().kind, AppPhase::Kind::onboarding);
-        ASSERT_TRUE(files.isValid());
+    }
+    void TearDown() override
+    {
+        view.reset();
+        OnboardingTest::TearDown();
     }
 
     OnboardingView &makeView()
@@ -157,42 +45,11 @@ protected:
     }
     bool prefilled() const
     {
-        return waitUntil([this] { return !view->displayName().isEmpty(); }, kAuthFinishes);
+        return waitUntil([this] { return !view->model().displayName().isEmpty(); }, kAuthFinishes);
     }
-    QString file(const QString &name, const QByteArray &data)
-    {
-        const QString path = files.filePath(name);
-        QFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(data);
-        return path;
-    }
-    QString markFile() { return file(QStringLiteral("mark.png"), encoded(solid(320, 320), "PNG")); }
-    QString wordmarkFile() { return file(QStringLiteral("wordmark.png"), encoded(solid(900, 200), "PNG")); }
-
     bool entered() const
     {
-        return waitUntil([this] { return !view->isLoading(); }, kAuthFinishes);
-    }
-    // What the sequence asked of the backend, in order: uploads, procedures
-    // (but the access check) and functions.
-    QStringList steps() const
-    {
-        QStringList out;
-        for (const auto &request : backend->requests()) {
-            if (request.method == QLatin1String("POST")
-                && request.path.startsWith(QLatin1String("/storage/v1/object/orvo-tenant-logos/")))
-                out.append(QStringLiteral("upload ") + request.path.section(QLatin1Char('/'), -1));
-            else if (request.path.startsWith(QLatin1String("/functions/v1/")))
-                out.append(QStringLiteral("analyse ") + QJsonDocument::fromJson(request.body)
-                                                            .object()
-                                                            .value(QStringLiteral("slot"))
-                                                            .toString());
-            else if (request.path.startsWith(QLatin1String("/rest/v1/rpc/")) && !request.path.endsWith(kResolve)
-                     && !request.path.endsWith(kWelcome) && !request.path.endsWith(kModules))
-                out.append(request.path.section(QLatin1Char('/'), -1));
-        }
-        return out;
+        return waitUntil([this] { return !view->model().isLoading(); }, kAuthFinishes);
     }
     void shoot(const QString &name)
     {
@@ -201,19 +58,19 @@ protected:
         EXPECT_TRUE(grabImage(view.get()).save(QDir(dir).filePath(name + QStringLiteral(".png"))));
     }
 
-    QTemporaryDir files;
     std::unique_ptr<OnboardingView> view;
 };
 
-TEST_F(OnboardingViewTest, PrefillFillsBothNamesOnceAndContinueNeedsBoth)
+TEST_F(OnboardingViewTest, IdentityStepShowsTheNamesAndContinueNeedsBoth)
 {
     OnboardingView &v = makeView();
     ASSERT_TRUE(prefilled());
-    EXPECT_EQ(v.displayName(), QStringLiteral("Orvo Demo Studio"));
+    EXPECT_EQ(v.displayNameField()->text(), QStringLiteral("Orvo Demo Studio"));
     EXPECT_EQ(v.operatorNameField()->text(), QStringLiteral("Demo Owner"));
     EXPECT_FALSE(v.displayNameField()->isEnabled());
     EXPECT_EQ(v.stepLabel()->text(), QStringLiteral("SETUP 01 — IDENTITY"));
     EXPECT_TRUE(v.continueButton()->isEnabled());
+    EXPECT_FALSE(v.errorLabel()->isVisible());
     shoot(QStringLiteral("onboarding-identity"));
     v.hide();
     v.show();
@@ -222,106 +79,76 @@ TEST_F(OnboardingViewTest, PrefillFillsBothNamesOnceAndContinueNeedsBoth)
     for (const QString typed : {"", "   ", " \t "}) {
         v.operatorNameField()->clear();
         QTest::keyClicks(v.operatorNameField(), typed);
+        EXPECT_EQ(v.model().operatorName(), v.operatorNameField()->text());
         EXPECT_FALSE(v.continueButton()->isEnabled()) << typed.toStdString();
         QTest::keyClick(&v, Qt::Key_Return);
-        EXPECT_EQ(v.step(), OnboardingView::Step::identity);
+        EXPECT_EQ(v.model().step(), Step::identity);
     }
     QTest::keyClicks(v.operatorNameField(), QStringLiteral("Ada"));
+    EXPECT_TRUE(v.continueButton()->isEnabled());
     QTest::keyClick(&v, Qt::Key_Return);
-    EXPECT_EQ(v.step(), OnboardingView::Step::mark);
+    EXPECT_EQ(v.model().step(), Step::mark);
     EXPECT_EQ(v.stepLabel()->text(), QStringLiteral("SETUP 02 — YOUR MARK"));
-    v.backToIdentity();
-    EXPECT_EQ(v.step(), OnboardingView::Step::identity);
+    EXPECT_FALSE(v.operatorNameField()->isVisible());
+    EXPECT_TRUE(v.enterButton()->isVisible());
+    EXPECT_EQ(v.enterButton()->text(), QStringLiteral("[ ENTER ORVO TOVEL ]"));
+    EXPECT_FALSE(v.removeMarkButton()->isVisible());
+    EXPECT_FALSE(v.removeWordmarkButton()->isVisible());
+    QTest::mouseClick(v.backButton(), Qt::LeftButton);
+    EXPECT_EQ(v.stepLabel()->text(), QStringLiteral("SETUP 01 — IDENTITY"));
+    EXPECT_TRUE(v.operatorNameField()->isVisible());
+    EXPECT_TRUE(v.operatorNameField()->text().endsWith(QStringLiteral("Ada")));
+    EXPECT_EQ(v.operatorNameField()->text(), v.model().operatorName());
 }
 
-TEST_F(OnboardingViewTest, PrefillNeverCopiesAnAddressOrReplacesATypedName)
+// A name the model fills in while the operator waits shows in the field.
+TEST_F(OnboardingViewTest, NamesArrivingLaterShowInTheFields)
 {
-    struct Case
-    {
-        const char *name;
-        QJsonObject patch;
-        QString typedFirst;
-        QString displayName;
-        QString operatorName;
-    };
-    const QList<Case> cases{
-        {"address as name", {{QStringLiteral("operator_name"), QStringLiteral("owner@orvo-tovel.test")}}, {},
-         QStringLiteral("Orvo Demo Studio"), {}},
-        {"no organisation name", {{QStringLiteral("tenant_name"), QJsonValue()}}, {}, {},
-         QStringLiteral("Demo Owner")},
-        {"typed before the answer", {}, QStringLiteral("Ada L"), QStringLiteral("Orvo Demo Studio"),
-         QStringLiteral("Ada L")},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        answerAccess(c.patch);
-        suspendNext(kResolve);
-        OnboardingView &v = makeView();
-        ASSERT_TRUE(waitForSuspended());
-        QTest::keyClicks(v.operatorNameField(), c.typedFirst);
-        const qsizetype before = callsOf(kResolve);
-        backend->releaseSuspended();
-        ASSERT_TRUE(waitUntil([&] { return callsOf(kResolve) > before; }, kAuthFinishes));
-        QTest::qWait(50);
-        QCoreApplication::processEvents();
-        ASSERT_TRUE(waitUntil([&] { return v.operatorName() == c.operatorName && v.displayName() == c.displayName; },
-                              kAuthFinishes))
-            << v.operatorName().toStdString() << " / " << v.displayName().toStdString();
-        EXPECT_EQ(v.continueButton()->isEnabled(), !c.displayName.isEmpty() && !c.operatorName.isEmpty());
-    }
+    suspendNext(kResolve);
+    OnboardingView &v = makeView();
+    ASSERT_TRUE(waitForSuspended());
+    EXPECT_TRUE(v.operatorNameField()->text().isEmpty());
+    EXPECT_FALSE(v.continueButton()->isEnabled());
+    backend->releaseSuspended();
+    ASSERT_TRUE(prefilled());
+    EXPECT_EQ(v.displayNameField()->text(), QStringLiteral("Orvo Demo Studio"));
+    EXPECT_EQ(v.operatorNameField()->text(), QStringLiteral("Demo Owner"));
+    EXPECT_TRUE(v.continueButton()->isEnabled());
 }
 
-TEST_F(OnboardingViewTest, PickedImagesArePreparedOrRefusedWithTheirTexts)
+TEST_F(OnboardingViewTest, PickedImagesShowOnTheirTilesAndRefusalsShowWhy)
 {
     OnboardingView &v = makeView();
     ASSERT_TRUE(prefilled());
-    v.continueToMark();
+    QTest::mouseClick(v.continueButton(), Qt::LeftButton);
+    EXPECT_EQ(v.markTile()->prompt(), QStringLiteral("[ SELECT MARK ]"));
+    EXPECT_EQ(v.wordmarkTile()->prompt(), QStringLiteral("[ SELECT WORDMARK ]"));
     v.pickedLogoFile(file(QStringLiteral("mark.JPEG"), encoded(solid(300, 300), "JPG")));
-    ASSERT_TRUE(v.logoData().has_value());
-    EXPECT_EQ(v.logoFileExtension(), QStringLiteral("jpg"));
     EXPECT_EQ(v.markTile()->prompt(), QStringLiteral("[ REPLACE ]"));
+    EXPECT_EQ(v.markTile()->preview().size(), QSize(300, 300));
     EXPECT_TRUE(v.removeMarkButton()->isVisible());
-    const QByteArray kept = *v.logoData();
 
-    struct Refusal
-    {
-        const char *name;
-        QString path;
-        bool wordmark;
-        const char *message;
-    };
-    const QList<Refusal> refusals{
-        {"small mark", file(QStringLiteral("small.png"), encoded(solid(100, 100), "PNG")), false,
-         "THE MARK MUST BE AT LEAST 256×256."},
-        {"narrow wordmark", file(QStringLiteral("narrow.png"), encoded(solid(500, 100), "PNG")), true,
-         "THE WORDMARK MUST BE AT LEAST 600PX WIDE."},
-        {"not an image", file(QStringLiteral("text.png"), "just text"), false, "COULD NOT READ THE SELECTED IMAGE."},
-        {"missing file", files.filePath(QStringLiteral("gone.png")), false, "COULD NOT READ THE SELECTED IMAGE"},
-    };
-    for (const Refusal &r : refusals) {
-        SCOPED_TRACE(r.name);
-        if (r.wordmark)
-            v.pickedWordmarkFile(r.path);
-        else
-            v.pickedLogoFile(r.path);
-        EXPECT_EQ(v.errorMessage(), QString::fromUtf8(r.message));
-        EXPECT_TRUE(v.errorLabel()->isVisible());
-        EXPECT_EQ(v.logoData(), kept); // the slot keeps its image
-        EXPECT_FALSE(v.wordmarkData().has_value());
-    }
-    v.pickedLogoFile(QString()); // the panel was cancelled
-    EXPECT_EQ(v.errorMessage(), QString::fromUtf8("COULD NOT READ THE SELECTED IMAGE"));
+    v.pickedLogoFile(file(QStringLiteral("small.png"), encoded(solid(100, 100), "PNG")));
+    EXPECT_EQ(v.errorLabel()->text(), QStringLiteral("THE MARK MUST BE AT LEAST 256×256."));
+    EXPECT_TRUE(v.errorLabel()->isVisible());
+    EXPECT_EQ(v.markTile()->prompt(), QStringLiteral("[ REPLACE ]")); // the tile keeps its image
 
     v.pickedWordmarkFile(file(QStringLiteral("wide.png"), encoded(solid(900, 200, QImage::Format_ARGB32), "PNG")));
-    EXPECT_FALSE(v.errorMessage().has_value());
-    EXPECT_EQ(v.wordmarkFileExtension(), QStringLiteral("png"));
+    EXPECT_FALSE(v.errorLabel()->isVisible());
+    EXPECT_EQ(v.wordmarkTile()->prompt(), QStringLiteral("[ REPLACE ]"));
+    EXPECT_TRUE(v.removeWordmarkButton()->isVisible());
     shoot(QStringLiteral("onboarding-mark"));
-    v.removeWordmark();
-    EXPECT_FALSE(v.wordmarkData().has_value());
+    QTest::mouseClick(v.removeWordmarkButton(), Qt::LeftButton);
     EXPECT_FALSE(v.removeWordmarkButton()->isVisible());
+    EXPECT_EQ(v.wordmarkTile()->prompt(), QStringLiteral("[ SELECT WORDMARK ]"));
+    QTest::mouseClick(v.removeMarkButton(), Qt::LeftButton);
+    EXPECT_FALSE(v.removeMarkButton()->isVisible());
+    EXPECT_TRUE(v.markTile()->preview().isNull());
 }
 
-TEST_F(OnboardingViewTest, MarkPreparationFailureStopsTheSequenceAndRetryOnlyAsksAgain)
+// While entering runs the screen shows progress and holds its controls; a
+// mark that could not be prepared turns Enter into RETRY, which Return presses.
+TEST_F(OnboardingViewTest, EnteringShowsProgressAndAFailedMarkOffersRetry)
 {
     int analyses = 0;
     auto *functions = backend->service<localbackend::FunctionsService>();
@@ -334,106 +161,53 @@ TEST_F(OnboardingViewTest, MarkPreparationFailureStopsTheSequenceAndRetryOnlyAsk
     OnboardingView &v = makeView();
     ASSERT_TRUE(prefilled());
     v.operatorNameField()->setText(QStringLiteral("  Ada Lovelace\t"));
-    v.continueToMark();
+    QTest::mouseClick(v.continueButton(), Qt::LeftButton);
     v.pickedLogoFile(markFile());
     v.pickedWordmarkFile(wordmarkFile());
-    backend->clearRequests();
 
     QTest::mouseClick(v.enterButton(), Qt::LeftButton);
-    EXPECT_TRUE(v.isLoading());
+    EXPECT_TRUE(v.model().isLoading());
     EXPECT_FALSE(v.enterButton()->isVisible());
+    EXPECT_TRUE(v.progress()->isVisible());
     EXPECT_FALSE(v.backButton()->isEnabled());
+    EXPECT_FALSE(v.markTile()->isEnabled());
+    EXPECT_FALSE(v.wordmarkTile()->isEnabled());
+    EXPECT_FALSE(v.removeMarkButton()->isEnabled());
     ASSERT_TRUE(entered());
-    EXPECT_EQ(steps(), (QStringList{"upload logo.png", "orvo_tovel_update_tenant_logo", "analyse mark"}));
-    EXPECT_EQ(v.errorMessage(), QStringLiteral("THE MARK WAS SAVED, BUT IT COULD NOT BE PREPARED."));
-    EXPECT_TRUE(v.markStored());
+    EXPECT_TRUE(v.enterButton()->isVisible());
+    EXPECT_FALSE(v.progress()->isVisible());
     EXPECT_EQ(v.enterButton()->text(), QStringLiteral("[ RETRY ]"));
-    EXPECT_EQ(state().phase().kind, AppPhase::Kind::onboarding);
-    auto *storage = backend->service<localbackend::StorageService>();
-    EXPECT_EQ(storage->objectNames(QStringLiteral("orvo-tenant-logos")),
-              QStringList{"tenants/6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61/logo.png"});
+    EXPECT_EQ(v.enterLabel(), QStringLiteral("[ RETRY ]"));
+    EXPECT_EQ(v.errorLabel()->text(), QStringLiteral("THE MARK WAS SAVED, BUT IT COULD NOT BE PREPARED."));
+    EXPECT_TRUE(v.errorLabel()->isVisible());
+    EXPECT_TRUE(v.backButton()->isEnabled());
     shoot(QStringLiteral("onboarding-retry"));
 
     backend->clearRequests();
     QTest::keyClick(&v, Qt::Key_Return);
     ASSERT_TRUE(entered());
-    EXPECT_EQ(steps(), (QStringList{"analyse mark", "upload wordmark.png", "orvo_tovel_update_tenant_wordmark",
-                                    "analyse wordmark", kComplete}));
-    const QList<localbackend::RpcCall> completions = rest().rpcCalls(QString::fromLatin1(kComplete));
-    ASSERT_EQ(completions.size(), 1);
-    EXPECT_EQ(completions.first().params,
-              (QJsonObject{{"p_display_name", "Orvo Demo Studio"}, {"p_operator_name", "Ada Lovelace"}}));
+    EXPECT_EQ(steps(),
+              (QStringList{"analyse mark", "upload wordmark.png", kUpdateWordmark, "analyse wordmark", kComplete}));
     EXPECT_EQ(v.operatorNameField()->text(), QStringLiteral("  Ada Lovelace\t")); // the field keeps the blanks
-    EXPECT_FALSE(v.errorMessage().has_value());
+    EXPECT_FALSE(v.errorLabel()->isVisible());
     EXPECT_EQ(state().phase().kind, AppPhase::Kind::ready);
 }
 
-TEST_F(OnboardingViewTest, FailedUploadsAreShownAndEnteringGoesOn)
-{
-    backend->addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/")),
-                      localbackend::Fault::status(500).persistent());
-    OnboardingView &v = makeView();
-    ASSERT_TRUE(prefilled());
-    v.continueToMark();
-    v.pickedLogoFile(markFile());
-    v.pickedWordmarkFile(wordmarkFile());
-    backend->clearRequests();
-
-    v.submit();
-    ASSERT_TRUE(entered());
-    // Neither image is prepared; the later message replaces the earlier one.
-    EXPECT_EQ(steps(), (QStringList{"upload logo.png", "upload wordmark.png", kComplete}));
-    EXPECT_FALSE(v.markStored());
-    EXPECT_EQ(state().phase().kind, AppPhase::Kind::ready);
-    EXPECT_EQ(v.errorMessage(), QStringLiteral("WORDMARK UPLOAD FAILED — YOU CAN ADD IT LATER IN SETTINGS"));
-}
-
-TEST_F(OnboardingViewTest, WithoutImagesEnteringCompletesAndAFailedCompletionAsksToTryAgain)
+TEST_F(OnboardingViewTest, FailedCompletionShowsItsMessageAndEnterAgain)
 {
     backend->addFault(rpcMatch(kComplete), localbackend::Fault::status(500, R"({"message":"boom"})"));
     OnboardingView &v = makeView();
     ASSERT_TRUE(prefilled());
-    v.continueToMark();
-    v.pickedLogoFile(markFile());
-    v.removeMark();
-    EXPECT_FALSE(v.removeMarkButton()->isVisible());
-    backend->clearRequests();
-
-    v.submit();
+    QTest::keyClick(&v, Qt::Key_Return);
+    ASSERT_EQ(v.model().step(), Step::mark);
+    QTest::mouseClick(v.enterButton(), Qt::LeftButton);
     ASSERT_TRUE(entered());
-    EXPECT_EQ(steps(), QStringList{kComplete});
     EXPECT_EQ(state().phase().kind, AppPhase::Kind::error);
-    EXPECT_TRUE(state().phase().text.startsWith(QStringLiteral("Onboarding failed: ")));
-    EXPECT_EQ(v.errorMessage(), QStringLiteral("SETUP FAILED. PLEASE TRY AGAIN."));
+    EXPECT_EQ(v.errorLabel()->text(), QStringLiteral("SETUP FAILED. PLEASE TRY AGAIN."));
+    EXPECT_TRUE(v.errorLabel()->isVisible());
     EXPECT_EQ(v.enterButton()->text(), QStringLiteral("[ ENTER ORVO TOVEL ]"));
     EXPECT_TRUE(v.enterButton()->isEnabled());
-}
-
-} // namespace
-} // namespace orvo::test
-
-namespace orvo::test {
-namespace {
-
-// The demo workspace's own answers store, record and prepare both images.
-TEST_F(OnboardingViewTest, DemoBackendStoresAndPreparesBothImages)
-{
-    OnboardingView &v = makeView();
-    ASSERT_TRUE(prefilled());
-    v.continueToMark();
-    v.pickedLogoFile(markFile());
-    v.pickedWordmarkFile(wordmarkFile());
-    v.submit();
-    ASSERT_TRUE(entered());
-    EXPECT_FALSE(v.errorMessage().has_value());
-    EXPECT_EQ(state().phase().kind, AppPhase::Kind::ready);
-    const QList<localbackend::FunctionCall> analyses =
-        backend->service<localbackend::FunctionsService>()->calls(QString::fromLatin1(kIngest));
-    ASSERT_EQ(analyses.size(), 2);
-    EXPECT_EQ(QJsonDocument::fromJson(analyses.first().request.body).object(),
-              (QJsonObject{{"action", "analyse"}, {"slot", "mark"}}));
-    EXPECT_EQ(rest().rpcCalls("orvo_tovel_update_tenant_logo").first().params,
-              (QJsonObject{{"p_logo_url", "tenants/6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61/logo.png"}}));
+    EXPECT_EQ(v.operatorNameField()->text(), QStringLiteral("Demo Owner"));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/launch/OnboardingBrandService.h"
+#include "backend/OnboardingBrandService.h"
 
 #include "platform/backend/functions/FunctionsClient.h"
 #include "platform/backend/rest/PostgrestClient.h"
@@ -14,7 +14,6 @@ namespace {
 
 struct SlotUpload
 {
-    BrandImagePrep::Slot prepSlot;
     QString fileStem;       // "logo", "wordmark"
     QString procedure;
     QString parameter;      // "p_logo_url", "p_wordmark_url"
@@ -24,26 +23,6 @@ struct SlotUpload
 QString basePath(QUuid tenantId)
 {
     return QStringLiteral("tenants/") + tenantId.toString(QUuid::WithoutBraces).toLower() + QLatin1Char('/');
-}
-
-struct PreparedUpload
-{
-    QString path;
-    QByteArray data;
-    StorageUploadOptions options;
-};
-
-PreparedUpload prepareUpload(QUuid tenantId, const QByteArray &data, const QString &extension, const SlotUpload &slot)
-{
-    const BrandImagePrep::Prepared prepared = BrandImagePrep::prepare(data, extension, slot.prepSlot);
-    PreparedUpload upload;
-    upload.path = basePath(tenantId) + slot.fileStem + QLatin1Char('.') + prepared.extension;
-    upload.data = prepared.data;
-    upload.options.contentType = prepared.extension == QLatin1String("jpg") ? QByteArray("image/jpeg")
-                                                                            : QByteArray("image/png");
-    upload.options.cacheMaxAge = std::chrono::seconds(3600);
-    upload.options.upsert = true;
-    return upload;
 }
 
 // The update procedure's first row must report success.
@@ -56,12 +35,17 @@ void checkRecorded(const QJsonValue &answer, const QString &fallbackFailure)
     throw BrandAssetError(message.isString() ? message.toString() : fallbackFailure);
 }
 
-QCoro::Task<void> uploadWith(BackendHttp http, QUuid tenantId, QByteArray data, QString extension, SlotUpload slot)
+QCoro::Task<void> uploadWith(BackendHttp http, QUuid tenantId, QByteArray data, QByteArray contentType, SlotUpload slot)
 {
-    const PreparedUpload upload = prepareUpload(tenantId, data, extension, slot);
+    const QString path =
+        basePath(tenantId) + slot.fileStem + QLatin1Char('.') + OnboardingBrandService::extensionFor(contentType);
+    StorageUploadOptions options;
+    options.contentType = contentType;
+    options.cacheMaxAge = std::chrono::seconds(3600);
+    options.upsert = true;
     const QString bucket = QString::fromLatin1(OnboardingBrandService::kBucket);
-    co_await StorageClient(http).upload(bucket, upload.path, upload.data, upload.options);
-    const QJsonObject params{{slot.parameter, upload.path}};
+    co_await StorageClient(http).upload(bucket, path, data, options);
+    const QJsonObject params{{slot.parameter, path}};
     const QJsonValue answer = co_await PostgrestClient(http).rpc(slot.procedure, params);
     checkRecorded(answer, slot.fallbackFailure);
 }
@@ -124,6 +108,11 @@ QString OnboardingBrandService::slotName(Slot slot)
     return QStringLiteral("wordmark_dark");
 }
 
+QString OnboardingBrandService::extensionFor(const QByteArray &contentType)
+{
+    return contentType == QByteArrayLiteral("image/jpeg") ? QStringLiteral("jpg") : QStringLiteral("png");
+}
+
 QString OnboardingBrandService::logoPath(QUuid tenantId, const QString &extension)
 {
     return basePath(tenantId) + QStringLiteral("logo.") + extension;
@@ -134,19 +123,18 @@ QString OnboardingBrandService::wordmarkPath(QUuid tenantId, const QString &exte
     return basePath(tenantId) + QStringLiteral("wordmark.") + extension;
 }
 
-QCoro::Task<void> OnboardingBrandService::uploadLogo(QUuid tenantId, QByteArray data, QString extension) const
+QCoro::Task<void> OnboardingBrandService::uploadLogo(QUuid tenantId, QByteArray data, QByteArray contentType) const
 {
-    return uploadWith(m_http, tenantId, std::move(data), std::move(extension),
-                      {BrandImagePrep::Slot::mark, QStringLiteral("logo"), QString::fromLatin1(kUpdateLogo),
-                       QStringLiteral("p_logo_url"), QStringLiteral("Failed to update logo")});
+    return uploadWith(m_http, tenantId, std::move(data), std::move(contentType),
+                      {QStringLiteral("logo"), QString::fromLatin1(kUpdateLogo), QStringLiteral("p_logo_url"),
+                       QStringLiteral("Failed to update logo")});
 }
 
-QCoro::Task<void> OnboardingBrandService::uploadWordmark(QUuid tenantId, QByteArray data, QString extension) const
+QCoro::Task<void> OnboardingBrandService::uploadWordmark(QUuid tenantId, QByteArray data, QByteArray contentType) const
 {
-    return uploadWith(m_http, tenantId, std::move(data), std::move(extension),
-                      {BrandImagePrep::Slot::wordmark, QStringLiteral("wordmark"),
-                       QString::fromLatin1(kUpdateWordmark), QStringLiteral("p_wordmark_url"),
-                       QStringLiteral("Failed to update wordmark")});
+    return uploadWith(m_http, tenantId, std::move(data), std::move(contentType),
+                      {QStringLiteral("wordmark"), QString::fromLatin1(kUpdateWordmark),
+                       QStringLiteral("p_wordmark_url"), QStringLiteral("Failed to update wordmark")});
 }
 
 QCoro::Task<void> OnboardingBrandService::analyseBrandAsset(Slot slot) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/launch/BrandImagePrep.h"
 #include "platform/backend/BackendHttp.h"
 
 #include <QByteArray>
@@ -21,7 +20,9 @@ public:
 };
 
 // The brand-image calls of first-run setup: store the organisation's mark or
-// wordmark for a workspace and ask the backend to prepare a stored slot.
+// wordmark for a workspace and ask the backend to prepare a stored slot. The
+// images arrive ready to store (bytes and their content type); decoding and
+// scaling them is the caller's business.
 // Stateless; every call keeps its own copy of the client, so the service may
 // go away while calls are in flight.
 class OnboardingBrandService final
@@ -38,17 +39,20 @@ public:
 
     explicit OnboardingBrandService(BackendHttp http);
 
+    // The stored file's extension for a content type: "jpg" for
+    // "image/jpeg", "png" for anything else.
+    static QString extensionFor(const QByteArray &contentType);
     // "tenants/<tenant id in lower case>/logo.<extension>" and ".../wordmark.<extension>".
     static QString logoPath(QUuid tenantId, const QString &extension);
     static QString wordmarkPath(QUuid tenantId, const QString &extension);
 
-    // Prepares the image again for its slot, uploads it (replacing an earlier
-    // one) and records its path for the workspace. Throws
-    // BrandImagePrep::PrepError, the storage or procedure error, or
-    // BrandAssetError with the server's message ("Failed to update logo" /
-    // "Failed to update wordmark" when it gives none).
-    QCoro::Task<void> uploadLogo(QUuid tenantId, QByteArray data, QString extension) const;
-    QCoro::Task<void> uploadWordmark(QUuid tenantId, QByteArray data, QString extension) const;
+    // Uploads the image (replacing an earlier one) under the slot's path
+    // with the content type's extension, and records the path for the
+    // workspace. Throws the storage or procedure error, or BrandAssetError
+    // with the server's message ("Failed to update logo" / "Failed to update
+    // wordmark" when it gives none) when the answer does not show success.
+    QCoro::Task<void> uploadLogo(QUuid tenantId, QByteArray data, QByteArray contentType) const;
+    QCoro::Task<void> uploadWordmark(QUuid tenantId, QByteArray data, QByteArray contentType) const;
 
     // Asks the backend to prepare the stored slot. Rethrows the call's error;
     // throws BrandAssetError("The image was saved, but it could not be

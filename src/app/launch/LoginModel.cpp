@@ -1,0 +1,226 @@
+#include "app/launch/LoginModel.h"
+
+#include "app/state/AppState.h"
+#include "backend/AuthService.h"
+#include "platform/async/LifetimeGuard.h"
+
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <QTimer>
+
+namespace orvo {
+
+LoginModel::LoginModel(AppState &state, LoginPurpose purpose, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_purpose(purpose)
+{
+}
+
+LoginModel::~LoginModel() = default;
+
+QString LoginModel::sendFailedText()
+{
+    return QStringLiteral("Could not send the code. Try again in a moment.");
+}
+
+QString LoginModel::notEligibleText()
+{
+    return QStringLiteral("This address is not attached to an organization.");
+}
+
+QString LoginModel::invalidCodeText()
+{
+    return QStringLiteral("That code is invalid or has expired. Request another.");
+}
+
+bool LoginModel::isValidAddress(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}"));
+    return pattern.match(text).hasMatch();
+}
+
+qsizetype LoginModel::visibleLength(const QString &text)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (graphemes.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QString LoginModel::receiptAddress(const QString &email)
+{
+    qsizetype begin = 0;
+    qsizetype end = email.size();
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (begin < end && blank(email.at(begin)))
+        ++begin;
+    while (end > begin && blank(email.at(end - 1)))
+        --end;
+    return email.sliced(begin, end - begin).toLower();
+}
+
+bool LoginModel::canSend() const
+{
+    return !m_isLoading && isValidAddress(m_email);
+}
+
+bool LoginModel::canVerify() const
+{
+    return !m_isLoading && visibleLength(m_code) >= kMinimumCodeLength;
+}
+
+void LoginModel::setEmail(const QString &email)
+{
+    if (m_email == email)
+        return;
+    m_email = email;
+    emit emailChanged();
+}
+
+void LoginModel::setCode(const QString &code)
+{
+    if (m_code == code)
+        return;
+    m_code = code;
+    emit codeChanged();
+}
+
+void LoginModel::send()
+{
+    if (m_isLoading)
+        return;
+    // The task frees itself when it ends; its guard drops results for a
+    // model that is gone.
+    runSend();
+}
+
+void LoginModel::verify()
+{
+    if (m_isLoading)
+        return;
+    runVerify();
+}
+
+void LoginModel::signOut()
+{
+    // The returned task is dropped on purpose: it frees itself when it ends.
+    m_state.signOut();
+}
+
+QCoro::Task<void> LoginModel::runSend()
+{
+    const QString address = m_email;
+    if (!isValidAddress(address))
+        co_return;
+    auto guard = LifetimeGuard(this);
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    AuthService &auth = m_state.auth();
+
+    bool eligible = false;
+    bool failed = false;
+    try {
+        eligible = co_await auth.isEligibleForLogin(address);
+    } catch (...) {
+        failed = true;
+    }
+    if (!guard)
+        co_return;
+    if (failed || !eligible) {
+        setErrorMessage(failed ? sendFailedText() : notEligibleText());
+        setLoading(false);
+        co_return;
+    }
+
+    try {
+        co_await auth.sendSignInCode(address);
+    } catch (...) {
+        failed = true;
+    }
+    if (!guard)
+        co_return;
+    if (failed) {
+        setErrorMessage(sendFailedText());
+        setLoading(false);
+        co_return;
+    }
+
+    m_sentTo = receiptAddress(address);
+    emit sentToChanged();
+    setPhase(LoginPhase::code);
+    setShowReceipt(true);
+    // Every successful send hides the receipt after its own wait; a later
+    // send does not move an earlier one's.
+    QTimer::singleShot(m_receiptDuration, this, [this] { setShowReceipt(false); });
+    setLoading(false);
+}
+
+QCoro::Task<void> LoginModel::runVerify()
+{
+    const QString address = m_email;
+    const QString code = m_code;
+    if (visibleLength(code) < kMinimumCodeLength)
+        co_return;
+    auto guard = LifetimeGuard(this);
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    AuthService &auth = m_state.auth();
+
+    // The code goes on exactly as typed: the server decides what it accepts.
+    bool failed = false;
+    try {
+        co_await auth.verifySignInCode(address, code);
+    } catch (...) {
+        failed = true;
+    }
+    if (!guard)
+        co_return;
+    if (failed) {
+        setErrorMessage(invalidCodeText());
+        setLoading(false);
+        co_return;
+    }
+    co_await m_state.completeSignIn();
+    if (!guard)
+        co_return;
+    setLoading(false);
+}
+
+void LoginModel::useDifferentAddress()
+{
+    setCode(QString());
+    setErrorMessage(std::nullopt);
+    // The form changes before the receipt goes, so it leaves without fading.
+    setPhase(LoginPhase::email);
+    setShowReceipt(false);
+}
+
+void LoginModel::setPhase(LoginPhase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    emit phaseChanged();
+}
+
+void LoginModel::setLoading(bool loading)
+{
+    m_isLoading = loading;
+    emit loadingChanged();
+}
+
+void LoginModel::setErrorMessage(std::optional<QString> message)
+{
+    m_errorMessage = std::move(message);
+    emit errorMessageChanged();
+}
+
+void LoginModel::setShowReceipt(bool show)
+{
+    m_showReceipt = show;
+    emit showsReceiptChanged();
+}
+
+} // namespace orvo

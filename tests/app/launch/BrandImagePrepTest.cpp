@@ -1,0 +1,100 @@
+#include "app/launch/BrandImagePrep.h"
+#include "app/launch/OnboardingTestSupport.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+// A PNG whose header claims a size that was never encoded.
+QByteArray pngHeaderClaiming(quint32 width, quint32 height)
+{
+    auto crc32 = [](const QByteArray &data) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char byte : data) {
+            crc ^= quint8(byte);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto be32 = [](quint32 v) {
+        const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    QByteArray ihdr = QByteArray("IHDR") + be32(width) + be32(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    // An empty first data chunk: readers stop at it when they only want the header.
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + be32(13) + ihdr + be32(crc32(ihdr)) + be32(0) + QByteArray("IDAT")
+           + be32(crc32("IDAT")) + be32(0) + QByteArray("IEND") + be32(crc32("IEND"));
+}
+
+TEST(BrandImagePrepTest, RefusalsComeBeforeDecodingAndAcceptedImagesAreReencoded)
+{
+    using Slot = BrandImagePrep::Slot;
+    using Kind = BrandImagePrep::PrepError::Kind;
+    struct Refusal
+    {
+        const char *name;
+        QByteArray data;
+        Slot slot;
+        Kind kind;
+        const char *description;
+    };
+    const QList<Refusal> refusals{
+        {"not an image", QByteArray("hello"), Slot::mark, Kind::unreadable, "Could not read the selected image."},
+        {"header claims 400 million pixels", pngHeaderClaiming(20000, 20000), Slot::wordmark, Kind::decodeBomb,
+         "This image is too large to open."},
+        {"mark 255 high", encoded(solid(400, 255), "PNG"), Slot::mark, Kind::tooSmallMark,
+         "The mark must be at least 256×256."},
+        {"wordmark 599 wide", encoded(solid(599, 100), "PNG"), Slot::wordmark, Kind::tooSmallWordmark,
+         "The wordmark must be at least 600px wide."},
+    };
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.name);
+        try {
+            BrandImagePrep::prepare(r.data, QStringLiteral("png"), r.slot);
+            ADD_FAILURE() << "accepted";
+        } catch (const BrandImagePrep::PrepError &e) {
+            EXPECT_EQ(e.kind(), r.kind);
+            EXPECT_EQ(e.description(), QString::fromUtf8(r.description));
+        }
+    }
+
+    struct Accepted
+    {
+        const char *name;
+        QImage image;
+        QString hint;
+        Slot slot;
+        const char *extension;
+        QSize size;
+    };
+    const QList<Accepted> accepted{
+        {"opaque with a jpg hint", solid(256, 256), "jpg", Slot::mark, "jpg", {256, 256}},
+        {"opaque with a jpeg hint", solid(256, 256), "jpeg", Slot::mark, "jpg", {256, 256}},
+        {"opaque with a png hint", solid(256, 256), "png", Slot::mark, "png", {256, 256}},
+        {"transparent with a jpg hint", solid(600, 90, QImage::Format_ARGB32), "jpg", Slot::wordmark, "png", {600, 90}},
+        {"longer side above 2000", solid(3000, 600), "png", Slot::wordmark, "png", {2000, 400}},
+        {"portrait always JPEG", solid(480, 300, QImage::Format_ARGB32), "png", Slot::portrait, "jpg", {240, 150}},
+    };
+    for (const Accepted &a : accepted) {
+        SCOPED_TRACE(a.name);
+        const BrandImagePrep::Prepared out = BrandImagePrep::prepare(encoded(a.image, "PNG"), a.hint, a.slot);
+        EXPECT_EQ(out.extension, QString::fromLatin1(a.extension));
+        const QByteArray contentType = a.extension == QByteArray("jpg") ? "image/jpeg" : "image/png";
+        EXPECT_EQ(out.contentType(), contentType);
+        const QImage decoded = QImage::fromData(out.data, a.extension == QByteArray("jpg") ? "JPG" : "PNG");
+        EXPECT_EQ(decoded.size(), a.size);
+    }
+
+    const QList<std::pair<QString, QString>> hints{
+        {"logo.JPEG", "jpg"}, {"logo.jpg", "jpg"}, {"logo.Jpeg", "jpg"}, {"logo.png", "png"},
+        {"logo", "png"},      {"logo.gif", "png"}};
+    for (const auto &[file, hint] : hints)
+        EXPECT_EQ(BrandImagePrep::extensionHint(file), hint) << file.toStdString();
+}
+
+} // namespace
+} // namespace orvo::test
