@@ -17,6 +17,12 @@ void settle(std::chrono::milliseconds time)
     waitUntil([] { return false; }, time);
 }
 
+QCoro::Task<void> countCheck(int *checks)
+{
+    ++*checks;
+    co_return;
+}
+
 // The first check waits a whole pause: a watch started with a workspace
 // that just opened does not check it again at once; stopping it ends it.
 TEST(StandingWatchTest, FirstCheckWaitsAFullPause)
@@ -24,10 +30,7 @@ TEST(StandingWatchTest, FirstCheckWaitsAFullPause)
     int checks = 0;
     StandingWatch watch;
     watch.setInterval(30ms);
-    watch.start([&checks]() -> QCoro::Task<void> {
-        ++checks;
-        co_return;
-    });
+    watch.start([&checks] { return countCheck(&checks); });
     EXPECT_EQ(checks, 0);
     ASSERT_TRUE(waitUntil([&] { return checks == 1; }, 5s));
     watch.stop();
