@@ -46,10 +46,14 @@ bool sidebarShows(AppState &state, TovelShellView &shell)
     const SidebarStores stores{&shell.settingsState(), &shell.outcomesState(), &shell.publishingState(),
                                &shell.samplesState(), &shell.session().connectionMonitor(), &shell.session().modules()};
     QStringList expected;
-    for (const SidebarRow &row : sidebarRows(state, stores))
+    const QList<SidebarRow> rows = sidebarRows(state, stores);
+    for (const SidebarRow &row : rows)
         expected << row.label;
     return waitUntil(
         [&] {
+            // The rows are drawn from the current values (the selection included)...
+            if (shell.sidebar()->rows() != rows)
+                return false;
             QStringList shown;
             for (const QToolButton *row : shell.sidebar()->findChildren<QToolButton *>()) {
                 if (row->isVisible())
