@@ -3,7 +3,6 @@
 #include "cache/CacheStore.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
-#include "platform/paths/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,16 +11,12 @@
 
 namespace orvo {
 
-CacheContainerProvider &CacheContainerProvider::shared()
-{
-    static CacheContainerProvider provider(AppPaths().subfolder(QStringLiteral("Cache")));
-    return provider;
-}
-
 CacheContainerProvider::CacheContainerProvider(QString root)
     : m_root(std::move(root))
 {
 }
+
+CacheContainerProvider::~CacheContainerProvider() = default;
 
 QString CacheContainerProvider::folderFor(const QUuid &tenantId) const
 {

@@ -12,15 +12,16 @@ namespace orvo {
 
 class CacheStore;
 
-// The open read cache of the workspace on screen; at most one is open. GUI
-// thread.
+// The open read cache of the workspace on screen; at most one is open. One
+// per application state. GUI thread.
 class CacheContainerProvider
 {
 public:
-    static CacheContainerProvider &shared();
-
     // Cache folders live below `root` (one sub-folder per tenant).
     explicit CacheContainerProvider(QString root);
+    ~CacheContainerProvider();
+    CacheContainerProvider(const CacheContainerProvider &) = delete;
+    CacheContainerProvider &operator=(const CacheContainerProvider &) = delete;
 
     // Opens that tenant's cache so the workspace's stores find it. A failure
     // is written to the console and not reported: the workspace opens without

@@ -212,7 +212,7 @@ void WorkspaceSession::runWorkspaceTask()
 {
     if (m_state.sessionGate() != TovelSessionGate::open)
         return;
-    CacheContainerProvider::shared().openStore(m_context.tenantId);
+    m_state.cache().openStore(m_context.tenantId);
     m_settings->adoptContext(m_context);
     m_publishing->adoptTenant(m_context.tenantId);
     QPointer<AppState> state(&m_state);
@@ -426,7 +426,7 @@ QCoro::Task<void> WorkspaceSession::workspaceRefresh(bool force)
     if (m_settings->canManageSettings()) {
         // Only what the cache no longer counts as fresh is read again.
         const auto stale = [this](CacheSyncEntity entity) {
-            CacheStore *store = CacheContainerProvider::shared().store();
+            CacheStore *store = m_state.cache().store();
             return !store || store->isStale(entity, now());
         };
         if (stale(CacheSyncEntity::tenantProfile)) {

@@ -273,11 +273,8 @@ void SidebarView::rebuild()
     m_rows = sidebarRows(m_state, m_stores);
     for (QWidget *column : {m_main, m_utilities}) {
         while (QLayoutItem *item = column->layout()->takeAt(0)) {
-            if (QWidget *old = item->widget()) {
-                // Hidden at once so a stale row is never drawn beside its successor.
-                old->hide();
-                old->deleteLater();
-            }
+            if (item->widget())
+                item->widget()->deleteLater();
             delete item;
         }
     }

@@ -4,7 +4,9 @@
 #include "app/state/SettingsSubarea.h"
 #include "backend/AuthService.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "cache/CacheContainerProvider.h"
 #include "platform/async/LifetimeGuard.h"
+#include "platform/paths/AppPaths.h"
 
 namespace orvo {
 
@@ -57,6 +59,13 @@ AppState::AppState(AuthService &auth, TenantService tenant, QString version, qin
 }
 
 AppState::~AppState() = default;
+
+CacheContainerProvider &AppState::cache()
+{
+    if (!m_cache)
+        m_cache = std::make_unique<CacheContainerProvider>(AppPaths().subfolder(QStringLiteral("Cache")));
+    return *m_cache;
+}
 
 // Published values: every write notifies, as observers expect.
 

@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -30,6 +31,7 @@ class QWidget;
 namespace orvo {
 
 class AuthService;
+class CacheContainerProvider;
 class TovelRequestDisposition;
 
 // What the workspace on screen lends the application state while it is
@@ -97,6 +99,9 @@ public:
     const NavigationGate &navigation() const noexcept { return m_navigation; }
 
     AuthService &auth() const noexcept { return m_auth; }
+    // The read cache of the open workspace (made on first use, under the
+    // private data folder); the workspace session reads it.
+    CacheContainerProvider &cache();
     const TenantService &tenant() const noexcept { return m_tenant; }
     qint64 accessGeneration() const noexcept { return m_accessGeneration; }
     const std::optional<QUuid> &workspaceUserId() const noexcept { return m_workspaceUserId; }
@@ -207,6 +212,7 @@ private:
     TovelSessionGate m_sessionGate = TovelSessionGate::open;
     QString m_workspaceIdentity;
     NavigationGate m_navigation;
+    std::unique_ptr<CacheContainerProvider> m_cache;
     qint64 m_accessGeneration = 0;
     std::optional<QUuid> m_workspaceUserId;
     bool m_observing = false;

@@ -265,9 +265,9 @@ QCoro::Task<void> AppState::resolveAccess(std::optional<TenantContext> preservin
         invalidateEditorialDesks();
     m_workspaceUserId = userId;
     ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(access.isReadOnly);
-    CacheContainerProvider &cache = CacheContainerProvider::shared();
-    cache.directorySession = this;
-    cache.openStore(access.tenantId);
+    CacheContainerProvider &provider = cache();
+    provider.directorySession = this;
+    provider.openStore(access.tenantId);
     setSessionGate(TovelSessionGate::open);
     setBackendSession(TovelBackendSessionState::active);
     if (!sameWorkspace) {
@@ -324,11 +324,11 @@ void AppState::invalidateEditorialDesks()
 {
     if (!m_workspaceUserId)
         return;
-    CacheContainerProvider &cache = CacheContainerProvider::shared();
-    if (!cache.tenantId() || !cache.store())
+    CacheContainerProvider &provider = cache();
+    if (!provider.tenantId() || !provider.store())
         return;
     try {
-        cache.store()->removeEditorialDesks(*cache.tenantId(), *m_workspaceUserId);
+        provider.store()->removeEditorialDesks(*provider.tenantId(), *m_workspaceUserId);
     } catch (const std::exception &error) {
         diagnostic(u"Editorial Desk", QStringLiteral("Could not invalidate saved issues: ") + QString::fromUtf8(error.what()));
     }

@@ -23,7 +23,7 @@ QCoro::Task<void> AppState::signOut()
     setSessionGate(TovelSessionGate::open);
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
     invalidateEditorialDesks();
-    CacheContainerProvider::shared().close();
+    cache().close();
 
     co_await m_auth.signOut();
     if (!guard)

@@ -36,7 +36,7 @@ TEST_F(Access, SignInResolvesAndOpensTheWorkspace)
     EXPECT_EQ(s.workspaceIdentity().size(), 73);
     EXPECT_EQ(s.workspaceUserId(), userId());
     EXPECT_EQ(guardState(), TovelBackendSessionState::active);
-    EXPECT_EQ(CacheContainerProvider::shared().tenantId(), tenantId());
+    EXPECT_EQ(s.cache().tenantId(), tenantId());
     EXPECT_NE(s.moduleAvailability(), std::nullopt);
     EXPECT_EQ(s.moduleAvailabilityRevision(), 1);
 
@@ -335,13 +335,13 @@ TEST_F(Access, EditorialDeskCopiesGoWhenTheWorkspaceChanges)
 {
     AppState &s = newState();
     signInAndOpen();
-    CacheStore *store = CacheContainerProvider::shared().store();
+    CacheStore *store = s.cache().store();
     ASSERT_TRUE(store);
     store->database().exec(QStringLiteral("INSERT INTO editorial_desks VALUES ('%1', '%2', 'issue', x'00', 'now')")
                                .arg(uuidText(tenantId()), uuidText(userId())));
     const auto count = [&] {
         SqliteStatement query =
-            CacheContainerProvider::shared().store()->database().prepare(QStringLiteral("SELECT count(*) FROM editorial_desks"));
+            s.cache().store()->database().prepare(QStringLiteral("SELECT count(*) FROM editorial_desks"));
         query.step();
         return query.columnInt64(0);
     };

@@ -37,7 +37,7 @@ TEST_F(SignOut, TearsTheWorkspaceDownBeforeTellingTheBackend)
     EXPECT_FALSE(s.hasStandingWatch());
     EXPECT_EQ(s.sessionGate(), TovelSessionGate::open);
     EXPECT_EQ(guardState(), TovelBackendSessionState::none);
-    EXPECT_EQ(CacheContainerProvider::shared().store(), nullptr);
+    EXPECT_EQ(s.cache().store(), nullptr);
     // ...while the identity and the module wait for the backend's answer.
     EXPECT_FALSE(s.workspaceIdentity().isEmpty());
     EXPECT_EQ(s.selectedModule(), TovelModule::events);
@@ -75,14 +75,14 @@ TEST_F(SignOut, WorksWithoutAWorkspaceAndWhenTheCleanUpFails)
     EXPECT_EQ(s.phase().kind, Kind::unauthenticated);
 
     signInAndOpen();
-    CacheContainerProvider::shared().store()->database().exec(QStringLiteral("DROP TABLE editorial_desks"));
+    s.cache().store()->database().exec(QStringLiteral("DROP TABLE editorial_desks"));
     DiagnosticCapture capture;
     await(s.signOut(), kAuthFinishes);
     EXPECT_EQ(s.phase().kind, Kind::unauthenticated);
     EXPECT_TRUE(capture.contains(u"[Editorial Desk] Could not invalidate saved issues: "))
         << capture.lines().join(QLatin1Char('\n')).toStdString();
     // Later tests open the same cache file again.
-    const QString file = CacheContainerProvider::shared().folderFor(tenantId()) + QStringLiteral("/cache.sqlite");
+    const QString file = s.cache().folderFor(tenantId()) + QStringLiteral("/cache.sqlite");
     ASSERT_TRUE(QFile::remove(file));
 }
 

@@ -44,7 +44,6 @@ protected:
     {
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
         ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
-        CacheContainerProvider::shared().close();
     }
 
     // A new run of the console and its application state.
