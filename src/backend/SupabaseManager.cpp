@@ -91,11 +91,21 @@ QUrl SupabaseManager::normalizedBaseURL(const QString &host)
     const QString lowered = trimmed.toLower();
     if (lowered.startsWith(QLatin1String("http://")))
         throw ConfigurationError(QStringLiteral("Orvo Tovel release builds use HTTPS."));
-    const QString withScheme = lowered.startsWith(QLatin1String("https://")) ? trimmed
-                                                                              : QStringLiteral("https://") + trimmed;
-    const QUrl url(withScheme, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        throw ConfigurationError(QStringLiteral("Invalid SUPABASE_HOST: ") + trimmed);
+    const bool hasScheme = lowered.startsWith(QLatin1String("https://"));
+    const QString withScheme = hasScheme ? trimmed : QStringLiteral("https://") + trimmed;
+    QUrl url(withScheme, QUrl::StrictMode);
+    // Only a bare origin works: another scheme would be read as a host, user
+    // information would be sent along, and a path, query or fragment would
+    // prefix every request and escape the request guard's path rules.
+    const bool otherScheme = !hasScheme && trimmed.contains(QLatin1String("://"));
+    const QString path = url.path();
+    if (!url.isValid() || url.host().isEmpty() || otherScheme || !url.userInfo().isEmpty() || url.hasQuery()
+        || url.hasFragment() || (!path.isEmpty() && path != QLatin1String("/"))) {
+        // A password in the value is never repeated back.
+        const QString shown = url.userInfo().isEmpty() ? trimmed : url.toString(QUrl::RemoveUserInfo);
+        throw ConfigurationError(QStringLiteral("Invalid SUPABASE_HOST: ") + shown);
+    }
+    url.setPath(QString());
     return url;
 }
 

@@ -36,10 +36,11 @@ TEST(SupabaseManagerTest, NormalizesTheHost)
     };
     const std::vector<Row> rows{
         // Qt keeps hosts in lower case; the path keeps its case.
-        {QStringLiteral(" \t MyProject.Supabase.co/Base \r\n"), QStringLiteral("https://myproject.supabase.co/Base")},
+        {QStringLiteral(" \t MyProject.Supabase.co \r\n"), QStringLiteral("https://myproject.supabase.co")},
+        {QStringLiteral("abcd.supabase.co/"), QStringLiteral("https://abcd.supabase.co")},
         {QStringLiteral("abcd.supabase.co"), QStringLiteral("https://abcd.supabase.co")},
         {QStringLiteral("https://abcd.supabase.co"), QStringLiteral("https://abcd.supabase.co")},
-        {QStringLiteral("hTtPs://abcd.supabase.co:8443/x"), QStringLiteral("https://abcd.supabase.co:8443/x")},
+        {QStringLiteral("hTtPs://abcd.supabase.co:8443/"), QStringLiteral("https://abcd.supabase.co:8443")},
         {QStringLiteral("127.0.0.1:54321"), QStringLiteral("https://127.0.0.1:54321")},
         {QStringLiteral("[::1]:54321"), QStringLiteral("https://[::1]:54321")},
         {QStringLiteral("http://abcd.supabase.co"), QStringLiteral("stop: ") + kHttpsOnly},
@@ -51,6 +52,14 @@ TEST(SupabaseManagerTest, NormalizesTheHost)
         {QStringLiteral(" \n "), QStringLiteral("stop: Invalid SUPABASE_HOST: ")},
         {QStringLiteral("$(SUPABASE_HOST)"), QStringLiteral("stop: Invalid SUPABASE_HOST: $(SUPABASE_HOST)")},
         {QStringLiteral(" my project.co "), QStringLiteral("stop: Invalid SUPABASE_HOST: my project.co")},
+        // Values that could only misdirect requests: another scheme, user
+        // information, a path, a query or a fragment.
+        {QStringLiteral("ftp://example.com"), QStringLiteral("stop: Invalid SUPABASE_HOST: ftp://example.com")},
+        {QStringLiteral("https://user:pw@abcd.supabase.co"),
+         QStringLiteral("stop: Invalid SUPABASE_HOST: https://abcd.supabase.co")},
+        {QStringLiteral("abcd.supabase.co/base"), QStringLiteral("stop: Invalid SUPABASE_HOST: abcd.supabase.co/base")},
+        {QStringLiteral("abcd.supabase.co?x=1"), QStringLiteral("stop: Invalid SUPABASE_HOST: abcd.supabase.co?x=1")},
+        {QStringLiteral("abcd.supabase.co#top"), QStringLiteral("stop: Invalid SUPABASE_HOST: abcd.supabase.co#top")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.host.toStdString());
