@@ -37,7 +37,7 @@ TovelRequestDisposition WorkspaceStore::reportFailure(std::exception_ptr failure
     const TovelRequestDisposition disposition(TovelRequestFacts::fromError(failure, hasSession));
     if (m_state) {
         // The state's reaction runs on its own; the store answers at once.
-        m_state->handle(disposition);
+        m_state->runDetached(m_state->handle(disposition));
     }
     return disposition;
 }

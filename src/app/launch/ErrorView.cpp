@@ -42,8 +42,8 @@ ErrorView::ErrorView(AppState &state, QString message, QWidget *parent)
 
     // Each press starts its own call; the returned tasks are dropped on
     // purpose: they free themselves when they end.
-    connect(m_retry, &QAbstractButton::clicked, &state, [&state] { state.retryConnection(); });
-    connect(m_signOut, &QAbstractButton::clicked, &state, [&state] { state.signOut(); });
+    connect(m_retry, &QAbstractButton::clicked, &state, [&state] { state.runDetached(state.retryConnection()); });
+    connect(m_signOut, &QAbstractButton::clicked, &state, [&state] { state.runDetached(state.signOut()); });
 }
 
 ErrorView::~ErrorView() = default;

@@ -106,7 +106,7 @@ void LoginModel::verify()
 void LoginModel::signOut()
 {
     // The returned task is dropped on purpose: it frees itself when it ends.
-    m_state.signOut();
+    m_state.runDetached(m_state.signOut());
 }
 
 QCoro::Task<void> LoginModel::runSend()

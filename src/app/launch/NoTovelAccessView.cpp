@@ -77,7 +77,7 @@ NoTovelAccessView::NoTovelAccessView(AppState &state, QString reason, QWidget *p
     connect(m_claim, &QAbstractButton::clicked, this, [this] { startClaim(); });
     // Stays enabled during a claim. The returned task is dropped on purpose:
     // it frees itself when it ends.
-    connect(m_signOut, &QAbstractButton::clicked, &m_state, [this] { m_state.signOut(); });
+    connect(m_signOut, &QAbstractButton::clicked, &m_state, [this] { m_state.runDetached(m_state.signOut()); });
     refresh();
 }
 

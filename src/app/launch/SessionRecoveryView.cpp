@@ -34,7 +34,7 @@ SessionRecoveryView::SessionRecoveryView(AppState &state, QWidget *parent)
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
     // Every press starts its own retry; the state copes with repeats. The
     // returned task is dropped on purpose: it frees itself when it ends.
-    connect(m_retry, &QAbstractButton::clicked, &state, [&state] { state.retryConnection(); });
+    connect(m_retry, &QAbstractButton::clicked, &state, [&state] { state.runDetached(state.retryConnection()); });
 }
 
 SessionRecoveryView::~SessionRecoveryView() = default;

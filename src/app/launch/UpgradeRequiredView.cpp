@@ -72,7 +72,7 @@ UpgradeRequiredView::UpgradeRequiredView(AppState &state, QString minVersion, qi
 
     connect(m_download, &QAbstractButton::clicked, this, [this] { openDownloadPage(); });
     // The returned task is dropped on purpose: it frees itself when it ends.
-    connect(m_signOut, &QAbstractButton::clicked, &state, [&state] { state.signOut(); });
+    connect(m_signOut, &QAbstractButton::clicked, &state, [&state] { state.runDetached(state.signOut()); });
 }
 
 UpgradeRequiredView::~UpgradeRequiredView() = default;

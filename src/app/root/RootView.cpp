@@ -54,8 +54,7 @@ bool RootView::isFadingIn() const
 
 void RootView::openUrl(QUrl url)
 {
-    // The returned task is dropped on purpose: it frees itself when it ends.
-    m_state.handleOpenURL(std::move(url));
+    m_state.runDetached(m_state.handleOpenURL(std::move(url)));
 }
 
 void RootView::showEvent(QShowEvent *event)

@@ -10,7 +10,7 @@ void startOnce(AppState &state)
         return;
     state.startedBootstrap = true;
     // The returned task is dropped on purpose: it frees itself when it ends.
-    state.bootstrap();
+    state.runDetached(state.bootstrap());
 }
 
 } // namespace orvo

@@ -205,7 +205,7 @@ void TovelShellView::buildNormal()
                                           if (url.scheme() == QLatin1String("https") && !url.host().isEmpty())
                                               QDesktopServices::openUrl(url);
                                       },
-                                      [this] { m_state.retryConnection(); }},
+                                      [this] { m_state.runDetached(m_state.retryConnection()); }},
                                      this);
     layout->addWidget(m_banners);
 
@@ -248,7 +248,7 @@ void TovelShellView::buildNormal()
     m_avatar->setObjectName(QStringLiteral("workspaceAvatar"));
     connect(m_avatar, &QAbstractButton::clicked, this, [this] { openWorkspaceSettings(); });
     row->addWidget(m_avatar);
-    auto *signOut = new TopBarSignOutButton([this] { m_state.signOut(); }, actions);
+    auto *signOut = new TopBarSignOutButton([this] { m_state.runDetached(m_state.signOut()); }, actions);
     signOut->setObjectName(QStringLiteral("signOut"));
     row->addWidget(signOut);
     bar->addWidget(actions);
@@ -279,7 +279,7 @@ void TovelShellView::buildNormal()
     panelText->setMaximumWidth(420);
     panel->addWidget(panelText, 0, Qt::AlignHCenter);
     auto *signIn = chromeButton(QStringLiteral("[ SIGN IN ]"), QStringLiteral("storageSignIn"), m_storagePanel);
-    connect(signIn, &QPushButton::clicked, this, [this] { m_state.signOut(); });
+    connect(signIn, &QPushButton::clicked, this, [this] { m_state.runDetached(m_state.signOut()); });
     panel->addWidget(signIn, 0, Qt::AlignHCenter);
     panel->addStretch(1);
 

@@ -5,7 +5,9 @@
 #include "backend/AuthService.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "cache/CacheContainerProvider.h"
+#include "platform/async/CancelledError.h"
 #include "platform/async/LifetimeGuard.h"
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/paths/AppPaths.h"
 
 namespace orvo {
@@ -59,6 +61,30 @@ AppState::AppState(AuthService &auth, TenantService tenant, QString version, qin
 }
 
 AppState::~AppState() = default;
+
+void AppState::runDetached(QCoro::Task<void> task)
+{
+    // The returned task frees itself when it ends.
+    awaitDetached(QPointer<AppState>(this), std::move(task));
+}
+
+QCoro::Task<void> AppState::awaitDetached(QPointer<AppState> state, QCoro::Task<void> task)
+{
+    QString failure;
+    try {
+        co_await std::move(task);
+        co_return;
+    } catch (const CancelledError &) {
+        co_return;
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    diagnostic(u"App", QStringLiteral("a step failed unexpectedly: ") + failure);
+    if (state && state->m_phase.kind != AppPhase::Kind::error)
+        state->setPhase(AppPhase::error(QStringLiteral("Orvo Tovel could not continue: ") + failure));
+}
 
 CacheContainerProvider &AppState::cache()
 {

@@ -132,6 +132,11 @@ public:
     // The Overview's focused card adds and removes members; emptied with every new generation.
     QSet<FocusedWorkspace> clearFocusedWorkspaces;
 
+    // Runs a task nobody awaits (a click, start-up, a link): a failure it
+    // throws is written to the console and ends on the error screen, never
+    // lost inside the coroutine.
+    void runDetached(QCoro::Task<void> task);
+
     // The one way the gate changes; a gate other than open stops the live work.
     void setSessionGate(TovelSessionGate gate);
 
@@ -200,6 +205,7 @@ private:
     // session active (the conditions of every live workspace read); else none.
     const TenantContext *liveReadyContext() const;
     std::optional<QUuid> sessionUserId() const;
+    static QCoro::Task<void> awaitDetached(QPointer<AppState> state, QCoro::Task<void> task);
     // The failure of a resolution step, applied unless the run is stale.
     QCoro::Task<void> applyResolutionFailure(std::exception_ptr error, bool preserving);
 

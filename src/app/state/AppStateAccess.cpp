@@ -265,9 +265,17 @@ QCoro::Task<void> AppState::resolveAccess(std::optional<TenantContext> preservin
         invalidateEditorialDesks();
     m_workspaceUserId = userId;
     ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(access.isReadOnly);
-    CacheContainerProvider &provider = cache();
-    provider.directorySession = this;
-    provider.openStore(access.tenantId);
+    CacheContainerProvider *provider = nullptr;
+    try {
+        provider = &cache();
+    } catch (const std::exception &error) {
+        // Without a private data folder nothing of the workspace can be kept.
+        diagnostic(u"App", QStringLiteral("the data folder cannot be used"));
+        setPhase(AppPhase::error(QStringLiteral("The data folder cannot be used: ") + QString::fromUtf8(error.what())));
+        co_return;
+    }
+    provider->directorySession = this;
+    provider->openStore(access.tenantId);
     setSessionGate(TovelSessionGate::open);
     setBackendSession(TovelBackendSessionState::active);
     if (!sameWorkspace) {
@@ -324,7 +332,10 @@ void AppState::invalidateEditorialDesks()
 {
     if (!m_workspaceUserId)
         return;
-    CacheContainerProvider &provider = cache();
+    // No cache made yet: nothing was saved.
+    if (!m_cache)
+        return;
+    CacheContainerProvider &provider = *m_cache;
     if (!provider.tenantId() || !provider.store())
         return;
     try {

@@ -23,7 +23,8 @@ QCoro::Task<void> AppState::signOut()
     setSessionGate(TovelSessionGate::open);
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
     invalidateEditorialDesks();
-    cache().close();
+    if (m_cache)
+        m_cache->close();
 
     co_await m_auth.signOut();
     if (!guard)

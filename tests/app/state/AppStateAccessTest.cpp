@@ -2,7 +2,11 @@
 
 #include "backend/TovelAccessError.h"
 #include "cache/CacheStore.h"
+#include "platform/paths/AppPaths.h"
 #include "platform/sqlite/SqliteStatement.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace orvo::test {
 namespace {
@@ -351,6 +355,41 @@ TEST_F(Access, EditorialDeskCopiesGoWhenTheWorkspaceChanges)
     EXPECT_EQ(count(), 1);
     await(s.completeSignIn(), kAuthFinishes);
     EXPECT_EQ(count(), 0);
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// A data folder that cannot hold the read cache ends start-up on the error
+// screen naming the folder, not on the launch spinner.
+TEST_F(AppStateTest, UnusableDataFolderShowsAnErrorNamingIt)
+{
+    const QString cacheFolder = QDir(AppPaths().root()).filePath(QStringLiteral("Cache"));
+    QDir(cacheFolder).removeRecursively();
+    QFile blocker(cacheFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    AppState &s = newState();
+    signInAndOpen();
+    QFile::remove(cacheFolder);
+    EXPECT_EQ(s.phase().kind, AppPhase::Kind::error);
+    EXPECT_TRUE(s.phase().text.contains(QDir::toNativeSeparators(cacheFolder))) << s.phase().text.toStdString();
+}
+
+// A task nobody awaits that fails unexpectedly ends on the error screen.
+TEST_F(AppStateTest, DetachedFailureEndsOnTheErrorScreen)
+{
+    AppState &s = newState();
+    s.runDetached([]() -> QCoro::Task<void> {
+        throw std::runtime_error("boom");
+        co_return;
+    }());
+    EXPECT_EQ(s.phase().kind, AppPhase::Kind::error);
+    EXPECT_TRUE(s.phase().text.endsWith(QStringLiteral("boom")));
 }
 
 } // namespace
