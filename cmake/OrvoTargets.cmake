@@ -11,38 +11,78 @@ if(ORVO_SANITIZE)
   add_link_options(-fsanitize=${ORVO_SANITIZE})
 endif()
 
+# Two precompiled-header families. Core (Qt Core, Network, WebSockets, QCoro,
+# SQLite) is for the layers below the UI: src/platform, src/backend, src/cache
+# and the stand-in. GUI (core plus QtGui and QtWidgets) is for everything that
+# shows something. A core target has no QtGui/QtWidgets header in its
+# precompiled header, no such include path and no such macro, so a GUI include
+# there does not compile.
+#
 # GCC refuses a precompiled header when a macro defined while building it is
-# missing in the consumer, so every consumer sees the Qt module macros the
-# header was built with (Qt's QT_<MODULE>_LIB), whatever it links itself.
-add_library(orvo_pch_macros INTERFACE)
-target_compile_definitions(orvo_pch_macros INTERFACE
-  QT_CORE_LIB QT_GUI_LIB QT_WIDGETS_LIB QT_NETWORK_LIB QT_WEBSOCKETS_LIB QT_DBUS_LIB)
+# missing in the consumer, so every target of a family sees the Qt module
+# macros (Qt's QT_<MODULE>_LIB) its header was built with, whatever it links
+# itself. QT_DBUS_LIB comes with QtKeychain, which the platform kit links.
+add_library(orvo_core_macros INTERFACE)
+target_compile_definitions(orvo_core_macros INTERFACE
+  QT_CORE_LIB QT_NETWORK_LIB QT_WEBSOCKETS_LIB QT_DBUS_LIB)
+add_library(orvo_gui_macros INTERFACE)
+target_link_libraries(orvo_gui_macros INTERFACE orvo_core_macros)
+target_compile_definitions(orvo_gui_macros INTERFACE QT_GUI_LIB QT_WIDGETS_LIB)
 
-# Applies our settings to a target. Every target reuses one precompiled header
-# (compiling a private one per target costs ~15 s and ~200 MB each).
+# Applies our settings to a target: orvo_configure_target(<target> [CORE] [TEST]).
+# The target reuses its family's precompiled header, GUI unless CORE is given
+# (compiling a private one per target costs ~15 s and ~200 MB each); TEST
+# picks the family's test header (the same plus GoogleTest).
 function(orvo_configure_target target)
-  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
-  target_link_libraries(${target} PRIVATE orvo_warnings orvo_pch_macros)
-  if(ARG_TEST)
-    target_precompile_headers(${target} REUSE_FROM orvo_test_pch)
+  cmake_parse_arguments(ARG "CORE;TEST" "" "" ${ARGN})
+  if(ARG_CORE)
+    set(family core)
   else()
-    target_precompile_headers(${target} REUSE_FROM orvo_pch)
+    set(family gui)
+  endif()
+  target_link_libraries(${target} PRIVATE orvo_warnings orvo_${family}_macros)
+  if(ARG_TEST)
+    target_precompile_headers(${target} REUSE_FROM orvo_${family}_test_pch)
+  else()
+    target_precompile_headers(${target} REUSE_FROM orvo_${family}_pch)
   endif()
 endfunction()
 
 # A static library for one area of the source tree; sources are added by the
 # area's sub-folders with target_sources().
+#   orvo_add_library(<target> [CORE] [DEPENDS <area library>...])
+# CORE: no UI (see above). Otherwise the library is in the GUI family and
+# links QtGui and QtWidgets. DEPENDS: the area libraries it builds on (public),
+# only those it needs.
 function(orvo_add_library target)
+  cmake_parse_arguments(ARG "CORE" "" "DEPENDS" ${ARGN})
   add_library(${target} STATIC)
-  orvo_configure_target(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  if(ARG_CORE)
+    orvo_configure_target(${target} CORE)
+  else()
+    orvo_configure_target(${target})
+    target_link_libraries(${target} PUBLIC Qt6::Gui Qt6::Widgets)
+  endif()
+  if(ARG_DEPENDS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  endif()
 endfunction()
 
 # One GoogleTest executable per area; suites live in its sub-folders.
+#   orvo_add_test_executable(<target> [CORE])
+# CORE: the test main runs a QCoreApplication and nothing links QtGui; for
+# areas whose tests show no widget.
 function(orvo_add_test_executable target)
+  cmake_parse_arguments(ARG "CORE" "" "" ${ARGN})
   add_executable(${target})
-  orvo_configure_target(${target} TEST)
-  target_link_libraries(${target} PRIVATE orvo_test_support)
+  if(ARG_CORE)
+    orvo_configure_target(${target} CORE TEST)
+    target_link_libraries(${target} PRIVATE orvo_core_test_support)
+  else()
+    orvo_configure_target(${target} TEST)
+    target_link_libraries(${target} PRIVATE orvo_test_support)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -1,4 +1,8 @@
+#ifdef QT_WIDGETS_LIB
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -6,6 +10,8 @@
 
 #include <cstdlib>
 
+// Built once per precompiled-header family: with QtWidgets (the GUI test
+// support) the tests run under a QApplication, else under a QCoreApplication.
 // gtest first: discovery runs the binary with --gtest_list_tests and must not
 // need a display. Widgets render offscreen unless the caller chose a platform.
 int main(int argc, char **argv)
@@ -28,8 +34,12 @@ int main(int argc, char **argv)
         qputenv("XDG_RUNTIME_DIR", QDir(home.path()).filePath("runtime").toLocal8Bit());
     }
 
+#ifdef QT_WIDGETS_LIB
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orvo"));
-    QApplication::setApplicationName(QStringLiteral("Orvo Tovel Tests"));
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    QCoreApplication::setOrganizationName(QStringLiteral("Orvo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orvo Tovel Tests"));
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 #include "app/updater/TovelSparkle.h"
 
 #include "platform/settings/BuildSettings.h"
-#include "platform/updater/StandardUserDriver.h"
+#include "app/updater/StandardUserDriver.h"
 
 #include <utility>
 
@@ -24,7 +24,7 @@ TovelSparkle::Configuration TovelSparkle::Configuration::fromSettings(const Buil
 
 TovelSparkle::TovelSparkle(QNetworkAccessManager *network, QObject *parent)
     : TovelSparkle(Configuration::fromSettings(BuildSettings()), std::make_unique<StandardUserDriver>(), network,
-                   &Updater::openWithSystem, parent)
+                   &StandardUserDriver::openWithSystem, parent)
 {
 }
 

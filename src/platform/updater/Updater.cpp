@@ -6,7 +6,6 @@
 #include "platform/json/JsonError.h"
 #include "platform/updater/UpdaterUserDriver.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QMetaEnum>
@@ -124,7 +123,6 @@ Updater::Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString>
     , m_version(parseVersion(version))
     , m_build(build)
     , m_network(network)
-    , m_opener(&Updater::openWithSystem)
 {
     if (publicKey && !publicKey->trimmed().isEmpty()) {
         m_publicKey = Ed25519PublicKey::fromBase64(*publicKey);
@@ -144,7 +142,7 @@ Updater::~Updater()
 
 void Updater::setOpener(Opener opener)
 {
-    m_opener = opener ? std::move(opener) : Opener(&Updater::openWithSystem);
+    m_opener = std::move(opener);
 }
 
 void Updater::setTransferTimeout(std::chrono::milliseconds timeout)
@@ -168,11 +166,6 @@ bool Updater::start()
     m_started = true;
     emit canCheckForUpdatesChanged(canCheckForUpdates());
     return true;
-}
-
-bool Updater::openWithSystem(const QUrl &url)
-{
-    return QDesktopServices::openUrl(url);
 }
 
 template <typename... Args, typename F>
@@ -329,7 +322,7 @@ void Updater::openReleasePage()
     m_stage = Stage::Installing;
     const QUrl page = m_release.pageUrl;
     QPointer<Updater> self(this);
-    const bool opened = m_opener(page);
+    const bool opened = m_opener && m_opener(page);
     if (!self)
         return;
     if (!opened) {
@@ -424,7 +417,7 @@ void Updater::onReadyToInstallChoice(ReadyToInstallChoice choice)
     if (!self || !isAt(session, Stage::Installing))
         return;
     const QString path = m_packagePath;
-    const bool opened = m_opener(QUrl::fromLocalFile(path));
+    const bool opened = m_opener && m_opener(QUrl::fromLocalFile(path));
     if (!self || !isAt(session, Stage::Installing))
         return;
     if (!opened) {

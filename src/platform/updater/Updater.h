@@ -50,7 +50,9 @@ public:
             qint64 build, QNetworkAccessManager *network, QObject *parent = nullptr);
     ~Updater() override;
 
-    // Default: openWithSystem().
+    // Default (and after setting an empty one): none, so every hand-over
+    // fails as "nothing took it". The system's opener needs the GUI, which
+    // this layer does not link; the application gives it.
     void setOpener(Opener opener);
     // How long a transfer may go without any data before it fails.
     void setTransferTimeout(std::chrono::milliseconds timeout);
@@ -70,9 +72,6 @@ public:
 
     // Starts a session; does nothing unless canCheckForUpdates().
     void checkForUpdates();
-
-    // QDesktopServices::openUrl.
-    static bool openWithSystem(const QUrl &url);
 
 signals:
     void canCheckForUpdatesChanged(bool canCheck);

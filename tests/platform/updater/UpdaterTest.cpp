@@ -276,6 +276,7 @@ TEST_F(UpdaterTest, FailedDownloadOrHandOverIsAnErrorAndLeavesNothing)
 {
     const QByteArray package("package");
     const QString path = QStringLiteral("/updates/pkg.deb");
+    bool withoutOpener = false;
     const struct
     {
         const char *name;
@@ -298,8 +299,14 @@ TEST_F(UpdaterTest, FailedDownloadOrHandOverIsAnErrorAndLeavesNothing)
         {"system refuses the package", [this] { opened.accept = false; },
          eventsOf({"check", "found 0.2.0", "download", "ready", "installing", "error", "dismiss"}),
          QStringLiteral("The update could not be opened.")},
+        // This layer has no system opener of its own.
+        {"no opener given", [&] { withoutOpener = true; },
+         eventsOf({"check", "found 0.2.0", "download", "ready", "installing", "error", "dismiss"}),
+         QStringLiteral("The update could not be opened.")},
     };
     for (const auto &c : cases) {
+        opened.accept = true;
+        withoutOpener = false;
         backend->clearRoutes();
         backend->clearFaults();
         servePackage(path, package);
@@ -309,6 +316,8 @@ TEST_F(UpdaterTest, FailedDownloadOrHandOverIsAnErrorAndLeavesNothing)
         driver.foundReply = UpdateFoundChoice::Install;
         driver.readyReply = ReadyToInstallChoice::Install;
         auto updater = makeUpdater(&driver, signer.publicKeyBase64());
+        if (withoutOpener)
+            updater->setOpener({});
         updater->setTransferTimeout(500ms);
         ASSERT_TRUE(updater->start());
 

@@ -1,7 +1,8 @@
-#include "platform/updater/StandardUserDriver.h"
+#include "app/updater/StandardUserDriver.h"
 
 #include "platform/updater/ReleaseFeed.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -52,6 +53,11 @@ StandardUserDriver::~StandardUserDriver()
     closeSessionDialogs();
     for (const QPointer<QMessageBox> &notice : std::as_const(m_notices))
         closeQuietly(notice);
+}
+
+bool StandardUserDriver::openWithSystem(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
 }
 
 QMessageBox *StandardUserDriver::messageBox(int icon, const QString &objectName, const QString &text,

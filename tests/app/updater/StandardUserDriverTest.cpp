@@ -1,4 +1,4 @@
-#include "platform/updater/StandardUserDriver.h"
+#include "app/updater/StandardUserDriver.h"
 
 #include "platform/updater/ReleaseFeed.h"
 #include "support/Await.h"

@@ -9,6 +9,7 @@
 
 class QMessageBox;
 class QProgressDialog;
+class QUrl;
 class QWidget;
 
 namespace orvo {
@@ -27,6 +28,10 @@ public:
     explicit StandardUserDriver(QWidget *parentWindow = nullptr, QObject *parent = nullptr);
     // Closes every dialog it opened, without answering.
     ~StandardUserDriver() override;
+
+    // The system's handler for a URL (QDesktopServices::openUrl): the opener
+    // the console gives its Updater.
+    static bool openWithSystem(const QUrl &url);
 
     void showUserInitiatedUpdateCheck(std::function<void()> cancel) override;
     void showUpdateFound(const Release &release, std::function<void(UpdateFoundChoice)> reply) override;

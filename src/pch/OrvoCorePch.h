@@ -1,5 +1,7 @@
-// Headers nearly every translation unit includes. Specific headers only, never
-// a module's umbrella header: the umbrella doubles the cost of every compile.
+// Headers nearly every translation unit includes, for the core family: Qt
+// Core, Network and WebSockets, QCoro and SQLite, nothing of QtGui or
+// QtWidgets (see cmake/OrvoTargets.cmake). Specific headers only, never a
+// module's umbrella header: the umbrella doubles the cost of every compile.
 #pragma once
 
 #include <algorithm>
@@ -26,16 +28,19 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 #include <QVariant>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
 
-#include <QPainter>
-#include <QWidget>
+#include <QWebSocket>
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
+
+#include <sqlite3.h>
