@@ -1,18 +1,20 @@
 #pragma once
 
+#include "localbackend/demo/DemoConstants.h"
+
 namespace orvo::localbackend {
 
 class LocalBackend;
 
 // The synthetic workspace of demo mode: registers the answers that let the
-// console's main job run against the stand-in on a fresh machine. Each feature
-// adds its demo answers here when it is built.
+// console's main job run against the stand-in on a fresh machine. Each
+// console area has its installer under demo/ (see DemoWorkspace.cpp).
 class DemoWorkspace
 {
 public:
     // Addresses at this domain may sign in; kDemoEmail is the one to use.
-    static constexpr const char *kDemoDomain = "orvo-tovel.test";
-    static constexpr const char *kDemoEmail = "demo@orvo-tovel.test";
+    static constexpr const char *kDemoDomain = demo::kDomain;
+    static constexpr const char *kDemoEmail = demo::kEmail;
 
     void install(LocalBackend &backend);
 };

@@ -169,6 +169,38 @@ bool LocalBackend::start()
     return true;
 }
 
+void LocalBackend::reset()
+{
+    ++m_generation;
+    m_routes.clear();
+    m_faults.clear();
+    m_held.clear();
+    m_requests.clear();
+
+    // A WebSocket still in its handshake is cut too; should its handshake
+    // finish anyway, acceptWebSockets() finds no pending upgrade and drops it.
+    const QList<PendingUpgrade> upgrading = std::exchange(m_pendingUpgrades, {});
+    for (const PendingUpgrade &p : upgrading) {
+        if (auto *socket = qobject_cast<QSslSocket *>(const_cast<QObject *>(p.socket)))
+            socket->abort();
+    }
+    dropWebSockets();
+    // The connections own their sockets; deleting them closes the sockets.
+    qDeleteAll(findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly));
+
+    disconnect(this, &LocalBackend::requestReceived, nullptr, nullptr);
+    disconnect(this, &LocalBackend::requestSuspended, nullptr, nullptr);
+    disconnect(this, &LocalBackend::webSocketOpened, nullptr, nullptr);
+    disconnect(this, &LocalBackend::logMessage, nullptr, nullptr);
+
+    m_services.clear();
+    installDefaultServices();
+    // Nothing numbered before is left, so numbering starts over as after a start.
+    m_nextId = 0;
+    m_nextRequestId = 0;
+    m_nextConnectionId = 0;
+}
+
 quint16 LocalBackend::port() const
 {
     return m_server ? m_server->serverPort() : 0;
@@ -382,7 +414,10 @@ void LocalBackend::onRequest(HttpConnection *connection, HttpRequest request, qu
     if (!fault) {
         dispatch(request, responder);
     } else if (fault->wait.count() > 0) {
-        QTimer::singleShot(fault->wait, this, [this, request, responder, f = *fault] { applyFault(request, responder, f); });
+        QTimer::singleShot(fault->wait, this, [this, request, responder, f = *fault, generation = m_generation] {
+            if (generation == m_generation)
+                applyFault(request, responder, f);
+        });
     } else {
         applyFault(request, responder, *fault);
     }

@@ -64,6 +64,17 @@ public:
     bool start();
     QString errorString() const { return m_error; }
 
+    // Back to the state of a fresh start while keeping the port, the
+    // certificate, the anonymous key and the token signer, so one started
+    // stand-in can serve many tests: routes, faults, held requests and the
+    // request log are cleared, open connections and WebSockets are cut, every
+    // receiver of this object's signals is disconnected, delayed faults still
+    // waiting are dropped, and the protocol services are replaced by fresh
+    // ones (no users, procedures, tables, buckets or functions; a service set
+    // with setService() goes too). Request, connection, route and fault
+    // numbers start over.
+    void reset();
+
     quint16 port() const;
     QUrl baseUrl() const;                                 // https://127.0.0.1:PORT
     QUrl url(const QString &pathAndQuery) const;          // baseUrl + "/rest/v1/..."
@@ -195,6 +206,7 @@ private:
     quint64 m_nextId = 0;
     quint64 m_nextRequestId = 0;
     quint64 m_nextConnectionId = 0;
+    quint64 m_generation = 0; // counts reset(); work started before one is dropped
 };
 
 } // namespace orvo::localbackend

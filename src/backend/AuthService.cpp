@@ -24,7 +24,7 @@ namespace {
 
 // Kept out of co_await expressions (GCC 12 mis-compiles string literals
 // inside them).
-const QString kEligibilityProcedure = QStringLiteral("orvo_check_email_eligible_for_login");
+const QString kEligibility = QString::fromLatin1(kEligibilityProcedure);
 const QString kEmailParameter = QStringLiteral("p_email");
 
 void setBackendSession(TovelBackendSessionState state)
@@ -152,7 +152,7 @@ QCoro::Task<bool> AuthService::isEligibleForLogin(QString email)
     const PostgrestClient &rest = m_manager.client().rest();
     QJsonObject params;
     params.insert(kEmailParameter, email);
-    const QJsonValue answer = co_await rest.rpc(kEligibilityProcedure, params);
+    const QJsonValue answer = co_await rest.rpc(kEligibility, params);
     co_return eligibleFromAnswer(answer);
 }
 

@@ -26,6 +26,9 @@ inline constexpr char kAppKeychainService[] = "orvo-tovel";
 // The legacy session item, deleted wherever it is still present.
 inline constexpr char kLegacySessionAccount[] = "auth.session";
 
+// The procedure that says whether an address may sign in.
+inline constexpr char kEligibilityProcedure[] = "orvo_check_email_eligible_for_login";
+
 // The row of the eligibility procedure.
 struct EligibilityRow
 {

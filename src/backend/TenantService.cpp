@@ -52,14 +52,14 @@ const QString kNoResponse = QStringLiteral("No response from claim. Please try a
 
 // Procedure names, kept out of co_await expressions (GCC 12 mis-compiles
 // string literals inside them).
-const QString kResolveAccess = QStringLiteral("orvo_tovel_resolve_access");
-const QString kNeedsWelcomePhoto = QStringLiteral("orvo_tovel_needs_welcome_photo");
-const QString kWorkspaceModules = QStringLiteral("orvo_tovel_get_workspace_modules");
-const QString kClaimTenantInvite = QStringLiteral("orvo_claim_tenant_invite");
-const QString kValidateTeamInvite = QStringLiteral("orvo_validate_team_invite");
-const QString kClaimTeamInvite = QStringLiteral("orvo_claim_team_invite");
-const QString kCompleteOnboarding = QStringLiteral("orvo_console_complete_onboarding");
-const QString kUpdateOperatorName = QStringLiteral("orvo_tovel_update_operator_name");
+const QString kResolveAccess = QString::fromLatin1(TenantService::kResolveAccessProcedure);
+const QString kNeedsWelcomePhoto = QString::fromLatin1(TenantService::kNeedsWelcomePhotoProcedure);
+const QString kWorkspaceModules = QString::fromLatin1(TenantService::kWorkspaceModulesProcedure);
+const QString kClaimTenantInvite = QString::fromLatin1(TenantService::kClaimTenantInviteProcedure);
+const QString kValidateTeamInvite = QString::fromLatin1(TenantService::kValidateTeamInviteProcedure);
+const QString kClaimTeamInvite = QString::fromLatin1(TenantService::kClaimTeamInviteProcedure);
+const QString kCompleteOnboarding = QString::fromLatin1(TenantService::kCompleteOnboardingProcedure);
+const QString kUpdateOperatorName = QString::fromLatin1(TenantService::kUpdateOperatorNameProcedure);
 
 // Only an https address is used as a logo.
 std::optional<QString> httpsOnly(const QString &address)

@@ -70,6 +70,15 @@ public:
     // (success, text for the operator)
     using InviteRedemption = std::pair<bool, QString>;
 
+    // What it calls on the backend.
+    static constexpr char kResolveAccessProcedure[] = "orvo_tovel_resolve_access";
+    static constexpr char kNeedsWelcomePhotoProcedure[] = "orvo_tovel_needs_welcome_photo";
+    static constexpr char kWorkspaceModulesProcedure[] = "orvo_tovel_get_workspace_modules";
+    static constexpr char kClaimTenantInviteProcedure[] = "orvo_claim_tenant_invite";
+    static constexpr char kValidateTeamInviteProcedure[] = "orvo_validate_team_invite";
+    static constexpr char kClaimTeamInviteProcedure[] = "orvo_claim_team_invite";
+    static constexpr char kCompleteOnboardingProcedure[] = "orvo_console_complete_onboarding";
+    static constexpr char kUpdateOperatorNameProcedure[] = "orvo_tovel_update_operator_name";
     static constexpr char kLogoBucket[] = "orvo-tenant-logos";
     static constexpr int kLogoUrlLifetimeSeconds = 3600;
 

@@ -53,7 +53,7 @@ TEST_F(AuthServiceSignInTest, EligibleDemoAddressSignsInWithTheTypedCodeAndIsRes
     EXPECT_TRUE(await(first.isEligibleForLogin(QStringLiteral("  Demo@ORVO-tovel.test")), kAuthFinishes));
     EXPECT_FALSE(await(first.isEligibleForLogin(QStringLiteral("someone@example.org")), kAuthFinishes));
     const QList<localbackend::RpcCall> calls =
-        backend->service<localbackend::RestService>()->rpcCalls(QStringLiteral("orvo_check_email_eligible_for_login"));
+        standIn.rest().rpcCalls(QString::fromLatin1(kEligibilityProcedure));
     ASSERT_EQ(calls.size(), 3);
     EXPECT_EQ(calls[0].params, (QJsonObject{{"p_email", email()}}));
     EXPECT_FALSE(calls[0].claims.has_value()) << "the check runs before anyone is signed in";

@@ -3,13 +3,13 @@
 #include "backend/AuthService.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/SupabaseManager.h"
-#include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/auth/AuthService.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
+#include "support/StandIn.h"
 
 #include <QDateTime>
 #include <QString>
@@ -24,7 +24,7 @@ namespace orvo::test {
 
 using namespace std::chrono_literals;
 
-constexpr auto kAuthFinishes = std::chrono::milliseconds(20s); // generous: only for "it finishes"
+constexpr auto kAuthFinishes = kStandInFinishes; // generous: only for "it finishes"
 
 // The stand-in with the demo answers, and "runs of the console" on one
 // machine: each run is a backend client and an authentication service over
@@ -41,16 +41,12 @@ protected:
     void SetUp() override
     {
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-        backend = std::make_unique<localbackend::LocalBackend>();
-        ASSERT_TRUE(backend->start()) << backend->errorString().toStdString();
-        localbackend::DemoWorkspace().install(*backend);
-        standInAuth = backend->service<localbackend::AuthService>();
+        standIn.installDemo();
     }
 
     void TearDown() override
     {
         runs.clear();
-        backend.reset();
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
     }
 
@@ -58,10 +54,8 @@ protected:
     AuthService &start()
     {
         Run run;
-        const QSslConfiguration trusting =
-            TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend->caFilePath()));
-        run.manager = std::make_unique<SupabaseManager>(SupabaseConfiguration{backend->baseUrl(), backend->anonKey()},
-                                                        keychain, trusting);
+        run.manager = std::make_unique<SupabaseManager>(SupabaseConfiguration{standIn.baseUrl(), standIn.anonKey()},
+                                                        keychain, standIn.trustingConfiguration());
         run.service = std::make_unique<AuthService>(*run.manager);
         runs.push_back(std::move(run));
         return *runs.back().service;
@@ -72,7 +66,7 @@ protected:
     AuthStorageLocation location() const { return authStorageLocation(backend->baseUrl()); }
     std::optional<QByteArray> storedSession() const { return keychain.item(location().service, location().account); }
 
-    static QString email() { return QString::fromLatin1(localbackend::DemoWorkspace::kDemoEmail); }
+    static QString email() { return StandIn::demoEmail(); }
 
     // The code request and the typed code, as the sign-in screen does them.
     void signIn(AuthService &service)
@@ -92,8 +86,9 @@ protected:
 
     static TovelBackendSessionState guardState() { return ReadOnlyGuardURLProtocol::sessionState(); }
 
-    std::unique_ptr<localbackend::LocalBackend> backend;
-    localbackend::AuthService *standInAuth = nullptr;
+    StandIn standIn;
+    localbackend::LocalBackend *backend = &standIn.backend();
+    localbackend::AuthService *standInAuth = &standIn.auth();
     InMemoryKeychainStore keychain;
     std::vector<Run> runs;
 };

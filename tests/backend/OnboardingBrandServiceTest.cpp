@@ -30,8 +30,8 @@ protected:
         TenantServiceTest::SetUp();
         storage().createBucket(kBucket);
         const QJsonArray recorded{QJsonObject{{"success", true}}};
-        answer(kLogoProcedure, recorded);
-        answer(kWordmarkProcedure, recorded);
+        standIn.answer(kLogoProcedure, recorded);
+        standIn.answer(kWordmarkProcedure, recorded);
     }
 
     localbackend::StorageService &storage() { return *backend->service<localbackend::StorageService>(); }
@@ -85,7 +85,7 @@ TEST_F(OnboardingBrandServiceTest, UploadStoresTheBytesAsGivenAndRecordsThePath)
         EXPECT_EQ(requests.at(0).header("x-upsert"), QByteArray("true"));
         EXPECT_EQ(requests.at(0).header("cache-control"), QByteArray("max-age=3600"));
         EXPECT_EQ(requests.at(1).path, QStringLiteral("/rest/v1/rpc/") + c.procedure);
-        EXPECT_EQ(paramsOf(c.procedure).last(), (QJsonObject{{c.parameter, c.path}}));
+        EXPECT_EQ(standIn.callsOf(c.procedure).last(), (QJsonObject{{c.parameter, c.path}}));
     }
     EXPECT_EQ(OnboardingBrandService::logoPath(kTenant, QStringLiteral("jpg")),
               QStringLiteral("tenants/6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61/logo.jpg"));
@@ -114,7 +114,7 @@ TEST_F(OnboardingBrandServiceTest, UploadFailuresAreReported)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        answer(c.wordmark ? kWordmarkProcedure : kLogoProcedure, c.answer);
+        standIn.answer(c.wordmark ? kWordmarkProcedure : kLogoProcedure, c.answer);
         const std::optional<BrandAssetError> error =
             c.wordmark ? runExpecting<BrandAssetError>(brand().uploadWordmark(kTenant, "x", "image/png"))
                        : runExpecting<BrandAssetError>(brand().uploadLogo(kTenant, "x", "image/png"));
@@ -124,9 +124,9 @@ TEST_F(OnboardingBrandServiceTest, UploadFailuresAreReported)
 
     backend->addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/")),
                       localbackend::Fault::status(500, R"({"statusCode":"500","error":"internal","message":"down"})"));
-    const qsizetype recorded = paramsOf(kLogoProcedure).size();
+    const qsizetype recorded = standIn.callsOf(kLogoProcedure).size();
     EXPECT_TRUE(runExpecting<StorageError>(brand().uploadLogo(kTenant, "x", "image/png")).has_value());
-    EXPECT_EQ(paramsOf(kLogoProcedure).size(), recorded);
+    EXPECT_EQ(standIn.callsOf(kLogoProcedure).size(), recorded);
 }
 
 // Only an answer that shows the slot prepared counts; the mark also needs

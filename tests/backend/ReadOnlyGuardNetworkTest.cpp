@@ -1,12 +1,9 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
-#include "localbackend/LocalBackend.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
-#include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
+#include "support/StandIn.h"
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QString>
@@ -31,14 +28,7 @@ protected:
     {
         ReadOnlyGuardURLProtocol::setSessionState(State::none);
         ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
-        ASSERT_TRUE(backend.start()) << backend.errorString().toStdString();
-        network.setGuard(std::make_shared<ReadOnlyGuardURLProtocol>(backend.anonKey()));
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        userToken = backend.jwt().sign(QJsonObject{{"sub", "4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30"},
-                                                   {"aud", "authenticated"},
-                                                   {"role", "authenticated"},
-                                                   {"iat", now},
-                                                   {"exp", now + 3600}});
+        network.setGuard(std::make_shared<ReadOnlyGuardURLProtocol>(standIn.anonKey()));
     }
 
     void TearDown() override
@@ -51,9 +41,9 @@ protected:
     // finishes, and answers the guard's refusal, if it refused.
     std::optional<GuardRefusal> send(const QByteArray &verb, const QString &path)
     {
-        QNetworkRequest request(backend.url(path));
-        request.setSslConfiguration(TrustedCertificates::configurationWith({backend.caCertificate()}));
-        request.setRawHeader("apikey", backend.anonKey().toUtf8());
+        QNetworkRequest request(standIn.backend().url(path));
+        request.setSslConfiguration(standIn.trustingConfiguration());
+        request.setRawHeader("apikey", standIn.anonKey().toUtf8());
         request.setRawHeader("Authorization", "Bearer " + userToken.toUtf8());
         request.setTransferTimeout(20000);
         std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, verb, QByteArray("{}")));
@@ -61,11 +51,11 @@ protected:
         return GuardedNetworkAccessManager::refusalOf(reply.get());
     }
 
-    qsizetype received(const QString &path) const { return backend.requests(path).size(); }
+    qsizetype received(const QString &path) const { return standIn.requestsTo(path).size(); }
 
-    localbackend::LocalBackend backend;
+    test::StandIn standIn;
     GuardedNetworkAccessManager network;
-    QString userToken;
+    const QString userToken = standIn.userToken();
 };
 
 TEST_F(ReadOnlyGuardNetworkTest, RefusedRequestsNeverReachTheBackend)
@@ -89,7 +79,7 @@ TEST_F(ReadOnlyGuardNetworkTest, RefusedRequestsNeverReachTheBackend)
     EXPECT_EQ(readOnly->domain, QStringLiteral("ZazaZidor.ReadOnly"));
     EXPECT_FALSE(send("GET", table)) << "reads still pass in a read-only workspace";
     EXPECT_EQ(received(table), 2);
-    for (const auto &r : backend.requests(table))
+    for (const auto &r : standIn.requestsTo(table))
         EXPECT_EQ(r.method, QStringLiteral("GET"));
 }
 

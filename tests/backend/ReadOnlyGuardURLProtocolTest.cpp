@@ -1,4 +1,6 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/AuthService.h"
+#include "backend/TenantService.h"
 #include "backend/TovelSessionPausedError.h"
 
 #include <QByteArray>
@@ -92,7 +94,7 @@ TEST_F(ReadOnlyGuardTest, RefusesOrLetsThrough)
     };
     const std::vector<Row> rows{
         // No session: only sign-in and the eligibility check pass.
-        {"none: eligibility check", State::none, false, "POST", rpc + "orvo_check_email_eligible_for_login", none,
+        {"none: eligibility check", State::none, false, "POST", rpc + kEligibilityProcedure, none,
          Outcome::pass},
         {"none: code request", State::none, false, "POST", h + "/auth/v1/otp", none, Outcome::pass},
         {"none: user read under auth", State::none, false, "GET", h + "/auth/v1/user", kUserBearer, Outcome::pass},
@@ -112,7 +114,7 @@ TEST_F(ReadOnlyGuardTest, RefusesOrLetsThrough)
         {"welcome: portrait read with the anonymous key", State::welcomePhotoOnly, false, "POST",
          rpc + "orvo_tovel_get_operator_portrait", kAnonBearer, Outcome::paused},
         {"welcome: needs-welcome-photo", State::welcomePhotoOnly, false, "POST",
-         rpc + "orvo_tovel_needs_welcome_photo", kUserBearer, Outcome::paused},
+         rpc + TenantService::kNeedsWelcomePhotoProcedure, kUserBearer, Outcome::paused},
         {"welcome: table read", State::welcomePhotoOnly, false, "GET", h + "/rest/v1/contacts", kUserBearer,
          Outcome::paused},
         {"welcome: realtime socket", State::welcomePhotoOnly, false, "GET", wss, none, Outcome::paused},

@@ -1,6 +1,5 @@
 #include "backend/TenantService.h"
 #include "backend/TenantServiceTestSupport.h"
-#include "localbackend/DemoWorkspace.h"
 #include "platform/backend/BackendError.h"
 
 #include <QString>
@@ -10,14 +9,16 @@
 namespace orvo {
 namespace {
 
-// The demo workspace's answers, read through the real client.
+// The demo workspace's answers, read through the real client by the demo
+// user, signed in with the mailed code.
 class TenantServiceDemoTest : public test::TenantServiceTest
 {
 protected:
     void SetUp() override
     {
         TenantServiceTest::SetUp();
-        localbackend::DemoWorkspace().install(*backend);
+        standIn.installDemo();
+        signIn(standIn.signedIn().accessToken);
     }
 };
 

@@ -80,13 +80,13 @@ TEST(InviteMessagesTest, TeamInviteTexts)
 
 TEST_F(TenantServiceTest, BlankInviteCodeMakesNoCall)
 {
-    answer("orvo_claim_tenant_invite", QJsonArray{row("success", true)});
-    answer("orvo_validate_team_invite", QJsonArray{});
+    standIn.answer(TenantService::kClaimTenantInviteProcedure, QJsonArray{row("success", true)});
+    standIn.answer(TenantService::kValidateTeamInviteProcedure, QJsonArray{});
     for (const QString &code : {QString(), QStringLiteral(" \t\r\n ")}) {
         EXPECT_EQ(run(service().redeemInvite(code, "ana@example.com")),
                   (TenantService::InviteRedemption{false, "Enter your invite code."}));
     }
-    EXPECT_TRUE(rest().rpcCalls().isEmpty());
+    EXPECT_TRUE(standIn.rest().rpcCalls().isEmpty());
 }
 
 TEST_F(TenantServiceTest, OrganisationInviteAnswers)
@@ -114,28 +114,28 @@ TEST_F(TenantServiceTest, OrganisationInviteAnswers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.answer.isUndefined())
-            fail("orvo_claim_tenant_invite", "tenant invites are closed");
+            fail(TenantService::kClaimTenantInviteProcedure, "tenant invites are closed");
         else
-            answer("orvo_claim_tenant_invite", c.answer);
+            standIn.answer(TenantService::kClaimTenantInviteProcedure, c.answer);
         const auto result = run(service().redeemInvite("  ten_AbC9\n", std::nullopt));
         EXPECT_EQ(result, c.expected);
     }
-    EXPECT_TRUE(rest().rpcCalls("orvo_validate_team_invite").isEmpty());
+    EXPECT_TRUE(standIn.rest().rpcCalls(TenantService::kValidateTeamInviteProcedure).isEmpty());
 }
 
 TEST_F(TenantServiceTest, OrganisationInvitePrefixIgnoresCaseAndTheCodeKeepsIt)
 {
-    answer("orvo_claim_tenant_invite", QJsonArray{row("success", true)});
+    standIn.answer(TenantService::kClaimTenantInviteProcedure, QJsonArray{row("success", true)});
     run(service().redeemInvite(" \tTEN_AbC9 ", "ana@example.com"));
     const QJsonObject expected{{"p_invite_token", "TEN_AbC9"}};
-    EXPECT_EQ(paramsOf("orvo_claim_tenant_invite"), QList<QJsonObject>{expected});
-    EXPECT_TRUE(rest().rpcCalls("orvo_claim_team_invite").isEmpty());
+    EXPECT_EQ(standIn.callsOf(TenantService::kClaimTenantInviteProcedure), QList<QJsonObject>{expected});
+    EXPECT_TRUE(standIn.rest().rpcCalls(TenantService::kClaimTeamInviteProcedure).isEmpty());
 }
 
 TEST_F(TenantServiceTest, TeamInviteIsValidatedThenClaimed)
 {
-    answer("orvo_validate_team_invite", QJsonArray{row("valid", true)});
-    answer("orvo_claim_team_invite", QJsonArray{row("success", true)});
+    standIn.answer(TenantService::kValidateTeamInviteProcedure, QJsonArray{row("valid", true)});
+    standIn.answer(TenantService::kClaimTeamInviteProcedure, QJsonArray{row("success", true)});
 
     EXPECT_EQ(run(service().redeemInvite(" Team-Code7 ", "ana@example.com")),
               (TenantService::InviteRedemption{true, "Joined"}));
@@ -146,10 +146,10 @@ TEST_F(TenantServiceTest, TeamInviteIsValidatedThenClaimed)
         QJsonObject{{"p_token", "Team-Code7"}, {"p_email", "ana@example.com"}},
         QJsonObject{{"p_token", "Team-Code7"}, {"p_email", ""}},
     };
-    EXPECT_EQ(paramsOf("orvo_validate_team_invite"), validations);
+    EXPECT_EQ(standIn.callsOf(TenantService::kValidateTeamInviteProcedure), validations);
     const QJsonObject claim{{"p_token", "Team-Code7"}};
-    EXPECT_EQ(paramsOf("orvo_claim_team_invite"), (QList<QJsonObject>{claim, claim}));
-    EXPECT_TRUE(rest().rpcCalls("orvo_claim_tenant_invite").isEmpty());
+    EXPECT_EQ(standIn.callsOf(TenantService::kClaimTeamInviteProcedure), (QList<QJsonObject>{claim, claim}));
+    EXPECT_TRUE(standIn.rest().rpcCalls(TenantService::kClaimTenantInviteProcedure).isEmpty());
 }
 
 TEST_F(TenantServiceTest, TeamInviteAnswers)
@@ -183,24 +183,24 @@ TEST_F(TenantServiceTest, TeamInviteAnswers)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.validation.isUndefined())
-            fail("orvo_validate_team_invite", "validation is down");
+            fail(TenantService::kValidateTeamInviteProcedure, "validation is down");
         else
-            answer("orvo_validate_team_invite", c.validation);
+            standIn.answer(TenantService::kValidateTeamInviteProcedure, c.validation);
         if (c.claim.isUndefined())
-            fail("orvo_claim_team_invite", "claims are down");
+            fail(TenantService::kClaimTeamInviteProcedure, "claims are down");
         else
-            answer("orvo_claim_team_invite", c.claim);
+            standIn.answer(TenantService::kClaimTeamInviteProcedure, c.claim);
 
-        const qsizetype claimsBefore = rest().rpcCalls("orvo_claim_team_invite").size();
+        const qsizetype claimsBefore = standIn.rest().rpcCalls(TenantService::kClaimTeamInviteProcedure).size();
         EXPECT_EQ(run(service().redeemInvite("team-1", "ana@example.com")), c.expected);
-        EXPECT_EQ(rest().rpcCalls("orvo_claim_team_invite").size() - claimsBefore, c.claimed ? 1 : 0);
+        EXPECT_EQ(standIn.rest().rpcCalls(TenantService::kClaimTeamInviteProcedure).size() - claimsBefore,
+                  c.claimed ? 1 : 0);
     }
 }
 
 TEST_F(TenantServiceTest, InviteRefusedByTheTransportBecomesAMessage)
 {
-    backend->addFault(localbackend::RequestMatch::exact("POST", "/rest/v1/rpc/orvo_claim_tenant_invite"),
-                      localbackend::Fault::drop());
+    standIn.addFault(test::StandIn::rpcMatch(TenantService::kClaimTenantInviteProcedure), localbackend::Fault::drop());
     const auto result = run(service().redeemInvite("ten_x", std::nullopt));
     EXPECT_FALSE(result.first);
     EXPECT_TRUE(result.second.startsWith("Claim failed: ")) << result.second.toStdString();
@@ -224,23 +224,23 @@ TEST_F(TenantServiceTest, CompleteOnboardingSendsOnlyNonEmptyOptionalTexts)
          {{"p_display_name", " Acme "}, {"p_operator_name", " Ana "}, {"p_logo_url", "https://cdn.example.com/logo.png"}}},
         {"", std::nullopt, "acme/logo.png", {{"p_display_name", ""}, {"p_logo_url", "acme/logo.png"}}},
     };
-    rest().setRpc("orvo_console_complete_onboarding",
+    standIn.rest().setRpc(TenantService::kCompleteOnboardingProcedure,
                   [](const localbackend::RpcCall &) { return localbackend::RpcResult::nothing(); });
     QList<QJsonObject> expected;
     for (const Case &c : cases) {
         run(service().completeOnboarding(c.displayName, c.operatorName, c.logoUrl));
         expected.append(c.expected);
     }
-    EXPECT_EQ(paramsOf("orvo_console_complete_onboarding"), expected);
+    EXPECT_EQ(standIn.callsOf(TenantService::kCompleteOnboardingProcedure), expected);
 
     // Whatever it answers is not read.
-    answer("orvo_console_complete_onboarding", QJsonValue("not rows"));
+    standIn.answer(TenantService::kCompleteOnboardingProcedure, QJsonValue("not rows"));
     run(service().completeOnboarding("Acme", std::nullopt, std::nullopt));
 }
 
 TEST_F(TenantServiceTest, CompleteOnboardingThrowsTheBackendError)
 {
-    fail("orvo_console_complete_onboarding", "only the owner can finish onboarding");
+    fail(TenantService::kCompleteOnboardingProcedure, "only the owner can finish onboarding");
     const auto error = runExpecting<PostgrestError>(service().completeOnboarding("Acme", std::nullopt, std::nullopt));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), "only the owner can finish onboarding");
@@ -252,11 +252,12 @@ TEST_F(TenantServiceTest, UpdateOperatorNameSucceedsOnEmptyOrSuccessfulAnswer)
 {
     for (const QJsonArray &rows : {QJsonArray{}, QJsonArray{row("success", true)},
                                    QJsonArray{row("success", true, "message", "ok"), row("success", false)}}) {
-        answer("orvo_tovel_update_operator_name", rows);
+        standIn.answer(TenantService::kUpdateOperatorNameProcedure, rows);
         run(service().updateOperatorName("Ana B"));
     }
     const QJsonObject expected{{"p_display_name", "Ana B"}};
-    EXPECT_EQ(paramsOf("orvo_tovel_update_operator_name"), (QList<QJsonObject>{expected, expected, expected}));
+    EXPECT_EQ(standIn.callsOf(TenantService::kUpdateOperatorNameProcedure),
+              (QList<QJsonObject>{expected, expected, expected}));
 }
 
 TEST_F(TenantServiceTest, UpdateOperatorNameRefusalIsAnOrvoError)
@@ -267,14 +268,14 @@ TEST_F(TenantServiceTest, UpdateOperatorNameRefusalIsAnOrvoError)
         {row("success", false, "message", QJsonValue::Null), "Failed to update operator name"},
     };
     for (const auto &[refusal, text] : cases) {
-        answer("orvo_tovel_update_operator_name", QJsonArray{refusal});
+        standIn.answer(TenantService::kUpdateOperatorNameProcedure, QJsonArray{refusal});
         const auto error = runExpecting<OperatorNameUpdateError>(service().updateOperatorName("x"));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->domain(), "Orvo");
         EXPECT_EQ(error->code(), -1);
         EXPECT_EQ(error->description(), text);
     }
-    answer("orvo_tovel_update_operator_name", QJsonArray{QJsonObject{{"success", "no"}}});
+    standIn.answer(TenantService::kUpdateOperatorNameProcedure, QJsonArray{QJsonObject{{"success", "no"}}});
     EXPECT_EQ(decodeFailurePath(service().updateOperatorName("x")), "[0].success");
 }
 
@@ -282,7 +283,7 @@ TEST_F(TenantServiceTest, UpdateOperatorNameRefusalIsAnOrvoError)
 
 TEST_F(TenantServiceTest, TenantLogoURL)
 {
-    auto *storage = backend->service<localbackend::StorageService>();
+    auto *storage = &standIn.storage();
     storage->createBucket("orvo-tenant-logos");
     ASSERT_TRUE(storage->putObject("orvo-tenant-logos", "acme/logo.png", "png bytes", "image/png"));
 
@@ -310,7 +311,7 @@ TEST_F(TenantServiceTest, TenantLogoURL)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        rest().setTable("orvo_tenants", c.rows, {"id", "logo_url"});
+        standIn.rest().setTable("orvo_tenants", c.rows, {"id", "logo_url"});
         const std::optional<QString> logo = run(service().tenantLogoURL(kTenant));
         if (c.expected != QStringLiteral("signed")) {
             EXPECT_EQ(logo, c.expected);
@@ -334,8 +335,8 @@ TEST_F(TenantServiceTest, TenantLogoURL)
 
 TEST_F(TenantServiceTest, TenantLogoURLThrowsWhenSigningFails)
 {
-    backend->service<localbackend::StorageService>()->createBucket("orvo-tenant-logos");
-    rest().setTable("orvo_tenants", QJsonArray{QJsonObject{{"id", uuidText(kTenant)}, {"logo_url", "gone.png"}}});
+    standIn.storage().createBucket("orvo-tenant-logos");
+    standIn.rest().setTable("orvo_tenants", QJsonArray{QJsonObject{{"id", uuidText(kTenant)}, {"logo_url", "gone.png"}}});
     runExpecting<StorageError>(service().tenantLogoURL(kTenant));
 }
 

@@ -73,7 +73,7 @@ TEST_F(TenantServiceTest, ResolveAccessDecodesTheFirstRowAndSendsTheClientVersio
 {
     QJsonObject second = fullAccessRow();
     second["operator_name"] = "Someone Else";
-    answer("orvo_tovel_resolve_access", QJsonArray{fullAccessRow(), second});
+    standIn.answer(TenantService::kResolveAccessProcedure, QJsonArray{fullAccessRow(), second});
 
     const TovelAccessContext c = run(service().resolveAccess("2.4.1", 240));
 
@@ -96,15 +96,15 @@ TEST_F(TenantServiceTest, ResolveAccessDecodesTheFirstRowAndSendsTheClientVersio
     EXPECT_EQ(c.upgradeWarning, true);
 
     const QJsonObject expected{{"p_client_build", 240}, {"p_client_version", "2.4.1"}};
-    EXPECT_EQ(paramsOf("orvo_tovel_resolve_access"), QList<QJsonObject>{expected});
+    EXPECT_EQ(standIn.callsOf(TenantService::kResolveAccessProcedure), QList<QJsonObject>{expected});
 }
 
 TEST_F(TenantServiceTest, ResolveAccessSendsBothKeysForAnUnknownClient)
 {
-    answer("orvo_tovel_resolve_access", QJsonArray{fullAccessRow()});
+    standIn.answer(TenantService::kResolveAccessProcedure, QJsonArray{fullAccessRow()});
     run(service().resolveAccess("unknown", 0));
     const QJsonObject expected{{"p_client_build", 0}, {"p_client_version", "unknown"}};
-    EXPECT_EQ(paramsOf("orvo_tovel_resolve_access"), QList<QJsonObject>{expected});
+    EXPECT_EQ(standIn.callsOf(TenantService::kResolveAccessProcedure), QList<QJsonObject>{expected});
 }
 
 TEST_F(TenantServiceTest, ResolveAccessLeavesAbsentOrNullOptionalKeysEmpty)
@@ -115,7 +115,7 @@ TEST_F(TenantServiceTest, ResolveAccessLeavesAbsentOrNullOptionalKeysEmpty)
     withNulls["upgrade_warning"] = QJsonValue::Null;
 
     for (const QJsonObject &row : {minimalAccessRow(), withNulls}) {
-        answer("orvo_tovel_resolve_access", QJsonArray{row});
+        standIn.answer(TenantService::kResolveAccessProcedure, QJsonArray{row});
         const TovelAccessContext c = run(service().resolveAccess("1.0", 1));
         EXPECT_EQ(c.tenantId, kTenant);
         EXPECT_FALSE(c.tenantName);
@@ -132,7 +132,7 @@ TEST_F(TenantServiceTest, ResolveAccessLeavesAbsentOrNullOptionalKeysEmpty)
 
 TEST_F(TenantServiceTest, ResolveAccessWithoutARowIsNoWorkspaceMembership)
 {
-    answer("orvo_tovel_resolve_access", QJsonArray{});
+    standIn.answer(TenantService::kResolveAccessProcedure, QJsonArray{});
     const auto error = runExpecting<TovelAccessError>(service().resolveAccess("1.0", 1));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), TovelAccessError::Kind::noWorkspaceMembership);
@@ -171,7 +171,7 @@ TEST_F(TenantServiceTest, MalformedAccessAnswersNameTheKey)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        answer("orvo_tovel_resolve_access", c.answer);
+        standIn.answer(TenantService::kResolveAccessProcedure, c.answer);
         EXPECT_EQ(decodeFailurePath(service().resolveAccess("1.0", 1)), c.path);
     }
 }
@@ -193,11 +193,12 @@ TEST(TovelAccessContextTest, EncodesWithTheKeysItDecodes)
 TEST_F(TenantServiceTest, NeedsWelcomePhotoSendsTheTenantAsUpperCaseText)
 {
     for (bool needed : {true, false}) {
-        answer("orvo_tovel_needs_welcome_photo", needed);
+        standIn.answer(TenantService::kNeedsWelcomePhotoProcedure, needed);
         EXPECT_EQ(run(service().needsWelcomePhoto(kTenant)), needed);
     }
     const QJsonObject expected{{"p_tenant_id", "0F8FAD5B-D9CB-469F-A165-70867728950E"}};
-    EXPECT_EQ(paramsOf("orvo_tovel_needs_welcome_photo"), (QList<QJsonObject>{expected, expected}));
+    EXPECT_EQ(standIn.callsOf(TenantService::kNeedsWelcomePhotoProcedure),
+              (QList<QJsonObject>{expected, expected}));
 }
 
 TEST_F(TenantServiceTest, NeedsWelcomePhotoAcceptsOnlyABareBool)
@@ -205,7 +206,7 @@ TEST_F(TenantServiceTest, NeedsWelcomePhotoAcceptsOnlyABareBool)
     for (const QJsonValue &notABool :
          {QJsonValue(QJsonArray{true}), QJsonValue("true"), QJsonValue(1), QJsonValue(QJsonValue::Null),
           QJsonValue(QJsonObject{{"needs", true}})}) {
-        answer("orvo_tovel_needs_welcome_photo", notABool);
+        standIn.answer(TenantService::kNeedsWelcomePhotoProcedure, notABool);
         runExpecting<JsonError>(service().needsWelcomePhoto(kTenant));
     }
 }
@@ -214,7 +215,7 @@ TEST_F(TenantServiceTest, NeedsWelcomePhotoAcceptsOnlyABareBool)
 
 TEST_F(TenantServiceTest, WorkspaceModulesDecodesTheOneRowWithoutParameters)
 {
-    answer("orvo_tovel_get_workspace_modules", QJsonArray{moduleRow()});
+    standIn.answer(TenantService::kWorkspaceModulesProcedure, QJsonArray{moduleRow()});
     const TovelModuleAvailability a = run(service().workspaceModules());
     EXPECT_TRUE(a.eventsEffective);
     EXPECT_FALSE(a.samplesEnabled);
@@ -222,13 +223,13 @@ TEST_F(TenantServiceTest, WorkspaceModulesDecodesTheOneRowWithoutParameters)
     EXPECT_FALSE(a.publishingStanding);
     EXPECT_EQ(a.tenantModules, (QSet<QString>{"overview", "events", "samples"}));
     EXPECT_EQ(a.operatorModules, QSet<QString>{"overview"});
-    EXPECT_EQ(paramsOf("orvo_tovel_get_workspace_modules"), QList<QJsonObject>{QJsonObject()});
+    EXPECT_EQ(standIn.callsOf(TenantService::kWorkspaceModulesProcedure), QList<QJsonObject>{QJsonObject()});
 }
 
 TEST_F(TenantServiceTest, WorkspaceModulesOtherThanOneRowAreUnavailable)
 {
     for (const QJsonArray &rows : {QJsonArray{}, QJsonArray{moduleRow(), moduleRow()}}) {
-        answer("orvo_tovel_get_workspace_modules", rows);
+        standIn.answer(TenantService::kWorkspaceModulesProcedure, rows);
         const auto error = runExpecting<TovelAccessError>(service().workspaceModules());
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), TovelAccessError::Kind::moduleAvailabilityUnavailable);
@@ -261,7 +262,7 @@ TEST_F(TenantServiceTest, MalformedModuleRowsNameTheKey)
             row.remove(QLatin1String(c.key));
         else
             row[QLatin1String(c.key)] = c.value;
-        answer("orvo_tovel_get_workspace_modules", QJsonArray{row});
+        standIn.answer(TenantService::kWorkspaceModulesProcedure, QJsonArray{row});
         EXPECT_EQ(decodeFailurePath(service().workspaceModules()), c.path);
     }
 }

@@ -5,9 +5,6 @@
 #include "platform/backend/BackendTestSupport.h"
 #include "platform/json/JsonError.h"
 
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -24,26 +21,12 @@ protected:
         signIn(userToken());
     }
 
-    localbackend::RestService &rest() { return *backend->service<localbackend::RestService>(); }
     TenantService service() const { return TenantService(*http); }
 
-    // The procedure answers `value` and records its calls.
-    void answer(const QString &procedure, const QJsonValue &value)
-    {
-        rest().setRpc(procedure, [value](const localbackend::RpcCall &) { return localbackend::RpcResult::value(value); });
-    }
+    // The procedure fails as a raised exception does.
     void fail(const QString &procedure, const QString &message)
     {
-        rest().setRpc(procedure, [message](const localbackend::RpcCall &) {
-            return localbackend::RpcResult::failure(localbackend::RestFailure::withCode(QStringLiteral("P0001"), message));
-        });
-    }
-    QList<QJsonObject> paramsOf(const QString &procedure)
-    {
-        QList<QJsonObject> out;
-        for (const localbackend::RpcCall &call : rest().rpcCalls(procedure))
-            out.append(call.params);
-        return out;
+        standIn.fail(procedure, QStringLiteral("P0001"), message);
     }
 
     // Runs a call expected to fail decoding and answers the error's path.

@@ -11,7 +11,7 @@ namespace {
 class HttpConnectionTest : public LocalBackendTest
 {
 protected:
-    LocalBackend::Options options() const override
+    std::optional<LocalBackend::Options> options() const override
     {
         LocalBackend::Options small;
         small.maxHeadBytes = 1024;

@@ -94,7 +94,7 @@ TEST_F(FaultTest, SingleDropIsResentByTheClient)
 TEST_F(FaultTest, SuspendedRequestWaitsForReleaseAndSeesStateChangedMeanwhile)
 {
     backend->addFault(RequestMatch::exact("GET", "/rest/v1/state"), Fault::suspend());
-    QSignalSpy suspended(backend.get(), &LocalBackend::requestSuspended);
+    QSignalSpy suspended(backend, &LocalBackend::requestSuspended);
     QByteArray state = "before";
     backend->route(RequestMatch::exact("GET", "/rest/v1/state"),
                    [&state](const HttpRequest &, Responder r) { r.respond(HttpResponse::text(200, state)); });

@@ -232,7 +232,7 @@ TEST_F(HttpTest, HandlersMayAnswerLaterOrFail)
 TEST_F(HttpTest, RequestLogRecordsWhatClientsSent)
 {
     backend->answer(RequestMatch::any(), HttpResponse::empty(204));
-    QSignalSpy received(backend.get(), &LocalBackend::requestReceived);
+    QSignalSpy received(backend, &LocalBackend::requestReceived);
     const QDateTime before = QDateTime::currentDateTimeUtc();
 
     QNetworkRequest r = request("/rest/v1/events?select=id,title&starts_at=gte.2024-01-01&note=a%20b");

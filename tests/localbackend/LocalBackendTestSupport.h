@@ -3,6 +3,7 @@
 #include "localbackend/LocalBackend.h"
 #include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
+#include "support/StandIn.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -21,12 +22,13 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace orvo::localbackend::test {
 
 using namespace std::chrono_literals;
 
-constexpr auto kFinishes = std::chrono::milliseconds(20s); // generous: only for "it finishes"
+constexpr auto kFinishes = orvo::test::kStandInFinishes;
 
 // What a QNetworkAccessManager client saw of one request.
 struct ClientReply {
@@ -80,18 +82,22 @@ inline QByteArray rawExchange(quint16 port, const QSslConfiguration &trusted, co
     return received + socket.readAll();
 }
 
-// A started stand-in and a client that trusts it through the platform helper
+// The stand-in and a client that trusts it through the platform helper
 // (never by ignoring errors).
 class LocalBackendTest : public ::testing::Test
 {
 protected:
-    virtual LocalBackend::Options options() const { return {}; }
+    // Options for a stand-in of the test's own; none: the shared one.
+    virtual std::optional<LocalBackend::Options> options() const { return std::nullopt; }
 
     void SetUp() override
     {
-        backend = std::make_unique<LocalBackend>(options());
-        ASSERT_TRUE(backend->start()) << backend->errorString().toStdString();
-        trusted = TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend->caFilePath()));
+        if (const std::optional<LocalBackend::Options> own = options())
+            standIn.emplace(*own);
+        else
+            standIn.emplace();
+        backend = &standIn->backend();
+        trusted = standIn->trustingConfiguration();
     }
 
     QNetworkRequest request(const QString &pathAndQuery, bool withApiKey = true) const
@@ -119,7 +125,8 @@ protected:
         return orvo::test::await(finish(send(method, request, body)), kFinishes);
     }
 
-    std::unique_ptr<LocalBackend> backend;
+    std::optional<orvo::test::StandIn> standIn;
+    LocalBackend *backend = nullptr;
     QSslConfiguration trusted;
     QNetworkAccessManager network;
 };

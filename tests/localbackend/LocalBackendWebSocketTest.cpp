@@ -51,7 +51,7 @@ TEST_F(WebSocketTest, UpgradeOnTheHttpsPortPassesTheHandshakeAndEchoes)
         handshakes.append(handshake);
         echo(socket, handshake);
     });
-    QSignalSpy opened(backend.get(), &LocalBackend::webSocketOpened);
+    QSignalSpy opened(backend, &LocalBackend::webSocketOpened);
     // Plain HTTPS keeps working beside it on the same port.
     backend->answer(RequestMatch::exact("GET", "/rest/v1/t"), HttpResponse::text(200, "plain"));
 

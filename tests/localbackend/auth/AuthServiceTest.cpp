@@ -31,8 +31,7 @@ protected:
     void SetUp() override
     {
         LocalBackendTest::SetUp();
-        auth = backend->service<AuthService>();
-        ASSERT_NE(auth, nullptr);
+        auth = &standIn->auth();
     }
 
     // An auth call as the official clients make it: API key, the versioned
@@ -94,7 +93,7 @@ protected:
 TEST_F(AuthServiceTest, CodeRequestCreatesTheUserAndLogsTheCodeAndTheLink)
 {
     QStringList log;
-    QObject::connect(backend.get(), &LocalBackend::logMessage, backend.get(), [&log](const QString &line) { log << line; });
+    QObject::connect(backend, &LocalBackend::logMessage, backend, [&log](const QString &line) { log << line; });
 
     const ClientReply first = requestCode(QStringLiteral("New@Example.org"));
     EXPECT_EQ(first.status, 200);

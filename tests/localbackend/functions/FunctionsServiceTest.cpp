@@ -11,8 +11,7 @@ using FunctionsServiceTest = LocalBackendTest;
 
 TEST_F(FunctionsServiceTest, TheBearerIsCheckedUnlessTheFunctionOptsOut)
 {
-    auto *functions = backend->service<FunctionsService>();
-    ASSERT_NE(functions, nullptr);
+    auto *functions = &standIn->functions();
     const auto ok = [](const FunctionCall &) { return HttpResponse::text(200, "ok"); };
     functions->setFunction(QStringLiteral("checked"), ok);
     functions->setFunction(QStringLiteral("open"), ok, false);

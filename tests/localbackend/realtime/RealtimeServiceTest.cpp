@@ -77,7 +77,7 @@ protected:
 
 TEST_F(RealtimeServiceTest, SpeaksVersionTwoArrayFrames)
 {
-    auto *service = backend->service<RealtimeService>();
+    auto *service = &standIn->realtime();
     const auto socket = open(QStringLiteral("2.0.0"));
     ASSERT_EQ(socket->state(), QAbstractSocket::ConnectedState) << socket->errorString().toStdString();
 

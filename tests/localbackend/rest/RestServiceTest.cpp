@@ -42,8 +42,7 @@ protected:
     void SetUp() override
     {
         LocalBackendTest::SetUp();
-        rest = backend->service<RestService>();
-        ASSERT_NE(rest, nullptr);
+        rest = &standIn->rest();
         const QJsonArray rows{
             QJsonObject{{"id", 1}, {"name", "Ada Lovelace"}, {"age", 36}, {"flag", true}, {"tag", "a,b"}},
             QJsonObject{{"id", 2}, {"name", "Ben"}, {"age", QJsonValue::Null}, {"flag", false}, {"tag", "plain"}},

@@ -17,8 +17,7 @@ protected:
     void SetUp() override
     {
         LocalBackendTest::SetUp();
-        storage = backend->service<StorageService>();
-        ASSERT_NE(storage, nullptr);
+        storage = &standIn->storage();
         storage->createBucket(QStringLiteral("docs"));
         ASSERT_TRUE(storage->putObject(QStringLiteral("docs"), QStringLiteral("a/report.pdf"), "pdf"));
     }

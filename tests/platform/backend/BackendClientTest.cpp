@@ -25,10 +25,10 @@ protected:
         test::BackendClientTest::SetUp();
         BackendClientOptions options;
         options.auth.storage.account = QStringLiteral("sb-localhost-auth-token");
-        options.sslConfiguration = trustingConfiguration(*backend);
+        options.sslConfiguration = standIn.trustingConfiguration();
         client = std::make_unique<BackendClient>(backend->baseUrl(), backend->anonKey(), keychain, nullptr,
                                                  std::move(options));
-        backend->service<RestService>()->setRpc(QStringLiteral("whoami"), [](const RpcCall &call) {
+        standIn.rest().setRpc(QStringLiteral("whoami"), [](const RpcCall &call) {
             return RpcResult::value(call.claims ? call.claims->value(QStringLiteral("sub")) : QJsonValue());
         });
     }
@@ -37,7 +37,7 @@ protected:
     {
         const QString email = QStringLiteral("editor@example.org");
         test::await(client->auth().requestOtp(email), test::kBackendFinishes);
-        const auto code = backend->service<localbackend::AuthService>()->lastCode(email);
+        const auto code = standIn.auth().lastCode(email);
         ASSERT_TRUE(code.has_value());
         test::await(client->auth().verifyOtp(email, *code), test::kBackendFinishes);
     }
@@ -63,13 +63,13 @@ TEST_F(WiredBackendClient, CallsCarryTheSessionAndRealtimeFollowsItsToken)
     channel->onPostgresChanges(events, [](const PostgresChange &) {});
     channel->subscribe();
     ASSERT_TRUE(test::waitUntil([&] { return channel->status() == RealtimeChannel::Status::Subscribed; }, 20s));
-    auto *realtime = backend->service<RealtimeService>();
+    auto *realtime = &standIn.realtime();
     const auto joins = realtime->received(QStringLiteral("phx_join"));
     ASSERT_FALSE(joins.isEmpty());
     EXPECT_EQ(joins.last().payload.value(QStringLiteral("access_token")).toString(), client->auth().accessToken());
 
     const QString before = client->auth().accessToken();
-    backend->service<localbackend::AuthService>()->setAccessTokenLifetime(2h);
+    standIn.auth().setAccessTokenLifetime(2h);
     test::await(client->auth().refreshSession(), test::kBackendFinishes);
     const QString after = client->auth().accessToken();
     ASSERT_NE(after, before);

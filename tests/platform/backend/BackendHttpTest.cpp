@@ -15,7 +15,6 @@ namespace {
 using localbackend::Fault;
 using localbackend::HttpRequest;
 using localbackend::HttpResponse;
-using localbackend::LocalBackend;
 using localbackend::RequestMatch;
 using localbackend::Responder;
 
@@ -184,16 +183,15 @@ TEST_F(BackendHttpTest, AnAnswerCutOffMidBodyIsATransportError)
 
 TEST_F(BackendHttpTest, RedirectsAreFollowedOnlyWithinTheOrigin)
 {
-    LocalBackend elsewhere;
-    ASSERT_TRUE(elsewhere.start());
-    elsewhere.answer(RequestMatch::any(), HttpResponse::json(200, QJsonObject{{"from", "elsewhere"}}));
+    StandIn elsewhere(StandIn::Instance::Fresh);
+    elsewhere.backend().answer(RequestMatch::any(), HttpResponse::json(200, QJsonObject{{"from", "elsewhere"}}));
 
     HttpResponse sameOrigin = HttpResponse::empty(307);
     sameOrigin.setHeader("Location", "/rest/v1/new");
     backend->answer(RequestMatch::exact("GET", "/rest/v1/old"), sameOrigin);
     backend->answer(RequestMatch::exact("GET", "/rest/v1/new"), HttpResponse::json(200, QJsonObject{{"from", "new"}}));
     HttpResponse otherOrigin = HttpResponse::empty(302);
-    otherOrigin.setHeader("Location", elsewhere.url(QStringLiteral("/rest/v1/new")).toEncoded());
+    otherOrigin.setHeader("Location", elsewhere.backend().url(QStringLiteral("/rest/v1/new")).toEncoded());
     backend->answer(RequestMatch::exact("GET", "/rest/v1/away"), otherOrigin);
 
     const BackendResponse followed = run(http->send(get(QStringLiteral("/rest/v1/old"))));

@@ -5,14 +5,13 @@
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/backend/RequestGuard.h"
-#include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
+#include "support/StandIn.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QString>
-#include <QUuid>
 
 #include <QCoro/QCoroTask>
 
@@ -30,7 +29,7 @@ namespace orvo::test {
 using namespace std::chrono_literals;
 
 // Generous: only for "it finishes", never a speed check.
-constexpr auto kBackendFinishes = std::chrono::milliseconds(20s);
+constexpr auto kBackendFinishes = kStandInFinishes;
 
 // A guard whose decision the test supplies.
 class TestRequestGuard : public RequestGuard
@@ -50,35 +49,21 @@ private:
     Decide m_decide;
 };
 
-// A started stand-in and the HTTP core pointed at it through a guarded
-// manager, trusting the stand-in's CA for this client only.
+// The stand-in and the HTTP core pointed at it through a guarded manager,
+// trusting the stand-in's CA for this client only.
 class BackendClientTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        backend = std::make_unique<localbackend::LocalBackend>();
-        ASSERT_TRUE(backend->start()) << backend->errorString().toStdString();
-        network = std::make_unique<GuardedNetworkAccessManager>();
-        http = std::make_unique<BackendHttp>(backend->baseUrl(), backend->anonKey(), network.get());
-        http->setSslConfiguration(trustingConfiguration(*backend));
-    }
-
-    static QSslConfiguration trustingConfiguration(const localbackend::LocalBackend &server)
-    {
-        return TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(server.caFilePath()));
+        network = StandIn::guardedManager();
+        http = std::make_unique<BackendHttp>(standIn.http(network.get()));
     }
 
     // An access token the stand-in accepts, as the auth service would sign it.
-    QString userToken(std::chrono::seconds lifetime = 1h, const QString &userId = QStringLiteral(
-                                                              "4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30")) const
+    QString userToken(std::chrono::seconds lifetime = 1h, const QString &userId = QString::fromLatin1(StandIn::kUserId)) const
     {
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        return backend->jwt().sign(QJsonObject{{"sub", userId},
-                                               {"aud", "authenticated"},
-                                               {"role", "authenticated"},
-                                               {"iat", now},
-                                               {"exp", now + lifetime.count()}});
+        return standIn.userToken(lifetime, userId);
     }
 
     // Every request now carries this token, as a signed-in session would.
@@ -112,7 +97,8 @@ protected:
     }
 
     // Destroyed in reverse order: the client first, the stand-in last.
-    std::unique_ptr<localbackend::LocalBackend> backend;
+    StandIn standIn;
+    localbackend::LocalBackend *backend = &standIn.backend();
     std::unique_ptr<GuardedNetworkAccessManager> network;
     std::unique_ptr<BackendHttp> http;
 };

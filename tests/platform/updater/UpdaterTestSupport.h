@@ -6,6 +6,7 @@
 #include "platform/updater/Updater.h"
 #include "platform/updater/UpdaterUserDriver.h"
 #include "support/Await.h"
+#include "support/StandIn.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -201,10 +202,7 @@ protected:
 
     void SetUp() override
     {
-        backend = std::make_unique<localbackend::LocalBackend>();
-        ASSERT_TRUE(backend->start()) << backend->errorString().toStdString();
-        network = std::make_unique<TrustingNetworkAccessManager>(
-            TrustedCertificates::loadPemFile(backend->caFilePath()));
+        network = std::make_unique<TrustingNetworkAccessManager>(standIn.caCertificates());
         ASSERT_TRUE(downloadRoot.isValid());
     }
 
@@ -271,7 +269,8 @@ protected:
     OpenerRecord opened;
     QTemporaryDir downloadRoot;
     // Destroyed in reverse order: the manager first, the stand-in last.
-    std::unique_ptr<localbackend::LocalBackend> backend;
+    StandIn standIn;
+    localbackend::LocalBackend *backend = &standIn.backend();
     std::unique_ptr<TrustingNetworkAccessManager> network;
 };
 

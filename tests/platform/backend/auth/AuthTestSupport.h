@@ -5,8 +5,8 @@
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/auth/AuthClient.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
-#include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
+#include "support/StandIn.h"
 
 #include <QList>
 #include <QNetworkAccessManager>
@@ -28,7 +28,7 @@ namespace orvo::test {
 
 using namespace std::chrono_literals;
 
-constexpr auto kFinishes = std::chrono::milliseconds(20s); // generous: only for "it finishes"
+constexpr auto kFinishes = kStandInFinishes;
 
 // Names parameterised cases after their `name` field.
 struct CaseName
@@ -66,9 +66,10 @@ inline QCoro::Task<QUrl> followOnce(QNetworkAccessManager *network, QUrl link)
     co_return QUrl::fromEncoded(location);
 }
 
-// A started stand-in, an HTTP core and an in-memory keychain; clients are
-// made with client() and share that keychain, like runs of the console on one
-// machine.
+// The stand-in, trusted process-wide for this test (links are opened by a
+// plain manager, as a browser would), an HTTP core and an in-memory keychain;
+// clients are made with client() and share that keychain, like runs of the
+// console on one machine.
 class AuthClientTest : public ::testing::Test
 {
 public:
@@ -76,10 +77,7 @@ public:
 
     void SetUp() override
     {
-        backend = std::make_unique<localbackend::LocalBackend>();
-        ASSERT_TRUE(backend->start()) << backend->errorString().toStdString();
-        TrustedCertificates::addToDefaultConfiguration({backend->caCertificate()});
-        auth = backend->service<localbackend::AuthService>();
+        standIn.trustProcessWide();
         network = std::make_unique<QNetworkAccessManager>();
         http = std::make_unique<BackendHttp>(backend->baseUrl(), backend->anonKey(), network.get());
     }
@@ -89,7 +87,6 @@ public:
         clients.clear();
         http.reset();
         network.reset();
-        backend.reset();
     }
 
     AuthStorageLocation location() const
@@ -147,8 +144,9 @@ public:
 
     qsizetype requestCount(const QString &path) const { return backend->requests(path).size(); }
 
-    std::unique_ptr<localbackend::LocalBackend> backend;
-    localbackend::AuthService *auth = nullptr;
+    StandIn standIn;
+    localbackend::LocalBackend *backend = &standIn.backend();
+    localbackend::AuthService *auth = &standIn.auth();
     std::unique_ptr<QNetworkAccessManager> network;
     std::unique_ptr<BackendHttp> http;
     InMemoryKeychainStore keychain;

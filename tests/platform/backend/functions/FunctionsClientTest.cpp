@@ -20,8 +20,7 @@ protected:
     void SetUp() override
     {
         BackendClientTest::SetUp();
-        functions = backend->service<FunctionsService>();
-        ASSERT_NE(functions, nullptr);
+        functions = &standIn.functions();
         client = std::make_unique<FunctionsClient>(*http);
     }
 

@@ -6,8 +6,8 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/backend/RequestGuard.h"
 #include "platform/backend/realtime/RealtimeClient.h"
-#include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
+#include "support/StandIn.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -35,7 +35,7 @@ namespace orvo::test {
 using namespace std::chrono_literals;
 using localbackend::RealtimeService;
 
-constexpr auto kFinishes = std::chrono::milliseconds(20s); // generous: only for "it finishes"
+constexpr auto kFinishes = kStandInFinishes;
 
 // A guard that refuses everything while told to, and notes what it was asked.
 class SwitchableGuard : public RequestGuard
@@ -87,18 +87,13 @@ inline QCoro::Task<QString> readyToken(QString token)
     co_return token;
 }
 
-// A started stand-in, a guarded network manager and the HTTP core the
-// realtime client is built over.
+// The stand-in, a guarded network manager and the HTTP core the realtime
+// client is built over.
 class RealtimeTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        backend = std::make_unique<localbackend::LocalBackend>();
-        ASSERT_TRUE(backend->start()) << backend->errorString().toStdString();
-        service = backend->service<RealtimeService>();
-        ASSERT_NE(service, nullptr);
-        trusted = TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend->caFilePath()));
         network.setGuard(guard);
         http = std::make_unique<BackendHttp>(backend->baseUrl(), backend->anonKey(), &network);
     }
@@ -129,12 +124,7 @@ protected:
     // An access token the stand-in accepts (or, with a past expiry, refuses).
     QString userToken(qint64 expiresInSeconds = 3600, const QString &subject = QStringLiteral("user-1")) const
     {
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        return backend->jwt().sign(QJsonObject{{"sub", subject},
-                                               {"role", QStringLiteral("authenticated")},
-                                               {"aud", QStringLiteral("authenticated")},
-                                               {"iat", now},
-                                               {"exp", now + expiresInSeconds}});
+        return standIn.userToken(std::chrono::seconds(expiresInSeconds), subject);
     }
 
     static bool waitForStatus(const RealtimeChannel *channel, RealtimeChannel::Status status)
@@ -167,10 +157,11 @@ protected:
         return std::nullopt;
     }
 
+    StandIn standIn;
     std::shared_ptr<SwitchableGuard> guard = std::make_shared<SwitchableGuard>();
-    std::unique_ptr<localbackend::LocalBackend> backend;
-    RealtimeService *service = nullptr;
-    QSslConfiguration trusted;
+    localbackend::LocalBackend *backend = &standIn.backend();
+    RealtimeService *service = &standIn.realtime();
+    QSslConfiguration trusted = standIn.trustingConfiguration();
     GuardedNetworkAccessManager network;
     std::unique_ptr<BackendHttp> http;
 };

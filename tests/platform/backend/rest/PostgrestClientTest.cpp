@@ -37,8 +37,7 @@ protected:
     void SetUp() override
     {
         BackendClientTest::SetUp();
-        rest = backend->service<RestService>();
-        ASSERT_NE(rest, nullptr);
+        rest = &standIn.rest();
         client = std::make_unique<PostgrestClient>(*http);
     }
 

@@ -48,15 +48,14 @@ protected:
     void SetUp() override
     {
         BackendClientTest::SetUp();
-        storage = backend->service<StorageService>();
-        ASSERT_NE(storage, nullptr);
+        storage = &standIn.storage();
         storage->createBucket(QStringLiteral("orvo-outcome-evidence"), false);
         storage->createBucket(QStringLiteral("orvo-tenant-logos"), true);
         client = std::make_unique<StorageClient>(*http);
         signIn(userToken());
     }
 
-    PlainGet fetch(const QUrl &url) { return run(plainGet(&browser, url, trustingConfiguration(*backend))); }
+    PlainGet fetch(const QUrl &url) { return run(plainGet(&browser, url, standIn.trustingConfiguration())); }
 
     StorageService *storage = nullptr;
     std::unique_ptr<StorageClient> client;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "localbackend/rest/RestService.h"
+
+#include <QString>
+
+namespace orvo::localbackend {
+
+class LocalBackend;
+
+namespace demo {
+
+// One installer per console area; DemoWorkspace::install() calls each.
+void installSignIn(LocalBackend &backend); // DemoSignIn.cpp
+void installTenant(LocalBackend &backend); // DemoTenant.cpp
+void installShell(LocalBackend &backend);  // DemoShell.cpp
+
+// A signed-in caller is the demo workspace's owner; anyone else is refused as
+// the hosted service refuses the anonymous role.
+inline bool signedIn(const RpcCall &call)
+{
+    return call.claims.has_value();
+}
+
+inline RpcResult notSignedIn(const QString &procedure)
+{
+    return RpcResult::failure(
+        RestFailure::withCode(QStringLiteral("42501"), QStringLiteral("permission denied for function ") + procedure));
+}
+
+} // namespace demo
+} // namespace orvo::localbackend

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+#include <QUuid>
+
+// The fixed facts of the demo workspace, shared by every area's installer and
+// by tests that sign in to the demo.
+namespace orvo::localbackend::demo {
+
+// Addresses at this domain may sign in; kEmail is the one to use.
+inline constexpr char kDomain[] = "orvo-tovel.test";
+inline constexpr char kEmail[] = "demo@orvo-tovel.test";
+
+inline constexpr char kTenantIdText[] = "6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61";
+inline constexpr char kTenantName[] = "Orvo Demo Studio";
+inline constexpr char kOperatorName[] = "Demo Owner";
+inline constexpr char kOperatorRole[] = "owner";
+
+inline QUuid tenantId()
+{
+    return QUuid(QLatin1String(kTenantIdText));
+}
+
+} // namespace orvo::localbackend::demo

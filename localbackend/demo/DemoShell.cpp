@@ -1,0 +1,32 @@
+#include "localbackend/demo/DemoAreas.h"
+
+#include "localbackend/LocalBackend.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace orvo::localbackend::demo {
+
+// What the workspace shell reads once it is open: the operator's editorial
+// desk access (the demo owner may read the desk) and the call-sheet check
+// the work-calendar opener reads (the demo workspace has no call sheets).
+void installShell(LocalBackend &backend)
+{
+    auto *rest = backend.service<RestService>();
+    if (!rest)
+        return;
+    const QString deskAccess = QStringLiteral("orvo_tovel_get_editorial_desk_access");
+    rest->setRpc(
+        deskAccess,
+        [deskAccess](const RpcCall &call) {
+            if (!signedIn(call))
+                return notSignedIn(deskAccess);
+            return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("can_read"), true}}});
+        },
+        RestService::Parameters{{}, {}});
+    rest->setTable(QStringLiteral("orvo_verify_call_sheet_read"), QJsonArray{},
+                   {QStringLiteral("id"), QStringLiteral("tenant_id"), QStringLiteral("status"),
+                    QStringLiteral("public_state")});
+}
+
+} // namespace orvo::localbackend::demo

@@ -1,0 +1,318 @@
+#include "support/StandIn.h"
+
+#include "localbackend/DemoWorkspace.h"
+#include "localbackend/auth/AuthService.h"
+#include "localbackend/functions/FunctionsService.h"
+#include "localbackend/realtime/RealtimeService.h"
+#include "localbackend/rest/RestService.h"
+#include "localbackend/storage/StorageService.h"
+#include "platform/backend/BackendHttp.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/backend/auth/AuthClient.h"
+#include "platform/keychain/InMemoryKeychainStore.h"
+#include "platform/net/TrustedCertificates.h"
+#include "support/Await.h"
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+namespace orvo::test {
+
+using localbackend::HttpRequest;
+using localbackend::LocalBackend;
+using localbackend::RequestMatch;
+
+namespace {
+
+// The process-wide stand-in and how many StandIns hold it now.
+struct Shared {
+    std::unique_ptr<LocalBackend> backend;
+    int holders = 0;
+};
+
+Shared &shared()
+{
+    static Shared instance;
+    return instance;
+}
+
+// The shared stand-in goes after the last test, while the application
+// object it needs still exists.
+class SharedStandInEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { shared().backend.reset(); }
+};
+
+[[maybe_unused]] ::testing::Environment *const kSharedStandInEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SharedStandInEnvironment);
+
+std::unique_ptr<LocalBackend> started(LocalBackend::Options options)
+{
+    auto backend = std::make_unique<LocalBackend>(std::move(options));
+    if (!backend->start())
+        throw std::runtime_error("the stand-in did not start: " + backend->errorString().toStdString());
+    return backend;
+}
+
+LocalBackend &acquireShared()
+{
+    Shared &s = shared();
+    if (!s.backend)
+        s.backend = started({});
+    if (s.holders++ == 0)
+        s.backend->reset();
+    return *s.backend;
+}
+
+void releaseShared()
+{
+    Shared &s = shared();
+    if (--s.holders == 0 && s.backend)
+        s.backend->reset();
+}
+
+template <typename T>
+T &serviceOf(const LocalBackend &backend)
+{
+    T *service = backend.service<T>();
+    if (!service)
+        throw std::logic_error("the stand-in has no such service");
+    return *service;
+}
+
+} // namespace
+
+StandIn::StandIn(Instance instance)
+{
+    if (instance == Instance::Fresh) {
+        m_own = started({});
+        m_backend = m_own.get();
+    } else {
+        m_backend = &acquireShared();
+    }
+}
+
+StandIn::StandIn(LocalBackend::Options options)
+    : m_own(started(std::move(options)))
+    , m_backend(m_own.get())
+{
+}
+
+StandIn::~StandIn()
+{
+    if (m_defaultBeforeTrust)
+        QSslConfiguration::setDefaultConfiguration(*m_defaultBeforeTrust);
+    if (!m_own)
+        releaseShared();
+}
+
+QUrl StandIn::baseUrl() const
+{
+    return m_backend->baseUrl();
+}
+
+QString StandIn::anonKey() const
+{
+    return m_backend->anonKey();
+}
+
+localbackend::AuthService &StandIn::auth() const
+{
+    return serviceOf<localbackend::AuthService>(*m_backend);
+}
+
+localbackend::RestService &StandIn::rest() const
+{
+    return serviceOf<localbackend::RestService>(*m_backend);
+}
+
+localbackend::RealtimeService &StandIn::realtime() const
+{
+    return serviceOf<localbackend::RealtimeService>(*m_backend);
+}
+
+localbackend::StorageService &StandIn::storage() const
+{
+    return serviceOf<localbackend::StorageService>(*m_backend);
+}
+
+localbackend::FunctionsService &StandIn::functions() const
+{
+    return serviceOf<localbackend::FunctionsService>(*m_backend);
+}
+
+QList<QSslCertificate> StandIn::caCertificates() const
+{
+    return {m_backend->caCertificate()};
+}
+
+QSslConfiguration StandIn::trustingConfiguration() const
+{
+    return TrustedCertificates::configurationWith(caCertificates());
+}
+
+QSslConfiguration StandIn::trustingConfiguration(const QSslConfiguration &base) const
+{
+    return TrustedCertificates::configurationWith(caCertificates(), base);
+}
+
+void StandIn::trustProcessWide()
+{
+    if (!m_defaultBeforeTrust)
+        m_defaultBeforeTrust = QSslConfiguration::defaultConfiguration();
+    TrustedCertificates::addToDefaultConfiguration(caCertificates());
+}
+
+std::unique_ptr<GuardedNetworkAccessManager> StandIn::guardedManager(std::shared_ptr<const RequestGuard> guard)
+{
+    auto network = std::make_unique<GuardedNetworkAccessManager>();
+    if (guard)
+        network->setGuard(std::move(guard));
+    return network;
+}
+
+BackendHttp StandIn::http(QNetworkAccessManager *network) const
+{
+    BackendHttp http(m_backend->baseUrl(), m_backend->anonKey(), network);
+    http.setSslConfiguration(trustingConfiguration());
+    return http;
+}
+
+void StandIn::installDemo()
+{
+    localbackend::DemoWorkspace().install(*m_backend);
+}
+
+QString StandIn::demoEmail()
+{
+    return QString::fromLatin1(localbackend::DemoWorkspace::kDemoEmail);
+}
+
+AuthSession StandIn::signedIn(const QString &email)
+{
+    QNetworkAccessManager network;
+    InMemoryKeychainStore keychain;
+    AuthClientOptions options;
+    options.storage.account = QStringLiteral("stand-in-sign-in");
+    options.autoRefresh = false;
+    AuthClient client(http(&network), keychain, options);
+    await(client.requestOtp(email), kStandInFinishes);
+    const std::optional<QString> code = auth().lastCode(email);
+    if (!code)
+        throw std::runtime_error("the stand-in sent no sign-in code");
+    return await(client.verifyOtp(email, *code), kStandInFinishes);
+}
+
+QString StandIn::userToken(std::chrono::seconds lifetime, const QString &userId) const
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    return m_backend->jwt().sign(QJsonObject{{QStringLiteral("sub"), userId},
+                                             {QStringLiteral("aud"), QStringLiteral("authenticated")},
+                                             {QStringLiteral("role"), QStringLiteral("authenticated")},
+                                             {QStringLiteral("iat"), now},
+                                             {QStringLiteral("exp"), now + lifetime.count()}});
+}
+
+void StandIn::answer(const QString &procedure, const QJsonValue &value)
+{
+    rest().setRpc(procedure, [value](const localbackend::RpcCall &) { return localbackend::RpcResult::value(value); });
+}
+
+void StandIn::fail(const QString &procedure, const QString &code, const QString &message)
+{
+    rest().setRpc(procedure, [code, message](const localbackend::RpcCall &) {
+        return localbackend::RpcResult::failure(localbackend::RestFailure::withCode(code, message));
+    });
+}
+
+QList<QJsonObject> StandIn::callsOf(const QString &procedure) const
+{
+    QList<QJsonObject> params;
+    for (const localbackend::RpcCall &call : rest().rpcCalls(procedure))
+        params.append(call.params);
+    return params;
+}
+
+RequestMatch StandIn::rpcMatch(const QString &procedure)
+{
+    return RequestMatch::exact(QStringLiteral("POST"), QStringLiteral("/rest/v1/rpc/") + procedure);
+}
+
+quint64 StandIn::addFault(RequestMatch match, localbackend::Fault fault)
+{
+    return m_backend->addFault(std::move(match), std::move(fault));
+}
+
+void StandIn::removeFault(quint64 id)
+{
+    m_backend->removeFault(id);
+}
+
+void StandIn::clearFaults()
+{
+    m_backend->clearFaults();
+}
+
+quint64 StandIn::suspendNext(const QString &procedure)
+{
+    return m_backend->addFault(rpcMatch(procedure), localbackend::Fault::suspend());
+}
+
+QList<HttpRequest> StandIn::suspendedRequests() const
+{
+    return m_backend->suspendedRequests();
+}
+
+bool StandIn::waitForSuspended(qsizetype count, std::chrono::milliseconds timeout) const
+{
+    return waitUntil([this, count] { return m_backend->suspendedRequests().size() >= count; }, timeout);
+}
+
+void StandIn::releaseSuspended()
+{
+    m_backend->releaseSuspended();
+}
+
+void StandIn::releaseSuspended(quint64 requestId)
+{
+    m_backend->releaseSuspended(requestId);
+}
+
+QList<HttpRequest> StandIn::requests() const
+{
+    return m_backend->requests();
+}
+
+QList<HttpRequest> StandIn::requestsTo(const QString &path) const
+{
+    return m_backend->requests(path);
+}
+
+QList<HttpRequest> StandIn::requestsUnder(const QString &prefix) const
+{
+    QList<HttpRequest> matching;
+    const QList<HttpRequest> all = m_backend->requests();
+    std::copy_if(all.begin(), all.end(), std::back_inserter(matching),
+                 [&prefix](const HttpRequest &r) { return localbackend::pathHasPrefix(r.path, prefix); });
+    return matching;
+}
+
+QList<HttpRequest> StandIn::rpcRequests(const QString &procedure) const
+{
+    return requestsTo(QStringLiteral("/rest/v1/rpc/") + procedure);
+}
+
+void StandIn::clearRequests()
+{
+    m_backend->clearRequests();
+}
+
+} // namespace orvo::test
