@@ -7,6 +7,7 @@
 #include "app/shell/TovelShellView.h"
 #include "cache/CacheStore.h"
 #include "localbackend/Responder.h"
+#include "communications/NotificationsState.h"
 #include "publishing/EditorialAccessService.h"
 #include "publishing/PublishingState.h"
 #include "samples/SamplesState.h"
@@ -21,8 +22,30 @@ namespace {
 
 using Kind = AppPhase::Kind;
 
+// A ready workspace without any widget: the demo workspace signed in and
+// opened through the real access decision, and its session on screen.
 class SessionTest : public ShellViewTest
 {
+protected:
+    WorkspaceSession &readySession()
+    {
+        AppState &s = newState();
+        s.startedBootstrap = true;
+        signInAndOpen();
+        EXPECT_TRUE(s.phase().isReady());
+        sessions.push_back(std::make_unique<WorkspaceSession>(s, *s.phase().readyContext()));
+        WorkspaceSession &session = *sessions.back();
+        session.appear();
+        return session;
+    }
+
+    void TearDown() override
+    {
+        sessions.clear();
+        ShellViewTest::TearDown();
+    }
+
+    std::vector<std::unique_ptr<WorkspaceSession>> sessions;
 };
 
 // A store torn down mid-call aborts its request: the stand-in sees the
@@ -117,19 +140,15 @@ TEST_F(SessionTest, ActivationRefreshesTheSamplesFeedByItsAge)
     };
     for (const ActivationCase &c : cases) {
         SCOPED_TRACE(c.name);
-        AppState &s = readyState();
-        signIn(auth());
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
-        WorkspaceSession session(s, sampleContext());
+        WorkspaceSession &session = readySession();
+        AppState &s = session.appState();
         session.uptime = [] { return 1000.0; };
-        session.appear();
         session.samplesState().setLiveConnected(c.connected);
         session.samplesState().setLastSuccessfulLiveRead(1000.0 - c.secondsSinceRead);
         session.appDidBecomeActive();
         ASSERT_TRUE(waitUntil([&] { return !s.hasActivation(); }, kAuthFinishes));
         QCoreApplication::processEvents();
         EXPECT_EQ(session.samplesState().liveRefreshPending(), c.refreshes);
-        session.disappear();
     }
 }
 
@@ -140,6 +159,22 @@ struct StaleCase
     qint64 age;
     bool stale;
 };
+
+// A ready session runs its live work; leaving the screen stops all of it,
+// the standing watch included.
+TEST_F(SessionTest, ReadySessionRunsLiveWorkUntilItLeaves)
+{
+    WorkspaceSession &session = readySession();
+    AppState &s = session.appState();
+    EXPECT_TRUE(session.sync().isRunning());
+    EXPECT_TRUE(s.hasStandingWatch());
+    EXPECT_TRUE(session.notificationsState().hasStarted);
+    EXPECT_EQ(session.sync().tenantId(), session.context().tenantId);
+
+    session.disappear();
+    EXPECT_FALSE(session.hasLiveWork());
+    EXPECT_FALSE(s.hasStandingWatch());
+}
 
 // Sync marks count as fresh for their window and no longer.
 TEST_F(SessionTest, SyncMarksAgeByTheirWindow)
