@@ -19,9 +19,8 @@
 namespace orvo {
 namespace {
 
+using test::kTenant;
 using test::TenantServiceTest;
-
-const QUuid kTenant(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
 
 QJsonObject fullAccessRow()
 {

@@ -6,10 +6,14 @@
 #include "platform/json/JsonError.h"
 
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
 namespace orvo::test {
+
+// The tenant the registered procedure answers belong to.
+inline const QUuid kTenant(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
 
 // The stand-in with a signed-in user and a tenant service talking to it.
 class TenantServiceTest : public BackendClientTest

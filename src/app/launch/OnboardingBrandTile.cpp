@@ -18,7 +18,7 @@ constexpr qreal kSpacing = 16;
 constexpr qreal kPreviewHeight = 96;
 constexpr qreal kCompactWidth = 96;
 constexpr qreal kWideWidth = 168;
-constexpr qreal kRadius = 11;
+constexpr qreal kTileRadius = 11;
 constexpr qreal kPreviewRadius = 6;
 
 QFont titleFont()
@@ -83,7 +83,7 @@ void OnboardingBrandTile::paintEvent(QPaintEvent *)
         painter.setOpacity(0.45);
 
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath plate = continuousRoundedRect(frame, kRadius);
+    const QPainterPath plate = continuousRoundedRect(frame, kTileRadius);
     painter.fillPath(plate, palette::surfaceRaised());
     painter.setPen(QPen(palette::border(), 1));
     painter.drawPath(plate);

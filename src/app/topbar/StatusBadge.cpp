@@ -13,11 +13,11 @@ namespace {
 
 constexpr qreal kDot = 5;
 constexpr qreal kGap = 4;
-constexpr qreal kPadX = 6;
-constexpr qreal kPadY = 3;
-constexpr qreal kRadius = 3;
+constexpr qreal kBadgePadX = 6;
+constexpr qreal kBadgePadY = 3;
+constexpr qreal kBadgeRadius = 3;
 
-QFont labelFont()
+QFont statusBadgeFont()
 {
     return monoFont(8, FontWeight::Bold);
 }
@@ -69,9 +69,9 @@ qreal StatusBadge::dotOpacity() const
 
 QSize StatusBadge::sizeHint() const
 {
-    const QFontMetricsF metrics(labelFont());
-    const qreal width = kPadX + kDot + kGap + metrics.horizontalAdvance(style(m_status).label) + kPadX;
-    const qreal height = kPadY + std::max(kDot, metrics.height()) + kPadY;
+    const QFontMetricsF metrics(statusBadgeFont());
+    const qreal width = kBadgePadX + kDot + kGap + metrics.horizontalAdvance(style(m_status).label) + kBadgePadX;
+    const qreal height = kBadgePadY + std::max(kDot, metrics.height()) + kBadgePadY;
     return QSizeF(width, height).toSize() + QSize(1, 0);
 }
 
@@ -83,7 +83,7 @@ void StatusBadge::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF plate = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const QPainterPath shape = continuousRoundedRect(plate, kRadius);
+    const QPainterPath shape = continuousRoundedRect(plate, kBadgeRadius);
     painter.fillPath(shape, atOpacity(color, 0.12));
     painter.setPen(QPen(color, 1));
     painter.drawPath(shape);
@@ -91,11 +91,11 @@ void StatusBadge::paintEvent(QPaintEvent *)
     const qreal midY = height() / 2.0;
     painter.setPen(Qt::NoPen);
     painter.setBrush(atOpacity(color, dotOpacity()));
-    painter.drawEllipse(QRectF(kPadX, midY - kDot / 2, kDot, kDot));
+    painter.drawEllipse(QRectF(kBadgePadX, midY - kDot / 2, kDot, kDot));
 
     painter.setPen(color);
-    painter.setFont(labelFont());
-    const QRectF textRect(kPadX + kDot + kGap, 0, width() - (kPadX + kDot + kGap), height());
+    painter.setFont(statusBadgeFont());
+    const QRectF textRect(kBadgePadX + kDot + kGap, 0, width() - (kBadgePadX + kDot + kGap), height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, s.label);
 }
 

@@ -14,11 +14,11 @@ namespace orvo {
 
 namespace {
 
-constexpr qreal kPadX = 6;
-constexpr qreal kPadY = 3;
-constexpr qreal kRadius = 4;
+constexpr qreal kButtonPadX = 6;
+constexpr qreal kButtonPadY = 3;
+constexpr qreal kButtonRadius = 4;
 
-QFont labelFont()
+QFont buttonFont()
 {
     return monoFont(9, FontWeight::Bold);
 }
@@ -46,8 +46,8 @@ TopBarSignOutButton::~TopBarSignOutButton() = default;
 
 QSize TopBarSignOutButton::sizeHint() const
 {
-    const QFontMetricsF metrics(labelFont());
-    return QSizeF(kPadX + metrics.horizontalAdvance(text()) + kPadX + 1, kPadY + metrics.height() + kPadY + 1)
+    const QFontMetricsF metrics(buttonFont());
+    return QSizeF(kButtonPadX + metrics.horizontalAdvance(text()) + kButtonPadX + 1, kButtonPadY + metrics.height() + kButtonPadY + 1)
         .toSize();
 }
 
@@ -80,9 +80,9 @@ void TopBarSignOutButton::paintEvent(QPaintEvent *)
     const QColor borderColor = mixColor(palette::border(), palette::textPrimary(), t);
     painter.setPen(QPen(borderColor, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius));
+    painter.drawPath(continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kButtonRadius));
     painter.setPen(textColor);
-    painter.setFont(labelFont());
+    painter.setFont(buttonFont());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 

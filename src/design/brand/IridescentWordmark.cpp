@@ -15,7 +15,7 @@ namespace orvo {
 
 namespace {
 
-constexpr int frameIntervalMs = 34; // at most 30 redraws a second
+constexpr int wordmarkFrameIntervalMs = 34; // at most 30 redraws a second
 
 } // namespace
 
@@ -30,7 +30,7 @@ IridescentWordmark::IridescentWordmark(const QString &text, qreal fontSize, bool
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_frames->setInterval(frameIntervalMs);
+    m_frames->setInterval(wordmarkFrameIntervalMs);
     m_frames->setTimerType(Qt::PreciseTimer);
     connect(m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&MotionPreference::shared(), &MotionPreference::changed, this, [this] {

@@ -18,17 +18,17 @@ namespace {
 
 // The layout's height at a width; without wrapping text it has no
 // height-for-width of its own.
-int idealHeight(const QWidget *widget, int width)
+int cardHeight(const QWidget *widget, int width)
 {
     const QLayout *layout = widget->layout();
     return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
 }
 
-constexpr int padding = 24;
-constexpr int itemSpacing = 24;
+constexpr int cardPadding = 24;
+constexpr int cardItemSpacing = 24;
 constexpr int actionSpacing = 12;
-constexpr int rowSpacing = 8; // the default spacing of a row of buttons
-constexpr qreal cornerRadius = 11;
+constexpr int cardRowSpacing = 8; // the default spacing of a row of buttons
+constexpr qreal cardCornerRadius = 11;
 
 DeskButtonChrome *makeConfirmButton(const QString &label, bool destructive)
 {
@@ -44,7 +44,7 @@ void keepOffReturn(QAbstractButton *button)
     button->setProperty("default", false);
 }
 
-void setTextColor(QLabel *label, const QColor &color)
+void setCardTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -61,8 +61,8 @@ OrvoConfirmationCard::OrvoConfirmationCard(const Texts &texts, QWidget *parent)
     setAccessibleDescription(texts.message);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(itemSpacing);
+    column->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    column->setSpacing(cardItemSpacing);
 
     m_title = new QLabel(texts.title.toUpper(), this);
     m_title->setTextFormat(Qt::PlainText);
@@ -88,8 +88,8 @@ OrvoConfirmationCard::OrvoConfirmationCard(const Texts &texts, QWidget *parent)
 
     // Side by side at the right edge when both fit the card's inner width,
     // otherwise cancel above confirm, right-aligned.
-    const int innerWidth = cardWidth - 2 * padding;
-    m_stacked = m_cancel->sizeHint().width() + rowSpacing + m_confirm->sizeHint().width() > innerWidth;
+    const int innerWidth = cardWidth - 2 * cardPadding;
+    m_stacked = m_cancel->sizeHint().width() + cardRowSpacing + m_confirm->sizeHint().width() > innerWidth;
 
     auto *actions = new QVBoxLayout;
     actions->setSpacing(actionSpacing);
@@ -98,7 +98,7 @@ OrvoConfirmationCard::OrvoConfirmationCard(const Texts &texts, QWidget *parent)
         actions->addWidget(m_confirm, 0, Qt::AlignRight);
     } else {
         auto *row = new QHBoxLayout;
-        row->setSpacing(rowSpacing);
+        row->setSpacing(cardRowSpacing);
         row->addStretch(1);
         row->addWidget(m_cancel);
         row->addWidget(m_confirm);
@@ -126,7 +126,7 @@ QString OrvoConfirmationCard::buttonText(const QString &label)
 
 QSize OrvoConfirmationCard::sizeHint() const
 {
-    return {cardWidth, idealHeight(this, cardWidth)};
+    return {cardWidth, cardHeight(this, cardWidth)};
 }
 
 QSize OrvoConfirmationCard::minimumSizeHint() const
@@ -137,9 +137,9 @@ QSize OrvoConfirmationCard::minimumSizeHint() const
 
 void OrvoConfirmationCard::applyTheme()
 {
-    setTextColor(m_title, palette::textSecondary());
+    setCardTextColor(m_title, palette::textSecondary());
     if (m_message)
-        setTextColor(m_message, palette::textPrimary());
+        setCardTextColor(m_message, palette::textPrimary());
     update();
 }
 
@@ -147,7 +147,7 @@ void OrvoConfirmationCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius);
+    const QPainterPath shape = continuousRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardCornerRadius);
     painter.fillPath(shape, palette::canvas());
     painter.setPen(QPen(palette::border(), 1));
     painter.drawPath(shape);

@@ -18,16 +18,16 @@ namespace {
 
 // The layout's height at a width; without wrapping text it has no
 // height-for-width of its own.
-int idealHeight(const QWidget *widget, int width)
+int sheetHeight(const QWidget *widget, int width)
 {
     const QLayout *layout = widget->layout();
     return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
 }
 
-constexpr int padding = 32;
-constexpr int itemSpacing = 24;
+constexpr int sheetPadding = 32;
+constexpr int sheetItemSpacing = 24;
 constexpr int textSpacing = 8;
-constexpr int rowSpacing = 8;
+constexpr int sheetRowSpacing = 8;
 
 QLabel *centredText(const QString &text, const QFont &font, QWidget *parent)
 {
@@ -39,7 +39,7 @@ QLabel *centredText(const QString &text, const QFont &font, QWidget *parent)
     return label;
 }
 
-void setTextColor(QLabel *label, const QColor &color)
+void setSheetTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -53,8 +53,8 @@ OrvoRemovalSheet::OrvoRemovalSheet(const Texts &texts, QWidget *parent) : QWidge
     setFixedWidth(sheetWidth);
 
     m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(padding, padding, padding, padding);
-    m_column->setSpacing(itemSpacing);
+    m_column->setContentsMargins(sheetPadding, sheetPadding, sheetPadding, sheetPadding);
+    m_column->setSpacing(sheetItemSpacing);
 
     m_title = centredText(texts.title.toUpper(), withTracking(monoFont(12, FontWeight::Bold), 0.2), this);
     m_title->setWordWrap(false);
@@ -69,7 +69,7 @@ OrvoRemovalSheet::OrvoRemovalSheet(const Texts &texts, QWidget *parent) : QWidge
     m_column->addLayout(textColumn);
 
     auto *row = new QHBoxLayout;
-    row->setSpacing(rowSpacing);
+    row->setSpacing(sheetRowSpacing);
     m_back = new OrvoSecondaryButton(OrvoConfirmationCard::buttonText(tr("Back")), this);
     if (texts.destructive)
         m_remove = new OrvoDestructiveButton(OrvoConfirmationCard::buttonText(texts.confirmLabel), this);
@@ -129,15 +129,15 @@ void OrvoRemovalSheet::setFeedback(QWidget *feedback)
 
 QSize OrvoRemovalSheet::sizeHint() const
 {
-    return {sheetWidth, idealHeight(this, sheetWidth)};
+    return {sheetWidth, sheetHeight(this, sheetWidth)};
 }
 
 
 void OrvoRemovalSheet::applyTheme()
 {
-    setTextColor(m_title, m_texts.destructive ? palette::danger() : palette::textMuted());
-    setTextColor(m_question, palette::textPrimary());
-    setTextColor(m_consequence, palette::textSecondary());
+    setSheetTextColor(m_title, m_texts.destructive ? palette::danger() : palette::textMuted());
+    setSheetTextColor(m_question, palette::textPrimary());
+    setSheetTextColor(m_consequence, palette::textSecondary());
     update();
 }
 

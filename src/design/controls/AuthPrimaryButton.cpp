@@ -16,7 +16,7 @@ namespace orvo {
 
 namespace {
 
-constexpr qreal padY = 15;
+constexpr qreal authButtonPadY = 15;
 constexpr qreal radius = 14;
 constexpr qreal pressedScale = 0.99;
 
@@ -45,7 +45,7 @@ QSize AuthPrimaryButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     return QSize(int(std::ceil(metrics.horizontalAdvance(text().toUpper()))),
-                 int(std::ceil(metrics.height() + 2 * padY)));
+                 int(std::ceil(metrics.height() + 2 * authButtonPadY)));
 }
 
 QSize AuthPrimaryButton::minimumSizeHint() const

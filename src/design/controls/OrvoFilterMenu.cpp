@@ -18,9 +18,9 @@ namespace orvo {
 namespace {
 
 constexpr qreal chipHeight = 24;
-constexpr qreal padX = 8;
+constexpr qreal menuPadX = 8;
 constexpr qreal gap = 4;
-constexpr qreal symbolSize = 10;
+constexpr qreal menuSymbolSize = 10;
 constexpr qreal chevronWidth = 7;
 
 } // namespace
@@ -105,9 +105,9 @@ void OrvoFilterMenu::showMenu()
 
 QSize OrvoFilterMenu::sizeHint() const
 {
-    qreal width = padX + labelWidth() + gap + chevronWidth + padX;
+    qreal width = menuPadX + labelWidth() + gap + chevronWidth + menuPadX;
     if (!icon().isNull())
-        width += symbolSize + gap;
+        width += menuSymbolSize + gap;
     return QSize(int(std::ceil(width)), int(chipHeight));
 }
 
@@ -138,11 +138,11 @@ void OrvoFilterMenu::paintChip(QPainter &painter) const
 
     const QColor ink = m_active ? palette::textPrimary() : secondaryLabelColor();
     const qreal midY = r.center().y();
-    qreal x = padX;
+    qreal x = menuPadX;
     if (!icon().isNull()) {
-        const QPixmap glyph = tintedPixmap(icon(), QSize(int(symbolSize), int(symbolSize)), ink, devicePixelRatioF());
-        painter.drawPixmap(QPointF(x, midY - symbolSize / 2), glyph);
-        x += symbolSize + gap;
+        const QPixmap glyph = tintedPixmap(icon(), QSize(int(menuSymbolSize), int(menuSymbolSize)), ink, devicePixelRatioF());
+        painter.drawPixmap(QPointF(x, midY - menuSymbolSize / 2), glyph);
+        x += menuSymbolSize + gap;
     }
     const qreal textWidth = labelWidth();
     painter.setPen(ink);

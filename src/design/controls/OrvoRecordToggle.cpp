@@ -15,7 +15,7 @@ namespace orvo {
 namespace {
 
 constexpr qreal rowHeight = 40;
-constexpr qreal padX = 16;
+constexpr qreal togglePadX = 16;
 constexpr qreal rowRadius = 7;
 constexpr QSizeF switchSize(34, 20);
 constexpr qreal knobSize = 15;
@@ -38,7 +38,7 @@ OrvoRecordToggle::OrvoRecordToggle(const QString &label, QWidget *parent)
 
 QRectF OrvoRecordToggle::switchRect() const
 {
-    return QRectF(width() - padX - switchSize.width(), (height() - switchSize.height()) / 2, switchSize.width(),
+    return QRectF(width() - togglePadX - switchSize.width(), (height() - switchSize.height()) / 2, switchSize.width(),
                   switchSize.height());
 }
 
@@ -62,12 +62,12 @@ void OrvoRecordToggle::paintSwitch(QPainter &painter, const QRectF &rect, bool o
 QSize OrvoRecordToggle::sizeHint() const
 {
     const qreal labelWidth = QFontMetricsF(font()).horizontalAdvance(text());
-    return QSize(int(std::ceil(padX + labelWidth + spacing + switchSize.width() + padX)), int(rowHeight));
+    return QSize(int(std::ceil(togglePadX + labelWidth + spacing + switchSize.width() + togglePadX)), int(rowHeight));
 }
 
 QSize OrvoRecordToggle::minimumSizeHint() const
 {
-    return QSize(int(padX + spacing + switchSize.width() + padX), int(rowHeight));
+    return QSize(int(togglePadX + spacing + switchSize.width() + togglePadX), int(rowHeight));
 }
 
 void OrvoRecordToggle::paintEvent(QPaintEvent *)
@@ -87,7 +87,7 @@ void OrvoRecordToggle::paintRow(QPainter &painter) const
     const QRectF sw = switchRect();
     painter.setPen(palette::textPrimary());
     painter.setFont(font());
-    const QRectF labelRect(padX, 0, sw.left() - spacing - padX, height());
+    const QRectF labelRect(togglePadX, 0, sw.left() - spacing - togglePadX, height());
     painter.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, labelRect.width()));
     paintSwitch(painter, sw, isChecked(), currentAppearance());

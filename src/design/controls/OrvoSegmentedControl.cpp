@@ -19,9 +19,9 @@ namespace {
 
 constexpr qreal segmentRadius = 4;
 constexpr qreal trackRadius = 6;
-constexpr int symbolSize = 14;
-constexpr int padX = 12;
-constexpr int padY = 5;
+constexpr int segmentSymbolSize = 14;
+constexpr int segmentPadX = 12;
+constexpr int segmentPadY = 5;
 
 } // namespace
 
@@ -62,9 +62,9 @@ void OrvoSegmentButton::setFillsWidth(bool fills)
 QSize OrvoSegmentButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    const qreal contentWidth = hasSymbol() ? symbolSize : metrics.horizontalAdvance(text());
-    const qreal contentHeight = std::max<qreal>(std::ceil(metrics.height()), hasSymbol() ? symbolSize : 0);
-    return QSize(int(std::ceil(contentWidth)) + 2 * padX, int(contentHeight) + 2 * padY);
+    const qreal contentWidth = hasSymbol() ? segmentSymbolSize : metrics.horizontalAdvance(text());
+    const qreal contentHeight = std::max<qreal>(std::ceil(metrics.height()), hasSymbol() ? segmentSymbolSize : 0);
+    return QSize(int(std::ceil(contentWidth)) + 2 * segmentPadX, int(contentHeight) + 2 * segmentPadY);
 }
 
 QSize OrvoSegmentButton::minimumSizeHint() const
@@ -110,8 +110,8 @@ void OrvoSegmentButton::paintSegment(QPainter &painter) const
 
     const QColor ink = mixColor(secondaryLabelColor(), palette::textPrimary(), std::max(selected, hovered));
     if (hasSymbol()) {
-        const QPixmap glyph = tintedPixmap(icon(), QSize(symbolSize, symbolSize), ink, devicePixelRatioF());
-        const QPointF at(r.center().x() - symbolSize / 2.0, r.center().y() - symbolSize / 2.0);
+        const QPixmap glyph = tintedPixmap(icon(), QSize(segmentSymbolSize, segmentSymbolSize), ink, devicePixelRatioF());
+        const QPointF at(r.center().x() - segmentSymbolSize / 2.0, r.center().y() - segmentSymbolSize / 2.0);
         painter.drawPixmap(at, glyph);
     } else {
         painter.setPen(ink);

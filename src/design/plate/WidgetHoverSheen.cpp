@@ -15,7 +15,7 @@ namespace orvo {
 
 namespace {
 
-constexpr int frameIntervalMs = 16; // at most 60 redraws a second
+constexpr int sheenFrameIntervalMs = 16; // at most 60 redraws a second
 
 } // namespace
 
@@ -25,7 +25,7 @@ WidgetHoverSheen::WidgetHoverSheen(QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);
-    m_frames->setInterval(frameIntervalMs);
+    m_frames->setInterval(sheenFrameIntervalMs);
     m_frames->setTimerType(Qt::PreciseTimer);
     connect(m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     m_passEnd->setSingleShot(true);

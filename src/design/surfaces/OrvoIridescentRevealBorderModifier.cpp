@@ -20,9 +20,9 @@ namespace orvo {
 
 namespace {
 
-constexpr qreal cornerRadius = 6;
-constexpr qreal strokeWidth = 1.5;
-constexpr qreal glowBlur = 8;
+constexpr qreal iridescentCornerRadius = 6;
+constexpr qreal iridescentStrokeWidth = 1.5;
+constexpr qreal iridescentGlowBlur = 8;
 constexpr double sweepSeconds = 2.4;
 constexpr int frameMs = 1000 / 30 + 1; // at most 30 redraws a second
 
@@ -50,15 +50,15 @@ OrvoIridescentRevealBorderModifier::OrvoIridescentRevealBorderModifier(QWidget *
             const qreal lit = m_lit->value();
             // Reduced motion: the spectrum stands still.
             const qreal p = MotionPreference::shared().reduceMotion() ? 0.0 : phaseAt(secondsSinceReferenceDate());
-            const QPainterPath shape = continuousRoundedRect(viewRect, cornerRadius);
+            const QPainterPath shape = continuousRoundedRect(viewRect, iridescentCornerRadius);
             painter.setOpacity(0.9 * lit);
-            drawBlurredStroke(painter, shape, strokeWidth, atOpacity(colorFromHex(u"c06bff"), 0.28 * lit), glowBlur);
+            drawBlurredStroke(painter, shape, iridescentStrokeWidth, atOpacity(colorFromHex(u"c06bff"), 0.28 * lit), iridescentGlowBlur);
             QLinearGradient gradient(viewRect.left() + p * viewRect.width(), viewRect.top(),
                                      viewRect.left() + (p + 1) * viewRect.width(), viewRect.bottom());
             const QList<QColor> &colors = iridescentSpectrum();
             for (qsizetype i = 0; i < colors.size(); ++i)
                 gradient.setColorAt(qreal(i) / qreal(colors.size() - 1), colors[i]);
-            painter.setPen(QPen(QBrush(gradient), strokeWidth));
+            painter.setPen(QPen(QBrush(gradient), iridescentStrokeWidth));
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(shape);
         });

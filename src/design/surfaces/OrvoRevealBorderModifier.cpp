@@ -13,9 +13,9 @@ namespace orvo {
 
 namespace {
 
-constexpr qreal cornerRadius = 6;
-constexpr qreal strokeWidth = 1.5;
-constexpr qreal glowBlur = 10;
+constexpr qreal revealCornerRadius = 6;
+constexpr qreal revealStrokeWidth = 1.5;
+constexpr qreal revealGlowBlur = 10;
 
 } // namespace
 
@@ -28,10 +28,10 @@ OrvoRevealBorderModifier::OrvoRevealBorderModifier(QWidget *view, bool active)
     m_layer = new OrvoSurfaceOverlay(view, QMargins(24, 24, 24, 24), OrvoSurfaceOverlay::Placement::Above,
                                      [this](QPainter &painter, const QRectF &viewRect) {
                                          const qreal lit = m_lit->value();
-                                         const QPainterPath shape = continuousRoundedRect(viewRect, cornerRadius);
-                                         drawBlurredStroke(painter, shape, strokeWidth,
-                                                           atOpacity(palette::accent(), 0.25 * lit), glowBlur);
-                                         painter.setPen(QPen(atOpacity(palette::accent(), 0.85 * lit), strokeWidth));
+                                         const QPainterPath shape = continuousRoundedRect(viewRect, revealCornerRadius);
+                                         drawBlurredStroke(painter, shape, revealStrokeWidth,
+                                                           atOpacity(palette::accent(), 0.25 * lit), revealGlowBlur);
+                                         painter.setPen(QPen(atOpacity(palette::accent(), 0.85 * lit), revealStrokeWidth));
                                          painter.setBrush(Qt::NoBrush);
                                          painter.drawPath(shape);
                                      });

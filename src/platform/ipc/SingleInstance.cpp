@@ -20,7 +20,7 @@ namespace orvo {
 
 namespace {
 
-constexpr QStringView kArea = u"Single instance";
+constexpr QStringView kSingleInstanceArea = u"Single instance";
 constexpr qsizetype kHeaderBytes = 4;
 constexpr char kAck = '\x06';
 constexpr int kConnectWaitMs = 1000;
@@ -71,7 +71,7 @@ SingleInstance::Role SingleInstance::claim()
     // died is taken over by QLockFile.
     QLockFile lock(m_serverName + QStringLiteral(".lock"));
     if (!lock.tryLock(kClaimLockWaitMs))
-        diagnostic(kArea, u"could not take the claim lock; claiming without it");
+        diagnostic(kSingleInstanceArea, u"could not take the claim lock; claiming without it");
     m_role = claimWithLockHeld();
     return *m_role;
 }
@@ -92,7 +92,7 @@ SingleInstance::Role SingleInstance::claimWithLockHeld()
         return Role::Primary;
     if (connectToPrimary())
         return Role::Secondary;
-    diagnostic(kArea, u"neither a running instance nor a new server could be reached; running alone");
+    diagnostic(kSingleInstanceArea, u"neither a running instance nor a new server could be reached; running alone");
     return Role::Failed;
 }
 
@@ -128,7 +128,7 @@ void SingleInstance::acceptConnections()
         idle->setSingleShot(true);
         idle->setInterval(m_idleTimeout);
         connect(idle, &QTimer::timeout, socket, [socket] {
-            diagnostic(kArea, u"dropped a connection that sent no complete message in time");
+            diagnostic(kSingleInstanceArea, u"dropped a connection that sent no complete message in time");
             socket->abort();
             socket->deleteLater();
         });
@@ -169,7 +169,7 @@ void SingleInstance::readMessages(QLocalSocket *socket, QTimer *idle)
 
 void SingleInstance::refuse(QLocalSocket *socket, QStringView reason)
 {
-    diagnostic(kArea, QStringLiteral("refused a forwarded message (%1); closed its connection").arg(reason));
+    diagnostic(kSingleInstanceArea, QStringLiteral("refused a forwarded message (%1); closed its connection").arg(reason));
     socket->abort();
     socket->deleteLater();
 }
@@ -183,7 +183,7 @@ bool SingleInstance::forward(const QStringList &messages, int timeoutMs)
     for (const QString &message : messages) {
         const QByteArray body = message.toUtf8();
         if (body.size() > MaxMessageBytes) {
-            diagnostic(kArea, u"refused to forward a message larger than 8 KiB");
+            diagnostic(kSingleInstanceArea, u"refused to forward a message larger than 8 KiB");
             m_client->abort();
             return false;
         }

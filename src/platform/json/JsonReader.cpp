@@ -72,7 +72,7 @@ void expect(const QJsonValue &value, QJsonValue::Type type, const char *expected
 }
 
 // Offending text in a message, kept short.
-QString quoted(const QString &text)
+QString quotedExcerpt(const QString &text)
 {
     constexpr qsizetype limit = 64;
     if (text.size() <= limit)
@@ -143,7 +143,7 @@ QUuid readUuid(const QJsonValue &value, const PathRef &where)
     const QString text = readString(value, where);
     const auto uuid = parseUuidText(text);
     if (!uuid)
-        failAt(where, QStringLiteral("expected a UUID, got %1").arg(quoted(text)));
+        failAt(where, QStringLiteral("expected a UUID, got %1").arg(quotedExcerpt(text)));
     return *uuid;
 }
 
@@ -152,7 +152,7 @@ QDateTime readDateTime(const QJsonValue &value, const PathRef &where)
     const QString text = readString(value, where);
     const auto dateTime = parseIsoDateTime(text);
     if (!dateTime)
-        failAt(where, QStringLiteral("expected an ISO 8601 date-time, got %1").arg(quoted(text)));
+        failAt(where, QStringLiteral("expected an ISO 8601 date-time, got %1").arg(quotedExcerpt(text)));
     return *dateTime;
 }
 
@@ -161,7 +161,7 @@ QDate readDate(const QJsonValue &value, const PathRef &where)
     const QString text = readString(value, where);
     const auto date = parseDayDate(text);
     if (!date)
-        failAt(where, QStringLiteral("expected a date (yyyy-MM-dd), got %1").arg(quoted(text)));
+        failAt(where, QStringLiteral("expected a date (yyyy-MM-dd), got %1").arg(quotedExcerpt(text)));
     return *date;
 }
 

@@ -22,7 +22,7 @@ namespace orvo {
 
 namespace {
 
-constexpr QStringView kArea = u"Updater";
+constexpr QStringView kUpdaterArea = u"Updater";
 
 // Query strings can carry keys and signed-URL tokens; never write them out.
 QString loggable(const QUrl &url)
@@ -127,7 +127,7 @@ Updater::Updater(UpdaterUserDriver *driver, QUrl feedUrl, std::optional<QString>
     if (publicKey && !publicKey->trimmed().isEmpty()) {
         m_publicKey = Ed25519PublicKey::fromBase64(*publicKey);
         if (!m_publicKey)
-            diagnostic(kArea, QStringLiteral("the public key is not base64 of 32 key bytes; updates open their page"));
+            diagnostic(kUpdaterArea, QStringLiteral("the public key is not base64 of 32 key bytes; updates open their page"));
     }
 }
 
@@ -263,18 +263,18 @@ QCoro::Task<void> Updater::runCheck(CancelToken token)
         endSession();
         co_return;
     case Fetched::Outcome::TimedOut:
-        diagnostic(kArea, QStringLiteral("feed %1 timed out").arg(loggable(url)));
+        diagnostic(kUpdaterArea, QStringLiteral("feed %1 timed out").arg(loggable(url)));
         fail(QStringLiteral("The update server did not answer in time."));
         co_return;
     case Fetched::Outcome::Failed:
-        diagnostic(kArea, QStringLiteral("feed %1 failed: %2").arg(loggable(url), fetched.detail));
+        diagnostic(kUpdaterArea, QStringLiteral("feed %1 failed: %2").arg(loggable(url), fetched.detail));
         fail(QStringLiteral("The update server could not be reached."));
         co_return;
     case Fetched::Outcome::Answered:
         break;
     }
     if (!isSuccess(fetched)) {
-        diagnostic(kArea, QStringLiteral("feed %1 answered status %2").arg(loggable(url)).arg(fetched.status));
+        diagnostic(kUpdaterArea, QStringLiteral("feed %1 answered status %2").arg(loggable(url)).arg(fetched.status));
         fail(QStringLiteral("The update server answered with an error (status %1).").arg(fetched.status));
         co_return;
     }
@@ -287,7 +287,7 @@ void Updater::chooseFrom(const QByteArray &feedBody)
     try {
         candidate = ReleaseFeed::decode(feedBody).candidate(m_version, m_build);
     } catch (const JsonError &error) {
-        diagnostic(kArea, QStringLiteral("feed %1 is not usable: %2").arg(loggable(m_feedUrl), error.text()));
+        diagnostic(kUpdaterArea, QStringLiteral("feed %1 is not usable: %2").arg(loggable(m_feedUrl), error.text()));
         fail(QStringLiteral("The list of updates could not be read."));
         return;
     }
@@ -326,7 +326,7 @@ void Updater::openReleasePage()
     if (!self)
         return;
     if (!opened) {
-        diagnostic(kArea, QStringLiteral("nothing opened the release page %1").arg(loggable(page)));
+        diagnostic(kUpdaterArea, QStringLiteral("nothing opened the release page %1").arg(loggable(page)));
         fail(QStringLiteral("The release page could not be opened."));
         return;
     }
@@ -340,7 +340,7 @@ void Updater::startDownload()
     // mkdtemp makes it 0700 already; say so rather than rely on it.
     if (!folder->isValid()
         || !QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
-        diagnostic(kArea, QStringLiteral("no private temporary folder: %1").arg(folder->errorString()));
+        diagnostic(kUpdaterArea, QStringLiteral("no private temporary folder: %1").arg(folder->errorString()));
         fail(QStringLiteral("The update could not be saved."));
         return;
     }
@@ -362,7 +362,7 @@ QCoro::Task<void> Updater::runDownload(QString path, CancelToken token)
     const Release release = m_release;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        diagnostic(kArea, QStringLiteral("cannot write the package: %1").arg(file.errorString()));
+        diagnostic(kUpdaterArea, QStringLiteral("cannot write the package: %1").arg(file.errorString()));
         fail(QStringLiteral("The update could not be saved."));
         co_return;
     }
@@ -380,7 +380,7 @@ QCoro::Task<void> Updater::runDownload(QString path, CancelToken token)
         co_return;
     }
     if (!isSuccess(fetched)) {
-        diagnostic(kArea, QStringLiteral("download %1 failed: %2")
+        diagnostic(kUpdaterArea, QStringLiteral("download %1 failed: %2")
                               .arg(loggable(release.downloadUrl),
                                    fetched.outcome == Fetched::Outcome::Answered
                                        ? QStringLiteral("status %1").arg(fetched.status)
@@ -391,7 +391,7 @@ QCoro::Task<void> Updater::runDownload(QString path, CancelToken token)
     }
     if (!m_publicKey || !m_publicKey->verifyFile(path, release.signature)) {
         QFile::remove(path);
-        diagnostic(kArea, QStringLiteral("the signature of %1 %2 does not verify; the package was deleted")
+        diagnostic(kUpdaterArea, QStringLiteral("the signature of %1 %2 does not verify; the package was deleted")
                               .arg(loggable(release.downloadUrl), release.version));
         fail(QStringLiteral("The update's signature could not be verified."));
         co_return;
@@ -421,7 +421,7 @@ void Updater::onReadyToInstallChoice(ReadyToInstallChoice choice)
     if (!self || !isAt(session, Stage::Installing))
         return;
     if (!opened) {
-        diagnostic(kArea, QStringLiteral("nothing took the package %1").arg(QDir::toNativeSeparators(path)));
+        diagnostic(kUpdaterArea, QStringLiteral("nothing took the package %1").arg(QDir::toNativeSeparators(path)));
         fail(QStringLiteral("The update could not be opened."));
         return;
     }

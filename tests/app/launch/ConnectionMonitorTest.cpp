@@ -45,7 +45,7 @@ protected:
 
     bool waitForMonitor(Status status) const
     {
-        return waitUntil([this, status] { return monitor->status() == status; }, kFinishes);
+        return waitUntil([this, status] { return monitor->status() == status; }, kRealtimeFinishes);
     }
     bool waitForClient(RealtimeClient::Status status) const { return waitForStatus(client.get(), status); }
     QString topic() const { return QStringLiteral("realtime:") + monitor->channel()->name(); }
@@ -125,8 +125,8 @@ TEST_F(ConnectionMonitorTest, DroppedSocketIsReconnectingUntilTheChannelIsRejoin
     ASSERT_EQ(backend->dropWebSockets(), 1);
     ASSERT_TRUE(waitForMonitor(Status::reconnecting));
     ASSERT_TRUE(waitUntil([&] { return service->openSockets().size() == 1 && client->status() ==
-                                       RealtimeClient::Status::Open; }, kFinishes));
-    ASSERT_TRUE(waitUntil([&] { return !sent(service->openSockets().first(), "phx_join").isEmpty(); }, kFinishes));
+                                       RealtimeClient::Status::Open; }, kRealtimeFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !sent(service->openSockets().first(), "phx_join").isEmpty(); }, kRealtimeFinishes));
     EXPECT_EQ(m.status(), Status::reconnecting); // a connected socket alone is not live
 
     service->setJoinAnswer(RealtimeService::JoinAnswer::Reply);
@@ -159,7 +159,7 @@ TEST_F(ConnectionMonitorTest, RefusedSubscriptionIsOfflineNotError)
     m.start();
 
     ASSERT_TRUE(waitUntil([&] { return lines.contains(u"[Tovel realtime] monitor subscription failed"); },
-                          kFinishes));
+                          kRealtimeFinishes));
     EXPECT_EQ(m.status(), Status::offline);
     EXPECT_FALSE(history.contains(Status::error));
     EXPECT_FALSE(lines.contains(u"monitor subscribed"));
@@ -214,8 +214,8 @@ TEST_F(ConnectionMonitorTest, StopReportsOfflineRemovesTheChannelOnceAndARestart
     ASSERT_EQ(client->channels().size(), 1); // removed on a later turn
     m.stop();
     EXPECT_EQ(m.status(), Status::offline);
-    ASSERT_TRUE(waitUntil([&] { return client->channels().isEmpty(); }, kFinishes));
-    ASSERT_TRUE(waitUntil([&] { return !joinedOn(socket, QStringLiteral("realtime:") + first); }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return client->channels().isEmpty(); }, kRealtimeFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !joinedOn(socket, QStringLiteral("realtime:") + first); }, kRealtimeFinishes));
     EXPECT_EQ(sent(socket, "phx_leave").size(), 1);
 
     history.clear();

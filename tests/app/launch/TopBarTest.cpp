@@ -29,7 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QString launchScreenshotDir()
+QString topBarScreenshotDir()
 {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/launch"));
     QDir().mkpath(dir);
@@ -179,7 +179,7 @@ TEST(StatusBadgeTest, BadgesFollowTheMonitorAndRenderInBothLooks)
         StatusBadge *live = badges.at(1);
         const QPoint dot = live->mapTo(&strip, QPoint(8, live->height() / 2));
         EXPECT_TRUE(colorNear(pixel(shot, dot.x(), dot.y()), palette::accent(appearance), 40));
-        EXPECT_TRUE(shot.save(QDir(launchScreenshotDir()).filePath(
+        EXPECT_TRUE(shot.save(QDir(topBarScreenshotDir()).filePath(
             QStringLiteral("topbar-%1.png").arg(appearance == Appearance::Dark ? "dark" : "light"))));
     }
 

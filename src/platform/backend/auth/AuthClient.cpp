@@ -31,7 +31,7 @@ namespace {
 // QCoro 0.8 moves from a non-const lvalue given to co_return, so members are
 // always returned as explicit copies.
 
-constexpr QStringView kArea = u"Auth";
+constexpr QStringView kAuthArea = u"Auth";
 // Values that come from outside (a typed code, a link) are registered as
 // secrets only when they are long enough to be one: registering "e" would
 // blank every "e" of every later log line. Codes are 6 to 10 digits; auth
@@ -144,7 +144,7 @@ QCoro::Task<void> AuthClient::readStore()
     if (m_loaded || !guard.current())
         co_return; // a sign-in or sign-out since then decides
     if (result.isUnavailable()) {
-        diagnostic(kArea, QStringLiteral("the saved session could not be read from the keychain: %1").arg(result.errorText));
+        diagnostic(kAuthArea, QStringLiteral("the saved session could not be read from the keychain: %1").arg(result.errorText));
         throw AuthStorageError(result.errorText);
     }
 
@@ -155,7 +155,7 @@ QCoro::Task<void> AuthClient::readStore()
             registerSecret(stored->accessToken);
             registerSecret(stored->refreshToken);
         } catch (const JsonError &error) {
-            diagnostic(kArea, QStringLiteral("the saved session is unreadable and was ignored: %1").arg(error.text()));
+            diagnostic(kAuthArea, QStringLiteral("the saved session is unreadable and was ignored: %1").arg(error.text()));
         }
     }
     m_loaded = true;
@@ -170,7 +170,7 @@ QCoro::Task<void> AuthClient::save(AuthSession session)
     const KeychainResult written =
         co_await m_keychain.write(m_options.storage.service, m_options.storage.account, session.toStoredJson());
     if (written.isUnavailable()) {
-        diagnostic(kArea, QStringLiteral("a new session could not be saved to the keychain: %1").arg(written.errorText));
+        diagnostic(kAuthArea, QStringLiteral("a new session could not be saved to the keychain: %1").arg(written.errorText));
         throw AuthStorageError(written.errorText);
     }
 }
@@ -223,7 +223,7 @@ QCoro::Task<void> AuthClient::requestOtp(QString email)
     if (!guard)
         throw CancelledError();
     if (stored.isUnavailable()) {
-        diagnostic(kArea, QStringLiteral("the code verifier could not be saved to the keychain: %1").arg(stored.errorText));
+        diagnostic(kAuthArea, QStringLiteral("the code verifier could not be saved to the keychain: %1").arg(stored.errorText));
         throw AuthStorageError(stored.errorText);
     }
 
@@ -264,7 +264,7 @@ QCoro::Task<AuthSession> AuthClient::sessionFromLink(QUrl link)
     if (!guard)
         throw CancelledError();
     if (verifier.isUnavailable()) {
-        diagnostic(kArea, QStringLiteral("the code verifier could not be read from the keychain: %1").arg(verifier.errorText));
+        diagnostic(kAuthArea, QStringLiteral("the code verifier could not be read from the keychain: %1").arg(verifier.errorText));
         throw AuthStorageError(verifier.errorText);
     }
     const QString verifierText = QString::fromUtf8(verifier.data);
@@ -374,13 +374,13 @@ QCoro::Task<void> AuthClient::dropSession(QString reason)
     m_loaded = true;
     m_session.reset();
     m_refreshLoop.cancel();
-    diagnostic(kArea, QStringLiteral("the session was ended by the auth service (%1)").arg(reason));
+    diagnostic(kAuthArea, QStringLiteral("the session was ended by the auth service (%1)").arg(reason));
 
     const KeychainResult removed = co_await m_keychain.remove(m_options.storage.service, m_options.storage.account);
     if (!guard)
         co_return;
     if (removed.isUnavailable())
-        diagnostic(kArea, QStringLiteral("the ended session could not be deleted from the keychain: %1").arg(removed.errorText));
+        diagnostic(kAuthArea, QStringLiteral("the ended session could not be deleted from the keychain: %1").arg(removed.errorText));
     if (held && m_epoch == epoch)
         publish(AuthStateChange{AuthEvent::SignedOut, std::nullopt});
 }
@@ -432,7 +432,7 @@ QCoro::Task<void> AuthClient::refreshLoop(CancelToken token)
         } catch (const CancelledError &) {
             co_return;
         } catch (const std::exception &error) {
-            diagnostic(kArea, QStringLiteral("the automatic refresh failed, next try in %1 ms: %2")
+            diagnostic(kAuthArea, QStringLiteral("the automatic refresh failed, next try in %1 ms: %2")
                                   .arg(retryDelay.count())
                                   .arg(describe(error)));
             failed = true;
@@ -470,7 +470,7 @@ QCoro::Task<QString> AuthClient::bearer()
     } catch (const CancelledError &) {
         throw;
     } catch (const std::exception &error) {
-        diagnostic(kArea, QStringLiteral("the session could not be refreshed before a request: %1").arg(describe(error)));
+        diagnostic(kAuthArea, QStringLiteral("the session could not be refreshed before a request: %1").arg(describe(error)));
     }
     if (!guard)
         throw CancelledError();
@@ -532,7 +532,7 @@ QCoro::Task<void> AuthClient::signOut()
     if (!guard)
         throw CancelledError();
     if (removed.isUnavailable())
-        diagnostic(kArea, QStringLiteral("the signed-out session could not be deleted from the keychain: %1").arg(removed.errorText));
+        diagnostic(kAuthArea, QStringLiteral("the signed-out session could not be deleted from the keychain: %1").arg(removed.errorText));
     if (m_epoch == epoch)
         publish(AuthStateChange{AuthEvent::SignedOut, std::nullopt});
 

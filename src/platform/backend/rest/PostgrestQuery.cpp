@@ -9,7 +9,7 @@ namespace orvo {
 
 namespace {
 
-QString quoted(QString text)
+QString doubleQuoted(QString text)
 {
     text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     text.replace(QLatin1Char('"'), QLatin1String("\\\""));
@@ -23,7 +23,7 @@ QString listValue(const QString &value)
     static const QString reserved = QStringLiteral(",.:*()\"\\");
     const bool needsQuotes = value.isEmpty() || value.front().isSpace() || value.back().isSpace()
         || std::any_of(value.begin(), value.end(), [](QChar c) { return reserved.contains(c); });
-    return needsQuotes ? quoted(value) : value;
+    return needsQuotes ? doubleQuoted(value) : value;
 }
 
 // A column name as the service parses one: letters, digits, "_", "$", " "
@@ -35,7 +35,7 @@ QString columnName(const QString &column)
                return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char(' ')
                    || c == QLatin1Char('-');
            });
-    return plain ? column : quoted(column);
+    return plain ? column : doubleQuoted(column);
 }
 
 QString withoutBlanksOutsideQuotes(const QString &columns)

@@ -20,7 +20,7 @@ using AuthLinkTest = AuthClientTest;
 
 TEST_F(AuthLinkTest, PkceLinkCompletesInALaterRun)
 {
-    await(client().requestOtp(QString::fromLatin1(kEmail)), kFinishes);
+    await(client().requestOtp(QString::fromLatin1(kEmail)), kAuthFinishes);
     const std::optional<QUrl> link = auth->lastLink(QString::fromLatin1(kEmail));
     ASSERT_TRUE(link.has_value());
     const QUrl callback = click(*link);
@@ -32,7 +32,7 @@ TEST_F(AuthLinkTest, PkceLinkCompletesInALaterRun)
     AuthClient &later = client();
     QList<SeenEvent> events;
     record(later, &events);
-    const AuthSession session = await(later.sessionFromLink(callback), kFinishes);
+    const AuthSession session = await(later.sessionFromLink(callback), kAuthFinishes);
 
     EXPECT_EQ(session.user.email, QString::fromLatin1(kEmail));
     ASSERT_EQ(events.size(), 1);
@@ -48,7 +48,7 @@ TEST_F(AuthLinkTest, PkceLinkCompletesInALaterRun)
               QUrlQuery(callback).queryItemValue(QStringLiteral("code")));
 
     // The session works at the server.
-    EXPECT_EQ(await(later.user(), kFinishes).email, QString::fromLatin1(kEmail));
+    EXPECT_EQ(await(later.user(), kAuthFinishes).email, QString::fromLatin1(kEmail));
 }
 
 struct RefusedLinkCase
@@ -73,14 +73,14 @@ public:
         request.query = {{QStringLiteral("redirect_to"), QStringLiteral("zazazidor://auth-callback")}};
         request.headers = {{"Content-Type", "application/json"}};
         request.body = QByteArray(R"({"email":"ada@example.org"})");
-        const BackendResponse response = await(http->send(request), kFinishes);
+        const BackendResponse response = await(http->send(request), kAuthFinishes);
         EXPECT_EQ(response.status, 200);
         return click(*auth->lastLink(QString::fromLatin1(kEmail)));
     }
 
     QUrl requestedLink(AuthClient &c)
     {
-        await(c.requestOtp(QString::fromLatin1(kEmail)), kFinishes);
+        await(c.requestOtp(QString::fromLatin1(kEmail)), kAuthFinishes);
         return *auth->lastLink(QString::fromLatin1(kEmail));
     }
 };
@@ -95,7 +95,7 @@ TEST_P(RefusedLinkTest, SignsNothingIn)
     const qsizetype exchangesBefore = requestCount(QStringLiteral("/auth/v1/token"));
 
     try {
-        await(authClient.sessionFromLink(link), kFinishes);
+        await(authClient.sessionFromLink(link), kAuthFinishes);
         FAIL() << "the link signed in";
     } catch (const AuthLinkError &error) {
         ASSERT_TRUE(c.reason.has_value()) << "unexpected AuthLinkError: " << error.description().toStdString();
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLinkCase{"VerifierGone",
                         [](AuthClientTest &fx, AuthClient &c) {
                             const QUrl link = static_cast<RefusedLinkTest &>(fx).requestedLink(c);
-                            await(fx.keychain.remove(fx.location().service, fx.location().codeVerifierAccount()), kFinishes);
+                            await(fx.keychain.remove(fx.location().service, fx.location().codeVerifierAccount()), kAuthFinishes);
                             return fx.click(link);
                         },
                         AuthLinkError::Reason::NoCodeVerifier, ""},

@@ -41,13 +41,13 @@ TEST_F(AuthRefreshTest, ConcurrentCallersShareOneRotatingRefreshSavedBeforeUse)
     QCoro::Task<AuthSession> confirmed = c.session();
     QCoro::Task<QString> bearer = c.bearer();
     QCoro::Task<AuthSession> another = c.refreshSession();
-    ASSERT_TRUE(waitUntil([this] { return backend->suspendedRequests().size() == 1; }, kFinishes));
+    ASSERT_TRUE(waitUntil([this] { return backend->suspendedRequests().size() == 1; }, kAuthFinishes));
     backend->releaseSuspended();
 
-    const AuthSession refreshed = await(std::move(explicitRefresh), kFinishes);
-    EXPECT_EQ(await(std::move(confirmed), kFinishes).refreshToken, refreshed.refreshToken);
-    EXPECT_EQ(await(std::move(bearer), kFinishes), refreshed.accessToken);
-    EXPECT_EQ(await(std::move(another), kFinishes).refreshToken, refreshed.refreshToken);
+    const AuthSession refreshed = await(std::move(explicitRefresh), kAuthFinishes);
+    EXPECT_EQ(await(std::move(confirmed), kAuthFinishes).refreshToken, refreshed.refreshToken);
+    EXPECT_EQ(await(std::move(bearer), kAuthFinishes), refreshed.accessToken);
+    EXPECT_EQ(await(std::move(another), kAuthFinishes).refreshToken, refreshed.refreshToken);
 
     const QList<HttpRequest> sent = backend->requests(kTokenPath);
     ASSERT_EQ(sent.size(), 1);
@@ -62,7 +62,7 @@ TEST_F(AuthRefreshTest, ConcurrentCallersShareOneRotatingRefreshSavedBeforeUse)
     EXPECT_EQ(storedRefreshToken(events[0].storedItem), refreshed.refreshToken);
 
     // The next refresh sends the rotated token.
-    await(c.refreshSession(), kFinishes);
+    await(c.refreshSession(), kAuthFinishes);
     ASSERT_EQ(backend->requests(kTokenPath).size(), 2);
     EXPECT_EQ(backend->requests(kTokenPath)[1].jsonBody().toObject().value("refresh_token").toString(),
               refreshed.refreshToken);
@@ -85,7 +85,7 @@ TEST_P(ConfirmedSessionTest, RefreshesOnlyWithUnderThirtySecondsLeft)
     const AuthSession signedIn = signIn(client());
     backend->clearRequests();
 
-    const AuthSession confirmed = await(client().session(), kFinishes);
+    const AuthSession confirmed = await(client().session(), kAuthFinishes);
 
     EXPECT_EQ(backend->requests(kTokenPath).size(), GetParam().refreshes);
     EXPECT_EQ(backend->requests().size(), GetParam().refreshes);
@@ -120,14 +120,14 @@ TEST_P(RefreshAheadTest, BackgroundLoopRefreshesBeforeExpiry)
     const AuthSession first = signIn(c);
     EXPECT_LE(first.expiresAt, signInTime + 8 + 1); // our clock, whatever the server's says
 
-    ASSERT_TRUE(waitUntil([&tokens] { return tokens.size() >= 2; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&tokens] { return tokens.size() >= 2; }, kAuthFinishes));
     const QList<HttpRequest> sent = backend->requests(kTokenPath);
     ASSERT_GE(sent.size(), 1);
     EXPECT_LT(sent[0].receivedAt.toSecsSinceEpoch(), first.expiresAt);
     EXPECT_EQ(tokens[1], c.accessToken());
     EXPECT_EQ(storedRefreshToken(storedItem()), c.currentSession()->refreshToken);
     // The refreshed token is good at the server.
-    EXPECT_EQ(await(c.user(), kFinishes).email, QString::fromLatin1(kEmail));
+    EXPECT_EQ(await(c.user(), kAuthFinishes).email, QString::fromLatin1(kEmail));
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, RefreshAheadTest,
@@ -142,7 +142,7 @@ TEST_F(AuthRefreshTest, ServerClockBehindDoesNotMakeTheLoopRefreshBackToBack)
     auth->setAccessTokenLifetime(8s);
     AuthClient &c = client(options(/*autoRefresh=*/true));
     signIn(c);
-    ASSERT_TRUE(waitUntil([this] { return requestCount(kTokenPath) >= 1; }, kFinishes));
+    ASSERT_TRUE(waitUntil([this] { return requestCount(kTokenPath) >= 1; }, kAuthFinishes));
     waitUntil([] { return false; }, 1500ms);
     EXPECT_EQ(requestCount(kTokenPath), 1);
 }
@@ -156,11 +156,11 @@ TEST_F(AuthRefreshTest, BackgroundLoopRetriesAfterAFailureAndStopsAtSignOut)
     signIn(c);
     backend->addFault(RequestMatch::exact("POST", kTokenPath), Fault::status(503));
 
-    ASSERT_TRUE(waitUntil([&events] { return events.size() >= 2; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&events] { return events.size() >= 2; }, kAuthFinishes));
     EXPECT_EQ(events[1].event, AuthEvent::TokenRefreshed);
     EXPECT_EQ(requestCount(kTokenPath), 2); // the failed one and its retry
 
-    await(c.signOut(), kFinishes);
+    await(c.signOut(), kAuthFinishes);
     const qsizetype after = requestCount(kTokenPath);
     waitUntil([] { return false; }, 3s); // past the next due time
     EXPECT_EQ(requestCount(kTokenPath), after);
@@ -187,16 +187,16 @@ TEST_P(SessionEndingTest, DropsTheSessionAndSaysSignedOut)
     signIn(c);
     GetParam().prepare(*this, c);
     AuthClient &later = client(); // reads what the keychain holds now
-    await(later.savedSession(), kFinishes);
+    await(later.savedSession(), kAuthFinishes);
     QList<SeenEvent> events;
     record(later, &events);
     QList<QString> tokens;
     QObject::connect(&later, &AuthClient::accessTokenChanged, &later, [&tokens](const QString &t) { tokens.append(t); });
 
     if (GetParam().call == Call::Refresh)
-        EXPECT_THROW(await(later.refreshSession(), kFinishes), AuthSessionMissingError);
+        EXPECT_THROW(await(later.refreshSession(), kAuthFinishes), AuthSessionMissingError);
     else
-        EXPECT_THROW(await(later.user(), kFinishes), AuthSessionMissingError);
+        EXPECT_THROW(await(later.user(), kAuthFinishes), AuthSessionMissingError);
 
     EXPECT_FALSE(storedItem().has_value());
     EXPECT_FALSE(later.currentSession().has_value());
@@ -208,8 +208,8 @@ TEST_P(SessionEndingTest, DropsTheSessionAndSaysSignedOut)
 
     // Gone for good: no further request is tried.
     const qsizetype before = backend->requests().size();
-    EXPECT_THROW(await(later.session(), kFinishes), AuthSessionMissingError);
-    EXPECT_EQ(await(later.bearer(), kFinishes), backend->anonKey());
+    EXPECT_THROW(await(later.session(), kAuthFinishes), AuthSessionMissingError);
+    EXPECT_EQ(await(later.bearer(), kAuthFinishes), backend->anonKey());
     EXPECT_EQ(backend->requests().size(), before);
     EXPECT_EQ(events.size(), 1);
 }
@@ -228,8 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"RefreshTokenAlreadyUsed",
                    [](AuthClientTest &fx, AuthClient &c) {
                        const QByteArray old = *fx.storedItem();
-                       await(c.refreshSession(), kFinishes);
-                       await(c.refreshSession(), kFinishes);
+                       await(c.refreshSession(), kAuthFinishes);
+                       await(c.refreshSession(), kAuthFinishes);
                        fx.keychain.setItem(fx.location().service, fx.location().account, old);
                    },
                    Call::Refresh},
@@ -262,7 +262,7 @@ TEST_P(SessionKeepingTest, FailedRefreshKeepsTheSession)
     c.prepare(*this);
 
     try {
-        await(authClient.refreshSession(), kFinishes);
+        await(authClient.refreshSession(), kAuthFinishes);
         FAIL() << "the refresh succeeded";
     } catch (const AuthApiError &error) {
         EXPECT_EQ(error.status(), c.status);
@@ -276,7 +276,7 @@ TEST_P(SessionKeepingTest, FailedRefreshKeepsTheSession)
     EXPECT_TRUE(events.isEmpty());
 
     c.heal(*this);
-    const AuthSession refreshed = await(authClient.refreshSession(), kFinishes);
+    const AuthSession refreshed = await(authClient.refreshSession(), kAuthFinishes);
     EXPECT_NE(refreshed.refreshToken, signedIn.refreshToken);
 }
 

@@ -75,27 +75,27 @@ TEST_F(AuthSecretsTest, NoSecretReachesALogLine)
     });
 
     // Code sign-in.
-    await(c.requestOtp(QString::fromLatin1(kEmail)), kFinishes);
+    await(c.requestOtp(QString::fromLatin1(kEmail)), kAuthFinishes);
     secrets << QString::fromUtf8(*keychain.item(location().service, location().codeVerifierAccount())) << sentCode();
-    await(c.verifyOtp(QString::fromLatin1(kEmail), sentCode()), kFinishes);
+    await(c.verifyOtp(QString::fromLatin1(kEmail), sentCode()), kAuthFinishes);
 
     // A background refresh that fails once (a diagnostic) and then succeeds.
     backend->addFault(RequestMatch::exact("POST", "/auth/v1/token"), Fault::status(500));
-    ASSERT_TRUE(waitUntil([this] { return requestCount(QStringLiteral("/auth/v1/token")) >= 2; }, kFinishes));
-    await(c.user(), kFinishes);
-    await(c.signOut(), kFinishes);
+    ASSERT_TRUE(waitUntil([this] { return requestCount(QStringLiteral("/auth/v1/token")) >= 2; }, kAuthFinishes));
+    await(c.user(), kAuthFinishes);
+    await(c.signOut(), kAuthFinishes);
 
     // Link sign-in, a refused implicit-flow link, and a session the server ended.
-    await(c.requestOtp(QString::fromLatin1(kEmail)), kFinishes);
+    await(c.requestOtp(QString::fromLatin1(kEmail)), kAuthFinishes);
     secrets << QString::fromUtf8(*keychain.item(location().service, location().codeVerifierAccount())) << sentCode();
     const QUrl callback = click(*auth->lastLink(QString::fromLatin1(kEmail)));
     secrets << QUrlQuery(callback).queryItemValue(QStringLiteral("code"));
-    await(c.sessionFromLink(callback), kFinishes);
+    await(c.sessionFromLink(callback), kAuthFinishes);
     const QUrl tokenLink(QStringLiteral("zazazidor://auth-callback#access_token=eyJhbGciOiJIUzI1NiJ9.e30.c2ln&refresh_token=stolenrefreshtoken"));
     secrets << QStringLiteral("eyJhbGciOiJIUzI1NiJ9.e30.c2ln") << QStringLiteral("stolenrefreshtoken");
-    EXPECT_ANY_THROW(await(c.sessionFromLink(tokenLink), kFinishes));
+    EXPECT_ANY_THROW(await(c.sessionFromLink(tokenLink), kAuthFinishes));
     auth->revokeSessions(QString::fromLatin1(kEmail));
-    EXPECT_ANY_THROW(await(c.refreshSession(), kFinishes));
+    EXPECT_ANY_THROW(await(c.refreshSession(), kAuthFinishes));
 
     const QStringList lines = diagnostics.lines() + messages.lines();
     // The run did write diagnostics (the failed refresh, the ended session).
@@ -114,9 +114,9 @@ TEST_F(AuthSecretsTest, NoSecretReachesALogLine)
 TEST_F(AuthSecretsTest, ImplausibleOutsideValuesAreNotRegistered)
 {
     AuthClient &c = client();
-    EXPECT_ANY_THROW(await(c.verifyOtp(QString::fromLatin1(kEmail), QStringLiteral("7")), kFinishes));
-    await(c.requestOtp(QString::fromLatin1(kEmail)), kFinishes);
-    EXPECT_ANY_THROW(await(c.sessionFromLink(QUrl(QStringLiteral("zazazidor://auth-callback?code=failed"))), kFinishes));
+    EXPECT_ANY_THROW(await(c.verifyOtp(QString::fromLatin1(kEmail), QStringLiteral("7")), kAuthFinishes));
+    await(c.requestOtp(QString::fromLatin1(kEmail)), kAuthFinishes);
+    EXPECT_ANY_THROW(await(c.sessionFromLink(QUrl(QStringLiteral("zazazidor://auth-callback?code=failed"))), kAuthFinishes));
 
     const QString line = QStringLiteral("7 attempts failed");
     EXPECT_EQ(redactSecrets(line), line);

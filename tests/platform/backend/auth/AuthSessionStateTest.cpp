@@ -29,25 +29,25 @@ TEST_F(AuthSessionStateTest, UnreadableKeychainIsNotNoSession)
 
     AuthClient &c = client();
     try {
-        await(c.session(), kFinishes);
+        await(c.session(), kAuthFinishes);
         FAIL() << "a session was confirmed";
     } catch (const AuthStorageError &error) {
         EXPECT_EQ(error.keychainText(), QStringLiteral("the keychain is locked"));
     }
-    EXPECT_THROW(await(c.savedSession(), kFinishes), AuthStorageError);
-    EXPECT_FALSE(await(c.initialSession(), kFinishes).session.has_value());
-    EXPECT_EQ(await(c.bearer(), kFinishes), backend->anonKey());
+    EXPECT_THROW(await(c.savedSession(), kAuthFinishes), AuthStorageError);
+    EXPECT_FALSE(await(c.initialSession(), kAuthFinishes).session.has_value());
+    EXPECT_EQ(await(c.bearer(), kAuthFinishes), backend->anonKey());
     EXPECT_TRUE(backend->requests().isEmpty());
 
     // Once it opens, the same client reads the saved session.
     keychain.setAvailable();
-    EXPECT_EQ(await(c.session(), kFinishes).user.email, QString::fromLatin1(kEmail));
+    EXPECT_EQ(await(c.session(), kAuthFinishes).user.email, QString::fromLatin1(kEmail));
 
     // An empty keychain is plain "no session".
-    await(c.signOut(), kFinishes);
+    await(c.signOut(), kAuthFinishes);
     AuthClient &empty = client();
-    EXPECT_THROW(await(empty.session(), kFinishes), AuthSessionMissingError);
-    EXPECT_FALSE(await(empty.savedSession(), kFinishes).has_value());
+    EXPECT_THROW(await(empty.session(), kAuthFinishes), AuthSessionMissingError);
+    EXPECT_FALSE(await(empty.savedSession(), kAuthFinishes).has_value());
 }
 
 TEST_F(AuthSessionStateTest, SessionsThatCannotBeSavedAreNotUsed)
@@ -57,28 +57,28 @@ TEST_F(AuthSessionStateTest, SessionsThatCannotBeSavedAreNotUsed)
     record(c, &events);
 
     keychain.setUnavailable();
-    EXPECT_THROW(await(c.requestOtp(QString::fromLatin1(kEmail)), kFinishes), AuthStorageError);
+    EXPECT_THROW(await(c.requestOtp(QString::fromLatin1(kEmail)), kAuthFinishes), AuthStorageError);
     EXPECT_EQ(requestCount(QStringLiteral("/auth/v1/otp")), 0);
 
     keychain.setAvailable();
-    await(c.requestOtp(QString::fromLatin1(kEmail)), kFinishes);
+    await(c.requestOtp(QString::fromLatin1(kEmail)), kAuthFinishes);
     keychain.setUnavailable();
-    EXPECT_THROW(await(c.verifyOtp(QString::fromLatin1(kEmail), sentCode()), kFinishes), AuthStorageError);
+    EXPECT_THROW(await(c.verifyOtp(QString::fromLatin1(kEmail), sentCode()), kAuthFinishes), AuthStorageError);
     EXPECT_FALSE(c.currentSession().has_value());
     EXPECT_TRUE(events.isEmpty());
 
     keychain.setAvailable();
-    await(c.requestOtp(QString::fromLatin1(kEmail)), kFinishes);
-    const AuthSession signedIn = await(c.verifyOtp(QString::fromLatin1(kEmail), sentCode()), kFinishes);
+    await(c.requestOtp(QString::fromLatin1(kEmail)), kAuthFinishes);
+    const AuthSession signedIn = await(c.verifyOtp(QString::fromLatin1(kEmail), sentCode()), kAuthFinishes);
     events.clear();
     keychain.setUnavailable();
-    EXPECT_THROW(await(c.refreshSession(), kFinishes), AuthStorageError);
+    EXPECT_THROW(await(c.refreshSession(), kAuthFinishes), AuthStorageError);
     EXPECT_EQ(c.currentSession()->refreshToken, signedIn.refreshToken);
     EXPECT_TRUE(events.isEmpty());
     keychain.setAvailable();
     // The unsaved refresh rotated the token at the server; the saved one is
     // its parent, which the server still accepts once.
-    EXPECT_NE(await(c.refreshSession(), kFinishes).refreshToken, signedIn.refreshToken);
+    EXPECT_NE(await(c.refreshSession(), kAuthFinishes).refreshToken, signedIn.refreshToken);
 }
 
 // --- the initial session -----------------------------------------------------------
@@ -99,14 +99,14 @@ TEST_P(InitialSessionTest, IsTheConfirmedSessionOrNone)
 {
     GetParam().prepare(*this);
     AuthClient &c = client();
-    const AuthStateChange initial = await(c.initialSession(), kFinishes);
+    const AuthStateChange initial = await(c.initialSession(), kAuthFinishes);
     EXPECT_EQ(initial.event, AuthEvent::InitialSession);
     EXPECT_EQ(initial.session.has_value(), GetParam().hasSession);
     keychain.setAvailable();
     EXPECT_EQ(storedItem().has_value(), GetParam().stillSaved);
     if (GetParam().stillSaved && !GetParam().hasSession) {
         // Unconfirmed, not forgotten: the saved session is still there for recovery.
-        EXPECT_TRUE(await(c.savedSession(), kFinishes).has_value());
+        EXPECT_TRUE(await(c.savedSession(), kAuthFinishes).has_value());
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(AuthSessionStateTest, SignOutForgetsLocallyFirstThenEndsTheServerSession)
     QObject::connect(&c, &AuthClient::accessTokenChanged, &c, [&tokens](const QString &t) { tokens.append(t); });
     const qsizetype requestsBefore = backend->requests().size();
 
-    await(c.signOut(), kFinishes);
+    await(c.signOut(), kAuthFinishes);
 
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events[0].event, AuthEvent::SignedOut);
@@ -173,10 +173,10 @@ TEST_F(AuthSessionStateTest, SignOutForgetsLocallyFirstThenEndsTheServerSession)
 
     // Nothing left to do: no event, no request.
     const qsizetype after = backend->requests().size();
-    await(c.signOut(), kFinishes);
+    await(c.signOut(), kAuthFinishes);
     EXPECT_EQ(events.size(), 1);
     EXPECT_EQ(backend->requests().size(), after);
-    EXPECT_THROW(await(c.session(), kFinishes), AuthSessionMissingError);
+    EXPECT_THROW(await(c.session(), kAuthFinishes), AuthSessionMissingError);
 }
 
 struct SignOutFailureCase
@@ -202,13 +202,13 @@ TEST_P(SignOutFailureTest, StillSignsOutLocally)
 
     switch (c.thrown) {
     case SignOutFailureCase::Nothing:
-        EXPECT_NO_THROW(await(authClient.signOut(), kFinishes));
+        EXPECT_NO_THROW(await(authClient.signOut(), kAuthFinishes));
         break;
     case SignOutFailureCase::Transport:
-        EXPECT_THROW(await(authClient.signOut(), kFinishes), TransportError);
+        EXPECT_THROW(await(authClient.signOut(), kAuthFinishes), TransportError);
         break;
     case SignOutFailureCase::Storage:
-        EXPECT_THROW(await(authClient.signOut(), kFinishes), AuthStorageError);
+        EXPECT_THROW(await(authClient.signOut(), kAuthFinishes), AuthStorageError);
         break;
     }
     EXPECT_FALSE(authClient.currentSession().has_value());
@@ -246,7 +246,7 @@ TEST_F(AuthSessionStateTest, BearerProviderGivesTheSessionTokenElseTheAnonymousK
     auto dataCall = [this] {
         BackendRequest request;
         request.path = QStringLiteral("/rest/v1/things");
-        await(http->send(request), kFinishes);
+        await(http->send(request), kAuthFinishes);
     };
     auto c = std::make_unique<AuthClient>(*http, keychain, options());
     http->setBearerProvider(c->bearerProvider());
@@ -254,8 +254,8 @@ TEST_F(AuthSessionStateTest, BearerProviderGivesTheSessionTokenElseTheAnonymousK
     dataCall();
     EXPECT_EQ(seenBearer(), "Bearer " + backend->anonKey().toUtf8());
 
-    await(c->requestOtp(QString::fromLatin1(kEmail)), kFinishes);
-    const AuthSession session = await(c->verifyOtp(QString::fromLatin1(kEmail), sentCode()), kFinishes);
+    await(c->requestOtp(QString::fromLatin1(kEmail)), kAuthFinishes);
+    const AuthSession session = await(c->verifyOtp(QString::fromLatin1(kEmail), sentCode()), kAuthFinishes);
     dataCall();
     EXPECT_EQ(seenBearer(), "Bearer " + session.accessToken.toUtf8());
 
@@ -264,7 +264,7 @@ TEST_F(AuthSessionStateTest, BearerProviderGivesTheSessionTokenElseTheAnonymousK
     auth->setAccessTokenLifetime(0s);
     c = std::make_unique<AuthClient>(*http, keychain, options());
     http->setBearerProvider(c->bearerProvider());
-    const AuthSession due = await(c->refreshSession(), kFinishes);
+    const AuthSession due = await(c->refreshSession(), kAuthFinishes);
     backend->addFault(RequestMatch::exact("POST", "/auth/v1/token"), Fault::status(503));
     dataCall();
     EXPECT_EQ(seenBearer(), "Bearer " + due.accessToken.toUtf8());

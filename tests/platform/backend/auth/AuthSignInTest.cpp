@@ -21,7 +21,7 @@ using AuthSignInTest = AuthClientTest;
 TEST_F(AuthSignInTest, CodeRequestSendsThePkceChallengeOfTheSavedVerifier)
 {
     AuthClient &c = client();
-    await(c.requestOtp(QStringLiteral("Ada@Example.org")), kFinishes);
+    await(c.requestOtp(QStringLiteral("Ada@Example.org")), kAuthFinishes);
 
     const QList<localbackend::HttpRequest> sent = backend->requests(QStringLiteral("/auth/v1/otp"));
     ASSERT_EQ(sent.size(), 1);
@@ -74,20 +74,20 @@ TEST_F(AuthSignInTest, TypedCodeSignsInSavesTheWireFormAndARestartReadsItWithout
     backend->clearRequests();
     AuthClient &second = client();
     EXPECT_FALSE(second.currentSession().has_value());
-    const AuthSession confirmed = await(second.session(), kFinishes);
+    const AuthSession confirmed = await(second.session(), kAuthFinishes);
     EXPECT_EQ(confirmed.accessToken, session.accessToken);
     EXPECT_EQ(confirmed.refreshToken, session.refreshToken);
     EXPECT_EQ(confirmed.expiresAt, session.expiresAt);
     EXPECT_EQ(confirmed.user.email, QString::fromLatin1(kEmail));
-    const AuthStateChange initial = await(second.initialSession(), kFinishes);
+    const AuthStateChange initial = await(second.initialSession(), kAuthFinishes);
     EXPECT_EQ(initial.event, AuthEvent::InitialSession);
     ASSERT_TRUE(initial.session.has_value());
     EXPECT_EQ(initial.session->accessToken, session.accessToken);
-    EXPECT_EQ(await(second.bearer(), kFinishes), session.accessToken);
+    EXPECT_EQ(await(second.bearer(), kAuthFinishes), session.accessToken);
     EXPECT_TRUE(backend->requests().isEmpty());
 
     // The user call then goes out with the session's token.
-    const AuthUser user = await(second.user(), kFinishes);
+    const AuthUser user = await(second.user(), kAuthFinishes);
     EXPECT_EQ(user.id, session.user.id);
     ASSERT_EQ(requestCount(QStringLiteral("/auth/v1/user")), 1);
     EXPECT_EQ(backend->requests(QStringLiteral("/auth/v1/user"))[0].header("authorization"),
@@ -114,12 +114,12 @@ TEST_P(VerifyFailureTest, IsTypedAndChangesNothing)
     AuthClient &authClient = client();
     QList<SeenEvent> events;
     record(authClient, &events);
-    await(authClient.requestOtp(QString::fromLatin1(kEmail)), kFinishes);
+    await(authClient.requestOtp(QString::fromLatin1(kEmail)), kAuthFinishes);
     auth->setBanned(QString::fromLatin1(kEmail), c.banned);
     const QString code = c.code ? QString::fromLatin1(c.code) : sentCode();
 
     try {
-        await(authClient.verifyOtp(QString::fromLatin1(c.email), code), kFinishes);
+        await(authClient.verifyOtp(QString::fromLatin1(c.email), code), kAuthFinishes);
         FAIL() << "verify succeeded";
     } catch (const AuthApiError &error) {
         EXPECT_EQ(error.status(), c.status);
@@ -163,7 +163,7 @@ TEST_P(ErrorBodyTest, DecodesToAuthApiError)
     backend->answer(RequestMatch::exact("POST", "/auth/v1/verify"), answer);
 
     try {
-        await(client().verifyOtp(QString::fromLatin1(kEmail), QStringLiteral("123456")), kFinishes);
+        await(client().verifyOtp(QString::fromLatin1(kEmail), QStringLiteral("123456")), kAuthFinishes);
         FAIL() << "verify succeeded";
     } catch (const AuthApiError &error) {
         EXPECT_EQ(error.status(), c.status);

@@ -28,7 +28,7 @@ namespace orvo::test {
 
 using namespace std::chrono_literals;
 
-constexpr auto kFinishes = kStandInFinishes;
+constexpr auto kAuthFinishes = kStandInFinishes;
 
 // Names parameterised cases after their `name` field.
 struct CaseName
@@ -54,7 +54,7 @@ inline QCoro::Task<QUrl> followOnce(QNetworkAccessManager *network, QUrl link)
 {
     QNetworkRequest request(link);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(int(kFinishes.count()));
+    request.setTransferTimeout(int(kAuthFinishes.count()));
     QNetworkReply *reply = network->get(request);
     if (!reply->isFinished())
         co_await reply;
@@ -135,12 +135,12 @@ public:
     // The code request and the typed code.
     AuthSession signIn(AuthClient &c, const QString &email = QString::fromLatin1(kEmail))
     {
-        await(c.requestOtp(email), kFinishes);
-        return await(c.verifyOtp(email, sentCode(email)), kFinishes);
+        await(c.requestOtp(email), kAuthFinishes);
+        return await(c.verifyOtp(email, sentCode(email)), kAuthFinishes);
     }
 
     // Opens a link as a browser would and answers where it redirects to.
-    QUrl click(const QUrl &link) { return await(followOnce(network.get(), link), kFinishes); }
+    QUrl click(const QUrl &link) { return await(followOnce(network.get(), link), kAuthFinishes); }
 
     qsizetype requestCount(const QString &path) const { return backend->requests(path).size(); }
 

@@ -68,7 +68,7 @@ TEST_F(RealtimeChannelTest, JoinAnswerDecidesTheStatus)
         RealtimeChannel *channel = client->channel(QStringLiteral("answer"));
         channel->subscribe();
         ++socket;
-        ASSERT_TRUE(waitUntil([&] { return channel->status() != Status::Subscribing; }, kFinishes));
+        ASSERT_TRUE(waitUntil([&] { return channel->status() != Status::Subscribing; }, kRealtimeFinishes));
         EXPECT_EQ(channel->status(), c.status);
         if (c.status == Status::Subscribed) {
             EXPECT_EQ(channel->lastError(), nullptr);
@@ -120,7 +120,7 @@ TEST_F(RealtimeChannelTest, UnansweredJoinTimesOutAndIsRetriedWithBackoffUpToThe
     QObject::connect(channel, &RealtimeChannel::statusChanged, channel, [&statuses](Status s) { statuses.append(s); });
 
     channel->subscribe();
-    ASSERT_TRUE(waitUntil([&] { return joinTimes.size() == 3 && channel->status() == Status::TimedOut; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return joinTimes.size() == 3 && channel->status() == Status::TimedOut; }, kRealtimeFinishes));
     // No fourth attempt.
     waitUntil([] { return false; }, 700ms);
     EXPECT_EQ(sent(1, "phx_join").size(), 3);
@@ -161,7 +161,7 @@ TEST_F(RealtimeChannelTest, FramesOfAnEarlierJoinAreIgnored)
 
     // The server fails the channel; the client rejoins under a new ref.
     ASSERT_EQ(service->sendChannelError(topic), 1);
-    ASSERT_TRUE(waitUntil([&] { return joinedOn(1, topic).has_value(); }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return joinedOn(1, topic).has_value(); }, kRealtimeFinishes));
     ASSERT_TRUE(waitForStatus(channel, Status::Subscribed));
     const RealtimeService::Joined rejoined = *joinedOn(1, topic);
     ASSERT_NE(rejoined.joinRef, oldJoinRef);
@@ -178,7 +178,7 @@ TEST_F(RealtimeChannelTest, FramesOfAnEarlierJoinAreIgnored)
     ASSERT_TRUE(service->sendRaw(1, frameText(topic, "phx_error", {}, QJsonValue::Null, oldJoinRef)));
     ASSERT_TRUE(service->sendRaw(1, change(2, rejoined.joinRef)));
     ASSERT_TRUE(service->sendRaw(1, change(3, QJsonValue::Undefined)));
-    ASSERT_TRUE(waitUntil([&] { return changes.size() == 2; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return changes.size() == 2; }, kRealtimeFinishes));
     EXPECT_EQ(changes[0].record.value("n").toInt(), 2);
     EXPECT_EQ(changes[1].record.value("n").toInt(), 3);
     EXPECT_EQ(changes[1].commitTime, QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0, 250), Qt::UTC));
@@ -201,14 +201,14 @@ TEST_F(RealtimeChannelTest, ServerFailuresLeadToARejoinButANormalCloseDoesNot)
 
     // phx_error: the channel crashed on the server.
     service->sendChannelError(topic);
-    ASSERT_TRUE(waitUntil([&] { return sent(1, "phx_join").size() == 2; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return sent(1, "phx_join").size() == 2; }, kRealtimeFinishes));
     ASSERT_TRUE(waitForStatus(channel, Status::Subscribed));
 
     // A fatal system error, then the server stops the channel.
     service->sendSystemMessage(topic, "system", "error", "Token has expired 5 seconds ago");
     const QString joinRef = joinedOn(1, topic)->joinRef;
     service->sendRaw(1, frameText(topic, "phx_close", {}, joinRef, QJsonValue::Undefined));
-    ASSERT_TRUE(waitUntil([&] { return sent(1, "phx_join").size() == 3; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return sent(1, "phx_join").size() == 3; }, kRealtimeFinishes));
     ASSERT_TRUE(waitForStatus(channel, Status::Subscribed));
     EXPECT_TRUE(systemMessages.contains(QStringList{"system", "error", "Token has expired 5 seconds ago"}));
 
@@ -237,14 +237,14 @@ TEST_F(RealtimeChannelTest, PresenceTrackAndUntrackReachTheOtherMembers)
     aliceLobby->track(QJsonObject{{"status", "online"}});
     aliceLobby->subscribe();
     ASSERT_TRUE(waitForStatus(aliceLobby, Status::Subscribed));
-    ASSERT_TRUE(waitUntil([&] { return seenByAlice.size() >= 2; }, kFinishes)); // her state, then her own join
+    ASSERT_TRUE(waitUntil([&] { return seenByAlice.size() >= 2; }, kRealtimeFinishes)); // her state, then her own join
     EXPECT_EQ(seenByAlice[0].kind, RealtimePresence::Kind::State);
     EXPECT_TRUE(seenByAlice[0].state.isEmpty());
     EXPECT_EQ(seenByAlice[1].kind, RealtimePresence::Kind::Diff);
     EXPECT_TRUE(seenByAlice[1].joins.contains("alice"));
 
     bobLobby->subscribe();
-    ASSERT_TRUE(waitUntil([&] { return !seenByBob.isEmpty(); }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !seenByBob.isEmpty(); }, kRealtimeFinishes));
     ASSERT_EQ(seenByBob[0].kind, RealtimePresence::Kind::State);
     const QJsonArray aliceMetas = seenByBob[0].state.value("alice").toObject().value("metas").toArray();
     ASSERT_EQ(aliceMetas.size(), 1);
@@ -255,7 +255,7 @@ TEST_F(RealtimeChannelTest, PresenceTrackAndUntrackReachTheOtherMembers)
 
     seenByAlice.clear();
     bobLobby->track(QJsonObject{{"status", "away"}});
-    ASSERT_TRUE(waitUntil([&] { return !seenByAlice.isEmpty(); }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !seenByAlice.isEmpty(); }, kRealtimeFinishes));
     EXPECT_EQ(seenByAlice[0].kind, RealtimePresence::Kind::Diff);
     EXPECT_EQ(seenByAlice[0].joins.value("bob").toObject().value("metas").toArray()[0].toObject().value("status"),
               QJsonValue("away"));
@@ -263,14 +263,14 @@ TEST_F(RealtimeChannelTest, PresenceTrackAndUntrackReachTheOtherMembers)
 
     seenByBob.clear();
     aliceLobby->untrack();
-    ASSERT_TRUE(waitUntil([&] { return !seenByBob.isEmpty(); }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !seenByBob.isEmpty(); }, kRealtimeFinishes));
     EXPECT_TRUE(seenByBob[0].leaves.contains("alice"));
     EXPECT_TRUE(seenByBob[0].joins.isEmpty());
 
     // Leaving takes the rest of one's presence along.
     seenByAlice.clear();
     bobLobby->unsubscribe();
-    ASSERT_TRUE(waitUntil([&] { return !seenByAlice.isEmpty(); }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !seenByAlice.isEmpty(); }, kRealtimeFinishes));
     EXPECT_TRUE(seenByAlice[0].leaves.contains("bob"));
 }
 
@@ -293,7 +293,7 @@ TEST_F(RealtimeChannelTest, BroadcastsReachTheOtherMembersOnly)
     EXPECT_TRUE(first->sendBroadcast("ping", QJsonObject{{"n", 1}}));
     EXPECT_TRUE(first->sendBroadcast("other", QJsonObject{{"n", 2}}));
     EXPECT_TRUE(second->sendBroadcast("pong", QJsonObject{{"n", 3}}));
-    ASSERT_TRUE(waitUntil([&] { return !heardByTwo.isEmpty() && !heardByOne.isEmpty(); }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !heardByTwo.isEmpty() && !heardByOne.isEmpty(); }, kRealtimeFinishes));
     waitUntil([] { return false; }, 200ms);
     EXPECT_EQ(heardByTwo, (QList<QPair<QString, QJsonObject>>{{"ping", QJsonObject{{"n", 1}}}}));
     EXPECT_EQ(heardByOne, (QList<QPair<QString, QJsonObject>>{{"pong", QJsonObject{{"n", 3}}}}));

@@ -42,7 +42,7 @@ protected:
     {
         const int before = barriersPassed;
         ASSERT_EQ(service->pushPostgresChange("public", "barrier", "INSERT", QJsonObject{{"id", 1}}), 1);
-        ASSERT_TRUE(waitUntil([&] { return barriersPassed > before; }, kFinishes));
+        ASSERT_TRUE(waitUntil([&] { return barriersPassed > before; }, kRealtimeFinishes));
     }
 
     RealtimeChannel *barrier = nullptr;
@@ -94,7 +94,7 @@ TEST_F(RealtimeClientTest, ChangesReachOnlyTheBindingsTheyMatch)
     EXPECT_EQ(bindings[0].toObject(), (QJsonObject{{"event", "INSERT"}, {"schema", "public"}, {"table", "rooms"}}));
     EXPECT_EQ(bindings[1].toObject(),
               (QJsonObject{{"event", "*"}, {"schema", "public"}, {"table", "rooms"}, {"filter", "id=eq.7"}}));
-    ASSERT_TRUE(waitUntil([&] { return !systemMessages.isEmpty(); }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !systemMessages.isEmpty(); }, kRealtimeFinishes));
     EXPECT_EQ(systemMessages.first(), (QStringList{"postgres_changes", "ok", "Subscribed to PostgreSQL"}));
 
     struct Case {
@@ -167,7 +167,7 @@ TEST_F(RealtimeClientTest, DroppedSocketReconnectsAndEveryChannelRejoinsWithTheC
 
     EXPECT_EQ(backend->dropWebSockets(), 1);
 
-    ASSERT_TRUE(waitUntil([&] { return service->openSockets() == QList<int>{2}; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return service->openSockets() == QList<int>{2}; }, kRealtimeFinishes));
     ASSERT_TRUE(waitForStatus(a, Status::Subscribed));
     ASSERT_TRUE(waitForStatus(b, Status::Subscribed));
     EXPECT_EQ(statuses, (QList<ClientStatus>{ClientStatus::Reconnecting, ClientStatus::Connecting, ClientStatus::Open}));
@@ -179,7 +179,7 @@ TEST_F(RealtimeClientTest, DroppedSocketReconnectsAndEveryChannelRejoinsWithTheC
     EXPECT_FALSE(joinedOn(2, "realtime:a")->anonymous);
 
     EXPECT_EQ(service->pushPostgresChange("public", "t", "INSERT", QJsonObject{{"id", 1}}), 2);
-    ASSERT_TRUE(waitUntil([&] { return log["a"].size() == 1 && log["b"].size() == 1; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return log["a"].size() == 1 && log["b"].size() == 1; }, kRealtimeFinishes));
 }
 
 TEST_F(RealtimeClientTest, MissedHeartbeatReplyClosesTheSocketAndReconnects)
@@ -198,12 +198,12 @@ TEST_F(RealtimeClientTest, MissedHeartbeatReplyClosesTheSocketAndReconnects)
     });
 
     service->setAnswerHeartbeats(false);
-    ASSERT_TRUE(waitUntil([&] { return errorWhenLost != nullptr; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return errorWhenLost != nullptr; }, kRealtimeFinishes));
     service->setAnswerHeartbeats(true);
 
     EXPECT_EQ(errorOf<TransportError>(errorWhenLost).code(), QNetworkReply::TimeoutError);
     // The client closed the silent socket itself and opened a new one.
-    ASSERT_TRUE(waitUntil([&] { return service->openSockets() == QList<int>{2}; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return service->openSockets() == QList<int>{2}; }, kRealtimeFinishes));
     ASSERT_TRUE(waitForStatus(channel, Status::Subscribed));
     EXPECT_EQ(sent(2, "phx_join").size(), 1);
     const QList<RealtimeService::Frame> beats = sent(1, "heartbeat");
@@ -242,7 +242,7 @@ TEST_F(RealtimeClientTest, NewAccessTokenGoesToJoinedChannelsAndToEveryRejoin)
     EXPECT_EQ(idle->status(), Status::Closed);
 
     backend->dropWebSockets();
-    ASSERT_TRUE(waitUntil([&] { return sent(2, "phx_join").size() == 2; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return sent(2, "phx_join").size() == 2; }, kRealtimeFinishes));
     for (const RealtimeService::Frame &join : sent(2, "phx_join"))
         EXPECT_EQ(join.payload.value("access_token").toString(), first);
 
@@ -250,7 +250,7 @@ TEST_F(RealtimeClientTest, NewAccessTokenGoesToJoinedChannelsAndToEveryRejoin)
     const QString second = userToken(3600, "second");
     client->setAccessTokenProvider([second] { return readyToken(second); });
     backend->dropWebSockets();
-    ASSERT_TRUE(waitUntil([&] { return sent(3, "phx_join").size() == 2; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return sent(3, "phx_join").size() == 2; }, kRealtimeFinishes));
     for (const RealtimeService::Frame &join : sent(3, "phx_join"))
         EXPECT_EQ(join.payload.value("access_token").toString(), second);
     EXPECT_EQ(client->accessToken(), second);
@@ -280,7 +280,7 @@ TEST_F(RealtimeClientTest, GuardRefusalOpensNothingUntilTheGuardAllowsIt)
     EXPECT_EQ(QUrlQuery(asked).queryItemValue("vsn"), QStringLiteral("1.0.0"));
 
     // Each attempt asks again and sends nothing.
-    ASSERT_TRUE(waitUntil([&] { return guard->checks().size() >= 3; }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return guard->checks().size() >= 3; }, kRealtimeFinishes));
     EXPECT_TRUE(backend->requests().isEmpty());
 
     guard->refuse = false;
@@ -302,7 +302,7 @@ TEST_F(RealtimeClientTest, SessionLossClosesTheSocketAtOnceAndForgetsTheToken)
     EXPECT_EQ(client->status(), ClientStatus::Closed);
     EXPECT_EQ(channel->status(), Status::Closed);
     EXPECT_TRUE(client->accessToken().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return service->openSockets().isEmpty(); }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return service->openSockets().isEmpty(); }, kRealtimeFinishes));
 
     // Nothing reconnects by itself; a new subscription does, as anonymous.
     channel->subscribe();
@@ -343,7 +343,7 @@ TEST_F(RealtimeClientTest, SocketClosesTheSetTimeAfterTheLastChannelLeaves)
     ASSERT_TRUE(waitForStatus(client.get(), ClientStatus::Closed));
     EXPECT_GE(sinceLastLeft.elapsed(), 350);
     EXPECT_EQ(sent(1, "phx_leave").size(), 2);
-    ASSERT_TRUE(waitUntil([&] { return service->openSockets().isEmpty(); }, kFinishes));
+    ASSERT_TRUE(waitUntil([&] { return service->openSockets().isEmpty(); }, kRealtimeFinishes));
 
     // Subscribing again within the delay keeps the new socket open.
     a->subscribe();

@@ -35,7 +35,7 @@ namespace orvo::test {
 using namespace std::chrono_literals;
 using localbackend::RealtimeService;
 
-constexpr auto kFinishes = kStandInFinishes;
+constexpr auto kRealtimeFinishes = kStandInFinishes;
 
 // A guard that refuses everything while told to, and notes what it was asked.
 class SwitchableGuard : public RequestGuard
@@ -129,11 +129,11 @@ protected:
 
     static bool waitForStatus(const RealtimeChannel *channel, RealtimeChannel::Status status)
     {
-        return waitUntil([channel, status] { return channel->status() == status; }, kFinishes);
+        return waitUntil([channel, status] { return channel->status() == status; }, kRealtimeFinishes);
     }
     static bool waitForStatus(const RealtimeClient *client, RealtimeClient::Status status)
     {
-        return waitUntil([client, status] { return client->status() == status; }, kFinishes);
+        return waitUntil([client, status] { return client->status() == status; }, kRealtimeFinishes);
     }
 
     // The frames a socket sent with this event.
