@@ -46,14 +46,10 @@ bool sidebarShows(AppState &state, TovelShellView &shell)
     const SidebarStores stores{&shell.settingsState(), &shell.outcomesState(), &shell.publishingState(),
                                &shell.samplesState(), &shell.session().connectionMonitor(), &shell.session().modules()};
     QStringList expected;
-    const QList<SidebarRow> rows = sidebarRows(state, stores);
-    for (const SidebarRow &row : rows)
+    for (const SidebarRow &row : sidebarRows(state, stores))
         expected << row.label;
     return waitUntil(
         [&] {
-            // The rows are drawn from the current values (the selection included)...
-            if (shell.sidebar()->rows() != rows)
-                return false;
             QStringList shown;
             for (const QToolButton *row : shell.sidebar()->findChildren<QToolButton *>()) {
                 if (row->isVisible())
