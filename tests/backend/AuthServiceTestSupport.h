@@ -9,6 +9,7 @@
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
+#include "support/ConsoleRuns.h"
 #include "support/StandIn.h"
 
 #include <QDateTime>
@@ -26,18 +27,11 @@ using namespace std::chrono_literals;
 
 constexpr auto kAuthFinishes = kStandInFinishes; // generous: only for "it finishes"
 
-// The stand-in with the demo answers, and "runs of the console" on one
-// machine: each run is a backend client and an authentication service over
-// the same in-memory keychain.
+// The stand-in with the demo answers, and runs of the console against it
+// (see ConsoleRuns).
 class AuthServiceTest : public ::testing::Test
 {
 protected:
-    struct Run
-    {
-        std::unique_ptr<SupabaseManager> manager;
-        std::unique_ptr<AuthService> service;
-    };
-
     void SetUp() override
     {
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
@@ -46,51 +40,25 @@ protected:
 
     void TearDown() override
     {
-        runs.clear();
+        console.clear();
         ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
     }
 
-    // A new run of the console against the stand-in.
-    AuthService &start()
-    {
-        Run run;
-        run.manager = std::make_unique<SupabaseManager>(SupabaseConfiguration{standIn.baseUrl(), standIn.anonKey()},
-                                                        keychain, standIn.trustingConfiguration());
-        run.service = std::make_unique<AuthService>(*run.manager);
-        runs.push_back(std::move(run));
-        return *runs.back().service;
-    }
-    SupabaseManager &manager() { return *runs.back().manager; }
+    AuthService &start() { return console.start(); }
+    SupabaseManager &manager() { return console.manager(); }
     AuthClient &authClient() { return manager().client().auth(); }
-
-    AuthStorageLocation location() const { return authStorageLocation(backend->baseUrl()); }
-    std::optional<QByteArray> storedSession() const { return keychain.item(location().service, location().account); }
-
-    static QString email() { return StandIn::demoEmail(); }
-
-    // The code request and the typed code, as the sign-in screen does them.
-    void signIn(AuthService &service)
-    {
-        await(service.sendSignInCode(email()), kAuthFinishes);
-        await(service.verifySignInCode(email(), standInAuth->lastCode(email()).value_or(QString())), kAuthFinishes);
-    }
-
-    // Moves the saved session's expiry into the past, so the next
-    // confirmation has to ask the server.
-    void expireSavedSession()
-    {
-        AuthSession saved = AuthSession::fromStoredJson(storedSession().value_or(QByteArray()));
-        saved.expiresAt = QDateTime::currentSecsSinceEpoch() - 60;
-        keychain.setItem(location().service, location().account, saved.toStoredJson());
-    }
-
+    AuthStorageLocation location() const { return console.location(); }
+    std::optional<QByteArray> storedSession() const { return console.storedSession(); }
+    static QString email() { return ConsoleRuns::email(); }
+    void signIn(AuthService &service) { console.signIn(service); }
+    void expireSavedSession() { console.expireSavedSession(); }
     static TovelBackendSessionState guardState() { return ReadOnlyGuardURLProtocol::sessionState(); }
 
     StandIn standIn;
     localbackend::LocalBackend *backend = &standIn.backend();
     localbackend::AuthService *standInAuth = &standIn.auth();
-    InMemoryKeychainStore keychain;
-    std::vector<Run> runs;
+    ConsoleRuns console{standIn};
+    InMemoryKeychainStore &keychain = console.keychain;
 };
 
 } // namespace orvo::test

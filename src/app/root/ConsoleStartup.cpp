@@ -8,6 +8,7 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/Redaction.h"
 #include "platform/net/TrustedCertificates.h"
+#include "platform/net/TrustingNetworkAccessManager.h"
 #include "platform/settings/BuildSettings.h"
 
 #include <QNetworkAccessManager>
@@ -25,7 +26,7 @@ struct ConsoleStarter
     {
         auto run = std::make_unique<ConsoleRun>();
         // The updater talks to the release feed, not the backend: its own network manager.
-        run->m_updaterNetwork = std::make_unique<QNetworkAccessManager>();
+        run->m_updaterNetwork = std::make_unique<TrustingNetworkAccessManager>();
         run->m_sparkle = std::make_unique<TovelSparkle>(run->m_updaterNetwork.get());
         run->m_checkForUpdates = std::make_unique<CheckForUpdatesButton>(&run->m_sparkle->updater());
         run->m_app = std::make_unique<ZazaZidorApp>(run->m_checkForUpdates->action());
@@ -42,7 +43,7 @@ ConsoleStart startConsole(const BuildSettings &settings)
     // file stops the console here rather than failing every call later.
     if (const auto caFile = settings.value(QStringLiteral("ORVO_TRUSTED_CA_FILE")); caFile && !caFile->isEmpty()) {
         try {
-            TrustedCertificates::trustPemFile(*caFile);
+            TrustedCertificates::trustPemFileOnFirstUse(*caFile);
         } catch (const CaFileError &error) {
             return ConsoleStartFailure{error.message(), true};
         }

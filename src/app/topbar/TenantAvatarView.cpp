@@ -2,6 +2,7 @@
 
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "platform/net/TrustingNetworkAccessManager.h"
 
 #include <QBuffer>
 #include <QConicalGradient>
@@ -113,7 +114,7 @@ std::optional<QUrl> TenantAvatarView::loadableUrl(const std::optional<QString> &
 
 QNetworkAccessManager &TenantAvatarView::network()
 {
-    static QNetworkAccessManager *manager = new QNetworkAccessManager;
+    static QNetworkAccessManager *manager = new TrustingNetworkAccessManager;
     return *manager;
 }
 

@@ -48,7 +48,7 @@ private:
 } // namespace
 
 GuardedNetworkAccessManager::GuardedNetworkAccessManager(QObject *parent)
-    : QNetworkAccessManager(parent)
+    : TrustingNetworkAccessManager(parent)
 {
 }
 
@@ -92,7 +92,7 @@ QNetworkReply *GuardedNetworkAccessManager::createRequest(Operation op, const QN
         if (auto refusal = m_guard->check(request, verbOf(op, request)))
             return new RefusedReply(op, request, std::move(*refusal), this);
     }
-    return QNetworkAccessManager::createRequest(op, request, outgoingData);
+    return TrustingNetworkAccessManager::createRequest(op, request, outgoingData);
 }
 
 } // namespace orvo

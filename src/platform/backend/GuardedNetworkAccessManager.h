@@ -2,7 +2,7 @@
 
 #include "platform/backend/RequestGuard.h"
 
-#include <QNetworkAccessManager>
+#include "platform/net/TrustingNetworkAccessManager.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ namespace orvo {
 // installed guard first. A refused request never reaches the network; it
 // finishes (asynchronously, like any reply) with the refusal, which
 // refusalOf() reads back.
-class GuardedNetworkAccessManager : public QNetworkAccessManager
+class GuardedNetworkAccessManager : public TrustingNetworkAccessManager
 {
     Q_OBJECT
 public:

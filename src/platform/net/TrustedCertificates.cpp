@@ -1,6 +1,10 @@
 #include "platform/net/TrustedCertificates.h"
 
 #include <QFile>
+#include <QSslSocket>
+
+#include <future>
+#include <optional>
 
 namespace orvo {
 
@@ -51,6 +55,44 @@ QList<QSslCertificate> TrustedCertificates::trustPemFile(const QString &path)
     QList<QSslCertificate> certificates = loadPemFile(path);
     addToDefaultConfiguration(certificates);
     return certificates;
+}
+
+namespace {
+
+// The configuration a worker is preparing; touched on the main thread only.
+std::optional<std::future<QSslConfiguration>> &pendingTrust()
+{
+    static std::optional<std::future<QSslConfiguration>> pending;
+    return pending;
+}
+
+} // namespace
+
+QList<QSslCertificate> TrustedCertificates::trustPemFileOnFirstUse(const QString &path)
+{
+    QList<QSslCertificate> certificates = loadPemFile(path);
+    applyPendingTrust(); // an earlier call's work comes first
+    // The TLS backend loads on this thread, never racing the worker's use of it.
+    QSslSocket::supportsSsl();
+    const QSslConfiguration base = QSslConfiguration::defaultConfiguration();
+    pendingTrust() = std::async(std::launch::async,
+                                [certificates, base] { return configurationWith(certificates, base); });
+    return certificates;
+}
+
+void TrustedCertificates::applyPendingTrust()
+{
+    std::optional<std::future<QSslConfiguration>> &pending = pendingTrust();
+    if (!pending)
+        return;
+    QSslConfiguration configuration = pending->get();
+    pending.reset();
+    QSslConfiguration::setDefaultConfiguration(configuration);
+}
+
+bool TrustedCertificates::hasPendingTrust()
+{
+    return pendingTrust().has_value();
 }
 
 } // namespace orvo

@@ -41,6 +41,20 @@ public:
 
     // loadPemFile() then addToDefaultConfiguration(); returns what was added.
     static QList<QSslCertificate> trustPemFile(const QString &path);
+
+    // loadPemFile() now (so an unusable file still stops start-up), but the
+    // default configuration is only replaced on first use: listing the
+    // system's CAs takes a noticeable part of start-up, so a worker thread
+    // does it meanwhile. Until applyPendingTrust() the default configuration
+    // is left as it was; nothing is trusted early and nothing less is checked.
+    static QList<QSslCertificate> trustPemFileOnFirstUse(const QString &path);
+
+    // Installs the configuration prepared by trustPemFileOnFirstUse(),
+    // waiting for the worker when it has not finished; does nothing when no
+    // trust is pending. Main thread only. Call it before a request or a
+    // socket takes its copy of the default configuration.
+    static void applyPendingTrust();
+    static bool hasPendingTrust();
 };
 
 } // namespace orvo

@@ -49,23 +49,15 @@ inline TenantContext sampleContext(const QString &tenantName = QStringLiteral("O
     return context;
 }
 
-// Views over a state whose start-up counts as already started, so showing a
-// window does not move the phase the test sets.
+// Views over the app fixture, with the faces the application object
+// registers, so screenshots show them.
 class RootViewTest : public AppStateTest
 {
 protected:
-    // The faces the application object registers, so screenshots show them.
     void SetUp() override
     {
         AppStateTest::SetUp();
         registerBundledFonts();
-    }
-
-    AppState &quietState()
-    {
-        AppState &s = newState();
-        s.startedBootstrap = true;
-        return s;
     }
 };
 

@@ -3,7 +3,7 @@
 #include "app/root/RootTestSupport.h"
 #include "app/root/RootView.h"
 #include "app/session/WorkspaceSession.h"
-#include "app/shell/ShellTestSupport.h"
+#include "app/state/AppStateTestSupport.h"
 #include "app/shell/TovelShellView.h"
 #include "cache/CacheStore.h"
 #include "localbackend/Responder.h"
@@ -22,30 +22,20 @@ namespace {
 
 using Kind = AppPhase::Kind;
 
-// A ready workspace without any widget: the demo workspace signed in and
-// opened through the real access decision, and its session on screen.
-class SessionTest : public ShellViewTest
+// The session tests need no widget fixture: the app fixture and a ready
+// workspace made from it.
+class SessionTest : public AppStateTest
 {
 protected:
-    WorkspaceSession &readySession()
-    {
-        AppState &s = newState();
-        s.startedBootstrap = true;
-        signInAndOpen();
-        EXPECT_TRUE(s.phase().isReady());
-        sessions.push_back(std::make_unique<WorkspaceSession>(s, *s.phase().readyContext()));
-        WorkspaceSession &session = *sessions.back();
-        session.appear();
-        return session;
-    }
+    WorkspaceSession &readySession() { return workspace.open(); }
 
     void TearDown() override
     {
-        sessions.clear();
-        ShellViewTest::TearDown();
+        workspace.clear();
+        AppStateTest::TearDown();
     }
 
-    std::vector<std::unique_ptr<WorkspaceSession>> sessions;
+    ReadyWorkspace workspace{states};
 };
 
 // A store torn down mid-call aborts its request: the stand-in sees the

@@ -25,10 +25,7 @@ protected:
     AppState &readyState(const TenantContext &context = sampleContext(),
                          std::optional<TovelModuleAvailability> availability = allModulesAvailability())
     {
-        AppState &s = quietState();
-        AppStateTestAccess::setPhase(s, AppPhase::ready(context));
-        AppStateTestAccess::setModuleAvailability(s, std::move(availability));
-        return s;
+        return states.readyState(context, std::move(availability));
     }
 };
 

@@ -1,7 +1,12 @@
 #include "platform/net/TrustedCertificates.h"
+#include "platform/net/TrustingNetworkAccessManager.h"
+#include "support/Await.h"
+#include "support/StandIn.h"
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
@@ -129,6 +134,38 @@ TEST_F(TrustedCertificatesTest, TrustPemFileExtendsTheDefaultConfigurationOnlyWh
     EXPECT_TRUE(cas.contains(added.first()));
     for (const QSslCertificate &system : QSslConfiguration::systemCaCertificates())
         ASSERT_TRUE(cas.contains(system)) << system.subjectDisplayName().toStdString();
+
+    QSslConfiguration::setDefaultConfiguration(previous);
+}
+
+// Start-up only reads the CA file; the default configuration changes when a
+// console manager makes its first request, and that request is trusted.
+TEST_F(TrustedCertificatesTest, TrustOnFirstUseWaitsForTheFirstRequest)
+{
+    const QSslConfiguration previous = QSslConfiguration::defaultConfiguration();
+    test::StandIn standIn;
+
+    EXPECT_THROW(TrustedCertificates::trustPemFileOnFirstUse(missing()), CaFileError);
+    EXPECT_FALSE(TrustedCertificates::hasPendingTrust());
+
+    const QList<QSslCertificate> added = TrustedCertificates::trustPemFileOnFirstUse(standIn.backend().caFilePath());
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_TRUE(TrustedCertificates::hasPendingTrust());
+    EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates(), previous.caCertificates());
+
+    TrustingNetworkAccessManager network;
+    QNetworkRequest request(standIn.baseUrl().resolved(QUrl(QStringLiteral("/auth/v1/settings"))));
+    request.setRawHeader("apikey", standIn.anonKey().toUtf8());
+    std::unique_ptr<QNetworkReply> reply(network.get(request));
+    ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }, test::kStandInFinishes));
+
+    // Any HTTP answer means the handshake passed verification.
+    EXPECT_TRUE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        << reply->errorString().toStdString();
+    EXPECT_FALSE(TrustedCertificates::hasPendingTrust());
+    const QList<QSslCertificate> cas = QSslConfiguration::defaultConfiguration().caCertificates();
+    EXPECT_TRUE(cas.contains(added.first()));
+    EXPECT_TRUE(cas.contains(QSslConfiguration::systemCaCertificates().value(0))) << "the system's CAs stay trusted";
 
     QSslConfiguration::setDefaultConfiguration(previous);
 }

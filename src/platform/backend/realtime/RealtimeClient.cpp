@@ -7,6 +7,7 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/backend/realtime/PhoenixMessage.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/net/TrustedCertificates.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -216,6 +217,8 @@ void RealtimeClient::openSocket()
         }
     }
 
+    // The socket copies the default TLS configuration when it is made.
+    TrustedCertificates::applyPendingTrust();
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     if (m_options.sslConfiguration)
         socket->setSslConfiguration(*m_options.sslConfiguration);
