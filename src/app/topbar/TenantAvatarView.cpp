@@ -107,7 +107,8 @@ std::optional<QUrl> TenantAvatarView::loadableUrl(const std::optional<QString> &
     if (!logoUrl)
         return std::nullopt;
     const QUrl url(*logoUrl, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+    // Images come only over https; the request carries no session token.
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         return std::nullopt;
     return url;
 }

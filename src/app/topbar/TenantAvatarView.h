@@ -32,7 +32,7 @@ public:
     // "OP" for a blank name; else the first characters of the first two
     // space-separated words, or the first two of a single word; upper case.
     static QString initials(const QString &name);
-    // The address to load: present, absolute and valid; else none.
+    // The address to load: present, valid, https with a host; else none.
     static std::optional<QUrl> loadableUrl(const std::optional<QString> &logoUrl);
 
     const QString &name() const noexcept { return m_name; }

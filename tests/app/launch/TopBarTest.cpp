@@ -113,7 +113,9 @@ TEST_F(TenantAvatarLoadTest, LogoShowsWhenItLoadsAndInitialsOtherwise)
 
     for (const std::optional<QString> &address :
          {std::optional<QString>(), std::optional<QString>(QStringLiteral("not a url")),
-          std::optional<QString>(QStringLiteral("logo.png")), std::optional<QString>(QString())}) {
+          std::optional<QString>(QStringLiteral("logo.png")), std::optional<QString>(QString()),
+          std::optional<QString>(QStringLiteral("http://example.com/logo.png")),
+          std::optional<QString>(QStringLiteral("file:///tmp/logo.png"))}) {
         TenantAvatarView none(QStringLiteral("Demo Owner"), address);
         EXPECT_FALSE(none.triedLoading()) << address.value_or("<none>").toStdString();
         EXPECT_TRUE(none.logo().isNull());
