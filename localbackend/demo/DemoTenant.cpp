@@ -124,12 +124,15 @@ void installInvites(RestService &rest)
 
 void publishTenantRow(RestService &rest, const TenantState &tenant)
 {
-    // The stand-in compares ids as text, so the row keeps the client's form.
+    // A workspace reads only its own row.
+    RestService::TableSpec spec{{{QStringLiteral("id"), ColumnType::Uuid}, {QStringLiteral("logo_url")}},
+                                QStringLiteral("id")};
     rest.setTable(QStringLiteral("orvo_tenants"),
                   QJsonArray{QJsonObject{
                       {QStringLiteral("id"), uuidText(tenantId())},
                       {QStringLiteral("logo_url"),
-                       tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl)}}});
+                       tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl)}}},
+                  spec);
 }
 
 void installOperatorCalls(RestService &rest, const std::shared_ptr<TenantState> &tenant)
@@ -234,6 +237,8 @@ void installTenant(LocalBackend &backend)
     if (!rest)
         return;
     auto tenant = std::make_shared<TenantState>();
+    // Every signed-in caller is the demo workspace's owner.
+    rest->setWorkspaceResolver([](const QJsonObject &) { return std::optional<QUuid>(tenantId()); });
     installAccess(*rest, tenant);
     installInvites(*rest);
     installOperatorCalls(*rest, tenant);
