@@ -237,6 +237,11 @@ void installTenant(LocalBackend &backend)
     if (!rest)
         return;
     auto tenant = std::make_shared<TenantState>();
+    // A stand-in that keeps its state brings the workspace's row back: its
+    // logo stays what it was.
+    const QJsonArray kept = rest->tableRows(QStringLiteral("orvo_tenants"));
+    if (!kept.isEmpty() && kept.first()[QStringLiteral("logo_url")].isString())
+        tenant->logoUrl = kept.first()[QStringLiteral("logo_url")].toString();
     // Every signed-in caller is the demo workspace's owner.
     rest->setWorkspaceResolver([](const QJsonObject &) { return std::optional<QUuid>(tenantId()); });
     installAccess(*rest, tenant);

@@ -126,6 +126,11 @@ public:
     void setMaxRows(qint64 maxRows) { m_maxRows = maxRows; }
 
     void handle(const HttpRequest &request, Responder responder) override;
+    // Tables survive a restart with their rows, column types and row-level
+    // security (RestState.cpp); procedures, the workspace resolver and the
+    // call log are installed again by whoever installed them.
+    QJsonObject saveState() const override;
+    void restoreState(const QJsonObject &state, const QString &folder) override;
 
 private:
     struct Procedure {

@@ -28,32 +28,32 @@ constexpr char kUserA[] = "11111111-2222-3333-4444-555555555555";
 constexpr char kUserB[] = "66666666-7777-8888-9999-000000000000";
 constexpr char kStranger[] = "99999999-8888-7777-6666-555555555555";
 
-QString lower(const char *uuid)
+QString lowerUuid(const char *uuid)
 {
     return QString::fromLatin1(uuid).toLower();
 }
 
 // What a read answered: the row ids as printed, or an error.
-struct Read {
+struct ScopedRead {
     int status = 0;
     QStringList ids;
     std::string code;
-    bool operator==(const Read &) const = default;
+    bool operator==(const ScopedRead &) const = default;
 };
 
-std::ostream &operator<<(std::ostream &out, const Read &read)
+std::ostream &operator<<(std::ostream &out, const ScopedRead &read)
 {
     return out << read.status << " [" << read.ids.join(QLatin1Char(' ')).toStdString() << "] " << read.code;
 }
 
-Read rows(int status, QStringList ids)
+ScopedRead scopedRows(int status, QStringList ids)
 {
-    return Read{status, std::move(ids), {}};
+    return ScopedRead{status, std::move(ids), {}};
 }
 
-Read failure(int status, const char *code)
+ScopedRead scopedFailure(int status, const char *code)
 {
-    return Read{status, {}, code};
+    return ScopedRead{status, {}, code};
 }
 
 class WorkspaceTableTest : public LocalBackendTest
@@ -98,16 +98,16 @@ protected:
         return r;
     }
 
-    Read read(const char *user, const QString &query)
+    ScopedRead read(const char *user, const QString &query)
     {
         const ClientReply reply = call("GET", as(user, QStringLiteral("/rest/v1/sheets?") + query));
         const QJsonDocument body = QJsonDocument::fromJson(reply.body);
         if (reply.status != 200)
-            return failure(reply.status, body.object().value("code").toString().toLatin1().constData());
+            return scopedFailure(reply.status, body.object().value("code").toString().toLatin1().constData());
         QStringList ids;
         for (const QJsonValue &row : body.array())
             ids.append(row[QStringLiteral("id")].toString());
-        return rows(reply.status, ids);
+        return scopedRows(reply.status, ids);
     }
 
     RestService *rest = nullptr;
@@ -115,31 +115,31 @@ protected:
 
 TEST_F(WorkspaceTableTest, UuidColumnsMatchEitherCaseAndReadInLowerCase)
 {
-    const QString a1 = lower(kSheetA1);
-    const QString a2 = lower(kSheetA2);
+    const QString a1 = lowerUuid(kSheetA1);
+    const QString a2 = lowerUuid(kSheetA2);
     struct Case {
         QString query;
-        Read expected;
+        ScopedRead expected;
     };
     const QList<Case> cases{
-        {QStringLiteral("id=eq.") + kSheetA1, rows(200, {a1})},
-        {QStringLiteral("id=eq.") + a1, rows(200, {a1})},
+        {QStringLiteral("id=eq.") + kSheetA1, scopedRows(200, {a1})},
+        {QStringLiteral("id=eq.") + a1, scopedRows(200, {a1})},
         // The other input forms PostgreSQL reads as a uuid.
-        {QStringLiteral("id=eq.%7B") + a1 + QStringLiteral("%7D"), rows(200, {a1})},
-        {QStringLiteral("id=eq.") + QString(a1).remove(QLatin1Char('-')), rows(200, {a1})},
+        {QStringLiteral("id=eq.%7B") + a1 + QStringLiteral("%7D"), scopedRows(200, {a1})},
+        {QStringLiteral("id=eq.") + QString(a1).remove(QLatin1Char('-')), scopedRows(200, {a1})},
         {QStringLiteral("id=in.(") + kSheetA2 + QLatin1Char(',') + a1 + QStringLiteral(")&order=id"),
-         rows(200, {a1, a2})},
-        {QStringLiteral("id=neq.") + kSheetA1, rows(200, {a2})},
-        {QStringLiteral("tenant_id=eq.") + lower(kWorkspaceA) + QStringLiteral("&order=id.desc"), rows(200, {a2, a1})},
-        {QStringLiteral("or=(id.eq.") + kSheetA2 + QStringLiteral(",title.eq.Spring)&order=id"), rows(200, {a1, a2})},
+         scopedRows(200, {a1, a2})},
+        {QStringLiteral("id=neq.") + kSheetA1, scopedRows(200, {a2})},
+        {QStringLiteral("tenant_id=eq.") + lowerUuid(kWorkspaceA) + QStringLiteral("&order=id.desc"), scopedRows(200, {a2, a1})},
+        {QStringLiteral("or=(id.eq.") + kSheetA2 + QStringLiteral(",title.eq.Spring)&order=id"), scopedRows(200, {a1, a2})},
         // Text stays text: its case counts.
-        {QStringLiteral("title=eq.Spring"), rows(200, {a1})},
-        {QStringLiteral("title=eq.spring"), rows(200, {})},
+        {QStringLiteral("title=eq.Spring"), scopedRows(200, {a1})},
+        {QStringLiteral("title=eq.spring"), scopedRows(200, {})},
         // A value that is no uuid fails whatever the rows.
-        {QStringLiteral("id=eq.not-a-uuid"), failure(400, "22P02")},
-        {QStringLiteral("id=eq.") + a1 + QStringLiteral("0"), failure(400, "22P02")},
-        {QStringLiteral("id=in.(") + a1 + QStringLiteral(",nope)"), failure(400, "22P02")},
-        {QStringLiteral("id=like.*a*"), failure(404, "42883")},
+        {QStringLiteral("id=eq.not-a-uuid"), scopedFailure(400, "22P02")},
+        {QStringLiteral("id=eq.") + a1 + QStringLiteral("0"), scopedFailure(400, "22P02")},
+        {QStringLiteral("id=in.(") + a1 + QStringLiteral(",nope)"), scopedFailure(400, "22P02")},
+        {QStringLiteral("id=like.*a*"), scopedFailure(404, "42883")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.query.toStdString());
@@ -149,29 +149,29 @@ TEST_F(WorkspaceTableTest, UuidColumnsMatchEitherCaseAndReadInLowerCase)
     // Every uuid cell reads in lower case, whatever case it was written in.
     const ClientReply all = call("GET", as(kUserA, QStringLiteral("/rest/v1/sheets?id=eq.") + kSheetA1));
     EXPECT_EQ(all.body.toStdString(),
-              QStringLiteral(R"([{"id":"%1","tenant_id":"%2","title":"Spring"}])").arg(a1, lower(kWorkspaceA)).toStdString());
+              QStringLiteral(R"([{"id":"%1","tenant_id":"%2","title":"Spring"}])").arg(a1, lowerUuid(kWorkspaceA)).toStdString());
     EXPECT_EQ(rest->tableRows(QStringLiteral("sheets")).first().toObject().value("id").toString(), a1);
 }
 
 TEST_F(WorkspaceTableTest, RowsAnswerOnlyTheirOwnWorkspace)
 {
-    const QString a1 = lower(kSheetA1);
-    const QString a2 = lower(kSheetA2);
-    const QString b1 = lower(kSheetB1);
+    const QString a1 = lowerUuid(kSheetA1);
+    const QString a2 = lowerUuid(kSheetA2);
+    const QString b1 = lowerUuid(kSheetB1);
     struct Case {
         const char *who;
         const char *user; // null: the anonymous key
         QString query;
-        Read expected;
+        ScopedRead expected;
     };
     const QList<Case> cases{
-        {"anonymous key", nullptr, QStringLiteral("order=id"), rows(200, {})},
-        {"anonymous key, by id", nullptr, QStringLiteral("id=eq.") + kSheetA1, rows(200, {})},
-        {"member of A", kUserA, QStringLiteral("order=id"), rows(200, {a1, a2})},
-        {"member of B", kUserB, QStringLiteral("order=id"), rows(200, {b1})},
-        {"member of A, a record id of B", kUserA, QStringLiteral("id=eq.") + kSheetB1, rows(200, {})},
-        {"member of A, B's workspace id", kUserA, QStringLiteral("tenant_id=eq.") + kWorkspaceB, rows(200, {})},
-        {"signed in, no workspace", kStranger, QStringLiteral("order=id"), rows(200, {})},
+        {"anonymous key", nullptr, QStringLiteral("order=id"), scopedRows(200, {})},
+        {"anonymous key, by id", nullptr, QStringLiteral("id=eq.") + kSheetA1, scopedRows(200, {})},
+        {"member of A", kUserA, QStringLiteral("order=id"), scopedRows(200, {a1, a2})},
+        {"member of B", kUserB, QStringLiteral("order=id"), scopedRows(200, {b1})},
+        {"member of A, a record id of B", kUserA, QStringLiteral("id=eq.") + kSheetB1, scopedRows(200, {})},
+        {"member of A, B's workspace id", kUserA, QStringLiteral("tenant_id=eq.") + kWorkspaceB, scopedRows(200, {})},
+        {"signed in, no workspace", kStranger, QStringLiteral("order=id"), scopedRows(200, {})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.who);
@@ -271,7 +271,7 @@ TEST_F(WorkspaceTableTest, ChangePayloadsAreTypedAndScoped)
     Listener otherWorkspace;
     Listener anonymous;
     ASSERT_TRUE(join(memberUpper, tokenOf(kUserA), QStringLiteral("id=eq.") + kSheetA1));
-    ASSERT_TRUE(join(memberLower, tokenOf(kUserA), QStringLiteral("tenant_id=eq.") + lower(kWorkspaceA)));
+    ASSERT_TRUE(join(memberLower, tokenOf(kUserA), QStringLiteral("tenant_id=eq.") + lowerUuid(kWorkspaceA)));
     ASSERT_TRUE(join(otherWorkspace, tokenOf(kUserB), QString()));
     ASSERT_TRUE(join(anonymous, backend->anonKey(), QString()));
 
@@ -281,8 +281,8 @@ TEST_F(WorkspaceTableTest, ChangePayloadsAreTypedAndScoped)
                                       kFinishes));
     const QJsonObject data = changes(memberUpper).first();
     EXPECT_EQ(data.value("record").toObject(),
-              (QJsonObject{{"id", lower(kSheetA1)}, {"tenant_id", lower(kWorkspaceA)}, {"title", "Spring"}}));
-    EXPECT_EQ(data.value("old_record").toObject().value("id"), lower(kSheetA1));
+              (QJsonObject{{"id", lowerUuid(kSheetA1)}, {"tenant_id", lowerUuid(kWorkspaceA)}, {"title", "Spring"}}));
+    EXPECT_EQ(data.value("old_record").toObject().value("id"), lowerUuid(kSheetA1));
     QStringList types;
     for (const QJsonValue &column : data.value("columns").toArray())
         types.append(column["name"].toString() + QLatin1Char(':') + column["type"].toString());
