@@ -4,7 +4,6 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/storage/StorageService.h"
-#include "platform/json/UuidText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,7 +46,8 @@ void installAccess(RestService &rest, const std::shared_ptr<TenantState> &tenant
             if (!signedIn(call))
                 return notSignedIn(resolve);
             return RpcResult::value(QJsonArray{QJsonObject{
-                {QStringLiteral("tenant_id"), uuidText(tenantId())},
+                // A uuid as the database prints it.
+                {QStringLiteral("tenant_id"), tenantId().toString(QUuid::WithoutBraces)},
                 {QStringLiteral("tenant_name"), tenant->displayName},
                 {QStringLiteral("operator_name"), tenant->operatorName},
                 {QStringLiteral("operator_role"), QString::fromLatin1(kOperatorRole)},
@@ -129,7 +129,7 @@ void publishTenantRow(RestService &rest, const TenantState &tenant)
                                 QStringLiteral("id")};
     rest.setTable(QStringLiteral("orvo_tenants"),
                   QJsonArray{QJsonObject{
-                      {QStringLiteral("id"), uuidText(tenantId())},
+                      {QStringLiteral("id"), tenantId().toString(QUuid::WithoutBraces)},
                       {QStringLiteral("logo_url"),
                        tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl)}}},
                   spec);
