@@ -19,6 +19,8 @@ public:
     static JwtSigner random();
 
     QString sign(const QJsonObject &claims) const;
+    // For a stand-in that keeps its state across restarts.
+    const QByteArray &secret() const { return m_secret; }
 
     struct Verified
     {

@@ -81,6 +81,9 @@ LocalBackend::LocalBackend(Options options, QObject *parent)
 
 LocalBackend::~LocalBackend()
 {
+    QString error;
+    if (!saveState(&error))
+        qWarning("local backend: %s", qUtf8Printable(error));
     // Accepted WebSockets use TLS sockets owned by the WebSocket server, so
     // they go first, then that server, then the HTTP connections and their
     // sockets, then the listening server.
@@ -135,18 +138,22 @@ bool LocalBackend::start()
             return false;
         }
         stateDir = m_temporaryStateDir->path();
-    } else if (!QDir().mkpath(stateDir)) {
-        m_error = QStringLiteral("cannot make the state folder %1").arg(stateDir);
+    } else if (!prepareStateFolder(stateDir)) {
         return false;
     }
 
-    try {
-        m_identity = TlsIdentity::generate();
-    } catch (const std::exception &e) {
-        m_error = QString::fromUtf8(e.what());
-        return false;
-    }
     m_caFilePath = QDir(stateDir).filePath(kCaFileName);
+    if (keepsState()) {
+        if (!restoreKeptState(stateDir))
+            return false;
+    } else {
+        try {
+            m_identity = TlsIdentity::generate();
+        } catch (const std::exception &e) {
+            m_error = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
     if (!m_identity->writeCertificatePem(m_caFilePath, &m_error))
         return false;
 
@@ -195,6 +202,13 @@ void LocalBackend::reset()
 
     m_services.clear();
     installDefaultServices();
+    if (keepsState() && m_server) {
+        for (const auto &service : m_services)
+            service->restoreState({}, serviceFolder(*service));
+        QString error;
+        if (!saveState(&error))
+            log(error);
+    }
     // Nothing numbered before is left, so numbering starts over as after a start.
     m_nextId = 0;
     m_nextRequestId = 0;

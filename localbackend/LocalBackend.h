@@ -47,7 +47,12 @@ public:
     struct Options {
         quint16 port = 0;              // 0: any free port
         QString anonKey;               // empty: a random key
-        QString stateDir;              // where the CA file goes; empty: a private temporary folder
+        // Where the CA file goes; empty: a private temporary folder. When set,
+        // the stand-in keeps its state there (0700 folder, 0600 files) and a
+        // restart on the same folder is the same backend: the CA and its
+        // key, the anonymous key (unless one is given), the token secret and
+        // what the services keep (users, sessions, tables, storage).
+        QString stateDir;
         qint64 maxHeadBytes = 64 * 1024;
         qint64 maxBodyBytes = 64 * 1024 * 1024;
     };
@@ -74,6 +79,12 @@ public:
     // with setService() goes too). Request, connection, route and fault
     // numbers start over.
     void reset();
+
+    bool keepsState() const { return !m_options.stateDir.isEmpty(); }
+    // Writes the kept state now (a started stand-in with a state folder; it
+    // also does so after answering any request but a read, and when it is
+    // destroyed). False with *error when the files cannot be written.
+    bool saveState(QString *error = nullptr) const;
 
     quint16 port() const;
     QUrl baseUrl() const;                                 // https://127.0.0.1:PORT
@@ -172,6 +183,12 @@ private:
     };
 
     void installDefaultServices();
+    // The kept state (BackendState.cpp): the folder made private, the TLS
+    // identity, keys and service data read back or made; m_error on failure.
+    bool prepareStateFolder(const QString &dir);
+    bool restoreKeptState(const QString &dir);
+    QString serviceFolder(const Service &service) const;
+    void saveAfterWrite(const HttpRequest &request);
     void acceptConnections();
     void adopt(QSslSocket *socket);
     void onRequest(HttpConnection *connection, HttpRequest request, quint64 exchange);

@@ -56,7 +56,12 @@ bool Responder::claim(const char *what) const
 
 void Responder::respond(HttpResponse response) const
 {
-    if (claim("an answer") && d->connection)
+    if (!claim("an answer"))
+        return;
+    // What the request changed is kept before the client hears of it.
+    if (d->backend)
+        d->backend->saveAfterWrite(d->request);
+    if (d->connection)
         d->connection->respond(d->exchange, response);
 }
 

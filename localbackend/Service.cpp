@@ -26,6 +26,15 @@ void Service::handle(const HttpRequest &, Responder responder)
     responder.respond(HttpResponse::json(404, QJsonObject{{"message", QStringLiteral("not implemented")}}));
 }
 
+QJsonObject Service::saveState() const
+{
+    return {};
+}
+
+void Service::restoreState(const QJsonObject &, const QString &)
+{
+}
+
 LocalBackend *Service::backend() const
 {
     return m_backend;

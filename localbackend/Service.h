@@ -2,6 +2,7 @@
 
 #include "localbackend/Responder.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -34,6 +35,15 @@ public:
     // the prefix arrives here too (request.webSocketUpgrade); accept it with
     // responder.acceptWebSocket().
     virtual void handle(const HttpRequest &request, Responder responder);
+
+    // What survives a restart of a stand-in that keeps its state
+    // (LocalBackend::Options::stateDir): the service's data as JSON, and
+    // taking it back at start, before anything is installed. `folder` is a
+    // private folder of the service's own for what does not belong in JSON
+    // (stored objects); it is also given, with an empty state, to a fresh
+    // service after a reset. By default nothing is kept.
+    virtual QJsonObject saveState() const;
+    virtual void restoreState(const QJsonObject &state, const QString &folder);
 
 protected:
     // The backend this service is installed on (null before).

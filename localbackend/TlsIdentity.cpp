@@ -133,10 +133,46 @@ TlsIdentity TlsIdentity::generate()
     return identity;
 }
 
+TlsIdentity TlsIdentity::fromPem(const QByteArray &certificatePem, const QByteArray &keyPem)
+{
+    // OpenSSL checks that the key is the certificate's.
+    BioPtr certificateBio(BIO_new_mem_buf(certificatePem.constData(), int(certificatePem.size())));
+    BioPtr keyBio(BIO_new_mem_buf(keyPem.constData(), int(keyPem.size())));
+    if (!certificateBio || !keyBio)
+        fail("BIO_new_mem_buf");
+    const X509Ptr certificate(PEM_read_bio_X509(certificateBio.get(), nullptr, nullptr, nullptr));
+    const PKeyPtr key(PEM_read_bio_PrivateKey(keyBio.get(), nullptr, nullptr, nullptr));
+    if (!certificate || !key)
+        fail("reading the kept certificate and key");
+    check(X509_check_private_key(certificate.get(), key.get()), "matching the kept key to its certificate");
+
+    TlsIdentity identity;
+    identity.m_certificate = QSslCertificate(certificatePem, QSsl::Pem);
+    identity.m_privateKey = QSslKey(keyPem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
+    if (identity.m_certificate.isNull() || identity.m_privateKey.isNull())
+        throw std::runtime_error("TLS certificate: Qt could not read the kept certificate or key");
+    return identity;
+}
+
+bool TlsIdentity::writePrivateKeyPem(const QString &path, QString *error) const
+{
+    QByteArray keyPem = m_privateKey.toPem();
+    QSaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.write(keyPem) == keyPem.size()
+        && file.commit();
+    keyPem.fill('\0');
+    if (!ok && error)
+        *error = QStringLiteral("cannot write the key file %1: %2").arg(path, file.errorString());
+    return ok;
+}
+
 bool TlsIdentity::writeCertificatePem(const QString &path, QString *error) const
 {
+    // Nothing secret, but it sits among the kept keys: the owner's alone too.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_certificate.toPem()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(m_certificate.toPem()) < 0 || !file.commit()) {
         if (error)
             *error = QStringLiteral("cannot write the CA file %1: %2").arg(path, file.errorString());
         return false;

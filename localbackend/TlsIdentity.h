@@ -3,26 +3,37 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
+#include <QDateTime>
+
+class QByteArray;
 class QString;
 
 namespace orvo::localbackend {
 
-// The stand-in's certificate and key, made fresh at every start: an EC P-256
-// key and a self-signed certificate that is its own CA (CA:TRUE), valid for
-// 127.0.0.1 and localhost from an hour ago for 30 days. Clients trust it by
-// adding the certificate as a CA; the key never leaves memory.
+// The stand-in's certificate and key: an EC P-256 key and a self-signed
+// certificate that is its own CA (CA:TRUE), valid for 127.0.0.1 and
+// localhost from an hour ago for 30 days. Clients trust it by adding the
+// certificate as a CA. Made fresh at every start, unless the stand-in keeps
+// its state: then the key is written to its private state folder (0600) and
+// read back at the next start.
 class TlsIdentity
 {
 public:
     // Throws std::runtime_error with OpenSSL's reason when a step fails.
     static TlsIdentity generate();
+    // A kept certificate and key (PEM); throws std::runtime_error when either
+    // is unreadable or the key is not the certificate's.
+    static TlsIdentity fromPem(const QByteArray &certificatePem, const QByteArray &keyPem);
 
     const QSslCertificate &certificate() const { return m_certificate; }
     const QSslKey &privateKey() const { return m_privateKey; }
 
-    // Writes the certificate as PEM (nothing secret in it). Returns false and
+    // Writes the certificate as PEM (nothing secret in it; 0600 all the same). Returns false and
     // fills *error when the file cannot be written.
     bool writeCertificatePem(const QString &path, QString *error) const;
+    // Writes the private key as PEM, readable by the owner only (0600).
+    bool writePrivateKeyPem(const QString &path, QString *error) const;
+    QDateTime expiresAt() const { return m_certificate.expiryDate(); }
 
 private:
     QSslCertificate m_certificate;

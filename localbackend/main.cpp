@@ -5,7 +5,10 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <cstdio>
@@ -71,7 +74,10 @@ int main(int argc, char **argv)
         QStringLiteral("Write SUPABASE_HOST, SUPABASE_ANON_KEY and ORVO_TRUSTED_CA_FILE to this file (mode 0600)."),
         QStringLiteral("PATH"));
     const QCommandLineOption stateDirOption(
-        QStringLiteral("state-dir"), QStringLiteral("Folder for the CA file (default: a temporary folder removed at exit)."),
+        QStringLiteral("state-dir"),
+        QStringLiteral("Folder the stand-in keeps its state in (CA and key, token secret, users, sessions, tables, "
+                       "storage), so a restart is the same backend. Default with --demo: \"demo\" in the user's data "
+                       "folder; otherwise a temporary folder removed at exit, and nothing is kept."),
         QStringLiteral("DIR"));
     parser.addOptions({demoOption, portOption, anonKeyOption, envFileOption, stateDirOption});
     parser.process(app);
@@ -98,6 +104,16 @@ int main(int argc, char **argv)
     options.port = static_cast<quint16>(port);
     options.anonKey = parser.value(anonKeyOption);
     options.stateDir = parser.value(stateDirOption);
+    if (options.stateDir.isEmpty() && parser.isSet(demoOption)) {
+        // The data folder holds the kept keys, so it is private too.
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (data.isEmpty() || !QDir().mkpath(data)
+            || !QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+            printError(QStringLiteral("cannot make the data folder %1").arg(data));
+            return 1;
+        }
+        options.stateDir = QDir(data).filePath(QStringLiteral("demo"));
+    }
     LocalBackend backend(options);
     // Paths only: query strings and headers can carry keys and tokens.
     QObject::connect(&backend, &LocalBackend::requestReceived, &backend, [](const HttpRequest &request) {
@@ -114,6 +130,8 @@ int main(int argc, char **argv)
 
     print(QStringLiteral("base URL: ") + backend.baseUrl().toString());
     print(QStringLiteral("CA file: ") + backend.caFilePath());
+    if (backend.keepsState())
+        print(QStringLiteral("state kept in: ") + options.stateDir);
     // The env file comes last: scripts wait for it as the sign that the stand-in is ready.
     if (parser.isSet(envFileOption)) {
         QString error;

@@ -36,6 +36,10 @@ public:
 
     bool needsApiKey(const HttpRequest &request) const override;
     void handle(const HttpRequest &request, Responder responder) override;
+    // Users, sessions and refresh tokens survive a restart (AuthState.cpp);
+    // codes and links in flight do not.
+    QJsonObject saveState() const override;
+    void restoreState(const QJsonObject &state, const QString &folder) override;
 
     // Where a redirect_to that is not on the allow list goes instead.
     static QString siteUrl();

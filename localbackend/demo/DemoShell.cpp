@@ -25,8 +25,11 @@ void installShell(LocalBackend &backend)
         },
         RestService::Parameters{{}, {}});
     rest->setTable(QStringLiteral("orvo_verify_call_sheet_read"), QJsonArray{},
-                   {QStringLiteral("id"), QStringLiteral("tenant_id"), QStringLiteral("status"),
-                    QStringLiteral("public_state")});
+                   RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid},
+                                           {QStringLiteral("tenant_id"), ColumnType::Uuid},
+                                           {QStringLiteral("status")},
+                                           {QStringLiteral("public_state")}},
+                                          QStringLiteral("tenant_id")});
 }
 
 } // namespace orvo::localbackend::demo

@@ -4,7 +4,6 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/storage/StorageService.h"
-#include "platform/json/UuidText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,7 +46,8 @@ void installAccess(RestService &rest, const std::shared_ptr<TenantState> &tenant
             if (!signedIn(call))
                 return notSignedIn(resolve);
             return RpcResult::value(QJsonArray{QJsonObject{
-                {QStringLiteral("tenant_id"), uuidText(tenantId())},
+                // A uuid as the database prints it.
+                {QStringLiteral("tenant_id"), tenantId().toString(QUuid::WithoutBraces)},
                 {QStringLiteral("tenant_name"), tenant->displayName},
                 {QStringLiteral("operator_name"), tenant->operatorName},
                 {QStringLiteral("operator_role"), QString::fromLatin1(kOperatorRole)},
@@ -124,12 +124,15 @@ void installInvites(RestService &rest)
 
 void publishTenantRow(RestService &rest, const TenantState &tenant)
 {
-    // The stand-in compares ids as text, so the row keeps the client's form.
+    // A workspace reads only its own row.
+    RestService::TableSpec spec{{{QStringLiteral("id"), ColumnType::Uuid}, {QStringLiteral("logo_url")}},
+                                QStringLiteral("id")};
     rest.setTable(QStringLiteral("orvo_tenants"),
                   QJsonArray{QJsonObject{
-                      {QStringLiteral("id"), uuidText(tenantId())},
+                      {QStringLiteral("id"), tenantId().toString(QUuid::WithoutBraces)},
                       {QStringLiteral("logo_url"),
-                       tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl)}}});
+                       tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl)}}},
+                  spec);
 }
 
 void installOperatorCalls(RestService &rest, const std::shared_ptr<TenantState> &tenant)
@@ -234,6 +237,13 @@ void installTenant(LocalBackend &backend)
     if (!rest)
         return;
     auto tenant = std::make_shared<TenantState>();
+    // A stand-in that keeps its state brings the workspace's row back: its
+    // logo stays what it was.
+    const QJsonArray kept = rest->tableRows(QStringLiteral("orvo_tenants"));
+    if (!kept.isEmpty() && kept.first()[QStringLiteral("logo_url")].isString())
+        tenant->logoUrl = kept.first()[QStringLiteral("logo_url")].toString();
+    // Every signed-in caller is the demo workspace's owner.
+    rest->setWorkspaceResolver([](const QJsonObject &) { return std::optional<QUuid>(tenantId()); });
     installAccess(*rest, tenant);
     installInvites(*rest);
     installOperatorCalls(*rest, tenant);

@@ -1,5 +1,7 @@
 #include "localbackend/realtime/PostgresFilter.h"
 
+#include "localbackend/rest/ColumnType.h"
+
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -125,11 +127,26 @@ std::optional<PostgresFilter> PostgresFilter::parse(const QString &text, QString
     return filter;
 }
 
-bool PostgresFilter::matches(const QJsonObject &row) const
+bool PostgresFilter::matches(const QJsonObject &row, bool uuidColumn) const
 {
     const QString actual = textOf(row.value(column));
     if (actual.isNull() || values.isEmpty())
         return false;
+    if (uuidColumn) {
+        // Lower-case canonical text orders as the uuids do; a value that is
+        // no uuid matches nothing.
+        QStringList uuids;
+        for (const QString &value : values)
+            uuids.append(canonicalUuid(value).value_or(QString()));
+        const std::optional<QString> cell = canonicalUuid(actual);
+        if (!cell || uuids.contains(QString()))
+            return false;
+        PostgresFilter typed = *this;
+        typed.values = uuids;
+        QJsonObject canonicalRow;
+        canonicalRow.insert(column, *cell);
+        return typed.matches(canonicalRow, false);
+    }
     const QString &expected = values.first();
     switch (op) {
     case Op::Eq:

@@ -4,6 +4,7 @@
 #include "localbackend/HttpResponse.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/realtime/PostgresFilter.h"
+#include "localbackend/rest/RestService.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -64,7 +65,7 @@ QJsonObject unverifiedClaims(const QString &token)
 }
 
 bool bindingMatches(const RealtimeService::Binding &binding, const QString &schema, const QString &table,
-                    const QString &type, const QJsonObject &row)
+                    const QString &type, const QJsonObject &row, const QSet<QString> &uuidColumns)
 {
     if (binding.schema != schema && binding.schema != QLatin1String("*"))
         return false;
@@ -75,7 +76,7 @@ bool bindingMatches(const RealtimeService::Binding &binding, const QString &sche
     if (binding.filter.isEmpty())
         return true;
     const std::optional<PostgresFilter> filter = PostgresFilter::parse(binding.filter);
-    return filter && filter->matches(row);
+    return filter && filter->matches(row, uuidColumns.contains(filter->column));
 }
 
 } // namespace
@@ -433,12 +434,20 @@ void RealtimeService::sendPresenceDiff(const QString &topic, const QJsonObject &
 }
 
 int RealtimeService::pushPostgresChange(const QString &schema, const QString &table, const QString &type,
-                                        const QJsonObject &record, const QJsonObject &oldRecord)
+                                        const QJsonObject &givenRecord, const QJsonObject &givenOldRecord)
 {
+    // A table the REST service holds types the change (uuids in lower case)
+    // and keeps its row-level security.
+    const RestService *rest = schema == QLatin1String("public") && backend() ? backend()->service<RestService>() : nullptr;
+    const QJsonObject record = rest ? rest->typedRow(table, givenRecord) : givenRecord;
+    const QJsonObject oldRecord = rest ? rest->typedRow(table, givenOldRecord) : givenOldRecord;
+    const QSet<QString> uuidColumns = rest ? rest->uuidColumns(table) : QSet<QString>();
     const QJsonObject &row = type == QLatin1String("DELETE") ? oldRecord : record;
     QJsonArray columns;
-    for (auto it = row.begin(); it != row.end(); ++it)
-        columns.append(QJsonObject{{"name", it.key()}, {"type", columnType(it.value())}});
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        const QString typeName = uuidColumns.contains(it.key()) ? QStringLiteral("uuid") : columnType(it.value());
+        columns.append(QJsonObject{{"name", it.key()}, {"type", typeName}});
+    }
     QJsonObject data{
         {"schema", schema},
         {"table", table},
@@ -457,9 +466,11 @@ int RealtimeService::pushPostgresChange(const QString &schema, const QString &ta
         if (!socket->open)
             continue;
         for (const Joined &channel : std::as_const(socket->channels)) {
+            if (rest && !rest->rowVisibleTo(table, row, backend()->jwt().verify(channel.accessToken).claims))
+                continue;
             QJsonArray ids;
             for (const Binding &binding : channel.bindings) {
-                if (bindingMatches(binding, schema, table, type, row))
+                if (bindingMatches(binding, schema, table, type, row, uuidColumns))
                     ids.append(binding.id);
             }
             if (ids.isEmpty())

@@ -75,7 +75,9 @@ public:
     // (schema, table, event and filter, which inserts and updates test on
     // `record` and deletes on `oldRecord`), tagged with the ids of the
     // bindings that matched. `type` is INSERT, UPDATE or DELETE. Answers how
-    // many channels got it.
+    // many channels got it. A change to a table of the REST service is typed
+    // as that table (uuids in lower case) and reaches only the channels its
+    // row-level security lets see the row.
     int pushPostgresChange(const QString &schema, const QString &table, const QString &type,
                            const QJsonObject &record, const QJsonObject &oldRecord = {});
     void setAnswerHeartbeats(bool answer);

@@ -152,9 +152,33 @@ QList<RpcCall> RestService::rpcCalls(const QString &name) const
     return calls;
 }
 
+void RestService::setTable(const QString &name, const QJsonArray &rows, const TableSpec &spec)
+{
+    Table table;
+    for (const Column &column : spec.columns) {
+        table.columns.append(column.name);
+        if (column.type != ColumnType::Json)
+            table.types.insert(column.name, column.type);
+    }
+    table.workspaceColumn = spec.workspaceColumn;
+    for (const QJsonValue &value : rows) {
+        QJsonObject row = value.toObject();
+        for (auto it = table.types.cbegin(); it != table.types.cend(); ++it) {
+            if (row.contains(it.key()))
+                row.insert(it.key(), typedCell(row.value(it.key()), it.value()));
+        }
+        table.rows.append(row);
+        for (const QString &key : row.keys()) {
+            if (!table.columns.contains(key))
+                table.columns.append(key);
+        }
+    }
+    m_tables.insert(name, table);
+}
+
 void RestService::setTable(const QString &name, const QJsonArray &rows, const QStringList &columns)
 {
-    Table table{columns, rows};
+    Table table{columns, {}, std::nullopt, rows};
     for (const QJsonValue &row : rows) {
         for (const QString &key : row.toObject().keys()) {
             if (!table.columns.contains(key))
@@ -199,14 +223,8 @@ void RestService::handle(const HttpRequest &request, Responder responder)
     }
 
     const QString table = path.mid(1);
-    if (!read) {
-        responder.respond(RestFailure::withCode(QStringLiteral("PGRST117"),
-                                                QStringLiteral("Unsupported HTTP method: %1").arg(request.method))
-                              .toResponse(authenticated));
-        return;
-    }
     try {
-        responder.respond(readTable(table, request));
+        responder.respond(read ? readTable(table, request, claims) : writeTable(table, request));
     } catch (const RestFailure &failure) {
         responder.respond(failure.toResponse(authenticated));
     }
@@ -250,7 +268,103 @@ void RestService::handleRpc(const QString &name, const HttpRequest &request, con
     }
 }
 
-HttpResponse RestService::readTable(const QString &name, const HttpRequest &request) const
+std::optional<QString> RestService::workspaceOf(const std::optional<QJsonObject> &claims) const
+{
+    if (!isAuthenticated(claims) || !m_workspaceOf)
+        return std::nullopt;
+    const std::optional<QUuid> workspace = m_workspaceOf(*claims);
+    if (!workspace || workspace->isNull())
+        return std::nullopt;
+    return workspace->toString(QUuid::WithoutBraces);
+}
+
+bool RestService::inWorkspace(const Table &table, const QJsonObject &row, const std::optional<QString> &workspace)
+{
+    if (!table.workspaceColumn)
+        return true;
+    const QJsonValue cell = row.value(*table.workspaceColumn);
+    return workspace && cell.isString() && canonicalUuid(cell.toString()) == *workspace;
+}
+
+QJsonArray RestService::visibleRows(const Table &table, const std::optional<QJsonObject> &claims) const
+{
+    if (!table.workspaceColumn)
+        return table.rows;
+    const std::optional<QString> workspace = workspaceOf(claims);
+    QJsonArray visible;
+    for (const QJsonValue &row : table.rows) {
+        if (inWorkspace(table, row.toObject(), workspace))
+            visible.append(row);
+    }
+    return visible;
+}
+
+QJsonObject RestService::typedRow(const QString &table, const QJsonObject &row) const
+{
+    const auto it = m_tables.constFind(table);
+    if (it == m_tables.cend())
+        return row;
+    QJsonObject typed = row;
+    for (auto type = it->types.cbegin(); type != it->types.cend(); ++type) {
+        if (typed.contains(type.key()))
+            typed.insert(type.key(), typedCell(typed.value(type.key()), type.value()));
+    }
+    return typed;
+}
+
+QSet<QString> RestService::uuidColumns(const QString &table) const
+{
+    QSet<QString> uuids;
+    const auto it = m_tables.constFind(table);
+    if (it == m_tables.cend())
+        return uuids;
+    for (auto type = it->types.cbegin(); type != it->types.cend(); ++type) {
+        if (type.value() == ColumnType::Uuid)
+            uuids.insert(type.key());
+    }
+    return uuids;
+}
+
+bool RestService::rowVisibleTo(const QString &table, const QJsonObject &row,
+                               const std::optional<QJsonObject> &claims) const
+{
+    const auto it = m_tables.constFind(table);
+    return it == m_tables.cend() || inWorkspace(*it, row, workspaceOf(claims));
+}
+
+HttpResponse RestService::writeTable(const QString &name, const HttpRequest &request) const
+{
+    const auto it = m_tables.constFind(name);
+    if (it == m_tables.cend() || !it->workspaceColumn) {
+        throw RestFailure::withCode(QStringLiteral("PGRST117"),
+                                    QStringLiteral("Unsupported HTTP method: %1").arg(request.method));
+    }
+    // Row-level security without a write policy: a new row never passes the
+    // check; an update or delete sees no row, so changes nothing.
+    if (request.method == QLatin1String("POST") || request.method == QLatin1String("PUT")) {
+        throw RestFailure::withCode(QStringLiteral("42501"),
+                                    QStringLiteral("new row violates row-level security policy for table \"%1\"")
+                                        .arg(name));
+    }
+    if (request.method != QLatin1String("PATCH") && request.method != QLatin1String("DELETE")) {
+        throw RestFailure::withCode(QStringLiteral("PGRST117"),
+                                    QStringLiteral("Unsupported HTTP method: %1").arg(request.method));
+    }
+    // The filters must still parse.
+    table_query::parseTableRead(table_query::decodeQueryString(rawQueryOf(request)));
+    if (request.header("prefer").contains("return=representation")) {
+        HttpResponse response = HttpResponse::json(200, QJsonArray());
+        response.setHeader("Content-Type", kJson);
+        response.setHeader("Content-Range", "*/*");
+        return response;
+    }
+    HttpResponse response = HttpResponse::empty(204);
+    response.setHeader("Content-Range", "*/*");
+    return response;
+}
+
+HttpResponse RestService::readTable(const QString &name, const HttpRequest &request,
+                                    const std::optional<QJsonObject> &claims) const
 {
     const table_query::TableRead read = table_query::parseTableRead(table_query::decodeQueryString(rawQueryOf(request)));
     const auto it = m_tables.constFind(name);
@@ -259,8 +373,9 @@ HttpResponse RestService::readTable(const QString &name, const HttpRequest &requ
                                     QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(name));
     }
     const Table &table = *it;
-    table_query::project(read, name, table.columns, QJsonObject()); // checks the select list even for no rows
-    const QList<QJsonObject> rows = table_query::filterAndOrder(read, name, table.columns, table.rows);
+    const table_query::Columns columns{table.columns, uuidColumns(name)};
+    table_query::project(read, name, columns, QJsonObject()); // checks the select list even for no rows
+    const QList<QJsonObject> rows = table_query::filterAndOrder(read, name, columns, visibleRows(table, claims));
     const qint64 total = rows.size();
 
     // The page: the Range header intersected with offset/limit, capped.
@@ -274,7 +389,7 @@ HttpResponse RestService::readTable(const QString &name, const HttpRequest &requ
     upper = std::min(upper, lower + m_maxRows - 1);
     QJsonArray page;
     for (qint64 i = lower; i <= upper && i < total; ++i)
-        page.append(table_query::project(read, name, table.columns, rows.at(i)));
+        page.append(table_query::project(read, name, columns, rows.at(i)));
 
     const bool exact = prefersExactCount(request);
     const QString totalText = exact ? QString::number(total) : QStringLiteral("*");

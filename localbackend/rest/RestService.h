@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/Service.h"
+#include "localbackend/rest/ColumnType.h"
 #include "localbackend/rest/RestFailure.h"
 
 #include <QHash>
@@ -8,8 +9,10 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <QCoro/QCoroTask>
 
@@ -53,6 +56,14 @@ private:
 // tables of JSON rows with the hosted service's query grammar, ranges,
 // counts and single-object answers. An expired bearer JWT is refused with
 // 401 PGRST303 as the hosted service does.
+//
+// A table set with a TableSpec has typed columns (uuid columns compare as
+// uuids and read in lower case) and may have the workspace tables' row-level
+// security: it answers only a signed-in caller, with only the rows of the
+// caller's workspace (workspaceResolver); anyone else reads an empty list.
+// Such a table has no write policy: an insert is refused with 42501 (401
+// anonymous, 403 signed in) and an update or delete changes nothing, as the
+// hosted service answers. Other tables refuse every write with PGRST117.
 class RestService : public Service
 {
     Q_OBJECT
@@ -80,16 +91,46 @@ public:
     // Calls received (known procedures only), oldest first; all when name is empty.
     QList<RpcCall> rpcCalls(const QString &name = {}) const;
 
+    struct Column {
+        QString name;
+        ColumnType type = ColumnType::Json;
+    };
+    struct TableSpec {
+        QList<Column> columns;
+        // Set: the column naming each row's workspace, and the table has
+        // row-level security (see above).
+        std::optional<QString> workspaceColumn;
+    };
+    // The workspace a verified, signed-in caller belongs to; unset: none.
+    using WorkspaceResolver = std::function<std::optional<QUuid>(const QJsonObject &claims)>;
+
     // Replaces the table. Its columns are `columns` plus every key of its
-    // rows; a row without a column reads as null there.
+    // rows (typed Json); a row without a column reads as null there.
     void setTable(const QString &name, const QJsonArray &rows, const QStringList &columns = {});
+    // The same with typed columns and, when the spec says so, row-level
+    // security. Uuid cells are kept in their canonical lower-case form.
+    void setTable(const QString &name, const QJsonArray &rows, const TableSpec &spec);
+    void setWorkspaceResolver(WorkspaceResolver resolver) { m_workspaceOf = std::move(resolver); }
     void removeTable(const QString &name);
     QJsonArray tableRows(const QString &name) const;
+
+    // For change payloads of the table (public schema): the row with its
+    // cells typed as the table's columns are, the uuid columns, and whether
+    // row-level security lets a caller with these verified claims see the
+    // row (always for a table without it, or no such table).
+    QJsonObject typedRow(const QString &table, const QJsonObject &row) const;
+    QSet<QString> uuidColumns(const QString &table) const;
+    bool rowVisibleTo(const QString &table, const QJsonObject &row, const std::optional<QJsonObject> &claims) const;
 
     // The most rows one answer carries (the hosted default is 1000).
     void setMaxRows(qint64 maxRows) { m_maxRows = maxRows; }
 
     void handle(const HttpRequest &request, Responder responder) override;
+    // Tables survive a restart with their rows, column types and row-level
+    // security (RestState.cpp); procedures, the workspace resolver and the
+    // call log are installed again by whoever installed them.
+    QJsonObject saveState() const override;
+    void restoreState(const QJsonObject &state, const QString &folder) override;
 
 private:
     struct Procedure {
@@ -98,16 +139,26 @@ private:
     };
     struct Table {
         QStringList columns;
+        QHash<QString, ColumnType> types; // non-Json columns only
+        std::optional<QString> workspaceColumn;
         QJsonArray rows;
     };
 
     void handleRpc(const QString &name, const HttpRequest &request, const Responder &responder,
                    std::optional<QJsonObject> claims);
-    HttpResponse readTable(const QString &name, const HttpRequest &request) const;
+    HttpResponse readTable(const QString &name, const HttpRequest &request,
+                           const std::optional<QJsonObject> &claims) const;
+    HttpResponse writeTable(const QString &name, const HttpRequest &request) const;
+    // The caller's workspace, when signed in and a member of one.
+    std::optional<QString> workspaceOf(const std::optional<QJsonObject> &claims) const;
+    static bool inWorkspace(const Table &table, const QJsonObject &row, const std::optional<QString> &workspace);
+    // The rows row-level security lets the caller see.
+    QJsonArray visibleRows(const Table &table, const std::optional<QJsonObject> &claims) const;
 
     QHash<QString, Procedure> m_procedures;
     QHash<QString, Table> m_tables;
     QList<RpcCall> m_calls;
+    WorkspaceResolver m_workspaceOf;
     qint64 m_maxRows = 1000;
 };
 

@@ -1,5 +1,7 @@
 #include "localbackend/rest/TableQuery.h"
 
+#include "localbackend/rest/ColumnType.h"
+
 #include "platform/json/CodePointOrder.h"
 
 #include <QJsonDocument>
@@ -393,8 +395,10 @@ std::optional<qint64> parseCount(const QString &text)
 
 // ---- evaluation ----
 
-QString pgType(const QJsonValue &value)
+QString pgType(const QJsonValue &value, bool uuid = false)
 {
+    if (uuid)
+        return QStringLiteral("uuid");
     switch (value.type()) {
     case QJsonValue::Bool:
         return QStringLiteral("boolean");
@@ -407,10 +411,33 @@ QString pgType(const QJsonValue &value)
     }
 }
 
-[[noreturn]] void failInput(const QJsonValue &cell, const QString &text)
+[[noreturn]] void failInput(const QString &type, const QString &text)
 {
     throw RestFailure::withCode(QStringLiteral("22P02"),
-                                QStringLiteral("invalid input syntax for type %1: \"%2\"").arg(pgType(cell), text));
+                                QStringLiteral("invalid input syntax for type %1: \"%2\"").arg(type, text));
+}
+
+[[noreturn]] void failInput(const QJsonValue &cell, const QString &text)
+{
+    failInput(pgType(cell), text);
+}
+
+QString uuidInput(const QString &text)
+{
+    const std::optional<QString> uuid = canonicalUuid(text);
+    if (!uuid)
+        failInput(QStringLiteral("uuid"), text);
+    return *uuid;
+}
+
+[[noreturn]] void failLikeOperator(const QString &type, bool caseInsensitive)
+{
+    throw RestFailure::withCode(QStringLiteral("42883"),
+                                QStringLiteral("operator does not exist: %1 %2 unknown")
+                                    .arg(type, caseInsensitive ? "~~*" : "~~"),
+                                QJsonValue::Null,
+                                QStringLiteral("No operator matches the given name and argument types. "
+                                               "You might need to add explicit type casts."));
 }
 
 std::optional<bool> parseBoolean(const QString &text)
@@ -440,8 +467,13 @@ int sign(double d)
 
 // The cell compared with a filter's text, converted to the cell's type as
 // the database would; nullopt when the cell is NULL.
-std::optional<int> compareWithText(const QJsonValue &cell, const QString &text)
+std::optional<int> compareWithText(const QJsonValue &cell, const QString &text, bool uuid)
 {
+    if (uuid && cell.isString()) {
+        // Canonical text orders as the uuid's bytes do.
+        const QString input = uuidInput(text);
+        return sign(compareCodePoints(typedCell(cell, ColumnType::Uuid).toString(), input));
+    }
     switch (cell.type()) {
     case QJsonValue::Null:
     case QJsonValue::Undefined:
@@ -494,8 +526,9 @@ QRegularExpression likePattern(const QString &pattern, bool caseInsensitive)
     return QRegularExpression(regex, options);
 }
 
-std::optional<bool> evaluateCondition(const Condition &c, const QJsonObject &row)
+std::optional<bool> evaluateCondition(const Condition &c, const QJsonObject &row, const Columns &columns)
 {
+    const bool uuid = columns.uuids.contains(c.column);
     const QJsonValue cell = row.value(c.column);
     const bool isNull = cell.isNull() || cell.isUndefined();
     std::optional<bool> result;
@@ -506,7 +539,7 @@ std::optional<bool> evaluateCondition(const Condition &c, const QJsonObject &row
     case Op::Gte:
     case Op::Lt:
     case Op::Lte: {
-        const std::optional<int> cmp = compareWithText(cell, c.value);
+        const std::optional<int> cmp = compareWithText(cell, c.value, uuid);
         if (cmp) {
             switch (c.op) {
             case Op::Eq: result = *cmp == 0; break;
@@ -522,14 +555,8 @@ std::optional<bool> evaluateCondition(const Condition &c, const QJsonObject &row
     case Op::Like:
     case Op::Ilike:
         if (!isNull) {
-            if (!cell.isString()) {
-                throw RestFailure::withCode(QStringLiteral("42883"),
-                                            QStringLiteral("operator does not exist: %1 %2 unknown")
-                                                .arg(pgType(cell), c.op == Op::Like ? "~~" : "~~*"),
-                                            QJsonValue::Null,
-                                            QStringLiteral("No operator matches the given name and argument types. "
-                                                           "You might need to add explicit type casts."));
-            }
+            if (!cell.isString() || uuid)
+                failLikeOperator(pgType(cell, uuid), c.op == Op::Ilike);
             result = likePattern(c.value, c.op == Op::Ilike).match(cell.toString()).hasMatch();
         }
         break;
@@ -537,7 +564,7 @@ std::optional<bool> evaluateCondition(const Condition &c, const QJsonObject &row
         if (!isNull) {
             result = false;
             for (const QString &item : c.list) {
-                if (compareWithText(cell, item) == 0)
+                if (compareWithText(cell, item, uuid) == 0)
                     result = true;
             }
         }
@@ -547,7 +574,7 @@ std::optional<bool> evaluateCondition(const Condition &c, const QJsonObject &row
             const char *word = c.trilean == Trilean::True ? "TRUE" : (c.trilean == Trilean::False ? "FALSE" : "UNKNOWN");
             throw RestFailure::withCode(QStringLiteral("42804"),
                                         QStringLiteral("argument of IS %1 must be type boolean, not type %2")
-                                            .arg(QLatin1String(word), pgType(cell)));
+                                            .arg(QLatin1String(word), pgType(cell, uuid)));
         }
         if (c.trilean == Trilean::Null || c.trilean == Trilean::Unknown)
             result = isNull;
@@ -560,17 +587,17 @@ std::optional<bool> evaluateCondition(const Condition &c, const QJsonObject &row
     return result;
 }
 
-std::optional<bool> evaluate(const LogicTree &tree, const QJsonObject &row)
+std::optional<bool> evaluate(const LogicTree &tree, const QJsonObject &row, const Columns &columns)
 {
     std::optional<bool> result;
     if (tree.leaf) {
-        result = evaluateCondition(*tree.leaf, row);
+        result = evaluateCondition(*tree.leaf, row, columns);
     } else {
         // Three-valued logic: NULL unless a child decides.
         bool sawNull = false;
         bool decided = false;
         for (const LogicTree &child : tree.children) {
-            const std::optional<bool> value = evaluate(child, row);
+            const std::optional<bool> value = evaluate(child, row, columns);
             if (!value)
                 sawNull = true;
             else if (*value != tree.isAnd)
@@ -584,6 +611,31 @@ std::optional<bool> evaluate(const LogicTree &tree, const QJsonObject &row)
     if (result && tree.negated)
         result = !*result;
     return result;
+}
+
+// The database casts a value compared with a uuid column before it reads a
+// row, so a value that is no uuid fails even on an empty table.
+void checkUuidInputs(const LogicTree &tree, const Columns &columns)
+{
+    for (const LogicTree &child : tree.children)
+        checkUuidInputs(child, columns);
+    if (!tree.leaf || !columns.uuids.contains(tree.leaf->column))
+        return;
+    const Condition &c = *tree.leaf;
+    switch (c.op) {
+    case Op::Like:
+    case Op::Ilike:
+        failLikeOperator(QStringLiteral("uuid"), c.op == Op::Ilike);
+    case Op::In:
+        for (const QString &item : c.list)
+            uuidInput(item);
+        break;
+    case Op::Is:
+        break;
+    default:
+        uuidInput(c.value);
+        break;
+    }
 }
 
 void collectColumns(const LogicTree &tree, QStringList &columns)
@@ -687,7 +739,7 @@ TableRead parseTableRead(const QList<QPair<QString, QString>> &params)
     return read;
 }
 
-QList<QJsonObject> filterAndOrder(const TableRead &read, const QString &table, const QStringList &columns,
+QList<QJsonObject> filterAndOrder(const TableRead &read, const QString &table, const Columns &columns,
                                   const QJsonArray &rows)
 {
     QStringList referenced;
@@ -695,13 +747,17 @@ QList<QJsonObject> filterAndOrder(const TableRead &read, const QString &table, c
         collectColumns(tree, referenced);
     for (const OrderTerm &term : read.order)
         referenced.append(term.column);
-    requireColumns(referenced, table, columns);
+    requireColumns(referenced, table, columns.names);
+    for (const LogicTree &tree : read.conditions)
+        checkUuidInputs(tree, columns);
 
     QList<QJsonObject> kept;
     for (const QJsonValue &value : rows) {
         const QJsonObject row = value.toObject();
         const bool passes = std::all_of(read.conditions.begin(), read.conditions.end(),
-                                        [&row](const LogicTree &tree) { return evaluate(tree, row) == true; });
+                                        [&row, &columns](const LogicTree &tree) {
+                                            return evaluate(tree, row, columns) == true;
+                                        });
         if (passes)
             kept.append(row);
     }
@@ -727,18 +783,18 @@ QList<QJsonObject> filterAndOrder(const TableRead &read, const QString &table, c
     return kept;
 }
 
-QJsonObject project(const TableRead &read, const QString &table, const QStringList &columns, const QJsonObject &row)
+QJsonObject project(const TableRead &read, const QString &table, const Columns &columns, const QJsonObject &row)
 {
     QJsonObject shaped;
     const QList<SelectItem> select = read.select.isEmpty() ? QList<SelectItem>{SelectItem{QStringLiteral("*"), {}}}
                                                            : read.select;
     for (const SelectItem &item : select) {
         if (item.column == QLatin1String("*")) {
-            for (const QString &column : columns)
+            for (const QString &column : columns.names)
                 shaped.insert(column, row.contains(column) ? row.value(column) : QJsonValue::Null);
             continue;
         }
-        requireColumns({item.column}, table, columns);
+        requireColumns({item.column}, table, columns.names);
         shaped.insert(item.alias.isEmpty() ? item.column : item.alias,
                       row.contains(item.column) ? row.value(item.column) : QJsonValue::Null);
     }

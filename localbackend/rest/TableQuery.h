@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,13 @@ struct TableRead {
     qint64 offset = 0;
 };
 
+// A table's columns as a read checks them: their names, and which of them are
+// of type uuid (compared as uuids; every other column keeps its JSON type).
+struct Columns {
+    QStringList names;
+    QSet<QString> uuids;
+};
+
 // The query as the hosted service splits it: "&" and "=" separate, "+" is a
 // space, then UTF-8 percent-decoding.
 QList<QPair<QString, QString>> decodeQueryString(const QByteArray &rawQuery);
@@ -66,12 +74,13 @@ QList<QPair<QString, QString>> decodeQueryString(const QByteArray &rawQuery);
 TableRead parseTableRead(const QList<QPair<QString, QString>> &params);
 
 // The rows that pass every condition, in the requested order. Every column a
-// condition or the order names must be one of `columns`.
-QList<QJsonObject> filterAndOrder(const TableRead &read, const QString &table, const QStringList &columns,
+// condition or the order names must be one of `columns`; a value compared
+// with a uuid column must be a uuid, even when no row is compared.
+QList<QJsonObject> filterAndOrder(const TableRead &read, const QString &table, const Columns &columns,
                                   const QJsonArray &rows);
 
 // The row as the select list shapes it.
-QJsonObject project(const TableRead &read, const QString &table, const QStringList &columns, const QJsonObject &row);
+QJsonObject project(const TableRead &read, const QString &table, const Columns &columns, const QJsonObject &row);
 
 } // namespace table_query
 } // namespace orvo::localbackend

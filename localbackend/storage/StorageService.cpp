@@ -380,7 +380,7 @@ HttpResponse StorageService::remove(const HttpRequest &request, const QString &b
 bool StorageService::store(const QString &bucket, const QString &path, const QByteArray &data,
                            const QByteArray &contentType, const QString &cacheControl)
 {
-    if (!m_folder) {
+    if (m_keptFolder.isEmpty() && !m_folder) {
         m_folder = std::make_unique<QTemporaryDir>();
         if (!m_folder->isValid()) {
             m_folder.reset();
@@ -409,6 +409,8 @@ bool StorageService::store(const QString &bucket, const QString &path, const QBy
 
 QString StorageService::filePath(const StoredObject &object) const
 {
+    if (!m_keptFolder.isEmpty())
+        return QDir(m_keptFolder).filePath(object.id);
     return m_folder ? QDir(m_folder->path()).filePath(object.id) : QString();
 }
 

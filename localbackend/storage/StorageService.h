@@ -44,6 +44,10 @@ public:
 
     bool needsApiKey(const HttpRequest &request) const override;
     void handle(const HttpRequest &request, Responder responder) override;
+    // Buckets and objects survive a restart: the objects' files live in the
+    // given folder instead of a temporary one (StorageState.cpp).
+    QJsonObject saveState() const override;
+    void restoreState(const QJsonObject &state, const QString &folder) override;
 
 private:
     struct StoredObject {
@@ -78,6 +82,7 @@ private:
 
     QHash<QString, Bucket> m_buckets;
     std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_keptFolder; // set: objects are kept here across restarts
 };
 
 } // namespace orvo::localbackend

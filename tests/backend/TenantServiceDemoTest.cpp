@@ -1,5 +1,6 @@
 #include "backend/TenantService.h"
 #include "backend/TenantServiceTestSupport.h"
+#include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendError.h"
 
 #include <QString>
@@ -72,10 +73,13 @@ TEST_F(TenantServiceDemoTest, DemoOwnerCannotRedeemInvites)
 
 TEST_F(TenantServiceDemoTest, DemoRefusesCallersWithoutASignIn)
 {
+    run(service().completeOnboarding("Demo Studio Two", std::nullopt, "https://cdn.example.com/demo.png"));
     http->setBearerProvider({});
     const auto error = runExpecting<PostgrestError>(service().resolveAccess("1.0", 1));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->status(), 401);
+    // The workspace's own row reads as no row without a sign-in.
+    EXPECT_EQ(run(service().tenantLogoURL(localbackend::demo::tenantId())), std::nullopt);
 }
 
 } // namespace

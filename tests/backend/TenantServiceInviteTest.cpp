@@ -310,7 +310,11 @@ TEST_F(TenantServiceTest, TenantLogoURL)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        standIn.rest().setTable("orvo_tenants", c.rows, {"id", "logo_url"});
+        // A uuid id, as the hosted table has it: the row reads back in lower
+        // case and matches the console's upper-case filter.
+        standIn.rest().setTable("orvo_tenants", c.rows,
+                                localbackend::RestService::TableSpec{
+                                    {{"id", localbackend::ColumnType::Uuid}, {"logo_url"}}, std::nullopt});
         const std::optional<QString> logo = run(service().tenantLogoURL(kTenant));
         if (c.expected != QStringLiteral("signed")) {
             EXPECT_EQ(logo, c.expected);

@@ -3,11 +3,15 @@
 #include "app/root/ConsoleStartup.h"
 #include "app/root/RootView.h"
 #include "app/root/ZazaZidorApp.h"
+#include "app/session/WorkspaceSession.h"
 #include "app/shell/TovelShellView.h"
 #include "app/state/AppState.h"
+#include "app/state/ConnectionMonitor.h"
+#include "backend/TenantService.h"
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/auth/AuthService.h"
+#include "localbackend/rest/RestService.h"
 #include "platform/settings/BuildSettings.h"
 #include "support/Await.h"
 
@@ -16,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -113,6 +118,78 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
     EXPECT_EQ(state.sessionGate(), TovelSessionGate::open);
     EXPECT_TRUE(waitUntil([&] { return !root->isFadingIn(); }, kStep));
     saveStep(&window, QStringLiteral("shell"));
+}
+
+// The console of a signed-in operator, the stand-in stopped under it and
+// started again on the same port with the same state folder: the console is
+// live again by itself, with the session it had, and never asks for a
+// sign-in. (Its own process: the console's backend client is built once per
+// process from the environment.)
+TEST_F(EndToEndTest, SignedInConsoleIsLiveAgainAfterTheStandInRestarts)
+{
+    QTemporaryDir stateDir;
+    ASSERT_TRUE(stateDir.isValid());
+    localbackend::LocalBackend::Options options;
+    options.stateDir = stateDir.filePath(QStringLiteral("stand-in"));
+    auto backend = std::make_unique<localbackend::LocalBackend>(options);
+    ASSERT_TRUE(backend->start()) << backend->errorString().toStdString();
+    localbackend::DemoWorkspace().install(*backend);
+    qputenv("SUPABASE_HOST", backend->baseUrl().toString().toUtf8());
+    qputenv("SUPABASE_ANON_KEY", backend->anonKey().toUtf8());
+    qputenv("ORVO_TRUSTED_CA_FILE", QFile::encodeName(backend->caFilePath()));
+
+    ConsoleStart started = startConsole(BuildSettings());
+    if (const auto *failure = std::get_if<ConsoleStartFailure>(&started))
+        FAIL() << failure->message.toStdString();
+    const std::unique_ptr<ConsoleRun> run = std::move(std::get<std::unique_ptr<ConsoleRun>>(started));
+    MainWindow &window = run->app().mainWindow();
+    RootView *root = window.rootView();
+    AppState &state = run->app().state();
+
+    LoginView *login = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (login = qobject_cast<LoginView *>(root->currentScreen())) != nullptr; }, kStep));
+    const QString address = QString::fromLatin1(localbackend::DemoWorkspace::kDemoEmail);
+    QTest::keyClicks(login->emailField(), address);
+    QTest::mouseClick(login->sendButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return login->phase() == LoginPhase::code && !login->isLoading(); }, kStep));
+    const std::optional<QString> code = backend->service<localbackend::AuthService>()->lastCode(address);
+    ASSERT_TRUE(code.has_value());
+    QTest::keyClicks(login->codeField(), *code);
+    QTest::keyClick(login->codeField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return state.phase().isReady() && root->session() != nullptr; }, kStep));
+    const auto status = [root] {
+        return root->session() ? root->session()->connectionMonitor().status() : ConnectionStatus::offline;
+    };
+    ASSERT_TRUE(waitUntil([&] { return status() == ConnectionStatus::live; }, kStep));
+    const QString identity = state.workspaceIdentity();
+    // The standing check runs often, so the restarted stand-in is asked soon.
+    state.setStandingWatchInterval(std::chrono::milliseconds(500));
+
+    const quint16 port = backend->port();
+    backend.reset();
+    ASSERT_TRUE(waitUntil([&] { return status() != ConnectionStatus::live; }, kStep)) << "the stop went unnoticed";
+
+    options.port = port;
+    backend = std::make_unique<localbackend::LocalBackend>(options);
+    ASSERT_TRUE(backend->start()) << backend->errorString().toStdString();
+    localbackend::DemoWorkspace().install(*backend);
+    auto *rest = backend->service<localbackend::RestService>();
+    const QString resolve = QString::fromLatin1(TenantService::kResolveAccessProcedure);
+
+    EXPECT_TRUE(waitUntil([&] { return status() == ConnectionStatus::live; }, 2 * kStep))
+        << "status " << rawValue(status()).toStdString();
+    // The standing check passes against the restarted stand-in with the
+    // session the console already had.
+    EXPECT_TRUE(waitUntil([&] { return !rest->rpcCalls(resolve).isEmpty(); }, kStep));
+    EXPECT_TRUE(rest->rpcCalls(resolve).constFirst().claims.has_value()) << "the check went out signed out";
+    QTest::qWait(1200); // a few more checks
+    EXPECT_TRUE(state.phase().isReady());
+    EXPECT_EQ(state.sessionGate(), TovelSessionGate::open);
+    EXPECT_EQ(state.workspaceIdentity(), identity);
+    EXPECT_EQ(qobject_cast<LoginView *>(root->currentScreen()), nullptr);
+    EXPECT_TRUE(backend->requests(QStringLiteral("/auth/v1/otp")).isEmpty());
+    EXPECT_TRUE(backend->requests(QStringLiteral("/auth/v1/verify")).isEmpty());
+    saveStep(&window, QStringLiteral("live-after-restart"));
 }
 
 // An unusable certificate file stops start-up before any window or call,

@@ -25,6 +25,21 @@ namespace {
 
 constexpr char kCallSheets[] = "orvo_verify_call_sheet_read";
 
+// The call sheets as the hosted relation has them: uuid columns (read back in
+// lower case, whatever case the console sends) and rows only for a signed-in
+// caller of the sample workspace.
+void publishCallSheets(localbackend::RestService &rest, const QJsonArray &rows)
+{
+    using localbackend::ColumnType;
+    rest.setTable(QString::fromLatin1(kCallSheets), rows,
+                  localbackend::RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid},
+                                                        {QStringLiteral("tenant_id"), ColumnType::Uuid},
+                                                        {QStringLiteral("status")},
+                                                        {QStringLiteral("public_state")}},
+                                                       QStringLiteral("tenant_id")});
+    rest.setWorkspaceResolver([](const QJsonObject &) { return std::optional<QUuid>(kSampleTenant); });
+}
+
 class ShellSheetsTest : public ShellViewTest
 {
 };
@@ -277,7 +292,7 @@ TEST_F(ShellSheetsTest, CalendarOpenerCallSheetLeadAndEventPaths)
                                     {QStringLiteral("status"), QStringLiteral("published")},
                                     {QStringLiteral("public_state"), c.publicState}});
         }
-        rest().setTable(QString::fromLatin1(kCallSheets), rows);
+        publishCallSheets(rest(), rows);
         AppStateTestAccess::setSelectedModule(s, c.holdsWork ? TovelModule::samples : TovelModule::overview);
         QWidget window;
         auto *shell = new TovelShellView(s, sampleContext(), std::nullopt, &window);
@@ -318,11 +333,10 @@ TEST_F(ShellSheetsTest, CalendarOpenerRefusesACallSheetReadAcrossAnAccessChange)
     signIn(s.auth());
     AppStateTestAccess::setWorkspaceUserId(s, s.auth().currentSession()->user.id);
     const QUuid id = QUuid::createUuid();
-    rest().setTable(QString::fromLatin1(kCallSheets),
-                    QJsonArray{QJsonObject{{QStringLiteral("id"), uuidText(id)},
-                                           {QStringLiteral("tenant_id"), uuidText(kSampleTenant)},
-                                           {QStringLiteral("status"), QStringLiteral("published")},
-                                           {QStringLiteral("public_state"), QStringLiteral("current")}}});
+    publishCallSheets(rest(), QJsonArray{QJsonObject{{QStringLiteral("id"), uuidText(id)},
+                                                     {QStringLiteral("tenant_id"), uuidText(kSampleTenant)},
+                                                     {QStringLiteral("status"), QStringLiteral("published")},
+                                                     {QStringLiteral("public_state"), QStringLiteral("current")}}});
     QWidget window;
     auto *shell = new TovelShellView(s, sampleContext(), std::nullopt, &window);
     window.show();

@@ -1,0 +1,58 @@
+// The REST service's tables as the stand-in keeps them across restarts.
+#include "localbackend/rest/RestService.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace orvo::localbackend {
+
+namespace rest_state {
+
+QString typeName(ColumnType type)
+{
+    return type == ColumnType::Uuid ? QStringLiteral("uuid") : QStringLiteral("json");
+}
+
+ColumnType typeNamed(const QString &name)
+{
+    return name == QLatin1String("uuid") ? ColumnType::Uuid : ColumnType::Json;
+}
+
+} // namespace rest_state
+
+QJsonObject RestService::saveState() const
+{
+    QJsonObject tables;
+    for (auto it = m_tables.cbegin(); it != m_tables.cend(); ++it) {
+        const Table &table = it.value();
+        QJsonArray columns;
+        for (const QString &name : table.columns) {
+            columns.append(QJsonObject{{QStringLiteral("name"), name},
+                                       {QStringLiteral("type"),
+                                        rest_state::typeName(table.types.value(name, ColumnType::Json))}});
+        }
+        QJsonObject kept{{QStringLiteral("columns"), columns}, {QStringLiteral("rows"), table.rows}};
+        if (table.workspaceColumn)
+            kept.insert(QStringLiteral("workspace_column"), *table.workspaceColumn);
+        tables.insert(it.key(), kept);
+    }
+    return {{QStringLiteral("tables"), tables}};
+}
+
+void RestService::restoreState(const QJsonObject &state, const QString &)
+{
+    const QJsonObject tables = state.value(QStringLiteral("tables")).toObject();
+    for (auto it = tables.begin(); it != tables.end(); ++it) {
+        const QJsonObject kept = it.value().toObject();
+        TableSpec spec;
+        for (const QJsonValue &column : kept.value(QStringLiteral("columns")).toArray()) {
+            spec.columns.append(Column{column[QStringLiteral("name")].toString(),
+                                       rest_state::typeNamed(column[QStringLiteral("type")].toString())});
+        }
+        if (kept.value(QStringLiteral("workspace_column")).isString())
+            spec.workspaceColumn = kept.value(QStringLiteral("workspace_column")).toString();
+        setTable(it.key(), kept.value(QStringLiteral("rows")).toArray(), spec);
+    }
+}
+
+} // namespace orvo::localbackend

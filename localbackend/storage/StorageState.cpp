@@ -1,0 +1,79 @@
+// The storage service's buckets and objects as the stand-in keeps them across
+// restarts; the objects' bytes stay in their files, named by object id.
+#include "localbackend/storage/StorageService.h"
+
+#include "platform/json/IsoDateTime.h"
+
+#include <QFileInfo>
+#include <QJsonObject>
+
+namespace orvo::localbackend {
+
+namespace storage_state {
+
+QJsonValue timeValue(const QDateTime &time)
+{
+    return time.isValid() ? QJsonValue(formatIsoDateTime(time, IsoFraction::Milliseconds)) : QJsonValue(QJsonValue::Null);
+}
+
+QDateTime timeOf(const QJsonValue &value)
+{
+    return value.isString() ? parseIsoDateTime(value.toString()).value_or(QDateTime()) : QDateTime();
+}
+
+} // namespace storage_state
+
+QJsonObject StorageService::saveState() const
+{
+    using namespace storage_state;
+    QJsonObject buckets;
+    for (auto b = m_buckets.cbegin(); b != m_buckets.cend(); ++b) {
+        QJsonObject objects;
+        for (auto o = b->objects.cbegin(); o != b->objects.cend(); ++o) {
+            objects.insert(o.key(), QJsonObject{
+                                        {QStringLiteral("id"), o->id},
+                                        {QStringLiteral("content_type"), QString::fromLatin1(o->contentType)},
+                                        {QStringLiteral("cache_control"), o->cacheControl},
+                                        {QStringLiteral("size"), o->size},
+                                        {QStringLiteral("etag"), QString::fromLatin1(o->eTag)},
+                                        {QStringLiteral("created_at"), timeValue(o->createdAt)},
+                                        {QStringLiteral("updated_at"), timeValue(o->updatedAt)},
+                                        {QStringLiteral("last_accessed_at"), timeValue(o->lastAccessedAt)},
+                                    });
+        }
+        buckets.insert(b.key(), QJsonObject{{QStringLiteral("public"), b->isPublic}, {QStringLiteral("objects"), objects}});
+    }
+    return {{QStringLiteral("buckets"), buckets}};
+}
+
+void StorageService::restoreState(const QJsonObject &state, const QString &folder)
+{
+    using namespace storage_state;
+    m_keptFolder = folder;
+    const QJsonObject buckets = state.value(QStringLiteral("buckets")).toObject();
+    for (auto b = buckets.begin(); b != buckets.end(); ++b) {
+        const QJsonObject kept = b.value().toObject();
+        Bucket &bucket = m_buckets[b.key()];
+        bucket.isPublic = kept.value(QStringLiteral("public")).toBool();
+        const QJsonObject objects = kept.value(QStringLiteral("objects")).toObject();
+        for (auto o = objects.begin(); o != objects.end(); ++o) {
+            const QJsonObject entry = o.value().toObject();
+            StoredObject object;
+            object.id = entry.value(QStringLiteral("id")).toString();
+            // An object whose file is gone is gone; an id is never a path.
+            if (object.id.isEmpty() || object.id.contains(QLatin1Char('/')) || object.id.startsWith(QLatin1Char('.'))
+                || !QFileInfo::exists(filePath(object)))
+                continue;
+            object.contentType = entry.value(QStringLiteral("content_type")).toString().toLatin1();
+            object.cacheControl = entry.value(QStringLiteral("cache_control")).toString();
+            object.size = entry.value(QStringLiteral("size")).toInteger();
+            object.eTag = entry.value(QStringLiteral("etag")).toString().toLatin1();
+            object.createdAt = timeOf(entry.value(QStringLiteral("created_at")));
+            object.updatedAt = timeOf(entry.value(QStringLiteral("updated_at")));
+            object.lastAccessedAt = timeOf(entry.value(QStringLiteral("last_accessed_at")));
+            bucket.objects.insert(o.key(), object);
+        }
+    }
+}
+
+} // namespace orvo::localbackend

@@ -1,0 +1,252 @@
+// A stand-in with a state folder, stopped and started again on the same port
+// and folder, is the same backend: a client that trusted it and signed in
+// carries on as before.
+#include "LocalBackendTestSupport.h"
+
+#include "localbackend/auth/AuthService.h"
+#include "localbackend/rest/RestService.h"
+#include "localbackend/storage/StorageService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace orvo::localbackend::test {
+namespace {
+
+constexpr char kRestartEmail[] = "keeper@orvo-tovel.test";
+constexpr char kRestartWorkspace[] = "5B0A3C2D-1E4F-4A6B-8C7D-9E0F1A2B3C4D";
+
+unsigned keptFileMode(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 0777) : 0xffffu;
+}
+
+// One client of a stand-in: trusts the CA file of its first start only.
+class RestartClient
+{
+public:
+    RestartClient(const LocalBackend &backend)
+        : m_trusted(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())))
+        , m_base(backend.baseUrl().toString())
+        , m_anonKey(backend.anonKey())
+    {
+    }
+
+    ClientReply call(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
+                     const QString &bearer = {})
+    {
+        QNetworkRequest request(QUrl(m_base + pathAndQuery));
+        request.setSslConfiguration(m_trusted);
+        request.setTransferTimeout(int(kFinishes.count()));
+        request.setRawHeader("apikey", m_anonKey.toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + (bearer.isEmpty() ? m_anonKey : bearer).toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        return orvo::test::await(finish(m_network.sendCustomRequest(request, method, body)), kFinishes);
+    }
+
+private:
+    QSslConfiguration m_trusted;
+    QString m_base;
+    QString m_anonKey;
+    QNetworkAccessManager m_network;
+};
+
+void installRestartWorkspace(LocalBackend &backend)
+{
+    backend.service<RestService>()->setWorkspaceResolver(
+        [](const QJsonObject &) { return std::optional<QUuid>(QUuid(QLatin1String(kRestartWorkspace))); });
+}
+
+TEST(LocalBackendRestart, KeepsKeysUsersSessionsTablesAndStorage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stateDir = dir.filePath(QStringLiteral("state"));
+    LocalBackend::Options options;
+    options.stateDir = stateDir;
+
+    auto first = std::make_unique<LocalBackend>(options);
+    ASSERT_TRUE(first->start()) << first->errorString().toStdString();
+    installRestartWorkspace(*first);
+    RestartClient client(*first);
+    const quint16 port = first->port();
+    const QByteArray caPem = [&] {
+        QFile f(first->caFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    // Signed in with the mailed code over the wire.
+    ASSERT_EQ(client.call("POST", "/auth/v1/otp", QJsonDocument(QJsonObject{{"email", kRestartEmail}}).toJson()).status,
+              200);
+    const std::optional<QString> code = first->service<AuthService>()->lastCode(QString::fromLatin1(kRestartEmail));
+    ASSERT_TRUE(code);
+    const ClientReply verified = client.call(
+        "POST", "/auth/v1/verify",
+        QJsonDocument(QJsonObject{{"type", "email"}, {"email", kRestartEmail}, {"token", *code}}).toJson());
+    ASSERT_EQ(verified.status, 200) << verified.body.toStdString();
+    const QJsonObject session = QJsonDocument::fromJson(verified.body).object();
+    const QString accessToken = session.value("access_token").toString();
+    const QString refreshToken = session.value("refresh_token").toString();
+    const QString userId = session.value("user").toObject().value("id").toString();
+
+    first->service<RestService>()->setTable(
+        QStringLiteral("notes"),
+        QJsonArray{QJsonObject{{"id", "0F8FAD5B-D9CB-469F-A165-70867728950E"}, {"tenant_id", kRestartWorkspace}, {"text", "Kept"}}},
+        RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid}, {QStringLiteral("tenant_id"), ColumnType::Uuid}},
+                               QStringLiteral("tenant_id")});
+    first->service<StorageService>()->createBucket(QStringLiteral("files"));
+    ASSERT_EQ(client.call("POST", "/storage/v1/object/files/a/b.txt", "kept bytes", accessToken).status, 200);
+
+    first.reset(); // stopped
+
+    // The folder and what it holds are the owner's alone.
+    EXPECT_EQ(keptFileMode(stateDir), 0700u);
+    for (const QString &name : QDir(stateDir).entryList(QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(keptFileMode(QDir(stateDir).filePath(name)), 0600u);
+    }
+    for (const QString &name : QDir(stateDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(keptFileMode(QDir(stateDir).filePath(name)), 0700u);
+    }
+
+    options.port = port;
+    LocalBackend second(options);
+    ASSERT_TRUE(second.start()) << second.errorString().toStdString();
+    installRestartWorkspace(second);
+    QFile ca(second.caFilePath());
+    ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ca.readAll(), caPem);
+
+    // The same client, trusting the first start's CA with the first start's
+    // anonymous key and tokens, is served as before.
+    const ClientReply user = client.call("GET", "/auth/v1/user", {}, accessToken);
+    ASSERT_EQ(user.status, 200) << user.body.toStdString();
+    EXPECT_TRUE(user.sslErrors.isEmpty());
+    EXPECT_EQ(QJsonDocument::fromJson(user.body).object().value("id").toString(), userId);
+    const ClientReply notes = client.call("GET", "/rest/v1/notes?id=eq.0F8FAD5B-D9CB-469F-A165-70867728950E", {}, accessToken);
+    EXPECT_EQ(notes.body.toStdString(),
+              R"([{"id":"0f8fad5b-d9cb-469f-a165-70867728950e","tenant_id":"5b0a3c2d-1e4f-4a6b-8c7d-9e0f1a2b3c4d","text":"Kept"}])");
+    EXPECT_EQ(client.call("GET", "/rest/v1/notes").body, "[]") << "row-level security is kept too";
+    const ClientReply object = client.call("GET", "/storage/v1/object/files/a/b.txt", {}, accessToken);
+    EXPECT_EQ(object.status, 200);
+    EXPECT_EQ(object.body, "kept bytes");
+
+    // The refresh token rotates on from where it was; the user stays one.
+    const ClientReply refreshed = client.call("POST", "/auth/v1/token?grant_type=refresh_token",
+                                              QJsonDocument(QJsonObject{{"refresh_token", refreshToken}}).toJson());
+    ASSERT_EQ(refreshed.status, 200) << refreshed.body.toStdString();
+    EXPECT_NE(QJsonDocument::fromJson(refreshed.body).object().value("refresh_token").toString(), refreshToken);
+    EXPECT_EQ(second.service<AuthService>()->createUser(QString::fromLatin1(kRestartEmail)).toString(QUuid::WithoutBraces),
+              userId);
+    EXPECT_EQ(second.service<AuthService>()->activeSessionCount(QString::fromLatin1(kRestartEmail)), 1);
+}
+
+// Whatever is kept is read back whole or the start stops, naming the file:
+// a damaged state never turns into an empty backend.
+TEST(LocalBackendRestart, ADamagedStateStopsTheStart)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LocalBackend::Options options;
+    options.stateDir = dir.filePath(QStringLiteral("state"));
+    {
+        LocalBackend first(options);
+        ASSERT_TRUE(first.start()) << first.errorString().toStdString();
+    }
+    struct Case {
+        const char *file;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {"local-backend.json", "{not json"},
+        {"local-backend-ca.key", "-----BEGIN PRIVATE KEY-----\nbroken\n-----END PRIVATE KEY-----\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = QDir(options.stateDir).filePath(QString::fromLatin1(c.file));
+        QFile file(path);
+        ASSERT_TRUE(file.exists());
+        const QByteArray kept = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+
+        LocalBackend again(options);
+        EXPECT_FALSE(again.start());
+        EXPECT_TRUE(again.errorString().contains(options.stateDir)) << again.errorString().toStdString();
+
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(kept);
+    }
+}
+
+// The demo keeps its state by default in the user's data folder: a second
+// run serves with the same CA and anonymous key.
+TEST(LocalBackendRestart, TheDemoKeepsItsStateInTheDataFolderByDefault)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+
+    const auto run = [&](QString *caFile) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(TOVEL_LOCAL_BACKEND_EXE), {QStringLiteral("--demo")});
+        if (!process.waitForStarted(20000))
+            return QString();
+        QByteArray out;
+        orvo::test::waitUntil([&] {
+            out += process.readAllStandardOutput();
+            return out.contains("state kept in: ") && out.endsWith('\n');
+        }, kFinishes);
+        process.terminate();
+        process.waitForFinished(20000);
+        const QString text = QString::fromUtf8(out);
+        *caFile = QRegularExpression(QStringLiteral("CA file: (.+)\\n")).match(text).captured(1);
+        return QRegularExpression(QStringLiteral("state kept in: (.+)\\n")).match(text).captured(1);
+    };
+
+    QString caFile;
+    const QString stateDir = run(&caFile);
+    ASSERT_FALSE(stateDir.isEmpty());
+    EXPECT_TRUE(stateDir.startsWith(data.path())) << stateDir.toStdString();
+    EXPECT_EQ(keptFileMode(stateDir), 0700u);
+    EXPECT_EQ(keptFileMode(QFileInfo(stateDir).absolutePath()), 0700u);
+    EXPECT_EQ(keptFileMode(QDir(stateDir).filePath(QStringLiteral("local-backend-ca.key"))), 0600u);
+    EXPECT_EQ(keptFileMode(QDir(stateDir).filePath(QStringLiteral("local-backend.json"))), 0600u);
+    QFile firstCa(caFile);
+    ASSERT_TRUE(firstCa.open(QIODevice::ReadOnly));
+    const QByteArray firstPem = firstCa.readAll();
+    QFile firstState(QDir(stateDir).filePath(QStringLiteral("local-backend.json")));
+    ASSERT_TRUE(firstState.open(QIODevice::ReadOnly));
+    const QString anonKey = QJsonDocument::fromJson(firstState.readAll()).object().value("anon_key").toString();
+    ASSERT_FALSE(anonKey.isEmpty());
+
+    QString secondCaFile;
+    EXPECT_EQ(run(&secondCaFile), stateDir);
+    QFile secondCa(secondCaFile);
+    ASSERT_TRUE(secondCa.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secondCa.readAll(), firstPem);
+    QFile secondState(QDir(stateDir).filePath(QStringLiteral("local-backend.json")));
+    ASSERT_TRUE(secondState.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(secondState.readAll()).object().value("anon_key").toString(), anonKey);
+}
+
+} // namespace
+} // namespace orvo::localbackend::test

@@ -1,0 +1,299 @@
+// A workspace table as the hosted database has it: uuid columns that match
+// either case and read in lower case, and row-level security that shows a
+// signed-in caller only the rows of their own workspace and has no write
+// policy. Reads, writes and change payloads, over TLS.
+#include "../LocalBackendTestSupport.h"
+
+#include "localbackend/realtime/RealtimeService.h"
+#include "localbackend/rest/RestService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QWebSocket>
+
+#include <QCoro/QCoroWebSocket>
+
+#include <gtest/gtest.h>
+
+namespace orvo::localbackend::test {
+namespace {
+
+// Rows as the test wrote them: ids in upper case, as the console prints them.
+constexpr char kSheetA1[] = "0F8FAD5B-D9CB-469F-A165-70867728950E";
+constexpr char kSheetA2[] = "7C9E6679-7425-40DE-944B-E07FC1F90AE7";
+constexpr char kSheetB1[] = "16FD2706-8BAF-433B-82EB-8C7FADA847DA";
+constexpr char kWorkspaceA[] = "A1A2A3A4-B1B2-C1C2-D1D2-D3D4D5D6D7D8";
+constexpr char kWorkspaceB[] = "B1B2B3B4-C1C2-D1D2-E1E2-E3E4E5E6E7E8";
+constexpr char kUserA[] = "11111111-2222-3333-4444-555555555555";
+constexpr char kUserB[] = "66666666-7777-8888-9999-000000000000";
+constexpr char kStranger[] = "99999999-8888-7777-6666-555555555555";
+
+QString lowerUuid(const char *uuid)
+{
+    return QString::fromLatin1(uuid).toLower();
+}
+
+// What a read answered: the row ids as printed, or an error.
+struct ScopedRead {
+    int status = 0;
+    QStringList ids;
+    std::string code;
+    bool operator==(const ScopedRead &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const ScopedRead &read)
+{
+    return out << read.status << " [" << read.ids.join(QLatin1Char(' ')).toStdString() << "] " << read.code;
+}
+
+ScopedRead scopedRows(int status, QStringList ids)
+{
+    return ScopedRead{status, std::move(ids), {}};
+}
+
+ScopedRead scopedFailure(int status, const char *code)
+{
+    return ScopedRead{status, {}, code};
+}
+
+class WorkspaceTableTest : public LocalBackendTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalBackendTest::SetUp();
+        rest = &standIn->rest();
+        const QJsonArray sheets{
+            QJsonObject{{"id", kSheetA1}, {"tenant_id", kWorkspaceA}, {"title", "Spring"}},
+            QJsonObject{{"id", kSheetA2}, {"tenant_id", kWorkspaceA}, {"title", "SPRING"}},
+            QJsonObject{{"id", kSheetB1}, {"tenant_id", kWorkspaceB}, {"title", "Autumn"}},
+        };
+        rest->setTable(QStringLiteral("sheets"), sheets,
+                       RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid},
+                                               {QStringLiteral("tenant_id"), ColumnType::Uuid},
+                                               {QStringLiteral("title")}},
+                                              QStringLiteral("tenant_id")});
+        rest->setWorkspaceResolver([](const QJsonObject &claims) -> std::optional<QUuid> {
+            const QString user = claims.value(QStringLiteral("sub")).toString();
+            if (user == QLatin1String(kUserA))
+                return QUuid(QLatin1String(kWorkspaceA));
+            if (user == QLatin1String(kUserB))
+                return QUuid(QLatin1String(kWorkspaceB));
+            return std::nullopt;
+        });
+    }
+
+    QString tokenOf(const char *user) const
+    {
+        return standIn->userToken(std::chrono::hours(1), QString::fromLatin1(user));
+    }
+
+    QNetworkRequest as(const char *user, const QString &pathAndQuery) const
+    {
+        QNetworkRequest r = request(pathAndQuery);
+        if (user)
+            r.setRawHeader("Authorization", "Bearer " + tokenOf(user).toUtf8());
+        else
+            r.setRawHeader("Authorization", "Bearer " + backend->anonKey().toUtf8());
+        return r;
+    }
+
+    ScopedRead read(const char *user, const QString &query)
+    {
+        const ClientReply reply = call("GET", as(user, QStringLiteral("/rest/v1/sheets?") + query));
+        const QJsonDocument body = QJsonDocument::fromJson(reply.body);
+        if (reply.status != 200)
+            return scopedFailure(reply.status, body.object().value("code").toString().toLatin1().constData());
+        QStringList ids;
+        for (const QJsonValue &row : body.array())
+            ids.append(row[QStringLiteral("id")].toString());
+        return scopedRows(reply.status, ids);
+    }
+
+    RestService *rest = nullptr;
+};
+
+TEST_F(WorkspaceTableTest, UuidColumnsMatchEitherCaseAndReadInLowerCase)
+{
+    const QString a1 = lowerUuid(kSheetA1);
+    const QString a2 = lowerUuid(kSheetA2);
+    struct Case {
+        QString query;
+        ScopedRead expected;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("id=eq.") + kSheetA1, scopedRows(200, {a1})},
+        {QStringLiteral("id=eq.") + a1, scopedRows(200, {a1})},
+        // The other input forms PostgreSQL reads as a uuid.
+        {QStringLiteral("id=eq.%7B") + a1 + QStringLiteral("%7D"), scopedRows(200, {a1})},
+        {QStringLiteral("id=eq.") + QString(a1).remove(QLatin1Char('-')), scopedRows(200, {a1})},
+        {QStringLiteral("id=in.(") + kSheetA2 + QLatin1Char(',') + a1 + QStringLiteral(")&order=id"),
+         scopedRows(200, {a1, a2})},
+        {QStringLiteral("id=neq.") + kSheetA1, scopedRows(200, {a2})},
+        {QStringLiteral("tenant_id=eq.") + lowerUuid(kWorkspaceA) + QStringLiteral("&order=id.desc"), scopedRows(200, {a2, a1})},
+        {QStringLiteral("or=(id.eq.") + kSheetA2 + QStringLiteral(",title.eq.Spring)&order=id"), scopedRows(200, {a1, a2})},
+        // Text stays text: its case counts.
+        {QStringLiteral("title=eq.Spring"), scopedRows(200, {a1})},
+        {QStringLiteral("title=eq.spring"), scopedRows(200, {})},
+        // A value that is no uuid fails whatever the rows.
+        {QStringLiteral("id=eq.not-a-uuid"), scopedFailure(400, "22P02")},
+        {QStringLiteral("id=eq.") + a1 + QStringLiteral("0"), scopedFailure(400, "22P02")},
+        {QStringLiteral("id=in.(") + a1 + QStringLiteral(",nope)"), scopedFailure(400, "22P02")},
+        {QStringLiteral("id=like.*a*"), scopedFailure(404, "42883")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.query.toStdString());
+        EXPECT_EQ(read(kUserA, c.query), c.expected);
+    }
+
+    // Every uuid cell reads in lower case, whatever case it was written in.
+    const ClientReply all = call("GET", as(kUserA, QStringLiteral("/rest/v1/sheets?id=eq.") + kSheetA1));
+    EXPECT_EQ(all.body.toStdString(),
+              QStringLiteral(R"([{"id":"%1","tenant_id":"%2","title":"Spring"}])").arg(a1, lowerUuid(kWorkspaceA)).toStdString());
+    EXPECT_EQ(rest->tableRows(QStringLiteral("sheets")).first().toObject().value("id").toString(), a1);
+}
+
+TEST_F(WorkspaceTableTest, RowsAnswerOnlyTheirOwnWorkspace)
+{
+    const QString a1 = lowerUuid(kSheetA1);
+    const QString a2 = lowerUuid(kSheetA2);
+    const QString b1 = lowerUuid(kSheetB1);
+    struct Case {
+        const char *who;
+        const char *user; // null: the anonymous key
+        QString query;
+        ScopedRead expected;
+    };
+    const QList<Case> cases{
+        {"anonymous key", nullptr, QStringLiteral("order=id"), scopedRows(200, {})},
+        {"anonymous key, by id", nullptr, QStringLiteral("id=eq.") + kSheetA1, scopedRows(200, {})},
+        {"member of A", kUserA, QStringLiteral("order=id"), scopedRows(200, {a1, a2})},
+        {"member of B", kUserB, QStringLiteral("order=id"), scopedRows(200, {b1})},
+        {"member of A, a record id of B", kUserA, QStringLiteral("id=eq.") + kSheetB1, scopedRows(200, {})},
+        {"member of A, B's workspace id", kUserA, QStringLiteral("tenant_id=eq.") + kWorkspaceB, scopedRows(200, {})},
+        {"signed in, no workspace", kStranger, QStringLiteral("order=id"), scopedRows(200, {})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.who);
+        EXPECT_EQ(read(c.user, c.query), c.expected);
+    }
+
+    // The one-object form of another workspace's record: no row to coerce.
+    QNetworkRequest single = as(kUserA, QStringLiteral("/rest/v1/sheets?id=eq.") + kSheetB1);
+    single.setRawHeader("Accept", "application/vnd.pgrst.object+json");
+    const ClientReply refused = call("GET", single);
+    EXPECT_EQ(refused.status, 406);
+    EXPECT_EQ(QJsonDocument::fromJson(refused.body).object().value("code").toString(), "PGRST116");
+
+    // Counts count only what the caller may see.
+    QNetworkRequest counted = as(kUserB, QStringLiteral("/rest/v1/sheets"));
+    counted.setRawHeader("Prefer", "count=exact");
+    EXPECT_EQ(call("GET", counted).header("Content-Range").toStdString(), "0-0/1");
+}
+
+TEST_F(WorkspaceTableTest, WritesHaveNoPolicy)
+{
+    const QByteArray row = R"({"id":"3f8a6b1e-0000-4000-8000-000000000001","tenant_id":")" + QByteArray(kWorkspaceA)
+                           + R"(","title":"New"})";
+    const QJsonArray before = rest->tableRows(QStringLiteral("sheets"));
+    struct Case {
+        const char *what;
+        QByteArray method;
+        const char *user;
+        QByteArray prefer;
+        int status;
+        QByteArray body;
+    };
+    const QByteArray denied = R"({"code":"42501","details":null,"hint":null,)"
+                              R"("message":"new row violates row-level security policy for table \"sheets\""})";
+    const QList<Case> cases{
+        {"insert, anonymous", "POST", nullptr, {}, 401, denied},
+        {"insert, signed in", "POST", kUserA, {}, 403, denied},
+        {"upsert, signed in", "PUT", kUserA, {}, 403, denied},
+        // Updates and deletes see no row, so change nothing, without an error.
+        {"update", "PATCH", kUserA, {}, 204, {}},
+        {"update, representation", "PATCH", kUserA, "return=representation", 200, "[]"},
+        {"delete", "DELETE", kUserA, {}, 204, {}},
+        {"delete, anonymous", "DELETE", nullptr, {}, 204, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QNetworkRequest r = as(c.user, QStringLiteral("/rest/v1/sheets?id=eq.") + kSheetA1);
+        r.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        if (!c.prefer.isEmpty())
+            r.setRawHeader("Prefer", c.prefer);
+        const ClientReply reply = call(c.method, r, c.method == "DELETE" ? QByteArray() : row);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.body.toStdString(), c.body.toStdString());
+    }
+    EXPECT_EQ(rest->tableRows(QStringLiteral("sheets")), before);
+}
+
+// A change to the table reaches a channel in the table's types (uuids in
+// lower case, whatever case the change was written in), matches a filter
+// written in either case, and reaches only the channels whose caller may
+// see the row.
+TEST_F(WorkspaceTableTest, ChangePayloadsAreTypedAndScoped)
+{
+    struct Listener {
+        std::unique_ptr<QWebSocket> socket = std::make_unique<QWebSocket>();
+        QList<QJsonObject> frames;
+    };
+    const auto join = [this](Listener &listener, const QString &token, const QString &filter) {
+        listener.socket->setSslConfiguration(trusted);
+        QObject::connect(listener.socket.get(), &QWebSocket::textMessageReceived, listener.socket.get(),
+                         [&listener](const QString &text) {
+                             listener.frames.append(QJsonDocument::fromJson(text.toUtf8()).object());
+                         });
+        const QString path = QStringLiteral("/realtime/v1/websocket?apikey=%1&vsn=1.0.0").arg(backend->anonKey());
+        orvo::test::await(qCoro(listener.socket.get()).open(backend->webSocketUrl(path)), kFinishes);
+        const QJsonObject binding{{"event", "*"}, {"schema", "public"}, {"table", "sheets"}, {"filter", filter}};
+        const QJsonObject frame{{"topic", "realtime:sheets"},
+                                {"event", "phx_join"},
+                                {"payload", QJsonObject{{"config", QJsonObject{{"postgres_changes", QJsonArray{binding}}}},
+                                                        {"access_token", token}}},
+                                {"ref", "1"},
+                                {"join_ref", "1"}};
+        listener.socket->sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+        return orvo::test::waitUntil([&listener] { return listener.frames.size() >= 2; }, kFinishes);
+    };
+    const auto changes = [](const Listener &listener) {
+        QList<QJsonObject> data;
+        for (const QJsonObject &frame : listener.frames) {
+            if (frame.value("event") == QLatin1String("postgres_changes"))
+                data.append(frame.value("payload").toObject().value("data").toObject());
+        }
+        return data;
+    };
+
+    Listener memberUpper;
+    Listener memberLower;
+    Listener otherWorkspace;
+    Listener anonymous;
+    ASSERT_TRUE(join(memberUpper, tokenOf(kUserA), QStringLiteral("id=eq.") + kSheetA1));
+    ASSERT_TRUE(join(memberLower, tokenOf(kUserA), QStringLiteral("tenant_id=eq.") + lowerUuid(kWorkspaceA)));
+    ASSERT_TRUE(join(otherWorkspace, tokenOf(kUserB), QString()));
+    ASSERT_TRUE(join(anonymous, backend->anonKey(), QString()));
+
+    const QJsonObject record{{"id", kSheetA1}, {"tenant_id", kWorkspaceA}, {"title", "Spring"}};
+    EXPECT_EQ(standIn->realtime().pushPostgresChange("public", "sheets", "UPDATE", record, record), 2);
+    ASSERT_TRUE(orvo::test::waitUntil([&] { return changes(memberUpper).size() == 1 && changes(memberLower).size() == 1; },
+                                      kFinishes));
+    const QJsonObject data = changes(memberUpper).first();
+    EXPECT_EQ(data.value("record").toObject(),
+              (QJsonObject{{"id", lowerUuid(kSheetA1)}, {"tenant_id", lowerUuid(kWorkspaceA)}, {"title", "Spring"}}));
+    EXPECT_EQ(data.value("old_record").toObject().value("id"), lowerUuid(kSheetA1));
+    QStringList types;
+    for (const QJsonValue &column : data.value("columns").toArray())
+        types.append(column["name"].toString() + QLatin1Char(':') + column["type"].toString());
+    types.sort();
+    EXPECT_EQ(types, (QStringList{"id:uuid", "tenant_id:uuid", "title:text"}));
+
+    // Settles: nothing more arrives for the others.
+    orvo::test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_TRUE(changes(otherWorkspace).isEmpty());
+    EXPECT_TRUE(changes(anonymous).isEmpty());
+}
+
+} // namespace
+} // namespace orvo::localbackend::test
