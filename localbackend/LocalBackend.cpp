@@ -75,6 +75,7 @@ LocalBackend::LocalBackend(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
     , m_anonKey(m_options.anonKey.isEmpty() ? randomAnonKey() : m_options.anonKey)
+    , m_requests(m_options.requestLog)
 {
     installDefaultServices();
 }
@@ -156,6 +157,9 @@ bool LocalBackend::start()
 
     auto *server = new QSslServer(this);
     server->setSslConfiguration(configuration);
+    // A peer that never completes the TLS handshake is dropped like an idle one.
+    if (m_options.idleTimeout.count() > 0)
+        server->setHandshakeTimeout(int(m_options.idleTimeout.count()));
     connect(server, &QTcpServer::pendingConnectionAvailable, this, &LocalBackend::acceptConnections);
     if (!server->listen(QHostAddress::LocalHost, m_options.port)) {
         m_error = QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(m_options.port).arg(server->errorString());
@@ -176,6 +180,7 @@ void LocalBackend::reset()
     m_faults.clear();
     m_held.clear();
     m_requests.clear();
+    m_requests.setLimits(m_options.requestLog);
 
     // A WebSocket still in its handshake is cut too; should its handshake
     // finish anyway, acceptWebSockets() finds no pending upgrade and drops it.
@@ -293,10 +298,7 @@ Service *LocalBackend::service(const QString &prefix) const
 
 QList<HttpRequest> LocalBackend::requests(const QString &path) const
 {
-    QList<HttpRequest> matching;
-    std::copy_if(m_requests.begin(), m_requests.end(), std::back_inserter(matching),
-                 [&path](const HttpRequest &r) { return r.path == path; });
-    return matching;
+    return m_requests.entries(path);
 }
 
 quint64 LocalBackend::addFault(RequestMatch match, Fault fault)
@@ -387,7 +389,8 @@ void LocalBackend::acceptConnections()
 
 void LocalBackend::adopt(QSslSocket *socket)
 {
-    const HttpLimits limits{m_options.maxHeadBytes, m_options.maxBodyBytes};
+    const HttpLimits limits{m_options.maxHeadBytes, m_options.maxBodyBytes, m_options.requestTimeout,
+                            m_options.idleTimeout};
     auto *connection = new HttpConnection(socket, ++m_nextConnectionId, limits, this);
     connect(connection, &HttpConnection::requestReceived, this,
             [this, connection](const HttpRequest &request, quint64 exchange) { onRequest(connection, request, exchange); });
