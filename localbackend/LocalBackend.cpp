@@ -9,6 +9,7 @@
 #include "localbackend/HttpConnection.h"
 #include "localbackend/ResponderState.h"
 #include "localbackend/Service.h"
+#include "localbackend/WebSocketGate.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -93,6 +94,7 @@ LocalBackend::~LocalBackend()
         }
     }
     delete m_webSocketServer;
+    qDeleteAll(findChildren<WebSocketGate *>(Qt::FindDirectChildrenOnly));
     if (m_server)
         m_server->close();
     qDeleteAll(findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly));
@@ -186,10 +188,11 @@ void LocalBackend::reset()
     // finish anyway, acceptWebSockets() finds no pending upgrade and drops it.
     const QList<PendingUpgrade> upgrading = std::exchange(m_pendingUpgrades, {});
     for (const PendingUpgrade &p : upgrading) {
-        if (auto *socket = qobject_cast<QSslSocket *>(const_cast<QObject *>(p.socket)))
+        if (auto *socket = qobject_cast<QAbstractSocket *>(const_cast<QObject *>(p.socket)))
             socket->abort();
     }
     dropWebSockets();
+    qDeleteAll(findChildren<WebSocketGate *>(Qt::FindDirectChildrenOnly));
     // The connections own their sockets; deleting them closes the sockets.
     qDeleteAll(findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly));
 
@@ -529,9 +532,17 @@ bool LocalBackend::acceptUpgrade(HttpConnection *connection, quint64 exchange, c
 {
     if (!connection || !m_webSocketServer)
         return false;
-    QSslSocket *socket = connection->takeUpgradeSocket(exchange);
-    if (!socket)
+    QSslSocket *client = connection->takeUpgradeSocket(exchange);
+    if (!client)
         return false;
+    // The frames pass a gate checking what Qt's server does not (masks, sizes).
+    QTcpSocket *socket = WebSocketGate::open(client, m_options.maxWebSocketMessageBytes, this);
+    if (!socket) {
+        qWarning("local backend: no socket pair for a WebSocket; dropping it");
+        client->abort();
+        client->deleteLater();
+        return true;
+    }
     // The WebSocket server reads the handshake itself; the socket stays its
     // child for the socket's whole life (QWebSocket does not take it over).
     socket->setParent(m_webSocketServer);

@@ -57,6 +57,8 @@ public:
         std::chrono::milliseconds requestTimeout{30000};
         std::chrono::milliseconds idleTimeout{60000};
         RequestLogLimits requestLog;
+        // A client WebSocket frame or reassembled message past this closes the socket with 1009.
+        qint64 maxWebSocketMessageBytes = 8 * 1024 * 1024;
     };
 
     using Handler = std::function<void(const HttpRequest &request, Responder responder)>;
