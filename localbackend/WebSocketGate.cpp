@@ -140,10 +140,15 @@ WebSocketGate::WebSocketGate(QSslSocket *client, QTcpSocket *relay, qint64 maxMe
 
 WebSocketGate::~WebSocketGate()
 {
-    if (m_client)
+    // Cut without the slots running on a half-destroyed gate.
+    if (m_client) {
+        m_client->disconnect(this);
         m_client->abort();
-    if (m_relay)
+    }
+    if (m_relay) {
+        m_relay->disconnect(this);
         m_relay->abort();
+    }
 }
 
 void WebSocketGate::fromClient()
