@@ -13,10 +13,10 @@
 namespace orvo::localbackend::test {
 namespace {
 
-const QString kPath = QStringLiteral("/functions/v1/ws");
-constexpr qint64 kMaxMessage = 1024;
+const QString kGuardedPath = QStringLiteral("/functions/v1/ws");
+constexpr qint64 kMaxWsMessage = 1024;
 
-enum Opcode : char { Continuation = 0x0, Text = 0x1, Binary = 0x2, Close = 0x8, Ping = 0x9 };
+enum WsOpcode : char { OpContinuation = 0x0, OpText = 0x1, OpBinary = 0x2, OpClose = 0x8, OpPing = 0x9 };
 
 QByteArray clientFrame(char opcode, const QByteArray &payload, bool masked = true, bool fin = true,
                        quint64 declaredLength = quint64(-1))
@@ -81,14 +81,14 @@ protected:
     std::optional<LocalBackend::Options> options() const override
     {
         LocalBackend::Options small;
-        small.maxWebSocketMessageBytes = kMaxMessage;
+        small.maxWebSocketMessageBytes = kMaxWsMessage;
         return small;
     }
 
     void SetUp() override
     {
         LocalBackendTest::SetUp();
-        backend->onWebSocket(kPath, [this](QWebSocket *socket, const HttpRequest &) {
+        backend->onWebSocket(kGuardedPath, [this](QWebSocket *socket, const HttpRequest &) {
             serverSide = socket;
             QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                              [socket](const QString &message) { socket->sendTextMessage(message); });
@@ -113,7 +113,7 @@ protected:
         socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), backend->port());
         if (!orvo::test::waitUntil([&socket] { return socket.isEncrypted(); }, kFinishes))
             return raw;
-        socket.write("GET " + kPath.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + backend->anonKey().toUtf8()
+        socket.write("GET " + kGuardedPath.toUtf8() + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + backend->anonKey().toUtf8()
                      + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
                        "Sec-WebSocket-Version: 13\r\n\r\n");
         if (!orvo::test::waitUntil([&raw] { return raw.received.contains("\r\n\r\n"); }, kFinishes))
@@ -133,7 +133,7 @@ protected:
 
 TEST_F(WebSocketLimitsTest, OffendingClientFramesFailTheConnection)
 {
-    const QByteArray fits(kMaxMessage, 'f');
+    const QByteArray fits(kMaxWsMessage, 'f');
     struct Case {
         const char *name;
         QByteArray good; // echoed before the offending frames are sent
@@ -142,18 +142,18 @@ TEST_F(WebSocketLimitsTest, OffendingClientFramesFailTheConnection)
         int closeCode;
     };
     const Case cases[] = {
-        {"an unmasked frame", {}, {}, clientFrame(Text, "hello", false), 1002},
-        {"an unmasked frame after a good one", clientFrame(Text, "one"), {"one"}, clientFrame(Text, "two", false), 1002},
-        {"an unmasked control frame", {}, {}, clientFrame(Ping, "p", false), 1002},
-        {"a frame past the maximum", {}, {}, clientFrame(Text, QByteArray(kMaxMessage + 1, 'x')), 1009},
-        {"a length past the maximum, announced only", {}, {}, clientFrame(Binary, {}, true, true, quint64(1) << 40), 1009},
+        {"an unmasked frame", {}, {}, clientFrame(OpText, "hello", false), 1002},
+        {"an unmasked frame after a good one", clientFrame(OpText, "one"), {"one"}, clientFrame(OpText, "two", false), 1002},
+        {"an unmasked control frame", {}, {}, clientFrame(OpPing, "p", false), 1002},
+        {"a frame past the maximum", {}, {}, clientFrame(OpText, QByteArray(kMaxWsMessage + 1, 'x')), 1009},
+        {"a length past the maximum, announced only", {}, {}, clientFrame(OpBinary, {}, true, true, quint64(1) << 40), 1009},
         {"fragments adding up past the maximum", {}, {},
-         clientFrame(Text, QByteArray(400, 'a'), true, false) + clientFrame(Continuation, QByteArray(400, 'b'), true, false)
-             + clientFrame(Continuation, QByteArray(400, 'c')),
+         clientFrame(OpText, QByteArray(400, 'a'), true, false) + clientFrame(OpContinuation, QByteArray(400, 'b'), true, false)
+             + clientFrame(OpContinuation, QByteArray(400, 'c')),
          1009},
-        {"a message at the maximum, then one past it with a ping between its fragments", clientFrame(Text, fits), {fits},
-         clientFrame(Text, QByteArray(kMaxMessage, 'a'), true, false) + clientFrame(Ping, "between")
-             + clientFrame(Continuation, "z"),
+        {"a message at the maximum, then one past it with a ping between its fragments", clientFrame(OpText, fits), {fits},
+         clientFrame(OpText, QByteArray(kMaxWsMessage, 'a'), true, false) + clientFrame(OpPing, "between")
+             + clientFrame(OpContinuation, "z"),
          1009},
     };
     for (const Case &c : cases) {
@@ -165,9 +165,9 @@ TEST_F(WebSocketLimitsTest, OffendingClientFramesFailTheConnection)
         QList<QByteArray> echoed;
         QList<ServerFrame> closes;
         for (const ServerFrame &f : serverFrames(raw.received)) {
-            if (f.opcode == Text)
+            if (f.opcode == OpText)
                 echoed.append(f.payload);
-            else if (f.opcode == Close)
+            else if (f.opcode == OpClose)
                 closes.append(f);
         }
         EXPECT_EQ(echoed, c.echoed);
@@ -185,10 +185,10 @@ TEST_F(WebSocketLimitsTest, MessagesUpToTheMaximumPassAndAClientSeesTheRefusalCo
     QList<QString> echoed;
     QObject::connect(client.get(), &QWebSocket::textMessageReceived, client.get(),
                      [&echoed](const QString &m) { echoed.append(m); });
-    const QString url = kPath + QStringLiteral("?apikey=") + backend->anonKey();
+    const QString url = kGuardedPath + QStringLiteral("?apikey=") + backend->anonKey();
     ASSERT_TRUE(orvo::test::await(qCoro(client.get()).open(backend->webSocketUrl(url)), kFinishes));
 
-    const QString fits(int(kMaxMessage), QLatin1Char('f'));
+    const QString fits(int(kMaxWsMessage), QLatin1Char('f'));
     client->sendTextMessage(fits);
     ASSERT_TRUE(orvo::test::waitUntil([&echoed] { return !echoed.isEmpty(); }, kFinishes));
     EXPECT_EQ(echoed.first(), fits);

@@ -39,7 +39,7 @@ QByteArray userBroadcast(const QByteArray &topic, const QByteArray &event, char 
 }
 
 // One client socket and everything it received.
-struct Client {
+struct BinaryTestClient {
     std::unique_ptr<QWebSocket> socket = std::make_unique<QWebSocket>();
     QList<QJsonDocument> texts;
     QList<QByteArray> binaries;
@@ -49,10 +49,10 @@ struct Client {
 class RealtimeBinaryTest : public LocalBackendTest
 {
 protected:
-    std::unique_ptr<Client> open(const QString &vsn)
+    std::unique_ptr<BinaryTestClient> open(const QString &vsn)
     {
-        auto client = std::make_unique<Client>();
-        Client *c = client.get();
+        auto client = std::make_unique<BinaryTestClient>();
+        BinaryTestClient *c = client.get();
         c->socket->setSslConfiguration(trusted);
         QObject::connect(c->socket.get(), &QWebSocket::textMessageReceived, c->socket.get(),
                          [c](const QString &text) { c->texts.append(QJsonDocument::fromJson(text.toUtf8())); });
@@ -65,7 +65,7 @@ protected:
     }
 
     // Joins "realtime:room" and waits for the reply.
-    void join(Client &c, bool v2, bool ack, bool self)
+    void join(BinaryTestClient &c, bool v2, bool ack, bool self)
     {
         const QJsonObject config{{"config", QJsonObject{{"broadcast", QJsonObject{{"ack", ack}, {"self", self}}}}}};
         const qsizetype before = c.texts.size();

@@ -47,7 +47,7 @@ protected:
 };
 
 // A form with the parts given as raw text between boundaries.
-QByteArray form(const QByteArray &boundary, const QList<QByteArray> &parts)
+QByteArray multipartForm(const QByteArray &boundary, const QList<QByteArray> &parts)
 {
     QByteArray body;
     for (const QByteArray &part : parts)
@@ -55,7 +55,7 @@ QByteArray form(const QByteArray &boundary, const QList<QByteArray> &parts)
     return body + "--" + boundary + "--\r\n";
 }
 
-const QByteArray kBinary("\x89PNG\r\n--b\r\n\r\n\x00\xff--", 18);
+const QByteArray kFormFileBytes("\x89PNG\r\n--b\r\n\r\n\x00\xff--", 18);
 
 TEST_F(StorageMultipartTest, FormUploadsStoreTheFilePartWithItsTypeAndCacheTime)
 {
@@ -69,34 +69,34 @@ TEST_F(StorageMultipartTest, FormUploadsStoreTheFilePartWithItsTypeAndCacheTime)
     };
     const Case cases[] = {
         {"as the JavaScript client sends a blob", "multipart/form-data; boundary=----formdata-1234",
-         form("----formdata-1234", {"Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600",
+         multipartForm("----formdata-1234", {"Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600",
                                     "Content-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
-                                    "Content-Type: image/png\r\n\r\n" + kBinary}),
-         kBinary, "image/png", "max-age=3600"},
+                                    "Content-Type: image/png\r\n\r\n" + kFormFileBytes}),
+         kFormFileBytes, "image/png", "max-age=3600"},
         {"a part named by the object", "multipart/form-data; boundary=xyz",
-         form("xyz", {"Content-Disposition: form-data; name=\"a/logo.png\"; filename=\"logo.png\"\r\n"
+         multipartForm("xyz", {"Content-Disposition: form-data; name=\"a/logo.png\"; filename=\"logo.png\"\r\n"
                       "Content-Type: image/png\r\n\r\npng"}),
          "png", "image/png", "no-cache"},
         {"no part type, parameters dropped, quoted boundary, preamble and epilogue",
          "Multipart/Form-Data; boundary=\"a b'c\"",
-         "preamble\r\n" + form("a b'c", {"Content-Disposition: form-data; name=file; filename=\"x.txt\"\r\n\r\nhi"})
+         "preamble\r\n" + multipartForm("a b'c", {"Content-Disposition: form-data; name=file; filename=\"x.txt\"\r\n\r\nhi"})
              + "epilogue",
          "hi", "text/plain", "no-cache"},
         {"type parameters dropped", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: form-data; name=\"\"; filename=\"n.txt\"\r\n"
+         multipartForm("q", {"Content-Disposition: form-data; name=\"\"; filename=\"n.txt\"\r\n"
                     "Content-Type: Text/Plain; charset=utf-8\r\n\r\nnote"}),
          "note", "text/plain", "no-cache"},
         {"a contentType field overrides the part's type", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: form-data; name=\"contentType\"\r\n\r\nimage/webp",
+         multipartForm("q", {"Content-Disposition: form-data; name=\"contentType\"\r\n\r\nimage/webp",
                     "Content-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n"
                     "Content-Type: application/octet-stream\r\n\r\nw"}),
          "w", "image/webp", "no-cache"},
         {"fields after the file do not count", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n\r\n1",
+         multipartForm("q", {"Content-Disposition: form-data; name=\"\"; filename=\"blob\"\r\n\r\n1",
                     "Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n60"}),
          "1", "text/plain", "no-cache"},
         {"an empty file", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: form-data; name=\"\"; filename=\"blob\"\r\nContent-Type: text/csv\r\n\r\n"}),
+         multipartForm("q", {"Content-Disposition: form-data; name=\"\"; filename=\"blob\"\r\nContent-Type: text/csv\r\n\r\n"}),
          "", "text/csv", "no-cache"},
     };
     int n = 0;
@@ -124,7 +124,7 @@ TEST_F(StorageMultipartTest, QtsOwnFormWriterIsUnderstood)
     file.setHeader(QNetworkRequest::ContentDispositionHeader,
                    QStringLiteral("form-data; name=\"\"; filename=\"blob\""));
     file.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/jpeg"));
-    file.setBody(kBinary);
+    file.setBody(kFormFileBytes);
     multiPart->append(cache);
     multiPart->append(file);
 
@@ -132,7 +132,7 @@ TEST_F(StorageMultipartTest, QtsOwnFormWriterIsUnderstood)
     multiPart->setParent(reply);
     const ClientReply stored = orvo::test::await(finish(reply), kFinishes);
     ASSERT_EQ(stored.status, 200) << stored.body.toStdString();
-    EXPECT_EQ(storage->objectData(QStringLiteral("docs"), QStringLiteral("photo.jpg")), std::optional<QByteArray>(kBinary));
+    EXPECT_EQ(storage->objectData(QStringLiteral("docs"), QStringLiteral("photo.jpg")), std::optional<QByteArray>(kFormFileBytes));
     const ClientReply fetched = download(QStringLiteral("photo.jpg"));
     EXPECT_EQ(fetched.header("Content-Type").toStdString(), "image/jpeg");
     EXPECT_EQ(fetched.header("Cache-Control").toStdString(), "max-age=120");
@@ -151,11 +151,11 @@ TEST_F(StorageMultipartTest, MalformedFormsAreRefusedInTheStorageErrorShape)
         const char *message;
     };
     const Case cases[] = {
-        {"no boundary", "multipart/form-data", form("q", {file}), "Multipart: Boundary not found"},
-        {"empty boundary", "multipart/form-data; boundary=", form("q", {file}), "Multipart: Boundary not found"},
+        {"no boundary", "multipart/form-data", multipartForm("q", {file}), "Multipart: Boundary not found"},
+        {"empty boundary", "multipart/form-data; boundary=", multipartForm("q", {file}), "Multipart: Boundary not found"},
         {"boundary over 70 characters", "multipart/form-data; boundary=" + QByteArray(71, 'b'),
-         form(QByteArray(71, 'b'), {file}), "Multipart: Boundary not found"},
-        {"boundary with a character outside the set", "multipart/form-data; boundary=\"a;b\"", form("a;b", {file}),
+         multipartForm(QByteArray(71, 'b'), {file}), "Multipart: Boundary not found"},
+        {"boundary with a character outside the set", "multipart/form-data; boundary=\"a;b\"", multipartForm("a;b", {file}),
          "Multipart: Boundary not found"},
         {"no delimiter at all", "multipart/form-data; boundary=q", "just bytes", "Unexpected end of form"},
         {"no closing delimiter", "multipart/form-data; boundary=q", "--q\r\n" + file, "Unexpected end of form"},
@@ -163,34 +163,34 @@ TEST_F(StorageMultipartTest, MalformedFormsAreRefusedInTheStorageErrorShape)
          "Unexpected end of form"},
         {"garbage after a delimiter", "multipart/form-data; boundary=q", "--qX\r\n" + file + "\r\n--q--",
          "Malformed part boundary"},
-        {"part without headers", "multipart/form-data; boundary=q", form("q", {"\r\ndata"}), "Malformed part header"},
+        {"part without headers", "multipart/form-data; boundary=q", multipartForm("q", {"\r\ndata"}), "Malformed part header"},
         {"no Content-Disposition", "multipart/form-data; boundary=q",
-         form("q", {"Content-Type: text/plain\r\n\r\ndata"}), "Malformed part header"},
+         multipartForm("q", {"Content-Type: text/plain\r\n\r\ndata"}), "Malformed part header"},
         {"disposition other than form-data", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: attachment; name=\"\"; filename=\"blob\"\r\n\r\ndata"}), "Malformed part header"},
+         multipartForm("q", {"Content-Disposition: attachment; name=\"\"; filename=\"blob\"\r\n\r\ndata"}), "Malformed part header"},
         {"disposition without a name", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: form-data; filename=\"blob\"\r\n\r\ndata"}), "Malformed part header"},
+         multipartForm("q", {"Content-Disposition: form-data; filename=\"blob\"\r\n\r\ndata"}), "Malformed part header"},
         {"unterminated quoted name", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: form-data; name=\"x\r\n\r\ndata"}), "Malformed part header"},
+         multipartForm("q", {"Content-Disposition: form-data; name=\"x\r\n\r\ndata"}), "Malformed part header"},
         {"header line without a colon", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: form-data; name=\"\"; filename=\"b\"\r\nbroken\r\n\r\ndata"}),
+         multipartForm("q", {"Content-Disposition: form-data; name=\"\"; filename=\"b\"\r\nbroken\r\n\r\ndata"}),
          "Malformed part header"},
         {"folded header line", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: form-data;\r\n name=\"\"; filename=\"b\"\r\n\r\ndata"}), "Malformed part header"},
+         multipartForm("q", {"Content-Disposition: form-data;\r\n name=\"\"; filename=\"b\"\r\n\r\ndata"}), "Malformed part header"},
         {"bare LF line ends", "multipart/form-data; boundary=q",
          "--q\nContent-Disposition: form-data; name=\"\"; filename=\"b\"\n\ndata\n--q--\n", "Malformed part boundary"},
         {"part head over its limit", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: form-data; name=\"\"; filename=\"b\"\r\nX-Pad: " + QByteArray(17 * 1024, 'p')
+         multipartForm("q", {"Content-Disposition: form-data; name=\"\"; filename=\"b\"\r\nX-Pad: " + QByteArray(17 * 1024, 'p')
                         + "\r\n\r\ndata"}),
          "Malformed part header"},
         {"field over its limit", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n" + QByteArray(1024 * 1024 + 1, '1'),
+         multipartForm("q", {"Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n" + QByteArray(1024 * 1024 + 1, '1'),
                     file}),
          "Field value too long"},
-        {"too many parts", "multipart/form-data; boundary=q", form("q", manyParts + QList<QByteArray>{file}),
+        {"too many parts", "multipart/form-data; boundary=q", multipartForm("q", manyParts + QList<QByteArray>{file}),
          "Reach parts limit"},
         {"fields but no file", "multipart/form-data; boundary=q",
-         form("q", {"Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600"}), "No content provided"},
+         multipartForm("q", {"Content-Disposition: form-data; name=\"cacheControl\"\r\n\r\n3600"}), "No content provided"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,7 +209,7 @@ TEST_F(StorageMultipartTest, RawBodiesStillStoreAsSent)
     QNetworkRequest r = authorized(QStringLiteral("/storage/v1/object/docs/raw.bin"), "application/pdf");
     r.setRawHeader("cache-control", "max-age=60");
     // A raw body that happens to look like a form is still the object itself.
-    const QByteArray body = form("q", {"Content-Disposition: form-data; name=\"\"; filename=\"b\"\r\n\r\nx"});
+    const QByteArray body = multipartForm("q", {"Content-Disposition: form-data; name=\"\"; filename=\"b\"\r\n\r\nx"});
     ASSERT_EQ(call("POST", r, body).status, 200);
     const ClientReply fetched = download(QStringLiteral("raw.bin"));
     EXPECT_EQ(fetched.body, body);
