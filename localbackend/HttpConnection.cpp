@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QSslSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -122,8 +123,11 @@ HttpConnection::HttpConnection(QSslSocket *socket, quint64 id, HttpLimits limits
     , m_socket(socket)
     , m_id(id)
     , m_limits(limits)
+    , m_timer(new QTimer(this))
 {
     socket->setParent(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &HttpConnection::onTimeout);
 }
 
 HttpConnection::~HttpConnection() = default;
@@ -136,6 +140,7 @@ void HttpConnection::start()
         onDisconnected();
         return;
     }
+    armIdleTimer();
     processInput();
 }
 
@@ -158,6 +163,7 @@ void HttpConnection::respond(quint64 exchange, const HttpResponse &response)
     writeResponse(response, m_closeAfterResponse);
     if (m_state != State::Closed) {
         m_state = State::Head;
+        armIdleTimer();
         // Queued: a handler answering synchronously must not re-enter the parser.
         QMetaObject::invokeMethod(this, &HttpConnection::processInput, Qt::QueuedConnection);
     }
@@ -189,6 +195,12 @@ void HttpConnection::processInput()
 {
     if (!m_socket)
         return;
+    if (m_state == State::Head && !m_timingRequest && m_socket->bytesAvailable() > 0
+        && m_limits.requestTimeout.count() > 0) {
+        // The first bytes of a request start its clock.
+        m_timingRequest = true;
+        m_timer->start(m_limits.requestTimeout);
+    }
     for (;;) {
         bool progressed = false;
         switch (m_state) {
@@ -362,9 +374,12 @@ bool HttpConnection::readTrailers()
 
 void HttpConnection::dispatch()
 {
+    m_timer->stop();
+    m_timingRequest = false;
     m_state = State::Waiting;
     ++m_exchange;
     m_request.receivedAt = QDateTime::currentDateTimeUtc();
+    m_request.bodySize = m_request.body.size();
     emit requestReceived(m_request, m_exchange);
 }
 
@@ -413,8 +428,45 @@ void HttpConnection::writeResponse(const HttpResponse &response, bool close)
 
 void HttpConnection::onDisconnected()
 {
+    m_timer->stop();
     m_state = State::Closed;
     deleteLater();
+}
+
+void HttpConnection::armIdleTimer()
+{
+    m_timingRequest = false;
+    if (m_limits.idleTimeout.count() > 0)
+        m_timer->start(m_limits.idleTimeout);
+    else
+        m_timer->stop();
+}
+
+void HttpConnection::onTimeout()
+{
+    if (!m_socket)
+        return;
+    switch (m_state) {
+    case State::Head:
+        if (m_timingRequest) {
+            reject(408, "request timed out");
+        } else {
+            // Idle: closed without an answer, as servers close spent keep-alive connections.
+            m_state = State::Closed;
+            m_socket->disconnectFromHost();
+        }
+        break;
+    case State::Body:
+    case State::ChunkSize:
+    case State::ChunkData:
+    case State::ChunkEnd:
+    case State::Trailers:
+        reject(408, "request timed out");
+        break;
+    case State::Waiting:
+    case State::Closed:
+        break;
+    }
 }
 
 } // namespace orvo::localbackend

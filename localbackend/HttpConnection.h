@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
+
 class QSslSocket;
+class QTimer;
 
 namespace orvo::localbackend {
 
@@ -15,13 +18,19 @@ struct HttpResponse;
 struct HttpLimits {
     qint64 maxHeadBytes = 0; // request line + headers + blank line; more gives 431
     qint64 maxBodyBytes = 0; // decoded body; more gives 413
+    // From a request's first byte until it has been read whole; then 408 and close (0: none).
+    std::chrono::milliseconds requestTimeout{0};
+    // With no request under way (before the first, between keep-alive requests); then close (0: none).
+    std::chrono::milliseconds idleTimeout{0};
 };
 
 // One encrypted connection speaking HTTP/1.1. Requests are taken one at a time:
 // bytes of a pipelined next request stay in the socket until the current one
 // is answered. The head of a WebSocket upgrade request is only peeked, so the
 // socket can be handed to QWebSocketServer with the handshake still unread.
-// Deletes itself (and its socket) once the peer is gone.
+// Deletes itself (and its socket) once the peer is gone. A request that is
+// not read whole in time gets 408 and an idle connection is closed; the
+// wait for an answer is never timed.
 class HttpConnection : public QObject
 {
     Q_OBJECT
@@ -66,6 +75,8 @@ private:
     void reject(int status, const QByteArray &reason);
     void writeResponse(const HttpResponse &response, bool close);
     void onDisconnected();
+    void armIdleTimer();
+    void onTimeout();
 
     QPointer<QSslSocket> m_socket;
     const quint64 m_id;
@@ -78,6 +89,8 @@ private:
     qint64 m_trailerBytes = 0;
     bool m_closeAfterResponse = false;
     bool m_headRequest = false;
+    QTimer *m_timer = nullptr;
+    bool m_timingRequest = false; // the timer runs for a request being read (else for idleness)
 };
 
 } // namespace orvo::localbackend

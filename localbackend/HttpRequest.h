@@ -26,7 +26,8 @@ struct HttpRequest {
     QString path;              // percent-decoded path without the query
     QUrlQuery query;
     QList<HttpHeader> headers; // in order, names as sent
-    QByteArray body;           // after removing any chunked framing
+    QByteArray body;           // after removing any chunked framing (only a prefix in the request log)
+    qint64 bodySize = 0;       // the whole body's size
     bool webSocketUpgrade = false;
 
     // First value of a header, matched case-insensitively; null when absent.

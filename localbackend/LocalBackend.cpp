@@ -9,6 +9,7 @@
 #include "localbackend/HttpConnection.h"
 #include "localbackend/ResponderState.h"
 #include "localbackend/Service.h"
+#include "localbackend/WebSocketGate.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -75,6 +76,7 @@ LocalBackend::LocalBackend(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
     , m_anonKey(m_options.anonKey.isEmpty() ? randomAnonKey() : m_options.anonKey)
+    , m_requests(m_options.requestLog)
 {
     installDefaultServices();
 }
@@ -95,6 +97,7 @@ LocalBackend::~LocalBackend()
         }
     }
     delete m_webSocketServer;
+    qDeleteAll(findChildren<WebSocketGate *>(Qt::FindDirectChildrenOnly));
     if (m_server)
         m_server->close();
     qDeleteAll(findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly));
@@ -163,6 +166,9 @@ bool LocalBackend::start()
 
     auto *server = new QSslServer(this);
     server->setSslConfiguration(configuration);
+    // A peer that never completes the TLS handshake is dropped like an idle one.
+    if (m_options.idleTimeout.count() > 0)
+        server->setHandshakeTimeout(int(m_options.idleTimeout.count()));
     connect(server, &QTcpServer::pendingConnectionAvailable, this, &LocalBackend::acceptConnections);
     if (!server->listen(QHostAddress::LocalHost, m_options.port)) {
         m_error = QStringLiteral("cannot listen on 127.0.0.1:%1: %2").arg(m_options.port).arg(server->errorString());
@@ -183,15 +189,17 @@ void LocalBackend::reset()
     m_faults.clear();
     m_held.clear();
     m_requests.clear();
+    m_requests.setLimits(m_options.requestLog);
 
     // A WebSocket still in its handshake is cut too; should its handshake
     // finish anyway, acceptWebSockets() finds no pending upgrade and drops it.
     const QList<PendingUpgrade> upgrading = std::exchange(m_pendingUpgrades, {});
     for (const PendingUpgrade &p : upgrading) {
-        if (auto *socket = qobject_cast<QSslSocket *>(const_cast<QObject *>(p.socket)))
+        if (auto *socket = qobject_cast<QAbstractSocket *>(const_cast<QObject *>(p.socket)))
             socket->abort();
     }
     dropWebSockets();
+    qDeleteAll(findChildren<WebSocketGate *>(Qt::FindDirectChildrenOnly));
     // The connections own their sockets; deleting them closes the sockets.
     qDeleteAll(findChildren<HttpConnection *>(Qt::FindDirectChildrenOnly));
 
@@ -307,10 +315,7 @@ Service *LocalBackend::service(const QString &prefix) const
 
 QList<HttpRequest> LocalBackend::requests(const QString &path) const
 {
-    QList<HttpRequest> matching;
-    std::copy_if(m_requests.begin(), m_requests.end(), std::back_inserter(matching),
-                 [&path](const HttpRequest &r) { return r.path == path; });
-    return matching;
+    return m_requests.entries(path);
 }
 
 quint64 LocalBackend::addFault(RequestMatch match, Fault fault)
@@ -401,7 +406,8 @@ void LocalBackend::acceptConnections()
 
 void LocalBackend::adopt(QSslSocket *socket)
 {
-    const HttpLimits limits{m_options.maxHeadBytes, m_options.maxBodyBytes};
+    const HttpLimits limits{m_options.maxHeadBytes, m_options.maxBodyBytes, m_options.requestTimeout,
+                            m_options.idleTimeout};
     auto *connection = new HttpConnection(socket, ++m_nextConnectionId, limits, this);
     connect(connection, &HttpConnection::requestReceived, this,
             [this, connection](const HttpRequest &request, quint64 exchange) { onRequest(connection, request, exchange); });
@@ -540,9 +546,17 @@ bool LocalBackend::acceptUpgrade(HttpConnection *connection, quint64 exchange, c
 {
     if (!connection || !m_webSocketServer)
         return false;
-    QSslSocket *socket = connection->takeUpgradeSocket(exchange);
-    if (!socket)
+    QSslSocket *client = connection->takeUpgradeSocket(exchange);
+    if (!client)
         return false;
+    // The frames pass a gate checking what Qt's server does not (masks, sizes).
+    QTcpSocket *socket = WebSocketGate::open(client, m_options.maxWebSocketMessageBytes, this);
+    if (!socket) {
+        qWarning("local backend: no socket pair for a WebSocket; dropping it");
+        client->abort();
+        client->deleteLater();
+        return true;
+    }
     // The WebSocket server reads the handshake itself; the socket stays its
     // child for the socket's whole life (QWebSocket does not take it over).
     socket->setParent(m_webSocketServer);

@@ -3,6 +3,7 @@
 #include "localbackend/Fault.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/HttpResponse.h"
+#include "localbackend/RequestLog.h"
 #include "localbackend/RequestMatch.h"
 #include "localbackend/Responder.h"
 #include "localbackend/TlsIdentity.h"
@@ -18,6 +19,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +57,13 @@ public:
         QString stateDir;
         qint64 maxHeadBytes = 64 * 1024;
         qint64 maxBodyBytes = 64 * 1024 * 1024;
+        // A request not read whole this long after its first byte gets 408;
+        // a connection (or TLS handshake) idle this long is closed.
+        std::chrono::milliseconds requestTimeout{30000};
+        std::chrono::milliseconds idleTimeout{60000};
+        RequestLogLimits requestLog;
+        // A client WebSocket frame or reassembled message past this closes the socket with 1009.
+        qint64 maxWebSocketMessageBytes = 8 * 1024 * 1024;
     };
 
     using Handler = std::function<void(const HttpRequest &request, Responder responder)>;
@@ -125,10 +134,14 @@ public:
         return nullptr;
     }
 
-    // The request log (WebSocket handshakes included), oldest first.
-    QList<HttpRequest> requests() const { return m_requests; }
+    // The request log (WebSocket handshakes included), oldest first, bounded
+    // by Options::requestLog: bodies are cut to a prefix (bodySize tells the
+    // full size) and the oldest entries go past the limit. A test that reads
+    // larger bodies raises the limits; reset() brings back the options' own.
+    QList<HttpRequest> requests() const { return m_requests.entries(); }
     QList<HttpRequest> requests(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
+    void setRequestLogLimits(RequestLogLimits limits) { m_requests.setLimits(limits); }
 
     // Fault injection. Each returns an id for removeFault().
     quint64 addFault(RequestMatch match, Fault fault);
@@ -217,7 +230,7 @@ private:
     std::vector<Route> m_routes;
     std::vector<FaultEntry> m_faults;
     QList<Held> m_held;
-    QList<HttpRequest> m_requests;
+    RequestLog m_requests;
     QList<PendingUpgrade> m_pendingUpgrades;
     QList<OpenWebSocket> m_webSocketsOpen;
     quint64 m_nextId = 0;

@@ -12,8 +12,10 @@
 #include <QJsonValue>
 #include <QUuid>
 #include <QWebSocket>
+#include <QWebSocketProtocol>
 
 #include <algorithm>
+#include <optional>
 
 namespace orvo::localbackend {
 
@@ -62,6 +64,51 @@ QJsonObject unverifiedClaims(const QString &token)
     const QByteArray payload =
         QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QJsonDocument::fromJson(payload).object();
+}
+
+// A 2.0.0 binary user broadcast push (kind 3): one byte each for the kind,
+// the sizes of join_ref, ref, topic, event and metadata, and the payload's
+// encoding (0 binary, else JSON); then those texts and the payload. Null
+// when it is anything else or its sizes overrun the frame.
+std::optional<RealtimeService::Frame> decodeUserBroadcastPush(const QByteArray &data)
+{
+    constexpr qsizetype kHeader = 7;
+    if (data.size() < kHeader || data[0] != 3)
+        return std::nullopt;
+    const auto size = [&data](int i) { return qsizetype(static_cast<unsigned char>(data[i])); };
+    qsizetype offset = kHeader;
+    QList<QByteArray> texts;
+    for (int i = 1; i <= 5; ++i) {
+        if (offset + size(i) > data.size())
+            return std::nullopt;
+        texts.append(data.mid(offset, size(i)));
+        offset += size(i);
+    }
+    RealtimeService::Frame frame;
+    frame.joinRef = texts[0].isEmpty() ? QString() : QString::fromUtf8(texts[0]);
+    frame.ref = texts[1].isEmpty() ? QString() : QString::fromUtf8(texts[1]);
+    frame.topic = QString::fromUtf8(texts[2]);
+    frame.event = QStringLiteral("broadcast");
+    frame.binary = true;
+    frame.userPayload = data.mid(offset);
+    frame.userPayloadIsJson = data[6] != 0;
+    frame.payload = QJsonObject{{"type", QStringLiteral("broadcast")}, {"event", QString::fromUtf8(texts[3])}};
+    if (!texts[4].isEmpty()) {
+        QJsonParseError error;
+        const QJsonDocument meta = QJsonDocument::fromJson(texts[4], &error);
+        if (error.error != QJsonParseError::NoError)
+            return std::nullopt;
+        frame.payload.insert("meta", meta.isObject() ? QJsonValue(meta.object()) : QJsonValue(meta.array()));
+    }
+    if (frame.userPayloadIsJson) {
+        // Bare values too: wrapped, since QJsonDocument takes only objects and arrays.
+        QJsonParseError error;
+        const QJsonDocument wrapped = QJsonDocument::fromJson("[" + frame.userPayload + "]", &error);
+        // Passed on as sent either way; only parsable JSON can go to 1.0.0 sockets.
+        if (error.error == QJsonParseError::NoError && wrapped.array().size() == 1)
+            frame.payload.insert("payload", wrapped.array().first());
+    }
+    return frame;
 }
 
 bool bindingMatches(const RealtimeService::Binding &binding, const QString &schema, const QString &table,
@@ -145,6 +192,8 @@ void RealtimeService::adopt(QWebSocket *webSocket, const QString &vsn)
     const int id = socket->id;
     m_sockets.push_back(std::move(socket));
     connect(webSocket, &QWebSocket::textMessageReceived, this, [this, id](const QString &text) { onText(id, text); });
+    connect(webSocket, &QWebSocket::binaryMessageReceived, this,
+            [this, id](const QByteArray &data) { onBinary(id, data); });
     connect(webSocket, &QWebSocket::disconnected, this, [this, id] { socketClosed(id); });
     // A dropped socket does not always report its disconnection.
     connect(webSocket, &QObject::destroyed, this, [this, id] { socketClosed(id); });
@@ -190,6 +239,34 @@ void RealtimeService::onText(int id, const QString &text)
         frame = Frame{object.value("topic").toString(), object.value("event").toString(),
                       object.value("payload").toObject(), refText(object.value("ref")), refText(object.value("join_ref"))};
     }
+    handleFrame(id, frame);
+}
+
+void RealtimeService::onBinary(int id, const QByteArray &data)
+{
+    Socket *socket = find(id);
+    if (!socket || !socket->open)
+        return;
+    std::optional<Frame> frame;
+    if (socket->vsn == kVersion2)
+        frame = decodeUserBroadcastPush(data);
+    if (!frame) {
+        // The hosted server's serializer fails on what it cannot decode and the socket goes.
+        if (backend())
+            backend()->log(QStringLiteral("realtime: closing a %1 socket after an undecodable binary frame").arg(socket->vsn));
+        if (socket->webSocket)
+            socket->webSocket->close(QWebSocketProtocol::CloseCodeDatatypeNotSupported,
+                                     QStringLiteral("unsupported binary frame"));
+        return;
+    }
+    handleFrame(id, *frame);
+}
+
+void RealtimeService::handleFrame(int id, const Frame &frame)
+{
+    Socket *socket = find(id);
+    if (!socket || !socket->open)
+        return;
     socket->received.append(frame);
     emit frameReceived(id, frame);
     socket = find(id);
@@ -387,7 +464,14 @@ void RealtimeService::broadcast(Socket &socket, const Frame &frame, const Joined
         const Joined *target = other->channel(topic);
         if (!target || (other->id == socket.id && !self))
             continue;
-        send(*other, Frame{topic, QStringLiteral("broadcast"), frame.payload, QString(), target->joinRef});
+        if (!frame.binary) {
+            send(*other, Frame{topic, QStringLiteral("broadcast"), frame.payload, QString(), target->joinRef});
+        } else if (other->vsn == kVersion2) {
+            sendUserBroadcast(*other, topic, frame);
+        } else if (frame.userPayloadIsJson && frame.payload.contains("payload")) {
+            // 1.0.0 sockets get it as JSON, which a binary-encoded payload cannot be.
+            send(*other, Frame{topic, QStringLiteral("broadcast"), frame.payload, QString(), target->joinRef});
+        }
     }
     if (ack)
         reply(socket, frame, QStringLiteral("ok"), {});
@@ -602,6 +686,26 @@ void RealtimeService::send(Socket &socket, const Frame &frame)
             {"topic", frame.topic}, {"event", frame.event}, {"payload", frame.payload}, {"ref", refValue(frame.ref)}});
     }
     socket.webSocket->sendTextMessage(QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+}
+
+void RealtimeService::sendUserBroadcast(Socket &socket, const QString &topic, const Frame &push)
+{
+    if (!socket.open || !socket.webSocket)
+        return;
+    const QByteArray topicBytes = topic.toUtf8();
+    const QByteArray event = push.payload.value("event").toString().toUtf8();
+    if (topicBytes.size() > 255 || event.size() > 255)
+        return;
+    // Kind 4 (user broadcast): sizes of topic, event and metadata, the
+    // payload's encoding, then the texts and the payload.
+    QByteArray frame;
+    frame.append(char(4));
+    frame.append(char(topicBytes.size()));
+    frame.append(char(event.size()));
+    frame.append(char(0));
+    frame.append(char(push.userPayloadIsJson ? 1 : 0));
+    frame += topicBytes + event + push.userPayload;
+    socket.webSocket->sendBinaryMessage(frame);
 }
 
 RealtimeService::Socket *RealtimeService::find(int id) const

@@ -2,12 +2,14 @@
 
 #include "localbackend/Service.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QWebSocket;
@@ -16,7 +18,10 @@ namespace orvo::localbackend {
 
 // The stand-in's /realtime/v1: the channels websocket at
 // /realtime/v1/websocket (protocol 1.0.0 object frames or 2.0.0 array
-// frames, by the "vsn" query item). It answers heartbeats, joins with
+// frames, by the "vsn" query item; 2.0.0 also carries broadcasts as binary
+// frames, which are delivered to 2.0.0 sockets as binary and to 1.0.0
+// sockets as JSON when their payload is JSON). A binary frame that cannot
+// be decoded (any on 1.0.0) closes the socket with 1003. It answers heartbeats, joins with
 // postgres_changes bindings (checking the access token like the hosted
 // service), presence, broadcast, access_token updates and leaves. Changes are
 // pushed by tests through pushPostgresChange(); other hooks stop answering,
@@ -30,11 +35,23 @@ public:
     // One frame as a client sent it (a null ref or join_ref was absent or null).
     struct Frame
     {
+        Frame() = default;
+        Frame(QString topic_, QString event_, QJsonObject payload_, QString ref_, QString joinRef_)
+            : topic(std::move(topic_)), event(std::move(event_)), payload(std::move(payload_)), ref(std::move(ref_)),
+              joinRef(std::move(joinRef_))
+        {
+        }
+
         QString topic;
         QString event;
         QJsonObject payload;
         QString ref;
         QString joinRef;
+        // A 2.0.0 binary broadcast push: the user payload's bytes as sent and
+        // whether they are JSON (then also parsed into payload["payload"]).
+        bool binary = false;
+        QByteArray userPayload;
+        bool userPayloadIsJson = false;
     };
 
     struct Binding
@@ -118,6 +135,8 @@ private:
     void adopt(QWebSocket *webSocket, const QString &vsn);
     void socketClosed(int id);
     void onText(int id, const QString &text);
+    void onBinary(int id, const QByteArray &data);
+    void handleFrame(int id, const Frame &frame);
     void join(Socket &socket, const Frame &frame);
     void leave(Socket &socket, const Frame &frame, Joined &channel);
     void updateToken(Socket &socket, const Frame &frame, Joined &channel);
@@ -129,6 +148,7 @@ private:
     QJsonObject presenceState(const QString &topic) const;
     void reply(Socket &socket, const Frame &to, const QString &status, const QJsonObject &response);
     void send(Socket &socket, const Frame &frame);
+    void sendUserBroadcast(Socket &socket, const QString &topic, const Frame &push);
     Socket *find(int id) const;
 
     std::vector<std::unique_ptr<Socket>> m_sockets;

@@ -1,6 +1,7 @@
 #include "localbackend/storage/StorageService.h"
 
 #include "localbackend/LocalBackend.h"
+#include "localbackend/storage/MultipartForm.h"
 #include "platform/json/IsoDateTime.h"
 
 #include <QCryptographicHash>
@@ -204,13 +205,20 @@ HttpResponse StorageService::upload(const HttpRequest &request, const QString &b
                             QStringLiteral("The resource already exists"));
     }
     QByteArray contentType = request.header("content-type");
-    if (contentType.startsWith("multipart/form-data"))
-        return invalidRequest(QStringLiteral("multipart uploads are not supported by the stand-in"));
     if (contentType.isEmpty())
         contentType = "application/octet-stream";
-    const QByteArray cacheControl = request.header("cache-control");
-    if (!store(bucket, path, request.body, contentType,
-               cacheControl.isEmpty() ? QStringLiteral("no-cache") : QString::fromLatin1(cacheControl)))
+    const QByteArray cacheControlHeader = request.header("cache-control");
+    MultipartUpload upload{request.body, contentType,
+                           cacheControlHeader.isEmpty() ? QStringLiteral("no-cache") : QString::fromLatin1(cacheControlHeader)};
+    // A form (as browsers and the official JavaScript client send a file) carries the object in a part.
+    if (MultipartForm::isFormData(contentType)) {
+        QString error;
+        std::optional<MultipartUpload> fromForm = MultipartUpload::read(contentType, request.body, &error);
+        if (!fromForm)
+            return invalidRequest(error);
+        upload = std::move(*fromForm);
+    }
+    if (!store(bucket, path, upload.data, upload.contentType, upload.cacheControl))
         return storageError(500, QStringLiteral("InternalError"), QStringLiteral("internal"),
                             QStringLiteral("could not write the object"));
     const StoredObject &object = m_buckets[bucket].objects[path];
