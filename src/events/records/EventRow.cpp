@@ -134,7 +134,7 @@ QJsonObject EventRow::toJson() const
 
 bool EventRow::isPast(const QDateTime &now) const
 {
-    if (status.value_or(QStringLiteral("planning")).toLower() == u"cancelled")
+    if (status.value_or(QStringLiteral("planning")).toLower() == QStringLiteral("cancelled"))
         return false;
     const std::optional<QDateTime> start = parseEventTimestamp(startsAt);
     if (!start)

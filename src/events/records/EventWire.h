@@ -64,6 +64,15 @@ struct IsList<QList<T>> : std::true_type
 {
 };
 
+template <typename T>
+struct IsMap : std::false_type
+{
+};
+template <typename T>
+struct IsMap<QMap<QString, T>> : std::true_type
+{
+};
+
 // Records that can be nested (lists of records) have fromJson/toJson.
 template <typename T>
 concept NestedRecord = requires(const JsonReader &reader, const T &value) {
@@ -117,10 +126,10 @@ QJsonValue writeValue(const T &value)
         return QJsonValue(value);
     else if constexpr (std::is_same_v<T, OrvoAnyCodable>)
         return value.toJson();
-    else if constexpr (std::is_same_v<T, AnyMap>) {
+    else if constexpr (IsMap<T>::value) {
         QJsonObject object;
         for (auto it = value.begin(); it != value.end(); ++it)
-            object.insert(it.key(), it.value().toJson());
+            object.insert(it.key(), writeValue(it.value()));
         return object;
     } else if constexpr (IsList<T>::value) {
         QJsonArray array;
@@ -230,3 +239,12 @@ QList<Record> decodeRows(QByteArrayView body)
 }
 
 } // namespace orvo::event_wire
+
+// The coding members of a record that lists its fields in wireFields().
+#define ORVO_EVENT_RECORD_CODING(Type)                                                                               \
+    static Type fromJson(const ::orvo::JsonReader &reader) { return ::orvo::event_wire::decode<Type>(reader); }     \
+    QJsonObject toJson() const { return ::orvo::event_wire::encode(*this); }
+
+// Parameter records are only encoded.
+#define ORVO_EVENT_PARAM_CODING(Type)                                                                                \
+    QJsonObject toJson() const { return ::orvo::event_wire::encode(*this); }
