@@ -189,6 +189,7 @@ QJsonObject encode(const Record &record)
 template <typename T>
 size_t hashValue(const T &value, size_t seed)
 {
+    using ::qHash; // records of this namespace declare their own overloads
     if constexpr (IsOptional<T>::value)
         return value ? qHashMulti(seed, true, hashValue(*value, seed)) : qHash(false, seed);
     else if constexpr (IsList<T>::value)
