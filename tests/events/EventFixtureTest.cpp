@@ -200,3 +200,36 @@ TEST(EventFixture, CompanionsAndDoorRowsAreStableAcrossReads)
 }
 
 } // namespace orvo
+
+namespace orvo {
+
+// Door and invitation tokens stay in memory: the copies meant for the read
+// cache carry none of them and lose nothing else.
+TEST(EventFixture, CacheCopiesCarryNoTokens)
+{
+    for (const DemoEventFixture &fixture : localbackend::demo::eventFixtures()) {
+        SCOPED_TRACE(fixture.kind.toStdString());
+        const auto &answers = fixture.answers;
+        for (const EventGuest &guest :
+             event_wire::decodeRows<EventGuest>(answers.value(QStringLiteral("orvo_console_get_event_guests")))) {
+            const QJsonObject cached = guest.withoutTokens().toJson();
+            EXPECT_FALSE(cached.contains(QStringLiteral("out_qr_token")));
+            EXPECT_EQ(cached.size(), guest.toJson().size() - (guest.outQrToken ? 1 : 0));
+        }
+        for (const LegacyEventGuest &guest : event_wire::decodeRows<LegacyEventGuest>(
+                 answers.value(QStringLiteral("orvo_tovel_get_event_legacy_guests")))) {
+            ASSERT_TRUE(guest.qrToken);
+            LegacyEventGuest cached = guest.withoutTokens();
+            EXPECT_FALSE(cached.toJson().contains(QStringLiteral("qr_token")));
+            cached.qrToken = guest.qrToken;
+            EXPECT_EQ(cached, guest);
+        }
+        for (const LegacyEventInvitation &invitation : event_wire::decodeRows<LegacyEventInvitation>(
+                 answers.value(QStringLiteral("orvo_tovel_get_legacy_invitation_status")))) {
+            ASSERT_TRUE(invitation.inviteToken);
+            EXPECT_FALSE(invitation.withoutTokens().toJson().contains(QStringLiteral("invite_token")));
+        }
+    }
+}
+
+} // namespace orvo

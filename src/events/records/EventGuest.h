@@ -38,6 +38,14 @@ struct EventGuest
     // empty), else the name stored with the row, else "Unknown".
     QString displayName() const;
 
+    // A copy without the check-in QR token, for the read cache's roster snapshot.
+    EventGuest withoutTokens() const
+    {
+        EventGuest copy = *this;
+        copy.outQrToken.reset();
+        return copy;
+    }
+
     ORVO_EVENT_RECORD_CODING(EventGuest)
     friend bool operator==(const EventGuest &a, const EventGuest &b) { return a.outId == b.outId; }
     friend size_t qHash(const EventGuest &guest, size_t seed = 0) { return qHash(guest.outId, seed); }

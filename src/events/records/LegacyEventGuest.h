@@ -106,6 +106,14 @@ struct LegacyEventGuest
     std::optional<QString> addedByCollaboratorName;
     std::optional<QString> directoryStatus; // "pending_review": added by a collaborator, not yet taken in
 
+    // A copy without the door QR token, for the read cache's roster snapshot.
+    LegacyEventGuest withoutTokens() const
+    {
+        LegacyEventGuest copy = *this;
+        copy.qrToken.reset();
+        return copy;
+    }
+
     ORVO_EVENT_RECORD_CODING(LegacyEventGuest)
 
     // The display name as stored (even when empty), else the first and last

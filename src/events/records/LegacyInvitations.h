@@ -34,6 +34,14 @@ struct LegacyEventInvitation
 
     const QUuid &id() const { return invitationId; }
 
+    // A copy without the invitation token, for the read cache's roster snapshot.
+    LegacyEventInvitation withoutTokens() const
+    {
+        LegacyEventInvitation copy = *this;
+        copy.inviteToken.reset();
+        return copy;
+    }
+
     ORVO_EVENT_RECORD_CODING(LegacyEventInvitation)
     bool operator==(const LegacyEventInvitation &) const = default;
     friend size_t qHash(const LegacyEventInvitation &invitation, size_t seed = 0)
