@@ -1,5 +1,6 @@
 #pragma once
 
+#include "events/records/EventRow.h"
 #include "workspace/WorkspaceStore.h"
 
 #include <QUuid>
@@ -11,16 +12,6 @@
 namespace orvo {
 
 enum class EventsSegment { active, archived };
-enum class EventDetailTab { overview, guests };
-
-// The event row the shell reads: its id and name.
-struct EventRow
-{
-    QUuid id;
-    QString name;
-    bool operator==(const EventRow &) const = default;
-};
-
 // The Events store as the shell drives it.
 class EventsState final : public WorkspaceStore
 {

@@ -352,7 +352,7 @@ QWidget *makeEventOverlay(const QString &name, const EventRow &event, std::optio
     overlay->setObjectName(name);
     auto *layout = new QVBoxLayout(overlay);
     layout->addStretch(1);
-    QLabel *title = plainLabel(event.name, interFont(20, FontWeight::Bold), overlay, QStringLiteral("eventName"),
+    QLabel *title = plainLabel(event.title, interFont(20, FontWeight::Bold), overlay, QStringLiteral("eventName"),
                                colour(palette::Name::textPrimary));
     layout->addWidget(title, 0, Qt::AlignHCenter);
     layout->addStretch(1);
@@ -372,7 +372,7 @@ void TovelShellView::syncEventOverlays()
                          && m_state.canOpen(TovelDestination::moduleOnly(TovelModule::events));
     const bool door = event && m_events->isDoorModeFullscreen;
     auto place = [&](QWidget *&overlay, bool shown, const QString &name, std::optional<Appearance> scheme) {
-        const bool stale = overlay && event && overlay->findChild<QLabel *>(QStringLiteral("eventName"))->text() != event->name;
+        const bool stale = overlay && event && overlay->findChild<QLabel *>(QStringLiteral("eventName"))->text() != event->title;
         if (overlay && (!shown || stale)) {
             delete overlay;
             overlay = nullptr;

@@ -116,8 +116,12 @@ TEST_F(ShellChromeTest, EventOverlaysFollowTheirFlagsAndDoorCheckInLiesOnTop)
         shell.resize(1100, 700);
         shell.show();
         EventsState &events = shell.eventsState();
-        if (c.event)
-            events.selectedEvent = EventRow{QUuid::createUuid(), QStringLiteral("Spring Preview")};
+        if (c.event) {
+            EventRow event;
+            event.id = QUuid::createUuid();
+            event.title = QStringLiteral("Spring Preview");
+            events.selectedEvent = event;
+        }
         events.isSeatingFullscreen = c.seating;
         events.isDoorModeFullscreen = c.door;
         events.publish();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+namespace orvo::localbackend::demo {
+
+// The demo workspace's events as the hosted backend answers them: one event
+// of each kind with its roster (member and legacy guests, companions,
+// invitations), save-the-date, guest-list shares and, for the seated kinds,
+// its seating plan. Kept as JSON under demo/fixtures/events/ and compiled in,
+// so the stand-in and the events record tests read the same answers.
+struct DemoEventFixture
+{
+    QString kind;              // the event type, also the file's name
+    QJsonObject event;         // a row of the events table
+    QJsonObject checkinSummary; // its row of the check-in summary
+    QJsonObject answers;       // procedure name -> answer for this event's id
+};
+
+// In the order of the event types.
+QList<DemoEventFixture> eventFixtures();
+
+} // namespace orvo::localbackend::demo
