@@ -202,7 +202,7 @@ QString journalKeyPrefix(const QUuid &tenantId, const QUuid &actorId)
 
 } // namespace editorial_journal_detail
 
-using namespace editorial_journal_detail;
+namespace ejd = editorial_journal_detail;
 
 QString EditorialJournal::service()
 {
@@ -212,33 +212,33 @@ QString EditorialJournal::service()
 
 QString EditorialJournal::key(const QUuid &tenantId, const QUuid &actorId)
 {
-    return journalKeyPrefix(tenantId, actorId);
+    return ejd::journalKeyPrefix(tenantId, actorId);
 }
 
 QString EditorialJournal::picksKey(const QUuid &tenantId, const QUuid &actorId)
 {
-    return journalKeyPrefix(tenantId, actorId) + QStringLiteral(":picks");
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":picks");
 }
 
 QString EditorialJournal::bookingReviewKey(const QUuid &tenantId, const QUuid &actorId)
 {
-    return journalKeyPrefix(tenantId, actorId) + QStringLiteral(":booking-review");
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":booking-review");
 }
 
 QString EditorialJournal::relationshipsKey(const QUuid &tenantId, const QUuid &actorId)
 {
-    return journalKeyPrefix(tenantId, actorId) + QStringLiteral(":relationships");
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":relationships");
 }
 
 QString EditorialJournal::shootsKey(const QUuid &tenantId, const QUuid &actorId, const std::optional<QUuid> &storyId)
 {
-    return journalKeyPrefix(tenantId, actorId) + QStringLiteral(":shoots:")
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":shoots:")
            + (storyId ? uuidText(*storyId) : QStringLiteral("standalone"));
 }
 
 QString EditorialJournal::documentsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId)
 {
-    return journalKeyPrefix(tenantId, actorId) + QStringLiteral(":documents:") + uuidText(storyId);
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":documents:") + uuidText(storyId);
 }
 
 EditorialJournal::EditorialJournal(KeychainStore &keychain)
@@ -251,35 +251,35 @@ EditorialJournal::~EditorialJournal() = default;
 
 QCoro::Task<std::optional<QByteArray>> EditorialJournal::read(QString key)
 {
-    return runRead(m_keychain, m_queues, std::move(key));
+    return ejd::runRead(m_keychain, m_queues, std::move(key));
 }
 
 QCoro::Task<QList<EditorialMutation>> EditorialJournal::pending(QString key)
 {
-    return runPending(runRead(m_keychain, m_queues, std::move(key)));
+    return ejd::runPending(ejd::runRead(m_keychain, m_queues, std::move(key)));
 }
 
 QCoro::Task<void> EditorialJournal::write(QByteArray data, QString key)
 {
-    return runWrite(m_keychain, m_queues, std::move(key), std::move(data));
+    return ejd::runWrite(m_keychain, m_queues, std::move(key), std::move(data));
 }
 
 QCoro::Task<void> EditorialJournal::write(EditorialMutation mutation, QString key)
 {
     // Encoded before the turn is taken: a payload JSON cannot hold fails here.
-    return runWrite(m_keychain, m_queues, std::move(key), EditorialMutation::encode(mutation));
+    return ejd::runWrite(m_keychain, m_queues, std::move(key), EditorialMutation::encode(mutation));
 }
 
 QCoro::Task<void> EditorialJournal::save(QList<EditorialMutation> mutations, QString key)
 {
     if (mutations.isEmpty())
-        return runSaveEmpty(runRemove(m_keychain, m_queues, std::move(key)));
-    return runWrite(m_keychain, m_queues, std::move(key), EditorialMutation::encodeList(mutations));
+        return ejd::runSaveEmpty(ejd::runRemove(m_keychain, m_queues, std::move(key)));
+    return ejd::runWrite(m_keychain, m_queues, std::move(key), EditorialMutation::encodeList(mutations));
 }
 
 QCoro::Task<void> EditorialJournal::discard(QString key)
 {
-    return runDiscard(runRemove(m_keychain, m_queues, std::move(key)));
+    return ejd::runDiscard(ejd::runRemove(m_keychain, m_queues, std::move(key)));
 }
 
 } // namespace orvo
