@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -132,6 +133,21 @@ TEST_F(StoryCatalogueViewTest, MenusShowTheDesksFilters)
 
     view().sortMenu()->menu()->actions().last()->trigger();
     EXPECT_EQ(desk.filters.sort, QStringLiteral("Title A\u2013Z"));
+    EXPECT_EQ(view().sortMenu()->value(), QStringLiteral("Title A\u2013Z"));
+    QAction *newest = view().sortMenu()->menu()->actions().first();
+    newest->trigger();
+    EXPECT_EQ(desk.filters.sort, QStringLiteral("Newest first"));
+    EXPECT_EQ(view().sortMenu()->menu()->actions().first(), newest); // choosing kept the choices
+
+    // Owner names are data: shown as they are.
+    const QUuid smith = QUuid::createUuid();
+    desk.data->owners = {EditorialChoice{smith, QStringLiteral("Smith & Co")}};
+    desk.notify();
+    QAction *owner = view().ownerMenu()->menu()->actions().last();
+    EXPECT_EQ(owner->iconText(), QStringLiteral("Smith & Co"));
+    owner->trigger();
+    EXPECT_EQ(desk.filters.owner, uuidText(smith));
+    EXPECT_EQ(view().ownerMenu()->value(), QStringLiteral("Smith & Co"));
 
     QTest::keyClicks(view().searchField(), QStringLiteral("Story 1"));
     EXPECT_EQ(desk.filters.query, QStringLiteral("Story 1"));

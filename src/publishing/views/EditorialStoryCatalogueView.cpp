@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -96,6 +97,29 @@ private:
     const std::optional<QUuid> *m_rowFocus;
 };
 
+// A menu title shown as it is: "&" would otherwise mark a shortcut.
+QString catalogueMenuTitle(QString title)
+{
+    return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// Replaces the menu's choices (title, filter value) only when they differ: a
+// choice's own trigger leads here, and its action must outlive that.
+void setCatalogueMenuChoices(OrvoFilterMenu *menu, const QList<QPair<QString, QString>> &choices)
+{
+    const QList<QAction *> actions = menu->menu()->actions();
+    bool same = actions.size() == choices.size();
+    for (qsizetype i = 0; same && i < choices.size(); ++i) {
+        same = actions.at(i)->text() == catalogueMenuTitle(choices.at(i).first)
+               && actions.at(i)->data().toString() == choices.at(i).second;
+    }
+    if (same)
+        return;
+    menu->menu()->clear();
+    for (const auto &[title, value] : choices)
+        menu->addChoice(catalogueMenuTitle(title), value);
+}
+
 QLabel *catalogueLabel(const QString &text, const QFont &font, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -164,9 +188,11 @@ EditorialStoryCatalogueView::EditorialStoryCatalogueView(EditorialStoryCatalogue
         if (!m_applying)
             m_source.setStoryArchived(on);
     });
-    for (const QString &sort : {QString::fromLatin1(story_catalogue::kNewestFirst),
-                                QString::fromLatin1(story_catalogue::kOldestFirst), story_catalogue::titleAToZ()})
-        m_sort->addChoice(sort, sort);
+    setCatalogueMenuChoices(m_sort, {{QString::fromLatin1(story_catalogue::kNewestFirst),
+                                      QString::fromLatin1(story_catalogue::kNewestFirst)},
+                                     {QString::fromLatin1(story_catalogue::kOldestFirst),
+                                      QString::fromLatin1(story_catalogue::kOldestFirst)},
+                                     {story_catalogue::titleAToZ(), story_catalogue::titleAToZ()}});
 
     m_pages = new QStackedWidget(this);
     layout->addWidget(m_pages, 1);
@@ -274,27 +300,28 @@ void EditorialStoryCatalogueView::refresh()
 void EditorialStoryCatalogueView::rebuildMenus()
 {
     const QString allOwners = QString::fromLatin1(story_catalogue::kAllOwners);
-    m_owner->menu()->clear();
-    m_owner->addChoice(allOwners, allOwners);
+    QList<QPair<QString, QString>> owners{{allOwners, allOwners}};
     QString ownerLabel = allOwners;
     for (const EditorialChoice &choice : storyOwnerChoices(m_source.storyData(), locale())) {
-        m_owner->addChoice(choice.name, uuidText(choice.id));
+        owners.append({choice.name, uuidText(choice.id)});
         if (uuidText(choice.id) == m_source.storyOwner())
             ownerLabel = choice.name;
     }
+    setCatalogueMenuChoices(m_owner, owners);
     m_owner->setValue(ownerLabel);
 
-    m_issue->menu()->clear();
+    QList<QPair<QString, QString>> issues;
     for (const char *fixed : {story_catalogue::kAllIssues, story_catalogue::kNoIssue})
-        m_issue->addChoice(QString::fromLatin1(fixed), QString::fromLatin1(fixed));
+        issues.append({QString::fromLatin1(fixed), QString::fromLatin1(fixed)});
     std::optional<QString> issueLabel;
     if (const std::optional<EditorialWorkspace> &workspace = m_source.workspace()) {
         for (const EditorialIssue &issue : workspace->issues) {
-            m_issue->addChoice(issue.name, uuidText(issue.id));
+            issues.append({issue.name, uuidText(issue.id)});
             if (!issueLabel && uuidText(issue.id) == m_source.storyIssue())
                 issueLabel = issue.name;
         }
     }
+    setCatalogueMenuChoices(m_issue, issues);
     m_issue->setValue(issueLabel.value_or(m_source.storyIssue()));
     m_sort->setValue(m_source.storySort());
 }
