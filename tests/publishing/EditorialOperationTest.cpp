@@ -144,6 +144,16 @@ TEST_F(EditorialOperationTest, ARefusalIsPassedOnWithTheInputKept)
     EXPECT_EQ(run(journal.pending(key())), QList<EditorialMutation>{m});
 }
 
+TEST_F(EditorialOperationTest, AnAnswerThatIsNoReceiptIsCheckedAndKeepsTheInput)
+{
+    const EditorialMutation m = mutation();
+    standIn.addFault(StandIn::rpcMatch(mutate()), localbackend::Fault::status(200, QByteArray(R"({"ok":true})")));
+    const EditorialFailure failure = sendFailing(m);
+    EXPECT_EQ(failure.code(), QString::fromLatin1(EditorialOperationService::kUnconfirmedCode));
+    EXPECT_EQ(standIn.callsOf(lookup()).size(), 1);
+    EXPECT_EQ(run(journal.pending(key())), QList<EditorialMutation>{m});
+}
+
 TEST_F(EditorialOperationTest, AFailedStatusCheckKeepsTheInputAndTheRetryAppliesOnce)
 {
     const EditorialMutation m = mutation();
