@@ -151,7 +151,9 @@ QList<EditorialMutation> decodePending(const QByteArray &bytes)
 QCoro::Task<std::optional<QByteArray>> runRead(KeychainStore &keychain, Queues queues, QString key)
 {
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
-    co_await TurnAwaiter{queue};
+    // A local: GCC 12 may destroy a co_await operand's temporary twice.
+    TurnAwaiter turn{queue};
+    co_await turn;
     const TurnRelease release(queues, key, queue);
     QCoro::Task<std::optional<QByteArray>> read = readItem(keychain, key);
     co_return co_await std::move(read);
@@ -160,7 +162,9 @@ QCoro::Task<std::optional<QByteArray>> runRead(KeychainStore &keychain, Queues q
 QCoro::Task<void> runWrite(KeychainStore &keychain, Queues queues, QString key, QByteArray data)
 {
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
-    co_await TurnAwaiter{queue};
+    // A local: GCC 12 may destroy a co_await operand's temporary twice.
+    TurnAwaiter turn{queue};
+    co_await turn;
     const TurnRelease release(queues, key, queue);
     QCoro::Task<void> write = writeItem(keychain, key, std::move(data));
     co_await std::move(write);
@@ -169,7 +173,9 @@ QCoro::Task<void> runWrite(KeychainStore &keychain, Queues queues, QString key, 
 QCoro::Task<bool> runRemove(KeychainStore &keychain, Queues queues, QString key)
 {
     const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
-    co_await TurnAwaiter{queue};
+    // A local: GCC 12 may destroy a co_await operand's temporary twice.
+    TurnAwaiter turn{queue};
+    co_await turn;
     const TurnRelease release(queues, key, queue);
     QCoro::Task<bool> remove = removeItem(keychain, key);
     co_return co_await std::move(remove);
