@@ -14,6 +14,7 @@ namespace demo {
 void installSignIn(LocalBackend &backend); // DemoSignIn.cpp
 void installTenant(LocalBackend &backend); // DemoTenant.cpp
 void installShell(LocalBackend &backend);  // DemoShell.cpp
+void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 
 // A signed-in caller is the demo workspace's owner; anyone else is refused as
 // the hosted service refuses the anonymous role.

@@ -1,6 +1,7 @@
 #include "localbackend/demo/DemoAreas.h"
 
 #include "localbackend/LocalBackend.h"
+#include "localbackend/demo/DemoConstants.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,7 +22,15 @@ void installShell(LocalBackend &backend)
         [deskAccess](const RpcCall &call) {
             if (!signedIn(call))
                 return notSignedIn(deskAccess);
-            return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("can_read"), true}}});
+            return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("tenant_id"), QString::fromLatin1(kTenantIdText)},
+                                                           {QStringLiteral("actor_name"), QString::fromLatin1(kOperatorName)},
+                                                           {QStringLiteral("level"), QStringLiteral("manage")},
+                                                           {QStringLiteral("can_read"), true},
+                                                           {QStringLiteral("can_write"), true},
+                                                           {QStringLiteral("can_manage"), true},
+                                                           {QStringLiteral("access_revision"), QStringLiteral("1")},
+                                                           {QStringLiteral("directory_can_write"), true},
+                                                           {QStringLiteral("directory_can_fill_discipline"), true}}});
         },
         RestService::Parameters{{}, {}});
     rest->setTable(QStringLiteral("orvo_verify_call_sheet_read"), QJsonArray{},

@@ -1,7 +1,7 @@
 #include "publishing/EditorialAccessService.h"
 
 #include "platform/backend/rest/PostgrestClient.h"
-#include "platform/json/JsonReader.h"
+#include "publishing/EditorialReader.h"
 
 #include <QJsonArray>
 
@@ -20,7 +20,7 @@ QCoro::Task<EditorialAccess> EditorialAccessService::fetch(CancelToken token) co
     QCoro::Task<QJsonValue> call = rest.rpc(procedure, noParameters, token);
     const QJsonValue answer = co_await std::move(call);
     const QJsonValue row = answer.isArray() ? answer.toArray().at(0) : answer;
-    co_return EditorialAccess{JsonReader::fromValue(row).boolean(u"can_read")};
+    co_return EditorialAccess::read(EditorialReader(row));
 }
 
 } // namespace orvo

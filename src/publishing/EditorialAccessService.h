@@ -2,17 +2,11 @@
 
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendHttp.h"
+#include "publishing/EditorialDeskRecords.h"
 
 #include <QCoro/QCoroTask>
 
 namespace orvo {
-
-// The operator's editorial desk access.
-struct EditorialAccess
-{
-    bool canRead = false;
-    bool operator==(const EditorialAccess &) const = default;
-};
 
 // Reads the operator's editorial desk access. Stateless; cheap to copy.
 class EditorialAccessService
@@ -22,7 +16,8 @@ public:
 
     explicit EditorialAccessService(BackendHttp supabase);
 
-    // Throws the backend's errors, and JsonError for an answer without "can_read".
+    // Throws the backend's errors, and JsonError for an answer that is no
+    // EditorialAccess (one object, or a list whose first row is one).
     QCoro::Task<EditorialAccess> fetch(CancelToken token) const;
 
 private:

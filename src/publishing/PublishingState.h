@@ -24,8 +24,6 @@ public:
     bool isBusy = false;
 };
 
-enum class EditorialLoad { idle, loading, loaded, failed, denied };
-
 // The editorial desk controller shared by every Publishing screen.
 class EditorialDeskState final : public WorkspaceStore
 {

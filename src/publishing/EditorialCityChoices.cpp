@@ -1,0 +1,135 @@
+#include "publishing/EditorialCityChoices.h"
+
+#include "platform/json/CodePointOrder.h"
+#include "publishing/EditorialText.h"
+
+#include <QCollator>
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace {
+
+QString editorialCityKey(const EditorialCity &city)
+{
+    return editorialFolded(city.name) + QLatin1Char('|') + city.countryCode.toUpper();
+}
+
+QList<EditorialCity> citiesNamed(const QList<EditorialCity> &cities, const QString &foldedName)
+{
+    QList<EditorialCity> out;
+    for (const EditorialCity &city : cities) {
+        if (editorialFolded(city.name) == foldedName)
+            out.append(city);
+    }
+    return out;
+}
+
+bool hasTypedCountry(const EditorialIdentity &identity)
+{
+    return identity.country && !editorialFolded(*identity.country).isEmpty();
+}
+
+} // namespace
+
+bool countryMatchesRegion(const QString &country, const QString &regionCode, const QLocale &locale)
+{
+    const QString folded = editorialFolded(country);
+    QList<std::optional<QString>> candidates{regionCode, regionDisplayName(regionCode, QLocale(QStringLiteral("en_US"))),
+                                             regionDisplayName(regionCode, locale)};
+    return std::any_of(candidates.cbegin(), candidates.cend(), [&folded](const std::optional<QString> &candidate) {
+        return candidate && editorialFolded(*candidate) == folded;
+    });
+}
+
+QList<EditorialCity> uniqueEditorialCities(const QList<EditorialCity> &cities, QSet<QString> &keys)
+{
+    QList<EditorialCity> out;
+    for (const EditorialCity &city : cities) {
+        const QString key = editorialCityKey(city);
+        if (keys.contains(key))
+            continue;
+        keys.insert(key);
+        out.append(city);
+    }
+    return out;
+}
+
+QList<EditorialCityChoice> editorialCityChoices(const QList<EditorialCity> &cities,
+                                                const QList<EditorialIdentity> &identities, const QLocale &locale)
+{
+    QList<EditorialCity> bySlug = cities;
+    std::stable_sort(bySlug.begin(), bySlug.end(),
+                     [](const EditorialCity &a, const EditorialCity &b) { return compareCodePoints(a.slug, b.slug) < 0; });
+    QSet<QString> cityKeys;
+    const QList<EditorialCity> unique = uniqueEditorialCities(bySlug, cityKeys);
+
+    QList<EditorialCityChoice> choices;
+    for (const EditorialCity &city : unique) {
+        const QString country = regionDisplayName(city.countryCode, locale).value_or(city.countryCode);
+        choices.append({QStringLiteral("slug:") + city.slug, city.name + editorialSeparator() + country});
+    }
+
+    QSet<QString> typedKeys;
+    for (const EditorialIdentity &identity : identities) {
+        if (identity.citySlug || !identity.city)
+            continue;
+        const QString typed = editorialTrimmed(*identity.city);
+        if (typed.isEmpty())
+            continue;
+        const QString folded = editorialFolded(typed);
+        const QList<EditorialCity> matching = citiesNamed(unique, folded);
+        bool covered = false;
+        if (hasTypedCountry(identity)) {
+            covered = std::any_of(matching.cbegin(), matching.cend(), [&](const EditorialCity &city) {
+                return countryMatchesRegion(*identity.country, city.countryCode, locale);
+            });
+        } else {
+            covered = matching.size() == 1;
+        }
+        if (covered || typedKeys.contains(folded))
+            continue;
+        typedKeys.insert(folded);
+        choices.append({QStringLiteral("legacy:") + typed, typed});
+    }
+
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(choices.begin(), choices.end(), [&collator](const EditorialCityChoice &a, const EditorialCityChoice &b) {
+        return collator.compare(a.label, b.label) < 0;
+    });
+    return choices;
+}
+
+bool identityMatchesCityChoice(const EditorialIdentity &identity, const QString &filter,
+                               const QList<EditorialCity> &cities, const QLocale &locale)
+{
+    if (filter == QLatin1String(kAllCitiesFilter))
+        return true;
+    const QString identityCity = editorialFolded(identity.city.value_or(QString()));
+    if (filter.startsWith(QStringLiteral("legacy:")))
+        return identityCity == editorialFolded(QStringView(filter).mid(7));
+
+    const auto chosen = std::find_if(cities.cbegin(), cities.cend(), [&filter](const EditorialCity &city) {
+        return QStringLiteral("slug:") + city.slug == filter;
+    });
+    if (chosen == cities.cend())
+        return false;
+    if (identity.citySlug == chosen->slug)
+        return true;
+    const QString chosenName = editorialFolded(chosen->name);
+    if (identityCity != chosenName)
+        return false;
+    if (hasTypedCountry(identity))
+        return countryMatchesRegion(*identity.country, chosen->countryCode, locale);
+    QSet<QString> countries;
+    for (const EditorialCity &city : cities) {
+        if (editorialFolded(city.name) == chosenName)
+            countries.insert(city.countryCode.toUpper());
+    }
+    return countries.size() == 1;
+}
+
+} // namespace orvo

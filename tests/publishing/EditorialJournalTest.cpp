@@ -1,0 +1,283 @@
+#include "platform/async/CancelToken.h"
+#include "platform/async/SleepFor.h"
+#include "platform/json/JsonError.h"
+#include "platform/keychain/InMemoryKeychainStore.h"
+#include "platform/keychain/QtKeychainStore.h"
+#include "publishing/EditorialFailure.h"
+#include "publishing/EditorialJournal.h"
+#include "support/Await.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace orvo {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QUuid kJournalTenant(QStringLiteral("6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61"));
+const QUuid kJournalActor(QStringLiteral("4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30"));
+const QUuid kJournalStory(QStringLiteral("a8098c1a-f86e-11da-bd1a-00112444be1e"));
+
+EditorialMutation journalMutation(const QString &action)
+{
+    return EditorialMutation::create(kJournalTenant, kJournalActor, action,
+                                     {{QStringLiteral("note"), EditorialJSON::string(action)}});
+}
+
+template <typename T>
+T run(QCoro::Task<T> task)
+{
+    return test::await(std::move(task), 10s);
+}
+
+// Runs a call expected to fail with EditorialFailure and answers it.
+template <typename T>
+EditorialFailure runFailing(QCoro::Task<T> task)
+{
+    try {
+        run(std::move(task));
+    } catch (const EditorialFailure &failure) {
+        return failure;
+    }
+    ADD_FAILURE() << "no EditorialFailure";
+    return EditorialFailure(QString(), QString());
+}
+
+QCoro::Task<void> ignoreResult(QCoro::Task<std::optional<QByteArray>> task)
+{
+    co_await std::move(task);
+}
+
+TEST(EditorialJournalKeys, TenantActorAndSuffixes)
+{
+    const QString ta = QStringLiteral("6D2B1F0E-8A44-4C1B-9E3A-0C5F7D2A9B61:4F1C2A9E-0D5B-4C3E-9A57-2B8F6E1D7C30");
+    EXPECT_EQ(EditorialJournal::key(kJournalTenant, kJournalActor), ta);
+    EXPECT_EQ(EditorialJournal::picksKey(kJournalTenant, kJournalActor), ta + QStringLiteral(":picks"));
+    EXPECT_EQ(EditorialJournal::bookingReviewKey(kJournalTenant, kJournalActor), ta + QStringLiteral(":booking-review"));
+    EXPECT_EQ(EditorialJournal::relationshipsKey(kJournalTenant, kJournalActor), ta + QStringLiteral(":relationships"));
+    EXPECT_EQ(EditorialJournal::shootsKey(kJournalTenant, kJournalActor, kJournalStory),
+              ta + QStringLiteral(":shoots:A8098C1A-F86E-11DA-BD1A-00112444BE1E"));
+    EXPECT_EQ(EditorialJournal::shootsKey(kJournalTenant, kJournalActor, std::nullopt), ta + QStringLiteral(":shoots:standalone"));
+    EXPECT_EQ(EditorialJournal::documentsKey(kJournalTenant, kJournalActor, kJournalStory),
+              ta + QStringLiteral(":documents:A8098C1A-F86E-11DA-BD1A-00112444BE1E"));
+    EXPECT_EQ(EditorialJournal::service(), QStringLiteral("orvo-tovel.editorial.pending"));
+
+    // Another workspace or another operator: another item.
+    EXPECT_NE(EditorialJournal::key(kJournalStory, kJournalActor), ta);
+    EXPECT_NE(EditorialJournal::key(kJournalTenant, kJournalStory), ta);
+}
+
+class EditorialJournalTest : public ::testing::Test
+{
+protected:
+    QString key() const { return EditorialJournal::key(kJournalTenant, kJournalActor); }
+    std::optional<QByteArray> item() const { return keychain.item(EditorialJournal::service(), key()); }
+
+    InMemoryKeychainStore keychain;
+    EditorialJournal journal{keychain};
+};
+
+TEST_F(EditorialJournalTest, AMissingItemIsNoPendingInput)
+{
+    EXPECT_FALSE(run(journal.read(key())));
+    EXPECT_TRUE(run(journal.pending(key())).isEmpty());
+    run(journal.save({}, key())); // removing an absent item is no failure
+    run(journal.discard(key()));
+    EXPECT_TRUE(keychain.items().empty());
+}
+
+TEST_F(EditorialJournalTest, OneEnvelopeReadsBackAsAListOfOne)
+{
+    const EditorialMutation mutation = journalMutation(QStringLiteral("add_entry"));
+    run(journal.write(mutation, key()));
+
+    ASSERT_TRUE(item());
+    const QJsonObject stored = QJsonDocument::fromJson(*item()).object();
+    EXPECT_EQ(stored.keys(), (QStringList{QStringLiteral("action"), QStringLiteral("actorId"), QStringLiteral("id"),
+                                          QStringLiteral("payload"), QStringLiteral("tenantId")}));
+    const QRegularExpression upperUuid(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"));
+    for (const char *id : {"id", "tenantId", "actorId"})
+        EXPECT_TRUE(upperUuid.match(stored.value(QLatin1String(id)).toString()).hasMatch()) << id;
+
+    EXPECT_EQ(run(journal.read(key())), item());
+    EXPECT_EQ(run(journal.pending(key())), QList<EditorialMutation>{mutation});
+}
+
+TEST_F(EditorialJournalTest, SaveKeepsAListAndAnEmptyListRemovesIt)
+{
+    const QList<EditorialMutation> picks{journalMutation(QStringLiteral("pick")), journalMutation(QStringLiteral("unpick"))};
+    run(journal.save(picks, key()));
+    EXPECT_EQ(run(journal.pending(key())), picks);
+
+    run(journal.save({}, key()));
+    EXPECT_FALSE(item());
+}
+
+TEST_F(EditorialJournalTest, TextThatIsNotJsonFailsPendingButNotRead)
+{
+    keychain.setItem(EditorialJournal::service(), key(), QByteArray("not json"));
+    EXPECT_EQ(run(journal.read(key())), QByteArray("not json"));
+    EXPECT_THROW(run(journal.pending(key())), JsonError);
+
+    // An envelope without its payload is unreadable as one.
+    QJsonObject partial = journalMutation(QStringLiteral("add_entry")).toJson();
+    partial.remove(QStringLiteral("payload"));
+    keychain.setItem(EditorialJournal::service(), key(), QJsonDocument(partial).toJson());
+    EXPECT_THROW(run(journal.pending(key())), JsonError);
+}
+
+TEST_F(EditorialJournalTest, AnUnavailableKeychainFailsWithTheJournalTexts)
+{
+    const EditorialMutation before = journalMutation(QStringLiteral("before"));
+    run(journal.write(before, key()));
+    keychain.setUnavailable();
+
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<void>()> call;
+        QString message;
+    };
+    const Case cases[] = {
+        {"read", [&] { return ignoreResult(journal.read(key())); },
+         QStringLiteral("Saved input could not be opened. Please try again.")},
+        {"write", [&] { return journal.write(journalMutation(QStringLiteral("after")), key()); },
+         QStringLiteral("Your input could not be protected. Please try again.")},
+        {"save", [&] { return journal.save({journalMutation(QStringLiteral("after"))}, key()); },
+         QStringLiteral("Your input could not be protected. Please try again.")},
+        {"save empty", [&] { return journal.save({}, key()); }, QStringLiteral("The completed change could not be cleared.")},
+    };
+    for (const Case &c : cases) {
+        const EditorialFailure failure = runFailing(c.call());
+        EXPECT_EQ(failure.code(), QStringLiteral("journal")) << c.name;
+        EXPECT_EQ(failure.description(), c.message) << c.name;
+    }
+    run(journal.discard(key())); // discarding ignores the keychain's answer
+
+    keychain.setAvailable();
+    EXPECT_EQ(run(journal.pending(key())), QList<EditorialMutation>{before}); // failed writes kept the item
+}
+
+TEST_F(EditorialJournalTest, APayloadJsonCannotHoldIsRefusedAndLeavesTheItem)
+{
+    const EditorialMutation before = journalMutation(QStringLiteral("before"));
+    run(journal.write(before, key()));
+    EditorialMutation bad = journalMutation(QStringLiteral("bad"));
+    bad.payload.insert(QStringLiteral("score"), EditorialJSON::decimal(std::numeric_limits<double>::infinity()));
+    EXPECT_THROW(run(journal.save({bad}, key())), JsonError);
+    EXPECT_EQ(run(journal.pending(key())), QList<EditorialMutation>{before});
+}
+
+// A keychain whose calls answer after a delay that shrinks call by call, so
+// that unordered calls would finish in the reverse order. It counts calls in
+// flight per item.
+class SlowKeychainStore final : public KeychainStore
+{
+public:
+    QCoro::Task<KeychainResult> read(QString service, QString account) override
+    {
+        co_await enter();
+        const std::optional<QByteArray> data = m_items.item(service, account);
+        leave();
+        co_return data ? KeychainResult::success(*data) : KeychainResult::notFound();
+    }
+    QCoro::Task<KeychainResult> write(QString service, QString account, QByteArray secret) override
+    {
+        co_await enter();
+        m_items.setItem(service, account, secret);
+        leave();
+        co_return KeychainResult::success();
+    }
+    QCoro::Task<KeychainResult> remove(QString service, QString account) override
+    {
+        co_await enter();
+        const bool had = m_items.item(service, account).has_value();
+        QCoro::Task<KeychainResult> removed = m_items.remove(service, account);
+        co_await std::move(removed);
+        leave();
+        co_return had ? KeychainResult::success() : KeychainResult::notFound();
+    }
+
+    InMemoryKeychainStore m_items;
+    int maxInFlight = 0;
+
+private:
+    QCoro::Task<void> enter()
+    {
+        ++m_inFlight;
+        maxInFlight = std::max(maxInFlight, m_inFlight);
+        m_delay = std::max(0ms, m_delay - 20ms);
+        co_await sleepFor(m_delay, CancelToken());
+    }
+    void leave() { --m_inFlight; }
+
+    int m_inFlight = 0;
+    std::chrono::milliseconds m_delay{100ms};
+};
+
+TEST(EditorialJournalOrder, CallsOnOneKeyRunOneAfterTheOther)
+{
+    SlowKeychainStore keychain;
+    EditorialJournal journal(keychain);
+    const QString key = EditorialJournal::picksKey(kJournalTenant, kJournalActor);
+    const QList<EditorialMutation> first{journalMutation(QStringLiteral("first"))};
+    const QList<EditorialMutation> second{journalMutation(QStringLiteral("second")), journalMutation(QStringLiteral("third"))};
+
+    // Both started before either finishes; the read queues behind them.
+    QCoro::Task<void> a = journal.save(first, key);
+    QCoro::Task<void> b = journal.save(second, key);
+    QCoro::Task<QList<EditorialMutation>> read = journal.pending(key);
+    run(std::move(a));
+    run(std::move(b));
+    EXPECT_EQ(run(std::move(read)), second);
+    EXPECT_EQ(keychain.maxInFlight, 1);
+
+    // The last call wins also when it clears the item.
+    QCoro::Task<void> c = journal.save(first, key);
+    QCoro::Task<void> d = journal.save({}, key);
+    run(std::move(c));
+    run(std::move(d));
+    EXPECT_FALSE(keychain.m_items.item(EditorialJournal::service(), key));
+}
+
+TEST(EditorialJournalOrder, CallsOnOtherKeysDoNotWait)
+{
+    SlowKeychainStore keychain;
+    EditorialJournal journal(keychain);
+    QCoro::Task<void> a = journal.save({journalMutation(QStringLiteral("a"))}, EditorialJournal::key(kJournalTenant, kJournalActor));
+    QCoro::Task<void> b = journal.save({journalMutation(QStringLiteral("b"))}, EditorialJournal::picksKey(kJournalTenant, kJournalActor));
+    run(std::move(a));
+    run(std::move(b));
+    EXPECT_EQ(keychain.maxInFlight, 2);
+}
+
+// The same journal over the system keychain, under
+// tests/support/with-secret-service; skipped elsewhere.
+TEST(EditorialJournalSecretService, WritesReadsAndClearsRealItems)
+{
+    if (!qEnvironmentVariableIsSet("ORVO_TEST_SECRET_SERVICE"))
+        GTEST_SKIP() << "needs a Secret Service; run under tests/support/with-secret-service";
+    QtKeychainStore keychain;
+    EditorialJournal journal(keychain);
+    const QString key = EditorialJournal::key(QUuid::createUuid(), kJournalActor);
+
+    EXPECT_TRUE(run(journal.pending(key)).isEmpty());
+    const EditorialMutation mutation = journalMutation(QStringLiteral("add_entry"));
+    run(journal.write(mutation, key));
+    EXPECT_EQ(run(journal.pending(key)), QList<EditorialMutation>{mutation});
+    const EditorialMutation replaced = journalMutation(QStringLiteral("edit_entry"));
+    run(journal.write(replaced, key));
+    EXPECT_EQ(run(journal.pending(key)), QList<EditorialMutation>{replaced});
+    run(journal.save({}, key));
+    EXPECT_FALSE(run(journal.read(key)));
+    run(journal.save({}, key));
+}
+
+} // namespace
+} // namespace orvo
