@@ -1,0 +1,111 @@
+#include "localbackend/directory/DirectoryStandIn.h"
+
+#include "platform/json/CodePointOrder.h"
+#include "platform/json/UuidText.h"
+
+#include <QJsonValue>
+
+#include <algorithm>
+
+namespace orvo::localbackend {
+
+namespace directory_standin_detail {
+
+QString textOf(const QJsonObject &row, const char *key)
+{
+    return row.value(QLatin1String(key)).toString();
+}
+
+bool sameId(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace directory_standin_detail
+
+using namespace directory_standin_detail;
+
+DirectoryStandIn::DirectoryStandIn(QUuid tenant)
+    : m_tenant(tenant)
+{
+}
+
+QString DirectoryStandIn::cursorOf(const QString &scope, const QJsonObject &row)
+{
+    if (scope == QLatin1String("groups"))
+        return textOf(row, "group_id");
+    if (scope == QLatin1String("members")) {
+        const QString legacyId = textOf(row, "legacy_contact_id");
+        return legacyId.isEmpty() ? textOf(row, "member_id") : legacyId;
+    }
+    if (scope == QLatin1String("connections"))
+        return textOf(row, "connection_id");
+    if (scope == QLatin1String("memberships"))
+        return textOf(row, "group_id");
+    return textOf(row, "id"); // legacy, presence
+}
+
+QList<QJsonObject> DirectoryStandIn::scopeRows(const QString &scope, const QJsonObject &params) const
+{
+    const QString tenantText = uuidText(m_tenant);
+    auto ours = [&tenantText](const QJsonObject &row) { return sameId(textOf(row, "tenant_id"), tenantText); };
+    QList<QJsonObject> rows;
+    if (scope == QLatin1String("groups")) {
+        std::copy_if(groups.begin(), groups.end(), std::back_inserter(rows), ours);
+    } else if (scope == QLatin1String("connections")) {
+        std::copy_if(connections.begin(), connections.end(), std::back_inserter(rows), ours);
+    } else if (scope == QLatin1String("legacy")) {
+        for (const QJsonObject &row : legacy) {
+            if (ours(row) && !row.contains(QLatin1String("archived_at")))
+                rows.append(row);
+        }
+    } else if (scope == QLatin1String("presence")) {
+        std::copy_if(presence.begin(), presence.end(), std::back_inserter(rows), ours);
+    } else if (scope == QLatin1String("members")) {
+        const QString group = params.value(QLatin1String("p_group")).toString();
+        for (const QJsonObject &owner : groups) {
+            if (ours(owner) && textOf(owner, "group_id") == group)
+                rows = groupMembers.value(group);
+        }
+    } else if (scope == QLatin1String("memberships")) {
+        const QString contact = params.value(QLatin1String("p_contact")).toString();
+        const QString member = params.value(QLatin1String("p_member")).toString();
+        for (const QJsonObject &group : groups) {
+            if (!ours(group))
+                continue;
+            const QString groupId = textOf(group, "group_id");
+            for (const QJsonObject &entry : groupMembers.value(groupId)) {
+                const bool isContact = !contact.isEmpty() && sameId(textOf(entry, "legacy_contact_id"), contact);
+                const bool isMember = !member.isEmpty() && sameId(textOf(entry, "member_id"), member);
+                if (isContact || isMember) {
+                    rows.append(QJsonObject{{QStringLiteral("group_id"), groupId}});
+                    break;
+                }
+            }
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [&scope](const QJsonObject &a, const QJsonObject &b) {
+        return compareCodePoints(cursorOf(scope, a), cursorOf(scope, b)) < 0;
+    });
+    return rows;
+}
+
+QJsonObject *DirectoryStandIn::legacyContact(const QString &id)
+{
+    const QString tenantText = uuidText(m_tenant);
+    for (QJsonObject &row : legacy) {
+        if (sameId(textOf(row, "id"), id) && sameId(textOf(row, "tenant_id"), tenantText))
+            return &row;
+    }
+    return nullptr;
+}
+
+bool DirectoryStandIn::isOtherWorkspaces(const QString &legacyId) const
+{
+    const QString tenantText = uuidText(m_tenant);
+    return std::any_of(legacy.begin(), legacy.end(), [&](const QJsonObject &row) {
+        return sameId(textOf(row, "id"), legacyId) && !sameId(textOf(row, "tenant_id"), tenantText);
+    });
+}
+
+} // namespace orvo::localbackend
