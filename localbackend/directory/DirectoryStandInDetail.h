@@ -18,7 +18,8 @@ namespace orvo::localbackend::directory_procedures_detail {
 using Handler = std::function<RpcResult(DirectoryStandIn &, const RpcCall &)>;
 
 RpcResult refused(const QString &what);
-RpcResult rows(const QList<QJsonObject> &objects);
+// The objects as an array; "tenant_id" is dropped unless the record carries it.
+RpcResult rows(const QList<QJsonObject> &objects, bool keepTenant = false);
 RpcResult one(const QJsonObject &object);
 QString now();
 QString param(const RpcCall &call, const char *key);

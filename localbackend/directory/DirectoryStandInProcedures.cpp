@@ -23,11 +23,12 @@ RpcResult refused(const QString &what)
     return RpcResult::failure(RestFailure::withCode(QStringLiteral("42501"), QStringLiteral("permission denied for ") + what));
 }
 
-RpcResult rows(const QList<QJsonObject> &objects)
+RpcResult rows(const QList<QJsonObject> &objects, bool keepTenant)
 {
     QJsonArray array;
     for (QJsonObject object : objects) {
-        object.remove(QStringLiteral("tenant_id"));
+        if (!keepTenant)
+            object.remove(QStringLiteral("tenant_id"));
         array.append(object);
     }
     return RpcResult::value(array);
@@ -102,7 +103,8 @@ RpcResult page(DirectoryStandIn &directory, const RpcCall &call)
     for (; index < all.size() && pageRows.size() < directory.pageSize; ++index) {
         QJsonObject row = all[index];
         last = DirectoryStandIn::cursorOf(scope, row);
-        row.remove(QStringLiteral("tenant_id"));
+        if (scope != QLatin1String("legacy"))
+            row.remove(QStringLiteral("tenant_id"));
         if (scope == QLatin1String("memberships"))
             pageRows.append(row.value(QStringLiteral("group_id")));
         else
@@ -530,7 +532,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                          if (row.contains(QStringLiteral("archived_at")) == archived && matchesQuery(row, param(call, "p_query")))
                              out.append(row);
                      }
-                     return rows(out);
+                     return rows(out, true);
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_legacy_contacts_count"), {}, {},
                  [](DirectoryStandIn &dir, const RpcCall &) {
@@ -549,7 +551,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      if (dir.isOtherWorkspaces(id))
                          return refused(QStringLiteral("legacy contact"));
                      const QJsonObject *contact = dir.legacyContact(id);
-                     return contact ? rows({*contact}) : RpcResult::value(QJsonArray());
+                     return contact ? rows({*contact}, true) : RpcResult::value(QJsonArray());
                  });
     const QStringList createColumns = prefixed(editableColumns() + QStringList{QStringLiteral("source")});
     setProcedure(rest, d, QStringLiteral("orvo_tovel_create_legacy_contact"),

@@ -78,7 +78,8 @@ public:
     QCoro::Task<T> walk(std::optional<DirectoryAccess> access, DirectoryWalkBody<T> body,
                         CancelToken token = CancelToken()) const
     {
-        return directoryWalk<T>(pageFetch(token), std::move(access), std::move(body), std::move(token));
+        DirectoryPageFetch fetch = pageFetch(token);
+        return directoryWalk<T>(std::move(fetch), std::move(access), std::move(body), std::move(token));
     }
     template <typename Row>
     QCoro::Task<QList<Row>> walkScope(std::optional<DirectoryAccess> access, QString scope,
