@@ -21,6 +21,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installSignIn(backend);
     demo::installTenant(backend);
     demo::installShell(backend);
+    demo::installDirectory(backend, directoryContacts);
     backend.log(QStringLiteral("demo workspace loaded"));
 }
 

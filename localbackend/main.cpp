@@ -73,13 +73,22 @@ int main(int argc, char **argv)
     const QCommandLineOption stateDirOption(
         QStringLiteral("state-dir"), QStringLiteral("Folder for the CA file (default: a temporary folder removed at exit)."),
         QStringLiteral("DIR"));
-    parser.addOptions({demoOption, portOption, anonKeyOption, envFileOption, stateDirOption});
+    const QCommandLineOption demoContactsOption(
+        QStringLiteral("demo-contacts"), QStringLiteral("People in the demo Directory (default 300)."), QStringLiteral("N"),
+        QStringLiteral("300"));
+    parser.addOptions({demoOption, portOption, anonKeyOption, envFileOption, stateDirOption, demoContactsOption});
     parser.process(app);
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535) {
         printError(QStringLiteral("--port needs a number from 0 to 65535"));
+        return 2;
+    }
+    bool contactsOk = false;
+    const int demoContacts = parser.value(demoContactsOption).toInt(&contactsOk);
+    if (!contactsOk || demoContacts < 1 || demoContacts > 1000000) {
+        printError(QStringLiteral("--demo-contacts needs a number from 1 to 1000000"));
         return 2;
     }
     if (!installSignalHandlers()) {
@@ -109,8 +118,11 @@ int main(int argc, char **argv)
         printError(backend.errorString());
         return 1;
     }
-    if (parser.isSet(demoOption))
-        DemoWorkspace().install(backend);
+    if (parser.isSet(demoOption)) {
+        DemoWorkspace demo;
+        demo.directoryContacts = demoContacts;
+        demo.install(backend);
+    }
 
     print(QStringLiteral("base URL: ") + backend.baseUrl().toString());
     print(QStringLiteral("CA file: ") + backend.caFilePath());

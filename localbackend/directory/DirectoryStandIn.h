@@ -46,8 +46,6 @@ public:
     QHash<QString, QJsonArray> eventHistory;         // by member id
     QHash<QString, QJsonArray> requestHistory;       // by member id
     QHash<QString, QJsonObject> dietary;             // LegacyContactDietary rows by upper-case contact id
-    QString tenantName;
-    QString tenantLogo; // a URL or a path in the photo bucket; empty for none
 
     // --- the walk ---
     qint64 version = 1;
