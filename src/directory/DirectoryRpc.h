@@ -32,7 +32,7 @@ QCoro::Task<QByteArray> call(BackendHttp http, QString name, QJsonObject params,
 template <typename Row>
 QList<Row> allRows(const QByteArray &body)
 {
-    return JsonNode(parseJson(body), QString()).toList(&Row::fromJson);
+    return JsonNode(parseJson(body), QString()).toList([](const JsonReader &row) { return Row::fromJson(row); });
 }
 
 template <typename Row>

@@ -6,9 +6,40 @@
 
 namespace orvo {
 
-LivePresence LivePresence::fromJson(const JsonReader &object)
+namespace directory_walk {
+
+template <typename Reader>
+LivePresence decodePresence(const Reader &object)
 {
     return {object.string(u"id"), object.optionalString(u"city")};
+}
+
+template <typename Reader>
+DirectoryPageHeader decodeHeader(const Reader &object)
+{
+    DirectoryPageHeader header;
+    header.actor = object.uuid(u"actor");
+    header.tenant = object.uuid(u"tenant");
+    header.version = object.integer64(u"version");
+    header.next = object.optionalString(u"next");
+    header.complete = object.boolean(u"complete");
+    header.restart = object.boolean(u"restart");
+    return header;
+}
+
+// Directory pages run to about a megabyte; below this size QtCore JSON is as quick.
+qsizetype g_fastReaderThreshold = 16 * 1024;
+
+} // namespace directory_walk
+
+LivePresence LivePresence::fromJson(const JsonReader &object)
+{
+    return directory_walk::decodePresence(object);
+}
+
+LivePresence LivePresence::fromJson(const FastJsonReader &object)
+{
+    return directory_walk::decodePresence(object);
 }
 
 QJsonObject DirectoryPageParameters::toJson() const
@@ -29,14 +60,12 @@ QJsonObject DirectoryPageParameters::toJson() const
 
 DirectoryPageHeader DirectoryPageHeader::fromJson(const JsonReader &object)
 {
-    DirectoryPageHeader header;
-    header.actor = object.uuid(u"actor");
-    header.tenant = object.uuid(u"tenant");
-    header.version = object.integer64(u"version");
-    header.next = object.optionalString(u"next");
-    header.complete = object.boolean(u"complete");
-    header.restart = object.boolean(u"restart");
-    return header;
+    return directory_walk::decodeHeader(object);
+}
+
+DirectoryPageHeader DirectoryPageHeader::fromJson(const FastJsonReader &object)
+{
+    return directory_walk::decodeHeader(object);
 }
 
 DirectoryPageParameters DirectoryScopeRequest::parameters(std::optional<QString> after, qint64 version) const
@@ -58,6 +87,16 @@ namespace directory_walk {
 QJsonValue parsePageBody(const QByteArray &body)
 {
     return parseJson(body);
+}
+
+qsizetype fastReaderThreshold()
+{
+    return g_fastReaderThreshold;
+}
+
+void setFastReaderThreshold(qsizetype bytes)
+{
+    g_fastReaderThreshold = bytes;
 }
 
 bool answersFor(const DirectoryAccess &access, const DirectoryPageHeader &header)

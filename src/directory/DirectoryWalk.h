@@ -4,6 +4,7 @@
 #include "directory/DirectoryErrors.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/CancelledError.h"
+#include "platform/json/FastJsonReader.h"
 #include "platform/json/JsonReader.h"
 
 #include <QByteArray>
@@ -34,6 +35,7 @@ struct LivePresence
     QString id;                   // "id"
     std::optional<QString> city;  // "city"
     static LivePresence fromJson(const JsonReader &object);
+    static LivePresence fromJson(const FastJsonReader &object);
     bool operator==(const LivePresence &) const = default;
 };
 
@@ -59,6 +61,7 @@ struct DirectoryPageHeader
     bool complete = false;        // "complete"
     bool restart = false;         // "restart"
     static DirectoryPageHeader fromJson(const JsonReader &object);
+    static DirectoryPageHeader fromJson(const FastJsonReader &object);
 };
 
 template <typename Row>
@@ -72,9 +75,14 @@ namespace directory_walk {
 
 QJsonValue parsePageBody(const QByteArray &body);
 
+// Answers at least this large are read by the fast reader (the same rules
+// over simdjson); smaller ones by QtCore JSON. Adjustable for measuring.
+qsizetype fastReaderThreshold();
+void setFastReaderThreshold(qsizetype bytes);
+
 // Texts for the checkpoint and memberships scopes, records for the others.
-template <typename Row>
-Row decodeRow(const JsonNode &node)
+template <typename Row, typename Node>
+Row decodeRow(const Node &node)
 {
     if constexpr (std::is_same_v<Row, QString>)
         return node.toString();
@@ -82,15 +90,25 @@ Row decodeRow(const JsonNode &node)
         return Row::fromJson(node.toReader());
 }
 
+template <typename Row, typename Reader>
+DirectoryPage<Row> decodePageObject(const Reader &object)
+{
+    using Node = std::conditional_t<std::is_same_v<Reader, FastJsonReader>, FastJsonNode, JsonNode>;
+    DirectoryPage<Row> page;
+    page.header = DirectoryPageHeader::fromJson(object);
+    page.rows = object.list(u"rows", [](const Node &node) { return decodeRow<Row>(node); });
+    return page;
+}
+
 // Decodes a page answer strictly: one bad row or key fails the page.
 template <typename Row>
 DirectoryPage<Row> decodePage(const QByteArray &body)
 {
-    const JsonReader object = JsonReader::fromValue(parsePageBody(body));
-    DirectoryPage<Row> page;
-    page.header = DirectoryPageHeader::fromJson(object);
-    page.rows = object.list(u"rows", &decodeRow<Row>);
-    return page;
+    if (body.size() >= fastReaderThreshold()) {
+        const FastJsonDocument document(body);
+        return decodePageObject<Row>(document.root().toReader());
+    }
+    return decodePageObject<Row>(JsonReader::fromValue(parsePageBody(body)));
 }
 
 // True when the page answered for the access's operator and workspace.

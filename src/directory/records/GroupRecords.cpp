@@ -1,12 +1,16 @@
 #include "directory/records/GroupRecords.h"
 
 #include "directory/records/RecordCoding.h"
+#include "platform/json/FastJsonReader.h"
 
 namespace orvo {
 
 using record_coding::putOptional;
 
-GroupRow GroupRow::fromJson(const JsonReader &object)
+namespace group_records_detail {
+
+template <typename Reader>
+GroupRow decodeGroupRow(const Reader &object)
 {
     GroupRow row;
     row.groupId = object.string(u"group_id");
@@ -16,6 +20,34 @@ GroupRow GroupRow::fromJson(const JsonReader &object)
     row.updatedAt = object.string(u"updated_at");
     row.createdAt = object.string(u"created_at");
     return row;
+}
+
+template <typename Reader>
+GroupMemberRow decodeGroupMemberRow(const Reader &object)
+{
+    GroupMemberRow row;
+    row.memberId = object.optionalString(u"member_id");
+    row.legacyContactId = object.optionalString(u"legacy_contact_id");
+    row.displayName = object.string(u"display_name");
+    row.primaryCity = object.optionalString(u"primary_city");
+    row.avatarUrl = object.optionalString(u"avatar_url");
+    row.relationshipStatus = object.optionalString(u"relationship_status");
+    row.memberType = object.optionalString(u"member_type");
+    row.notes = object.optionalString(u"notes");
+    row.addedAt = object.string(u"added_at");
+    return row;
+}
+
+} // namespace group_records_detail
+
+GroupRow GroupRow::fromJson(const JsonReader &object)
+{
+    return group_records_detail::decodeGroupRow(object);
+}
+
+GroupRow GroupRow::fromJson(const FastJsonReader &object)
+{
+    return group_records_detail::decodeGroupRow(object);
 }
 
 QJsonObject GroupRow::toJson() const
@@ -36,17 +68,12 @@ size_t qHash(const GroupRow &row, size_t seed)
 
 GroupMemberRow GroupMemberRow::fromJson(const JsonReader &object)
 {
-    GroupMemberRow row;
-    row.memberId = object.optionalString(u"member_id");
-    row.legacyContactId = object.optionalString(u"legacy_contact_id");
-    row.displayName = object.string(u"display_name");
-    row.primaryCity = object.optionalString(u"primary_city");
-    row.avatarUrl = object.optionalString(u"avatar_url");
-    row.relationshipStatus = object.optionalString(u"relationship_status");
-    row.memberType = object.optionalString(u"member_type");
-    row.notes = object.optionalString(u"notes");
-    row.addedAt = object.string(u"added_at");
-    return row;
+    return group_records_detail::decodeGroupMemberRow(object);
+}
+
+GroupMemberRow GroupMemberRow::fromJson(const FastJsonReader &object)
+{
+    return group_records_detail::decodeGroupMemberRow(object);
 }
 
 QJsonObject GroupMemberRow::toJson() const

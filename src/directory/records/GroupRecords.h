@@ -8,6 +8,7 @@
 
 namespace orvo {
 
+class FastJsonReader;
 class JsonReader;
 
 // A contact group of the workspace; rows of the walk's "groups" scope.
@@ -21,6 +22,7 @@ struct GroupRow
     QString createdAt;                   // "created_at"
 
     static GroupRow fromJson(const JsonReader &object);
+    static GroupRow fromJson(const FastJsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const GroupRow &) const = default;
 };
@@ -40,6 +42,7 @@ struct GroupMemberRow
     QString addedAt;                            // "added_at"
 
     static GroupMemberRow fromJson(const JsonReader &object);
+    static GroupMemberRow fromJson(const FastJsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const GroupMemberRow &) const = default;
     // The legacy contact id, else the member id, else a new random UUID text

@@ -1,6 +1,7 @@
 #include "directory/records/LegacyContact.h"
 
 #include "directory/records/RecordCoding.h"
+#include "platform/json/FastJsonReader.h"
 
 #include <array>
 #include <utility>
@@ -96,8 +97,8 @@ constexpr std::array<std::pair<const char *, FieldText>, 33> kEditableColumns{{
     {"publicist_phone", &LegacyContactFields::publicistPhone},
 }};
 
-template <typename Table>
-void readTexts(const JsonReader &object, LegacyContact &contact, const Table &table)
+template <typename Reader, typename Table>
+void readTexts(const Reader &object, LegacyContact &contact, const Table &table)
 {
     for (const auto &[key, member] : table)
         contact.*member = object.optionalString(QStringView(key));
@@ -110,11 +111,9 @@ void writeTexts(QJsonObject &object, const LegacyContact &contact, const Table &
         putOptional(object, QString::fromUtf16(key), contact.*member);
 }
 
-} // namespace legacy_contact_detail
-
-LegacyContact LegacyContact::fromJson(const JsonReader &object)
+template <typename Reader>
+LegacyContact decode(const Reader &object)
 {
-    using namespace legacy_contact_detail;
     LegacyContact contact;
     contact.id = object.uuid(u"id");
     contact.tenantId = object.uuid(u"tenant_id");
@@ -129,6 +128,18 @@ LegacyContact LegacyContact::fromJson(const JsonReader &object)
     contact.createdBy = object.optionalUuid(u"created_by");
     readTexts(object, contact, kTrailingTexts);
     return contact;
+}
+
+} // namespace legacy_contact_detail
+
+LegacyContact LegacyContact::fromJson(const JsonReader &object)
+{
+    return legacy_contact_detail::decode(object);
+}
+
+LegacyContact LegacyContact::fromJson(const FastJsonReader &object)
+{
+    return legacy_contact_detail::decode(object);
 }
 
 QJsonObject LegacyContact::toJson() const

@@ -9,6 +9,7 @@
 
 namespace orvo {
 
+class FastJsonReader;
 class JsonReader;
 
 // A person the workspace keeps on its own, outside the member network. Times
@@ -67,6 +68,7 @@ struct LegacyContact
     std::optional<QString> publicistPhone;          // "publicist_phone"
 
     static LegacyContact fromJson(const JsonReader &object);
+    static LegacyContact fromJson(const FastJsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const LegacyContact &) const = default;
 };

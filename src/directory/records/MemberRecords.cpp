@@ -2,6 +2,7 @@
 
 #include "directory/records/RecordCoding.h"
 #include "platform/json/DayDate.h"
+#include "platform/json/FastJsonReader.h"
 #include "platform/json/IsoDateTime.h"
 
 #include <QLocale>
@@ -10,7 +11,10 @@ namespace orvo {
 
 using record_coding::putOptional;
 
-DirectoryMember DirectoryMember::fromJson(const JsonReader &object)
+namespace member_records_detail {
+
+template <typename Reader>
+DirectoryMember decodeDirectoryMember(const Reader &object)
 {
     DirectoryMember member;
     member.connectionId = object.string(u"connection_id");
@@ -30,6 +34,18 @@ DirectoryMember DirectoryMember::fromJson(const JsonReader &object)
     member.roleTitle = object.optionalString(u"role_title");
     member.approvalStatus = object.optionalString(u"approval_status");
     return member;
+}
+
+} // namespace member_records_detail
+
+DirectoryMember DirectoryMember::fromJson(const JsonReader &object)
+{
+    return member_records_detail::decodeDirectoryMember(object);
+}
+
+DirectoryMember DirectoryMember::fromJson(const FastJsonReader &object)
+{
+    return member_records_detail::decodeDirectoryMember(object);
 }
 
 QJsonObject DirectoryMember::toJson() const

@@ -10,6 +10,7 @@
 
 namespace orvo {
 
+class FastJsonReader;
 class JsonReader;
 
 // A member the workspace is connected with: one row of the Directory's
@@ -34,6 +35,7 @@ struct DirectoryMember
     std::optional<QString> approvalStatus;      // "approval_status"
 
     static DirectoryMember fromJson(const JsonReader &object);
+    static DirectoryMember fromJson(const FastJsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const DirectoryMember &) const = default;
 };
