@@ -11,12 +11,12 @@ namespace orvo::localbackend {
 
 namespace directory_standin_detail {
 
-QString textOf(const QJsonObject &row, const char *key)
+QString rowText(const QJsonObject &row, const char *key)
 {
     return row.value(QLatin1String(key)).toString();
 }
 
-bool sameId(const QString &a, const QString &b)
+bool sameRowId(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -33,22 +33,22 @@ DirectoryStandIn::DirectoryStandIn(QUuid tenant)
 QString DirectoryStandIn::cursorOf(const QString &scope, const QJsonObject &row)
 {
     if (scope == QLatin1String("groups"))
-        return textOf(row, "group_id");
+        return rowText(row, "group_id");
     if (scope == QLatin1String("members")) {
-        const QString legacyId = textOf(row, "legacy_contact_id");
-        return legacyId.isEmpty() ? textOf(row, "member_id") : legacyId;
+        const QString legacyId = rowText(row, "legacy_contact_id");
+        return legacyId.isEmpty() ? rowText(row, "member_id") : legacyId;
     }
     if (scope == QLatin1String("connections"))
-        return textOf(row, "connection_id");
+        return rowText(row, "connection_id");
     if (scope == QLatin1String("memberships"))
-        return textOf(row, "group_id");
-    return textOf(row, "id"); // legacy, presence
+        return rowText(row, "group_id");
+    return rowText(row, "id"); // legacy, presence
 }
 
 QList<QJsonObject> DirectoryStandIn::scopeRows(const QString &scope, const QJsonObject &params) const
 {
     const QString tenantText = uuidText(m_tenant);
-    auto ours = [&tenantText](const QJsonObject &row) { return sameId(textOf(row, "tenant_id"), tenantText); };
+    auto ours = [&tenantText](const QJsonObject &row) { return sameRowId(rowText(row, "tenant_id"), tenantText); };
     QList<QJsonObject> rows;
     if (scope == QLatin1String("groups")) {
         std::copy_if(groups.begin(), groups.end(), std::back_inserter(rows), ours);
@@ -64,7 +64,7 @@ QList<QJsonObject> DirectoryStandIn::scopeRows(const QString &scope, const QJson
     } else if (scope == QLatin1String("members")) {
         const QString group = params.value(QLatin1String("p_group")).toString();
         for (const QJsonObject &owner : groups) {
-            if (ours(owner) && textOf(owner, "group_id") == group)
+            if (ours(owner) && rowText(owner, "group_id") == group)
                 rows = groupMembers.value(group);
         }
     } else if (scope == QLatin1String("memberships")) {
@@ -73,10 +73,10 @@ QList<QJsonObject> DirectoryStandIn::scopeRows(const QString &scope, const QJson
         for (const QJsonObject &group : groups) {
             if (!ours(group))
                 continue;
-            const QString groupId = textOf(group, "group_id");
+            const QString groupId = rowText(group, "group_id");
             for (const QJsonObject &entry : groupMembers.value(groupId)) {
-                const bool isContact = !contact.isEmpty() && sameId(textOf(entry, "legacy_contact_id"), contact);
-                const bool isMember = !member.isEmpty() && sameId(textOf(entry, "member_id"), member);
+                const bool isContact = !contact.isEmpty() && sameRowId(rowText(entry, "legacy_contact_id"), contact);
+                const bool isMember = !member.isEmpty() && sameRowId(rowText(entry, "member_id"), member);
                 if (isContact || isMember) {
                     rows.append(QJsonObject{{QStringLiteral("group_id"), groupId}});
                     break;
@@ -94,7 +94,7 @@ QJsonObject *DirectoryStandIn::legacyContact(const QString &id)
 {
     const QString tenantText = uuidText(m_tenant);
     for (QJsonObject &row : legacy) {
-        if (sameId(textOf(row, "id"), id) && sameId(textOf(row, "tenant_id"), tenantText))
+        if (sameRowId(rowText(row, "id"), id) && sameRowId(rowText(row, "tenant_id"), tenantText))
             return &row;
     }
     return nullptr;
@@ -104,7 +104,7 @@ bool DirectoryStandIn::isOtherWorkspaces(const QString &legacyId) const
 {
     const QString tenantText = uuidText(m_tenant);
     return std::any_of(legacy.begin(), legacy.end(), [&](const QJsonObject &row) {
-        return sameId(textOf(row, "id"), legacyId) && !sameId(textOf(row, "tenant_id"), tenantText);
+        return sameRowId(rowText(row, "id"), legacyId) && !sameRowId(rowText(row, "tenant_id"), tenantText);
     });
 }
 

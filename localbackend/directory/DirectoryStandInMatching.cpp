@@ -227,12 +227,12 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
 
 void DirectoryStandIn::install(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory)
 {
-    using namespace directory_procedures_detail;
+    namespace detail = directory_procedures_detail;
     if (auto *rest = backend.service<RestService>()) {
-        installWalkAndMembers(*rest, directory);
-        installGroupsAndInvites(*rest, directory);
-        installLegacyContacts(*rest, directory);
-        installMatching(*rest, directory);
+        detail::installWalkAndMembers(*rest, directory);
+        detail::installGroupsAndInvites(*rest, directory);
+        detail::installLegacyContacts(*rest, directory);
+        detail::installMatching(*rest, directory);
     }
     if (auto *storage = backend.service<StorageService>())
         storage->createBucket(QStringLiteral("orvo-tenant-logos"));
@@ -244,9 +244,9 @@ void DirectoryStandIn::install(LocalBackend &backend, const std::shared_ptr<Dire
             const QString inviteId = payload.value(QStringLiteral("invite_id")).toString();
             for (QJsonObject &invite : directory->invites) {
                 if (invite.value(QStringLiteral("invite_id")).toString() == inviteId
-                    && sameText(invite.value(QStringLiteral("tenant_id")).toString(), uuidText(directory->tenant()))) {
+                    && detail::sameText(invite.value(QStringLiteral("tenant_id")).toString(), uuidText(directory->tenant()))) {
                     invite.insert(QStringLiteral("delivery_status"), QStringLiteral("sent"));
-                    invite.insert(QStringLiteral("delivered_at"), now());
+                    invite.insert(QStringLiteral("delivered_at"), detail::now());
                     return HttpResponse::json(200, QJsonObject{{QStringLiteral("sent"), true}});
                 }
             }

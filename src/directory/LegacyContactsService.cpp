@@ -33,7 +33,7 @@ QJsonObject contactParams(const QUuid &contactId)
 }
 
 template <typename R>
-QCoro::Task<R> callAndUnwrap(BackendHttp http, QString procedure, QJsonObject params, CancelToken token,
+QCoro::Task<R> legacyCallAndUnwrap(BackendHttp http, QString procedure, QJsonObject params, CancelToken token,
                              R (*unwrap)(const QByteArray &))
 {
     QCoro::Task<QByteArray> pending = directory_rpc::call(std::move(http), std::move(procedure), std::move(params),
@@ -42,7 +42,7 @@ QCoro::Task<R> callAndUnwrap(BackendHttp http, QString procedure, QJsonObject pa
     co_return unwrap(body);
 }
 
-QCoro::Task<void> callExpectingTrue(BackendHttp http, QString procedure, QJsonObject params, CancelToken token)
+QCoro::Task<void> legacyCallExpectingTrue(BackendHttp http, QString procedure, QJsonObject params, CancelToken token)
 {
     QCoro::Task<QByteArray> pending = directory_rpc::call(http, procedure, std::move(params), std::move(token));
     const QByteArray body = co_await std::move(pending);
@@ -175,7 +175,7 @@ QCoro::Task<void> removePhoto(BackendHttp http, QUuid contactId, std::optional<Q
             // The reference is cleared all the same; a stray object is harmless.
         }
     }
-    QCoro::Task<void> clearing = callExpectingTrue(http, procedureName(LegacyContactsService::kSetAvatarProcedure),
+    QCoro::Task<void> clearing = legacyCallExpectingTrue(http, procedureName(LegacyContactsService::kSetAvatarProcedure),
                                                    contactParams(contactId), token);
     co_await std::move(clearing);
 }
@@ -225,7 +225,7 @@ QCoro::Task<QList<OpportunityResult>> LegacyContactsService::detectOpportunities
     if (emails.isEmpty())
         return noRequest<OpportunityResult>();
     const QJsonObject params{{QStringLiteral("p_emails"), QJsonArray::fromStringList(emails)}};
-    return callAndUnwrap(client(), procedureName(kDetectOpportunitiesProcedure), params, std::move(token),
+    return legacyCallAndUnwrap(client(), procedureName(kDetectOpportunitiesProcedure), params, std::move(token),
                          &directory_rpc::allRows<OpportunityResult>);
 }
 
@@ -235,52 +235,52 @@ QCoro::Task<QList<ImportDuplicateResult>> LegacyContactsService::checkImportDupl
     if (emails.isEmpty())
         return noRequest<ImportDuplicateResult>();
     const QJsonObject params{{QStringLiteral("p_emails"), QJsonArray::fromStringList(emails)}};
-    return callAndUnwrap(client(), procedureName(kCheckImportDuplicatesProcedure), params, std::move(token),
+    return legacyCallAndUnwrap(client(), procedureName(kCheckImportDuplicatesProcedure), params, std::move(token),
                          &directory_rpc::allRows<ImportDuplicateResult>);
 }
 
 QCoro::Task<std::optional<LegacyContact>> LegacyContactsService::getLegacyContact(QUuid contactId,
                                                                                   CancelToken token) const
 {
-    return callAndUnwrap(client(), procedureName(kGetProcedure), contactParams(contactId), std::move(token),
+    return legacyCallAndUnwrap(client(), procedureName(kGetProcedure), contactParams(contactId), std::move(token),
                          &directory_rpc::firstRowOptional<LegacyContact>);
 }
 
 QCoro::Task<LegacyContactCreateResult> LegacyContactsService::createLegacyContact(LegacyCreateParams params,
                                                                                   CancelToken token) const
 {
-    return callAndUnwrap(client(), procedureName(kCreateProcedure), params.toJson(), std::move(token), &createdRow);
+    return legacyCallAndUnwrap(client(), procedureName(kCreateProcedure), params.toJson(), std::move(token), &createdRow);
 }
 
 QCoro::Task<void> LegacyContactsService::updateLegacyContact(LegacyUpdateParams params, CancelToken token) const
 {
-    return callExpectingTrue(client(), procedureName(kUpdateProcedure), params.toJson(), std::move(token));
+    return legacyCallExpectingTrue(client(), procedureName(kUpdateProcedure), params.toJson(), std::move(token));
 }
 
 QCoro::Task<void> LegacyContactsService::archiveLegacyContact(QUuid contactId, bool archive, CancelToken token) const
 {
     QJsonObject params = contactParams(contactId);
     params.insert(QStringLiteral("p_archive"), archive);
-    return callExpectingTrue(client(), procedureName(kArchiveProcedure), params, std::move(token));
+    return legacyCallExpectingTrue(client(), procedureName(kArchiveProcedure), params, std::move(token));
 }
 
 QCoro::Task<void> LegacyContactsService::deleteLegacyContact(QUuid contactId, CancelToken token) const
 {
-    return callExpectingTrue(client(), procedureName(kDeleteProcedure), contactParams(contactId), std::move(token));
+    return legacyCallExpectingTrue(client(), procedureName(kDeleteProcedure), contactParams(contactId), std::move(token));
 }
 
 QCoro::Task<QList<LegacyContactDuplicate>> LegacyContactsService::checkLegacyContactDuplicate(QString email,
                                                                                              CancelToken token) const
 {
     const QJsonObject params{{QStringLiteral("p_email"), email}};
-    return callAndUnwrap(client(), procedureName(kCheckDuplicateProcedure), params, std::move(token),
+    return legacyCallAndUnwrap(client(), procedureName(kCheckDuplicateProcedure), params, std::move(token),
                          &directory_rpc::allRows<LegacyContactDuplicate>);
 }
 
 QCoro::Task<SovereignEmailCheck> LegacyContactsService::checkSovereignEmail(QString email, CancelToken token) const
 {
     const QJsonObject params{{QStringLiteral("p_email"), email}};
-    return callAndUnwrap(client(), procedureName(kCheckSovereignEmailProcedure), params, std::move(token),
+    return legacyCallAndUnwrap(client(), procedureName(kCheckSovereignEmailProcedure), params, std::move(token),
                          &sovereignCheck);
 }
 
@@ -288,18 +288,18 @@ QCoro::Task<void> LegacyContactsService::linkLegacyToMember(QUuid contactId, QUu
 {
     QJsonObject params = contactParams(contactId);
     params.insert(QStringLiteral("p_member_id"), uuidText(memberId));
-    return callExpectingTrue(client(), procedureName(kLinkProcedure), params, std::move(token));
+    return legacyCallExpectingTrue(client(), procedureName(kLinkProcedure), params, std::move(token));
 }
 
 QCoro::Task<void> LegacyContactsService::unlinkLegacyFromMember(QUuid contactId, CancelToken token) const
 {
-    return callExpectingTrue(client(), procedureName(kUnlinkProcedure), contactParams(contactId), std::move(token));
+    return legacyCallExpectingTrue(client(), procedureName(kUnlinkProcedure), contactParams(contactId), std::move(token));
 }
 
 QCoro::Task<QList<MemberMatch>> LegacyContactsService::findMemberMatches(QString email, CancelToken token) const
 {
     const QJsonObject params{{QStringLiteral("p_email"), email}};
-    return callAndUnwrap(client(), procedureName(kFindMemberMatchesProcedure), params, std::move(token),
+    return legacyCallAndUnwrap(client(), procedureName(kFindMemberMatchesProcedure), params, std::move(token),
                          &directory_rpc::allRows<MemberMatch>);
 }
 
@@ -307,14 +307,14 @@ QCoro::Task<std::optional<LegacyForMember>> LegacyContactsService::getLegacyForM
                                                                                       CancelToken token) const
 {
     const QJsonObject params{{QStringLiteral("p_member_id"), uuidText(memberId)}};
-    return callAndUnwrap(client(), procedureName(kLegacyForMemberProcedure), params, std::move(token),
+    return legacyCallAndUnwrap(client(), procedureName(kLegacyForMemberProcedure), params, std::move(token),
                          &directory_rpc::firstRowOptional<LegacyForMember>);
 }
 
 QCoro::Task<LegacyContactCreateResult> LegacyContactsService::enrichMember(EnrichMemberParams params,
                                                                            CancelToken token) const
 {
-    return callAndUnwrap(client(), procedureName(kEnrichMemberProcedure), params.toJson(), std::move(token),
+    return legacyCallAndUnwrap(client(), procedureName(kEnrichMemberProcedure), params.toJson(), std::move(token),
                          &createdRow);
 }
 
@@ -328,7 +328,7 @@ QCoro::Task<BulkCreateResult> LegacyContactsService::bulkCreateLegacyContacts(QL
     QJsonObject params{{QStringLiteral("p_rows"), encoded}};
     if (filename)
         params.insert(QStringLiteral("p_filename"), *filename);
-    return callAndUnwrap(client(), procedureName(kBulkCreateProcedure), params, std::move(token), &bulkResult);
+    return legacyCallAndUnwrap(client(), procedureName(kBulkCreateProcedure), params, std::move(token), &bulkResult);
 }
 
 QCoro::Task<QList<LegacyContact>> LegacyContactsService::listLegacyContacts(std::optional<QString> query,
@@ -340,14 +340,14 @@ QCoro::Task<QList<LegacyContact>> LegacyContactsService::listLegacyContacts(std:
         params.query = query;
     params.archived = archived;
     params.limit = std::min<qint64>(limit, 500);
-    return callAndUnwrap(client(), procedureName(kListProcedure), params.toJson(), std::move(token),
+    return legacyCallAndUnwrap(client(), procedureName(kListProcedure), params.toJson(), std::move(token),
                          &directory_rpc::allRows<LegacyContact>);
 }
 
 QCoro::Task<LegacyContactDietary> LegacyContactsService::readLegacyContactDietary(QUuid contactId,
                                                                                   CancelToken token) const
 {
-    return callAndUnwrap(client(), procedureName(kReadDietaryProcedure), contactParams(contactId), std::move(token),
+    return legacyCallAndUnwrap(client(), procedureName(kReadDietaryProcedure), contactParams(contactId), std::move(token),
                          &wellFormedDietary);
 }
 
@@ -362,7 +362,7 @@ QCoro::Task<QList<LegacyContactDietaryStamp>> LegacyContactsService::saveLegacyC
         params.insert(QStringLiteral("p_note"), *note);
     if (expectedUpdatedAt)
         params.insert(QStringLiteral("p_expected_updated_at"), *expectedUpdatedAt);
-    return callAndUnwrap(client(), procedureName(kSaveDietaryProcedure), params, std::move(token),
+    return legacyCallAndUnwrap(client(), procedureName(kSaveDietaryProcedure), params, std::move(token),
                          &directory_rpc::allRows<LegacyContactDietaryStamp>);
 }
 

@@ -8,7 +8,7 @@
 namespace orvo::test {
 namespace {
 
-QString procedure(const char *name)
+QString legacyProcedure(const char *name)
 {
     return QString::fromLatin1(name);
 }
@@ -33,11 +33,11 @@ protected:
 
     QJsonObject lastCall(const char *name) const
     {
-        const QList<QJsonObject> calls = standIn.callsOf(procedure(name));
+        const QList<QJsonObject> calls = standIn.callsOf(legacyProcedure(name));
         return calls.isEmpty() ? QJsonObject() : calls.last();
     }
 
-    QString bucket() const { return procedure(LegacyContactsService::kPhotoBucket); }
+    QString bucket() const { return legacyProcedure(LegacyContactsService::kPhotoBucket); }
     QString ownPhotoPath() const
     {
         return QStringLiteral("tenants/") + kDirectoryTenant.toString(QUuid::WithoutBraces) + QStringLiteral("/contacts/")
@@ -80,8 +80,8 @@ TEST_F(LegacyContactsServiceTest, CreateAndEnrichFailOnAnEmptyAnswer)
     EXPECT_EQ(created.outDisplayName, QStringLiteral("Dee"));
     EXPECT_TRUE(run(legacy().getLegacyContact(created.outId)).has_value());
 
-    standIn.answer(procedure(LegacyContactsService::kCreateProcedure), QJsonArray());
-    standIn.answer(procedure(LegacyContactsService::kEnrichMemberProcedure), QJsonArray());
+    standIn.answer(legacyProcedure(LegacyContactsService::kCreateProcedure), QJsonArray());
+    standIn.answer(legacyProcedure(LegacyContactsService::kEnrichMemberProcedure), QJsonArray());
     const std::optional<LegacyContactError> createFailed = runExpecting<LegacyContactError>(legacy().createLegacyContact(params));
     ASSERT_TRUE(createFailed.has_value());
     EXPECT_EQ(createFailed->description(), QStringLiteral("Failed to create legacy contact."));
@@ -103,7 +103,7 @@ TEST_F(LegacyContactsServiceTest, BooleanWritesFailWhenTheBackendAnswersFalse)
     EXPECT_EQ(lastCall(LegacyContactsService::kArchiveProcedure).value(QStringLiteral("p_archive")), QJsonValue(false));
     // Linking to somebody who is not a connection is answered false.
     EXPECT_TRUE(runExpecting<DirectoryWriteRefusedError>(legacy().linkLegacyToMember(kContact, QUuid::createUuid())));
-    standIn.answer(procedure(LegacyContactsService::kDeleteProcedure), false);
+    standIn.answer(legacyProcedure(LegacyContactsService::kDeleteProcedure), false);
     EXPECT_TRUE(runExpecting<DirectoryWriteRefusedError>(legacy().deleteLegacyContact(kContact)));
 }
 
@@ -138,12 +138,12 @@ TEST_F(LegacyContactsServiceTest, DietaryReadNeedsAWellFormedFirstRow)
     EXPECT_TRUE(blank.isWellFormed());
     QJsonObject bad = LegacyContactDietary::notProvided().toJson();
     bad.insert(QStringLiteral("out_source"), QStringLiteral("Member"));
-    standIn.answer(procedure(LegacyContactsService::kReadDietaryProcedure),
+    standIn.answer(legacyProcedure(LegacyContactsService::kReadDietaryProcedure),
                    QJsonArray{bad, LegacyContactDietary::notProvided().toJson()});
     const std::optional<LegacyContactError> error = runExpecting<LegacyContactError>(legacy().readLegacyContactDietary(kContact));
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->description(), QStringLiteral("Legacy contact not found."));
-    standIn.answer(procedure(LegacyContactsService::kReadDietaryProcedure), QJsonArray());
+    standIn.answer(legacyProcedure(LegacyContactsService::kReadDietaryProcedure), QJsonArray());
     EXPECT_TRUE(runExpecting<LegacyContactError>(legacy().readLegacyContactDietary(kContact)));
 }
 
@@ -179,7 +179,7 @@ TEST_F(LegacyContactsServiceTest, PhotoUploadTakesTheTenantAndTypeFromItself)
     EXPECT_TRUE(runExpecting<ContactPhotoTypeError>(legacy().uploadAvatar(kContact, QByteArray("<svg/>"))));
     EXPECT_TRUE(standIn.requests().isEmpty());
 
-    standIn.answer(procedure(LegacyContactsService::kSetAvatarProcedure), false);
+    standIn.answer(legacyProcedure(LegacyContactsService::kSetAvatarProcedure), false);
     EXPECT_TRUE(runExpecting<DirectoryWriteRefusedError>(legacy().uploadAvatar(kContact, pngBytes())));
     EXPECT_TRUE(capture.lines().last().endsWith(QStringLiteral("Avatar URL set in DB: false")));
 }
@@ -202,7 +202,7 @@ TEST_F(LegacyContactsServiceTest, PhotoRemovalDeletesOnlyThisContactsOwnPhoto)
     standIn.clearRequests();
     run(legacy().removeAvatar(kContact, std::nullopt));
     EXPECT_TRUE(standIn.requestsUnder(QStringLiteral("/storage/v1")).isEmpty());
-    EXPECT_EQ(standIn.rpcRequests(procedure(LegacyContactsService::kSetAvatarProcedure)).size(), 1);
+    EXPECT_EQ(standIn.rpcRequests(legacyProcedure(LegacyContactsService::kSetAvatarProcedure)).size(), 1);
 }
 
 TEST_F(LegacyContactsServiceTest, AFailedPhotoDeletionStillClearsTheReference)

@@ -31,19 +31,19 @@ simdjson::dom::element unwrap(const Element &handle)
     return element;
 }
 
-QString elementPath(const QString &arrayPath, qsizetype index)
+QString fastElementPath(const QString &arrayPath, qsizetype index)
 {
     return arrayPath + u'[' + QString::number(index) + u']';
 }
 
-QString joinPath(const QString &base, QStringView key)
+QString fastJoinPath(const QString &base, QStringView key)
 {
     if (base.isEmpty())
         return key.toString();
     return base + u'.' + key.toString();
 }
 
-QString describe(simdjson::dom::element_type type)
+QString describeElement(simdjson::dom::element_type type)
 {
     using simdjson::dom::element_type;
     switch (type) {
@@ -146,7 +146,7 @@ namespace fast_json_detail {
 
 [[noreturn]] void failType(const FastJsonNode &node, simdjson::dom::element_type actual, const char *expected)
 {
-    node.fail(QStringLiteral("expected %1, got %2").arg(QLatin1String(expected), describe(actual)));
+    node.fail(QStringLiteral("expected %1, got %2").arg(QLatin1String(expected), describeElement(actual)));
 }
 
 simdjson::dom::element expectType(const FastJsonNode &node, const Element &handle, bool missing,
@@ -226,7 +226,7 @@ void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)
     const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::ARRAY, "an array");
     qsizetype index = 0;
     for (const simdjson::dom::element item : element.get_array().value_unsafe())
-        visit(FastJsonNode(wrap(item), false, elementPath(m_path, index++)));
+        visit(FastJsonNode(wrap(item), false, fastElementPath(m_path, index++)));
 }
 
 FastJsonReader::FastJsonReader(const FastJsonNode &object)
@@ -261,7 +261,7 @@ FastJsonNode FastJsonReader::nodeFor(QStringView key, const Entry *entry) const
 
 QString FastJsonReader::keyPath(QStringView key) const
 {
-    return joinPath(m_path, key);
+    return fastJoinPath(m_path, key);
 }
 
 bool FastJsonReader::hasValue(QStringView key) const

@@ -27,7 +27,7 @@ struct Element
 {
     alignas(8) unsigned char bytes[16] = {};
 };
-QString elementPath(const QString &arrayPath, qsizetype index);
+QString fastElementPath(const QString &arrayPath, qsizetype index);
 } // namespace fast_json_detail
 
 // The fast path of the strict reader for large answers: the same rules and
