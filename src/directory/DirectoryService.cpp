@@ -146,10 +146,12 @@ QCoro::Task<void> sendInviteMail(BackendHttp http, DirectoryService::SessionUser
         payload.insert(QStringLiteral("tenant_name"), *tenantName);
     if (logo)
         payload.insert(QStringLiteral("tenant_logo_url"), *logo);
+    const QString function = name(DirectoryService::kInviteMailFunction);
+    if (!directory_rpc::isSafeName(function))
+        throw UnsafeNameError();
     const FunctionsClient functions(http);
     const FunctionInvocation invocation = FunctionInvocation::json(payload);
-    QCoro::Task<FunctionResponse> mail =
-        functions.invoke(name(DirectoryService::kInviteMailFunction), invocation, token);
+    QCoro::Task<FunctionResponse> mail = functions.invoke(function, invocation, token);
     co_await std::move(mail);
 }
 

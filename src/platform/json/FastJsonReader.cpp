@@ -225,7 +225,8 @@ void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)
 {
     const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::ARRAY, "an array");
     qsizetype index = 0;
-    for (const simdjson::dom::element item : element.get_array().value_unsafe())
+    const simdjson::dom::array items = element.get_array().value_unsafe(); // a copy: the result is a temporary
+    for (const simdjson::dom::element item : items)
         visit(FastJsonNode(wrap(item), false, fastElementPath(m_path, index++)));
 }
 
