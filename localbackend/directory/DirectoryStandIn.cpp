@@ -90,6 +90,25 @@ QList<QJsonObject> DirectoryStandIn::scopeRows(const QString &scope, const QJson
     return rows;
 }
 
+const DirectoryStandIn::ScopeSnapshot &DirectoryStandIn::snapshot(const QString &scope, const QJsonObject &params,
+                                                                  bool firstPage)
+{
+    const QString key = QStringList{scope, params.value(QLatin1String("p_group")).toString(),
+                                    params.value(QLatin1String("p_contact")).toString(),
+                                    params.value(QLatin1String("p_member")).toString()}
+                            .join(u'|');
+    ScopeSnapshot &held = m_snapshots[key];
+    if (firstPage || held.version != version || held.cursors.size() != held.rows.size()) {
+        held.version = version;
+        held.rows = scopeRows(scope, params);
+        held.cursors.clear();
+        held.cursors.reserve(held.rows.size());
+        for (const QJsonObject &row : held.rows)
+            held.cursors.append(cursorOf(scope, row));
+    }
+    return held;
+}
+
 QJsonObject *DirectoryStandIn::legacyContact(const QString &id)
 {
     const QString tenantText = uuidText(m_tenant);

@@ -60,12 +60,23 @@ public:
     QList<QJsonObject> scopeRows(const QString &scope, const QJsonObject &params) const;
     static QString cursorOf(const QString &scope, const QJsonObject &row);
 
+    // The rows of a scope as the first page of a read found them, reused by
+    // that read's later pages at the same version (a snapshot per read).
+    struct ScopeSnapshot
+    {
+        qint64 version = 0;
+        QList<QJsonObject> rows;
+        QStringList cursors;
+    };
+    const ScopeSnapshot &snapshot(const QString &scope, const QJsonObject &params, bool firstPage);
+
     // The legacy contact of this workspace with that id (any letter case).
     QJsonObject *legacyContact(const QString &id);
     bool isOtherWorkspaces(const QString &legacyId) const;
 
 private:
     QUuid m_tenant;
+    QHash<QString, ScopeSnapshot> m_snapshots;
 };
 
 } // namespace orvo::localbackend

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace orvo::localbackend {
 
 namespace directory_procedures_detail {
@@ -94,15 +96,18 @@ RpcResult page(DirectoryStandIn &directory, const RpcCall &call)
         return RpcResult::value(answer);
     }
     const QString after = param(call, "p_after");
-    const QList<QJsonObject> all = directory.scopeRows(scope, call.params);
+    const DirectoryStandIn::ScopeSnapshot &held =
+        directory.snapshot(scope, call.params, !call.params.contains(QStringLiteral("p_after")));
+    const QList<QJsonObject> &all = held.rows;
     QJsonArray pageRows;
     QString last;
-    qsizetype index = 0;
-    while (index < all.size() && compareCodePoints(DirectoryStandIn::cursorOf(scope, all[index]), after) <= 0)
-        ++index;
+    // The first row whose cursor sorts after `after`.
+    qsizetype index = std::upper_bound(held.cursors.begin(), held.cursors.end(), after,
+                                       [](const QString &a, const QString &b) { return compareCodePoints(a, b) < 0; })
+        - held.cursors.begin();
     for (; index < all.size() && pageRows.size() < directory.pageSize; ++index) {
         QJsonObject row = all[index];
-        last = DirectoryStandIn::cursorOf(scope, row);
+        last = held.cursors[index];
         if (scope != QLatin1String("legacy"))
             row.remove(QStringLiteral("tenant_id"));
         if (scope == QLatin1String("memberships"))
