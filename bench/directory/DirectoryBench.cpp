@@ -84,6 +84,7 @@ void reportThroughput(benchmark::State &state, qsizetype rows)
 
 void BM_ContactsDecodeQtCore(benchmark::State &state)
 {
+    contactsBody(); // built before timing
     qsizetype rows = 0;
     for (auto _ : state) {
         const QList<LegacyContact> decoded = JsonNode(parseJson(contactsBody()), QString())
@@ -96,6 +97,7 @@ void BM_ContactsDecodeQtCore(benchmark::State &state)
 
 void BM_ContactsDecodeFast(benchmark::State &state)
 {
+    contactsBody(); // built before timing
     qsizetype rows = 0;
     for (auto _ : state) {
         const FastJsonDocument document(contactsBody());

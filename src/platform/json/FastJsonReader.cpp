@@ -234,11 +234,19 @@ FastJsonReader::FastJsonReader(const FastJsonNode &object)
     : m_path(object.m_path)
 {
     const simdjson::dom::object fields = unwrap(object.m_element).get_object().value_unsafe();
-    m_index.reserve(fields.size());
-    for (const simdjson::dom::key_value_pair field : fields)
-        m_index.push_back(Entry{field.key, wrap(field.value)});
-    // Stable, so that of two equal keys the later one wins, as in QtCore JSON.
-    std::stable_sort(m_index.begin(), m_index.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
+    m_index.reserve(static_cast<qsizetype>(fields.size()));
+    // Insertion sort: few keys, often nearly sorted, and stable, so that of
+    // two equal keys the later one wins, as in QtCore JSON.
+    for (const simdjson::dom::key_value_pair field : fields) {
+        Entry entry{field.key, wrap(field.value)};
+        qsizetype at = m_index.size();
+        m_index.append(entry);
+        while (at > 0 && entry.key < m_index[at - 1].key) {
+            m_index[at] = m_index[at - 1];
+            --at;
+        }
+        m_index[at] = entry;
+    }
 }
 
 const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
@@ -339,8 +347,10 @@ QUuid FastJsonReader::uuid(QStringView key) const
     const Entry *entry = find(key);
     std::string_view text;
     if (entry && !unwrap(entry->value).get_string().get(text) && text.size() == 36) {
-        const std::optional<QUuid> parsed = parseUuidText(QString::fromLatin1(text.data(), 36));
-        if (parsed)
+        char16_t wide[36];
+        for (size_t i = 0; i < 36; ++i)
+            wide[i] = static_cast<unsigned char>(text[i]);
+        if (const std::optional<QUuid> parsed = parseUuidText(QStringView(wide, 36)))
             return *parsed;
     }
     return nodeFor(key, entry).toUuid();

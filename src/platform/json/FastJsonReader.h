@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 #include <QUuid>
+#include <QVarLengthArray>
 
 #include <functional>
 #include <memory>
@@ -14,7 +15,6 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace orvo {
 
@@ -145,7 +145,7 @@ private:
     const Entry *find(QStringView key) const;
     FastJsonNode nodeFor(QStringView key, const Entry *entry) const;
 
-    std::vector<Entry> m_index;
+    QVarLengthArray<Entry, 32> m_index; // records have a few dozen keys: no allocation
     QString m_path;
 };
 
