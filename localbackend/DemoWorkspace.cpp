@@ -22,6 +22,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installTenant(backend);
     demo::installShell(backend);
     demo::installEditorial(backend);
+    demo::installDirectory(backend, directoryContacts);
     backend.log(QStringLiteral("demo workspace loaded"));
 }
 

@@ -16,6 +16,9 @@ public:
     static constexpr const char *kDemoDomain = demo::kDomain;
     static constexpr const char *kDemoEmail = demo::kEmail;
 
+    // People in the demo Directory (members and legacy contacts together).
+    int directoryContacts = 300;
+
     void install(LocalBackend &backend);
 };
 

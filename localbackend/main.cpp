@@ -79,13 +79,22 @@ int main(int argc, char **argv)
                        "storage), so a restart is the same backend. Default with --demo: \"demo\" in the user's data "
                        "folder; otherwise a temporary folder removed at exit, and nothing is kept."),
         QStringLiteral("DIR"));
-    parser.addOptions({demoOption, portOption, anonKeyOption, envFileOption, stateDirOption});
+    const QCommandLineOption demoContactsOption(
+        QStringLiteral("demo-contacts"), QStringLiteral("People in the demo Directory (default 300)."), QStringLiteral("N"),
+        QStringLiteral("300"));
+    parser.addOptions({demoOption, portOption, anonKeyOption, envFileOption, stateDirOption, demoContactsOption});
     parser.process(app);
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535) {
         printError(QStringLiteral("--port needs a number from 0 to 65535"));
+        return 2;
+    }
+    bool contactsOk = false;
+    const int demoContacts = parser.value(demoContactsOption).toInt(&contactsOk);
+    if (!contactsOk || demoContacts < 1 || demoContacts > 1000000) {
+        printError(QStringLiteral("--demo-contacts needs a number from 1 to 1000000"));
         return 2;
     }
     if (!installSignalHandlers()) {
@@ -125,8 +134,11 @@ int main(int argc, char **argv)
         printError(backend.errorString());
         return 1;
     }
-    if (parser.isSet(demoOption))
-        DemoWorkspace().install(backend);
+    if (parser.isSet(demoOption)) {
+        DemoWorkspace demo;
+        demo.directoryContacts = demoContacts;
+        demo.install(backend);
+    }
 
     print(QStringLiteral("base URL: ") + backend.baseUrl().toString());
     print(QStringLiteral("CA file: ") + backend.caFilePath());

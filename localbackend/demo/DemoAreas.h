@@ -15,6 +15,8 @@ void installSignIn(LocalBackend &backend); // DemoSignIn.cpp
 void installTenant(LocalBackend &backend); // DemoTenant.cpp
 void installShell(LocalBackend &backend);  // DemoShell.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
+// DemoDirectory.cpp: `contacts` people in all, two in five of them members.
+void installDirectory(LocalBackend &backend, int contacts);
 
 // A signed-in caller is the demo workspace's owner; anyone else is refused as
 // the hosted service refuses the anonymous role.

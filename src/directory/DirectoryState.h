@@ -1,5 +1,6 @@
 #pragma once
 
+#include "directory/DirectoryAccess.h"
 #include "workspace/WorkspaceStore.h"
 
 #include <QString>
@@ -10,15 +11,6 @@
 #include <optional>
 
 namespace orvo {
-
-// The actor, tenant and access generation a Directory read belongs to.
-struct DirectoryAccess
-{
-    std::optional<QUuid> actor;
-    std::optional<QUuid> tenant;
-    qint64 generation = 0;
-    bool operator==(const DirectoryAccess &) const = default;
-};
 
 class DirectoryState final : public WorkspaceStore
 {

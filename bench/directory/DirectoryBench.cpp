@@ -1,0 +1,189 @@
+// The Directory's reads at scale: decoding a large answer of contact records
+// with the strict reader (QtCore JSON and the simdjson fast path side by
+// side), and the contact book's walk of a 50,000-person demo Directory
+// through the stand-in over TLS (checkpoint, presence, connections, legacy).
+
+#include "directory/DirectoryService.h"
+#include "directory/DirectoryWalk.h"
+#include "directory/records/LegacyContact.h"
+#include "localbackend/DemoWorkspace.h"
+#include "localbackend/LocalBackend.h"
+#include "platform/backend/BackendHttp.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/json/FastJsonReader.h"
+#include "platform/json/JsonParse.h"
+#include "platform/json/JsonReader.h"
+#include "platform/json/UuidText.h"
+#include "platform/net/TrustedCertificates.h"
+#include "support/Await.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <limits>
+
+namespace {
+
+using namespace orvo;
+
+double peakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// About 5 MB of contact records as the backend sends them.
+const QByteArray &contactsBody()
+{
+    static const QByteArray body = [] {
+        QJsonArray rows;
+        const QString tenant = uuidText(QUuid::createUuid());
+        QByteArray text;
+        int i = 0;
+        while (text.size() < 5 * 1024 * 1024) {
+            for (const int end = i + 1000; i < end; ++i) {
+                QJsonObject row{{"id", uuidText(QUuid::createUuid())},
+                                {"tenant_id", tenant},
+                                {"first_name", QStringLiteral("Amélie")},
+                                {"last_name", QStringLiteral("Lindqvist %1").arg(i)},
+                                {"display_name", QStringLiteral("Amélie Lindqvist %1").arg(i)},
+                                {"primary_email", QStringLiteral("amelie.%1@contacts.example.test").arg(i)},
+                                {"phone", QStringLiteral("+46 555 %1").arg(1000 + i % 9000)},
+                                {"organization", QStringLiteral("Studio Lumen")},
+                                {"role_title", QStringLiteral("Art Director")},
+                                {"city", QStringLiteral("Stockholm")},
+                                {"country", QStringLiteral("Sweden")},
+                                {"source", QStringLiteral("manual")},
+                                {"is_vip", i % 9 == 0},
+                                {"talent_type", QStringLiteral("art_director")},
+                                {"notes", i % 4 ? QJsonValue(QJsonValue::Null) : QJsonValue(QStringLiteral("Met at the spring showing."))},
+                                {"created_at", QStringLiteral("2026-03-01T09:30:00.000Z")},
+                                {"updated_at", QStringLiteral("2026-11-20T17:45:12.345Z")}};
+                rows.append(row);
+            }
+            text = QJsonDocument(rows).toJson(QJsonDocument::Compact);
+        }
+        return text;
+    }();
+    return body;
+}
+
+void reportThroughput(benchmark::State &state, qsizetype rows)
+{
+    state.SetBytesProcessed(qint64(state.iterations()) * contactsBody().size());
+    state.counters["rows"] = double(rows);
+    state.counters["peak_MB"] = peakResidentMegabytes();
+}
+
+void BM_ContactsDecodeQtCore(benchmark::State &state)
+{
+    contactsBody(); // built before timing
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const QList<LegacyContact> decoded = JsonNode(parseJson(contactsBody()), QString())
+                                                 .toList([](const JsonReader &row) { return LegacyContact::fromJson(row); });
+        rows = decoded.size();
+        benchmark::DoNotOptimize(decoded);
+    }
+    reportThroughput(state, rows);
+}
+
+void BM_ContactsDecodeFast(benchmark::State &state)
+{
+    contactsBody(); // built before timing
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const FastJsonDocument document(contactsBody());
+        const QList<LegacyContact> decoded =
+            document.root().toList([](const FastJsonReader &row) { return LegacyContact::fromJson(row); });
+        rows = decoded.size();
+        benchmark::DoNotOptimize(decoded);
+    }
+    reportThroughput(state, rows);
+}
+
+struct ContactBook
+{
+    QList<LivePresence> presence;
+    QList<DirectoryMember> connections;
+    QList<LegacyContact> legacy;
+};
+
+QCoro::Task<ContactBook> readBook(DirectoryScopeRequest presence, DirectoryScopeRequest connections,
+                                  DirectoryScopeRequest legacy, DirectoryAccess access, qint64 version)
+{
+    ContactBook book;
+    const CancelToken token;
+    QCoro::Task<QList<LivePresence>> readPresence = directoryPageLoop<LivePresence>(access, version, presence, token);
+    book.presence = co_await std::move(readPresence);
+    QCoro::Task<QList<DirectoryMember>> readConnections =
+        directoryPageLoop<DirectoryMember>(access, version, connections, token);
+    book.connections = co_await std::move(readConnections);
+    QCoro::Task<QList<LegacyContact>> readLegacy = directoryPageLoop<LegacyContact>(access, version, legacy, token);
+    book.legacy = co_await std::move(readLegacy);
+    co_return book;
+}
+
+// The contact book of a 50,000-person Directory: one walk, three scopes.
+void walkDemoDirectory(benchmark::State &state, bool fast)
+{
+    localbackend::LocalBackend backend;
+    if (!backend.start()) {
+        state.SkipWithError(backend.errorString().toStdString().c_str());
+        return;
+    }
+    localbackend::DemoWorkspace demo;
+    demo.directoryContacts = 50000;
+    demo.install(backend);
+    const QString user = uuidText(QUuid::createUuid());
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString token = backend.jwt().sign(QJsonObject{{"sub", user}, {"aud", "authenticated"}, {"role", "authenticated"},
+                                                         {"iat", now}, {"exp", now + 3600}});
+    GuardedNetworkAccessManager network;
+    BackendHttp http(backend.baseUrl(), backend.anonKey(), &network);
+    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
+    http.setBearerProvider([token]() -> QCoro::Task<QString> { co_return token; });
+    const DirectoryService service(http);
+    const DirectoryAccess access{QUuid(user), localbackend::demo::tenantId(), 1};
+    directory_walk::setFastReaderThreshold(fast ? 16 * 1024 : std::numeric_limits<qsizetype>::max());
+
+    qsizetype people = 0;
+    for (auto _ : state) {
+        DirectoryScopeRequest presence = service.fetchScopePage(QStringLiteral("presence"), std::nullopt, std::nullopt);
+        DirectoryScopeRequest connections = service.fetchScopePage(QStringLiteral("connections"), std::nullopt, std::nullopt);
+        DirectoryScopeRequest legacy = service.fetchScopePage(QStringLiteral("legacy"), std::nullopt, std::nullopt);
+        DirectoryWalkBody<ContactBook> body = [presence, connections, legacy](DirectoryAccess resolved, qint64 version) {
+            return readBook(presence, connections, legacy, resolved, version);
+        };
+        const ContactBook book = orvo::test::await(service.walk<ContactBook>(access, body), std::chrono::seconds(120));
+        people = book.connections.size() + book.legacy.size();
+        benchmark::DoNotOptimize(book);
+    }
+    directory_walk::setFastReaderThreshold(16 * 1024);
+    state.counters["people"] = double(people);
+    state.counters["peak_MB"] = peakResidentMegabytes();
+}
+
+void BM_DirectoryWalk50kQtCore(benchmark::State &state)
+{
+    walkDemoDirectory(state, false);
+}
+
+void BM_DirectoryWalk50kFast(benchmark::State &state)
+{
+    walkDemoDirectory(state, true);
+}
+
+BENCHMARK(BM_ContactsDecodeQtCore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContactsDecodeFast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectoryWalk50kQtCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DirectoryWalk50kFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "localbackend/directory/DirectoryStandIn.h"
+
+#include "platform/json/CodePointOrder.h"
+#include "platform/json/UuidText.h"
+
+#include <QJsonValue>
+
+#include <algorithm>
+
+namespace orvo::localbackend {
+
+namespace directory_standin_detail {
+
+QString rowText(const QJsonObject &row, const char *key)
+{
+    return row.value(QLatin1String(key)).toString();
+}
+
+bool sameRowId(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace directory_standin_detail
+
+using namespace directory_standin_detail;
+
+DirectoryStandIn::DirectoryStandIn(QUuid tenant)
+    : m_tenant(tenant)
+{
+}
+
+QString DirectoryStandIn::cursorOf(const QString &scope, const QJsonObject &row)
+{
+    if (scope == QLatin1String("groups"))
+        return rowText(row, "group_id");
+    if (scope == QLatin1String("members")) {
+        const QString legacyId = rowText(row, "legacy_contact_id");
+        return legacyId.isEmpty() ? rowText(row, "member_id") : legacyId;
+    }
+    if (scope == QLatin1String("connections"))
+        return rowText(row, "connection_id");
+    if (scope == QLatin1String("memberships"))
+        return rowText(row, "group_id");
+    return rowText(row, "id"); // legacy, presence
+}
+
+QList<QJsonObject> DirectoryStandIn::scopeRows(const QString &scope, const QJsonObject &params) const
+{
+    const QString tenantText = uuidText(m_tenant);
+    auto ours = [&tenantText](const QJsonObject &row) { return sameRowId(rowText(row, "tenant_id"), tenantText); };
+    QList<QJsonObject> rows;
+    if (scope == QLatin1String("groups")) {
+        std::copy_if(groups.begin(), groups.end(), std::back_inserter(rows), ours);
+    } else if (scope == QLatin1String("connections")) {
+        std::copy_if(connections.begin(), connections.end(), std::back_inserter(rows), ours);
+    } else if (scope == QLatin1String("legacy")) {
+        for (const QJsonObject &row : legacy) {
+            if (ours(row) && !row.contains(QLatin1String("archived_at")))
+                rows.append(row);
+        }
+    } else if (scope == QLatin1String("presence")) {
+        std::copy_if(presence.begin(), presence.end(), std::back_inserter(rows), ours);
+    } else if (scope == QLatin1String("members")) {
+        const QString group = params.value(QLatin1String("p_group")).toString();
+        for (const QJsonObject &owner : groups) {
+            if (ours(owner) && rowText(owner, "group_id") == group)
+                rows = groupMembers.value(group);
+        }
+    } else if (scope == QLatin1String("memberships")) {
+        const QString contact = params.value(QLatin1String("p_contact")).toString();
+        const QString member = params.value(QLatin1String("p_member")).toString();
+        for (const QJsonObject &group : groups) {
+            if (!ours(group))
+                continue;
+            const QString groupId = rowText(group, "group_id");
+            for (const QJsonObject &entry : groupMembers.value(groupId)) {
+                const bool isContact = !contact.isEmpty() && sameRowId(rowText(entry, "legacy_contact_id"), contact);
+                const bool isMember = !member.isEmpty() && sameRowId(rowText(entry, "member_id"), member);
+                if (isContact || isMember) {
+                    rows.append(QJsonObject{{QStringLiteral("group_id"), groupId}});
+                    break;
+                }
+            }
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [&scope](const QJsonObject &a, const QJsonObject &b) {
+        return compareCodePoints(cursorOf(scope, a), cursorOf(scope, b)) < 0;
+    });
+    return rows;
+}
+
+const DirectoryStandIn::ScopeSnapshot &DirectoryStandIn::snapshot(const QString &scope, const QJsonObject &params,
+                                                                  bool firstPage)
+{
+    const QString key = QStringList{scope, params.value(QLatin1String("p_group")).toString(),
+                                    params.value(QLatin1String("p_contact")).toString(),
+                                    params.value(QLatin1String("p_member")).toString()}
+                            .join(u'|');
+    ScopeSnapshot &held = m_snapshots[key];
+    if (firstPage || held.version != version || held.cursors.size() != held.rows.size()) {
+        held.version = version;
+        held.rows = scopeRows(scope, params);
+        held.cursors.clear();
+        held.cursors.reserve(held.rows.size());
+        for (const QJsonObject &row : held.rows)
+            held.cursors.append(cursorOf(scope, row));
+    }
+    return held;
+}
+
+QJsonObject *DirectoryStandIn::legacyContact(const QString &id)
+{
+    const QString tenantText = uuidText(m_tenant);
+    for (QJsonObject &row : legacy) {
+        if (sameRowId(rowText(row, "id"), id) && sameRowId(rowText(row, "tenant_id"), tenantText))
+            return &row;
+    }
+    return nullptr;
+}
+
+bool DirectoryStandIn::isOtherWorkspaces(const QString &legacyId) const
+{
+    const QString tenantText = uuidText(m_tenant);
+    return std::any_of(legacy.begin(), legacy.end(), [&](const QJsonObject &row) {
+        return sameRowId(rowText(row, "id"), legacyId) && !sameRowId(rowText(row, "tenant_id"), tenantText);
+    });
+}
+
+} // namespace orvo::localbackend

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+namespace orvo::localbackend {
+
+class LocalBackend;
+
+// The Directory as the stand-in keeps it: connections, legacy contacts,
+// groups and their members, presence, invites, member details and histories,
+// dietary records, for the workspace signed-in callers belong to (rows of
+// other workspaces may sit beside them and are never shown or changed).
+//
+// install() registers every Directory and legacy contact procedure on the
+// REST service (refusing anonymous callers with 42501, unknown arguments
+// with PGRST202 and records of another workspace with 42501), the versioned
+// page walk, the invitation mail function and the photo bucket. Every write
+// moves the Directory's version on. Tests reach the data and the walk's
+// controls through the shared object install() answers.
+class DirectoryStandIn
+{
+public:
+    explicit DirectoryStandIn(QUuid tenant);
+
+    // Registers the procedures; the handlers keep `directory` alive.
+    static void install(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory);
+
+    const QUuid &tenant() const noexcept { return m_tenant; }
+
+    // --- the data; rows are wire objects, each with "tenant_id" ---
+    QList<QJsonObject> connections;                  // DirectoryMember rows
+    QList<QJsonObject> legacy;                       // LegacyContact rows
+    QList<QJsonObject> presence;                     // {"id","city"}
+    QList<QJsonObject> groups;                       // GroupRow rows
+    QHash<QString, QList<QJsonObject>> groupMembers; // GroupMemberRow rows by group id
+    QList<QJsonObject> invites;                      // MemberInvite rows
+    QHash<QString, QJsonObject> memberDetails;       // MemberDetail objects by member id
+    QHash<QString, QJsonArray> eventHistory;         // by member id
+    QHash<QString, QJsonArray> requestHistory;       // by member id
+    QHash<QString, QJsonObject> dietary;             // LegacyContactDietary rows by upper-case contact id
+
+    // --- the walk ---
+    qint64 version = 1;
+    int pageSize = 500;
+    // The next this many data pages each move the version on after answering
+    // (a Directory that changes while it is read).
+    int pendingVersionMoves = 0;
+    // Pages and checkpoints answer for this workspace instead.
+    std::optional<QUuid> answerAsTenant;
+
+    // Rows of the workspace for a scope, in cursor order, and the cursor of a row.
+    QList<QJsonObject> scopeRows(const QString &scope, const QJsonObject &params) const;
+    static QString cursorOf(const QString &scope, const QJsonObject &row);
+
+    // The rows of a scope as the first page of a read found them, reused by
+    // that read's later pages at the same version (a snapshot per read).
+    struct ScopeSnapshot
+    {
+        qint64 version = 0;
+        QList<QJsonObject> rows;
+        QStringList cursors;
+    };
+    const ScopeSnapshot &snapshot(const QString &scope, const QJsonObject &params, bool firstPage);
+
+    // The legacy contact of this workspace with that id (any letter case).
+    QJsonObject *legacyContact(const QString &id);
+    bool isOtherWorkspaces(const QString &legacyId) const;
+
+private:
+    QUuid m_tenant;
+    QHash<QString, ScopeSnapshot> m_snapshots;
+};
+
+} // namespace orvo::localbackend

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "localbackend/directory/DirectoryStandIn.h"
+#include "localbackend/rest/RestService.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Helpers the Directory's stand-in procedure files share.
+namespace orvo::localbackend::directory_procedures_detail {
+
+using Handler = std::function<RpcResult(DirectoryStandIn &, const RpcCall &)>;
+
+RpcResult refused(const QString &what);
+// The objects as an array; "tenant_id" is dropped unless the record carries it.
+RpcResult rows(const QList<QJsonObject> &objects, bool keepTenant = false);
+RpcResult one(const QJsonObject &object);
+QString now();
+QString param(const RpcCall &call, const char *key);
+bool sameText(const QString &a, const QString &b);
+// Registers a procedure that refuses anonymous callers and declares its arguments.
+void setProcedure(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory, const QString &name,
+                  QStringList required, QStringList optional, Handler handler);
+QList<QJsonObject> legacyOfWorkspace(const DirectoryStandIn &directory);
+QJsonObject *connectionOf(DirectoryStandIn &directory, const QString &memberId);
+const QStringList &editableColumns();
+QJsonObject newContact(const DirectoryStandIn &directory, const QJsonObject &values, const QString &prefix,
+                       const QString &creator);
+QJsonObject createdRow(const QJsonObject &contact);
+std::optional<RpcResult> refuseForeignContact(DirectoryStandIn &directory, const QString &id);
+
+void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
+void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
+void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
+void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
+
+} // namespace orvo::localbackend::directory_procedures_detail

@@ -1,0 +1,657 @@
+// The Directory's procedures, page walk, mail function and photo bucket on
+// the stand-in. Every handler refuses anonymous callers as the hosted
+// functions do (42501) and declares its arguments, so a call with a missing
+// or unknown argument is answered 404 PGRST202.
+#include "localbackend/LocalBackend.h"
+#include "localbackend/directory/DirectoryStandInDetail.h"
+#include "localbackend/functions/FunctionsService.h"
+#include "localbackend/rest/RestService.h"
+#include "localbackend/storage/StorageService.h"
+#include "platform/json/CodePointOrder.h"
+#include "platform/json/IsoDateTime.h"
+#include "platform/json/UuidText.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace orvo::localbackend {
+
+namespace directory_procedures_detail {
+
+RpcResult refused(const QString &what)
+{
+    return RpcResult::failure(RestFailure::withCode(QStringLiteral("42501"), QStringLiteral("permission denied for ") + what));
+}
+
+RpcResult rows(const QList<QJsonObject> &objects, bool keepTenant)
+{
+    QJsonArray array;
+    for (QJsonObject object : objects) {
+        if (!keepTenant)
+            object.remove(QStringLiteral("tenant_id"));
+        array.append(object);
+    }
+    return RpcResult::value(array);
+}
+
+RpcResult one(const QJsonObject &object)
+{
+    return RpcResult::value(QJsonArray{object});
+}
+
+QString now()
+{
+    return formatIsoDateTime(QDateTime::currentDateTimeUtc(), IsoFraction::Milliseconds);
+}
+
+QString param(const RpcCall &call, const char *key)
+{
+    return call.params.value(QLatin1String(key)).toString();
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+void setProcedure(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory, const QString &name,
+                  QStringList required, QStringList optional, Handler handler)
+{
+    rest.setRpc(
+        name,
+        [directory, name, handler = std::move(handler)](const RpcCall &call) {
+            if (!call.claims)
+                return refused(QStringLiteral("function ") + name);
+            return handler(*directory, call);
+        },
+        RestService::Parameters{std::move(required), std::move(optional)});
+}
+
+// One page of a scope, or the checkpoint, at the Directory's current version.
+RpcResult page(DirectoryStandIn &directory, const RpcCall &call)
+{
+    const QString scope = param(call, "p_scope");
+    const QJsonValue actor = call.claims->value(QStringLiteral("sub"));
+    const QString tenant = uuidText(directory.answerAsTenant.value_or(directory.tenant()));
+    QJsonObject answer{{QStringLiteral("actor"), actor},
+                       {QStringLiteral("tenant"), tenant},
+                       {QStringLiteral("version"), directory.version},
+                       {QStringLiteral("restart"), false}};
+    static const QStringList scopes{QStringLiteral("groups"), QStringLiteral("members"), QStringLiteral("memberships"),
+                                    QStringLiteral("presence"), QStringLiteral("connections"), QStringLiteral("legacy")};
+    if (scope == QLatin1String("checkpoint")) {
+        answer.insert(QStringLiteral("complete"), true);
+        answer.insert(QStringLiteral("rows"), QJsonArray());
+        return RpcResult::value(answer);
+    }
+    if (!scopes.contains(scope))
+        return RpcResult::failure(RestFailure::withCode(QStringLiteral("22023"), QStringLiteral("unknown scope")));
+    if (!call.params.contains(QStringLiteral("p_version"))
+        || call.params.value(QStringLiteral("p_version")).toInteger(-1) != directory.version) {
+        answer.insert(QStringLiteral("restart"), true);
+        answer.insert(QStringLiteral("complete"), false);
+        answer.insert(QStringLiteral("rows"), QJsonArray());
+        return RpcResult::value(answer);
+    }
+    const QString after = param(call, "p_after");
+    const DirectoryStandIn::ScopeSnapshot &held =
+        directory.snapshot(scope, call.params, !call.params.contains(QStringLiteral("p_after")));
+    const QList<QJsonObject> &all = held.rows;
+    QJsonArray pageRows;
+    QString last;
+    // The first row whose cursor sorts after `after`.
+    qsizetype index = std::upper_bound(held.cursors.begin(), held.cursors.end(), after,
+                                       [](const QString &a, const QString &b) { return compareCodePoints(a, b) < 0; })
+        - held.cursors.begin();
+    for (; index < all.size() && pageRows.size() < directory.pageSize; ++index) {
+        QJsonObject row = all[index];
+        last = held.cursors[index];
+        if (scope != QLatin1String("legacy"))
+            row.remove(QStringLiteral("tenant_id"));
+        if (scope == QLatin1String("memberships"))
+            pageRows.append(row.value(QStringLiteral("group_id")));
+        else
+            pageRows.append(row);
+    }
+    const bool complete = index >= all.size();
+    answer.insert(QStringLiteral("complete"), complete);
+    answer.insert(QStringLiteral("next"), complete ? QJsonValue(QJsonValue::Null) : QJsonValue(last));
+    answer.insert(QStringLiteral("rows"), pageRows);
+    if (directory.pendingVersionMoves > 0) {
+        --directory.pendingVersionMoves;
+        ++directory.version;
+    }
+    return RpcResult::value(answer);
+}
+
+QList<QJsonObject> legacyOfWorkspace(const DirectoryStandIn &directory)
+{
+    const QString tenantText = uuidText(directory.tenant());
+    QList<QJsonObject> out;
+    for (const QJsonObject &row : directory.legacy) {
+        if (sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
+            out.append(row);
+    }
+    return out;
+}
+
+bool matchesQuery(const QJsonObject &row, const QString &query)
+{
+    if (query.isEmpty())
+        return true;
+    for (const char *key : {"display_name", "primary_email", "organization", "city"}) {
+        if (row.value(QLatin1String(key)).toString().contains(query, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+const QStringList &editableColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("first_name"), QStringLiteral("last_name"), QStringLiteral("primary_email"),
+        QStringLiteral("secondary_email"), QStringLiteral("phone"), QStringLiteral("organization"),
+        QStringLiteral("role_title"), QStringLiteral("city"), QStringLiteral("country"), QStringLiteral("notes"),
+        QStringLiteral("is_vip"), QStringLiteral("talent_type"), QStringLiteral("pronouns"),
+        QStringLiteral("artist_name"), QStringLiteral("preferred_language"), QStringLiteral("date_of_birth"),
+        QStringLiteral("shoe_size"), QStringLiteral("clothing_size"), QStringLiteral("instagram_handle"),
+        QStringLiteral("tiktok_handle"), QStringLiteral("youtube_handle"), QStringLiteral("website"),
+        QStringLiteral("address_line_1"), QStringLiteral("address_line_2"), QStringLiteral("postal_code"),
+        QStringLiteral("state_province"), QStringLiteral("formatted_address"), QStringLiteral("agent_name"),
+        QStringLiteral("agent_email"), QStringLiteral("agent_phone"), QStringLiteral("manager_name"),
+        QStringLiteral("manager_email"), QStringLiteral("manager_phone"), QStringLiteral("publicist_name"),
+        QStringLiteral("publicist_email"), QStringLiteral("publicist_phone")};
+    return columns;
+}
+
+QStringList prefixed(const QStringList &columns, const QStringList &except = {})
+{
+    QStringList out;
+    for (const QString &column : columns) {
+        if (!except.contains(column))
+            out.append(QStringLiteral("p_") + column);
+    }
+    return out;
+}
+
+// A new contact of the workspace from create parameters or a bulk row.
+QJsonObject newContact(const DirectoryStandIn &directory, const QJsonObject &values, const QString &prefix,
+                       const QString &creator)
+{
+    QJsonObject contact{{QStringLiteral("id"), uuidText(QUuid::createUuid())},
+                        {QStringLiteral("tenant_id"), uuidText(directory.tenant())},
+                        {QStringLiteral("is_vip"), false},
+                        {QStringLiteral("created_at"), now()},
+                        {QStringLiteral("updated_at"), now()}};
+    if (!creator.isEmpty())
+        contact.insert(QStringLiteral("created_by"), creator);
+    for (const QString &column : editableColumns() + QStringList{QStringLiteral("source")}) {
+        const QJsonValue value = values.value(prefix + column);
+        if (!value.isUndefined() && !value.isNull())
+            contact.insert(column, value);
+    }
+    const QString first = contact.value(QStringLiteral("first_name")).toString();
+    const QString last = contact.value(QStringLiteral("last_name")).toString();
+    contact.insert(QStringLiteral("display_name"), (first + QLatin1Char(' ') + last).trimmed());
+    return contact;
+}
+
+QJsonObject createdRow(const QJsonObject &contact)
+{
+    return {{QStringLiteral("out_id"), contact.value(QStringLiteral("id"))},
+            {QStringLiteral("out_display_name"), contact.value(QStringLiteral("display_name"))},
+            {QStringLiteral("out_created_at"), contact.value(QStringLiteral("created_at"))}};
+}
+
+QJsonObject *connectionOf(DirectoryStandIn &directory, const QString &memberId)
+{
+    const QString tenantText = uuidText(directory.tenant());
+    for (QJsonObject &row : directory.connections) {
+        if (sameText(row.value(QStringLiteral("member_id")).toString(), memberId)
+            && sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
+            return &row;
+    }
+    return nullptr;
+}
+
+QJsonObject *groupOf(DirectoryStandIn &directory, const QString &groupId)
+{
+    const QString tenantText = uuidText(directory.tenant());
+    for (QJsonObject &row : directory.groups) {
+        if (row.value(QStringLiteral("group_id")).toString() == groupId
+            && sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
+            return &row;
+    }
+    return nullptr;
+}
+
+QJsonObject *inviteOf(DirectoryStandIn &directory, const QString &inviteId)
+{
+    const QString tenantText = uuidText(directory.tenant());
+    for (QJsonObject &row : directory.invites) {
+        if (row.value(QStringLiteral("invite_id")).toString() == inviteId
+            && sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
+            return &row;
+    }
+    return nullptr;
+}
+
+// A contact id of this workspace, or the refusal to answer instead.
+std::optional<RpcResult> refuseForeignContact(DirectoryStandIn &directory, const QString &id)
+{
+    if (directory.legacyContact(id))
+        return std::nullopt;
+    if (directory.isOtherWorkspaces(id))
+        return refused(QStringLiteral("legacy contact"));
+    return RpcResult::failure(RestFailure::withCode(QStringLiteral("P0002"), QStringLiteral("legacy contact not found")));
+}
+
+void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectoryStandIn> &d)
+{
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_directory_page"), {QStringLiteral("p_scope")},
+                 {QStringLiteral("p_after"), QStringLiteral("p_version"), QStringLiteral("p_group"),
+                  QStringLiteral("p_contact"), QStringLiteral("p_member")},
+                 &page);
+    setProcedure(rest, d, QStringLiteral("orvo_console_directory_list"), {QStringLiteral("p_limit")},
+                 {QStringLiteral("p_query"), QStringLiteral("p_city")}, [](DirectoryStandIn &dir, const RpcCall &call) {
+                     QList<QJsonObject> out;
+                     const QString city = param(call, "p_city");
+                     for (const QJsonObject &row : dir.scopeRows(QStringLiteral("connections"), {})) {
+                         if (out.size() >= call.params.value(QStringLiteral("p_limit")).toInteger())
+                             break;
+                         if (matchesQuery(row, param(call, "p_query"))
+                             && (city.isEmpty() || sameText(row.value(QStringLiteral("primary_city")).toString(), city)))
+                             out.append(row);
+                     }
+                     return rows(out);
+                 });
+    auto memberRead = [&rest, &d](const QString &name, std::function<RpcResult(DirectoryStandIn &, const QString &)> read) {
+        setProcedure(rest, d, name, {QStringLiteral("p_member_id")}, {},
+                     [read](DirectoryStandIn &dir, const RpcCall &call) { return read(dir, param(call, "p_member_id")); });
+    };
+    memberRead(QStringLiteral("orvo_console_get_member_detail"), [](DirectoryStandIn &dir, const QString &member) {
+        const auto found = dir.memberDetails.find(member);
+        return found == dir.memberDetails.end() ? RpcResult::value(QJsonArray()) : one(*found);
+    });
+    memberRead(QStringLiteral("orvo_console_get_member_event_history"), [](DirectoryStandIn &dir, const QString &member) {
+        return RpcResult::value(dir.eventHistory.value(member));
+    });
+    memberRead(QStringLiteral("orvo_console_get_member_request_history"),
+               [](DirectoryStandIn &dir, const QString &member) { return RpcResult::value(dir.requestHistory.value(member)); });
+    setProcedure(rest, d, QStringLiteral("orvo_console_upsert_member_meta"),
+                 {QStringLiteral("p_member_id"), QStringLiteral("p_is_vip")}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     QJsonObject *connection = connectionOf(dir, param(call, "p_member_id"));
+                     if (!connection)
+                         return RpcResult::value(QJsonArray());
+                     const bool vip = call.params.value(QStringLiteral("p_is_vip")).toBool();
+                     connection->insert(QStringLiteral("tenant_is_vip"), vip);
+                     ++dir.version;
+                     return one({{QStringLiteral("out_tenant_id"), uuidText(dir.tenant())},
+                                 {QStringLiteral("out_member_id"), param(call, "p_member_id")},
+                                 {QStringLiteral("out_is_vip"), vip},
+                                 {QStringLiteral("out_updated_at"), now()}});
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_console_request_connection"), {QStringLiteral("p_member_id")},
+                 {QStringLiteral("p_note")}, [](DirectoryStandIn &dir, const RpcCall &call) {
+                     if (connectionOf(dir, param(call, "p_member_id")))
+                         return RpcResult::failure(
+                             RestFailure::withCode(QStringLiteral("23505"), QStringLiteral("connection already exists")));
+                     return one({{QStringLiteral("connection_id"), uuidText(QUuid::createUuid())},
+                                 {QStringLiteral("connection_status"), QStringLiteral("pending")},
+                                 {QStringLiteral("requested_at"), now()},
+                                 {QStringLiteral("message"), QStringLiteral("Connection requested")}});
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_console_withdraw_connection_request"), {QStringLiteral("p_member_id")},
+                 {}, [](DirectoryStandIn &dir, const RpcCall &call) {
+                     QJsonObject *connection = connectionOf(dir, param(call, "p_member_id"));
+                     const bool pending = connection
+                         && connection->value(QStringLiteral("relationship_status")).toString() == QLatin1String("pending");
+                     if (pending) {
+                         dir.connections.removeIf([connection](const QJsonObject &row) { return &row == connection; });
+                         ++dir.version;
+                     }
+                     return RpcResult::value(pending);
+                 });
+    auto action = [&rest, &d](const QString &name, const QString &from, const QString &to) {
+        setProcedure(rest, d, name, {QStringLiteral("p_member_id")}, {},
+                     [from, to](DirectoryStandIn &dir, const RpcCall &call) {
+                         QJsonObject *connection = connectionOf(dir, param(call, "p_member_id"));
+                         if (!connection)
+                             return RpcResult::value(QJsonArray());
+                         const QString status = connection->value(QStringLiteral("relationship_status")).toString();
+                         if (!from.isEmpty() && status != from)
+                             return one({{QStringLiteral("success"), false},
+                                         {QStringLiteral("message"), QStringLiteral("The connection is ") + status + u'.'}});
+                         QJsonObject result{{QStringLiteral("success"), true},
+                                            {QStringLiteral("connection_id"), connection->value(QStringLiteral("connection_id"))},
+                                            {QStringLiteral("new_status"), to}};
+                         if (to == QLatin1String("disconnected")) {
+                             dir.connections.removeIf([connection](const QJsonObject &row) { return &row == connection; });
+                             result.insert(QStringLiteral("cooldown_until"),
+                                           formatIsoDateTime(QDateTime::currentDateTimeUtc().addDays(30), IsoFraction::None));
+                         } else {
+                             connection->insert(QStringLiteral("relationship_status"), to);
+                         }
+                         ++dir.version;
+                         return one(result);
+                     });
+    };
+    action(QStringLiteral("orvo_console_request_direct_upgrade"), QStringLiteral("confirmed"), QStringLiteral("confirmed"));
+    action(QStringLiteral("orvo_console_downgrade_to_confirmed"), QStringLiteral("direct"), QStringLiteral("confirmed"));
+    action(QStringLiteral("orvo_console_disconnect_member"), QString(), QStringLiteral("disconnected"));
+}
+
+void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryStandIn> &d)
+{
+    setProcedure(rest, d, QStringLiteral("orvo_console_create_group"), {QStringLiteral("p_name")},
+                 {QStringLiteral("p_description")}, [](DirectoryStandIn &dir, const RpcCall &call) {
+                     QJsonObject group{{QStringLiteral("group_id"), uuidText(QUuid::createUuid())},
+                                       {QStringLiteral("tenant_id"), uuidText(dir.tenant())},
+                                       {QStringLiteral("name"), param(call, "p_name")},
+                                       {QStringLiteral("member_count"), 0},
+                                       {QStringLiteral("created_at"), now()},
+                                       {QStringLiteral("updated_at"), now()}};
+                     if (call.params.contains(QStringLiteral("p_description")))
+                         group.insert(QStringLiteral("description"), param(call, "p_description"));
+                     dir.groups.append(group);
+                     ++dir.version;
+                     return one({{QStringLiteral("id"), group.value(QStringLiteral("group_id"))},
+                                 {QStringLiteral("tenant_id"), uuidText(dir.tenant())},
+                                 {QStringLiteral("name"), group.value(QStringLiteral("name"))},
+                                 {QStringLiteral("description"), group.value(QStringLiteral("description"))},
+                                 {QStringLiteral("created_at"), group.value(QStringLiteral("created_at"))}});
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_console_update_group"),
+                 {QStringLiteral("p_group_id"), QStringLiteral("p_name")}, {QStringLiteral("p_description")},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     QJsonObject *group = groupOf(dir, param(call, "p_group_id"));
+                     if (!group)
+                         return refused(QStringLiteral("group"));
+                     group->insert(QStringLiteral("name"), param(call, "p_name"));
+                     if (call.params.contains(QStringLiteral("p_description")))
+                         group->insert(QStringLiteral("description"), param(call, "p_description"));
+                     group->insert(QStringLiteral("updated_at"), now());
+                     ++dir.version;
+                     return RpcResult::nothing();
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_console_delete_group"), {QStringLiteral("p_group_id")}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     QJsonObject *group = groupOf(dir, param(call, "p_group_id"));
+                     if (!group)
+                         return refused(QStringLiteral("group"));
+                     dir.groupMembers.remove(param(call, "p_group_id"));
+                     dir.groups.removeIf([group](const QJsonObject &row) { return &row == group; });
+                     ++dir.version;
+                     return RpcResult::nothing();
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_console_add_group_member"), {QStringLiteral("p_group_id")},
+                 {QStringLiteral("p_member_id"), QStringLiteral("p_legacy_contact_id"), QStringLiteral("p_notes")},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     const QString groupId = param(call, "p_group_id");
+                     QJsonObject *group = groupOf(dir, groupId);
+                     if (!group)
+                         return refused(QStringLiteral("group"));
+                     QJsonObject entry{{QStringLiteral("added_at"), now()}};
+                     const QString contactId = param(call, "p_legacy_contact_id");
+                     const QString memberId = param(call, "p_member_id");
+                     if (!contactId.isEmpty()) {
+                         const QJsonObject *contact = dir.legacyContact(contactId);
+                         if (!contact)
+                             return refused(QStringLiteral("legacy contact"));
+                         entry.insert(QStringLiteral("legacy_contact_id"), contact->value(QStringLiteral("id")));
+                         entry.insert(QStringLiteral("display_name"), contact->value(QStringLiteral("display_name")));
+                         entry.insert(QStringLiteral("member_type"), QStringLiteral("legacy"));
+                     } else if (const QJsonObject *connection = connectionOf(dir, memberId)) {
+                         entry.insert(QStringLiteral("member_id"), memberId);
+                         entry.insert(QStringLiteral("display_name"), connection->value(QStringLiteral("display_name")));
+                         entry.insert(QStringLiteral("member_type"), QStringLiteral("member"));
+                     } else {
+                         return RpcResult::failure(
+                             RestFailure::withCode(QStringLiteral("22023"), QStringLiteral("nobody to add")));
+                     }
+                     if (call.params.contains(QStringLiteral("p_notes")))
+                         entry.insert(QStringLiteral("notes"), param(call, "p_notes"));
+                     QList<QJsonObject> &entries = dir.groupMembers[groupId];
+                     const QString key = DirectoryStandIn::cursorOf(QStringLiteral("members"), entry);
+                     for (const QJsonObject &existing : entries) {
+                         if (sameText(DirectoryStandIn::cursorOf(QStringLiteral("members"), existing), key))
+                             return RpcResult::failure(RestFailure::withCode(QStringLiteral("23505"),
+                                                                             QStringLiteral("already in the group")));
+                     }
+                     entries.append(entry);
+                     group->insert(QStringLiteral("member_count"), entries.size());
+                     group->insert(QStringLiteral("updated_at"), now());
+                     ++dir.version;
+                     return RpcResult::nothing();
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_console_remove_group_member"), {QStringLiteral("p_group_id")},
+                 {QStringLiteral("p_member_id"), QStringLiteral("p_legacy_contact_id")},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     const QString groupId = param(call, "p_group_id");
+                     QJsonObject *group = groupOf(dir, groupId);
+                     if (!group)
+                         return refused(QStringLiteral("group"));
+                     const QString contactId = param(call, "p_legacy_contact_id");
+                     const QString memberId = param(call, "p_member_id");
+                     QList<QJsonObject> &entries = dir.groupMembers[groupId];
+                     entries.removeIf([&](const QJsonObject &entry) {
+                         return (!contactId.isEmpty()
+                                 && sameText(entry.value(QStringLiteral("legacy_contact_id")).toString(), contactId))
+                             || (!memberId.isEmpty()
+                                 && sameText(entry.value(QStringLiteral("member_id")).toString(), memberId));
+                     });
+                     group->insert(QStringLiteral("member_count"), entries.size());
+                     ++dir.version;
+                     return RpcResult::nothing();
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_console_list_member_invites"),
+                 {QStringLiteral("p_limit"), QStringLiteral("p_offset")}, {QStringLiteral("p_status"), QStringLiteral("p_q")},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     const QString tenantText = uuidText(dir.tenant());
+                     const QString status = param(call, "p_status");
+                     const qint64 offset = call.params.value(QStringLiteral("p_offset")).toInteger();
+                     const qint64 limit = call.params.value(QStringLiteral("p_limit")).toInteger();
+                     QList<QJsonObject> out;
+                     qint64 skipped = 0;
+                     for (const QJsonObject &invite : dir.invites) {
+                         if (!sameText(invite.value(QStringLiteral("tenant_id")).toString(), tenantText))
+                             continue;
+                         if (!status.isEmpty() && invite.value(QStringLiteral("delivery_status")).toString() != status)
+                             continue;
+                         const QString q = param(call, "p_q");
+                         if (!q.isEmpty() && !invite.value(QStringLiteral("email")).toString().contains(q, Qt::CaseInsensitive)
+                             && !invite.value(QStringLiteral("full_name")).toString().contains(q, Qt::CaseInsensitive))
+                             continue;
+                         if (skipped++ < offset)
+                             continue;
+                         if (out.size() >= limit)
+                             break;
+                         out.append(invite);
+                     }
+                     return rows(out);
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_console_issue_member_invite"), {QStringLiteral("p_email")},
+                 {QStringLiteral("p_full_name")}, [](DirectoryStandIn &dir, const RpcCall &call) {
+                     const QString email = param(call, "p_email");
+                     if (!email.contains(u'@'))
+                         return RpcResult::failure(
+                             RestFailure::withCode(QStringLiteral("22023"), QStringLiteral("invalid email")));
+                     QJsonObject invite{{QStringLiteral("invite_id"), uuidText(QUuid::createUuid())},
+                                        {QStringLiteral("tenant_id"), uuidText(dir.tenant())},
+                                        {QStringLiteral("email"), email},
+                                        {QStringLiteral("created_at"), now()},
+                                        {QStringLiteral("expires_at"),
+                                         formatIsoDateTime(QDateTime::currentDateTimeUtc().addDays(14), IsoFraction::Milliseconds)},
+                                        {QStringLiteral("delivery_status"), QStringLiteral("pending")},
+                                        {QStringLiteral("is_expired"), false}};
+                     if (call.params.contains(QStringLiteral("p_full_name")))
+                         invite.insert(QStringLiteral("full_name"), param(call, "p_full_name"));
+                     dir.invites.append(invite);
+                     QJsonObject issued = invite;
+                     issued.remove(QStringLiteral("delivery_status"));
+                     issued.remove(QStringLiteral("is_expired"));
+                     issued.insert(QStringLiteral("invite_token"), QUuid::createUuid().toString(QUuid::Id128));
+                     return one(issued);
+                 });
+    auto inviteAction = [&rest, &d](const QString &name, const QString &what) {
+        setProcedure(rest, d, name, {QStringLiteral("p_invite_id")}, {}, [what](DirectoryStandIn &dir, const RpcCall &call) {
+            const QString id = param(call, "p_invite_id");
+            QJsonObject *invite = inviteOf(dir, id);
+            if (!invite)
+                return one({{QStringLiteral("success"), false}, {QStringLiteral("message"), QStringLiteral("invite_not_found")}});
+            if (what == QLatin1String("delete")) {
+                dir.invites.removeIf([invite](const QJsonObject &row) { return &row == invite; });
+            } else if (what == QLatin1String("revoke")) {
+                invite->insert(QStringLiteral("revoked_at"), now());
+                invite->insert(QStringLiteral("delivery_status"), QStringLiteral("revoked"));
+            } else {
+                if (invite->contains(QStringLiteral("revoked_at")))
+                    return one({{QStringLiteral("success"), false}, {QStringLiteral("message"), QStringLiteral("invite_revoked")}});
+                invite->insert(QStringLiteral("resent_at"), now());
+            }
+            return one({{QStringLiteral("success"), true}, {QStringLiteral("invite_id"), id}});
+        });
+    };
+    inviteAction(QStringLiteral("orvo_console_resend_member_invite"), QStringLiteral("resend"));
+    inviteAction(QStringLiteral("orvo_console_revoke_member_invite"), QStringLiteral("revoke"));
+    inviteAction(QStringLiteral("orvo_console_delete_member_invite"), QStringLiteral("delete"));
+    setProcedure(rest, d, QStringLiteral("orvo_current_tenant_id"), {}, {}, [](DirectoryStandIn &dir, const RpcCall &) {
+        return RpcResult::value(uuidText(dir.tenant()));
+    });
+}
+
+void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectoryStandIn> &d)
+{
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_list_legacy_contacts"),
+                 {QStringLiteral("p_archived"), QStringLiteral("p_limit")}, {QStringLiteral("p_query")},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     const bool archived = call.params.value(QStringLiteral("p_archived")).toBool();
+                     const qint64 limit = call.params.value(QStringLiteral("p_limit")).toInteger();
+                     QList<QJsonObject> out;
+                     for (const QJsonObject &row : legacyOfWorkspace(dir)) {
+                         if (out.size() >= limit)
+                             break;
+                         if (row.contains(QStringLiteral("archived_at")) == archived && matchesQuery(row, param(call, "p_query")))
+                             out.append(row);
+                     }
+                     return rows(out, true);
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_legacy_contacts_count"), {}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &) {
+                     qint64 total = 0, archived = 0, vip = 0;
+                     for (const QJsonObject &row : legacyOfWorkspace(dir)) {
+                         ++total;
+                         archived += row.contains(QStringLiteral("archived_at")) ? 1 : 0;
+                         vip += row.value(QStringLiteral("is_vip")).toBool() ? 1 : 0;
+                     }
+                     return one({{QStringLiteral("total"), total}, {QStringLiteral("active"), total - archived},
+                                 {QStringLiteral("archived"), archived}, {QStringLiteral("vip"), vip}});
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_get_legacy_contact"), {QStringLiteral("p_contact_id")}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     const QString id = param(call, "p_contact_id");
+                     if (dir.isOtherWorkspaces(id))
+                         return refused(QStringLiteral("legacy contact"));
+                     const QJsonObject *contact = dir.legacyContact(id);
+                     return contact ? rows({*contact}, true) : RpcResult::value(QJsonArray());
+                 });
+    const QStringList createColumns = prefixed(editableColumns() + QStringList{QStringLiteral("source")});
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_create_legacy_contact"),
+                 {QStringLiteral("p_first_name"), QStringLiteral("p_last_name"), QStringLiteral("p_is_vip")}, createColumns,
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     const QJsonObject contact =
+                         newContact(dir, call.params, QStringLiteral("p_"), call.claims->value(QStringLiteral("sub")).toString());
+                     dir.legacy.append(contact);
+                     ++dir.version;
+                     return one(createdRow(contact));
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_update_legacy_contact"), {QStringLiteral("p_contact_id")},
+                 prefixed(editableColumns()), [](DirectoryStandIn &dir, const RpcCall &call) {
+                     if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
+                         return *refusal;
+                     QJsonObject *contact = dir.legacyContact(param(call, "p_contact_id"));
+                     for (const QString &column : editableColumns()) {
+                         const QJsonValue value = call.params.value(QStringLiteral("p_") + column);
+                         if (!value.isUndefined() && !value.isNull())
+                             contact->insert(column, value);
+                     }
+                     contact->insert(QStringLiteral("display_name"),
+                                     (contact->value(QStringLiteral("first_name")).toString() + u' '
+                                      + contact->value(QStringLiteral("last_name")).toString())
+                                         .trimmed());
+                     contact->insert(QStringLiteral("updated_at"), now());
+                     ++dir.version;
+                     return RpcResult::value(true);
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_archive_legacy_contact"),
+                 {QStringLiteral("p_contact_id"), QStringLiteral("p_archive")}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
+                         return *refusal;
+                     QJsonObject *contact = dir.legacyContact(param(call, "p_contact_id"));
+                     if (call.params.value(QStringLiteral("p_archive")).toBool())
+                         contact->insert(QStringLiteral("archived_at"), now());
+                     else
+                         contact->remove(QStringLiteral("archived_at"));
+                     ++dir.version;
+                     return RpcResult::value(true);
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_delete_legacy_contact"), {QStringLiteral("p_contact_id")}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
+                         return *refusal;
+                     QJsonObject *contact = dir.legacyContact(param(call, "p_contact_id"));
+                     dir.legacy.removeIf([contact](const QJsonObject &row) { return &row == contact; });
+                     ++dir.version;
+                     return RpcResult::value(true);
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_link_legacy_to_member"),
+                 {QStringLiteral("p_contact_id"), QStringLiteral("p_member_id")}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
+                         return *refusal;
+                     if (!connectionOf(dir, param(call, "p_member_id")))
+                         return RpcResult::value(false);
+                     dir.legacyContact(param(call, "p_contact_id"))
+                         ->insert(QStringLiteral("orvo_member_id"), param(call, "p_member_id").toUpper());
+                     ++dir.version;
+                     return RpcResult::value(true);
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_unlink_legacy_from_member"), {QStringLiteral("p_contact_id")}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
+                         return *refusal;
+                     dir.legacyContact(param(call, "p_contact_id"))->remove(QStringLiteral("orvo_member_id"));
+                     ++dir.version;
+                     return RpcResult::value(true);
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_set_legacy_contact_avatar"), {QStringLiteral("p_contact_id")},
+                 {QStringLiteral("p_avatar_url")}, [](DirectoryStandIn &dir, const RpcCall &call) {
+                     if (auto refusal = refuseForeignContact(dir, param(call, "p_contact_id")))
+                         return *refusal;
+                     QJsonObject *contact = dir.legacyContact(param(call, "p_contact_id"));
+                     if (call.params.contains(QStringLiteral("p_avatar_url")))
+                         contact->insert(QStringLiteral("avatar_url"), param(call, "p_avatar_url"));
+                     else
+                         contact->remove(QStringLiteral("avatar_url"));
+                     ++dir.version;
+                     return RpcResult::value(true);
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_check_legacy_contact_duplicate"), {QStringLiteral("p_email")}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     QList<QJsonObject> out;
+                     for (const QJsonObject &row : legacyOfWorkspace(dir)) {
+                         if (sameText(row.value(QStringLiteral("primary_email")).toString(), param(call, "p_email")))
+                             out.append({{QStringLiteral("id"), row.value(QStringLiteral("id"))},
+                                         {QStringLiteral("display_name"), row.value(QStringLiteral("display_name"))},
+                                         {QStringLiteral("primary_email"), row.value(QStringLiteral("primary_email"))}});
+                     }
+                     return rows(out);
+                 });
+}
+
+} // namespace directory_procedures_detail
+} // namespace orvo::localbackend

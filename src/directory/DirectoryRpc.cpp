@@ -1,0 +1,48 @@
+#include "directory/DirectoryRpc.h"
+
+#include "platform/backend/rest/PostgrestClient.h"
+
+#include <QJsonDocument>
+
+namespace orvo::directory_rpc {
+
+bool isSafeName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+QCoro::Task<QByteArray> call(BackendHttp http, QString name, QJsonObject params, CancelToken token)
+{
+    if (!isSafeName(name))
+        throw UnsafeNameError();
+    BackendRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/rest/v1/rpc/") + name;
+    request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+    request.body = QJsonDocument(params).toJson(QJsonDocument::Compact);
+    QCoro::Task<BackendResponse> pending = http.send(std::move(request), std::move(token));
+    const BackendResponse response = co_await std::move(pending);
+    if (!response.isSuccess())
+        PostgrestClient::throwFailure(response);
+    co_return response.body;
+}
+
+bool boolean(const QByteArray &body)
+{
+    return JsonNode(parseJson(body), QString()).toBool();
+}
+
+QString text(const QByteArray &body)
+{
+    return JsonNode(parseJson(body), QString()).toString();
+}
+
+} // namespace orvo::directory_rpc

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "directory/DirectoryAccess.h"
+#include "directory/DirectoryErrors.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/CancelledError.h"
+#include "platform/json/FastJsonReader.h"
+#include "platform/json/JsonReader.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace orvo {
+
+// A person whose group memberships are read: a Directory contact, a member, or both.
+struct DirectoryPerson
+{
+    std::optional<QUuid> contactId;
+    std::optional<QUuid> memberId;
+};
+
+// One row of the "presence" scope: where a member is now.
+struct LivePresence
+{
+    QString id;                   // "id"
+    std::optional<QString> city;  // "city"
+    static LivePresence fromJson(const JsonReader &object);
+    static LivePresence fromJson(const FastJsonReader &object);
+    bool operator==(const LivePresence &) const = default;
+};
+
+// The object sent to orvo_tovel_directory_page; absent values are left out.
+struct DirectoryPageParameters
+{
+    QString scope;                 // "p_scope"
+    std::optional<QString> after;  // "p_after"
+    std::optional<qint64> version; // "p_version"
+    std::optional<QString> group;  // "p_group"
+    std::optional<QUuid> contact;  // "p_contact", upper-case UUID text
+    std::optional<QUuid> member;   // "p_member", upper-case UUID text
+    QJsonObject toJson() const;
+};
+
+// Everything of a page but its rows.
+struct DirectoryPageHeader
+{
+    QUuid actor;                  // "actor"
+    QUuid tenant;                 // "tenant"
+    qint64 version = 0;           // "version"
+    std::optional<QString> next;  // "next"
+    bool complete = false;        // "complete"
+    bool restart = false;         // "restart"
+    static DirectoryPageHeader fromJson(const JsonReader &object);
+    static DirectoryPageHeader fromJson(const FastJsonReader &object);
+};
+
+template <typename Row>
+struct DirectoryPage
+{
+    DirectoryPageHeader header;
+    QList<Row> rows; // "rows"
+};
+
+namespace directory_walk {
+
+QJsonValue parsePageBody(const QByteArray &body);
+
+// Answers at least this large are read by the fast reader (the same rules
+// over simdjson); smaller ones by QtCore JSON. Adjustable for measuring.
+qsizetype fastReaderThreshold();
+void setFastReaderThreshold(qsizetype bytes);
+
+// Texts for the checkpoint and memberships scopes, records for the others.
+template <typename Row, typename Node>
+Row decodeRow(const Node &node)
+{
+    if constexpr (std::is_same_v<Row, QString>)
+        return node.toString();
+    else
+        return Row::fromJson(node.toReader());
+}
+
+template <typename Row, typename Reader>
+DirectoryPage<Row> decodePageObject(const Reader &object)
+{
+    using Node = std::conditional_t<std::is_same_v<Reader, FastJsonReader>, FastJsonNode, JsonNode>;
+    DirectoryPage<Row> page;
+    page.header = DirectoryPageHeader::fromJson(object);
+    page.rows = object.list(u"rows", [](const Node &node) { return decodeRow<Row>(node); });
+    return page;
+}
+
+// Decodes a page answer strictly: one bad row or key fails the page.
+template <typename Row>
+DirectoryPage<Row> decodePage(const QByteArray &body)
+{
+    if (body.size() >= fastReaderThreshold()) {
+        const FastJsonDocument document(body);
+        return decodePageObject<Row>(document.root().toReader());
+    }
+    return decodePageObject<Row>(JsonReader::fromValue(parsePageBody(body)));
+}
+
+// True when the page answered for the access's operator and workspace.
+bool answersFor(const DirectoryAccess &access, const DirectoryPageHeader &header);
+
+// True when `next` sorts strictly after `after` by the code points of their
+// NFC forms.
+bool leadsOn(const QString &after, const QString &next);
+
+} // namespace directory_walk
+
+// One call of the page procedure, answering the body bytes.
+using DirectoryPageFetch = std::function<QCoro::Task<QByteArray>(DirectoryPageParameters parameters)>;
+
+// The page request of one scope, made once per read and called per cursor.
+struct DirectoryScopeRequest
+{
+    DirectoryPageFetch fetch;
+    QString scope;
+    std::optional<QString> group;
+    std::optional<DirectoryPerson> person;
+
+    DirectoryPageParameters parameters(std::optional<QString> after, qint64 version) const;
+};
+
+// Reads every page of one scope at `version`, checking each page.
+template <typename Row>
+QCoro::Task<QList<Row>> directoryPageLoop(DirectoryAccess access, qint64 version, DirectoryScopeRequest request,
+                                          CancelToken token)
+{
+    QList<Row> rows;
+    token.throwIfCancelled();
+    std::optional<QString> cursor;
+    for (;;) {
+        QCoro::Task<QByteArray> pending = request.fetch(request.parameters(cursor, version));
+        const QByteArray body = co_await std::move(pending);
+        DirectoryPage<Row> page = directory_walk::decodePage<Row>(body);
+        if (!directory_walk::answersFor(access, page.header))
+            throw CancelledError();
+        if (page.header.restart || page.header.version != version)
+            throw DirectoryWalkError(DirectoryWalkError::Case::changed);
+        const bool pageHasRows = !page.rows.isEmpty();
+        rows.append(std::move(page.rows));
+        if (page.header.complete)
+            co_return rows;
+        if (!page.header.next || !pageHasRows
+            || !directory_walk::leadsOn(cursor.value_or(QString()), *page.header.next))
+            throw DirectoryWalkError(DirectoryWalkError::Case::invalidPage);
+        token.throwIfCancelled();
+        cursor = page.header.next;
+    }
+}
+
+template <typename T>
+using DirectoryWalkBody = std::function<QCoro::Task<T>(DirectoryAccess access, qint64 version)>;
+
+namespace directory_walk {
+QCoro::Task<DirectoryPageHeader> checkpoint(DirectoryPageFetch fetch);
+} // namespace directory_walk
+
+// One consistent read: the body runs between two checkpoints and its value
+// counts only when the version did not move; at most three attempts.
+template <typename T>
+QCoro::Task<T> directoryWalk(DirectoryPageFetch fetch, std::optional<DirectoryAccess> given, DirectoryWalkBody<T> body,
+                             CancelToken token)
+{
+    for (int attempt = 0;;) {
+        token.throwIfCancelled();
+        QCoro::Task<DirectoryPageHeader> opening = directory_walk::checkpoint(fetch);
+        const DirectoryPageHeader first = co_await std::move(opening);
+        const DirectoryAccess access = given ? *given : DirectoryAccess{first.actor, first.tenant, 0};
+        if (!directory_walk::answersFor(access, first))
+            throw CancelledError();
+        const qint64 version = first.version;
+        try {
+            QCoro::Task<T> run = body(access, version);
+            T value = co_await std::move(run);
+            QCoro::Task<DirectoryPageHeader> closing = directory_walk::checkpoint(fetch);
+            const DirectoryPageHeader second = co_await std::move(closing);
+            if (!directory_walk::answersFor(access, second))
+                throw CancelledError();
+            if (second.version == version)
+                co_return value;
+        } catch (const DirectoryWalkError &error) {
+            if (error.value() != DirectoryWalkError::Case::changed)
+                throw;
+        }
+        if (++attempt == 3)
+            throw DirectoryWalkError(DirectoryWalkError::Case::changed);
+    }
+}
+
+} // namespace orvo

@@ -1,0 +1,396 @@
+#include "directory/LegacyContactsService.h"
+
+#include "backend/SupabaseManager.h"
+#include "directory/DirectoryRpc.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/storage/StorageClient.h"
+#include "platform/async/CancelledError.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/UuidText.h"
+
+#include <QJsonArray>
+#include <QUrl>
+
+#include <chrono>
+
+namespace orvo {
+
+namespace legacy_contacts_detail {
+
+QString procedureName(const char *procedure)
+{
+    return QString::fromLatin1(procedure);
+}
+
+QString lowerUuid(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces).toLower();
+}
+
+QJsonObject contactParams(const QUuid &contactId)
+{
+    return {{QStringLiteral("p_contact_id"), uuidText(contactId)}};
+}
+
+template <typename R>
+QCoro::Task<R> legacyCallAndUnwrap(BackendHttp http, QString procedure, QJsonObject params, CancelToken token,
+                             R (*unwrap)(const QByteArray &))
+{
+    QCoro::Task<QByteArray> pending = directory_rpc::call(std::move(http), std::move(procedure), std::move(params),
+                                                          std::move(token));
+    const QByteArray body = co_await std::move(pending);
+    co_return unwrap(body);
+}
+
+QCoro::Task<void> legacyCallExpectingTrue(BackendHttp http, QString procedure, QJsonObject params, CancelToken token)
+{
+    QCoro::Task<QByteArray> pending = directory_rpc::call(http, procedure, std::move(params), std::move(token));
+    const QByteArray body = co_await std::move(pending);
+    if (!directory_rpc::boolean(body))
+        throw DirectoryWriteRefusedError(procedure);
+}
+
+template <typename R>
+QCoro::Task<QList<R>> noRequest()
+{
+    co_return QList<R>();
+}
+
+LegacyContactCreateResult createdRow(const QByteArray &body)
+{
+    std::optional<LegacyContactCreateResult> row = directory_rpc::firstRowOptional<LegacyContactCreateResult>(body);
+    if (!row)
+        throw LegacyContactError(LegacyContactError::Case::createFailed);
+    return *row;
+}
+
+SovereignEmailCheck sovereignCheck(const QByteArray &body)
+{
+    return directory_rpc::firstRowOptional<SovereignEmailCheck>(body).value_or(SovereignEmailCheck());
+}
+
+LegacyContactDietary wellFormedDietary(const QByteArray &body)
+{
+    std::optional<LegacyContactDietary> row = directory_rpc::firstRowOptional<LegacyContactDietary>(body);
+    if (!row || !row->isWellFormed())
+        throw LegacyContactError(LegacyContactError::Case::notFound);
+    return *row;
+}
+
+BulkCreateResult bulkResult(const QByteArray &body)
+{
+    return BulkCreateResult::fromJson(JsonReader::fromValue(parseJson(body)));
+}
+
+bool isHttpsAddress(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+QCoro::Task<std::optional<QString>> signedAvatar(BackendHttp http, QString path, CancelToken token)
+{
+    const StorageClient storage(http);
+    QCoro::Task<QUrl> signing = storage.createSignedUrl(procedureName(LegacyContactsService::kPhotoBucket), path,
+                                                        std::chrono::seconds(3600), token);
+    const QUrl url = co_await std::move(signing);
+    co_return std::optional<QString>(url.toString(QUrl::FullyEncoded));
+}
+
+QCoro::Task<std::optional<QString>> givenAddress(std::optional<QString> address)
+{
+    co_return address;
+}
+
+QString extensionOf(ContactPhotoType type)
+{
+    switch (type) {
+    case ContactPhotoType::jpeg:
+        return QStringLiteral("jpg");
+    case ContactPhotoType::png:
+        return QStringLiteral("png");
+    case ContactPhotoType::webp:
+        return QStringLiteral("webp");
+    }
+    return {};
+}
+
+QByteArray contentTypeOf(ContactPhotoType type)
+{
+    switch (type) {
+    case ContactPhotoType::jpeg:
+        return "image/jpeg";
+    case ContactPhotoType::png:
+        return "image/png";
+    case ContactPhotoType::webp:
+        return "image/webp";
+    }
+    return {};
+}
+
+QCoro::Task<QString> upload(BackendHttp http, QUuid contactId, QString path, QByteArray bytes, QByteArray contentType,
+                            CancelToken token)
+{
+    diagnostic(QStringLiteral("LegacyContacts"), QStringLiteral("Uploading avatar to path: ") + path);
+    const StorageClient storage(http);
+    StorageUploadOptions options;
+    options.contentType = std::move(contentType);
+    options.cacheMaxAge = std::chrono::seconds(3600);
+    options.upsert = true;
+    QCoro::Task<StorageUploadResult> uploading =
+        storage.upload(procedureName(LegacyContactsService::kPhotoBucket), path, bytes, options, token);
+    co_await std::move(uploading);
+    diagnostic(QStringLiteral("LegacyContacts"), QStringLiteral("Storage upload succeeded"));
+
+    QJsonObject params = contactParams(contactId);
+    params.insert(QStringLiteral("p_avatar_url"), path);
+    const QString procedure = procedureName(LegacyContactsService::kSetAvatarProcedure);
+    QCoro::Task<QByteArray> recording = directory_rpc::call(http, procedure, params, token);
+    const QByteArray body = co_await std::move(recording);
+    const bool recorded = directory_rpc::boolean(body);
+    diagnostic(QStringLiteral("LegacyContacts"), QStringLiteral("Avatar URL set in DB: ")
+                                                     + (recorded ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!recorded)
+        throw DirectoryWriteRefusedError(procedure);
+    co_return path;
+}
+
+QCoro::Task<QString> refusedPhoto()
+{
+    throw ContactPhotoTypeError();
+    co_return QString();
+}
+
+QCoro::Task<void> removePhoto(BackendHttp http, QUuid contactId, std::optional<QString> ownObject, CancelToken token)
+{
+    if (ownObject) {
+        try {
+            const StorageClient storage(http);
+            QCoro::Task<QList<StorageObject>> removing =
+                storage.remove(procedureName(LegacyContactsService::kPhotoBucket), QStringList{*ownObject}, token);
+            co_await std::move(removing);
+        } catch (const CancelledError &) {
+            throw;
+        } catch (const std::exception &) {
+            // The reference is cleared all the same; a stray object is harmless.
+        }
+    }
+    QCoro::Task<void> clearing = legacyCallExpectingTrue(http, procedureName(LegacyContactsService::kSetAvatarProcedure),
+                                                   contactParams(contactId), token);
+    co_await std::move(clearing);
+}
+
+} // namespace legacy_contacts_detail
+
+using namespace legacy_contacts_detail;
+
+std::optional<ContactPhotoType> detectContactPhotoType(const QByteArray &bytes)
+{
+    if (bytes.startsWith(QByteArrayLiteral("\xFF\xD8\xFF")))
+        return ContactPhotoType::jpeg;
+    if (bytes.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1A\n")))
+        return ContactPhotoType::png;
+    if (bytes.size() >= 12 && bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP")
+        return ContactPhotoType::webp;
+    return std::nullopt;
+}
+
+ContactPhotoTypeError::ContactPhotoTypeError()
+    : BackendError(QStringLiteral("Choose a JPEG, PNG or WebP image."))
+{
+}
+
+LegacyContactsService::LegacyContactsService(QUuid tenant, std::optional<BackendHttp> injectedClient)
+    : m_tenant(tenant)
+    , m_injectedClient(std::move(injectedClient))
+{
+}
+
+BackendHttp LegacyContactsService::client() const
+{
+    if (m_injectedClient)
+        return *m_injectedClient;
+    return SupabaseManager::shared().client().http();
+}
+
+QString LegacyContactsService::avatarPath(const QUuid &contactId, const QString &extension) const
+{
+    return QStringLiteral("tenants/") + lowerUuid(m_tenant) + QStringLiteral("/contacts/") + lowerUuid(contactId)
+        + QLatin1Char('.') + extension;
+}
+
+QCoro::Task<QList<OpportunityResult>> LegacyContactsService::detectOpportunities(QStringList emails,
+                                                                                 CancelToken token) const
+{
+    if (emails.isEmpty())
+        return noRequest<OpportunityResult>();
+    const QJsonObject params{{QStringLiteral("p_emails"), QJsonArray::fromStringList(emails)}};
+    return legacyCallAndUnwrap(client(), procedureName(kDetectOpportunitiesProcedure), params, std::move(token),
+                         &directory_rpc::allRows<OpportunityResult>);
+}
+
+QCoro::Task<QList<ImportDuplicateResult>> LegacyContactsService::checkImportDuplicates(QStringList emails,
+                                                                                       CancelToken token) const
+{
+    if (emails.isEmpty())
+        return noRequest<ImportDuplicateResult>();
+    const QJsonObject params{{QStringLiteral("p_emails"), QJsonArray::fromStringList(emails)}};
+    return legacyCallAndUnwrap(client(), procedureName(kCheckImportDuplicatesProcedure), params, std::move(token),
+                         &directory_rpc::allRows<ImportDuplicateResult>);
+}
+
+QCoro::Task<std::optional<LegacyContact>> LegacyContactsService::getLegacyContact(QUuid contactId,
+                                                                                  CancelToken token) const
+{
+    return legacyCallAndUnwrap(client(), procedureName(kGetProcedure), contactParams(contactId), std::move(token),
+                         &directory_rpc::firstRowOptional<LegacyContact>);
+}
+
+QCoro::Task<LegacyContactCreateResult> LegacyContactsService::createLegacyContact(LegacyCreateParams params,
+                                                                                  CancelToken token) const
+{
+    return legacyCallAndUnwrap(client(), procedureName(kCreateProcedure), params.toJson(), std::move(token), &createdRow);
+}
+
+QCoro::Task<void> LegacyContactsService::updateLegacyContact(LegacyUpdateParams params, CancelToken token) const
+{
+    return legacyCallExpectingTrue(client(), procedureName(kUpdateProcedure), params.toJson(), std::move(token));
+}
+
+QCoro::Task<void> LegacyContactsService::archiveLegacyContact(QUuid contactId, bool archive, CancelToken token) const
+{
+    QJsonObject params = contactParams(contactId);
+    params.insert(QStringLiteral("p_archive"), archive);
+    return legacyCallExpectingTrue(client(), procedureName(kArchiveProcedure), params, std::move(token));
+}
+
+QCoro::Task<void> LegacyContactsService::deleteLegacyContact(QUuid contactId, CancelToken token) const
+{
+    return legacyCallExpectingTrue(client(), procedureName(kDeleteProcedure), contactParams(contactId), std::move(token));
+}
+
+QCoro::Task<QList<LegacyContactDuplicate>> LegacyContactsService::checkLegacyContactDuplicate(QString email,
+                                                                                             CancelToken token) const
+{
+    const QJsonObject params{{QStringLiteral("p_email"), email}};
+    return legacyCallAndUnwrap(client(), procedureName(kCheckDuplicateProcedure), params, std::move(token),
+                         &directory_rpc::allRows<LegacyContactDuplicate>);
+}
+
+QCoro::Task<SovereignEmailCheck> LegacyContactsService::checkSovereignEmail(QString email, CancelToken token) const
+{
+    const QJsonObject params{{QStringLiteral("p_email"), email}};
+    return legacyCallAndUnwrap(client(), procedureName(kCheckSovereignEmailProcedure), params, std::move(token),
+                         &sovereignCheck);
+}
+
+QCoro::Task<void> LegacyContactsService::linkLegacyToMember(QUuid contactId, QUuid memberId, CancelToken token) const
+{
+    QJsonObject params = contactParams(contactId);
+    params.insert(QStringLiteral("p_member_id"), uuidText(memberId));
+    return legacyCallExpectingTrue(client(), procedureName(kLinkProcedure), params, std::move(token));
+}
+
+QCoro::Task<void> LegacyContactsService::unlinkLegacyFromMember(QUuid contactId, CancelToken token) const
+{
+    return legacyCallExpectingTrue(client(), procedureName(kUnlinkProcedure), contactParams(contactId), std::move(token));
+}
+
+QCoro::Task<QList<MemberMatch>> LegacyContactsService::findMemberMatches(QString email, CancelToken token) const
+{
+    const QJsonObject params{{QStringLiteral("p_email"), email}};
+    return legacyCallAndUnwrap(client(), procedureName(kFindMemberMatchesProcedure), params, std::move(token),
+                         &directory_rpc::allRows<MemberMatch>);
+}
+
+QCoro::Task<std::optional<LegacyForMember>> LegacyContactsService::getLegacyForMember(QUuid memberId,
+                                                                                      CancelToken token) const
+{
+    const QJsonObject params{{QStringLiteral("p_member_id"), uuidText(memberId)}};
+    return legacyCallAndUnwrap(client(), procedureName(kLegacyForMemberProcedure), params, std::move(token),
+                         &directory_rpc::firstRowOptional<LegacyForMember>);
+}
+
+QCoro::Task<LegacyContactCreateResult> LegacyContactsService::enrichMember(EnrichMemberParams params,
+                                                                           CancelToken token) const
+{
+    return legacyCallAndUnwrap(client(), procedureName(kEnrichMemberProcedure), params.toJson(), std::move(token),
+                         &createdRow);
+}
+
+QCoro::Task<BulkCreateResult> LegacyContactsService::bulkCreateLegacyContacts(QList<BulkCreateRow> rows,
+                                                                              std::optional<QString> filename,
+                                                                              CancelToken token) const
+{
+    QJsonArray encoded;
+    for (const BulkCreateRow &row : rows)
+        encoded.append(row.toJson());
+    QJsonObject params{{QStringLiteral("p_rows"), encoded}};
+    if (filename)
+        params.insert(QStringLiteral("p_filename"), *filename);
+    return legacyCallAndUnwrap(client(), procedureName(kBulkCreateProcedure), params, std::move(token), &bulkResult);
+}
+
+QCoro::Task<QList<LegacyContact>> LegacyContactsService::listLegacyContacts(std::optional<QString> query,
+                                                                            bool archived, qint64 limit,
+                                                                            CancelToken token) const
+{
+    LegacyListParams params;
+    if (query && !query->isEmpty())
+        params.query = query;
+    params.archived = archived;
+    params.limit = std::min<qint64>(limit, 500);
+    return legacyCallAndUnwrap(client(), procedureName(kListProcedure), params.toJson(), std::move(token),
+                         &directory_rpc::allRows<LegacyContact>);
+}
+
+QCoro::Task<LegacyContactDietary> LegacyContactsService::readLegacyContactDietary(QUuid contactId,
+                                                                                  CancelToken token) const
+{
+    return legacyCallAndUnwrap(client(), procedureName(kReadDietaryProcedure), contactParams(contactId), std::move(token),
+                         &wellFormedDietary);
+}
+
+QCoro::Task<QList<LegacyContactDietaryStamp>> LegacyContactsService::saveLegacyContactDietary(
+    QUuid contactId, QString mode, QStringList selections, std::optional<QString> note,
+    std::optional<QString> expectedUpdatedAt, CancelToken token) const
+{
+    QJsonObject params = contactParams(contactId);
+    params.insert(QStringLiteral("p_mode"), mode);
+    params.insert(QStringLiteral("p_selections"), QJsonArray::fromStringList(selections));
+    if (note)
+        params.insert(QStringLiteral("p_note"), *note);
+    if (expectedUpdatedAt)
+        params.insert(QStringLiteral("p_expected_updated_at"), *expectedUpdatedAt);
+    return legacyCallAndUnwrap(client(), procedureName(kSaveDietaryProcedure), params, std::move(token),
+                         &directory_rpc::allRows<LegacyContactDietaryStamp>);
+}
+
+QCoro::Task<std::optional<QString>> LegacyContactsService::avatarURL(QString stored, CancelToken token) const
+{
+    if (stored.startsWith(QLatin1String("http")))
+        return givenAddress(isHttpsAddress(stored) ? std::optional<QString>(stored) : std::nullopt);
+    return signedAvatar(client(), std::move(stored), std::move(token));
+}
+
+QCoro::Task<QString> LegacyContactsService::uploadAvatar(QUuid contactId, QByteArray bytes, CancelToken token) const
+{
+    const std::optional<ContactPhotoType> type = detectContactPhotoType(bytes);
+    if (!type)
+        return refusedPhoto();
+    return upload(client(), contactId, avatarPath(contactId, extensionOf(*type)), std::move(bytes),
+                  contentTypeOf(*type), std::move(token));
+}
+
+QCoro::Task<void> LegacyContactsService::removeAvatar(QUuid contactId, std::optional<QString> stored,
+                                                      CancelToken token) const
+{
+    std::optional<QString> ownObject;
+    for (ContactPhotoType type : {ContactPhotoType::jpeg, ContactPhotoType::png, ContactPhotoType::webp}) {
+        if (stored && *stored == avatarPath(contactId, extensionOf(type)))
+            ownObject = stored;
+    }
+    return removePhoto(client(), contactId, std::move(ownObject), std::move(token));
+}
+
+} // namespace orvo

@@ -1,0 +1,183 @@
+#include "directory/records/UnifiedContact.h"
+
+#include "platform/json/UuidText.h"
+
+#include <QHashFunctions>
+#include <QStringList>
+
+namespace orvo {
+
+namespace unified_contact_detail {
+
+const QString kSeparator = QStringLiteral(" \u00B7 ");
+
+// Member subtitles keep an empty part (its separator is written); legacy ones drop it.
+QString joinParts(const QList<std::optional<QString>> &parts, bool dropEmpty)
+{
+    QStringList kept;
+    for (const std::optional<QString> &part : parts) {
+        if (part && (!dropEmpty || !part->isEmpty()))
+            kept.append(*part);
+    }
+    return kept.join(kSeparator);
+}
+
+QString memberSubtitle(const DirectoryMember &member)
+{
+    const std::optional<QString> city = member.presenceCity ? member.presenceCity : member.primaryCity;
+    return joinParts({city, member.roleTitle}, false);
+}
+
+template <typename Enum>
+QString filterRawValue(Enum value)
+{
+    switch (value) {
+    case Enum::all:
+        return QStringLiteral("All");
+    case Enum::orvo:
+        return QStringLiteral("Orvo");
+    case Enum::legacy:
+        return QStringLiteral("Legacy");
+    }
+    return {};
+}
+
+template <typename Enum>
+std::optional<Enum> filterFromRawValue(const QString &raw)
+{
+    for (Enum value : {Enum::all, Enum::orvo, Enum::legacy}) {
+        if (filterRawValue(value) == raw)
+            return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace unified_contact_detail
+
+QString rawValue(ContactType type)
+{
+    switch (type) {
+    case ContactType::orvo:
+        return QStringLiteral("Orvo");
+    case ContactType::legacy:
+        return QStringLiteral("Legacy");
+    case ContactType::linked:
+        return QStringLiteral("Linked");
+    }
+    return {};
+}
+
+std::optional<ContactType> contactTypeFromRawValue(const QString &raw)
+{
+    for (ContactType type : {ContactType::orvo, ContactType::legacy, ContactType::linked}) {
+        if (rawValue(type) == raw)
+            return type;
+    }
+    return std::nullopt;
+}
+
+QString rawValue(ContactFilter filter)
+{
+    return unified_contact_detail::filterRawValue(filter);
+}
+
+std::optional<ContactFilter> contactFilterFromRawValue(const QString &raw)
+{
+    return unified_contact_detail::filterFromRawValue<ContactFilter>(raw);
+}
+
+QString rawValue(GroupCandidateFilter filter)
+{
+    return unified_contact_detail::filterRawValue(filter);
+}
+
+std::optional<GroupCandidateFilter> groupCandidateFilterFromRawValue(const QString &raw)
+{
+    return unified_contact_detail::filterFromRawValue<GroupCandidateFilter>(raw);
+}
+
+size_t qHash(const OpportunityState &state, size_t seed)
+{
+    return qHashMulti(seed, static_cast<int>(state.kind), state.memberId);
+}
+
+UnifiedContact UnifiedContact::fromMember(const DirectoryMember &member)
+{
+    UnifiedContact row;
+    row.id = QStringLiteral("orvo_") + member.memberId;
+    row.displayName = member.displayName;
+    row.subtitle = unified_contact_detail::memberSubtitle(member);
+    row.avatarUrl = member.avatarUrl;
+    row.contactType = ContactType::orvo;
+    row.isVip = member.tenantIsVip;
+    row.relationshipStatus = member.relationshipStatus;
+    row.orvoMember = member;
+    return row;
+}
+
+UnifiedContact UnifiedContact::fromLegacy(const LegacyContact &contact)
+{
+    UnifiedContact row;
+    row.id = QStringLiteral("legacy_") + uuidText(contact.id);
+    row.displayName = contact.displayName;
+    row.subtitle = unified_contact_detail::joinParts({contact.organization, contact.city}, true);
+    row.avatarUrl = contact.avatarUrl;
+    row.contactType = ContactType::legacy;
+    row.isVip = contact.isVip;
+    row.legacyContact = contact;
+    return row;
+}
+
+UnifiedContact UnifiedContact::fromLinked(const DirectoryMember &member, const LegacyContact &contact)
+{
+    UnifiedContact row = fromMember(member);
+    row.contactType = ContactType::linked;
+    row.isVip = member.tenantIsVip || contact.isVip;
+    row.legacyContact = contact;
+    return row;
+}
+
+std::optional<DirectorySelection> UnifiedContact::selection() const
+{
+    if (orvoMember && legacyContact)
+        return DirectorySelection{DirectorySelection::Kind::linkedContact, orvoMember->memberId,
+                                  uuidText(legacyContact->id)};
+    if (orvoMember)
+        return DirectorySelection{DirectorySelection::Kind::member, orvoMember->memberId, {}};
+    if (legacyContact)
+        return DirectorySelection{DirectorySelection::Kind::legacyContact, {}, uuidText(legacyContact->id)};
+    return std::nullopt;
+}
+
+std::optional<QString> UnifiedContact::roleLine() const
+{
+    if (orvoMember)
+        return orvoMember->roleTitle;
+    if (legacyContact) {
+        const QString line =
+            unified_contact_detail::joinParts({legacyContact->roleTitle, legacyContact->organization}, true);
+        if (!line.isEmpty())
+            return line;
+    }
+    return std::nullopt;
+}
+
+bool UnifiedContact::isAwaitingApproval() const
+{
+    return orvoMember && orvoMember->approvalStatus
+        && orvoMember->approvalStatus->toLower() == QLatin1String("pending");
+}
+
+size_t qHash(const UnifiedContact &contact, size_t seed)
+{
+    seed = qHashMulti(seed, contact.id, contact.displayName, contact.subtitle.value_or(QString()),
+                      contact.avatarUrl.value_or(QString()), static_cast<int>(contact.contactType), contact.isVip,
+                      contact.relationshipStatus.value_or(QString()), contact.opportunity);
+    if (contact.orvoMember)
+        seed = qHash(*contact.orvoMember, seed);
+    if (contact.legacyContact)
+        seed = qHash(*contact.legacyContact, seed);
+    return seed;
+}
+
+} // namespace orvo

@@ -1,0 +1,367 @@
+#include "platform/json/FastJsonReader.h"
+
+#include "platform/json/UuidText.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace orvo {
+
+namespace fast_json_detail {
+
+static_assert(sizeof(simdjson::dom::element) <= sizeof(Element));
+static_assert(std::is_trivially_copyable_v<simdjson::dom::element>);
+static_assert(std::is_trivially_destructible_v<simdjson::dom::element>);
+
+Element wrap(const simdjson::dom::element &element)
+{
+    Element handle;
+    std::memcpy(handle.bytes, &element, sizeof element);
+    return handle;
+}
+
+simdjson::dom::element unwrap(const Element &handle)
+{
+    simdjson::dom::element element;
+    std::memcpy(static_cast<void *>(&element), handle.bytes, sizeof element);
+    return element;
+}
+
+QString fastElementPath(const QString &arrayPath, qsizetype index)
+{
+    return arrayPath + u'[' + QString::number(index) + u']';
+}
+
+QString fastJoinPath(const QString &base, QStringView key)
+{
+    if (base.isEmpty())
+        return key.toString();
+    return base + u'.' + key.toString();
+}
+
+QString describeElement(simdjson::dom::element_type type)
+{
+    using simdjson::dom::element_type;
+    switch (type) {
+    case element_type::NULL_VALUE:
+        return QStringLiteral("null");
+    case element_type::BOOL:
+        return QStringLiteral("a boolean");
+    case element_type::INT64:
+    case element_type::UINT64:
+    case element_type::DOUBLE:
+        return QStringLiteral("a number");
+    case element_type::STRING:
+        return QStringLiteral("a string");
+    case element_type::ARRAY:
+        return QStringLiteral("an array");
+    case element_type::OBJECT:
+        return QStringLiteral("an object");
+    }
+    return QStringLiteral("nothing");
+}
+
+// Keys of our records are ASCII; anything else cannot match a wire key.
+bool toAsciiKey(QStringView key, char *buffer, size_t capacity, size_t &length)
+{
+    if (static_cast<size_t>(key.size()) > capacity)
+        return false;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c > 0x7F)
+            return false;
+        buffer[i] = static_cast<char>(c);
+    }
+    length = static_cast<size_t>(key.size());
+    return true;
+}
+
+// A whole number that a double holds exactly, as QtCore JSON accepts it.
+std::optional<qint64> exactInteger(double value)
+{
+    constexpr double limit = 9007199254740992.0; // 2^53
+    if (value != std::trunc(value) || value < -limit || value > limit)
+        return std::nullopt;
+    return static_cast<qint64>(value);
+}
+
+// Parsers are reused within a thread: a document borrows the spare one.
+thread_local std::unique_ptr<simdjson::dom::parser> t_spareParser;
+
+} // namespace fast_json_detail
+
+using namespace fast_json_detail;
+
+struct FastJsonDocument::Impl
+{
+    std::unique_ptr<simdjson::dom::parser> parser;
+    simdjson::dom::element root;
+    ~Impl()
+    {
+        if (parser && !t_spareParser)
+            t_spareParser = std::move(parser);
+    }
+};
+
+FastJsonDocument::FastJsonDocument(QByteArrayView body)
+    : d(std::make_unique<Impl>())
+{
+    d->parser = t_spareParser ? std::move(t_spareParser) : std::make_unique<simdjson::dom::parser>();
+    const simdjson::error_code error = d->parser->parse(body.data(), static_cast<size_t>(body.size())).get(d->root);
+    if (error == simdjson::EMPTY)
+        throw JsonError(QString(), QStringLiteral("empty JSON document"));
+    if (error)
+        throw JsonError(QString(), QStringLiteral("invalid JSON: %1").arg(QLatin1String(simdjson::error_message(error))));
+}
+
+FastJsonDocument::~FastJsonDocument() = default;
+
+FastJsonNode FastJsonDocument::root() const
+{
+    return FastJsonNode(wrap(d->root), false, QString());
+}
+
+FastJsonNode::FastJsonNode(Element element, bool missing, QString path)
+    : m_element(element)
+    , m_missing(missing)
+    , m_path(std::move(path))
+{
+}
+
+void FastJsonNode::fail(const QString &message) const
+{
+    throw JsonError(m_path, message);
+}
+
+bool FastJsonNode::isNullOrMissing() const
+{
+    return m_missing || unwrap(m_element).is_null();
+}
+
+namespace fast_json_detail {
+
+[[noreturn]] void failType(const FastJsonNode &node, simdjson::dom::element_type actual, const char *expected)
+{
+    node.fail(QStringLiteral("expected %1, got %2").arg(QLatin1String(expected), describeElement(actual)));
+}
+
+simdjson::dom::element expectType(const FastJsonNode &node, const Element &handle, bool missing,
+                                  simdjson::dom::element_type type, const char *expected)
+{
+    if (missing)
+        node.fail(QStringLiteral("missing key"));
+    const simdjson::dom::element element = unwrap(handle);
+    if (element.type() != type)
+        failType(node, element.type(), expected);
+    return element;
+}
+
+} // namespace fast_json_detail
+
+QString FastJsonNode::toString() const
+{
+    const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::STRING, "a string");
+    const std::string_view text = element.get_string().value_unsafe();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool FastJsonNode::toBool() const
+{
+    const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::BOOL, "a boolean");
+    return element.get_bool().value_unsafe();
+}
+
+qint64 FastJsonNode::toInt64() const
+{
+    if (m_missing)
+        fail(QStringLiteral("missing key"));
+    const simdjson::dom::element element = unwrap(m_element);
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+    case element_type::INT64: {
+        return element.get_int64().value_unsafe();
+    }
+    case element_type::UINT64:
+        fail(QStringLiteral("integer out of range: %1").arg(quint64(element.get_uint64().value_unsafe())));
+    case element_type::DOUBLE: {
+        const double value = element.get_double().value_unsafe();
+        if (const std::optional<qint64> whole = exactInteger(value))
+            return *whole;
+        if (value != std::trunc(value))
+            fail(QStringLiteral("expected an integer, got %1").arg(value));
+        fail(QStringLiteral("integer out of range: %1").arg(value));
+    }
+    default:
+        failType(*this, element.type(), "an integer");
+    }
+}
+
+QUuid FastJsonNode::toUuid() const
+{
+    const QString text = toString();
+    const std::optional<QUuid> uuid = parseUuidText(text);
+    if (!uuid)
+        fail(QStringLiteral("expected a UUID, got \"%1\"").arg(text.left(64)));
+    return *uuid;
+}
+
+FastJsonReader FastJsonNode::toReader() const
+{
+    expectType(*this, m_element, m_missing, simdjson::dom::element_type::OBJECT, "an object");
+    return FastJsonReader(*this);
+}
+
+qsizetype FastJsonNode::arraySize() const
+{
+    const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::ARRAY, "an array");
+    return static_cast<qsizetype>(element.get_array().value_unsafe().size());
+}
+
+void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)> &visit) const
+{
+    const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::ARRAY, "an array");
+    qsizetype index = 0;
+    const simdjson::dom::array items = element.get_array().value_unsafe(); // a copy: the result is a temporary
+    for (const simdjson::dom::element item : items)
+        visit(FastJsonNode(wrap(item), false, fastElementPath(m_path, index++)));
+}
+
+FastJsonReader::FastJsonReader(const FastJsonNode &object)
+    : m_path(object.m_path)
+{
+    const simdjson::dom::object fields = unwrap(object.m_element).get_object().value_unsafe();
+    m_index.reserve(static_cast<qsizetype>(fields.size()));
+    // Insertion sort: few keys, often nearly sorted, and stable, so that of
+    // two equal keys the later one wins, as in QtCore JSON.
+    for (const simdjson::dom::key_value_pair field : fields) {
+        Entry entry{field.key, wrap(field.value)};
+        qsizetype at = m_index.size();
+        m_index.append(entry);
+        while (at > 0 && entry.key < m_index[at - 1].key) {
+            m_index[at] = m_index[at - 1];
+            --at;
+        }
+        m_index[at] = entry;
+    }
+}
+
+const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
+{
+    char buffer[128];
+    size_t length = 0;
+    if (!toAsciiKey(key, buffer, sizeof buffer, length))
+        return nullptr;
+    const std::string_view wanted(buffer, length);
+    auto it = std::upper_bound(m_index.begin(), m_index.end(), wanted,
+                               [](std::string_view k, const Entry &e) { return k < e.key; });
+    if (it == m_index.begin() || std::prev(it)->key != wanted)
+        return nullptr;
+    return &*std::prev(it);
+}
+
+FastJsonNode FastJsonReader::nodeFor(QStringView key, const Entry *entry) const
+{
+    return FastJsonNode(entry ? entry->value : Element{}, entry == nullptr, keyPath(key));
+}
+
+QString FastJsonReader::keyPath(QStringView key) const
+{
+    return fastJoinPath(m_path, key);
+}
+
+bool FastJsonReader::hasValue(QStringView key) const
+{
+    const Entry *entry = find(key);
+    return entry && !unwrap(entry->value).is_null();
+}
+
+FastJsonNode FastJsonReader::field(QStringView key) const
+{
+    return nodeFor(key, find(key));
+}
+
+
+QString FastJsonReader::string(QStringView key) const
+{
+    if (const Entry *entry = find(key)) {
+        std::string_view text;
+        if (!unwrap(entry->value).get_string().get(text))
+            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return nodeFor(key, entry).toString();
+    }
+    return nodeFor(key, nullptr).toString();
+}
+
+std::optional<QString> FastJsonReader::optionalString(QStringView key) const
+{
+    const Entry *entry = find(key);
+    if (!entry || unwrap(entry->value).is_null())
+        return std::nullopt;
+    std::string_view text;
+    if (!unwrap(entry->value).get_string().get(text))
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return nodeFor(key, entry).toString();
+}
+
+bool FastJsonReader::boolean(QStringView key) const
+{
+    const Entry *entry = find(key);
+    bool value = false;
+    if (entry && !unwrap(entry->value).get_bool().get(value))
+        return value;
+    return nodeFor(key, entry).toBool();
+}
+
+std::optional<bool> FastJsonReader::optionalBoolean(QStringView key) const
+{
+    const Entry *entry = find(key);
+    if (!entry || unwrap(entry->value).is_null())
+        return std::nullopt;
+    return boolean(key);
+}
+
+qint64 FastJsonReader::integer64(QStringView key) const
+{
+    const Entry *entry = find(key);
+    int64_t value = 0;
+    if (entry && unwrap(entry->value).type() == simdjson::dom::element_type::INT64
+        && !unwrap(entry->value).get_int64().get(value))
+        return value;
+    return nodeFor(key, entry).toInt64();
+}
+
+std::optional<qint64> FastJsonReader::optionalInteger64(QStringView key) const
+{
+    const Entry *entry = find(key);
+    if (!entry || unwrap(entry->value).is_null())
+        return std::nullopt;
+    return integer64(key);
+}
+
+QUuid FastJsonReader::uuid(QStringView key) const
+{
+    const Entry *entry = find(key);
+    std::string_view text;
+    if (entry && !unwrap(entry->value).get_string().get(text) && text.size() == 36) {
+        char16_t wide[36];
+        for (size_t i = 0; i < 36; ++i)
+            wide[i] = static_cast<unsigned char>(text[i]);
+        if (const std::optional<QUuid> parsed = parseUuidText(QStringView(wide, 36)))
+            return *parsed;
+    }
+    return nodeFor(key, entry).toUuid();
+}
+
+std::optional<QUuid> FastJsonReader::optionalUuid(QStringView key) const
+{
+    const Entry *entry = find(key);
+    if (!entry || unwrap(entry->value).is_null())
+        return std::nullopt;
+    return uuid(key);
+}
+
+} // namespace orvo

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "platform/json/JsonError.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QUuid>
+#include <QVarLengthArray>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace orvo {
+
+class FastJsonNode;
+class FastJsonReader;
+
+namespace fast_json_detail {
+// An opaque handle to one value of a parsed document.
+struct Element
+{
+    alignas(8) unsigned char bytes[16] = {};
+};
+QString fastElementPath(const QString &arrayPath, qsizetype index);
+} // namespace fast_json_detail
+
+// The fast path of the strict reader for large answers: the same rules and
+// the same getters as JsonReader/JsonNode (required values present, non-null
+// and of their type; optional values absent when missing or null; key paths
+// in every JsonError; integers exact, never through a double; bare top-level
+// values), over a document parsed with simdjson instead of a QtCore tree.
+// Read-only: documents that must be edited stay with QtCore JSON.
+//
+// Nodes and readers point into their document and must not outlive it.
+class FastJsonDocument
+{
+public:
+    // Throws JsonError (empty path) for empty input, malformed JSON or data
+    // after the value, as parseJson does.
+    explicit FastJsonDocument(QByteArrayView body);
+    ~FastJsonDocument();
+    FastJsonDocument(const FastJsonDocument &) = delete;
+    FastJsonDocument &operator=(const FastJsonDocument &) = delete;
+
+    FastJsonNode root() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// One value and the path it was found at.
+class FastJsonNode
+{
+public:
+    const QString &path() const noexcept { return m_path; }
+    bool isMissing() const noexcept { return m_missing; }
+    bool isNullOrMissing() const;
+
+    QString toString() const;
+    bool toBool() const;
+    qint64 toInt64() const;
+    QUuid toUuid() const;
+    FastJsonReader toReader() const;
+
+    // Decodes an array element by element; `decode` takes a
+    // `const FastJsonReader &` (elements must be objects) or a `const FastJsonNode &`.
+    template <typename F>
+    auto toList(F &&decode) const;
+
+    [[noreturn]] void fail(const QString &message) const;
+
+private:
+    friend class FastJsonDocument;
+    friend class FastJsonReader;
+    FastJsonNode(fast_json_detail::Element element, bool missing, QString path);
+    qsizetype arraySize() const; // fails unless an array
+    void forEachElement(const std::function<void(const FastJsonNode &)> &visit) const;
+
+    fast_json_detail::Element m_element;
+    bool m_missing = false;
+    QString m_path;
+};
+
+// Reads the keys of one object; lookups go through a sorted index of its keys.
+class FastJsonReader
+{
+public:
+    const QString &path() const noexcept { return m_path; }
+    QString keyPath(QStringView key) const;
+    bool hasValue(QStringView key) const; // present and not null
+    FastJsonNode field(QStringView key) const;
+
+    QString string(QStringView key) const;
+    std::optional<QString> optionalString(QStringView key) const;
+    bool boolean(QStringView key) const;
+    std::optional<bool> optionalBoolean(QStringView key) const;
+    qint64 integer64(QStringView key) const;
+    std::optional<qint64> optionalInteger64(QStringView key) const;
+    QUuid uuid(QStringView key) const;
+    std::optional<QUuid> optionalUuid(QStringView key) const;
+
+    template <typename F>
+    auto nested(QStringView key, F &&decode) const
+    {
+        return std::invoke(decode, field(key).toReader());
+    }
+    template <typename F>
+    auto optionalNested(QStringView key, F &&decode) const
+    {
+        using Item = std::decay_t<std::invoke_result_t<F &, const FastJsonReader &>>;
+        if (!hasValue(key))
+            return std::optional<Item>();
+        return std::optional<Item>(std::invoke(decode, field(key).toReader()));
+    }
+    template <typename F>
+    auto list(QStringView key, F &&decode) const
+    {
+        return field(key).toList(std::forward<F>(decode));
+    }
+    template <typename F>
+    auto optionalList(QStringView key, F &&decode) const
+    {
+        using Items = decltype(field(key).toList(std::forward<F>(decode)));
+        if (!hasValue(key))
+            return std::optional<Items>();
+        return std::optional<Items>(field(key).toList(std::forward<F>(decode)));
+    }
+
+private:
+    friend class FastJsonNode;
+    struct Entry
+    {
+        std::string_view key;
+        fast_json_detail::Element value;
+    };
+    FastJsonReader(const FastJsonNode &object);
+    // The value of a key, or none when it is missing.
+    const Entry *find(QStringView key) const;
+    FastJsonNode nodeFor(QStringView key, const Entry *entry) const;
+
+    QVarLengthArray<Entry, 32> m_index; // records have a few dozen keys: no allocation
+    QString m_path;
+};
+
+template <typename F>
+auto FastJsonNode::toList(F &&decode) const
+{
+    constexpr bool takesReader = std::is_invocable_v<F &, const FastJsonReader &>;
+    static_assert(takesReader || std::is_invocable_v<F &, const FastJsonNode &>,
+                  "decode must take const FastJsonReader & or const FastJsonNode &");
+    using Arg = std::conditional_t<takesReader, const FastJsonReader &, const FastJsonNode &>;
+    using Item = std::decay_t<std::invoke_result_t<F &, Arg>>;
+    QList<Item> out;
+    out.reserve(arraySize());
+    forEachElement([&out, &decode](const FastJsonNode &item) {
+        if constexpr (takesReader)
+            out.append(std::invoke(decode, item.toReader()));
+        else
+            out.append(std::invoke(decode, item));
+    });
+    return out;
+}
+
+} // namespace orvo

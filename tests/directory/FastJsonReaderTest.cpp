@@ -1,0 +1,124 @@
+#include "directory/DirectoryServiceTestSupport.h"
+
+#include "platform/json/FastJsonReader.h"
+
+namespace orvo::test {
+namespace {
+
+// The fast reader must follow the QtCore reader's rules exactly: the same
+// records, and the same failures at the same key paths.
+struct ParityCase
+{
+    const char *name;
+    const char *json; // an array of contact objects
+};
+
+std::variant<QList<LegacyContact>, QString> viaQtCore(const QByteArray &json)
+{
+    try {
+        return JsonNode(parseJson(json), QString()).toList([](const JsonReader &r) { return LegacyContact::fromJson(r); });
+    } catch (const JsonError &error) {
+        return error.path();
+    }
+}
+
+std::variant<QList<LegacyContact>, QString> viaFast(const QByteArray &json)
+{
+    try {
+        const FastJsonDocument document(json);
+        return document.root().toList([](const FastJsonReader &r) { return LegacyContact::fromJson(r); });
+    } catch (const JsonError &error) {
+        return error.path();
+    }
+}
+
+#define CONTACT_KEYS R"("id":"0f8fad5b-d9cb-469f-a165-70867728950e","tenant_id":"6D2B1F0E-8A44-4C1B-9E3A-0C5F7D2A9B61","first_name":"Ana","last_name":"Sol")"
+
+TEST(FastJsonReader, DecodesContactsExactlyAsTheQtCoreReader)
+{
+    const ParityCase cases[] = {
+        {"required only", "[{" CONTACT_KEYS R"(,"display_name":"Ana Sol","is_vip":false}])"},
+        {"optionals and nulls", "[{" CONTACT_KEYS R"(,"display_name":"Ana","is_vip":true,"notes":null,"city":"Malmö \u00e9","orvo_member_id":null,"x":[1,{"y":2}]}])"},
+        {"missing vip", "[{" CONTACT_KEYS R"(,"display_name":"Ana"}])"},
+        {"vip as number", "[{" CONTACT_KEYS R"(,"display_name":"Ana","is_vip":1}])"},
+        {"notes as number", "[{" CONTACT_KEYS R"(,"display_name":"Ana","is_vip":false,"notes":12}])"},
+        {"bad member id", "[{" CONTACT_KEYS R"(,"display_name":"Ana","is_vip":false,"orvo_member_id":"nope"}])"},
+        {"second row bad", "[{" CONTACT_KEYS R"(,"display_name":"A","is_vip":false},{)" CONTACT_KEYS R"(,"display_name":null,"is_vip":false}])"},
+        {"row not an object", "[{" CONTACT_KEYS R"(,"display_name":"A","is_vip":false},"text"])"},
+        {"not an array", R"({"rows":[]})"},
+        {"duplicate key, last wins", "[{" CONTACT_KEYS R"(,"display_name":"First","display_name":"Last","is_vip":false}])"},
+    };
+    for (const ParityCase &c : cases) {
+        const QByteArray json(c.json);
+        EXPECT_EQ(viaFast(json), viaQtCore(json)) << c.name;
+    }
+}
+
+TEST(FastJsonReader, IntegersAreExactAndBareValuesAreAccepted)
+{
+    const FastJsonDocument big(QByteArrayLiteral(R"({"n":9007199254740993,"whole":3.0,"half":1.5,"huge":18446744073709551615})"));
+    const FastJsonReader reader = big.root().toReader();
+    EXPECT_EQ(reader.integer64(u"n"), Q_INT64_C(9007199254740993));
+    EXPECT_EQ(reader.integer64(u"whole"), 3);
+    for (const char16_t *key : {u"half", u"huge"}) {
+        try {
+            reader.integer64(key);
+            ADD_FAILURE() << "no failure";
+        } catch (const JsonError &error) {
+            EXPECT_EQ(error.path(), QString::fromUtf16(key));
+        }
+    }
+    EXPECT_FALSE(reader.optionalInteger64(u"absent").has_value());
+    EXPECT_TRUE(FastJsonDocument(QByteArrayLiteral("true")).root().toBool());
+    EXPECT_EQ(FastJsonDocument(QByteArrayLiteral(" \"x\" ")).root().toString(), QStringLiteral("x"));
+    for (const char *bad : {"", "   ", "{", "[1] 2", "{\"a\":1}x", "nul"})
+        EXPECT_THROW(FastJsonDocument(QByteArray(bad)), JsonError) << bad;
+}
+
+TEST(FastJsonReader, NestedPathsNameTheKeyAndIndex)
+{
+    const FastJsonDocument document(QByteArrayLiteral(R"({"rows":[{"a":{"b":[true,"no"]}}]})"));
+    try {
+        document.root().toReader().list(u"rows", [](const FastJsonReader &row) {
+            return row.nested(u"a", [](const FastJsonReader &a) {
+                return a.list(u"b", [](const FastJsonNode &flag) { return flag.toBool(); });
+            });
+        });
+        ADD_FAILURE() << "no failure";
+    } catch (const JsonError &error) {
+        EXPECT_EQ(error.path(), QStringLiteral("rows[0].a.b[1]"));
+        EXPECT_EQ(error.message(), QStringLiteral("expected a boolean, got a string"));
+    }
+}
+
+// Pages large enough for the fast path decode as the small ones do.
+class FastPageWalkTest : public DirectoryServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        DirectoryServiceTest::SetUp();
+        directory_walk::setFastReaderThreshold(0);
+    }
+    void TearDown() override
+    {
+        directory_walk::setFastReaderThreshold(16 * 1024);
+        DirectoryServiceTest::TearDown();
+    }
+};
+
+TEST_F(FastPageWalkTest, WalksAndFailsAtTheSameKeyPaths)
+{
+    directory->pageSize = 2;
+    for (int n = 1; n <= 5; ++n)
+        addLegacy(QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0')), QStringLiteral("C%1").arg(n));
+    EXPECT_EQ(run(service().walkScope<LegacyContact>(access(), QStringLiteral("legacy"))).size(), 5);
+    directory->legacy[3].insert(QStringLiteral("is_vip"), QStringLiteral("yes"));
+    const std::optional<JsonError> error =
+        runExpecting<JsonError>(service().walkScope<LegacyContact>(access(), QStringLiteral("legacy")));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->path(), QStringLiteral("rows[1].is_vip"));
+}
+
+} // namespace
+} // namespace orvo::test

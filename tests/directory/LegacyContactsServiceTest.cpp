@@ -1,0 +1,244 @@
+#include "directory/DirectoryServiceTestSupport.h"
+#include "directory/LegacyContactsService.h"
+
+#include "localbackend/Fault.h"
+#include "localbackend/storage/StorageService.h"
+#include "platform/diagnostics/Diagnostics.h"
+
+namespace orvo::test {
+namespace {
+
+QString legacyProcedure(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+const QUuid kContact(QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
+
+QByteArray pngBytes()
+{
+    return QByteArrayLiteral("\x89PNG\r\n\x1A\n") + QByteArray(32, '\0');
+}
+
+class LegacyContactsServiceTest : public DirectoryServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        DirectoryServiceTest::SetUp();
+        addLegacy(uuidText(kContact), QStringLiteral("Bea"));
+    }
+
+    LegacyContactsService legacy() const { return LegacyContactsService(kDirectoryTenant, *http); }
+
+    QJsonObject lastCall(const char *name) const
+    {
+        const QList<QJsonObject> calls = standIn.callsOf(legacyProcedure(name));
+        return calls.isEmpty() ? QJsonObject() : calls.last();
+    }
+
+    QString bucket() const { return legacyProcedure(LegacyContactsService::kPhotoBucket); }
+    QString ownPhotoPath() const
+    {
+        return QStringLiteral("tenants/") + kDirectoryTenant.toString(QUuid::WithoutBraces) + QStringLiteral("/contacts/")
+            + kContact.toString(QUuid::WithoutBraces) + QStringLiteral(".png");
+    }
+};
+
+TEST_F(LegacyContactsServiceTest, EmptyEmailListsMakeNoRequest)
+{
+    EXPECT_TRUE(run(legacy().detectOpportunities({})).isEmpty());
+    EXPECT_TRUE(run(legacy().checkImportDuplicates({})).isEmpty());
+    EXPECT_TRUE(standIn.requestsUnder(QStringLiteral("/rest/v1")).isEmpty());
+}
+
+TEST_F(LegacyContactsServiceTest, MatchingProceduresAnswerFromTheStandIn)
+{
+    directory->legacy.first().insert(QStringLiteral("primary_email"), QStringLiteral("bea@people.test"));
+    directory->memberDetails.insert(QStringLiteral("7C9E6679-7425-40DE-944B-E07FC1F90AE7"),
+                                    QJsonObject{{QStringLiteral("display_name"), QStringLiteral("Cai")},
+                                                {QStringLiteral("preferred_email"), QStringLiteral("cai@people.test")}});
+    const QList<ImportDuplicateResult> duplicates =
+        run(legacy().checkImportDuplicates({QStringLiteral("BEA@people.test"), QStringLiteral("x@people.test")}));
+    ASSERT_EQ(duplicates.size(), 1);
+    EXPECT_EQ(duplicates[0].legacyId, kContact);
+    const QList<OpportunityResult> opportunities = run(legacy().detectOpportunities({QStringLiteral("cai@people.test")}));
+    ASSERT_EQ(opportunities.size(), 1);
+    EXPECT_FALSE(opportunities[0].connectionStatus.has_value());
+    const SovereignEmailCheck check = run(legacy().checkSovereignEmail(QStringLiteral("cai@people.test")));
+    EXPECT_EQ(check, SovereignEmailCheck());
+    EXPECT_EQ(run(legacy().findMemberMatches(QStringLiteral("cai@people.test"))).size(), 1);
+    EXPECT_FALSE(run(legacy().getLegacyForMember(QUuid(QStringLiteral("7C9E6679-7425-40DE-944B-E07FC1F90AE7")))).has_value());
+}
+
+TEST_F(LegacyContactsServiceTest, CreateAndEnrichFailOnAnEmptyAnswer)
+{
+    LegacyCreateParams params;
+    params.firstName = QStringLiteral("Dee");
+    params.source = QStringLiteral("manual");
+    const LegacyContactCreateResult created = run(legacy().createLegacyContact(params));
+    EXPECT_EQ(created.outDisplayName, QStringLiteral("Dee"));
+    EXPECT_TRUE(run(legacy().getLegacyContact(created.outId)).has_value());
+
+    standIn.answer(legacyProcedure(LegacyContactsService::kCreateProcedure), QJsonArray());
+    standIn.answer(legacyProcedure(LegacyContactsService::kEnrichMemberProcedure), QJsonArray());
+    const std::optional<LegacyContactError> createFailed = runExpecting<LegacyContactError>(legacy().createLegacyContact(params));
+    ASSERT_TRUE(createFailed.has_value());
+    EXPECT_EQ(createFailed->description(), QStringLiteral("Failed to create legacy contact."));
+    EnrichMemberParams enrich;
+    enrich.memberId = QStringLiteral("m");
+    EXPECT_EQ(runExpecting<LegacyContactError>(legacy().enrichMember(enrich))->value(),
+              LegacyContactError::Case::createFailed);
+}
+
+TEST_F(LegacyContactsServiceTest, BooleanWritesFailWhenTheBackendAnswersFalse)
+{
+    LegacyUpdateParams update;
+    update.contactId = uuidText(kContact);
+    update.fields.notes = QStringLiteral("met in Milan");
+    run(legacy().updateLegacyContact(update));
+    EXPECT_EQ(directory->legacyContact(uuidText(kContact))->value(QStringLiteral("notes")).toString(),
+              QStringLiteral("met in Milan"));
+    run(legacy().archiveLegacyContact(kContact, false));
+    EXPECT_EQ(lastCall(LegacyContactsService::kArchiveProcedure).value(QStringLiteral("p_archive")), QJsonValue(false));
+    // Linking to somebody who is not a connection is answered false.
+    EXPECT_TRUE(runExpecting<DirectoryWriteRefusedError>(legacy().linkLegacyToMember(kContact, QUuid::createUuid())));
+    standIn.answer(legacyProcedure(LegacyContactsService::kDeleteProcedure), false);
+    EXPECT_TRUE(runExpecting<DirectoryWriteRefusedError>(legacy().deleteLegacyContact(kContact)));
+}
+
+TEST_F(LegacyContactsServiceTest, ContactsOfAnotherWorkspaceAreRefused)
+{
+    const QUuid theirs = QUuid::createUuid();
+    addLegacy(uuidText(theirs), QStringLiteral("Theirs"), kOtherTenant);
+    const std::optional<PostgrestError> error = runExpecting<PostgrestError>(legacy().archiveLegacyContact(theirs, true));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), QStringLiteral("42501"));
+    EXPECT_TRUE(runExpecting<PostgrestError>(legacy().getLegacyContact(theirs)));
+    EXPECT_TRUE(runExpecting<PostgrestError>(legacy().readLegacyContactDietary(theirs)));
+}
+
+TEST_F(LegacyContactsServiceTest, BulkCreateSendsTheFileNameOnlyWhenGiven)
+{
+    CSVImportRow row;
+    row.firstName = QStringLiteral("Eve");
+    const QList<BulkCreateRow> rows{BulkCreateRow::fromImportRow(row)};
+    const BulkCreateResult result = run(legacy().bulkCreateLegacyContacts(rows, std::nullopt));
+    EXPECT_EQ(result.importedCount, 1);
+    ASSERT_TRUE(result.importedIds.has_value());
+    EXPECT_EQ(keysOf(lastCall(LegacyContactsService::kBulkCreateProcedure)), QStringList{QStringLiteral("p_rows")});
+    run(legacy().bulkCreateLegacyContacts(rows, QStringLiteral("people.csv")));
+    EXPECT_EQ(keysOf(lastCall(LegacyContactsService::kBulkCreateProcedure)),
+              (QStringList{QStringLiteral("p_filename"), QStringLiteral("p_rows")}));
+}
+
+TEST_F(LegacyContactsServiceTest, DietaryReadNeedsAWellFormedFirstRow)
+{
+    const LegacyContactDietary blank = run(legacy().readLegacyContactDietary(kContact));
+    EXPECT_TRUE(blank.isWellFormed());
+    QJsonObject bad = LegacyContactDietary::notProvided().toJson();
+    bad.insert(QStringLiteral("out_source"), QStringLiteral("Member"));
+    standIn.answer(legacyProcedure(LegacyContactsService::kReadDietaryProcedure),
+                   QJsonArray{bad, LegacyContactDietary::notProvided().toJson()});
+    const std::optional<LegacyContactError> error = runExpecting<LegacyContactError>(legacy().readLegacyContactDietary(kContact));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->description(), QStringLiteral("Legacy contact not found."));
+    standIn.answer(legacyProcedure(LegacyContactsService::kReadDietaryProcedure), QJsonArray());
+    EXPECT_TRUE(runExpecting<LegacyContactError>(legacy().readLegacyContactDietary(kContact)));
+}
+
+TEST_F(LegacyContactsServiceTest, DietarySaveSendsOnlyWhatIsSetAndConflictsCarryTheirCode)
+{
+    const QList<LegacyContactDietaryStamp> stamps =
+        run(legacy().saveLegacyContactDietary(kContact, QStringLiteral("record"), {QStringLiteral("vegan")}, std::nullopt,
+                                              std::nullopt));
+    ASSERT_EQ(stamps.size(), 1);
+    EXPECT_EQ(keysOf(lastCall(LegacyContactsService::kSaveDietaryProcedure)),
+              (QStringList{QStringLiteral("p_contact_id"), QStringLiteral("p_mode"), QStringLiteral("p_selections")}));
+    const LegacyContactDietary stored = run(legacy().readLegacyContactDietary(kContact));
+    EXPECT_EQ(stored.out_contact_selections, QStringList{QStringLiteral("vegan")});
+    // A save made with an older read is refused.
+    const std::optional<PostgrestError> conflict = runExpecting<PostgrestError>(legacy().saveLegacyContactDietary(
+        kContact, QStringLiteral("none"), {}, std::nullopt, QStringLiteral("2020-01-01T00:00:00Z")));
+    ASSERT_TRUE(conflict.has_value());
+    EXPECT_EQ(conflict->code(), QStringLiteral("40001"));
+    run(legacy().saveLegacyContactDietary(kContact, QStringLiteral("none"), {}, std::nullopt, stored.out_contact_updated_at));
+}
+
+TEST_F(LegacyContactsServiceTest, PhotoUploadTakesTheTenantAndTypeFromItself)
+{
+    DiagnosticCapture capture;
+    const QString path = run(legacy().uploadAvatar(kContact, pngBytes()));
+    EXPECT_EQ(path, ownPhotoPath());
+    EXPECT_EQ(standIn.storage().objectData(bucket(), path), pngBytes());
+    EXPECT_EQ(lastCall(LegacyContactsService::kSetAvatarProcedure),
+              (QJsonObject{{QStringLiteral("p_contact_id"), uuidText(kContact)}, {QStringLiteral("p_avatar_url"), path}}));
+    EXPECT_TRUE(capture.lines().last().endsWith(QStringLiteral("Avatar URL set in DB: true")));
+
+    standIn.clearRequests();
+    EXPECT_TRUE(runExpecting<ContactPhotoTypeError>(legacy().uploadAvatar(kContact, QByteArray("<svg/>"))));
+    EXPECT_TRUE(standIn.requests().isEmpty());
+
+    standIn.answer(legacyProcedure(LegacyContactsService::kSetAvatarProcedure), false);
+    EXPECT_TRUE(runExpecting<DirectoryWriteRefusedError>(legacy().uploadAvatar(kContact, pngBytes())));
+    EXPECT_TRUE(capture.lines().last().endsWith(QStringLiteral("Avatar URL set in DB: false")));
+}
+
+TEST_F(LegacyContactsServiceTest, PhotoRemovalDeletesOnlyThisContactsOwnPhoto)
+{
+    const QString logo = QStringLiteral("tenants/") + kDirectoryTenant.toString(QUuid::WithoutBraces) + QStringLiteral("/logo.png");
+    standIn.storage().createBucket(bucket());
+    ASSERT_TRUE(standIn.storage().putObject(bucket(), logo, pngBytes(), "image/png"));
+    ASSERT_TRUE(standIn.storage().putObject(bucket(), ownPhotoPath(), pngBytes(), "image/png"));
+
+    run(legacy().removeAvatar(kContact, logo));
+    EXPECT_TRUE(standIn.storage().objectData(bucket(), logo).has_value());
+    EXPECT_EQ(lastCall(LegacyContactsService::kSetAvatarProcedure),
+              (QJsonObject{{QStringLiteral("p_contact_id"), uuidText(kContact)}}));
+
+    run(legacy().removeAvatar(kContact, ownPhotoPath()));
+    EXPECT_FALSE(standIn.storage().objectData(bucket(), ownPhotoPath()).has_value());
+
+    standIn.clearRequests();
+    run(legacy().removeAvatar(kContact, std::nullopt));
+    EXPECT_TRUE(standIn.requestsUnder(QStringLiteral("/storage/v1")).isEmpty());
+    EXPECT_EQ(standIn.rpcRequests(legacyProcedure(LegacyContactsService::kSetAvatarProcedure)).size(), 1);
+}
+
+TEST_F(LegacyContactsServiceTest, AFailedPhotoDeletionStillClearsTheReference)
+{
+    standIn.storage().createBucket(bucket());
+    ASSERT_TRUE(standIn.storage().putObject(bucket(), ownPhotoPath(), pngBytes(), "image/png"));
+    directory->legacyContact(uuidText(kContact))->insert(QStringLiteral("avatar_url"), ownPhotoPath());
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object"), QStringLiteral("DELETE")),
+                     localbackend::Fault::status(500));
+    run(legacy().removeAvatar(kContact, ownPhotoPath()));
+    EXPECT_FALSE(directory->legacyContact(uuidText(kContact))->contains(QStringLiteral("avatar_url")));
+}
+
+TEST_F(LegacyContactsServiceTest, PhotoAddressesAreHttpsOrSignedPaths)
+{
+    EXPECT_EQ(run(legacy().avatarURL(QStringLiteral("https://img.example.test/a.png"))),
+              QStringLiteral("https://img.example.test/a.png"));
+    EXPECT_EQ(run(legacy().avatarURL(QStringLiteral("http://img.example.test/a.png"))), std::nullopt);
+    EXPECT_EQ(run(legacy().avatarURL(QStringLiteral("https:///no-host.png"))), std::nullopt);
+    EXPECT_TRUE(standIn.requests().isEmpty());
+    standIn.storage().createBucket(bucket());
+    ASSERT_TRUE(standIn.storage().putObject(bucket(), ownPhotoPath(), pngBytes(), "image/png"));
+    const std::optional<QString> signedUrl = run(legacy().avatarURL(ownPhotoPath()));
+    ASSERT_TRUE(signedUrl.has_value());
+    EXPECT_TRUE(signedUrl->startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(signedUrl->contains(QStringLiteral("/object/sign/")));
+}
+
+TEST(ContactPhotoType, DetectedFromTheBytesSignature)
+{
+    EXPECT_EQ(detectContactPhotoType(QByteArrayLiteral("\xFF\xD8\xFF\xE0....")), ContactPhotoType::jpeg);
+    EXPECT_EQ(detectContactPhotoType(pngBytes()), ContactPhotoType::png);
+    EXPECT_EQ(detectContactPhotoType(QByteArrayLiteral("RIFF\x10\0\0\0WEBPVP8 ")), ContactPhotoType::webp);
+    EXPECT_EQ(detectContactPhotoType(QByteArrayLiteral("RIFF\x10\0\0\0WAVE")), std::nullopt);
+    EXPECT_EQ(detectContactPhotoType(QByteArrayLiteral("GIF89a")), std::nullopt);
+}
+
+} // namespace
+} // namespace orvo::test
