@@ -41,13 +41,14 @@ TEST(ImageMemoryTier, EvictsTheLeastRecentlyUsedFirst)
     EXPECT_TRUE(memory.find(QStringLiteral("a")));
     EXPECT_FALSE(memory.find(QStringLiteral("b")));
 
-    // Cost: a big entry pushes out as many of the oldest as it needs (c, then
-    // a; d, the most recent of them, stays).
+    // Cost: a big entry pushes out as many of the least recently used as it
+    // needs (c, then d; a was looked up last and stays).
     memory.insert(QStringLiteral("e"), entry(85));
     EXPECT_EQ(memory.count(), 2);
     EXPECT_EQ(memory.totalCost(), 95);
-    EXPECT_TRUE(memory.find(QStringLiteral("d")));
     EXPECT_FALSE(memory.find(QStringLiteral("c")));
+    EXPECT_FALSE(memory.find(QStringLiteral("d")));
+    EXPECT_TRUE(memory.find(QStringLiteral("a")));
 }
 
 TEST(ImageMemoryTier, ReplacingAndRemovingKeepTheCostRight)
