@@ -14,8 +14,8 @@
 namespace orvo {
 namespace {
 
-const QByteArray kMp4 = QByteArrayLiteral("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2mp41");
-const QByteArray kMov = QByteArrayLiteral("\0\0\0\x14" "ftypqt  \0\0\0\0qt  ");
+const QByteArray kCopyMp4 = QByteArrayLiteral("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2mp41");
+const QByteArray kCopyMov = QByteArrayLiteral("\0\0\0\x14" "ftypqt  \0\0\0\0qt  ");
 
 class PlayableVideoFileTest : public ::testing::Test
 {
@@ -49,11 +49,11 @@ TEST_F(PlayableVideoFileTest, NamesTheCopyByRemoteExtensionOrByTheBytes)
         const char *extension; // null: no copy
     };
     const Case cases[] = {
-        {"remote .MOV wins over an mp4 brand", kMp4, "https://cdn.example/clips/Hero.MOV?token=x", "mov"},
-        {"remote .m4v", kMp4, "https://cdn.example/a.m4v", "m4v"},
-        {"brand qt gives mov", kMov, "https://cdn.example/stream", "mov"},
-        {"brand isom gives mp4", kMp4, nullptr, "mp4"},
-        {"remote extension that is no media", kMp4, "https://cdn.example/a.jpg", "mp4"},
+        {"remote .MOV wins over an mp4 brand", kCopyMp4, "https://cdn.example/clips/Hero.MOV?token=x", "mov"},
+        {"remote .m4v", kCopyMp4, "https://cdn.example/a.m4v", "m4v"},
+        {"brand qt gives mov", kCopyMov, "https://cdn.example/stream", "mov"},
+        {"brand isom gives mp4", kCopyMp4, nullptr, "mp4"},
+        {"remote extension that is no media", kCopyMp4, "https://cdn.example/a.jpg", "mp4"},
         {"fewer than 12 bytes", QByteArrayLiteral("\0\0\0\x14" "ftypqt "), nullptr, nullptr},
         {"no ftyp at byte 4", QByteArrayLiteral("\0\0\0\x14" "moovqt  \0\0\0\0"), nullptr, nullptr},
         {"an image", QByteArrayLiteral("\x89PNG\r\n\x1A\n\0\0\0\rIHDR"), nullptr, nullptr},
@@ -74,20 +74,21 @@ TEST_F(PlayableVideoFileTest, NamesTheCopyByRemoteExtensionOrByTheBytes)
         QFile written(*copy);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         EXPECT_EQ(written.readAll(), c.bytes);
-        EXPECT_EQ(written.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        EXPECT_EQ(written.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                  QFileDevice::Permissions());
     }
 }
 
 TEST_F(PlayableVideoFileTest, AFileWithAMediaExtensionIsItsOwnCopy)
 {
-    const QString file = write(QStringLiteral("id-clip.mp4"), kMp4);
+    const QString file = write(QStringLiteral("id-clip.mp4"), kCopyMp4);
     EXPECT_EQ(playableVideoFile(file, std::nullopt), file);
     EXPECT_FALSE(playableVideoFile(dir.filePath(QStringLiteral("missing.mp4")), std::nullopt));
 }
 
 TEST_F(PlayableVideoFileTest, ASecondCallReturnsTheExistingCopyWithoutRewritingIt)
 {
-    const QString file = write(QStringLiteral("url-abc"), kMp4);
+    const QString file = write(QStringLiteral("url-abc"), kCopyMp4);
     const std::optional<QString> first = playableVideoFile(file, std::nullopt);
     ASSERT_TRUE(first);
     {

@@ -34,7 +34,7 @@ QByteArray pngBytes(const QByteArray &tail)
     return QByteArrayLiteral("\x89PNG\r\n\x1A\n") + tail;
 }
 
-const QByteArray kMp4 = QByteArrayLiteral("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2mp41moov");
+const QByteArray kStoredMp4 = QByteArrayLiteral("\0\0\0\x18" "ftypisom\0\0\x02\0isomiso2mp41moov");
 
 class RemoteImageStoreTest : public ::testing::Test
 {
@@ -141,7 +141,7 @@ TEST_F(RemoteImageStoreTest, ADownloadIsStoredUnderEveryKeyPrivatelyAndServedFro
 TEST_F(RemoteImageStoreTest, ImageHostsNeverSeeTheSessionTokenOrTheAnonymousKey)
 {
     const QString image = put(QStringLiteral("a.png"), pngBytes("a"));
-    const QString video = put(QStringLiteral("clip"), kMp4, "video/mp4");
+    const QString video = put(QStringLiteral("clip"), kStoredMp4, "video/mp4");
     const QString missing = publicUrl(QStringLiteral("missing.png"));
     ASSERT_TRUE(load(image, QStringLiteral("one")));
     ASSERT_TRUE(test::await(store.videoFile(video, QStringLiteral("clip")), test::kStandInFinishes));
@@ -258,7 +258,7 @@ TEST_F(RemoteImageStoreTest, FailedAnswersLeaveNothingAndTheNextCallTriesAgain)
         {"200 with an empty body", HttpResponse::text(200, QByteArray(), "image/png")},
         {"200 with an error page", HttpResponse::text(200, "<html>sign in</html>", "text/html")},
         {"200 with an SVG", HttpResponse::text(200, "<svg xmlns='http://www.w3.org/2000/svg'/>", "image/svg+xml")},
-        {"200 with a video where an image is expected", HttpResponse::text(200, kMp4, "video/mp4")},
+        {"200 with a video where an image is expected", HttpResponse::text(200, kStoredMp4, "video/mp4")},
     };
     int expectedRequests = 0;
     for (const Case &c : cases) {
@@ -298,8 +298,9 @@ TEST_F(RemoteImageStoreTest, AnAddressThatIsNotHttpsIsNeverFetched)
     const QString https = put(QStringLiteral("a.png"), pngBytes("a"));
     QString http = https;
     http.replace(0, 5, QStringLiteral("http"));
-    for (const QString &address : {http, QStringLiteral("HTTP://127.0.0.1/a.png"), QStringLiteral("ftp://127.0.0.1/a.png"),
-                                   QStringLiteral("file:///etc/hostname"), QStringLiteral("qrc:/orvo/a.png"),
+    for (const QString &address : {http, QStringLiteral("HTTP://127.0.0.1/a.png"),
+                                   QStringLiteral("ftp://127.0.0.1/a.png"), QStringLiteral("file:///etc/hostname"),
+                                   QStringLiteral("qrc:/orvo/a.png"),
                                    QStringLiteral("data:image/png;base64,iVBORw0KGgo="), QString()}) {
         SCOPED_TRACE(address.toStdString());
         EXPECT_FALSE(load(address, QStringLiteral("orvo_N")));
@@ -342,7 +343,7 @@ TEST_F(RemoteImageStoreTest, InvalidateDuringADownloadCancelsItThenRemovesTheFil
 
 TEST_F(RemoteImageStoreTest, VideoFileCopiesTheCachedMediaUnderAMediaName)
 {
-    const QString address = put(QStringLiteral("clips/Hero.MOV"), kMp4, "video/quicktime");
+    const QString address = put(QStringLiteral("clips/Hero.MOV"), kStoredMp4, "video/quicktime");
     const std::optional<QString> copy =
         test::await(store.videoFile(address + QStringLiteral("?token=t"), QStringLiteral("event_video_E4")),
                     test::kStandInFinishes);
@@ -350,10 +351,10 @@ TEST_F(RemoteImageStoreTest, VideoFileCopiesTheCachedMediaUnderAMediaName)
     EXPECT_TRUE(QFileInfo(*copy).fileName().startsWith(QLatin1String("video-")));
     EXPECT_TRUE(copy->endsWith(QLatin1String(".mov")));
     EXPECT_EQ(QFileInfo(*copy).absolutePath(), folder());
-    EXPECT_EQ(contents(*copy), kMp4);
+    EXPECT_EQ(contents(*copy), kStoredMp4);
 
     // The same bytes asked for as an image are not kept.
-    const QString asImage = put(QStringLiteral("clips/poster"), kMp4, "image/png");
+    const QString asImage = put(QStringLiteral("clips/poster"), kStoredMp4, "image/png");
     EXPECT_FALSE(load(asImage, QStringLiteral("event_poster_E4")));
     EXPECT_FALSE(store.diskFile(imageCacheKeys(asImage, QStringLiteral("event_poster_E4"))));
 }

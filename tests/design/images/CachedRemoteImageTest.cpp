@@ -29,8 +29,8 @@ using localbackend::RequestMatch;
 using test::ImageSamples;
 using Mode = CachedRemoteImage::ContentMode;
 
-const QColor kGreen(0x12, 0xB8, 0x66);
-const QColor kBlue(0x20, 0x40, 0xE0);
+const QColor kViewGreen(ImageSamples::kGreen);
+const QColor kViewBlue(ImageSamples::kBlue);
 
 class CachedRemoteImageTest : public ::testing::Test
 {
@@ -85,7 +85,7 @@ TEST_F(CachedRemoteImageTest, ThePlaceholderIsTheMutedSurfaceOfEachTheme)
 TEST_F(CachedRemoteImageTest, FitKeepsTheWholeImageAndFillCoversTheFrame)
 {
     // 40x20: green left half, blue right half, in a 60x60 frame.
-    const QUrl url = put(QStringLiteral("wide.png"), ImageSamples::twoTone({40, 20}, kGreen, kBlue));
+    const QUrl url = put(QStringLiteral("wide.png"), ImageSamples::twoTone({40, 20}, kViewGreen, kViewBlue));
     const auto fit = view(url, QStringLiteral("event_hero_W"), Mode::fit);
     const auto fill = view(url, QStringLiteral("event_hero_W"), Mode::fill);
     ASSERT_TRUE(settled(*fit));
@@ -96,19 +96,19 @@ TEST_F(CachedRemoteImageTest, FitKeepsTheWholeImageAndFillCoversTheFrame)
     const QImage fitted = test::grabImage(fit.get());
     // 60x30 band in the middle; placeholder above and below.
     EXPECT_TRUE(test::colorNear(test::pixel(fitted, 30, 5), palette::mutedSurface(), 0));
-    EXPECT_TRUE(test::colorNear(test::pixel(fitted, 5, 30), kGreen));
-    EXPECT_TRUE(test::colorNear(test::pixel(fitted, 55, 30), kBlue));
+    EXPECT_TRUE(test::colorNear(test::pixel(fitted, 5, 30), kViewGreen));
+    EXPECT_TRUE(test::colorNear(test::pixel(fitted, 55, 30), kViewBlue));
     EXPECT_TRUE(test::colorNear(test::pixel(fitted, 30, 55), palette::mutedSurface(), 0));
 
     const QImage filled = test::grabImage(fill.get());
     // 120x60 centred: the frame sees the middle, half green, half blue, top to bottom.
-    EXPECT_TRUE(test::colorNear(test::pixel(filled, 2, 2), kGreen));
-    EXPECT_TRUE(test::colorNear(test::pixel(filled, 57, 57), kBlue));
+    EXPECT_TRUE(test::colorNear(test::pixel(filled, 2, 2), kViewGreen));
+    EXPECT_TRUE(test::colorNear(test::pixel(filled, 57, 57), kViewBlue));
 }
 
 TEST_F(CachedRemoteImageTest, AnImageInMemoryShowsAtOnce)
 {
-    const QUrl url = put(QStringLiteral("m.png"), ImageSamples::twoTone({4, 4}, kGreen, kGreen));
+    const QUrl url = put(QStringLiteral("m.png"), ImageSamples::twoTone({4, 4}, kViewGreen, kViewGreen));
     ASSERT_FALSE(test::await(cache.image(url.toString(), QStringLiteral("orvo_M"))).isNull());
     const auto widget = view(std::nullopt, QStringLiteral("orvo_M"), Mode::fill);
     EXPECT_FALSE(widget->image().isNull());
@@ -117,8 +117,8 @@ TEST_F(CachedRemoteImageTest, AnImageInMemoryShowsAtOnce)
 
 TEST_F(CachedRemoteImageTest, ANewSourceRestartsTheLoadAndALateAnswerOfTheOldOneIsDropped)
 {
-    const QUrl first = put(QStringLiteral("first.png"), ImageSamples::twoTone({4, 4}, kGreen, kGreen));
-    const QUrl second = put(QStringLiteral("second.png"), ImageSamples::twoTone({4, 4}, kBlue, kBlue));
+    const QUrl first = put(QStringLiteral("first.png"), ImageSamples::twoTone({4, 4}, kViewGreen, kViewGreen));
+    const QUrl second = put(QStringLiteral("second.png"), ImageSamples::twoTone({4, 4}, kViewBlue, kViewBlue));
     standIn.addFault(RequestMatch::exact(QStringLiteral("GET"), first.path()), Fault::suspend());
 
     const auto widget = view(first, QStringLiteral("orvo_A"), Mode::fill);
@@ -126,21 +126,24 @@ TEST_F(CachedRemoteImageTest, ANewSourceRestartsTheLoadAndALateAnswerOfTheOldOne
     widget->setSource(second, QStringLiteral("orvo_B"));
     ASSERT_TRUE(settled(*widget));
     ASSERT_FALSE(widget->image().isNull());
-    EXPECT_EQ(QColor(widget->image().pixel(0, 0)), kBlue);
+    EXPECT_EQ(QColor(widget->image().pixel(0, 0)), kViewBlue);
 
-    // The first load's download still completes (into the cache), but the view keeps the second picture.
+    // The first load's download still completes (into the cache), but the
+    // view keeps the second picture.
     standIn.releaseSuspended();
-    ASSERT_TRUE(test::waitUntil([this, &first] { return !cache.memoryImage(first.toString(), QStringLiteral("orvo_A")).isNull(); },
-                                test::kStandInFinishes));
+    const auto firstInMemory = [this, &first] {
+        return !cache.memoryImage(first.toString(), QStringLiteral("orvo_A")).isNull();
+    };
+    ASSERT_TRUE(test::waitUntil(firstInMemory, test::kStandInFinishes));
     test::waitUntil([] { return false; }, 50ms);
-    EXPECT_EQ(QColor(widget->image().pixel(0, 0)), kBlue);
+    EXPECT_EQ(QColor(widget->image().pixel(0, 0)), kViewBlue);
 
     // The same source again changes nothing; a changed identity alone restarts.
     widget->setSource(second, QStringLiteral("orvo_B"));
     EXPECT_FALSE(widget->isLoading());
     widget->setSource(second, QStringLiteral("orvo_C"));
     ASSERT_TRUE(settled(*widget));
-    EXPECT_EQ(QColor(widget->image().pixel(0, 0)), kBlue);
+    EXPECT_EQ(QColor(widget->image().pixel(0, 0)), kViewBlue);
 }
 
 // A page in the canvas colour holding placeholder, fit and fill.
@@ -155,7 +158,7 @@ protected:
 
 TEST_F(CachedRemoteImageTest, ScreenshotsInBothThemes)
 {
-    const QUrl url = put(QStringLiteral("shot.png"), ImageSamples::twoTone({160, 90}, kGreen, kBlue));
+    const QUrl url = put(QStringLiteral("shot.png"), ImageSamples::twoTone({160, 90}, kViewGreen, kViewBlue));
     ImageBoard board;
     auto *row = new QHBoxLayout(&board);
     row->setContentsMargins(16, 16, 16, 16);

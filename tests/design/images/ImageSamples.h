@@ -11,6 +11,10 @@ namespace orvo::test {
 // Encoded images of the four formats the console shows.
 struct ImageSamples
 {
+    // The two colours of the samples.
+    static constexpr QRgb kGreen = 0xFF12B866;
+    static constexpr QRgb kBlue = 0xFF2040E0;
+
     // 4x2: two columns of green, then two of blue (lossless WebP from libwebp).
     static QByteArray webp()
     {

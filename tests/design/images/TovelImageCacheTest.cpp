@@ -19,9 +19,6 @@ namespace {
 using localbackend::HttpRequest;
 using test::ImageSamples;
 
-constexpr QRgb kGreen = 0xFF12B866;
-constexpr QRgb kBlue = 0xFF2040E0;
-
 // The image cache over the stand-in's public storage bucket.
 class ImageCacheFixture : public ::testing::Test
 {
@@ -54,7 +51,7 @@ protected:
 
 TEST_F(ImageCacheFixture, EachFormatIsDownloadedDecodedAndKeptInMemoryUnderEveryKey)
 {
-    const QImage tone = ImageSamples::twoTone({8, 4}, QColor(kGreen), QColor(kBlue));
+    const QImage tone = ImageSamples::twoTone({8, 4}, QColor(ImageSamples::kGreen), QColor(ImageSamples::kBlue));
     struct Case
     {
         const char *name;
@@ -89,16 +86,19 @@ TEST_F(ImageCacheFixture, EachFormatIsDownloadedDecodedAndKeptInMemoryUnderEvery
 
 TEST_F(ImageCacheFixture, AnIdentitysPictureInMemoryIsOnlyForItsAddress)
 {
-    const QString green = put(QStringLiteral("green.png"), ImageSamples::encode(ImageSamples::twoTone({2, 2}, QColor(kGreen), QColor(kGreen)), "png"));
-    const QString blue = put(QStringLiteral("blue.png"), ImageSamples::encode(ImageSamples::twoTone({2, 2}, QColor(kBlue), QColor(kBlue)), "png"));
+    const auto plain = [](QRgb colour) {
+        return ImageSamples::encode(ImageSamples::twoTone({2, 2}, QColor(colour), QColor(colour)), "png");
+    };
+    const QString green = put(QStringLiteral("green.png"), plain(ImageSamples::kGreen));
+    const QString blue = put(QStringLiteral("blue.png"), plain(ImageSamples::kBlue));
     const QString identity = QStringLiteral("event_hero_E1");
-    ASSERT_EQ(load(green, identity).pixel(0, 0), kGreen);
+    ASSERT_EQ(load(green, identity).pixel(0, 0), ImageSamples::kGreen);
 
     EXPECT_TRUE(cache.memoryImage(blue, identity).isNull());
-    EXPECT_EQ(cache.memoryImage(green + QStringLiteral("?token=new"), identity).pixel(0, 0), kGreen);
+    EXPECT_EQ(cache.memoryImage(green + QStringLiteral("?token=new"), identity).pixel(0, 0), ImageSamples::kGreen);
 
-    EXPECT_EQ(load(blue, identity).pixel(0, 0), kBlue);
-    EXPECT_EQ(cache.memoryImage(std::nullopt, identity).pixel(0, 0), kBlue);
+    EXPECT_EQ(load(blue, identity).pixel(0, 0), ImageSamples::kBlue);
+    EXPECT_EQ(cache.memoryImage(std::nullopt, identity).pixel(0, 0), ImageSamples::kBlue);
     EXPECT_EQ(imageRequests(), 2);
 }
 
@@ -112,7 +112,7 @@ TEST_F(ImageCacheFixture, ImagesAreReadBackFromDiskIntoAnEmptyMemory)
     EXPECT_TRUE(later.memoryImage(address, QStringLiteral("tenant_wordmark_T1")).isNull());
     const QImage fromDisk = test::await(later.image(std::nullopt, QStringLiteral("tenant_wordmark_T1")));
     ASSERT_FALSE(fromDisk.isNull());
-    EXPECT_EQ(fromDisk.pixel(3, 1), kBlue);
+    EXPECT_EQ(fromDisk.pixel(3, 1), ImageSamples::kBlue);
     EXPECT_EQ(imageRequests(), 1);
     // Read by identity alone, the entry still knows which address it came from.
     EXPECT_FALSE(later.memoryImage(address, QStringLiteral("tenant_wordmark_T1")).isNull());
