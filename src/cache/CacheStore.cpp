@@ -25,6 +25,12 @@ void createSchema(SqliteDatabase &db)
                            " PRIMARY KEY (tenant_id, actor_id, issue_id))"));
     // When each kind of cached data was last synced, in epoch milliseconds.
     db.exec(QStringLiteral("CREATE TABLE sync_marks (entity TEXT PRIMARY KEY, last_synced_ms INTEGER NOT NULL)"));
+    // The last signed address of each storage path; times in epoch milliseconds.
+    db.exec(QStringLiteral("CREATE TABLE signed_urls ("
+                           " storage_path TEXT PRIMARY KEY,"
+                           " url TEXT NOT NULL,"
+                           " fetched_at_ms INTEGER NOT NULL,"
+                           " cached_at_ms INTEGER NOT NULL)"));
 }
 
 constexpr std::array<const char *, 8> kSyncEntities{"connections",   "legacyContacts", "groups", "tenantProfile",
@@ -82,6 +88,41 @@ bool CacheStore::isStale(CacheSyncEntity entity, const QDateTime &now)
     if (!mark)
         return true;
     return mark->secsTo(now) >= freshnessWindowSeconds(entity);
+}
+
+void CacheStore::saveSignedURL(const QString &storagePath, const QString &url, const QDateTime &fetchedAt,
+                               const QDateTime &now)
+{
+    try {
+        SqliteStatement upsert = m_database.prepare(
+            QStringLiteral("INSERT INTO signed_urls (storage_path, url, fetched_at_ms, cached_at_ms)"
+                           " VALUES (?1, ?2, ?3, ?4)"
+                           " ON CONFLICT (storage_path) DO UPDATE SET url = excluded.url,"
+                           " fetched_at_ms = excluded.fetched_at_ms, cached_at_ms = excluded.cached_at_ms"));
+        upsert.bindText(1, storagePath);
+        upsert.bindText(2, url);
+        upsert.bindInt64(3, fetchedAt.toMSecsSinceEpoch());
+        upsert.bindInt64(4, now.toMSecsSinceEpoch());
+        upsert.step();
+    } catch (const std::exception &) {
+        // The previous row (or none) stays; the caller signs the path again.
+    }
+}
+
+std::optional<CachedSignedURL> CacheStore::signedURL(const QString &storagePath)
+{
+    try {
+        SqliteStatement read = m_database.prepare(
+            QStringLiteral("SELECT url, fetched_at_ms, cached_at_ms FROM signed_urls WHERE storage_path = ?1"));
+        read.bindText(1, storagePath);
+        if (!read.step())
+            return std::nullopt;
+        return CachedSignedURL{storagePath, read.columnText(0),
+                               QDateTime::fromMSecsSinceEpoch(read.columnInt64(1), Qt::UTC),
+                               QDateTime::fromMSecsSinceEpoch(read.columnInt64(2), Qt::UTC)};
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 void CacheStore::removeEditorialDesks(const QUuid &tenantId, const QUuid &actorId)

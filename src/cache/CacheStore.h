@@ -16,11 +16,27 @@ QString rawValue(CacheSyncEntity entity);
 // How long a mark counts as fresh: 120 s for events and rosters, else 300 s.
 qint64 freshnessWindowSeconds(CacheSyncEntity entity);
 
+// The last signed address the backend gave for a storage path. The address is
+// a bearer link: never log it.
+struct CachedSignedURL
+{
+    // A cached address is used again only while younger than this; an older
+    // one is signed again (and saved anew).
+    static constexpr qint64 kReuseSeconds = 2700;
+
+    QString storagePath;
+    QString url;
+    QDateTime fetchedAt; // when the caller got it from the backend
+    QDateTime cachedAt;  // when the row was last written
+
+    bool isReusableAt(const QDateTime &now) const { return fetchedAt.secsTo(now) < kReuseSeconds; }
+};
+
 // One tenant's read cache, an SQLite file of its own. GUI thread.
 class CacheStore
 {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     static constexpr char kFileName[] = "cache.sqlite";
 
     // Opens (or rebuilds, when its schema is older) the cache file in `folder`.
@@ -37,6 +53,14 @@ public:
     std::optional<QDateTime> lastSynced(CacheSyncEntity entity);
     // True without a mark, or when the mark is at least the entity's window old.
     bool isStale(CacheSyncEntity entity, const QDateTime &now);
+
+    // Keeps `url` as the signed address of the path (one row per path). A
+    // failure is not reported: the caller then signs the path again later.
+    void saveSignedURL(const QString &storagePath, const QString &url, const QDateTime &fetchedAt,
+                       const QDateTime &now = QDateTime::currentDateTimeUtc());
+    // The row of the path, or none (also when it cannot be read). Whatever
+    // its age: the caller decides with isReusableAt().
+    std::optional<CachedSignedURL> signedURL(const QString &storagePath);
 
     SqliteDatabase &database() noexcept { return m_database; }
 

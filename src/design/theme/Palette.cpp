@@ -153,6 +153,8 @@ const std::array<DynamicColor, nameCount> &entries()
         set(Name::wordmarkChipFill, fixed(0x181818));
         set(Name::surfaceRaised, pair(hex(0x1A1A1A), hex(0xFCFBF8)));
         set(Name::surfaceInset, pair(hex(0x222222), hex(0xEBE8E1)));
+        // A remote image's frame while nothing is shown.
+        set(Name::mutedSurface, pair(hex(0x222222), hex(0xEBE8E1)));
         set(Name::border, pair(hex(0x3B3B3B), hex(0xD6D5CB)));
         set(Name::rule, pair(hex(0x2A2A2A), hex(0xE3E1D9)));
         set(Name::logoPlateDark, fixed(0x1A1A1A));

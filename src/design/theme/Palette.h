@@ -62,6 +62,7 @@ namespace palette {
     X(wordmarkChipFill)                                                                            \
     X(surfaceRaised)                                                                               \
     X(surfaceInset)                                                                                \
+    X(mutedSurface)                                                                                \
     X(border)                                                                                      \
     X(rule)                                                                                        \
     X(logoPlateDark)                                                                               \

@@ -32,6 +32,7 @@ const PaletteCase paletteCases[] = {
     {Name::wordmarkChipFill, "wordmarkChipFill", {0x181818}, {0x181818}},
     {Name::surfaceRaised, "surfaceRaised", {0x1A1A1A}, {0xFCFBF8}},
     {Name::surfaceInset, "surfaceInset", {0x222222}, {0xEBE8E1}},
+    {Name::mutedSurface, "mutedSurface", {0x222222}, {0xEBE8E1}},
     {Name::border, "border", {0x3B3B3B}, {0xD6D5CB}},
     {Name::rule, "rule", {0x2A2A2A}, {0xE3E1D9}},
     {Name::logoPlateDark, "logoPlateDark", {0x1A1A1A}, {0x1A1A1A}},

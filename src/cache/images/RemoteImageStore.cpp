@@ -1,0 +1,258 @@
+#include "cache/images/RemoteImageStore.h"
+
+#include "cache/images/ImageCacheFiles.h"
+#include "cache/images/ImageCacheKeys.h"
+#include "cache/images/PlayableVideoFile.h"
+#include "platform/async/LifetimeGuard.h"
+#include "platform/async/OffThread.h"
+#include "platform/async/SingleFlight.h"
+#include "platform/json/UuidText.h"
+#include "platform/net/ReplyAwait.h"
+#include "platform/net/TrustingNetworkAccessManager.h"
+
+#include <QDir>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <vector>
+
+namespace orvo {
+
+namespace detail {
+
+// One running download and everyone waiting for it.
+struct RemoteImageFlight
+{
+    quint64 id = 0;
+    CancelToken token;
+    SingleFlight<std::optional<QString>> shared;
+};
+
+} // namespace detail
+
+namespace remoteimagefetch {
+
+struct Progress
+{
+    QByteArray body;
+    bool tooLarge = false;
+};
+
+// A plain GET: no headers of ours, https kept through redirects. The body
+// when the answer is 2xx and not empty; none on any failure, on cancellation
+// and for a body bigger than the limit (aborted as soon as that shows).
+QCoro::Task<std::optional<QByteArray>> fetchBody(QNetworkAccessManager *network, QUrl url, CancelToken token)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(int(std::chrono::milliseconds(RemoteImageStore::kDownloadTimeout).count()));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = network->get(request);
+    const ReplyOwner owner{reply};
+    auto progress = std::make_shared<Progress>();
+    const auto refuse = [reply, progress] {
+        progress->tooLarge = true;
+        progress->body.clear();
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuse] {
+        bool known = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && length > RemoteImageStore::kMaxDownloadBytes)
+            refuse();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, progress, refuse] {
+        if (progress->tooLarge)
+            return;
+        progress->body += reply->readAll();
+        if (progress->body.size() > RemoteImageStore::kMaxDownloadBytes)
+            refuse();
+    });
+    token.abortOnCancel(reply);
+
+    co_await ReplyDone(reply);
+    if (!owner.reply || progress->tooLarge || token.isCancelled() || reply->error() != QNetworkReply::NoError)
+        co_return std::nullopt;
+    progress->body += reply->readAll();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299 || progress->body.isEmpty()
+        || progress->body.size() > RemoteImageStore::kMaxDownloadBytes)
+        co_return std::nullopt;
+    co_return std::move(progress->body);
+}
+
+} // namespace remoteimagefetch
+
+RemoteImageStore::RemoteImageStore(QString root, TenantLookup tenant, QObject *parent)
+    : QObject(parent)
+    , m_root(std::move(root))
+    , m_tenant(std::move(tenant))
+    , m_network(new TrustingNetworkAccessManager(this))
+{
+    // Image hosts get no cookies of anyone else's.
+    m_network->setCookieJar(nullptr);
+}
+
+RemoteImageStore::~RemoteImageStore()
+{
+    // Waiting callers end with nothing; the downloads' frames see the guard.
+    for (const auto &flight : std::as_const(m_flights))
+        flight->token.cancel();
+}
+
+QString RemoteImageStore::directory() const
+{
+    const std::optional<QUuid> tenant = m_tenant ? m_tenant() : std::nullopt;
+    return QDir(m_root).filePath(tenant ? uuidText(*tenant).toLower() : QStringLiteral("shared"));
+}
+
+std::optional<QString> RemoteImageStore::diskFile(const QStringList &keys) const
+{
+    return imagefiles::findCachedFile(directory(), keys);
+}
+
+QCoro::Task<std::optional<QString>> RemoteImageStore::localFile(std::optional<QString> address,
+                                                                std::optional<QString> identity, RemoteMediaKind kind)
+{
+    auto guard = LifetimeGuard(this);
+    const QStringList keys = imageCacheKeys(address, identity);
+    const QString folder = directory();
+    if (!keys.isEmpty()) {
+        QCoro::Task<std::optional<QString>> search =
+            runOffThread([folder, keys] { return imagefiles::findCachedFile(folder, keys); });
+        const std::optional<QString> existing = co_await std::move(search);
+        if (!guard)
+            co_return std::nullopt;
+        if (existing)
+            co_return existing;
+    }
+    const std::optional<QUrl> url = fetchableImageUrl(address);
+    if (!url)
+        co_return std::nullopt;
+
+    const QString flightKey = keys.first();
+    std::shared_ptr<detail::RemoteImageFlight> flight = m_flights.value(flightKey);
+    if (!flight || !flight->shared.isRunning()) {
+        flight = std::make_shared<detail::RemoteImageFlight>();
+        flight->id = ++m_nextFlightId;
+        m_flights.insert(flightKey, flight);
+        const quint64 flightId = flight->id;
+        const CancelToken token = flight->token;
+        // The download is a task of its own: a caller that stops waiting does
+        // not stop it, only invalidate() does.
+        QCoro::Task<std::optional<QString>> started = flight->shared.run([this, url, flightKey, flightId, keys, folder,
+                                                                          kind, token] {
+            return download(*url, flightKey, flightId, keys, folder, kind, token);
+        });
+        co_return co_await std::move(started);
+    }
+    // A run is in flight, so run() joins it and does not call the function.
+    QCoro::Task<std::optional<QString>> joined = flight->shared.run({});
+    co_return co_await std::move(joined);
+}
+
+QCoro::Task<std::optional<QString>> RemoteImageStore::download(QUrl url, QString flightKey, quint64 flightId,
+                                                               QStringList keys, QString folder, RemoteMediaKind kind,
+                                                               CancelToken token)
+{
+    auto guard = LifetimeGuard(this);
+    QCoro::Task<std::optional<QByteArray>> fetch = remoteimagefetch::fetchBody(m_network, url, token);
+    const std::optional<QByteArray> body = co_await std::move(fetch);
+    if (!guard)
+        co_return std::nullopt;
+    if (!body || !isMediaOfKind(*body, kind)) {
+        forgetFlight(flightKey, flightId);
+        co_return std::nullopt;
+    }
+
+    const std::optional<QString> sourceKey = addressKeyOf(keys);
+    const QByteArray bytes = *body;
+    QCoro::Task<std::optional<QString>> store = runOffThread([folder, keys, sourceKey, bytes] {
+        return imagefiles::storeDownloadedBody(folder, keys, sourceKey, bytes);
+    });
+    const std::optional<QString> stored = co_await std::move(store);
+    if (!guard)
+        co_return std::nullopt;
+    // Invalidated meanwhile: it deletes the files once this run has ended.
+    if (token.isCancelled()) {
+        forgetFlight(flightKey, flightId);
+        co_return std::nullopt;
+    }
+    if (onDownloaded)
+        onDownloaded(DownloadedImage{keys, sourceKey.value_or(QString()), bytes});
+    forgetFlight(flightKey, flightId);
+    co_return stored;
+}
+
+void RemoteImageStore::forgetFlight(const QString &flightKey, quint64 flightId)
+{
+    // A newer download of the same key may have started after an invalidation.
+    const auto it = m_flights.constFind(flightKey);
+    if (it != m_flights.constEnd() && (*it)->id == flightId)
+        m_flights.erase(it);
+}
+
+void RemoteImageStore::prefetch(QList<RemoteImageSource> sources)
+{
+    QList<RemoteImageSource> kept;
+    for (RemoteImageSource &source : sources) {
+        if (httpURLOrNil(source.address))
+            kept.append(std::move(source));
+    }
+    if (kept.isEmpty())
+        return;
+    // Dropped on purpose: the frame frees itself when the last batch ends.
+    runPrefetch(std::move(kept));
+}
+
+QCoro::Task<void> RemoteImageStore::runPrefetch(QList<RemoteImageSource> sources)
+{
+    auto guard = LifetimeGuard(this);
+    for (qsizetype start = 0; start < sources.size(); start += kPrefetchBatchSize) {
+        std::vector<QCoro::Task<std::optional<QString>>> batch;
+        const qsizetype end = std::min(start + qsizetype(kPrefetchBatchSize), sources.size());
+        for (qsizetype i = start; i < end; ++i)
+            batch.push_back(localFile(sources[i].address, sources[i].identity));
+        for (QCoro::Task<std::optional<QString>> &task : batch)
+            co_await std::move(task);
+        if (!guard)
+            co_return;
+    }
+}
+
+QCoro::Task<void> RemoteImageStore::invalidate(std::optional<QString> address, std::optional<QString> identity)
+{
+    auto guard = LifetimeGuard(this);
+    const QStringList keys = imageCacheKeys(address, identity);
+    if (keys.isEmpty())
+        co_return;
+    if (const std::shared_ptr<detail::RemoteImageFlight> flight = m_flights.value(keys.first());
+        flight && flight->shared.isRunning()) {
+        flight->token.cancel();
+        QCoro::Task<std::optional<QString>> ended = flight->shared.run({});
+        co_await std::move(ended);
+        if (!guard)
+            co_return;
+    }
+    if (onForgotten)
+        onForgotten(keys);
+    const QString folder = directory();
+    QCoro::Task<void> removal = runOffThread([folder, keys] { imagefiles::removeCachedFiles(folder, keys); });
+    co_await std::move(removal);
+}
+
+QCoro::Task<std::optional<QString>> RemoteImageStore::videoFile(std::optional<QString> address,
+                                                                std::optional<QString> identity)
+{
+    auto guard = LifetimeGuard(this);
+    QCoro::Task<std::optional<QString>> local = localFile(address, identity, RemoteMediaKind::video);
+    const std::optional<QString> file = co_await std::move(local);
+    if (!guard || !file)
+        co_return std::nullopt;
+    const std::optional<QUrl> remote = address ? std::optional<QUrl>(QUrl(*address)) : std::nullopt;
+    const QString path = *file;
+    QCoro::Task<std::optional<QString>> copy =
+        runOffThread([path, remote] { return playableVideoFile(path, remote); }, OffThreadPriority::userInitiated);
+    co_return co_await std::move(copy);
+}
+
+} // namespace orvo

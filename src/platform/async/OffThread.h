@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace orvo {
+
+// Which queued work the pool starts first: work someone is waiting to see
+// (reading an image to show it) goes before housekeeping (existence checks,
+// writes, deletions).
+enum class OffThreadPriority { utility = 0, userInitiated = 1 };
+
+// Runs fn on the global thread pool and resumes the caller on its own thread
+// (the GUI thread's event loop) with fn's result, or fn's exception rethrown.
+// fn must be copyable and must not touch anything owned by the GUI thread:
+// give it copies (Qt's implicitly shared values are fine). Once started, fn
+// always runs to its end; the caller checks its own lifetime after the await.
+//
+//     const QByteArray bytes = co_await runOffThread([path] { return readAll(path); });
+template <typename Fn>
+QCoro::Task<std::invoke_result_t<Fn>> runOffThread(Fn fn, OffThreadPriority priority = OffThreadPriority::utility)
+{
+    using Result = std::invoke_result_t<Fn>;
+    // Shared because the pool takes a copyable function and QPromise is move-only.
+    auto promise = std::make_shared<QPromise<Result>>();
+    QFuture<Result> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start(
+        [promise, work = std::move(fn)]() mutable {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    work();
+                else
+                    promise->addResult(work());
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        },
+        static_cast<int>(priority));
+    if constexpr (std::is_void_v<Result>)
+        co_await future;
+    else
+        co_return co_await future;
+}
+
+} // namespace orvo
