@@ -58,6 +58,14 @@ protected:
         return QStringLiteral("tenants/6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61/") + name;
     }
 
+    // The bucket's brand objects; the demo's contact photos share the bucket.
+    static QStringList brandObjects(localbackend::StorageService *storage)
+    {
+        QStringList names = storage->objectNames(QStringLiteral("orvo-tenant-logos"));
+        names.removeIf([](const QString &n) { return n.startsWith(tenantPath(QStringLiteral("contacts/"))); });
+        return names;
+    }
+
     std::unique_ptr<OnboardingModel> model;
 };
 
@@ -226,7 +234,7 @@ TEST_F(OnboardingModelTest, MarkPreparationFailureStopsTheSequenceAndRetryOnlyAs
     EXPECT_EQ(m.operatorName(), QStringLiteral("  Ada Lovelace\t"));
     EXPECT_EQ(state().phase().kind, AppPhase::Kind::onboarding);
     auto *storage = backend->service<localbackend::StorageService>();
-    EXPECT_EQ(storage->objectNames(QStringLiteral("orvo-tenant-logos")), QStringList{tenantPath("logo.png")});
+    EXPECT_EQ(brandObjects(storage), QStringList{tenantPath("logo.png")});
 
     backend->clearRequests();
     m.submit();
@@ -352,7 +360,7 @@ TEST_F(OnboardingModelTest, DemoBackendStoresAndPreparesBothImages)
     EXPECT_EQ(rest().rpcCalls(QString::fromLatin1(kUpdateLogo)).first().params,
               (QJsonObject{{"p_logo_url", tenantPath("logo.jpg")}}));
     auto *storage = backend->service<localbackend::StorageService>();
-    EXPECT_EQ(storage->objectNames(QStringLiteral("orvo-tenant-logos")),
+    EXPECT_EQ(brandObjects(storage),
               (QStringList{tenantPath("logo.jpg"), tenantPath("wordmark.png")}));
 }
 
