@@ -75,7 +75,7 @@ const QByteArray &contactsBody()
     return body;
 }
 
-void reportThroughput(benchmark::State &state, qsizetype rows)
+void reportContactsThroughput(benchmark::State &state, qsizetype rows)
 {
     state.SetBytesProcessed(qint64(state.iterations()) * contactsBody().size());
     state.counters["rows"] = double(rows);
@@ -92,7 +92,7 @@ void BM_ContactsDecodeQtCore(benchmark::State &state)
         rows = decoded.size();
         benchmark::DoNotOptimize(decoded);
     }
-    reportThroughput(state, rows);
+    reportContactsThroughput(state, rows);
 }
 
 void BM_ContactsDecodeFast(benchmark::State &state)
@@ -106,7 +106,7 @@ void BM_ContactsDecodeFast(benchmark::State &state)
         rows = decoded.size();
         benchmark::DoNotOptimize(decoded);
     }
-    reportThroughput(state, rows);
+    reportContactsThroughput(state, rows);
 }
 
 struct ContactBook
