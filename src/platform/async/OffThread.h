@@ -25,7 +25,11 @@ enum class OffThreadPriority { utility = 0, userInitiated = 1 };
 // give it copies (Qt's implicitly shared values are fine). Once started, fn
 // always runs to its end; the caller checks its own lifetime after the await.
 //
-//     const QByteArray bytes = co_await runOffThread([path] { return readAll(path); });
+// GCC 12 may destroy a temporary of a co_await expression twice, and the
+// lambda's captures are such temporaries: make the task in a local first.
+//
+//     QCoro::Task<QByteArray> read = runOffThread([path] { return readAll(path); });
+//     const QByteArray bytes = co_await std::move(read);
 template <typename Fn>
 QCoro::Task<std::invoke_result_t<Fn>> runOffThread(Fn fn, OffThreadPriority priority = OffThreadPriority::utility)
 {

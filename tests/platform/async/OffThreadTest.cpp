@@ -57,7 +57,8 @@ QCoro::Task<std::string> failOffThread()
 
 QCoro::Task<void> voidOffThread(std::shared_ptr<std::atomic<int>> counter)
 {
-    co_await runOffThread([counter] { counter->fetch_add(1); }, OffThreadPriority::userInitiated);
+    QCoro::Task<void> work = runOffThread([counter] { counter->fetch_add(1); }, OffThreadPriority::userInitiated);
+    co_await std::move(work);
 }
 
 TEST(OffThread, PassesExceptionsAndRunsVoidWork)
@@ -78,7 +79,8 @@ TEST(OffThread, PassesExceptionsAndRunsVoidWork)
 // caller's event loop keeps running, i.e. when nothing blocks on the work.
 QCoro::Task<bool> workThatNeedsTheEventLoop(std::shared_ptr<QSemaphore> released)
 {
-    co_return co_await runOffThread([released] { return released->tryAcquire(1, 5000); });
+    QCoro::Task<bool> work = runOffThread([released] { return released->tryAcquire(1, 5000); });
+    co_return co_await std::move(work);
 }
 
 TEST(OffThread, DoesNotBlockTheCallersEventLoop)
