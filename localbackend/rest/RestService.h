@@ -107,8 +107,8 @@ public:
     // Replaces the table. Its columns are `columns` plus every key of its
     // rows (typed Json); a row without a column reads as null there.
     void setTable(const QString &name, const QJsonArray &rows, const QStringList &columns = {});
-    // The same with typed columns and, when the spec says so, row-level
-    // security. Uuid cells are kept in their canonical lower-case form.
+    // The same with typed columns and, when a workspace column is named,
+    // row-level security. Uuid cells are kept in their canonical lower-case form.
     void setTable(const QString &name, const QJsonArray &rows, const TableSpec &spec);
     void setWorkspaceResolver(WorkspaceResolver resolver) { m_workspaceOf = std::move(resolver); }
     void removeTable(const QString &name);
