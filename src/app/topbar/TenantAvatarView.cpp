@@ -1,6 +1,7 @@
 #include "app/topbar/TenantAvatarView.h"
 
 #include "design/theme/Fonts.h"
+#include "cache/images/ImageCacheKeys.h"
 #include "design/theme/Palette.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
 
@@ -104,13 +105,8 @@ QString TenantAvatarView::initials(const QString &name)
 
 std::optional<QUrl> TenantAvatarView::loadableUrl(const std::optional<QString> &logoUrl)
 {
-    if (!logoUrl)
-        return std::nullopt;
-    const QUrl url(*logoUrl, QUrl::StrictMode);
     // Images come only over https; the request carries no session token.
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
-        return std::nullopt;
-    return url;
+    return fetchableImageUrl(logoUrl);
 }
 
 QNetworkAccessManager &TenantAvatarView::network()
