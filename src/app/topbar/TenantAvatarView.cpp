@@ -1,7 +1,7 @@
 #include "app/topbar/TenantAvatarView.h"
 
-#include "design/theme/Fonts.h"
 #include "cache/images/ImageCacheKeys.h"
+#include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
 
