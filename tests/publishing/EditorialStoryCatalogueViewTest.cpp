@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "design/theme/DesignTestSupport.h"
 #include "publishing/views/EditorialStoryCatalogueModel.h"
 #include "publishing/views/EditorialStoryCatalogueView.h"
 #include "support/Await.h"
@@ -191,9 +192,15 @@ TEST_F(StoryCatalogueViewTest, Screenshot)
     QCoreApplication::processEvents();
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing"));
     QDir().mkpath(dir);
-    const QImage image = view().grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(dir + QStringLiteral("/story-catalogue.png")));
+    for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+        test::ScopedAppearance theme(appearance);
+        QCoreApplication::processEvents();
+        const QImage image = view().grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        const QString name = appearance == Appearance::Dark ? QStringLiteral("/story-catalogue-dark.png")
+                                                            : QStringLiteral("/story-catalogue-light.png");
+        EXPECT_TRUE(image.save(dir + name));
+    }
 }
 
 TEST_F(StoryCatalogueViewTest, ClickOpensTheRow)
