@@ -2,10 +2,13 @@
 
 #include "localbackend/rest/RestService.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QUuid>
 
 namespace orvo::localbackend {
 
+class DirectoryStandIn;
 class LocalBackend;
 
 namespace demo {
@@ -17,6 +20,15 @@ void installShell(LocalBackend &backend);  // DemoShell.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoDirectory.cpp: `contacts` people in all, two in five of them members.
 void installDirectory(LocalBackend &backend, int contacts);
+// DemoDiscovery.cpp: the member network beside the Directory (called by
+// installDirectory before the Directory's procedures are installed).
+void installDiscovery(LocalBackend &backend, DirectoryStandIn &directory);
+
+// Shared by the Directory and the network: stable ids and drawn portraits.
+namespace demo_directory_detail {
+QUuid stableId(const QString &what);
+QByteArray portrait(quint32 seed);
+} // namespace demo_directory_detail
 
 // A signed-in caller is the demo workspace's owner; anyone else is refused as
 // the hosted service refuses the anonymous role.

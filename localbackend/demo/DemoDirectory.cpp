@@ -310,6 +310,7 @@ void installDirectory(LocalBackend &backend, int contacts)
         directory->invites.append(invite);
     }
 
+    installDiscovery(backend, *directory);
     DirectoryStandIn::install(backend, directory);
 }
 

@@ -22,7 +22,8 @@ class LocalBackend;
 // install() registers every Directory and legacy contact procedure on the
 // REST service (refusing anonymous callers with 42501, unknown arguments
 // with PGRST202 and records of another workspace with 42501), the versioned
-// page walk, the invitation mail function and the photo bucket. Every write
+// page walk, the member network's search and newest members, the invitation
+// mail function and the photo bucket. Every write
 // moves the Directory's version on. Tests reach the data and the walk's
 // controls through the shared object install() answers.
 class DirectoryStandIn
@@ -46,6 +47,12 @@ public:
     QHash<QString, QJsonArray> eventHistory;         // by member id
     QHash<QString, QJsonArray> requestHistory;       // by member id
     QHash<QString, QJsonObject> dietary;             // LegacyContactDietary rows by upper-case contact id
+    // The member network the search and newest-members procedures read:
+    // DiscoveryMember rows of people in other workspaces. Their status is
+    // this workspace's connection's when there is one, else the row's own
+    // "connection_status" (declined, disconnected or cooldown, with
+    // "cooldown_until"). A connection request adds a pending connection.
+    QList<QJsonObject> network;
 
     // --- the walk ---
     qint64 version = 1;

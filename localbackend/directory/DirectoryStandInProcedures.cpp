@@ -299,6 +299,8 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                      if (connectionOf(dir, param(call, "p_member_id")))
                          return RpcResult::failure(
                              RestFailure::withCode(QStringLiteral("23505"), QStringLiteral("connection already exists")));
+                     if (std::optional<RpcResult> network = requestNetworkConnection(dir, param(call, "p_member_id")))
+                         return std::move(*network);
                      return one({{QStringLiteral("connection_id"), uuidText(QUuid::createUuid())},
                                  {QStringLiteral("connection_status"), QStringLiteral("pending")},
                                  {QStringLiteral("requested_at"), now()},

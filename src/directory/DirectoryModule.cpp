@@ -1,7 +1,6 @@
 #include "directory/DirectoryModule.h"
 
 #include "directory/DirectoryState.h"
-#include "directory/DiscoveryState.h"
 
 #include <QPointer>
 
@@ -15,16 +14,6 @@ ModuleEntry directoryModule(DirectoryState &store)
             return;
         weak->setSelection(std::nullopt);
         weak->syncInspectorWithSelection();
-    };
-    return entry;
-}
-
-ModuleEntry discoveryModule(DiscoveryState &store)
-{
-    ModuleEntry entry;
-    entry.resetWhenInactive = [weak = QPointer<DiscoveryState>(&store)] {
-        if (weak)
-            weak->setSelectedMemberId(std::nullopt);
     };
     return entry;
 }

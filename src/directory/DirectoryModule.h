@@ -5,10 +5,8 @@
 namespace orvo {
 
 class DirectoryState;
-class DiscoveryState;
 
-// The Directory and Discovery modules as the shell's registry holds them.
+// The Directory module as the shell's registry holds it.
 ModuleEntry directoryModule(DirectoryState &store);
-ModuleEntry discoveryModule(DiscoveryState &store);
 
 } // namespace orvo

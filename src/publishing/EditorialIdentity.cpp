@@ -2,7 +2,7 @@
 
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/UuidText.h"
-#include "publishing/DiscoveryTalentType.h"
+#include "directory/records/DiscoveryTalentType.h"
 #include "publishing/EditorialReader.h"
 #include "publishing/EditorialText.h"
 

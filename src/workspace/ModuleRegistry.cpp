@@ -57,4 +57,14 @@ QWidget *ModuleRegistry::makeView(TovelModule module, QWidget *parent) const
     return nullptr;
 }
 
+QWidget *ModuleRegistry::makeDetailView(TovelModule module, QWidget *parent) const
+{
+    const auto [first, last] = m_entries.equal_range(module);
+    for (auto it = first; it != last; ++it) {
+        if (it->second.makeDetailView)
+            return it->second.makeDetailView(parent);
+    }
+    return nullptr;
+}
+
 } // namespace orvo

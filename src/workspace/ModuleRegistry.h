@@ -26,6 +26,8 @@ struct ModuleEntry
     std::function<void()> resetWhenInactive;
     // Builds the module's content; none shows the module's placeholder.
     std::function<QWidget *(QWidget *parent)> makeView;
+    // Builds the module's detail column; none shows the empty detail column.
+    std::function<QWidget *(QWidget *parent)> makeDetailView;
 };
 
 // The modules of one workspace session, by module. GUI thread.
@@ -43,6 +45,8 @@ public:
     void resetInactive(std::optional<TovelModule> selected) const;
     // The module's own view, or null when it has none yet.
     QWidget *makeView(TovelModule module, QWidget *parent) const;
+    // The module's own detail column, or null when it has none.
+    QWidget *makeDetailView(TovelModule module, QWidget *parent) const;
 
 private:
     std::multimap<TovelModule, ModuleEntry> m_entries;

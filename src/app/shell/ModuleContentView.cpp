@@ -8,6 +8,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
+#include "workspace/ModuleRegistry.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -76,11 +77,13 @@ QWidget *makeModulePlaceholder(TovelModule module, QWidget *parent)
 
 } // namespace
 
-ModuleContentView::ModuleContentView(AppState &state, TovelModule module, TenantContext context, QWidget *parent)
+ModuleContentView::ModuleContentView(AppState &state, TovelModule module, TenantContext context, QWidget *parent,
+                                     const ModuleRegistry *modules)
     : QWidget(parent)
     , m_state(state)
     , m_module(module)
     , m_context(std::move(context))
+    , m_modules(modules)
 {
     setObjectName(QStringLiteral("moduleHost"));
     repaintOnThemeChange(this);
@@ -114,7 +117,9 @@ void ModuleContentView::sync()
         m_content = new LaunchView(std::nullopt, this);
         break;
     case Shows::module:
-        if (m_module == TovelModule::assets)
+        if (QWidget *own = m_modules ? m_modules->makeView(m_module, this) : nullptr)
+            m_content = own;
+        else if (m_module == TovelModule::assets)
             m_content = makeDeferredModuleView(m_module, this);
         else if (m_module == TovelModule::communications)
             m_content = makeModuleReadyView(m_module,

@@ -8,10 +8,11 @@
 namespace orvo {
 
 class AppState;
+class ModuleRegistry;
 
 // The module host: waits for the module availability, shows an access notice
 // when the module may not be opened, and otherwise the module's view (for
-// now each module's placeholder).
+// the module's own view from the registry, else its placeholder).
 class ModuleContentView final : public QWidget
 {
     Q_OBJECT
@@ -19,7 +20,8 @@ class ModuleContentView final : public QWidget
 public:
     enum class Shows { loading, module, unavailable, checkFailed };
 
-    ModuleContentView(AppState &state, TovelModule module, TenantContext context, QWidget *parent = nullptr);
+    ModuleContentView(AppState &state, TovelModule module, TenantContext context, QWidget *parent = nullptr,
+                      const ModuleRegistry *modules = nullptr);
 
     TovelModule module() const noexcept { return m_module; }
     Shows shows() const noexcept { return m_shows; }
@@ -35,6 +37,7 @@ private:
     AppState &m_state;
     TovelModule m_module;
     TenantContext m_context;
+    const ModuleRegistry *m_modules = nullptr;
     Shows m_shows = Shows::loading;
     QWidget *m_content = nullptr;
 };

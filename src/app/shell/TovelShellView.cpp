@@ -18,7 +18,7 @@
 #include "samples/SamplesState.h"
 #include "communications/NotificationsState.h"
 #include "directory/DirectoryState.h"
-#include "directory/DiscoveryState.h"
+#include "discovery/DiscoveryState.h"
 #include "outcomes/OutcomesState.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsState.h"
@@ -476,17 +476,19 @@ void TovelShellView::syncWorkspaceColumn()
         auto *layout = new QHBoxLayout(split);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        auto *content = new ModuleContentView(m_state, *module, context(), split);
+        auto *content = new ModuleContentView(m_state, *module, context(), split, &m_session->modules());
         content->setMinimumWidth(360);
         content->setMaximumWidth(560);
         layout->addWidget(content, 0);
-        QWidget *detail = makeDetailPlaceholderView(split);
+        QWidget *detail = m_session->modules().makeDetailView(*module, split);
+        if (!detail)
+            detail = makeDetailPlaceholderView(split);
         detail->setObjectName(QStringLiteral("discoveryDetail"));
         detail->setMinimumWidth(300);
         layout->addWidget(detail, 1);
         m_column = split;
     } else {
-        m_column = new ModuleContentView(m_state, *module, context(), m_columns);
+        m_column = new ModuleContentView(m_state, *module, context(), m_columns, &m_session->modules());
     }
     m_columns->addWidget(m_column);
     m_columns->setCurrentWidget(m_column);

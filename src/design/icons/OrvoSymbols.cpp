@@ -55,6 +55,17 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("sidebar.left"), QStringLiteral("view-left-new")},
         {QStringLiteral("bell"), QStringLiteral("notifications")},
         {QStringLiteral("bubble.left.and.bubble.right"), QStringLiteral("dialog-messages")},
+        // Discovery.
+        {QStringLiteral("sparkles"), QStringLiteral("rating")},
+        {QStringLiteral("theatermasks"), QStringLiteral("view-media-artist")},
+        {QStringLiteral("mappin.and.ellipse"), QStringLiteral("mark-location")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral("edit-clear")},
+        {QStringLiteral("person.badge.plus"), QStringLiteral("list-add-user")},
+        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("edit-undo")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("checkmark"), QStringLiteral("checkmark")},
     };
     return map;
 }

@@ -9,7 +9,7 @@
 #include "communications/TenantNotification.h"
 #include "communications/NotificationsState.h"
 #include "directory/DirectoryState.h"
-#include "directory/DiscoveryState.h"
+#include "discovery/DiscoveryState.h"
 #include "outcomes/OutcomesState.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsState.h"

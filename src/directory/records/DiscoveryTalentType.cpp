@@ -1,4 +1,4 @@
-#include "publishing/DiscoveryTalentType.h"
+#include "directory/records/DiscoveryTalentType.h"
 
 #include <array>
 

@@ -1,0 +1,215 @@
+#include "discovery/views/DiscoveryViewParts.h"
+
+#include "design/icons/OrvoSymbols.h"
+#include "design/images/TovelImageCache.h"
+#include "design/plate/AvatarView.h"
+#include "design/theme/Drawing.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPointer>
+#include <QToolButton>
+
+#include <QCoro/QCoroTask>
+
+#include <cmath>
+
+namespace orvo {
+
+namespace discovery_parts_detail {
+
+QCoro::Task<void> fetchAvatar(QPointer<AvatarView> avatar, QPointer<TovelImageCache> cache, QString address)
+{
+    QCoro::Task<QImage> pending = cache->image(address, std::nullopt);
+    const QImage image = co_await std::move(pending);
+    // The avatar may be gone or show another person by now.
+    if (!avatar || avatar->url() != std::optional<QString>(address))
+        co_return;
+    avatar->setImage(image);
+}
+
+QCoro::Task<void> guardedFetchAvatar(QPointer<AvatarView> avatar, QPointer<TovelImageCache> cache, QString address)
+{
+    try {
+        QCoro::Task<void> fetching = fetchAvatar(std::move(avatar), std::move(cache), std::move(address));
+        co_await std::move(fetching);
+    } catch (...) {
+        // No picture: the initials stay.
+    }
+}
+
+} // namespace discovery_parts_detail
+
+DiscoveryLabel::DiscoveryLabel(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
+    : QWidget(parent), m_text(text), m_color(std::move(color))
+{
+    setFont(font);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    repaintOnThemeChange(this);
+}
+
+void DiscoveryLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void DiscoveryLabel::setColor(DynamicColor color)
+{
+    m_color = std::move(color);
+    update();
+}
+
+void DiscoveryLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+QSize DiscoveryLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height())));
+}
+
+QSize DiscoveryLabel::minimumSizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(QStringLiteral("…")))) + 1, int(std::ceil(metrics.height())));
+}
+
+void DiscoveryLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(m_color.current());
+    const QString shown = QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width());
+    painter.drawText(rect(), int(m_alignment) | Qt::TextSingleLine, shown);
+}
+
+DiscoveryCapsule::DiscoveryCapsule(const QString &text, const QFont &font, DynamicColor ink, DynamicColor fill,
+                                   QSizeF padding, QWidget *parent)
+    : QWidget(parent), m_text(text), m_font(font), m_ink(std::move(ink)), m_fill(std::move(fill)), m_padding(padding)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    repaintOnThemeChange(this);
+}
+
+QSize DiscoveryCapsule::sizeHint() const
+{
+    const QFontMetricsF metrics(m_font);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text) + 2 * m_padding.width())),
+                 int(std::ceil(metrics.height() + 2 * m_padding.height())));
+}
+
+void DiscoveryCapsule::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(capsulePath(QRectF(rect())), m_fill.current());
+    painter.setFont(m_font);
+    painter.setPen(m_ink.current());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+}
+
+DiscoverySymbolMark::DiscoverySymbolMark(const QString &symbol, int symbolSize, qreal padding, DynamicColor ink,
+                                         DynamicColor fill, QWidget *parent)
+    : QWidget(parent), m_symbol(symbol), m_symbolSize(symbolSize), m_padding(padding), m_ink(std::move(ink)),
+      m_fill(std::move(fill))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    repaintOnThemeChange(this);
+}
+
+QSize DiscoverySymbolMark::sizeHint() const
+{
+    const int side = int(std::ceil(m_symbolSize + 2 * m_padding));
+    return QSize(side, side);
+}
+
+void DiscoverySymbolMark::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill.current());
+    painter.drawEllipse(QRectF(rect()));
+    const QPixmap symbol =
+        tintedPixmap(symbolIcon(m_symbol), QSize(m_symbolSize, m_symbolSize), m_ink.current(), devicePixelRatioF());
+    const QPointF origin((width() - m_symbolSize) / 2.0, (height() - m_symbolSize) / 2.0);
+    painter.drawPixmap(origin, symbol);
+}
+
+QString discoveryChipText(const QString &value)
+{
+    QString text = value;
+    text.replace(u'_', u' ');
+    return text.toUpper();
+}
+
+std::optional<QUrl> usablePortraitUrl(const std::optional<QString> &avatarUrl)
+{
+    if (!avatarUrl || avatarUrl->isEmpty())
+        return std::nullopt;
+    const QUrl url(*avatarUrl, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().toLower() != QLatin1String("https") || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+QString cardInitials(const QString &displayName)
+{
+    const QStringList words = displayName.split(u' ', Qt::SkipEmptyParts);
+    QString initials;
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i)
+        initials += words[i].left(1);
+    return initials.toUpper();
+}
+
+std::optional<QString> shownArtistName(const std::optional<QString> &artistName, const QString &displayName)
+{
+    if (!artistName || artistName->isEmpty() || *artistName == displayName)
+        return std::nullopt;
+    return artistName;
+}
+
+QAbstractButton *discoverySymbolButton(const QString &symbol, int size, DynamicColor ink, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(tintedSymbolIcon(symbol, std::move(ink)));
+    button->setIconSize(QSize(size, size));
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 2px; }"));
+    return button;
+}
+
+void followThemeColors(QWidget *widget, QList<std::pair<QPalette::ColorRole, DynamicColor>> roles)
+{
+    auto apply = [widget, roles] {
+        QPalette colors = widget->palette();
+        for (const auto &[role, color] : roles)
+            colors.setColor(role, color.current());
+        widget->setPalette(colors);
+    };
+    apply();
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, widget, apply);
+}
+
+void loadAvatarImage(AvatarView *avatar, TovelImageCache *cache, const std::optional<QUrl> &url)
+{
+    if (!avatar || !cache || !url)
+        return;
+    const QString address = url->toString();
+    avatar->setUrl(address);
+    discovery_parts_detail::guardedFetchAvatar(QPointer<AvatarView>(avatar), QPointer<TovelImageCache>(cache), address);
+}
+
+} // namespace orvo

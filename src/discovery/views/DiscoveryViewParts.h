@@ -1,0 +1,115 @@
+#pragma once
+
+#include "design/theme/Palette.h"
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPalette>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+class QAbstractButton;
+
+namespace orvo {
+
+class AvatarView;
+class TovelImageCache;
+
+// One line of plain text in a palette colour resolved at paint time, cut
+// with an ellipsis when narrower than the text.
+class DiscoveryLabel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DiscoveryLabel(const QString &text, const QFont &font, DynamicColor color, QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    void setColor(DynamicColor color);
+    void setAlignment(Qt::Alignment alignment);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    DynamicColor m_color;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// A text in a capsule: the chips, badges and indicators of rows and cards.
+class DiscoveryCapsule : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DiscoveryCapsule(const QString &text, const QFont &font, DynamicColor ink, DynamicColor fill, QSizeF padding,
+                     QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    DynamicColor m_ink;
+    DynamicColor m_fill;
+    QSizeF m_padding;
+};
+
+// A symbol on a filled circle (the open-to-requests mark).
+class DiscoverySymbolMark : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DiscoverySymbolMark(const QString &symbol, int symbolSize, qreal padding, DynamicColor ink, DynamicColor fill,
+                        QWidget *parent = nullptr);
+
+    QString symbol() const { return m_symbol; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_symbol;
+    int m_symbolSize;
+    qreal m_padding;
+    DynamicColor m_ink;
+    DynamicColor m_fill;
+};
+
+// A talent wire value or role as a chip shows it: "_" as spaces, upper case.
+QString discoveryChipText(const QString &value);
+// The portrait address when it is one to load: https (any letter case) with a host.
+std::optional<QUrl> usablePortraitUrl(const std::optional<QString> &avatarUrl);
+// The first characters of the first two words of a name, upper-cased.
+QString cardInitials(const QString &displayName);
+// artistName when present, not empty and not exactly the display name.
+std::optional<QString> shownArtistName(const std::optional<QString> &artistName, const QString &displayName);
+
+// A flat button drawing `symbol` in `ink` (refresh, clear and back controls).
+QAbstractButton *discoverySymbolButton(const QString &symbol, int size, DynamicColor ink, QWidget *parent);
+
+// Keeps a stock widget's palette roles in palette colours across theme changes.
+void followThemeColors(QWidget *widget, QList<std::pair<QPalette::ColorRole, DynamicColor>> roles);
+
+// Loads the portrait into the avatar through the cache; a later address or a
+// gone avatar drops the answer.
+void loadAvatarImage(AvatarView *avatar, TovelImageCache *cache, const std::optional<QUrl> &url);
+
+} // namespace orvo
