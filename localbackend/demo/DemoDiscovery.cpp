@@ -8,6 +8,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/directory/DirectoryStandIn.h"
+#include "localbackend/directory/DirectoryStandInDetail.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/json/DayDate.h"
 #include "platform/json/IsoDateTime.h"
@@ -101,6 +102,9 @@ void installDiscovery(LocalBackend &backend, DirectoryStandIn &directory)
             row.insert(QStringLiteral("avatar_url"), QStringLiteral("ftp://portraits.%1/network-3.png").arg(QLatin1String(kDomain)));
         }
         directory.network.append(row);
+        // A few requests this workspace already sent.
+        if (n % 9 == 4 && !row.contains(QStringLiteral("connection_status")))
+            directory_procedures_detail::requestNetworkConnection(directory, memberId);
     }
 
     // Some of the workspace's own connections are in the network too.

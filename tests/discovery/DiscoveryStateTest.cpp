@@ -4,6 +4,7 @@
 #include "support/Await.h"
 
 #include <QLocale>
+#include <QSet>
 
 namespace orvo::test {
 namespace {
@@ -250,6 +251,69 @@ TEST_F(DiscoveryStateTest, WithdrawalAnsweredFalseIsAFailure)
     standIn.fail(withdraw, QStringLiteral("42501"), QStringLiteral("not allowed"));
     EXPECT_FALSE(run(state->withdrawConnectionRequest(QStringLiteral("m-1"))));
     EXPECT_EQ(state->actionError(), QStringLiteral("not allowed"));
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// The demo's network has enough for Discovery to be worth opening: members
+// across cities and types, some requested, some cooling down; a request from
+// the store is recorded and shows as pending afterwards.
+TEST_F(DiscoveryStateTest, TheDemoNetworkCanBeSearchedAndRequested)
+{
+    standIn.installDemo();
+    run(state->search());
+    ASSERT_EQ(state->results().size(), 25);
+    QSet<QString> cities;
+    bool requested = false;
+    bool cooling = false;
+    const std::optional<DiscoveryMember> open = [&]() -> std::optional<DiscoveryMember> {
+        for (const DiscoveryMember &member : state->results()) {
+            if (!member.connectionStatus && !member.isInCooldown())
+                return member;
+        }
+        return std::nullopt;
+    }();
+    for (const DiscoveryMember &member : state->results())
+        cities.insert(member.primaryCity.value_or(QString()));
+    for (const QString &city : {QStringLiteral("Paris"), QStringLiteral("Tokyo")}) {
+        state->setCityFilter(city);
+        run(state->search());
+        EXPECT_FALSE(state->results().isEmpty()) << city.toStdString();
+        for (const DiscoveryMember &member : state->results()) {
+            EXPECT_EQ(member.primaryCity, city);
+            requested = requested || member.connectionStatus == QStringLiteral("pending");
+            cooling = cooling || member.isInCooldown();
+        }
+    }
+    state->setCityFilter(QString());
+    int typesFound = 0;
+    for (const DiscoveryTalentType type : allDiscoveryTalentTypes()) {
+        state->setTalentFilter(type);
+        run(state->search());
+        typesFound += state->results().isEmpty() ? 0 : 1;
+        for (const DiscoveryMember &member : state->results()) {
+            requested = requested || member.connectionStatus == QStringLiteral("pending");
+            cooling = cooling || member.isInCooldown();
+        }
+    }
+    state->setTalentFilter(std::nullopt);
+    EXPECT_GE(typesFound, 12);
+    EXPECT_GE(cities.size(), 5);
+    EXPECT_TRUE(requested);
+    EXPECT_TRUE(cooling);
+
+    ASSERT_TRUE(open);
+    EXPECT_TRUE(run(state->requestConnection(open->memberId)));
+    bool pending = false;
+    for (const DiscoveryMember &member : state->results())
+        pending = pending || (member.memberId == open->memberId && member.connectionStatus == QStringLiteral("pending"));
+    EXPECT_TRUE(pending);
+    run(state->loadNewestMembers(6));
+    EXPECT_EQ(state->newestMembers().size(), 6);
 }
 
 } // namespace

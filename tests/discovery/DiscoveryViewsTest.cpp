@@ -244,6 +244,26 @@ TEST_F(DiscoveryViewTest, ContentFollowsTheStore)
     EXPECT_EQ(view.filterLayout()->direction(), QBoxLayout::LeftToRight);
 }
 
+TEST_F(DiscoveryViewTest, ARowClickSelectsAndTheTitleOrChipGoBack)
+{
+    addNetwork("m-ada", "Ada");
+    DiscoveryModule &view = showScreen();
+    ASSERT_TRUE(searchesReach(1));
+    ASSERT_EQ(view.rows().size(), 1);
+    QWidget *entry = view.rows().first()->parentWidget();
+    for (QWidget *back : {view.findChild<QWidget *>(QStringLiteral("newestMembers")),
+                          static_cast<QWidget *>(view.findChild<QAbstractButton *>(QStringLiteral("title")))}) {
+        QTest::mouseClick(entry, Qt::LeftButton);
+        EXPECT_EQ(state->selectedMemberId(), QStringLiteral("m-ada"));
+        QTest::mouseClick(entry, Qt::LeftButton); // again: stays selected
+        EXPECT_EQ(state->selectedMemberId(), QStringLiteral("m-ada"));
+        EXPECT_FALSE(view.actionLine()->isHidden());
+        QTest::mouseClick(back, Qt::LeftButton);
+        EXPECT_FALSE(state->selectedMemberId());
+        EXPECT_TRUE(view.actionLine()->isHidden());
+    }
+}
+
 struct IndicatorCase
 {
     const char *name;

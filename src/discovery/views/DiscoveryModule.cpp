@@ -77,7 +77,8 @@ QLabel *symbolLabel(const QString &symbol, int size, DynamicColor ink, QWidget *
     return label;
 }
 
-// A capsule outlined in the secondary colour at 25 %, 24 points high.
+// A capsule outlined in the secondary colour at 25 %, 24 points high; the
+// whole capsule is clickable when it has an action.
 class OutlinedCapsule : public QWidget
 {
 public:
@@ -87,7 +88,23 @@ public:
         repaintOnThemeChange(this);
     }
 
+    std::function<void()> onClick;
+
 protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        // Taken, so that the release comes here too.
+        if (onClick && event->button() == Qt::LeftButton)
+            event->accept();
+        else
+            QWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (onClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            onClick();
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -135,6 +152,13 @@ public:
     void setSelected(bool selected) { m_selection->setSelected(selected); }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            event->accept();
+        else
+            QWidget::mousePressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -374,33 +398,24 @@ void DiscoveryModule::buildFilters(QVBoxLayout *layout)
     actions->addWidget(clear);
 
     auto *back = new OutlinedCapsule(m_actionLine);
-    back->setObjectName(QStringLiteral("newestMembersChip"));
+    back->setObjectName(QStringLiteral("newestMembers"));
     back->setToolTip(QStringLiteral("Back to the Newest Members gallery"));
     back->setCursor(Qt::PointingHandCursor);
+    back->onClick = [this] {
+        if (m_state)
+            m_state->setSelectedMemberId(std::nullopt);
+    };
     auto *backRow = new QHBoxLayout(back);
     backRow->setContentsMargins(8, 0, 8, 0);
     backRow->setSpacing(4);
     backRow->addWidget(symbolLabel(QStringLiteral("sparkles"), 9, secondaryInk(), back));
     backRow->addWidget(new DiscoveryLabel(QStringLiteral("NEWEST MEMBERS"),
                                           withTracking(monoFont(9, FontWeight::Bold), 0.5), secondaryInk(), back));
-    auto *backButton = new QPushButton(back);
-    backButton->setObjectName(QStringLiteral("newestMembers"));
-    backButton->setFlat(true);
-    backButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    connect(backButton, &QAbstractButton::clicked, this, [this] {
-        if (m_state)
-            m_state->setSelectedMemberId(std::nullopt);
-    });
-    // The whole capsule is the button.
-    backButton->setParent(back);
-    backButton->lower();
     m_back = back;
     actions->addWidget(back);
     actions->addStretch(1);
     column->addWidget(m_actionLine);
     layout->addWidget(block);
-    // resizeEvent keeps the button covering the capsule.
-    back->setProperty("button", QVariant::fromValue<QObject *>(backButton));
 }
 
 void DiscoveryModule::buildContent(QVBoxLayout *layout)
@@ -597,10 +612,6 @@ void DiscoveryModule::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     fitFilters();
-    if (m_back) {
-        if (auto *button = qobject_cast<QWidget *>(m_back->property("button").value<QObject *>()))
-            button->setGeometry(m_back->rect());
-    }
 }
 
 void DiscoveryModule::fitFilters()

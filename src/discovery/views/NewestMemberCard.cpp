@@ -279,6 +279,15 @@ void NewestMemberPortrait::paintEvent(QPaintEvent *)
     }
 }
 
+void NewestMemberPortrait::mousePressEvent(QMouseEvent *event)
+{
+    // Taken, so that the release comes here too.
+    if (event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QWidget::mousePressEvent(event);
+}
+
 void NewestMemberPortrait::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
