@@ -17,6 +17,10 @@ inline constexpr char kTenantName[] = "Orvo Demo Studio";
 inline constexpr char kOperatorName[] = "Demo Owner";
 inline constexpr char kOperatorRole[] = "owner";
 
+// Connection requests the workspace has already sent to members of the
+// network: pending connections in its Directory.
+inline constexpr int kNetworkRequestsSent = 4;
+
 inline QUuid tenantId()
 {
     return QUuid(QLatin1String(kTenantIdText));

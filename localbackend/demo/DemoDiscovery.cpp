@@ -56,6 +56,7 @@ void installDiscovery(LocalBackend &backend, DirectoryStandIn &directory)
     if (storage)
         storage->createBucket(bucket, true);
 
+    int sent = 0;
     for (int n = 0; n < kNetworkSize; ++n) {
         const QString memberId = uuidText(demo_directory_detail::stableId(QStringLiteral("network-%1").arg(n)));
         const QString name = kNetworkFirstNames[pick(kNetworkFirstNames.size())] + u' '
@@ -103,8 +104,10 @@ void installDiscovery(LocalBackend &backend, DirectoryStandIn &directory)
         }
         directory.network.append(row);
         // A few requests this workspace already sent.
-        if (n % 9 == 4 && !row.contains(QStringLiteral("connection_status")))
+        if (n % 9 == 4 && sent < kNetworkRequestsSent && !row.contains(QStringLiteral("connection_status"))) {
             directory_procedures_detail::requestNetworkConnection(directory, memberId);
+            ++sent;
+        }
     }
 
     // Some of the workspace's own connections are in the network too.

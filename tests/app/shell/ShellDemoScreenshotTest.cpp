@@ -107,10 +107,14 @@ TEST_F(ShellDemoTest, SignedInOperatorSeesTheShellInBothLooks)
             EXPECT_EQ(host->shows(),
                       admitted ? ModuleContentView::Shows::module : ModuleContentView::Shows::unavailable);
             if (admitted) {
-                EXPECT_NE(host->findChild<QWidget *>(QStringLiteral("module:") + rawValue(module)), nullptr);
+                // Discovery has its own screen; the others still show their placeholder.
+                const QString view = module == TovelModule::discovery ? QStringLiteral("discoveryModule")
+                                                                      : QStringLiteral("module:") + rawValue(module);
+                EXPECT_NE(host->findChild<QWidget *>(view), nullptr);
             }
             const QImage shot = grabImage(&root);
-            EXPECT_TRUE(colorNear(pixel(shot, shot.width() - 4, shot.height() - 4), palette::canvas(appearance)));
+            // Left of the scroll bar Discovery's gallery keeps at the window's edge.
+            EXPECT_TRUE(colorNear(pixel(shot, shot.width() - 24, shot.height() - 4), palette::canvas(appearance)));
             EXPECT_TRUE(shot.save(QDir(shellScreenshotDir())
                                       .filePath(QStringLiteral("shell-%1-%2.png").arg(rawValue(module), suffix))));
         }
