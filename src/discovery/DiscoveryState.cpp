@@ -23,6 +23,8 @@ DiscoveryState::DiscoveryState(std::optional<BackendHttp> client, QObject *paren
 
 DiscoveryState::~DiscoveryState()
 {
+    // Aborting may resume the runs at once; nobody hears from a store that is going.
+    blockSignals(true);
     m_lifetime.cancel();
 }
 

@@ -318,3 +318,24 @@ TEST_F(DiscoveryStateTest, TheDemoNetworkCanBeSearchedAndRequested)
 
 } // namespace
 } // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// A store that goes while its search is in flight aborts it and publishes nothing.
+TEST_F(DiscoveryStateTest, AStoreThatGoesAbortsItsSearch)
+{
+    standIn.suspendNext(procedure(DiscoveryService::kSearchMembersProcedure));
+    int changes = 0;
+    QObject::connect(state.get(), &DiscoveryState::changed, [&changes] { ++changes; });
+    QCoro::Task<void> searching = state->search();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const int before = changes;
+    state.reset();
+    await(std::move(searching));
+    EXPECT_EQ(changes, before);
+    standIn.releaseSuspended();
+}
+
+} // namespace
+} // namespace orvo::test
