@@ -15,6 +15,13 @@ namespace {
 
 void createSchema(SqliteDatabase &db)
 {
+    // Versioned copies of the Directory's lists, keyed by tenant/actor/scope;
+    // saved_at in epoch milliseconds.
+    db.exec(QStringLiteral("CREATE TABLE directory_scopes ("
+                           " key TEXT PRIMARY KEY,"
+                           " version INTEGER NOT NULL,"
+                           " saved_at_ms INTEGER NOT NULL,"
+                           " payload BLOB NOT NULL)"));
     // Saved copies of the editorial desk, one per tenant, actor and issue.
     db.exec(QStringLiteral("CREATE TABLE editorial_desks ("
                            " tenant_id TEXT NOT NULL,"

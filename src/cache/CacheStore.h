@@ -32,11 +32,20 @@ struct CachedSignedURL
     bool isReusableAt(const QDateTime &now) const { return fetchedAt.secsTo(now) < kReuseSeconds; }
 };
 
+// One cached Directory scope as stored: the data's version and its JSON.
+struct CachedDirectoryScope
+{
+    QString key;
+    qint64 version = 0;
+    QDateTime savedAt;
+    QByteArray payload;
+};
+
 // One tenant's read cache, an SQLite file of its own. GUI thread.
 class CacheStore
 {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     static constexpr char kFileName[] = "cache.sqlite";
 
     // Opens (or rebuilds, when its schema is older) the cache file in `folder`.
@@ -61,6 +70,21 @@ public:
     // The row of the path, or none (also when it cannot be read). Whatever
     // its age: the caller decides with isReusableAt().
     std::optional<CachedSignedURL> signedURL(const QString &storagePath);
+
+    // Directory scopes: one row per key; keys begin with the tenant and the
+    // actor ("TENANT-UUID/ACTOR-UUID/..."), so an operator's scopes go together.
+    enum class ScopeWrite { written, olderVersion };
+    // The row of `key`, or none. Throws SqliteError.
+    std::optional<CachedDirectoryScope> directoryScope(const QString &key);
+    // Writes the scope unless the stored row has a higher version (equal
+    // versions overwrite), in which case nothing changes. Throws SqliteError.
+    ScopeWrite writeDirectoryScope(const QString &key, qint64 version, const QByteArray &payload,
+                                   const QDateTime &now = QDateTime::currentDateTimeUtc());
+    // Throws SqliteError; a key without a row is not an error.
+    void removeDirectoryScope(const QString &key);
+    // Removes every scope of that tenant and actor. Throws SqliteError.
+    void removeDirectoryScopes(const QUuid &tenantId, const QUuid &actorId);
+    static QString directoryScopePrefix(const QUuid &tenantId, const QUuid &actorId);
 
     SqliteDatabase &database() noexcept { return m_database; }
 
