@@ -3,16 +3,21 @@
 #include "events/records/EventContactSearch.h"
 #include "events/records/EventParams.h"
 #include "events/records/EventRow.h"
+#include "events/records/LegacyInvitations.h"
+#include "events/records/SaveTheDate.h"
+#include "events/service/EventSideReads.h"
 #include "events/service/EventsCall.h"
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendHttp.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <optional>
 
 namespace orvo {
@@ -82,6 +87,142 @@ private:
     StorageClient storage() const;
 
     std::optional<BackendHttp> m_injectedClient;
+
+    // Mail sending, legacy invitations, media storage and side reads.
+public:
+    // --- mail functions ---
+    static constexpr char kSendEventInviteFunction[] = "orvo-send-event-invite";
+    static constexpr char kSendEventStdFunction[] = "orvo-send-event-std";
+    static constexpr char kSendSeatAssignmentFunction[] = "orvo-send-seat-assignment";
+    static constexpr char kSendCancellationFunction[] = "orvo-send-event-cancellation";
+    static constexpr char kSendRescheduleFunction[] = "orvo-send-event-reschedule";
+    static constexpr char kSendRsvpConfirmationFunction[] = "orvo-send-rsvp-confirmation";
+    static constexpr char kSendGuestListShareFunction[] = "orvo-send-guest-list-share";
+    // Recipients per request of a batched send.
+    static constexpr qsizetype kMailBatchSize = 50;
+
+    // --- legacy invitations and save-the-date ---
+    static constexpr char kCreateLegacyInvitationsProcedure[] = "orvo_tovel_create_legacy_invitations";
+    static constexpr char kLegacyInvitationStatusProcedure[] = "orvo_tovel_get_legacy_invitation_status";
+    static constexpr char kSendMemberRemindersProcedure[] = "orvo_tovel_send_member_reminders";
+    static constexpr char kSetWalletEnabledProcedure[] = "orvo_tovel_set_event_wallet_enabled";
+    static constexpr char kSetStdEnabledProcedure[] = "orvo_tovel_set_event_std_enabled";
+    static constexpr char kIssueStdProcedure[] = "orvo_tovel_issue_event_std";
+    static constexpr char kStdStateProcedure[] = "orvo_tovel_get_event_std_state";
+    static constexpr char kActivateStdMembersProcedure[] = "orvo_tovel_activate_event_std_members";
+    static constexpr char kDeactivateStdMembersProcedure[] = "orvo_tovel_deactivate_event_std_members";
+    static constexpr char kStdGuestSignalsProcedure[] = "orvo_tovel_get_event_std_guest_signals";
+    static constexpr char kStdLegacyRecipientsProcedure[] = "orvo_tovel_get_event_std_legacy_recipients";
+
+    // --- media storage and side reads ---
+    static constexpr char kEventMediaBucket[] = "orvo-event-invitation-media";
+    static constexpr char kTenantLogoBucket[] = "orvo-tenant-logos";
+    static constexpr char kTenantsTable[] = "orvo_tenants";
+    static constexpr char kEventGuestsTable[] = "orvo_event_guests";
+    static constexpr char kLegacyEventGuestsTable[] = "orvo_legacy_event_guests";
+    static constexpr char kLegacyContactsTable[] = "orvo_legacy_contacts";
+    static constexpr char kMembersTable[] = "orvo_members";
+    // Lifetime of the signed addresses of stored media.
+    static constexpr std::chrono::seconds kSignedAddressLifetime{3600};
+
+    // Mail sends. A reply with success false fails with EventMailNotSentError,
+    // a reply naming the unverified sending domain with SendBlockedError (the
+    // RSVP confirmation excepted, which has no such check), and a non-2xx
+    // reply with the client's FunctionsHttpError or FunctionsRelayError,
+    // whatever its body says.
+    //
+    // Batched sends go out 50 recipients per request, one request after the
+    // other. When a request fails after earlier ones were answered, or its
+    // outcome is unclear, the send stops and throws PartialSendError naming
+    // who was sent, who may have been and who was not; sending again to its
+    // notSentIds() never mails anyone twice. A first request refused outright
+    // throws its own failure. An empty list sends nothing.
+    QCoro::Task<SendEventInviteResult> sendEventInvites(QList<QUuid> invitationIds, bool reminder,
+                                                        CancelToken token = CancelToken()) const;
+    // The recipients are read first (fetchStdLegacyRecipients) unless given,
+    // as for a retry of the rest.
+    QCoro::Task<SendEventStdResult> sendStdEmails(QUuid eventId, bool onlyUnsent,
+                                                  std::optional<QList<QUuid>> legacyGuestIds = std::nullopt,
+                                                  CancelToken token = CancelToken()) const;
+    // Without a list, the event's legacy guests that have a seat label.
+    QCoro::Task<SendSeatAssignmentResult> sendSeatAssignments(QUuid eventId, std::optional<QList<QUuid>> legacyGuestIds,
+                                                              bool isUpdate, CancelToken token = CancelToken()) const;
+    QCoro::Task<SendCancellationResult> sendCancellationEmails(QUuid eventId, std::optional<QString> reason,
+                                                               CancelToken token = CancelToken()) const;
+    QCoro::Task<SendCancellationResult> sendRescheduleEmails(QUuid eventId, std::optional<QString> previousStartsAt,
+                                                             CancelToken token = CancelToken()) const;
+    QCoro::Task<void> sendRsvpConfirmation(QString inviteToken, CancelToken token = CancelToken()) const;
+    QCoro::Task<void> sendGuestListShare(QUuid shareId, CancelToken token = CancelToken()) const;
+
+    // Legacy invitations, member reminders, the wallet switch and the
+    // save-the-date. First-row results answer their default for no rows.
+    QCoro::Task<CreateLegacyInvitationsResult> createLegacyInvitations(QUuid eventId,
+                                                                       CancelToken token = CancelToken()) const;
+    QCoro::Task<QList<LegacyEventInvitation>> fetchLegacyInvitationStatus(QUuid eventId,
+                                                                          CancelToken token = CancelToken()) const;
+    // Without a list every member the backend picks; an empty list is sent as one.
+    QCoro::Task<qint64> sendMemberReminders(QUuid eventId, std::optional<QList<QUuid>> memberIds,
+                                            CancelToken token = CancelToken()) const;
+    QCoro::Task<void> setWalletEnabled(QUuid eventId, bool enabled, CancelToken token = CancelToken()) const;
+    QCoro::Task<void> setStdEnabled(QUuid eventId, bool enabled, CancelToken token = CancelToken()) const;
+    QCoro::Task<std::optional<IssueEventStdResult>> issueStd(QUuid eventId, CancelToken token = CancelToken()) const;
+    QCoro::Task<std::optional<StdEventState>> fetchStdState(QUuid eventId, CancelToken token = CancelToken()) const;
+    QCoro::Task<std::optional<ActivateStdMembersResult>> activateStdMembers(QUuid eventId,
+                                                                            CancelToken token = CancelToken()) const;
+    QCoro::Task<void> deactivateStdMembers(QUuid eventId, CancelToken token = CancelToken()) const;
+    QCoro::Task<QList<StdGuestSignal>> fetchStdGuestSignals(QUuid eventId, CancelToken token = CancelToken()) const;
+    QCoro::Task<QList<StdLegacyRecipient>> fetchStdLegacyRecipients(QUuid eventId, bool onlyUnsent,
+                                                                    CancelToken token = CancelToken()) const;
+
+    // Media storage. Objects are named by the service: the event's folder,
+    // a fixed stem, a fresh UUID and the extension of the bytes' own type
+    // (event_media.h); bytes of another type are refused with MediaTypeError
+    // before anything is sent.
+    //
+    // Invitation media under a fresh name in the workspace's event media
+    // (no event needed yet); answers the path.
+    QCoro::Task<QString> uploadInvitationMedia(QUuid tenantId, QByteArray data, CancelToken token = CancelToken()) const;
+    // Replaces the event's invitation hero: uploads the file under a new
+    // name, saves it on the event (image: hero and invitation media; video:
+    // invitation media), and only then removes the event's earlier hero
+    // files that the saved event no longer names. When the save fails the
+    // event keeps its old hero, whose file stays; the new file is removed
+    // unless the save's outcome is unclear. Answers the event as saved.
+    QCoro::Task<EventRow> replaceHeroMedia(EventRow event, QByteArray data, bool isVideo,
+                                           CancelToken token = CancelToken()) const;
+    // The still of a hero video stored beside it; none when no still can be
+    // made (see posterJpeg) or the upload fails. Never throws but for
+    // cancellation.
+    QCoro::Task<std::optional<QString>> uploadHeroPoster(QUuid tenantId, QUuid eventId, QByteArray videoData,
+                                                         CancelToken token = CancelToken()) const;
+
+    // Addresses to show. A stored reference is a path in its bucket (signed
+    // for an hour, else its public address) or a web address, of which only
+    // https with a host is used. None when there is nothing usable; only
+    // cancellation is thrown.
+    QCoro::Task<std::optional<QString>> fetchInvitationMediaURL(EventRow event, CancelToken token = CancelToken()) const;
+    QCoro::Task<std::optional<QString>> fetchStdHeroURL(EventRow event, CancelToken token = CancelToken()) const;
+    QCoro::Task<std::optional<QString>> fetchTenantLogoURL(QUuid tenantId, CancelToken token = CancelToken()) const;
+    QCoro::Task<std::optional<QString>> fetchTenantWordmarkURL(QUuid tenantId, CancelToken token = CancelToken()) const;
+    // A contact avatar: an https address as it is, a path in the logo bucket
+    // signed for an hour (the storage error passes on). Other web addresses
+    // throw MediaAddressError.
+    QCoro::Task<QString> resolveStoredImageURL(QString reference, CancelToken token = CancelToken()) const;
+
+    // The portrait and dietary flags of a seated guest; kind "legacy",
+    // "legacy_companion" or anything else for a member guest. Never throws but
+    // for cancellation: what cannot be read is left out.
+    QCoro::Task<SeatGuestDetails> fetchSeatGuestDetails(QUuid guestId, QString kind,
+                                                        std::optional<QUuid> parentLegacyGuestId,
+                                                        std::optional<QUuid> companionId,
+                                                        CancelToken token = CancelToken()) const;
+
+    // The label of an uploaded hero by its extension (any case; JPEG for
+    // anything unknown).
+    static QByteArray contentType(const QString &extension);
+    // The still of a video, as JPEG. This build has no video decoder, so it
+    // answers none; callers then store no poster.
+    static std::optional<QByteArray> posterJpeg(const QByteArray &video, const QString &fileExtension);
 };
 
 } // namespace orvo
