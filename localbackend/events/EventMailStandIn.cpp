@@ -227,29 +227,6 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
                         return noticeToGuests(m, QStringLiteral("orvo-send-event-reschedule"),
                                               body.value(QStringLiteral("event_id")).toString());
                     });
-    setMailFunction(functions, mail, QStringLiteral("orvo-send-rsvp-confirmation"), {QStringLiteral("token")}, {},
-                    [](EventMailStandIn &m, const QJsonObject &body) {
-                        const QString token = body.value(QStringLiteral("token")).toString();
-                        for (const QJsonObject &invitation : m.legacyInvitations) {
-                            if (!token.isEmpty() && invitation.value(QStringLiteral("invite_token")).toString() == token) {
-                                m.mails.append({QStringLiteral("orvo-send-rsvp-confirmation"),
-                                                upperId(invitation.value(QStringLiteral("invitation_id"))),
-                                                invitation.value(QStringLiteral("recipient_email")).toString()});
-                                return mailJson(200, {{QStringLiteral("success"), true}});
-                            }
-                        }
-                        return mailJson(404, {{QStringLiteral("success"), false}, {QStringLiteral("error"), QStringLiteral("invitation not found")}});
-                    });
-    setMailFunction(functions, mail, QStringLiteral("orvo-send-guest-list-share"), {QStringLiteral("share_id")}, {},
-                    [](EventMailStandIn &m, const QJsonObject &body) {
-                        const QString shareId = upperId(body.value(QStringLiteral("share_id")));
-                        if (!m.shareIds.contains(shareId))
-                            return mailJson(200, {{QStringLiteral("success"), false},
-                                                  {QStringLiteral("error"), QStringLiteral("Share not found")},
-                                                  {QStringLiteral("code"), QStringLiteral("share_not_found")}});
-                        m.mails.append({QStringLiteral("orvo-send-guest-list-share"), shareId, QString()});
-                        return mailJson(200, {{QStringLiteral("success"), true}});
-                    });
 }
 
 RpcResult refusedCall(const QString &name)

@@ -16,7 +16,9 @@ class LocalBackend;
 // The event mails and the legacy invitation and save-the-date procedures as
 // the stand-in keeps them, for one workspace.
 //
-// install() registers the seven mail functions and the procedures of legacy
+// install() registers the five mail functions of invitations, the
+// save-the-date, seat assignments, cancellations and new dates (the RSVP
+// confirmation and the guest-list share mail are EventsStandIn's), the procedures of legacy
 // invitations, member reminders, the wallet switch and the save-the-date on
 // the backend's services and publishes `legacyGuests` as the table
 // orvo_legacy_event_guests. Every mail a function sends is recorded in
@@ -72,8 +74,6 @@ public:
     QHash<QString, QJsonObject> stdMailState;
     // Wallet switch by upper-case event id.
     QHash<QString, bool> walletEnabled;
-    // Guest-list shares that may be mailed (upper-case share ids).
-    QList<QString> shareIds;
 
     // --- what was sent ---
     struct Mail

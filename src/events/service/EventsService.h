@@ -1,10 +1,16 @@
 #pragma once
 
 #include "events/records/EventContactSearch.h"
+#include "events/records/EventGuest.h"
 #include "events/records/EventParams.h"
 #include "events/records/EventRow.h"
+#include "events/records/GuestGroupRecords.h"
+#include "events/records/GuestListShare.h"
+#include "events/records/LegacyEventGuest.h"
 #include "events/records/LegacyInvitations.h"
+#include "events/records/RsvpRecords.h"
 #include "events/records/SaveTheDate.h"
+#include "events/records/SeatingRecords.h"
 #include "events/service/EventSideReads.h"
 #include "events/service/EventsCall.h"
 #include "platform/async/CancelToken.h"
@@ -12,6 +18,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QUuid>
 
@@ -19,6 +26,7 @@
 
 #include <chrono>
 #include <optional>
+#include <tuple>
 
 namespace orvo {
 
@@ -51,6 +59,64 @@ public:
     static constexpr char kArchiveEventProcedure[] = "orvo_console_archive_event";
     static constexpr char kUnarchiveEventProcedure[] = "orvo_console_unarchive_event";
     static constexpr char kDeleteEventProcedure[] = "orvo_console_delete_event";
+    // --- guests, RSVP, companions and check-in ---
+    static constexpr char kEventGuestsProcedure[] = "orvo_console_get_event_guests";
+    static constexpr char kLegacyGuestsProcedure[] = "orvo_tovel_get_event_legacy_guests";
+    static constexpr char kEventInvitationsProcedure[] = "orvo_console_get_event_invitations";
+    static constexpr char kAddGuestProcedure[] = "orvo_console_add_guest";
+    static constexpr char kRemoveGuestProcedure[] = "orvo_console_remove_guest";
+    static constexpr char kAddLegacyGuestProcedure[] = "orvo_tovel_add_legacy_guest";
+    static constexpr char kRemoveLegacyGuestProcedure[] = "orvo_tovel_remove_legacy_guest";
+    static constexpr char kSetMemberVipProcedure[] = "orvo_tovel_set_member_vip";
+    static constexpr char kSetLegacyContactVipProcedure[] = "orvo_tovel_set_legacy_contact_vip";
+    static constexpr char kConfirmDirectoryContactProcedure[] = "orvo_tovel_confirm_directory_contact";
+    static constexpr char kSetMemberRsvpProcedure[] = "orvo_tovel_set_member_rsvp";
+    static constexpr char kSetLegacyGuestRsvpProcedure[] = "orvo_tovel_set_legacy_guest_rsvp";
+    static constexpr char kRsvpConfirmationFunction[] = "orvo-send-rsvp-confirmation";
+    static constexpr char kSetLegacyGuestDietaryProcedure[] = "orvo_tovel_set_legacy_guest_dietary";
+    static constexpr char kAddLegacyCompanionProcedure[] = "orvo_tovel_add_legacy_companion";
+    static constexpr char kRemoveLegacyCompanionProcedure[] = "orvo_tovel_remove_legacy_companion";
+    static constexpr char kGuestCheckInProcedure[] = "orvo_tovel_event_guest_check_in";
+    static constexpr char kLegacyGuestCheckInProcedure[] = "orvo_tovel_legacy_guest_check_in";
+    static constexpr char kLegacyCompanionCheckInProcedure[] = "orvo_tovel_legacy_companion_check_in";
+    // --- seating ---
+    static constexpr char kSeatingLayoutProcedure[] = "orvo_console_get_seating_layout";
+    static constexpr char kUnassignedGuestsProcedure[] = "orvo_console_list_unassigned_guests";
+    static constexpr char kDeleteElementProcedure[] = "orvo_console_delete_element";
+    static constexpr char kUpdateElementCapacityProcedure[] = "orvo_console_update_element_capacity";
+    static constexpr char kUpdateElementEndSeatsProcedure[] = "orvo_console_update_element_end_seats";
+    static constexpr char kUnassignSeatProcedure[] = "orvo_console_unassign_seat";
+    static constexpr char kMoveSeatProcedure[] = "orvo_console_move_seat";
+    static constexpr char kLockLayoutProcedure[] = "orvo_console_lock_layout";
+    static constexpr char kPublishSeatingProcedure[] = "orvo_console_publish_seating";
+    static constexpr char kUnpublishSeatingProcedure[] = "orvo_console_unpublish_seating";
+    // --- groups and guest-list shares ---
+    static constexpr char kListGroupsProcedure[] = "orvo_console_list_groups";
+    static constexpr char kAddGroupToEventProcedure[] = "orvo_console_add_group_to_event";
+    static constexpr char kCreateGuestListShareProcedure[] = "orvo_tovel_create_guest_list_share";
+    static constexpr char kListGuestListSharesProcedure[] = "orvo_tovel_list_guest_list_shares";
+    static constexpr char kRevokeGuestListShareProcedure[] = "orvo_tovel_revoke_guest_list_share";
+    static constexpr char kGuestListShareMailFunction[] = "orvo-send-guest-list-share";
+
+    // The answer of the capacity and end-seat edits: the layout's new version.
+    struct CapacityResult
+    {
+        qint64 layoutVersion = 0;
+
+        ORVO_EVENT_RECORD_CODING(CapacityResult)
+        static auto wireFields() { return std::tuple{event_wire::field(u"layout_version", &CapacityResult::layoutVersion)}; }
+    };
+    // The answer of an element's move or rotation: the new transform version.
+    struct TransformResult
+    {
+        qint64 transformVersion = 0;
+
+        ORVO_EVENT_RECORD_CODING(TransformResult)
+        static auto wireFields()
+        {
+            return std::tuple{event_wire::field(u"transform_version", &TransformResult::transformVersion)};
+        }
+    };
 
     // Without a client every operation uses the process-wide one.
     explicit EventsService(std::optional<BackendHttp> injectedClient = std::nullopt);
@@ -76,6 +142,93 @@ public:
     QCoro::Task<void> unarchiveEvent(QUuid eventId, CancelToken token = CancelToken()) const;
     QCoro::Task<void> deleteEvent(QUuid eventId, CancelToken token = CancelToken()) const;
 
+    // --- guests and the roster reads, in the order answered ---
+    QCoro::Task<QList<EventGuest>> fetchEventGuests(QUuid eventId, CancelToken token = CancelToken()) const;
+    QCoro::Task<QList<LegacyEventGuest>> fetchLegacyGuests(QUuid eventId, CancelToken token = CancelToken()) const;
+    QCoro::Task<QList<EventInvitation>> fetchEventInvitations(QUuid eventId, CancelToken token = CancelToken()) const;
+    // The new guest's id.
+    QCoro::Task<QUuid> addGuest(QUuid eventId, QUuid memberId, CancelToken token = CancelToken()) const;
+    QCoro::Task<void> removeGuest(QUuid eventId, QUuid guestId, CancelToken token = CancelToken()) const;
+    // The answered rows as they are (possibly none). An absent e-mail leaves
+    // its key out.
+    QCoro::Task<QList<LegacyEventGuest>> addLegacyGuest(QUuid eventId, QUuid legacyContactId,
+                                                        std::optional<QString> inviteEmail,
+                                                        CancelToken token = CancelToken()) const;
+    QCoro::Task<void> removeLegacyGuest(QUuid eventId, QUuid legacyGuestId, CancelToken token = CancelToken()) const;
+
+    // --- VIP marks (of the member or contact, not of one event) ---
+    // The procedures answer one boolean; false means the mark was not
+    // changed and throws EventsChangeRefusedError.
+    QCoro::Task<void> setMemberVip(QUuid memberId, bool isVip, CancelToken token = CancelToken()) const;
+    QCoro::Task<void> setLegacyContactVip(QUuid legacyContactId, bool isVip, CancelToken token = CancelToken()) const;
+    // The boolean answered: false is an outcome the caller shows, not a failure.
+    QCoro::Task<bool> confirmDirectoryContact(QUuid legacyContactId, CancelToken token = CancelToken()) const;
+
+    // --- RSVP, confirmation mail, dietary answers ---
+    // The first answered row. An empty answer throws EventsMissingAnswerError
+    // "No result from set RSVP"; a row whose success is false throws
+    // EventsChangeRefusedError (the answer was not stored).
+    QCoro::Task<SetMemberRsvpResult> setMemberRsvp(QUuid eventId, QUuid memberId, QString status,
+                                                   CancelToken token = CancelToken()) const;
+    QCoro::Task<SetLegacyGuestRsvpResult> setLegacyGuestRsvp(QUuid legacyGuestId, QString status,
+                                                             CancelToken token = CancelToken()) const;
+    // Mails the confirmation of an accepted RSVP. A reply with the blocked
+    // sender code throws SendBlockedError; a reply whose success is false
+    // throws EventMailNotSentError.
+    QCoro::Task<void> sendRsvpConfirmation(QString inviteToken, CancelToken token = CancelToken()) const;
+    // Without a companion the answers are the legacy guest's own. The
+    // procedure answers one boolean; false throws EventsChangeRefusedError.
+    QCoro::Task<void> setLegacyGuestDietary(QUuid legacyGuestId, std::optional<QUuid> companionId,
+                                            QMap<QString, bool> dietary, CancelToken token = CancelToken()) const;
+
+    // --- companions of legacy guests ---
+    // The first answered row, also when it reports no success (the caller
+    // shows its message); an empty answer throws EventsMissingAnswerError.
+    QCoro::Task<TovelCompanionMutationResult> addLegacyCompanion(QUuid legacyGuestId, QString name,
+                                                                 CancelToken token = CancelToken()) const;
+    QCoro::Task<TovelCompanionMutationResult> removeLegacyCompanion(QUuid legacyGuestId, QUuid companionId,
+                                                                    CancelToken token = CancelToken()) const;
+
+    // --- door check-in: true checks in, false undoes it ---
+    QCoro::Task<void> setGuestCheckedIn(QUuid guestId, bool checkedIn, CancelToken token = CancelToken()) const;
+    QCoro::Task<void> setLegacyGuestCheckedIn(QUuid legacyGuestId, bool checkedIn,
+                                              CancelToken token = CancelToken()) const;
+    QCoro::Task<void> setLegacyCompanionCheckedIn(QUuid legacyGuestId, QUuid companionId, bool checkedIn,
+                                                  CancelToken token = CancelToken()) const;
+
+    // --- seating ---
+    // None when the event has no layout (an empty body, "null" or "[]" exactly).
+    QCoro::Task<std::optional<SeatingLayout>> fetchSeatingLayout(QUuid eventId, CancelToken token = CancelToken()) const;
+    QCoro::Task<QList<UnassignedGuest>> fetchUnassignedGuests(QUuid eventId, CancelToken token = CancelToken()) const;
+    // Element edits carry the layout version last read.
+    QCoro::Task<void> deleteElement(QUuid elementId, qint64 layoutVersion, CancelToken token = CancelToken()) const;
+    // The layout's new version.
+    QCoro::Task<qint64> updateElementCapacity(QUuid elementId, qint64 layoutVersion, qint64 newCapacity,
+                                              CancelToken token = CancelToken()) const;
+    QCoro::Task<qint64> updateElementEndSeats(QUuid elementId, qint64 layoutVersion, qint64 endSeats,
+                                              CancelToken token = CancelToken()) const;
+    QCoro::Task<void> unassignSeat(QUuid layoutId, QUuid seatId, CancelToken token = CancelToken()) const;
+    QCoro::Task<void> moveSeat(QUuid layoutId, QUuid guestId, QUuid newSeatId, CancelToken token = CancelToken()) const;
+    QCoro::Task<void> lockLayout(QUuid eventId, bool locked, CancelToken token = CancelToken()) const;
+    QCoro::Task<void> publishSeating(QUuid eventId, CancelToken token = CancelToken()) const;
+    QCoro::Task<void> unpublishSeating(QUuid eventId, CancelToken token = CancelToken()) const;
+
+    // --- groups and guest-list shares ---
+    QCoro::Task<QList<GroupSummary>> fetchGroups(CancelToken token = CancelToken()) const;
+    // The first row's counts; an empty answer added and skipped nothing.
+    QCoro::Task<AddGroupResult> addGroupToEvent(QUuid eventId, QUuid groupId, CancelToken token = CancelToken()) const;
+    // The new share with its token. The password travels only in this
+    // request's body; an empty one is sent as none. An empty answer throws
+    // EventsMissingAnswerError "No result from create share".
+    QCoro::Task<GuestListShare> createGuestListShare(CreateGuestListShareParam params,
+                                                     CancelToken token = CancelToken()) const;
+    QCoro::Task<QList<GuestListShare>> fetchGuestListShares(QUuid eventId, CancelToken token = CancelToken()) const;
+    QCoro::Task<void> revokeGuestListShare(QUuid shareId, CancelToken token = CancelToken()) const;
+    // Mails the share's link to its collaborator. The blocked sender code
+    // throws SendBlockedError; a reply whose success is false throws
+    // EventMailNotSentError.
+    QCoro::Task<void> sendGuestListShare(QUuid shareId, CancelToken token = CancelToken()) const;
+
 private:
     // --- the frame every operation uses ---
     // The client of this operation: the injected one, else the process-wide one.
@@ -96,8 +249,6 @@ public:
     static constexpr char kSendSeatAssignmentFunction[] = "orvo-send-seat-assignment";
     static constexpr char kSendCancellationFunction[] = "orvo-send-event-cancellation";
     static constexpr char kSendRescheduleFunction[] = "orvo-send-event-reschedule";
-    static constexpr char kSendRsvpConfirmationFunction[] = "orvo-send-rsvp-confirmation";
-    static constexpr char kSendGuestListShareFunction[] = "orvo-send-guest-list-share";
     // Recipients per request of a batched send.
     static constexpr qsizetype kMailBatchSize = 50;
 
@@ -125,9 +276,10 @@ public:
     // Lifetime of the signed addresses of stored media.
     static constexpr std::chrono::seconds kSignedAddressLifetime{3600};
 
-    // Mail sends. A reply with success false fails with EventMailNotSentError,
-    // a reply naming the unverified sending domain with SendBlockedError (the
-    // RSVP confirmation excepted, which has no such check), and a non-2xx
+    // Mail sends (the RSVP confirmation and the guest-list share mail are
+    // with their features above). A reply with success false fails with
+    // EventMailNotSentError, a reply naming the unverified sending domain with
+    // SendBlockedError, and a non-2xx
     // reply with the client's FunctionsHttpError or FunctionsRelayError,
     // whatever its body says.
     //
@@ -151,8 +303,6 @@ public:
                                                                CancelToken token = CancelToken()) const;
     QCoro::Task<SendCancellationResult> sendRescheduleEmails(QUuid eventId, std::optional<QString> previousStartsAt,
                                                              CancelToken token = CancelToken()) const;
-    QCoro::Task<void> sendRsvpConfirmation(QString inviteToken, CancelToken token = CancelToken()) const;
-    QCoro::Task<void> sendGuestListShare(QUuid shareId, CancelToken token = CancelToken()) const;
 
     // Legacy invitations, member reminders, the wallet switch and the
     // save-the-date. First-row results answer their default for no rows.

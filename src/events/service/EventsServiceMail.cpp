@@ -1,6 +1,4 @@
 // The mail functions of the events service and the batched send.
-#include "events/records/GuestListShare.h"
-#include "events/records/RsvpRecords.h"
 #include "events/service/EventsService.h"
 #include "events/service/PartialSendError.h"
 #include "platform/async/CancelledError.h"
@@ -90,30 +88,6 @@ struct ReschedulePayload
         using event_wire::field;
         return std::tuple{field(u"event_id", &ReschedulePayload::eventId),
                           field(u"previous_starts_at", &ReschedulePayload::previousStartsAt)};
-    }
-};
-
-struct RsvpConfirmationPayload
-{
-    QString token;
-
-    ORVO_EVENT_PARAM_CODING(RsvpConfirmationPayload)
-    static auto wireFields() { return std::tuple{event_wire::field(u"token", &RsvpConfirmationPayload::token)}; }
-};
-
-// The reply of the guest-list share mail.
-struct ShareMailReply
-{
-    std::optional<bool> success;
-    std::optional<QString> error;
-    std::optional<QString> code;
-
-    ORVO_EVENT_RECORD_CODING(ShareMailReply)
-    static auto wireFields()
-    {
-        using event_wire::field;
-        return std::tuple{field(u"success", &ShareMailReply::success), field(u"error", &ShareMailReply::error),
-                          field(u"code", &ShareMailReply::code)};
     }
 };
 
@@ -336,32 +310,6 @@ QCoro::Task<SendCancellationResult> EventsService::sendRescheduleEmails(QUuid ev
         callFunction(kSendRescheduleFunction, ReschedulePayload{eventId, std::move(previousStartsAt)}.toJson(),
                      std::move(token)),
         [](const QByteArray &body) { return noticeReply(kSendRescheduleFunction, body); });
-}
-
-QCoro::Task<void> EventsService::sendRsvpConfirmation(QString inviteToken, CancelToken token) const
-{
-    return events_call::checked(
-        callFunction(kSendRsvpConfirmationFunction, RsvpConfirmationPayload{std::move(inviteToken)}.toJson(),
-                     std::move(token)),
-        [](const QByteArray &body) {
-            // No sender check here: a refusal of any kind is just a mail not sent.
-            if (events_call::object<SendRsvpConfirmationResult>(body).success == false)
-                throw EventMailNotSentError(EventsName(kSendRsvpConfirmationFunction).toString(), std::nullopt,
-                                            std::nullopt);
-        });
-}
-
-QCoro::Task<void> EventsService::sendGuestListShare(QUuid shareId, CancelToken token) const
-{
-    return events_call::checked(
-        callFunction(kSendGuestListShareFunction, SendGuestListShareParam{shareId}.toJson(), std::move(token)),
-        [](const QByteArray &body) {
-            const ShareMailReply reply = events_call::object<ShareMailReply>(body);
-            events_call::throwIfSenderBlocked(reply.code, reply.error);
-            if (reply.success == false)
-                throw EventMailNotSentError(EventsName(kSendGuestListShareFunction).toString(), reply.error,
-                                            reply.code);
-        });
 }
 
 } // namespace orvo

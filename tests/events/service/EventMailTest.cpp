@@ -260,28 +260,6 @@ TEST_F(EventMailTest, NoticesLeaveOutAnAbsentReasonAndFailWhenNotSent)
     EXPECT_EQ(error->error(), QStringLiteral("No guests to notify"));
 }
 
-TEST_F(EventMailTest, ConfirmationAndShareMailsThatAreNotSentFail)
-{
-    addInvitedGuests(1);
-    run(service().sendRsvpConfirmation(QStringLiteral("tok-0-secret")));
-    EXPECT_EQ(mail->mails.size(), 1);
-    EXPECT_EQ(bodiesOf(EventsService::kSendRsvpConfirmationFunction).value(0),
-              (QJsonObject{{"token", "tok-0-secret"}}));
-
-    // The confirmation has no sender check: a blocked sender is a mail not sent.
-    mail->failMailCall(MailFailure::blockedSender);
-    EXPECT_TRUE(runExpecting<EventMailNotSentError>(service().sendRsvpConfirmation(QStringLiteral("tok-0-secret"))));
-
-    const QUuid share = QUuid::createUuid();
-    EXPECT_TRUE(runExpecting<EventMailNotSentError>(service().sendGuestListShare(share)));
-    mail->shareIds.append(uuidText(share));
-    run(service().sendGuestListShare(share));
-    EXPECT_EQ(bodiesOf(EventsService::kSendGuestListShareFunction).value(1),
-              (QJsonObject{{"share_id", uuidText(share)}}));
-    mail->failMailCall(MailFailure::blockedSender);
-    EXPECT_TRUE(runExpecting<SendBlockedError>(service().sendGuestListShare(share)));
-}
-
 TEST_F(EventMailTest, ALogOfSendsHoldsNoAddressOrToken)
 {
     DiagnosticCapture capture;
@@ -289,7 +267,7 @@ TEST_F(EventMailTest, ALogOfSendsHoldsNoAddressOrToken)
     mail->failMailCall(MailFailure::lostReply, 2);
     runExpecting<PartialSendError>(service().sendEventInvites(ids, false));
     run(service().sendStdEmails(kMailEvent, false));
-    run(service().sendRsvpConfirmation(QStringLiteral("tok-1-secret")));
+    run(service().sendCancellationEmails(kMailEvent, QStringLiteral("Rain")));
     run(service().fetchLegacyInvitationStatus(kMailEvent));
 
     EXPECT_TRUE(capture.contains(u"orvo-send-event-invite stopped after 50 of 60 recipients (HTTP 504), outcome unclear"))
