@@ -17,6 +17,8 @@ void installShell(LocalBackend &backend);  // DemoShell.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoDirectory.cpp: `contacts` people in all, two in five of them members.
 void installDirectory(LocalBackend &backend, int contacts);
+// DemoEventMail.cpp: event mails, legacy invitations, save-the-date, event media.
+void installEventMail(LocalBackend &backend);
 
 // A signed-in caller is the demo workspace's owner; anyone else is refused as
 // the hosted service refuses the anonymous role.

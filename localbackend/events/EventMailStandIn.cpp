@@ -187,9 +187,12 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
                             m, QStringLiteral("orvo-send-event-invite"), *ids,
                             [&m](const QString &id) { return m.invitation(id); }, "recipient_email",
                             [reminder](QJsonObject &invitation) {
+                                if (reminder) {
+                                    invitation.insert(QStringLiteral("reminder_sent_at"), mailNow());
+                                    return;
+                                }
                                 invitation.insert(QStringLiteral("delivery_status"), QStringLiteral("sent"));
-                                invitation.insert(reminder ? QStringLiteral("reminder_sent_at") : QStringLiteral("sent_at"),
-                                                  mailNow());
+                                invitation.insert(QStringLiteral("sent_at"), mailNow());
                             });
                     });
     setMailFunction(functions, mail, QStringLiteral("orvo-send-event-std"),

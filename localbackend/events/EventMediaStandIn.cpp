@@ -14,6 +14,8 @@ namespace {
 void publishMediaTable(RestService &rest, const QString &name, const QList<QJsonObject> &rows,
                        QList<RestService::Column> columns)
 {
+    if (rows.isEmpty())
+        return; // another installer (the demo's tenant) may own the table
     QJsonArray array;
     for (const QJsonObject &row : rows)
         array.append(row);

@@ -15,7 +15,8 @@ class LocalBackend;
 // install() creates the two private buckets (event media; logos, wordmarks
 // and contact avatars) and publishes the rows below as the tables
 // orvo_tenants, orvo_members, orvo_legacy_contacts and orvo_event_guests
-// (uuid columns compare in either letter case). Objects go in through the
+// (uuid columns compare in either letter case); a list left empty leaves its
+// table as another installer set it. Objects go in through the
 // storage service (StorageService::putObject or an upload).
 class EventMediaStandIn
 {

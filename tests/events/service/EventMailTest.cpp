@@ -1,5 +1,6 @@
 #include "events/service/PartialSendError.h"
 #include "events/service/MailAndMediaTestSupport.h"
+#include "localbackend/demo/DemoEvents.h"
 #include "platform/diagnostics/Diagnostics.h"
 
 #include <QRegularExpression>
@@ -277,6 +278,32 @@ TEST_F(EventMailTest, ALogOfSendsHoldsNoAddressOrToken)
         EXPECT_FALSE(address.match(line).hasMatch()) << line.toStdString();
         EXPECT_FALSE(line.contains(QStringLiteral("secret"))) << line.toStdString();
     }
+}
+
+// The demo workspace sends its own invitations: the stand-in seeded from the
+// demo's event answers records them.
+TEST(EventMailDemo, TheDemoDinnersInvitationsCanBeSentAndReminded)
+{
+    StandIn standIn;
+    standIn.installDemo();
+    const std::unique_ptr<GuardedNetworkAccessManager> network = StandIn::guardedManager();
+    BackendHttp http = standIn.http(network.get());
+    const QString token = standIn.userToken();
+    http.setBearerProvider([token]() -> QCoro::Task<QString> { co_return token; });
+    const EventsService service(http);
+    const QUuid dinner(localbackend::demo::eventFixtures().first().event.value(QStringLiteral("id")).toString());
+
+    const QList<LegacyEventInvitation> before = await(service.fetchLegacyInvitationStatus(dinner), kStandInFinishes);
+    ASSERT_FALSE(before.isEmpty());
+    QList<QUuid> ids;
+    for (const LegacyEventInvitation &invitation : before)
+        ids.append(invitation.invitationId);
+
+    const SendEventInviteResult sent = await(service.sendEventInvites(ids, true), kStandInFinishes);
+    EXPECT_EQ(sent.sent, ids.size());
+    for (const LegacyEventInvitation &invitation : await(service.fetchLegacyInvitationStatus(dinner), kStandInFinishes))
+        EXPECT_TRUE(invitation.reminderSentAt.has_value());
+    EXPECT_EQ(standIn.functions().calls(QString::fromLatin1(EventsService::kSendEventInviteFunction)).size(), 1);
 }
 
 } // namespace
