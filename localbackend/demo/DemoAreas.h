@@ -17,6 +17,8 @@ void installShell(LocalBackend &backend);  // DemoShell.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoDirectory.cpp: `contacts` people in all, two in five of them members.
 void installDirectory(LocalBackend &backend, int contacts);
+// DemoEvents.cpp: a season of events around today, served by the events stand-in.
+void installEvents(LocalBackend &backend);
 
 // A signed-in caller is the demo workspace's owner; anyone else is refused as
 // the hosted service refuses the anonymous role.
