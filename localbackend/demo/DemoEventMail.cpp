@@ -1,9 +1,9 @@
 // The demo's event mails, legacy invitations, save-the-date and event media:
-// the mail stand-in seeded from the demo event answers, so that sending from
-// the demo records mails instead of failing.
+// the mail stand-in seeded from the demo events' recorded answers (placed
+// around today by installEvents), so that sending from the demo records
+// mails and the invitation and save-the-date reads follow them.
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
-#include "localbackend/demo/DemoEvents.h"
 #include "localbackend/events/EventMailStandIn.h"
 #include "localbackend/events/EventMediaStandIn.h"
 
@@ -15,11 +15,6 @@
 namespace orvo::localbackend::demo {
 
 namespace {
-
-QJsonArray demoMailAnswer(const DemoEventFixture &fixture, const char *procedure)
-{
-    return fixture.answers.value(QLatin1String(procedure)).toArray();
-}
 
 QString demoMailText(const QJsonObject &row, std::initializer_list<const char *> keys)
 {
@@ -33,12 +28,13 @@ QString demoMailText(const QJsonObject &row, std::initializer_list<const char *>
 
 } // namespace
 
-void installEventMail(LocalBackend &backend)
+void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &answersByEvent)
 {
     auto mail = std::make_shared<EventMailStandIn>(tenantId());
-    for (const DemoEventFixture &fixture : eventFixtures()) {
-        const QString eventId = fixture.event.value(QStringLiteral("id")).toString().toUpper();
-        for (const QJsonValue &value : demoMailAnswer(fixture, "orvo_tovel_get_event_legacy_guests")) {
+    for (auto it = answersByEvent.begin(); it != answersByEvent.end(); ++it) {
+        const QString eventId = it.key().toUpper();
+        const QJsonObject &answers = it.value();
+        for (const QJsonValue &value : answers.value(QStringLiteral("orvo_tovel_get_event_legacy_guests")).toArray()) {
             const QJsonObject guest = value.toObject();
             mail->legacyGuests.append(QJsonObject{
                 {QStringLiteral("id"), guest.value(QStringLiteral("id")).toString().toUpper()},
@@ -50,22 +46,22 @@ void installEventMail(LocalBackend &backend)
                 {QStringLiteral("recipient_name"), demoMailText(guest, {"display_name"})},
                 {QStringLiteral("recipient_email"), demoMailText(guest, {"invite_email", "resolved_email", "primary_email"})}});
         }
-        for (const QJsonValue &value : demoMailAnswer(fixture, "orvo_tovel_get_legacy_invitation_status")) {
+        for (const QJsonValue &value : answers.value(QStringLiteral("orvo_tovel_get_legacy_invitation_status")).toArray()) {
             QJsonObject invitation = value.toObject();
             invitation.insert(QStringLiteral("event_id"), eventId);
             mail->legacyInvitations.append(invitation);
         }
-        for (const QJsonValue &value : demoMailAnswer(fixture, "orvo_console_get_event_guests")) {
+        for (const QJsonValue &value : answers.value(QStringLiteral("orvo_console_get_event_guests")).toArray()) {
             const QJsonObject guest = value.toObject();
             mail->memberGuests.append(QJsonObject{
                 {QStringLiteral("event_id"), eventId},
                 {QStringLiteral("member_id"), demoMailText(guest, {"out_member_id", "member_id"})},
                 {QStringLiteral("rsvp_status"), demoMailText(guest, {"out_rsvp_status", "rsvp_status"})}});
         }
-        const QJsonArray states = demoMailAnswer(fixture, "orvo_tovel_get_event_std_state");
+        const QJsonArray states = answers.value(QStringLiteral("orvo_tovel_get_event_std_state")).toArray();
         if (!states.isEmpty())
             mail->stdStates.insert(eventId, states.first().toObject());
-        for (const QJsonValue &value : demoMailAnswer(fixture, "orvo_tovel_get_event_std_guest_signals")) {
+        for (const QJsonValue &value : answers.value(QStringLiteral("orvo_tovel_get_event_std_guest_signals")).toArray()) {
             QJsonObject signal = value.toObject();
             signal.insert(QStringLiteral("event_id"), eventId);
             mail->stdGuestSignals.append(signal);

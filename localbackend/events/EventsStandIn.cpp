@@ -197,8 +197,21 @@ void EventsStandIn::publishEvents()
     QJsonArray rows;
     for (const QJsonObject &row : events)
         rows.append(row);
+    // Every column of the table, so that a read of an empty table can still
+    // filter and order by them.
+    static const QStringList columns{
+        "title", "starts_at", "ends_at", "timezone", "location", "venue_name", "address", "city", "event_type",
+        "status", "description_short", "about_this_event", "personal_note_enabled", "about_this_event_enabled",
+        "guest_ground", "presented_as", "seated_capacity", "close_rsvp_at_capacity", "collect_dietary_requirements",
+        "collect_seating_preferences", "enable_vip_alerts", "rsvp_deadline", "invitation_media_kind",
+        "invitation_media_path", "invitation_media_poster_path", "invitation_media_url", "companions_enabled",
+        "companions_max", "companions_mode", "companions_max_vip", "reminder_mode", "hero_image_path",
+        "std_hero_image_path", "hide_hero_overlay", "wallet_pass_enabled", "archived_at", "published_at",
+        "cancellation_reason", "report_note", "created_at", "updated_at"};
     RestService::TableSpec spec{{{QStringLiteral("id"), ColumnType::Uuid}, {QStringLiteral("tenant_id"), ColumnType::Uuid}},
                                 QStringLiteral("tenant_id")};
+    for (const QString &column : columns)
+        spec.columns.append({column});
     m_rest->setTable(QStringLiteral("orvo_events"), rows, spec);
 }
 

@@ -209,8 +209,8 @@ void installMarks(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
             QString column = QStringLiteral("is_vip");
             QJsonValue value = boolParam(call, "p_is_vip");
             if (confirm) {
-                // Only a contact waiting for confirmation can be confirmed.
-                if (contact->value(QStringLiteral("directory_status")).toString() != QLatin1String("pending"))
+                // Only a contact a collaborator added, not yet taken in, can be confirmed.
+                if (contact->value(QStringLiteral("directory_status")).toString() != QLatin1String("pending_review"))
                     return RpcResult::value(false);
                 column = QStringLiteral("directory_status");
                 value = QStringLiteral("active");
