@@ -326,7 +326,7 @@ public:
 
     // Media storage. Objects are named by the service: the event's folder,
     // a fixed stem, a fresh UUID and the extension of the bytes' own type
-    // (event_media.h); bytes of another type are refused with MediaTypeError
+    // (EventMedia.h); bytes of another type are refused with MediaTypeError
     // before anything is sent.
     //
     // Invitation media under a fresh name in the workspace's event media
