@@ -1,5 +1,6 @@
 #pragma once
 
+#include "events/EventTestJson.h"
 #include "events/service/EventsService.h"
 #include "localbackend/events/EventsStandIn.h"
 #include "localbackend/rest/RestService.h"
@@ -12,7 +13,6 @@
 #include <QStringList>
 #include <QUuid>
 
-#include <algorithm>
 #include <memory>
 
 namespace orvo::test {
@@ -34,12 +34,7 @@ inline QString procedureName(const char *name)
     return QString::fromLatin1(name);
 }
 
-inline QStringList sortedKeys(const QJsonObject &object)
-{
-    QStringList keys = object.keys();
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
+using event_test::sortedKeys;
 
 // The stand-in with the events area installed, a signed-in caller and an
 // events service over the HTTP core that talks to it. Seeds go straight into
