@@ -282,27 +282,32 @@ TEST_F(EventMailTest, ALogOfSendsHoldsNoAddressOrToken)
 
 // The demo workspace sends its own invitations: the stand-in seeded from the
 // demo's event answers records them.
-TEST(EventMailDemo, TheDemoDinnersInvitationsCanBeSentAndReminded)
+class EventMailDemo : public BackendClientTest
 {
-    StandIn standIn;
+};
+
+TEST_F(EventMailDemo, TheDemoDinnersInvitationsCanBeSentAndReminded)
+{
     standIn.installDemo();
-    const std::unique_ptr<GuardedNetworkAccessManager> network = StandIn::guardedManager();
-    BackendHttp http = standIn.http(network.get());
-    const QString token = standIn.userToken();
-    http.setBearerProvider([token]() -> QCoro::Task<QString> { co_return token; });
-    const EventsService service(http);
+    signIn(userToken());
+    const EventsService service(*http);
     const QUuid dinner(localbackend::demo::eventFixtures().first().event.value(QStringLiteral("id")).toString());
 
-    const QList<LegacyEventInvitation> before = await(service.fetchLegacyInvitationStatus(dinner), kStandInFinishes);
+    const QList<LegacyEventInvitation> before = run(service.fetchLegacyInvitationStatus(dinner));
     ASSERT_FALSE(before.isEmpty());
     QList<QUuid> ids;
     for (const LegacyEventInvitation &invitation : before)
         ids.append(invitation.invitationId);
 
-    const SendEventInviteResult sent = await(service.sendEventInvites(ids, true), kStandInFinishes);
+    const SendEventInviteResult sent = run(service.sendEventInvites(ids, true));
     EXPECT_EQ(sent.sent, ids.size());
-    for (const LegacyEventInvitation &invitation : await(service.fetchLegacyInvitationStatus(dinner), kStandInFinishes))
-        EXPECT_TRUE(invitation.reminderSentAt.has_value());
+    // A reminder is stamped as one and leaves the delivery as it was.
+    const QList<LegacyEventInvitation> after = run(service.fetchLegacyInvitationStatus(dinner));
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        EXPECT_NE(after[i].reminderSentAt, before[i].reminderSentAt);
+        EXPECT_EQ(after[i].deliveryStatus, before[i].deliveryStatus);
+    }
     EXPECT_EQ(standIn.functions().calls(QString::fromLatin1(EventsService::kSendEventInviteFunction)).size(), 1);
 }
 
