@@ -2,6 +2,8 @@
 
 #include "localbackend/rest/RestService.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QString>
 
 namespace orvo::localbackend {
@@ -17,6 +19,12 @@ void installShell(LocalBackend &backend);  // DemoShell.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoDirectory.cpp: `contacts` people in all, two in five of them members.
 void installDirectory(LocalBackend &backend, int contacts);
+// DemoEvents.cpp: a season of events around today, served by the events stand-in.
+void installEvents(LocalBackend &backend);
+// DemoEventMail.cpp, called by installEvents: event mails, legacy invitations,
+// the save-the-date and the event media buckets, seeded from each event's
+// recorded answers (by upper-case event id).
+void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &answersByEvent);
 
 // A signed-in caller is the demo workspace's owner; anyone else is refused as
 // the hosted service refuses the anonymous role.
