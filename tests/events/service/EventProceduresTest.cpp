@@ -1,6 +1,7 @@
 #include "events/service/EventsServiceTestSupport.h"
 
 #include "localbackend/Fault.h"
+#include "platform/async/CancelledError.h"
 #include "platform/json/JsonError.h"
 
 #include <functional>
@@ -279,6 +280,27 @@ TEST_F(EventProceduresTest, ServerAndTransportFailuresPassUnchanged)
                      localbackend::Fault::drop().persistent());
     EXPECT_TRUE(runExpecting<TransportError>(service().archiveEvent(id)).has_value());
     standIn.clearFaults();
+
+    // Cancelling the caller's token aborts the request in flight: reads,
+    // writes and mails alike.
+    const QList<std::pair<const char *, std::function<QCoro::Task<void>(const EventsService &, CancelToken)>>> calls{
+        {EventsService::kEventsTable,
+         [](const EventsService &s, CancelToken t) { return discarded(s.fetchEvents(std::move(t))); }},
+        {EventsService::kArchiveEventProcedure,
+         [id](const EventsService &s, CancelToken t) { return s.archiveEvent(id, std::move(t)); }},
+        {EventsService::kGuestListShareMailFunction,
+         [](const EventsService &s, CancelToken t) { return s.sendGuestListShare(QUuid::createUuid(), std::move(t)); }},
+    };
+    for (const auto &[name, call] : calls) {
+        standIn.backend().addFault(localbackend::RequestMatch::any(), localbackend::Fault::suspend());
+        CancelToken token;
+        QCoro::Task<void> pending = call(service(), token);
+        ASSERT_TRUE(standIn.waitForSuspended()) << name;
+        token.cancel();
+        EXPECT_TRUE(runExpecting<CancelledError>(std::move(pending)).has_value()) << name;
+        standIn.releaseSuspended();
+        standIn.clearFaults();
+    }
 
     // A create answered with something that is no id is a decoding failure.
     standIn.answer(procedureName(EventsService::kCreateEventProcedure), QJsonValue(QJsonValue::Null));
