@@ -23,6 +23,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installShell(backend);
     demo::installEditorial(backend);
     demo::installDirectory(backend, directoryContacts);
+    demo::installCacheSync(backend);
     backend.log(QStringLiteral("demo workspace loaded"));
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "localbackend/demo/DemoConstants.h"
 #include "localbackend/rest/RestService.h"
+
+#include <QUuid>
 
 #include <QString>
 
@@ -17,6 +20,11 @@ void installShell(LocalBackend &backend);  // DemoShell.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoDirectory.cpp: `contacts` people in all, two in five of them members.
 void installDirectory(LocalBackend &backend, int contacts);
+// DemoCacheSync.cpp: the tables behind the console's cache-sync channels, and
+// pushes of their changes (answering how many channels got each).
+void installCacheSync(LocalBackend &backend);
+int pushNotification(LocalBackend &backend, const QString &notificationType, const QUuid &tenant = tenantId());
+int pushMemberNudge(LocalBackend &backend, bool update, const QUuid &tenant = tenantId());
 
 // A signed-in caller is the demo workspace's owner; anyone else is refused as
 // the hosted service refuses the anonymous role.
