@@ -8,6 +8,7 @@
 #include "cache/CacheStore.h"
 #include "localbackend/Responder.h"
 #include "localbackend/demo/DemoAreas.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/backend/realtime/RealtimeChannel.h"
 #include "communications/NotificationsState.h"
 #include "publishing/EditorialAccessService.h"
@@ -193,7 +194,11 @@ TEST_F(SessionTest, SyncMarksAgeByTheirWindow)
 // the workspace's member nudges reach its channel, another workspace's do not.
 TEST_F(SessionTest, ReadySessionListensForItsWorkspacesNudges)
 {
-    WorkspaceSession &session = readySession();
+    AppState &s = states.quietState();
+    states.signInAndOpen();
+    ASSERT_TRUE(s.phase().isReady());
+    WorkspaceSession session(s, *s.phase().readyContext(), std::nullopt, &console.manager().client().realtime());
+    session.appear();
     TovelSyncController &sync = session.sync();
     ASSERT_TRUE(waitUntil(
         [&] {
