@@ -108,6 +108,10 @@ CacheStore::CacheStore(const QString &folder)
     : m_database(SqliteDatabase::openVersioned(QDir(folder).filePath(QString::fromLatin1(kFileName)), kSchemaVersion,
                                                createCacheSchema))
 {
+    // A cache may lose its last commits to a power cut (the data is read
+    // again) but must not be damaged: under WAL, NORMAL gives exactly that
+    // without a disk flush per commit.
+    m_database.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
     scrubOnOpen();
 }
 
