@@ -1,10 +1,12 @@
 #pragma once
 
+#include "localbackend/demo/DemoConstants.h"
 #include "localbackend/rest/RestService.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <QUuid>
 
 namespace orvo::localbackend {
 
@@ -25,6 +27,11 @@ void installEvents(LocalBackend &backend);
 // the save-the-date and the event media buckets, seeded from each event's
 // recorded answers (by upper-case event id).
 void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &answersByEvent);
+// DemoCacheSync.cpp: the tables behind the console's cache-sync channels, and
+// pushes of their changes (answering how many channels got each).
+void installCacheSync(LocalBackend &backend);
+int pushNotification(LocalBackend &backend, const QString &notificationType, const QUuid &tenant = tenantId());
+int pushMemberNudge(LocalBackend &backend, bool update, const QUuid &tenant = tenantId());
 
 // A signed-in caller is the demo workspace's owner; anyone else is refused as
 // the hosted service refuses the anonymous role.
