@@ -12,16 +12,9 @@ namespace orvo::events_call {
 
 QCoro::Task<QByteArray> procedure(BackendHttp http, EventsName name, QJsonObject params, CancelToken token)
 {
-    BackendRequest request;
-    request.method = "POST";
-    request.path = QStringLiteral("/rest/v1/rpc/") + name.toString();
-    request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
-    request.body = QJsonDocument(params).toJson(QJsonDocument::Compact);
-    QCoro::Task<BackendResponse> pending = http.send(std::move(request), std::move(token));
-    const BackendResponse response = co_await std::move(pending);
-    if (!response.isSuccess())
-        PostgrestClient::throwFailure(response);
-    co_return response.body;
+    const PostgrestClient rest(std::move(http));
+    QCoro::Task<QByteArray> pending = rest.rpcBody(name.toString(), params, std::move(token));
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJsonObject params, CancelToken token)
