@@ -23,6 +23,8 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installShell(backend);
     demo::installEditorial(backend);
     demo::installDirectory(backend, directoryContacts);
+    demo::installEvents(backend);
+    demo::installCacheSync(backend);
     backend.log(QStringLiteral("demo workspace loaded"));
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "localbackend/demo/DemoConstants.h"
 #include "localbackend/rest/RestService.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
@@ -23,6 +26,17 @@ void installDirectory(LocalBackend &backend, int contacts);
 // DemoDiscovery.cpp: the member network beside the Directory (called by
 // installDirectory before the Directory's procedures are installed).
 void installDiscovery(LocalBackend &backend, DirectoryStandIn &directory);
+// DemoEvents.cpp: a season of events around today, served by the events stand-in.
+void installEvents(LocalBackend &backend);
+// DemoEventMail.cpp, called by installEvents: event mails, legacy invitations,
+// the save-the-date and the event media buckets, seeded from each event's
+// recorded answers (by upper-case event id).
+void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &answersByEvent);
+// DemoCacheSync.cpp: the tables behind the console's cache-sync channels, and
+// pushes of their changes (answering how many channels got each).
+void installCacheSync(LocalBackend &backend);
+int pushNotification(LocalBackend &backend, const QString &notificationType, const QUuid &tenant = tenantId());
+int pushMemberNudge(LocalBackend &backend, bool update, const QUuid &tenant = tenantId());
 
 // Shared by the Directory and the network: stable ids and drawn portraits.
 namespace demo_directory_detail {

@@ -1,8 +1,19 @@
 #include "localbackend/demo/DemoEvents.h"
 
+#include "localbackend/LocalBackend.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/demo/DemoConstants.h"
+#include "localbackend/events/EventsStandIn.h"
+#include "localbackend/events/EventsStandInDetail.h"
+#include "localbackend/rest/RestService.h"
+#include "platform/json/IsoDateTime.h"
 #include "platform/json/JsonParse.h"
+#include "platform/json/UuidText.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonValue>
 
 namespace orvo::localbackend::demo {
@@ -23,6 +34,276 @@ QList<DemoEventFixture> eventFixtures()
                          root.value(QStringLiteral("answers")).toObject()});
     }
     return fixtures;
+}
+
+// ---------------------------------------------------------------------------
+// The demo workspace's events: the fixtures placed around today as a season
+// (a show tonight with its door list, a seated dinner next week, upcoming
+// screening, party and presentation, and past reception, briefing and a
+// cancelled sale), plus a handful of smaller events made here, all served by
+// the events stand-in so that every change the console makes sticks.
+// ---------------------------------------------------------------------------
+
+namespace demo_events_detail {
+
+// Days from today at which each fixture's event starts.
+qint64 plannedOffset(const QString &kind)
+{
+    static const QHash<QString, qint64> offsets{{"show", 0},        {"dinner", 9},    {"screening", 23},
+                                                {"party", 41},      {"presentation", 60}, {"meeting", -12},
+                                                {"reception", -34}, {"other", -75}};
+    return offsets.value(kind, 0);
+}
+
+// Every date-time text inside `value` moved by `days`, in its own form
+// (with or without a fraction of a second).
+QJsonValue shifted(const QJsonValue &value, qint64 days)
+{
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (!text.contains(QLatin1Char('T')))
+            return value;
+        const std::optional<QDateTime> when = parseIsoDateTime(text);
+        if (!when)
+            return value;
+        const IsoFraction fraction = text.contains(QLatin1Char('.')) ? IsoFraction::Milliseconds : IsoFraction::None;
+        return formatIsoDateTime(when->addDays(days), fraction);
+    }
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &item : value.toArray())
+            out.append(shifted(item, days));
+        return out;
+    }
+    if (value.isObject()) {
+        QJsonObject out;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            out.insert(it.key(), shifted(it.value(), days));
+        return out;
+    }
+    return value;
+}
+
+QList<QJsonObject> objects(const QJsonValue &value)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &item : value.toArray())
+        out.append(item.toObject());
+    return out;
+}
+
+// Nobody has come through the door of an event that has not happened yet.
+void clearCheckIns(EventsStandIn &store, const QString &key)
+{
+    for (QJsonObject &guest : store.guests[key])
+        guest.insert(QStringLiteral("out_checked_in_at"), QJsonValue());
+    for (QJsonObject &guest : store.legacyGuests[key]) {
+        guest.insert(QStringLiteral("is_checked_in"), false);
+        guest.insert(QStringLiteral("checked_in_at"), QJsonValue());
+        guest.insert(QStringLiteral("checkin_method"), QJsonValue());
+        QJsonArray companions;
+        for (const QJsonValue &c : guest.value(QStringLiteral("companions")).toArray()) {
+            QJsonObject companion = c.toObject();
+            companion.remove(QStringLiteral("checked_in_at"));
+            companions.append(companion);
+        }
+        guest.insert(QStringLiteral("companions"), companions);
+    }
+}
+
+// The people of the fixtures' rosters become the workspace's members and
+// legacy contacts, so that they can be added to other events.
+void collectPeople(EventsStandIn &store, const QList<QJsonObject> &guests, const QList<QJsonObject> &legacy)
+{
+    for (const QJsonObject &guest : guests) {
+        const QString memberId = guest.value(QStringLiteral("out_member_id")).toString();
+        if (memberId.isEmpty() || guest.value(QStringLiteral("out_guest_kind")).toString() != QLatin1String("member")
+            || store.member(memberId))
+            continue;
+        store.members.append({{QStringLiteral("member_id"), memberId},
+                              {QStringLiteral("display_name"), guest.value(QStringLiteral("out_display_name"))},
+                              {QStringLiteral("email"), guest.value(QStringLiteral("out_email"))},
+                              {QStringLiteral("avatar_url"), guest.value(QStringLiteral("out_avatar_url"))},
+                              {QStringLiteral("tenant_is_vip"), guest.value(QStringLiteral("out_tenant_is_vip")).toBool()}});
+    }
+    for (const QJsonObject &guest : legacy) {
+        const QString contactId = guest.value(QStringLiteral("legacy_contact_id")).toString();
+        if (contactId.isEmpty() || store.contact(contactId))
+            continue;
+        QJsonObject contact{{QStringLiteral("id"), contactId}, {QStringLiteral("tenant_id"), uuidText(tenantId())}};
+        for (const char *key : {"display_name", "first_name", "last_name", "primary_email", "organization",
+                                "avatar_url", "is_vip", "talent_type", "role_title", "directory_status"}) {
+            const QJsonValue value = guest.value(QLatin1String(key));
+            if (!value.isUndefined() && !value.isNull())
+                contact.insert(QLatin1String(key), value);
+        }
+        store.contacts.append(contact);
+    }
+}
+
+struct SmallEvent
+{
+    const char *title;
+    const char *type;
+    qint64 offset;   // days from today
+    int hour;        // local start hour (UTC here)
+    const char *status;
+    const char *venue;
+    const char *city;
+};
+
+// The smaller events of the season, each with a few guests.
+const QList<SmallEvent> &smallEvents()
+{
+    static const QList<SmallEvent> events{
+        {"Atelier Breakfast", "meeting", -5, 9, "completed", "Atelier Nord", "Paris"},
+        {"Winter Screening Night", "screening", -20, 20, "completed", "Cinema Lumen", "Paris"},
+        {"Showroom Open Day", "reception", 16, 11, "active", "Showroom Quai 9", "Paris"},
+        {"Lookbook Launch", "party", 30, 19, "planning", "Salt Mile Studio", "London"},
+        {"Buyers' Preview", "presentation", 48, 10, "planning", "Casa Ocre", "Milan"},
+        {"Press Lunch", "dinner", 3, 13, "active", "Maison Verre", "Paris"},
+    };
+    return events;
+}
+
+const QUuid kDemoEventsNamespace(QStringLiteral("c51f0b7e-2d4a-4e6f-9b8c-3a7d1e5f9024"));
+
+QJsonObject smallEventRow(const SmallEvent &e, const QDate &today)
+{
+    const QString id = uuidText(QUuid::createUuidV5(kDemoEventsNamespace, QString::fromUtf8(e.title))).toLower();
+    const QDateTime start(today.addDays(e.offset), QTime(e.hour, 0), Qt::UTC);
+    const bool seated = QStringList{"dinner", "show", "screening", "presentation"}.contains(QString::fromLatin1(e.type));
+    return {{"id", id},
+            {"tenant_id", uuidText(tenantId()).toLower()},
+            {"title", QString::fromUtf8(e.title)},
+            {"starts_at", formatIsoDateTime(start, IsoFraction::None)},
+            {"ends_at", formatIsoDateTime(start.addSecs(3 * 3600), IsoFraction::None)},
+            {"timezone", "Europe/Paris"},
+            {"location", QStringLiteral("%1, %2").arg(QString::fromUtf8(e.venue), QString::fromUtf8(e.city))},
+            {"venue_name", QString::fromUtf8(e.venue)},
+            {"city", QString::fromUtf8(e.city)},
+            {"event_type", QString::fromLatin1(e.type)},
+            {"status", QString::fromLatin1(e.status)},
+            {"description_short", QStringLiteral("%1 with the studio.").arg(QString::fromUtf8(e.title))},
+            {"personal_note_enabled", false},
+            {"about_this_event_enabled", false},
+            {"guest_ground", "invite_only"},
+            {"presented_as", "private"},
+            {"seated_capacity", seated ? 24 : 0},
+            {"close_rsvp_at_capacity", false},
+            {"collect_dietary_requirements", QString::fromLatin1(e.type) == QLatin1String("dinner")},
+            {"collect_seating_preferences", false},
+            {"enable_vip_alerts", true},
+            {"invitation_media_kind", "image"},
+            {"companions_enabled", true},
+            {"companions_max", 1},
+            {"companions_mode", "hybrid"},
+            {"companions_max_vip", 2},
+            {"reminder_mode", "t_minus_24h"},
+            {"hide_hero_overlay", false},
+            {"wallet_pass_enabled", false},
+            {"archived_at", QJsonValue()},
+            {"created_at", formatIsoDateTime(start.addDays(-30), IsoFraction::Milliseconds)},
+            {"updated_at", formatIsoDateTime(start.addDays(-30), IsoFraction::Milliseconds)}};
+}
+
+// A few of the workspace's people, picked by the event's place in the list,
+// with answers that fit the event's date.
+void inviteSome(EventsStandIn &store, const QJsonObject &event, int index, bool past)
+{
+    namespace detail = events_standin_detail;
+    const QString eventId = event.value(QStringLiteral("id")).toString();
+    const QString key = EventsStandIn::key(eventId);
+    static const char *const answers[] = {"accepted", "accepted", "declined", "pending", "accepted", "unavailable"};
+    for (int i = 0; i < 4 && !store.members.isEmpty(); ++i) {
+        const QJsonObject member = store.members[(index * 3 + i) % store.members.size()];
+        const QString memberId = member.value(QStringLiteral("member_id")).toString();
+        bool already = false;
+        for (const QJsonObject &g : store.guests.value(key))
+            already = already || detail::sameId(g.value(QStringLiteral("out_member_id")).toString(), memberId);
+        if (already)
+            continue;
+        detail::addMemberGuest(store, eventId, member);
+        const QString status = QString::fromLatin1(answers[(index + i) % 6]);
+        store.guests[key].last().insert(QStringLiteral("out_rsvp_status"), status);
+        store.invitations[key].last().insert(QStringLiteral("rsvp_status"), status);
+        if (past && status == QLatin1String("accepted"))
+            store.guests[key].last().insert(QStringLiteral("out_checked_in_at"), event.value(QStringLiteral("starts_at")));
+    }
+    for (int i = 0; i < 2 && !store.contacts.isEmpty(); ++i) {
+        const QJsonObject contact = store.contacts[(index * 2 + i) % store.contacts.size()];
+        bool already = false;
+        for (const QJsonObject &g : store.legacyGuests.value(key))
+            already = already || detail::sameId(g.value(QStringLiteral("legacy_contact_id")).toString(),
+                                                contact.value(QStringLiteral("id")).toString());
+        if (already)
+            continue;
+        detail::addLegacyContactGuest(store, eventId, contact, std::nullopt);
+        store.legacyGuests[key].last().insert(QStringLiteral("rsvp_status"),
+                                              QString::fromLatin1(answers[(index + i + 1) % 6]));
+    }
+}
+
+} // namespace demo_events_detail
+
+void installEvents(LocalBackend &backend)
+{
+    using namespace demo_events_detail;
+    auto store = std::make_shared<EventsStandIn>(tenantId());
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    QHash<QString, QJsonObject> recorded;
+    for (const DemoEventFixture &fixture : eventFixtures()) {
+        const QDateTime start = *parseIsoDateTime(fixture.event.value(QStringLiteral("starts_at")).toString());
+        const qint64 days = start.date().daysTo(today.addDays(plannedOffset(fixture.kind)));
+        const QJsonObject event = shifted(fixture.event, days).toObject();
+        const QJsonObject answers = shifted(fixture.answers, days).toObject();
+        const QString key = EventsStandIn::key(event.value(QStringLiteral("id")).toString());
+        store->events.append(event);
+        store->guests.insert(key, objects(answers.value(QStringLiteral("orvo_console_get_event_guests"))));
+        store->invitations.insert(key, objects(answers.value(QStringLiteral("orvo_console_get_event_invitations"))));
+        store->legacyGuests.insert(key, objects(answers.value(QStringLiteral("orvo_tovel_get_event_legacy_guests"))));
+        store->shares.insert(key, objects(answers.value(QStringLiteral("orvo_tovel_list_guest_list_shares"))));
+        const QJsonValue layout = answers.value(QStringLiteral("orvo_console_get_seating_layout"));
+        if (layout.isObject())
+            store->layouts.insert(key, layout.toObject());
+        for (const QJsonObject &row : objects(answers.value(QStringLiteral("orvo_tovel_get_legacy_invitation_status"))))
+            store->inviteTokens.insert(EventsStandIn::key(row.value(QStringLiteral("legacy_guest_id")).toString()),
+                                       row.value(QStringLiteral("invite_token")).toString());
+        if (plannedOffset(fixture.kind) > 0)
+            clearCheckIns(*store, key);
+        collectPeople(*store, store->guests.value(key), store->legacyGuests.value(key));
+        recorded.insert(key, answers);
+    }
+    for (qsizetype i = 0; i < smallEvents().size(); ++i) {
+        const SmallEvent &small = smallEvents()[i];
+        const QJsonObject event = smallEventRow(small, today);
+        store->events.append(event);
+        inviteSome(*store, event, int(i), small.offset < 0);
+    }
+    // Two groups to add in one step: the press and the front row.
+    QJsonArray press;
+    for (qsizetype i = 0; i < store->contacts.size(); i += 2)
+        press.append(QJsonObject{{QStringLiteral("legacy_contact_id"), store->contacts[i].value(QStringLiteral("id"))}});
+    QJsonArray frontRow;
+    for (const QJsonObject &member : store->members) {
+        if (member.value(QStringLiteral("tenant_is_vip")).toBool())
+            frontRow.append(QJsonObject{{QStringLiteral("member_id"), member.value(QStringLiteral("member_id"))}});
+    }
+    store->groups = {
+        {{"group_id", uuidText(QUuid::createUuidV5(kDemoEventsNamespace, QStringLiteral("group:press")))},
+         {"tenant_id", uuidText(tenantId())},
+         {"name", "Press list"},
+         {"description", "Editors and writers we invite to every show."},
+         {"members", press}},
+        {{"group_id", uuidText(QUuid::createUuidV5(kDemoEventsNamespace, QStringLiteral("group:front-row")))},
+         {"tenant_id", uuidText(tenantId())},
+         {"name", "Front row"},
+         {"members", frontRow}},
+    };
+    EventsStandIn::install(backend, store);
+    // Invitation delivery, reminders and the save-the-date, live from the recorded answers.
+    installEventMail(backend, recorded);
 }
 
 } // namespace orvo::localbackend::demo

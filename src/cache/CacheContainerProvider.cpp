@@ -8,6 +8,8 @@
 #include <QFile>
 
 #include <exception>
+#include <memory>
+#include <stdexcept>
 
 namespace orvo {
 
@@ -30,15 +32,33 @@ void CacheContainerProvider::openStore(const QUuid &tenantId)
         return;
     close();
     const QString folder = folderFor(tenantId);
-    try {
+    const auto open = [&folder] {
         if (!QDir().mkpath(folder))
             throw std::runtime_error("the folder could not be created");
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_store = std::make_unique<CacheStore>(folder);
+        auto store = std::make_unique<CacheStore>(folder);
+        QFile::setPermissions(QDir(folder).filePath(QString::fromLatin1(CacheStore::kFileName)),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return store;
+    };
+    try {
+        m_store = open();
+        m_tenantId = tenantId;
+        return;
+    } catch (const std::exception &error) {
+        // A cache holds nothing that cannot be read again: a file that cannot
+        // be opened (damaged, or written by another program) is replaced.
+        diagnostic(u"Tovel cache",
+                   QStringLiteral("failed to open store for ") + uuidText(tenantId) + QStringLiteral(": ")
+                       + QString::fromUtf8(error.what()) + QStringLiteral("; rebuilding it"));
+    }
+    try {
+        CacheStore::removeFiles(folder);
+        m_store = open();
         m_tenantId = tenantId;
     } catch (const std::exception &error) {
         diagnostic(u"Tovel cache",
-                   QStringLiteral("failed to open store for ") + uuidText(tenantId) + QStringLiteral(": ")
+                   QStringLiteral("failed to rebuild store for ") + uuidText(tenantId) + QStringLiteral(": ")
                        + QString::fromUtf8(error.what()));
     }
 }

@@ -23,16 +23,9 @@ QCoro::Task<QByteArray> call(BackendHttp http, QString name, QJsonObject params,
 {
     if (!isSafeName(name))
         throw UnsafeNameError();
-    BackendRequest request;
-    request.method = "POST";
-    request.path = QStringLiteral("/rest/v1/rpc/") + name;
-    request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
-    request.body = QJsonDocument(params).toJson(QJsonDocument::Compact);
-    QCoro::Task<BackendResponse> pending = http.send(std::move(request), std::move(token));
-    const BackendResponse response = co_await std::move(pending);
-    if (!response.isSuccess())
-        PostgrestClient::throwFailure(response);
-    co_return response.body;
+    const PostgrestClient rest(std::move(http));
+    QCoro::Task<QByteArray> pending = rest.rpcBody(name, params, std::move(token));
+    co_return co_await std::move(pending);
 }
 
 bool boolean(const QByteArray &body)

@@ -89,6 +89,31 @@ TEST(FastJsonReader, NestedPathsNameTheKeyAndIndex)
         EXPECT_EQ(error.path(), QStringLiteral("rows[0].a.b[1]"));
         EXPECT_EQ(error.message(), QStringLiteral("expected a boolean, got a string"));
     }
+
+    // Arrays inside array elements spell their whole path too.
+    const FastJsonDocument grid(QByteArrayLiteral(R"({"m":[[1,2],[3,"x"]]})"));
+    try {
+        grid.root().toReader().list(u"m", [](const FastJsonNode &line) {
+            return line.toList([](const FastJsonNode &cell) { return cell.toInt64(); });
+        });
+        ADD_FAILURE() << "no failure";
+    } catch (const JsonError &error) {
+        EXPECT_EQ(error.path(), QStringLiteral("m[1][1]"));
+    }
+}
+
+TEST(FastJsonReader, KeysMatchExactly)
+{
+    // Same length and the same first, middle and last characters; a
+    // non-ASCII key whose UTF-16 units equal the wire key's UTF-8 bytes.
+    const FastJsonDocument document(QByteArrayLiteral("{\"aXbcd\":1,\"aYbcd\":2,\"\xC3\xA9\":3}"));
+    const FastJsonReader reader = document.root().toReader();
+    EXPECT_EQ(reader.integer64(u"aYbcd"), 2);
+    EXPECT_EQ(reader.integer64(u"aXbcd"), 1);
+    EXPECT_FALSE(reader.hasValue(u"aZbcd"));
+    EXPECT_FALSE(reader.hasValue(u"AXBCD"));
+    EXPECT_FALSE(reader.hasValue(QStringView(u"\u00C3\u00A9")));
+    EXPECT_FALSE(reader.hasValue(u""));
 }
 
 // Pages large enough for the fast path decode as the small ones do.

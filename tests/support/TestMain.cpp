@@ -4,11 +4,33 @@
 #include <QCoreApplication>
 #endif
 #include <QDir>
+#include <QEvent>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+namespace {
+
+// A coroutine cancelled as a test ends resumes from the event loop (a reply's
+// end is delivered on the next turn), and deleteLater() waits for a turn too.
+// Give them those turns before the next test starts, so that nothing a test
+// left behind runs inside the next one or stays suspended until exit.
+class DrainEventsAfterEachTest : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    }
+};
+
+} // namespace
 
 // Built once per precompiled-header family: with QtWidgets (the GUI test
 // support) the tests run under a QApplication, else under a QCoreApplication.
@@ -41,5 +63,6 @@ int main(int argc, char **argv)
 #endif
     QCoreApplication::setOrganizationName(QStringLiteral("Orvo"));
     QCoreApplication::setApplicationName(QStringLiteral("Orvo Tovel Tests"));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DrainEventsAfterEachTest);
     return RUN_ALL_TESTS();
 }

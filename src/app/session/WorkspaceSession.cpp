@@ -5,10 +5,13 @@
 
 #include "app/state/AppState.h"
 #include "app/state/ConnectionMonitor.h"
+#include "backend/ConfigurationError.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/SupabaseManager.h"
 #include "cache/CacheContainerProvider.h"
 #include "cache/CacheStore.h"
 #include "communications/NotificationsState.h"
+#include "design/images/TovelImageCache.h"
 #include "directory/DirectoryModule.h"
 #include "directory/DirectoryState.h"
 #include "discovery/DiscoveryModuleEntry.h"
@@ -18,7 +21,10 @@
 #include "outcomes/OutcomesModule.h"
 #include "outcomes/OutcomesState.h"
 #include "platform/async/LifetimeGuard.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/realtime/RealtimeClient.h"
 #include "platform/json/UuidText.h"
+#include "platform/paths/AppPaths.h"
 #include "publishing/CallSheetState.h"
 #include "publishing/PublishingModule.h"
 #include "publishing/PublishingState.h"
@@ -31,6 +37,7 @@
 #include <QMetaObject>
 
 #include <chrono>
+#include <exception>
 
 namespace orvo {
 
@@ -71,9 +78,26 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
              m_notifications, m_portraits})
         store->attach(&state);
     m_monitor = realtime ? new ConnectionMonitor(*realtime, this) : new ConnectionMonitor(this);
+    // The cache sync's nudges come over the same realtime client as the monitor's.
+    m_sync.setRealtime([given = QPointer<RealtimeClient>(realtime), hasGiven = realtime != nullptr]() -> RealtimeClient * {
+        if (hasGiven)
+            return given.data();
+        try {
+            return &SupabaseManager::shared().client().realtime();
+        } catch (const ConfigurationError &) {
+            return nullptr;
+        }
+    });
 
     m_modules.add(TovelModule::directory, directoryModule(*m_directory));
-    m_modules.add(TovelModule::discovery, discoveryModule(*m_discovery));
+    m_modules.add(TovelModule::discovery, discoveryModule(*m_discovery, [this]() -> TovelImageCache * {
+                      // Without a usable data folder the portraits show initials.
+                      try {
+                          return &imageCache();
+                      } catch (const std::exception &) {
+                          return nullptr;
+                      }
+                  }));
     m_modules.add(TovelModule::events, eventsModule(*m_events));
     m_modules.add(TovelModule::outcomes, outcomesModule(*m_outcomes));
     m_modules.add(TovelModule::publishing, publishingModule(*m_publishing, *m_callSheets));
@@ -88,6 +112,23 @@ WorkspaceSession::~WorkspaceSession()
 {
     if (m_onScreen)
         disappear();
+}
+
+TovelImageCache &WorkspaceSession::imageCache()
+{
+    if (!m_images) {
+        // The folder follows the tenant whose read cache is open.
+        QPointer<AppState> state(&m_state);
+        m_images = new TovelImageCache(
+            AppPaths().subfolder(QStringLiteral("image-cache")),
+            [state]() -> std::optional<QUuid> {
+                if (!state)
+                    return std::nullopt;
+                return state->cache().tenantId();
+            },
+            this);
+    }
+    return *m_images;
 }
 
 void WorkspaceSession::observeState()

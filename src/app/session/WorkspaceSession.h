@@ -30,6 +30,7 @@ class PublishingState;
 class RealtimeClient;
 class SamplesState;
 class SettingsState;
+class TovelImageCache;
 class TovelRequestDisposition;
 
 // Everything one signed-in workspace runs, without any widget: its module
@@ -72,6 +73,10 @@ public:
     NotificationsState &notificationsState() const { return *m_notifications; }
     ConnectionMonitor &connectionMonitor() const { return *m_monitor; }
     TovelSyncController &sync() noexcept { return m_sync; }
+    // The remote images of the workspace's views (memory and disk, under the
+    // data folder's "image-cache", one sub-folder per open tenant); made on
+    // first use. Throws std::runtime_error when the data folder cannot be used.
+    TovelImageCache &imageCache();
     const ModuleRegistry &modules() const noexcept { return m_modules; }
 
     // The shell came on screen / left it.
@@ -131,6 +136,8 @@ private:
     std::optional<bool> m_publishingAllowed;
     qint64 m_publishingTaskRun = 0;
     QString m_samplesKey;
+
+    TovelImageCache *m_images = nullptr;
 
     // Last: cancelled first when the session goes away, while the stores exist.
     TovelSyncController m_sync;

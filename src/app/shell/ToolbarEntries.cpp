@@ -64,6 +64,7 @@ void ToolbarPanelButton::showPanel(bool shown)
         heading->setObjectName(QStringLiteral("panelTitle"));
         layout->addWidget(heading);
         layout->addStretch(1);
+        m_panelObject = m_panel;
         m_panel->installEventFilter(this);
     }
     const QPoint below = mapToGlobal(QPoint(width() - m_panel->width(), height() + 4));
@@ -73,7 +74,7 @@ void ToolbarPanelButton::showPanel(bool shown)
 
 bool ToolbarPanelButton::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_panel && event->type() == QEvent::Hide)
+    if (watched == m_panelObject && event->type() == QEvent::Hide)
         panelClosed();
     return QToolButton::eventFilter(watched, event);
 }

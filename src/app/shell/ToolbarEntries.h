@@ -39,6 +39,10 @@ protected:
 private:
     QString m_panelTitle;
     QPointer<QFrame> m_panel;
+    // The panel's identity for the event filter, which also sees the panel's
+    // last events while it is destroyed (no longer a QFrame, so m_panel may
+    // not be read then).
+    const QObject *m_panelObject = nullptr;
 };
 
 // The bell: the unread count of the notifications store as a badge, and the

@@ -65,19 +65,12 @@ QString describeElement(simdjson::dom::element_type type)
     return QStringLiteral("nothing");
 }
 
-// Keys of our records are ASCII; anything else cannot match a wire key.
-bool toAsciiKey(QStringView key, char *buffer, size_t capacity, size_t &length)
+quint32 keyTag(const char *key, size_t length)
 {
-    if (static_cast<size_t>(key.size()) > capacity)
-        return false;
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        const char16_t c = key[i].unicode();
-        if (c > 0x7F)
-            return false;
-        buffer[i] = static_cast<char>(c);
-    }
-    length = static_cast<size_t>(key.size());
-    return true;
+    if (length == 0)
+        return 0;
+    return quint32(length & 0xFF) << 24 | quint32(static_cast<unsigned char>(key[0])) << 16
+        | quint32(static_cast<unsigned char>(key[length / 2])) << 8 | static_cast<unsigned char>(key[length - 1]);
 }
 
 // A whole number that a double holds exactly, as QtCore JSON accepts it.
@@ -132,9 +125,21 @@ FastJsonNode::FastJsonNode(Element element, bool missing, QString path)
 {
 }
 
+FastJsonNode::FastJsonNode(Element element, const QString *arrayPath, qsizetype index)
+    : m_element(element)
+    , m_arrayPath(arrayPath)
+    , m_index(index)
+{
+}
+
+QString FastJsonNode::path() const
+{
+    return m_arrayPath ? fastElementPath(*m_arrayPath, m_index) : m_path;
+}
+
 void FastJsonNode::fail(const QString &message) const
 {
-    throw JsonError(m_path, message);
+    throw JsonError(path(), message);
 }
 
 bool FastJsonNode::isNullOrMissing() const
@@ -224,43 +229,51 @@ qsizetype FastJsonNode::arraySize() const
 void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)> &visit) const
 {
     const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::ARRAY, "an array");
+    // An array inside an array element needs its own path spelled out once.
+    const QString spelled = m_arrayPath ? path() : QString();
+    const QString &arrayPath = m_arrayPath ? spelled : m_path;
     qsizetype index = 0;
     const simdjson::dom::array items = element.get_array().value_unsafe(); // a copy: the result is a temporary
     for (const simdjson::dom::element item : items)
-        visit(FastJsonNode(wrap(item), false, fastElementPath(m_path, index++)));
+        visit(FastJsonNode(wrap(item), &arrayPath, index++));
 }
 
 FastJsonReader::FastJsonReader(const FastJsonNode &object)
     : m_path(object.m_path)
+    , m_arrayPath(object.m_arrayPath)
+    , m_elementIndex(object.m_index)
 {
     const simdjson::dom::object fields = unwrap(object.m_element).get_object().value_unsafe();
     m_index.reserve(static_cast<qsizetype>(fields.size()));
-    // Insertion sort: few keys, often nearly sorted, and stable, so that of
-    // two equal keys the later one wins, as in QtCore JSON.
-    for (const simdjson::dom::key_value_pair field : fields) {
-        Entry entry{field.key, wrap(field.value)};
-        qsizetype at = m_index.size();
-        m_index.append(entry);
-        while (at > 0 && entry.key < m_index[at - 1].key) {
-            m_index[at] = m_index[at - 1];
-            --at;
-        }
-        m_index[at] = entry;
-    }
+    for (const simdjson::dom::key_value_pair field : fields)
+        m_index.append(Entry{field.key, wrap(field.value), keyTag(field.key.data(), field.key.size())});
+}
+
+QString FastJsonReader::path() const
+{
+    return m_arrayPath ? fastElementPath(*m_arrayPath, m_elementIndex) : m_path;
 }
 
 const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
 {
-    char buffer[128];
-    size_t length = 0;
-    if (!toAsciiKey(key, buffer, sizeof buffer, length))
-        return nullptr;
-    const std::string_view wanted(buffer, length);
-    auto it = std::upper_bound(m_index.begin(), m_index.end(), wanted,
-                               [](std::string_view k, const Entry &e) { return k < e.key; });
-    if (it == m_index.begin() || std::prev(it)->key != wanted)
-        return nullptr;
-    return &*std::prev(it);
+    const auto length = static_cast<size_t>(key.size());
+    const quint32 tag = length == 0 ? 0
+                                    : quint32(length & 0xFF) << 24 | quint32(key[0].unicode() & 0xFF) << 16
+            | quint32(key[length / 2].unicode() & 0xFF) << 8 | (key[length - 1].unicode() & 0xFF);
+    // From the end: of two equal keys the later one wins, as in QtCore JSON.
+    for (qsizetype i = m_index.size(); i-- > 0;) {
+        const Entry &entry = m_index[i];
+        if (entry.tag != tag || entry.key.size() != length)
+            continue;
+        // Keys of our records are ASCII; anything else cannot match a wire key.
+        size_t at = 0;
+        while (at < length && key[at].unicode() < 0x80
+               && static_cast<unsigned char>(entry.key[at]) == key[at].unicode())
+            ++at;
+        if (at == length)
+            return &entry;
+    }
+    return nullptr;
 }
 
 FastJsonNode FastJsonReader::nodeFor(QStringView key, const Entry *entry) const
@@ -270,7 +283,7 @@ FastJsonNode FastJsonReader::nodeFor(QStringView key, const Entry *entry) const
 
 QString FastJsonReader::keyPath(QStringView key) const
 {
-    return fastJoinPath(m_path, key);
+    return fastJoinPath(path(), key);
 }
 
 bool FastJsonReader::hasValue(QStringView key) const

@@ -37,7 +37,9 @@ QString fastElementPath(const QString &arrayPath, qsizetype index);
 // values), over a document parsed with simdjson instead of a QtCore tree.
 // Read-only: documents that must be edited stay with QtCore JSON.
 //
-// Nodes and readers point into their document and must not outlive it.
+// Nodes and readers point into their document and must not outlive it; the
+// node of an array element (and its reader) must not outlive the visit of
+// that element.
 class FastJsonDocument
 {
 public:
@@ -59,7 +61,7 @@ private:
 class FastJsonNode
 {
 public:
-    const QString &path() const noexcept { return m_path; }
+    QString path() const;
     bool isMissing() const noexcept { return m_missing; }
     bool isNullOrMissing() const;
 
@@ -80,19 +82,24 @@ private:
     friend class FastJsonDocument;
     friend class FastJsonReader;
     FastJsonNode(fast_json_detail::Element element, bool missing, QString path);
+    // An element of an array: its path is made only when asked for, since
+    // almost every element decodes without one.
+    FastJsonNode(fast_json_detail::Element element, const QString *arrayPath, qsizetype index);
     qsizetype arraySize() const; // fails unless an array
     void forEachElement(const std::function<void(const FastJsonNode &)> &visit) const;
 
     fast_json_detail::Element m_element;
     bool m_missing = false;
     QString m_path;
+    const QString *m_arrayPath = nullptr; // an element's array, alive while it is visited
+    qsizetype m_index = -1;
 };
 
 // Reads the keys of one object; lookups go through a sorted index of its keys.
 class FastJsonReader
 {
 public:
-    const QString &path() const noexcept { return m_path; }
+    QString path() const;
     QString keyPath(QStringView key) const;
     bool hasValue(QStringView key) const; // present and not null
     FastJsonNode field(QStringView key) const;
@@ -139,14 +146,17 @@ private:
     {
         std::string_view key;
         fast_json_detail::Element value;
+        quint32 tag; // length and a few characters: most mismatches end here
     };
     FastJsonReader(const FastJsonNode &object);
     // The value of a key, or none when it is missing.
     const Entry *find(QStringView key) const;
     FastJsonNode nodeFor(QStringView key, const Entry *entry) const;
 
-    QVarLengthArray<Entry, 32> m_index; // records have a few dozen keys: no allocation
+    QVarLengthArray<Entry, 32> m_index; // in document order; records have a few dozen keys: no allocation
     QString m_path;
+    const QString *m_arrayPath = nullptr; // as in FastJsonNode
+    qsizetype m_elementIndex = -1;
 };
 
 template <typename F>

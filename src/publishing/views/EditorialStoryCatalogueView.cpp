@@ -1,6 +1,7 @@
 #include "publishing/views/EditorialStoryCatalogueView.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/InsetHeaderView.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
@@ -33,6 +34,9 @@ namespace orvo {
 namespace {
 
 constexpr int kCatalogueRowHeight = 64;
+// Cells draw their text this far in from the section edges; titles follow.
+constexpr int kCatalogueCellInsetLeading = 16;
+constexpr int kCatalogueCellInsetTrailing = 8;
 constexpr int kCatalogueMinimumWidth = 640;
 
 // Paints one cell of a story row: the title over the format line in the first
@@ -55,7 +59,7 @@ public:
             painter->fillRect(option.rect, palette::selectionFill());
         else if (focused)
             painter->fillRect(option.rect, palette::hoverFill());
-        const QRect area = option.rect.adjusted(16, 0, -8, 0);
+        const QRect area = option.rect.adjusted(kCatalogueCellInsetLeading, 0, -kCatalogueCellInsetTrailing, 0);
         if (index.column() == EditorialStoryCatalogueModel::StoryColumn) {
             const QFont titleFont = interFont(14, FontWeight::Bold);
             const QFont formatFont = monoFont(9);
@@ -226,6 +230,8 @@ EditorialStoryCatalogueView::EditorialStoryCatalogueView(EditorialStoryCatalogue
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(kCatalogueRowHeight);
+    m_table->setHorizontalHeader(new InsetHeaderView(Qt::Horizontal, kCatalogueCellInsetLeading,
+                                                     kCatalogueCellInsetTrailing, m_table));
     m_table->horizontalHeader()->setFont(monoFont(9, FontWeight::Bold));
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->horizontalHeader()->setSectionResizeMode(EditorialStoryCatalogueModel::StoryColumn, QHeaderView::Stretch);

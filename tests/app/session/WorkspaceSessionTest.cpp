@@ -7,6 +7,9 @@
 #include "app/shell/TovelShellView.h"
 #include "cache/CacheStore.h"
 #include "localbackend/Responder.h"
+#include "localbackend/demo/DemoAreas.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/realtime/RealtimeChannel.h"
 #include "communications/NotificationsState.h"
 #include "publishing/EditorialAccessService.h"
 #include "publishing/PublishingState.h"
@@ -185,6 +188,35 @@ TEST_F(SessionTest, SyncMarksAgeByTheirWindow)
         store.markSynced(c.entity, now.addSecs(-c.age));
         EXPECT_EQ(store.isStale(c.entity, now), c.stale);
     }
+}
+
+// The cache sync of a ready session listens on the console's realtime client:
+// the workspace's member nudges reach its channel, another workspace's do not.
+TEST_F(SessionTest, ReadySessionListensForItsWorkspacesNudges)
+{
+    AppState &s = states.quietState();
+    states.signInAndOpen();
+    ASSERT_TRUE(s.phase().isReady());
+    WorkspaceSession session(s, *s.phase().readyContext(), std::nullopt, &console.manager().client().realtime());
+    session.appear();
+    TovelSyncController &sync = session.sync();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return sync.relationshipChannel() && sync.memberNudgeChannel()
+                   && sync.relationshipChannel()->status() == RealtimeChannel::Status::Subscribed
+                   && sync.memberNudgeChannel()->status() == RealtimeChannel::Status::Subscribed;
+        },
+        kAuthFinishes));
+    EXPECT_TRUE(sync.memberNudgeChannel()->name().startsWith(
+        QStringLiteral("tovel-cache-member-") + uuidText(session.context().tenantId).left(8) + QLatin1Char('-')));
+    EXPECT_EQ(localbackend::demo::pushMemberNudge(standIn.backend(), true, session.context().tenantId), 1);
+    EXPECT_EQ(localbackend::demo::pushMemberNudge(standIn.backend(), false, QUuid::createUuid()), 0);
+    EXPECT_EQ(localbackend::demo::pushNotification(standIn.backend(), QStringLiteral("member_approved"),
+                                                   session.context().tenantId),
+              1);
+
+    session.disappear();
+    EXPECT_FALSE(sync.memberNudgeChannel());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLayout>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -45,14 +46,23 @@ bool sidebarShows(AppState &state, TovelShellView &shell)
 {
     const SidebarStores stores{&shell.settingsState(), &shell.outcomesState(), &shell.publishingState(),
                                &shell.samplesState(), &shell.session().connectionMonitor(), &shell.session().modules()};
+    const QList<SidebarRow> rows = sidebarRows(state, stores);
     QStringList expected;
-    for (const SidebarRow &row : sidebarRows(state, stores))
+    for (const SidebarRow &row : rows)
         expected << row.label;
     return waitUntil(
         [&] {
+            // The same labels can belong to another selection: the rows
+            // (with their highlight) must have been rebuilt too.
+            if (shell.sidebar()->rows() != rows)
+                return false;
             QStringList shown;
             for (const QToolButton *row : shell.sidebar()->findChildren<QToolButton *>()) {
-                if (row->isVisible())
+                // A replaced row stays visible until it is deleted, but it
+                // has left its column's layout.
+                const QWidget *column = row->parentWidget();
+                const bool laidOut = column && column->layout() && column->layout()->indexOf(row) >= 0;
+                if (row->isVisible() && laidOut)
                     shown << row->text().replace(QStringLiteral("&&"), QStringLiteral("&"));
             }
             return shown == expected;

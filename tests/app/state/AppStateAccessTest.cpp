@@ -341,8 +341,10 @@ TEST_F(Access, EditorialDeskCopiesGoWhenTheWorkspaceChanges)
     signInAndOpen();
     CacheStore *store = s.cache().store();
     ASSERT_TRUE(store);
-    store->database().exec(QStringLiteral("INSERT INTO editorial_desks VALUES ('%1', '%2', 'issue', x'00', 'now')")
-                               .arg(uuidText(tenantId()), uuidText(userId())));
+    store->database().exec(
+        QStringLiteral("INSERT INTO editorial_desks (key, tenant, actor, permissions, updated_ms, payload)"
+                       " VALUES ('%1/%2/default/active/issue', '%1', '%2', x'00', 0, x'00')")
+            .arg(uuidText(tenantId()), uuidText(userId())));
     const auto count = [&] {
         SqliteStatement query =
             s.cache().store()->database().prepare(QStringLiteral("SELECT count(*) FROM editorial_desks"));

@@ -34,6 +34,14 @@ QCoro::Task<QJsonValue> decodeRpc(QCoro::Task<BackendResponse> pending)
     co_return PostgrestClient::decodeRpcResponse(response);
 }
 
+QCoro::Task<QByteArray> rpcBodyOf(QCoro::Task<BackendResponse> pending)
+{
+    const BackendResponse response = co_await std::move(pending);
+    if (!response.isSuccess())
+        PostgrestClient::throwFailure(response);
+    co_return response.body;
+}
+
 } // namespace
 
 PostgrestClient::PostgrestClient(BackendHttp http)
@@ -41,14 +49,25 @@ PostgrestClient::PostgrestClient(BackendHttp http)
 {
 }
 
-QCoro::Task<QJsonValue> PostgrestClient::rpc(const QString &name, const QJsonObject &params, CancelToken token) const
+BackendRequest PostgrestClient::rpcRequest(const QString &name, const QJsonObject &params) const
 {
     BackendRequest request;
     request.method = "POST";
     request.path = QStringLiteral("/rest/v1/rpc/") + name;
     request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
     request.body = QJsonDocument(params).toJson(QJsonDocument::Compact);
-    return decodeRpc(m_http.send(std::move(request), std::move(token)));
+    return request;
+}
+
+QCoro::Task<QJsonValue> PostgrestClient::rpc(const QString &name, const QJsonObject &params, CancelToken token) const
+{
+    return decodeRpc(m_http.send(rpcRequest(name, params), std::move(token)));
+}
+
+QCoro::Task<QByteArray> PostgrestClient::rpcBody(const QString &name, const QJsonObject &params,
+                                                 CancelToken token) const
+{
+    return rpcBodyOf(m_http.send(rpcRequest(name, params), std::move(token)));
 }
 
 PostgrestQuery PostgrestClient::from(const QString &table) const

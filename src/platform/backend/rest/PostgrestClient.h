@@ -27,6 +27,12 @@ public:
     QCoro::Task<QJsonValue> rpc(const QString &name, const QJsonObject &params = {},
                                 CancelToken token = CancelToken()) const;
 
+    // The same call, answering the bytes of a 2xx body undecoded, for
+    // callers that read large answers with a reader of their own. Throws as
+    // rpc() does for an unsuccessful answer.
+    QCoro::Task<QByteArray> rpcBody(const QString &name, const QJsonObject &params = {},
+                                    CancelToken token = CancelToken()) const;
+
     PostgrestQuery from(const QString &table) const;
 
     // The decoding rpc() applies to an answer (exposed for measuring it).
@@ -36,6 +42,8 @@ public:
     [[noreturn]] static void throwFailure(const BackendResponse &response);
 
 private:
+    BackendRequest rpcRequest(const QString &name, const QJsonObject &params) const;
+
     BackendHttp m_http;
 };
 

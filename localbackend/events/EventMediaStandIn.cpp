@@ -1,0 +1,57 @@
+#include "localbackend/events/EventMediaStandIn.h"
+
+#include "localbackend/LocalBackend.h"
+#include "localbackend/rest/RestService.h"
+#include "localbackend/storage/StorageService.h"
+
+#include <QJsonArray>
+#include <QString>
+
+namespace orvo::localbackend {
+
+namespace {
+
+void publishMediaTable(RestService &rest, const QString &name, const QList<QJsonObject> &rows,
+                       QList<RestService::Column> columns)
+{
+    if (rows.isEmpty())
+        return; // another installer (the demo's tenant) may own the table
+    QJsonArray array;
+    for (const QJsonObject &row : rows)
+        array.append(row);
+    RestService::TableSpec spec;
+    spec.columns = std::move(columns);
+    rest.setTable(name, array, spec);
+}
+
+} // namespace
+
+void EventMediaStandIn::install(LocalBackend &backend, const std::shared_ptr<EventMediaStandIn> &media)
+{
+    if (auto *storage = backend.service<StorageService>()) {
+        storage->createBucket(QString::fromLatin1(kMediaBucket));
+        storage->createBucket(QString::fromLatin1(kLogoBucket));
+    }
+    media->publishTables(backend);
+}
+
+void EventMediaStandIn::publishTables(LocalBackend &backend) const
+{
+    auto *rest = backend.service<RestService>();
+    if (!rest)
+        return;
+    const RestService::Column id{QStringLiteral("id"), ColumnType::Uuid};
+    const RestService::Column avatar{QStringLiteral("avatar_url"), ColumnType::Json};
+    publishMediaTable(*rest, QStringLiteral("orvo_tenants"), tenants,
+                      {id, {QStringLiteral("logo_url"), ColumnType::Json},
+                       {QStringLiteral("logo_wordmark_dark_url"), ColumnType::Json},
+                       {QStringLiteral("logo_wordmark_url"), ColumnType::Json}});
+    publishMediaTable(*rest, QStringLiteral("orvo_members"), members, {id, avatar});
+    publishMediaTable(*rest, QStringLiteral("orvo_legacy_contacts"), legacyContacts, {id, avatar});
+    publishMediaTable(*rest, QStringLiteral("orvo_event_guests"), eventGuests,
+                      {id, {QStringLiteral("event_id"), ColumnType::Uuid}, {QStringLiteral("member_id"), ColumnType::Uuid},
+                       {QStringLiteral("dietary_snapshot"), ColumnType::Json},
+                       {QStringLiteral("dietary_preferences"), ColumnType::Json}});
+}
+
+} // namespace orvo::localbackend

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+
+#include <memory>
+
+namespace orvo::localbackend {
+
+class LocalBackend;
+
+// The storage and the narrow tables behind event media, workspace logos and
+// the guest details of the seating plan, as the stand-in keeps them.
+//
+// install() creates the two private buckets (event media; logos, wordmarks
+// and contact avatars) and publishes the rows below as the tables
+// orvo_tenants, orvo_members, orvo_legacy_contacts and orvo_event_guests
+// (uuid columns compare in either letter case); a list left empty leaves its
+// table as another installer set it. Objects go in through the
+// storage service (StorageService::putObject or an upload).
+class EventMediaStandIn
+{
+public:
+    static constexpr char kMediaBucket[] = "orvo-event-invitation-media";
+    static constexpr char kLogoBucket[] = "orvo-tenant-logos";
+
+    // Registers the buckets and the tables; the rows are read once, so call
+    // publishTables() after changing them.
+    static void install(LocalBackend &backend, const std::shared_ptr<EventMediaStandIn> &media);
+    void publishTables(LocalBackend &backend) const;
+
+    // "id", "logo_url", "logo_wordmark_dark_url", "logo_wordmark_url".
+    QList<QJsonObject> tenants;
+    // "id", "avatar_url".
+    QList<QJsonObject> members;
+    // "id", "avatar_url".
+    QList<QJsonObject> legacyContacts;
+    // "id", "event_id", "member_id", "dietary_snapshot", "dietary_preferences".
+    QList<QJsonObject> eventGuests;
+};
+
+} // namespace orvo::localbackend

@@ -1,0 +1,271 @@
+#include "localbackend/events/EventsStandIn.h"
+
+#include "localbackend/LocalBackend.h"
+#include "localbackend/events/EventsStandInDetail.h"
+#include "localbackend/functions/FunctionsService.h"
+#include "localbackend/rest/RestService.h"
+#include "platform/json/CodePointOrder.h"
+#include "platform/json/IsoDateTime.h"
+#include "platform/json/UuidText.h"
+
+#include <QDateTime>
+
+namespace orvo::localbackend {
+
+namespace events_standin_detail {
+
+RpcResult refused(const QString &what)
+{
+    return RpcResult::failure(
+        RestFailure::withCode(QStringLiteral("42501"), QStringLiteral("permission denied for ") + what));
+}
+
+RpcResult notFound(const QString &what)
+{
+    return RpcResult::failure(RestFailure::withCode(QStringLiteral("PT404"), what + QStringLiteral(" not found")));
+}
+
+RpcResult invalid(const QString &message)
+{
+    return RpcResult::failure(RestFailure::withCode(QStringLiteral("22023"), message));
+}
+
+RpcResult conflict(const QString &code, const QString &message)
+{
+    return RpcResult::failure(RestFailure::withCode(code, message));
+}
+
+RpcResult rows(const QList<QJsonObject> &objects)
+{
+    QJsonArray array;
+    for (const QJsonObject &object : objects)
+        array.append(object);
+    return RpcResult::value(array);
+}
+
+RpcResult one(const QJsonObject &object)
+{
+    return RpcResult::value(QJsonArray{object});
+}
+
+QString now()
+{
+    return formatIsoDateTime(QDateTime::currentDateTimeUtc(), IsoFraction::Milliseconds);
+}
+
+QString param(const RpcCall &call, const char *key)
+{
+    return call.params.value(QLatin1String(key)).toString();
+}
+
+bool boolParam(const RpcCall &call, const char *key)
+{
+    return call.params.value(QLatin1String(key)).toBool();
+}
+
+bool sameId(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString newId()
+{
+    return uuidText(QUuid::createUuid());
+}
+
+void setProcedure(RestService &rest, const std::shared_ptr<EventsStandIn> &events, const QString &name,
+                  QStringList required, QStringList optional, Handler handler)
+{
+    rest.setRpc(
+        name,
+        [events, name, handler = std::move(handler)](const RpcCall &call) {
+            if (!call.claims)
+                return refused(QStringLiteral("function ") + name);
+            return handler(*events, call);
+        },
+        RestService::Parameters{std::move(required), std::move(optional)});
+}
+
+EventLookup eventOf(EventsStandIn &events, const RpcCall &call, bool mustExist)
+{
+    EventLookup lookup;
+    lookup.event = events.event(param(call, "p_event_id"));
+    if (lookup.event && !events.isOurs(*lookup.event)) {
+        lookup.event = nullptr;
+        lookup.refusal = refused(QStringLiteral("event"));
+    } else if (!lookup.event && mustExist) {
+        lookup.refusal = notFound(QStringLiteral("event"));
+    }
+    return lookup;
+}
+
+} // namespace events_standin_detail
+
+using namespace events_standin_detail;
+
+namespace events_standin_lookup_detail {
+
+QString text(const QJsonObject &row, const char *key)
+{
+    return row.value(QLatin1String(key)).toString();
+}
+
+void later(QString &latest, const QString &candidate)
+{
+    if (!candidate.isEmpty() && (latest.isEmpty() || compareCodePoints(candidate, latest) > 0))
+        latest = candidate;
+}
+
+} // namespace events_standin_lookup_detail
+
+using namespace events_standin_lookup_detail;
+
+EventsStandIn::EventsStandIn(QUuid tenant)
+    : m_tenant(tenant)
+{
+}
+
+QString EventsStandIn::key(const QString &id)
+{
+    return id.toUpper();
+}
+
+QJsonObject *EventsStandIn::event(const QString &id)
+{
+    for (QJsonObject &row : events) {
+        if (sameId(text(row, "id"), id))
+            return &row;
+    }
+    return nullptr;
+}
+
+bool EventsStandIn::isOurs(const QJsonObject &event) const
+{
+    return sameId(text(event, "tenant_id"), uuidText(m_tenant));
+}
+
+EventsStandIn::LegacyGuestAt EventsStandIn::legacyGuest(const QString &legacyGuestId)
+{
+    for (auto it = legacyGuests.begin(); it != legacyGuests.end(); ++it) {
+        for (QJsonObject &row : it.value()) {
+            if (sameId(text(row, "id"), legacyGuestId))
+                return {it.key(), &row};
+        }
+    }
+    return {};
+}
+
+EventsStandIn::GuestAt EventsStandIn::guest(const QString &guestId)
+{
+    for (auto it = guests.begin(); it != guests.end(); ++it) {
+        for (QJsonObject &row : it.value()) {
+            if (sameId(text(row, "out_id"), guestId))
+                return {it.key(), &row};
+        }
+    }
+    return {};
+}
+
+QJsonObject *EventsStandIn::member(const QString &memberId)
+{
+    for (QJsonObject &row : members) {
+        if (sameId(text(row, "member_id"), memberId))
+            return &row;
+    }
+    return nullptr;
+}
+
+QJsonObject *EventsStandIn::contact(const QString &contactId)
+{
+    for (QJsonObject &row : contacts) {
+        if (sameId(text(row, "id"), contactId))
+            return &row;
+    }
+    return nullptr;
+}
+
+bool EventsStandIn::isOurEvent(const QString &eventId)
+{
+    const QJsonObject *row = event(eventId);
+    return row && isOurs(*row);
+}
+
+void EventsStandIn::publishEvents()
+{
+    if (!m_rest)
+        return;
+    QJsonArray rows;
+    for (const QJsonObject &row : events)
+        rows.append(row);
+    // Every column of the table, so that a read of an empty table can still
+    // filter and order by them.
+    static const QStringList columns{
+        "title", "starts_at", "ends_at", "timezone", "location", "venue_name", "address", "city", "event_type",
+        "status", "description_short", "about_this_event", "personal_note_enabled", "about_this_event_enabled",
+        "guest_ground", "presented_as", "seated_capacity", "close_rsvp_at_capacity", "collect_dietary_requirements",
+        "collect_seating_preferences", "enable_vip_alerts", "rsvp_deadline", "invitation_media_kind",
+        "invitation_media_path", "invitation_media_poster_path", "invitation_media_url", "companions_enabled",
+        "companions_max", "companions_mode", "companions_max_vip", "reminder_mode", "hero_image_path",
+        "std_hero_image_path", "hide_hero_overlay", "wallet_pass_enabled", "archived_at", "published_at",
+        "cancellation_reason", "report_note", "created_at", "updated_at"};
+    RestService::TableSpec spec{{{QStringLiteral("id"), ColumnType::Uuid}, {QStringLiteral("tenant_id"), ColumnType::Uuid}},
+                                QStringLiteral("tenant_id")};
+    for (const QString &column : columns)
+        spec.columns.append({column});
+    m_rest->setTable(QStringLiteral("orvo_events"), rows, spec);
+}
+
+QJsonObject EventsStandIn::checkinSummary(const QString &eventId) const
+{
+    qint64 total = 0;
+    qint64 checkedIn = 0;
+    QString latest;
+    for (const QJsonObject &row : guests.value(key(eventId))) {
+        if (text(row, "out_guest_kind") == QLatin1String("erased"))
+            continue;
+        ++total;
+        const QString at = text(row, "out_checked_in_at");
+        if (!at.isEmpty()) {
+            ++checkedIn;
+            later(latest, at);
+        }
+    }
+    for (const QJsonObject &row : legacyGuests.value(key(eventId))) {
+        ++total;
+        if (row.value(QStringLiteral("is_checked_in")).toBool()) {
+            ++checkedIn;
+            later(latest, text(row, "checked_in_at"));
+        }
+        for (const QJsonValue &companion : row.value(QStringLiteral("companions")).toArray()) {
+            ++total;
+            const QString at = companion.toObject().value(QStringLiteral("checked_in_at")).toString();
+            if (!at.isEmpty()) {
+                ++checkedIn;
+                later(latest, at);
+            }
+        }
+    }
+    QJsonObject summary{{QStringLiteral("event_id"), eventId},
+                        {QStringLiteral("total_guests"), total},
+                        {QStringLiteral("checked_in_count"), checkedIn}};
+    summary.insert(QStringLiteral("last_checked_in_at"), latest.isEmpty() ? QJsonValue() : QJsonValue(latest));
+    return summary;
+}
+
+void EventsStandIn::install(LocalBackend &backend, const std::shared_ptr<EventsStandIn> &events)
+{
+    if (auto *rest = backend.service<RestService>()) {
+        events->m_rest = rest;
+        const QUuid tenant = events->tenant();
+        rest->setWorkspaceResolver([tenant](const QJsonObject &) { return std::optional<QUuid>(tenant); });
+        events->publishEvents();
+        installEventProcedures(*rest, events);
+        installGuestProcedures(*rest, events);
+        installSeatingProcedures(*rest, events);
+        installShareProcedures(*rest, events);
+    }
+    if (auto *functions = backend.service<FunctionsService>())
+        installMailFunctions(*functions, events);
+}
+
+} // namespace orvo::localbackend

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+namespace orvo::localbackend {
+
+class LocalBackend;
+class RestService;
+
+// The events area as the stand-in keeps it, for the workspace signed-in
+// callers belong to (events of other workspaces may sit beside them and are
+// never shown or changed): events with their kinds, member guests and their
+// companions, legacy guests with theirs, invitations, RSVP answers, door
+// check-ins, seating layouts with their versions, guest-list shares, and
+// the members, legacy contacts and groups guests are added from.
+//
+// install() registers every event, guest, seating, group and share
+// procedure, the events table (row-level security by workspace), and the
+// RSVP confirmation and share-link mail functions. Refusals: anonymous
+// callers 42501, unknown arguments PGRST202 (404), records of another
+// workspace 42501, records that do not exist PT404, duplicates 23505, unknown
+// members or contacts 23503, bad values 22023, an element edit on a stale
+// layout version PT409 "layout_version_conflict", edits of a locked layout
+// 55000 "layout_locked"; the status change answers the codes of its own
+// (EVENT_NOT_FOUND, NOT_AUTHORIZED, EVENT_CANCELLED_TERMINAL,
+// CANCELLATION_REASON_REQUIRED, USE_CANCELLATION_OPERATION) in a row whose
+// success is false; the mail functions answer "sender_domain_unverified"
+// while the sending domain is not verified.
+//
+// Rows are the wire objects the console reads; ids are compared in either
+// letter case. Tests reach the data through the object install() was given.
+class EventsStandIn
+{
+public:
+    explicit EventsStandIn(QUuid tenant);
+
+    // Registers everything; the handlers keep `events` alive.
+    static void install(LocalBackend &backend, const std::shared_ptr<EventsStandIn> &events);
+
+    const QUuid &tenant() const noexcept { return m_tenant; }
+
+    // --- the data ---
+    QList<QJsonObject> events;                             // orvo_events rows, each with "tenant_id"
+    QHash<QString, QList<QJsonObject>> guests;             // EventGuest rows ("out_" keys) by upper-case event id
+    QHash<QString, QList<QJsonObject>> legacyGuests;       // LegacyEventGuest rows by upper-case event id
+    QHash<QString, QList<QJsonObject>> invitations;        // EventInvitation rows by upper-case event id
+    QHash<QString, QJsonObject> layouts;                   // SeatingLayout objects by upper-case event id
+    QHash<QString, QList<QJsonObject>> shares;             // GuestListShare rows by upper-case event id
+    QList<QJsonObject> members;      // {"member_id","display_name","email","avatar_url","tenant_is_vip"}
+    QList<QJsonObject> contacts;     // legacy contacts: {"id","tenant_id","display_name","first_name","last_name",
+                                     //  "primary_email","organization","avatar_url","is_vip","directory_status"}
+    QList<QJsonObject> groups;       // {"group_id","tenant_id","name","description","members":[{"member_id"}|
+                                     //  {"legacy_contact_id"}]}
+    // The invitation token of each legacy guest (by upper-case legacy guest
+    // id), made when first needed.
+    QHash<QString, QString> inviteTokens;
+    // Shares keep a digest of their password, never the password.
+    QHash<QString, QByteArray> sharePasswordDigests; // by upper-case share id
+    // While false the mail functions refuse with "sender_domain_unverified".
+    bool senderVerified = true;
+
+    // --- lookups (either letter case); null when absent ---
+    QJsonObject *event(const QString &id);
+    bool isOurs(const QJsonObject &event) const;
+    static QString key(const QString &id); // the upper-case form ids are keyed by
+    // The event a legacy guest row belongs to, with the row.
+    struct LegacyGuestAt
+    {
+        QString eventId;
+        QJsonObject *row = nullptr;
+    };
+    LegacyGuestAt legacyGuest(const QString &legacyGuestId);
+    struct GuestAt
+    {
+        QString eventId;
+        QJsonObject *row = nullptr;
+    };
+    GuestAt guest(const QString &guestId);
+    QJsonObject *member(const QString &memberId);
+    QJsonObject *contact(const QString &contactId);
+    // Whether the event with this id belongs to the workspace (false when unknown).
+    bool isOurEvent(const QString &eventId);
+
+    // Writes the events table again after a change of `events`.
+    void publishEvents();
+    // The check-in counters of one event, as the summary procedure answers them.
+    QJsonObject checkinSummary(const QString &eventId) const;
+
+private:
+    QUuid m_tenant;
+    QPointer<RestService> m_rest;
+};
+
+} // namespace orvo::localbackend

@@ -1,0 +1,64 @@
+#include "cache/CacheStore.h"
+
+#include "platform/json/UuidText.h"
+#include "platform/sqlite/SqliteStatement.h"
+#include "platform/sqlite/SqliteTransaction.h"
+
+namespace orvo {
+
+QString CacheStore::directoryScopePrefix(const QUuid &tenantId, const QUuid &actorId)
+{
+    return uuidText(tenantId) + QLatin1Char('/') + uuidText(actorId) + QLatin1Char('/');
+}
+
+std::optional<CachedDirectoryScope> CacheStore::directoryScope(const QString &key)
+{
+    SqliteStatement read = m_database.prepare(
+        QStringLiteral("SELECT version, saved_at_ms, payload FROM directory_scopes WHERE key = ?1"));
+    read.bindText(1, key);
+    if (!read.step())
+        return std::nullopt;
+    return CachedDirectoryScope{key, read.columnInt64(0), QDateTime::fromMSecsSinceEpoch(read.columnInt64(1), Qt::UTC),
+                                read.columnBlob(2)};
+}
+
+CacheStore::ScopeWrite CacheStore::writeDirectoryScope(const QString &key, qint64 version, const QByteArray &payload,
+                                                       const QDateTime &now)
+{
+    SqliteTransaction transaction(m_database);
+    SqliteStatement read = m_database.prepare(QStringLiteral("SELECT version FROM directory_scopes WHERE key = ?1"));
+    read.bindText(1, key);
+    // A slower pass that read an older version must not replace a newer copy.
+    if (read.step() && read.columnInt64(0) > version)
+        return ScopeWrite::olderVersion;
+    SqliteStatement upsert = m_database.prepare(
+        QStringLiteral("INSERT INTO directory_scopes (key, version, saved_at_ms, payload) VALUES (?1, ?2, ?3, ?4)"
+                       " ON CONFLICT (key) DO UPDATE SET version = excluded.version,"
+                       " saved_at_ms = excluded.saved_at_ms, payload = excluded.payload"));
+    upsert.bindText(1, key);
+    upsert.bindInt64(2, version);
+    upsert.bindInt64(3, now.toMSecsSinceEpoch());
+    upsert.bindBlob(4, payload);
+    upsert.step();
+    transaction.commit();
+    return ScopeWrite::written;
+}
+
+void CacheStore::removeDirectoryScope(const QString &key)
+{
+    SqliteStatement remove = m_database.prepare(QStringLiteral("DELETE FROM directory_scopes WHERE key = ?1"));
+    remove.bindText(1, key);
+    remove.step();
+}
+
+void CacheStore::removeDirectoryScopes(const QUuid &tenantId, const QUuid &actorId)
+{
+    // substr rather than LIKE: a key is compared exactly, case and all.
+    const QString prefix = directoryScopePrefix(tenantId, actorId);
+    SqliteStatement remove = m_database.prepare(
+        QStringLiteral("DELETE FROM directory_scopes WHERE substr(key, 1, length(?1)) = ?1"));
+    remove.bindText(1, prefix);
+    remove.step();
+}
+
+} // namespace orvo

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "events/records/EventWire.h"
+#include "events/service/EventsServiceErrors.h"
+#include "platform/async/CancelToken.h"
+#include "platform/backend/BackendHttp.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+// The one way the events service reaches the backend: procedure calls,
+// mail-function calls and table reads, and the unwrapping of their answers.
+// Every call is a free coroutine taking its client by value, so a service
+// may be dropped while its calls are under way.
+namespace orvo {
+
+class PostgrestQuery;
+
+// A procedure, function, table or bucket name. It can only be made from a
+// text known when compiling, and only from lower-case letters, digits, "_"
+// and "-": no outside input ever becomes part of a request path.
+class EventsName
+{
+public:
+    template <std::size_t N>
+    consteval EventsName(const char (&text)[N]) // NOLINT: implicit on purpose
+        : m_text(text)
+    {
+        if (N < 2 || text[N - 1] != '\0')
+            throw "an events name must be a non-empty text";
+        for (std::size_t i = 0; i + 1 < N; ++i) {
+            const char c = text[i];
+            const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+            if (!allowed)
+                throw "an events name holds only a-z, 0-9, '_' and '-'";
+        }
+    }
+
+    QString toString() const { return QString::fromLatin1(m_text); }
+    const char *data() const noexcept { return m_text; }
+
+private:
+    const char *m_text;
+};
+
+namespace events_call {
+
+// POST /rest/v1/rpc/<name> with the parameters as one JSON object; answers
+// the body of a 2xx answer. Throws PostgrestError for the service's error
+// body, HttpError for another non-2xx answer, and whatever BackendHttp throws.
+QCoro::Task<QByteArray> procedure(BackendHttp http, EventsName name, QJsonObject params, CancelToken token);
+
+// The same for procedures whose answer is not read: any 2xx answer, whatever
+// its body, completes the call.
+QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJsonObject params, CancelToken token);
+
+// POST /functions/v1/<name> with the body as one JSON object; answers the
+// body of a 2xx reply. Throws FunctionsRelayError, FunctionsHttpError (for
+// any non-2xx status, whatever its body says) and whatever BackendHttp throws.
+QCoro::Task<QByteArray> function(BackendHttp http, EventsName name, QJsonObject body, CancelToken token);
+
+// A table read of the events area.
+PostgrestQuery table(const BackendHttp &http, EventsName name);
+
+// Throws SendBlockedError when a mail reply's code is exactly
+// "sender_domain_unverified" (the whole text, same letter case).
+void throwIfSenderBlocked(const std::optional<QString> &code, const std::optional<QString> &error);
+
+// --- answers; a body of the wrong shape throws JsonError ---
+
+template <typename Row>
+QList<Row> rows(const QByteArray &body)
+{
+    return event_wire::decodeRows<Row>(QByteArrayView(body));
+}
+
+template <typename Row>
+std::optional<Row> firstRow(const QByteArray &body)
+{
+    QList<Row> all = rows<Row>(body);
+    if (all.isEmpty())
+        return std::nullopt;
+    return std::move(all.first());
+}
+
+// The first row; an empty answer throws EventsMissingAnswerError(description).
+template <typename Row>
+Row requiredFirstRow(const QByteArray &body, const QString &description)
+{
+    std::optional<Row> row = firstRow<Row>(body);
+    if (!row)
+        throw EventsMissingAnswerError(description);
+    return std::move(*row);
+}
+
+// One JSON object.
+template <typename Record>
+Record object(const QByteArray &body)
+{
+    return event_wire::decodeObject<Record>(event_wire::parseAnswer(QByteArrayView(body)));
+}
+
+// One JSON boolean (null or anything else fails).
+bool boolean(const QByteArray &body);
+// One UUID text, either letter case.
+QUuid uuid(const QByteArray &body);
+
+// Awaits the call and unwraps its body.
+template <typename R, typename Unwrap>
+QCoro::Task<R> unwrapped(QCoro::Task<QByteArray> call, Unwrap unwrap)
+{
+    const QByteArray body = co_await std::move(call);
+    co_return unwrap(body);
+}
+
+// Awaits the call and checks its body; `check` throws when it is no success.
+template <typename Check>
+QCoro::Task<void> checked(QCoro::Task<QByteArray> call, Check check)
+{
+    const QByteArray body = co_await std::move(call);
+    check(body);
+}
+
+} // namespace events_call
+} // namespace orvo

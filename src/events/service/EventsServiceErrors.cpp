@@ -1,0 +1,41 @@
+#include "events/service/EventsServiceErrors.h"
+
+namespace orvo {
+
+EventsServiceError::EventsServiceError(QString description)
+    : BackendError(std::move(description))
+{
+}
+
+EventsMissingAnswerError::EventsMissingAnswerError(QString description)
+    : BackendError(std::move(description))
+{
+}
+
+QString SendBlockedError::defaultMessage()
+{
+    return QStringLiteral("Sending is blocked: no verified sending domain. Set up and verify your sending domain in "
+                          "Settings \u2192 Sending & domains.");
+}
+
+SendBlockedError::SendBlockedError(std::optional<QString> error)
+    : BackendError(error ? std::move(*error) : defaultMessage())
+{
+}
+
+EventMailNotSentError::EventMailNotSentError(QString function, std::optional<QString> error,
+                                             std::optional<QString> code)
+    : BackendError(QStringLiteral("The e-mail could not be sent. Please try again."))
+    , m_function(std::move(function))
+    , m_error(std::move(error))
+    , m_code(std::move(code))
+{
+}
+
+EventsChangeRefusedError::EventsChangeRefusedError(QString procedure)
+    : BackendError(QStringLiteral("The change was not saved. Please try again."))
+    , m_procedure(std::move(procedure))
+{
+}
+
+} // namespace orvo

@@ -1,0 +1,91 @@
+// Legacy invitations, member reminders, the wallet switch and the save-the-date.
+#include "events/records/EventParams.h"
+#include "events/service/EventsService.h"
+
+namespace orvo {
+
+QCoro::Task<CreateLegacyInvitationsResult> EventsService::createLegacyInvitations(QUuid eventId,
+                                                                                  CancelToken token) const
+{
+    return events_call::unwrapped<CreateLegacyInvitationsResult>(
+        callProcedure(kCreateLegacyInvitationsProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
+        [](const QByteArray &body) {
+            return events_call::firstRow<CreateLegacyInvitationsResult>(body).value_or(CreateLegacyInvitationsResult{});
+        });
+}
+
+QCoro::Task<QList<LegacyEventInvitation>> EventsService::fetchLegacyInvitationStatus(QUuid eventId,
+                                                                                     CancelToken token) const
+{
+    return events_call::unwrapped<QList<LegacyEventInvitation>>(
+        callProcedure(kLegacyInvitationStatusProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
+        &events_call::rows<LegacyEventInvitation>);
+}
+
+QCoro::Task<qint64> EventsService::sendMemberReminders(QUuid eventId, std::optional<QList<QUuid>> memberIds,
+                                                       CancelToken token) const
+{
+    const SendMemberRemindersParam params{eventId, std::move(memberIds)};
+    return events_call::unwrapped<qint64>(
+        callProcedure(kSendMemberRemindersProcedure, params.toJson(), std::move(token)), [](const QByteArray &body) {
+            const std::optional<SendMemberRemindersResult> row = events_call::firstRow<SendMemberRemindersResult>(body);
+            return row ? row->remindedCount : qint64(0);
+        });
+}
+
+QCoro::Task<void> EventsService::setWalletEnabled(QUuid eventId, bool enabled, CancelToken token) const
+{
+    return callIgnoringAnswer(kSetWalletEnabledProcedure, SetEventWalletEnabledParam{eventId, enabled}.toJson(),
+                              std::move(token));
+}
+
+QCoro::Task<void> EventsService::setStdEnabled(QUuid eventId, bool enabled, CancelToken token) const
+{
+    return callIgnoringAnswer(kSetStdEnabledProcedure, SetEventStdEnabledParam{eventId, enabled}.toJson(),
+                              std::move(token));
+}
+
+QCoro::Task<std::optional<IssueEventStdResult>> EventsService::issueStd(QUuid eventId, CancelToken token) const
+{
+    return events_call::unwrapped<std::optional<IssueEventStdResult>>(
+        callProcedure(kIssueStdProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
+        &events_call::firstRow<IssueEventStdResult>);
+}
+
+QCoro::Task<std::optional<StdEventState>> EventsService::fetchStdState(QUuid eventId, CancelToken token) const
+{
+    return events_call::unwrapped<std::optional<StdEventState>>(
+        callProcedure(kStdStateProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
+        &events_call::firstRow<StdEventState>);
+}
+
+QCoro::Task<std::optional<ActivateStdMembersResult>> EventsService::activateStdMembers(QUuid eventId,
+                                                                                       CancelToken token) const
+{
+    return events_call::unwrapped<std::optional<ActivateStdMembersResult>>(
+        callProcedure(kActivateStdMembersProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
+        &events_call::firstRow<ActivateStdMembersResult>);
+}
+
+QCoro::Task<void> EventsService::deactivateStdMembers(QUuid eventId, CancelToken token) const
+{
+    return callIgnoringAnswer(kDeactivateStdMembersProcedure, EventIdParam{eventId}.toJson(), std::move(token));
+}
+
+QCoro::Task<QList<StdGuestSignal>> EventsService::fetchStdGuestSignals(QUuid eventId, CancelToken token) const
+{
+    return events_call::unwrapped<QList<StdGuestSignal>>(
+        callProcedure(kStdGuestSignalsProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
+        &events_call::rows<StdGuestSignal>);
+}
+
+QCoro::Task<QList<StdLegacyRecipient>> EventsService::fetchStdLegacyRecipients(QUuid eventId, bool onlyUnsent,
+                                                                               CancelToken token) const
+{
+    return events_call::unwrapped<QList<StdLegacyRecipient>>(
+        callProcedure(kStdLegacyRecipientsProcedure, StdLegacyRecipientsParam{eventId, onlyUnsent}.toJson(),
+                      std::move(token)),
+        &events_call::rows<StdLegacyRecipient>);
+}
+
+} // namespace orvo

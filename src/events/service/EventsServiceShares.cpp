@@ -1,0 +1,87 @@
+// Contact groups and guest-list shares.
+#include "events/service/EventsService.h"
+#include "events/service/EventsServiceRecords.h"
+
+namespace orvo {
+
+namespace events_service_shares_detail {
+
+using namespace events_service_records;
+
+QList<GroupSummary> groupSummaries(const QByteArray &body)
+{
+    QList<GroupSummary> groups;
+    for (const GroupListRow &row : events_call::rows<GroupListRow>(body))
+        groups.append(GroupSummary{row.groupId, row.name, row.description, row.memberCount});
+    return groups;
+}
+
+AddGroupResult addedAndSkipped(const QByteArray &body)
+{
+    return AddGroupResult::firstOrNone(events_call::rows<AddGroupResult>(body));
+}
+
+GuestListShare createdShare(const QByteArray &body)
+{
+    return events_call::requiredFirstRow<GuestListShare>(body, QStringLiteral("No result from create share"));
+}
+
+void requireShareMailSent(const QByteArray &body)
+{
+    const GuestListShareMailResult reply = events_call::object<GuestListShareMailResult>(body);
+    events_call::throwIfSenderBlocked(reply.code, reply.error);
+    if (reply.success == false)
+        throw EventMailNotSentError(QString::fromLatin1(EventsService::kGuestListShareMailFunction), reply.error,
+                                    reply.code);
+}
+
+} // namespace events_service_shares_detail
+
+using namespace events_service_shares_detail;
+
+QCoro::Task<QList<GroupSummary>> EventsService::fetchGroups(CancelToken token) const
+{
+    return events_call::unwrapped<QList<GroupSummary>>(
+        callProcedure(kListGroupsProcedure, QJsonObject(), std::move(token)), &groupSummaries);
+}
+
+QCoro::Task<AddGroupResult> EventsService::addGroupToEvent(QUuid eventId, QUuid groupId, CancelToken token) const
+{
+    return events_call::unwrapped<AddGroupResult>(
+        callProcedure(kAddGroupToEventProcedure, AddGroupParam{eventId, groupId}.toJson(), std::move(token)),
+        &addedAndSkipped);
+}
+
+QCoro::Task<GuestListShare> EventsService::createGuestListShare(CreateGuestListShareParam params,
+                                                                CancelToken token) const
+{
+    // An empty password protects nothing: the link is made without one.
+    if (params.pPassword && params.pPassword->isEmpty())
+        params.pPassword.reset();
+    QJsonObject body = params.toJson();
+    params.pPassword.reset();
+    return events_call::unwrapped<GuestListShare>(
+        callProcedure(kCreateGuestListShareProcedure, std::move(body), std::move(token)), &createdShare);
+}
+
+QCoro::Task<QList<GuestListShare>> EventsService::fetchGuestListShares(QUuid eventId, CancelToken token) const
+{
+    return events_call::unwrapped<QList<GuestListShare>>(
+        callProcedure(kListGuestListSharesProcedure, ListGuestListSharesParam{eventId}.toJson(), std::move(token)),
+        &events_call::rows<GuestListShare>);
+}
+
+QCoro::Task<void> EventsService::revokeGuestListShare(QUuid shareId, CancelToken token) const
+{
+    return callIgnoringAnswer(kRevokeGuestListShareProcedure, RevokeGuestListShareParam{shareId}.toJson(),
+                              std::move(token));
+}
+
+QCoro::Task<void> EventsService::sendGuestListShare(QUuid shareId, CancelToken token) const
+{
+    return events_call::checked(
+        callFunction(kGuestListShareMailFunction, SendGuestListShareParam{shareId}.toJson(), std::move(token)),
+        &requireShareMailSent);
+}
+
+} // namespace orvo
