@@ -277,9 +277,10 @@ QCoro::Task<void> DirectoryState::refreshLegacyPortraitAddresses()
             const QString &reference = pending[i].second;
             found.insert(pending[i].first, *address);
             m_avatarUrlCache.insert(reference, {*address, started});
-            CacheContainerProvider &provider = appState()->cache();
-            if (access && provider.tenantId() == access->tenant && provider.store())
-                provider.store()->saveSignedURL(reference, *address, started, now());
+            // Remembered on disk only for the access's own workspace.
+            AppState *state = appState();
+            if (access && state && state->cache().tenantId() == access->tenant && state->cache().store())
+                state->cache().store()->saveSignedURL(reference, *address, started, now());
         }
     }
     if (!stillCurrent(access, token) || found.isEmpty())

@@ -63,14 +63,21 @@ TEST_F(DirectoryAccessTest, WithoutAnAccessTheCacheIsRefused)
 // and keeps nothing on disk.
 TEST_F(DirectoryAccessTest, AStoreWithItsOwnClientReadsWithoutTheCache)
 {
+    QJsonObject withPortrait = addLegacy(QStringLiteral("Pia"));
+    directory->legacy.last().insert(QStringLiteral("avatar_url"), QStringLiteral("https://img.test/pia.png"));
     DirectoryState own(appState().tenant().supabase());
-    own.attach(&appState());
     EXPECT_FALSE(own.currentAccess());
     EXPECT_EQ(own.guardedCacheStore(std::nullopt), nullptr);
     await(own.refreshGroups(false), kStandInFinishes);
     ASSERT_EQ(own.groups().size(), 1);
     EXPECT_EQ(own.groupsPhase(), Phase::current);
+    await(own.refreshContacts(false), kStandInFinishes);
+    EXPECT_EQ(own.connections().size(), 1);
+    EXPECT_EQ(own.legacyAvatarUrls().value(QUuid(withPortrait.value(QStringLiteral("id")).toString())),
+              QStringLiteral("https://img.test/pia.png"));
     EXPECT_FALSE(cache().directoryScope(key(QStringLiteral("groups"))));
+    EXPECT_FALSE(cache().directoryScope(key(QStringLiteral("book"))));
+    EXPECT_FALSE(cache().signedURL(QStringLiteral("https://img.test/pia.png")));
 }
 
 } // namespace
