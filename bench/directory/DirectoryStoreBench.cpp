@@ -75,6 +75,18 @@ QString bookKey()
     return CacheStore::directoryScopePrefix(localbackend::demo::tenantId(), QUuid()) + QStringLiteral("book");
 }
 
+// Runs the store's contact book load until the book is published (phases
+// set, loading over). The follow-ups that run after it (portrait addresses,
+// member matches of 30,000 addresses, image warm-up) are not part of "ready":
+// destroying the store ends them.
+void loadUntilReady(DirectoryState &store)
+{
+    auto load = std::make_shared<orvo::test::detail::AwaitState<void>>();
+    orvo::test::detail::drive<void>(store.refreshContacts(true), load);
+    orvo::test::waitUntil([&store] { return store.bookVersion() && !store.connectionsLoading(); },
+                          std::chrono::seconds(120));
+}
+
 void BM_BookColdFromStandIn(benchmark::State &state)
 {
     DemoBackend &demo = demoBackend();
@@ -87,19 +99,13 @@ void BM_BookColdFromStandIn(benchmark::State &state)
     qsizetype rows = 0;
     for (auto _ : state) {
         auto store = std::make_unique<DirectoryState>(*demo.http);
-        // Ready once the book is published; the portrait and member-match
-        // follow-ups that run after it are waited for outside the timing.
-        auto load = std::make_shared<orvo::test::detail::AwaitState<void>>();
-        orvo::test::detail::drive<void>(store->refreshContacts(true), load);
-        orvo::test::waitUntil([&store] { return store->bookVersion() && !store->connectionsLoading(); },
-                              std::chrono::seconds(120));
+        loadUntilReady(*store);
         const QByteArray payload =
             DirectoryBook::withoutPresenceCities(store->connections(), store->legacyContacts()).toPayload();
         cache.writeDirectoryScope(bookKey(), store->bookVersion().value_or(0), payload);
         rows = store->unifiedContacts().size();
         benchmark::DoNotOptimize(rows);
         state.PauseTiming();
-        orvo::test::waitUntil([load] { return load->done; }, std::chrono::seconds(120));
         store.reset();
         state.ResumeTiming();
     }
@@ -107,17 +113,27 @@ void BM_BookColdFromStandIn(benchmark::State &state)
 }
 
 // A cache holding the demo book, as the cold read left it.
-CacheStore &cachedBook(QTemporaryDir &folder)
+CacheStore &cachedBook()
 {
+    static QTemporaryDir folder;
     static std::unique_ptr<CacheStore> cache;
     if (!cache) {
         cache = std::make_unique<CacheStore>(folder.path());
-        DirectoryState store(*demoBackend().http);
-        orvo::test::await(store.refreshContacts(true), std::chrono::seconds(120));
+        auto store = std::make_unique<DirectoryState>(*demoBackend().http);
+        loadUntilReady(*store);
         cache->writeDirectoryScope(
-            bookKey(), 1, DirectoryBook::withoutPresenceCities(store.connections(), store.legacyContacts()).toPayload());
+            bookKey(), 1, DirectoryBook::withoutPresenceCities(store->connections(), store->legacyContacts()).toPayload());
     }
     return *cache;
+}
+
+// The disk copy's path of a load: the row read, the book decoded and
+// published, the contacts table built.
+void showDiskCopy(DirectoryState &store, CacheStore &cache)
+{
+    const std::optional<CachedDirectoryScope> copy = cache.directoryScope(bookKey());
+    DirectoryBook book = DirectoryBook::fromPayload(copy->payload);
+    store.applyBook(std::move(book.connections), std::move(book.legacy));
 }
 
 void BM_BookFromDiskCopy(benchmark::State &state)
@@ -126,14 +142,11 @@ void BM_BookFromDiskCopy(benchmark::State &state)
         state.SkipWithError("the stand-in did not start");
         return;
     }
-    static QTemporaryDir folder;
-    CacheStore &cache = cachedBook(folder);
+    CacheStore &cache = cachedBook();
     qsizetype rows = 0;
     for (auto _ : state) {
         DirectoryState store;
-        const std::optional<CachedDirectoryScope> copy = cache.directoryScope(bookKey());
-        DirectoryBook book = DirectoryBook::fromPayload(copy->payload);
-        store.applyBook(std::move(book.connections), std::move(book.legacy));
+        showDiskCopy(store, cache);
         rows = store.unifiedContacts().size();
         benchmark::DoNotOptimize(rows);
     }
@@ -146,8 +159,8 @@ void searchKeystroke(benchmark::State &state, const QString &typed, const QStrin
         state.SkipWithError("the stand-in did not start");
         return;
     }
-    DirectoryState store(*demoBackend().http);
-    orvo::test::await(store.refreshContacts(true), std::chrono::seconds(120));
+    DirectoryState store;
+    showDiskCopy(store, cachedBook());
     store.unifiedContacts();
     qsizetype rows = 0;
     for (auto _ : state) {

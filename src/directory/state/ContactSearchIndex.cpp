@@ -158,8 +158,10 @@ QList<UnifiedContact> ContactSearchIndex::filtered(const QString &search, const 
 {
     if (search.isEmpty() && city.isEmpty())
         return m_rows;
+    const QList<qsizetype> positions = matching(search, city);
     QList<UnifiedContact> out;
-    for (const qsizetype index : matching(search, city))
+    out.reserve(positions.size());
+    for (const qsizetype index : positions)
         out.append(m_rows[index]);
     return out;
 }
