@@ -47,6 +47,12 @@ public:
     QHash<QString, QJsonArray> requestHistory;       // by member id
     QHash<QString, QJsonObject> dietary;             // LegacyContactDietary rows by upper-case contact id
 
+    // --- relationships: the checkpoint and person representations ---
+    qint64 relationshipVersion = 1;
+    // Representation answers by the subject's contact id, else member id
+    // (lower-case UUID text); anyone else has an empty representation.
+    QHash<QString, QJsonObject> representations;
+
     // --- the walk ---
     qint64 version = 1;
     int pageSize = 500;

@@ -39,5 +39,6 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
 void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
 void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
 void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
+void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
 
 } // namespace orvo::localbackend::directory_procedures_detail

@@ -369,7 +369,7 @@ void WorkspaceSession::bindOperatorPortraits()
 
 void WorkspaceSession::bindDirectoryAccess()
 {
-    m_directory->bindToCurrentAccess({m_state.workspaceUserId(), m_context.tenantId, m_state.accessGeneration()});
+    m_directory->bindToCurrentAccess();
     m_directoryAllowed = m_state.canOpen(TovelDestination::moduleOnly(TovelModule::directory));
 }
 
