@@ -27,7 +27,7 @@ using namespace orvo;
 
 // A record of the shape feature services decode: ids, text, times, numbers,
 // flags, optionals and a list.
-struct RpcBenchEvent {
+struct RpcBenchEventRow {
     QUuid id;
     QUuid tenantId;
     QString title;
@@ -39,9 +39,9 @@ struct RpcBenchEvent {
     QStringList tags;
 };
 
-RpcBenchEvent decodeRow(const JsonReader &row)
+RpcBenchEventRow decodeRow(const JsonReader &row)
 {
-    RpcBenchEvent event;
+    RpcBenchEventRow event;
     event.id = row.uuid(u"id");
     event.tenantId = row.uuid(u"tenant_id");
     event.title = row.string(u"title");
@@ -54,7 +54,7 @@ RpcBenchEvent decodeRow(const JsonReader &row)
     return event;
 }
 
-QList<RpcBenchEvent> decodeRows(const QJsonValue &value)
+QList<RpcBenchEventRow> decodeRows(const QJsonValue &value)
 {
     return JsonNode(value, QString()).toList(decodeRow);
 }
@@ -123,7 +123,7 @@ void BM_RpcDecodeRowsOnly(benchmark::State &state)
     const QJsonValue value = PostgrestClient::decodeRpcResponse(cannedResponse());
     qsizetype rows = 0;
     for (auto _ : state) {
-        const QList<RpcBenchEvent> decoded = decodeRows(value);
+        const QList<RpcBenchEventRow> decoded = decodeRows(value);
         rows = decoded.size();
         benchmark::DoNotOptimize(decoded);
     }
@@ -135,7 +135,7 @@ void BM_RpcParseAndDecode(benchmark::State &state)
     const BackendResponse response = cannedResponse();
     qsizetype rows = 0;
     for (auto _ : state) {
-        const QList<RpcBenchEvent> decoded = decodeRows(PostgrestClient::decodeRpcResponse(response));
+        const QList<RpcBenchEventRow> decoded = decodeRows(PostgrestClient::decodeRpcResponse(response));
         rows = decoded.size();
         benchmark::DoNotOptimize(decoded);
     }

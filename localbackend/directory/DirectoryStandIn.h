@@ -54,6 +54,12 @@ public:
     // "cooldown_until"). A connection request adds a pending connection.
     QList<QJsonObject> network;
 
+    // --- relationships: the checkpoint and person representations ---
+    qint64 relationshipVersion = 1;
+    // Representation answers by the subject's contact id, else member id
+    // (lower-case UUID text); anyone else has an empty representation.
+    QHash<QString, QJsonObject> representations;
+
     // --- the walk ---
     qint64 version = 1;
     int pageSize = 500;

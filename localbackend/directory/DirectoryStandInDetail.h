@@ -39,6 +39,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
 void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
 void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
 void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
+void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
 void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
 // A connection request to a member of the network: a cooldown answer while
 // one runs, else a new pending connection. None for anyone else.

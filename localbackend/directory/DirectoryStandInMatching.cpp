@@ -233,6 +233,7 @@ void DirectoryStandIn::install(LocalBackend &backend, const std::shared_ptr<Dire
         detail::installGroupsAndInvites(*rest, directory);
         detail::installLegacyContacts(*rest, directory);
         detail::installMatching(*rest, directory);
+        detail::installRelationships(*rest, directory);
         detail::installDiscovery(*rest, directory);
     }
     if (auto *storage = backend.service<StorageService>())

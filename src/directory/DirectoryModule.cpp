@@ -13,7 +13,6 @@ ModuleEntry directoryModule(DirectoryState &store)
         if (!weak)
             return;
         weak->setSelection(std::nullopt);
-        weak->syncInspectorWithSelection();
     };
     return entry;
 }

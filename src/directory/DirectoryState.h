@@ -1,41 +1,309 @@
 #pragma once
 
+#include "cache/CacheStore.h"
+#include "cache/images/RemoteImageStore.h"
 #include "directory/DirectoryAccess.h"
+#include "directory/DirectoryService.h"
+#include "directory/records/DirectoryBook.h"
+#include "directory/records/GroupRecords.h"
+#include "directory/records/ImportRecords.h"
+#include "directory/records/LegacyContact.h"
+#include "directory/records/MemberDetail.h"
+#include "directory/records/MemberRecords.h"
+#include "directory/records/UnifiedContact.h"
+#include "directory/representation/PersonRepresentation.h"
+#include "directory/state/ContactSearchIndex.h"
+#include "directory/state/DirectoryCachedArea.h"
+#include "directory/state/DirectoryRelationships.h"
+#include "directory/state/DirectoryRun.h"
+#include "platform/backend/BackendHttp.h"
 #include "workspace/WorkspaceStore.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvo {
 
+class EditorialClient;
+class LegacyContactsService;
+
+// The three tabs of the Directory.
+enum class DirectorySubarea { contacts, groups, invites };
+QString rawValue(DirectorySubarea subarea);
+std::optional<DirectorySubarea> directorySubareaFromRawValue(const QString &raw);
+
+// The workspace's relationship version as the checkpoint procedure gives it.
+struct RelationshipCheckpoint
+{
+    QUuid tenant;     // "tenant"
+    QUuid actor;      // "actor"
+    qint64 version = 0; // "version"
+    static RelationshipCheckpoint fromJson(const JsonReader &object);
+};
+
+// The store of the Directory module: one per shown workspace. It holds the
+// contact book, groups and their members, organisations and person
+// representations, shows the read cache's copies first and keeps them
+// versioned, guards every read with the operator, workspace and access
+// generation it started under, and empties itself when that access changes
+// or is lost. Views read it and call its operations; it never throws at them.
 class DirectoryState final : public WorkspaceStore
 {
     Q_OBJECT
 
 public:
-    using WorkspaceStore::WorkspaceStore;
+    static constexpr char kRelationshipCheckpointProcedure[] = "orvo_tovel_directory_relationship_checkpoint";
+    static constexpr qint64 kFreshSeconds = 300;
+    static constexpr qint64 kPortraitReuseSeconds = 2700;
+    static constexpr int kPortraitBatch = 8;
+    static constexpr char kAccessDeniedText[] = "You don't have access to this.";
+    static constexpr char kLocalCopyNotClearedText[] = " The local copy could not be cleared.";
+    static constexpr char kGroupMembersFailedText[] = "Group members could not be refreshed.";
+    static constexpr char kRepresentationNotSavedText[] = "Representative changes could not be saved on this Mac.";
 
-    const std::optional<QString> &selection() const noexcept { return m_selection; }
-    void setSelection(std::optional<QString> selection);
-    bool inspectorShown() const noexcept { return m_inspectorShown; }
+    using Clock = std::function<QDateTime()>;
+    using PortraitWarmUp = std::function<void(QList<RemoteImageSource>)>;
+
+    // The application's store: the process-wide backend client, the access of
+    // the application state it is attached to.
+    explicit DirectoryState(QObject *parent = nullptr);
+    // A store over its own backend client: it never has an access, reads and
+    // writes no cache.
+    DirectoryState(std::optional<BackendHttp> client, QObject *parent = nullptr);
+    ~DirectoryState() override;
+
+    void setClock(Clock clock);
+    void setPortraitWarmUp(PortraitWarmUp warmUp);
+    void setRelationshipFactory(DirectoryRelationshipFactory factory);
+
+    // --- navigation and selection ---
+    DirectorySubarea subarea() const noexcept { return m_subarea; }
+    void setSubarea(DirectorySubarea subarea);
+    const std::optional<DirectorySelection> &selection() const noexcept { return m_selection; }
+    void setSelection(std::optional<DirectorySelection> selection);
+    bool inspectorPresented() const noexcept { return m_inspectorPresented; }
+    void syncInspectorWithSelection();
     const std::optional<QString> &openedContact() const noexcept { return m_openedContact; }
-    const std::optional<DirectoryAccess> &owner() const noexcept { return m_owner; }
 
-    // Resets the store when it belongs to another access than `current`.
-    void bindToCurrentAccess(const DirectoryAccess &current);
+    // --- contact book and contacts table ---
+    const QList<DirectoryMember> &connections() const noexcept { return m_book.rows.connections; }
+    const QList<LegacyContact> &legacyContacts() const noexcept { return m_book.rows.legacy; }
+    ContactFilter contactFilter() const noexcept { return m_contactFilter; }
+    void setContactFilter(ContactFilter filter);
+    bool connectionsLoading() const noexcept { return m_book.loading; }
+    const std::optional<QString> &connectionsError() const noexcept { return m_book.error; }
+    const QString &connectionsSearch() const noexcept { return m_connectionsSearch; }
+    void setConnectionsSearch(QString search);
+    const QString &connectionsCityFilter() const noexcept { return m_connectionsCityFilter; }
+    void setConnectionsCityFilter(QString city);
+    const QHash<QUuid, QString> &legacyAvatarUrls() const noexcept { return m_legacyAvatarUrls; }
+    const QHash<QString, OpportunityResult> &opportunityMap() const noexcept { return m_opportunityMap; }
+    CacheScopePhase connectionPhase() const noexcept { return m_book.phase; }
+    CacheScopePhase legacyPhase() const noexcept { return m_legacyPhase; }
+    std::optional<qint64> bookVersion() const noexcept { return m_book.version; }
+    // The rows of the contacts table, rebuilt at most once per change of its inputs.
+    const QList<UnifiedContact> &unifiedContacts();
+
+    // --- groups ---
+    const QList<GroupRow> &groups() const noexcept { return m_groups.rows; }
+    bool groupsLoading() const noexcept { return m_groups.loading; }
+    const std::optional<QString> &groupsError() const noexcept { return m_groups.error; }
+    CacheScopePhase groupsPhase() const noexcept { return m_groups.phase; }
+    const QString &groupsSearch() const noexcept { return m_groupsSearch; }
+    void setGroupsSearch(QString search);
+    const std::optional<QString> &groupMembersGroupId() const noexcept { return m_groupMembersGroupId; }
+    const QList<GroupMemberRow> &selectedGroupMembers() const noexcept { return m_members.rows; }
+    bool groupMembersLoading() const noexcept { return m_members.loading; }
+    const std::optional<QString> &groupMembersError() const noexcept { return m_members.error; }
+    CacheScopePhase membersPhase() const noexcept { return m_members.phase; }
+    std::optional<QDateTime> membersCheckedAt() const noexcept { return m_members.checkedAt; }
+    // The members held, only when they belong to that group.
+    QList<GroupMemberRow> selectedMembers(const QString &groupId) const;
+
+    // --- invites and the open records (filled by their own loads) ---
+    const QList<MemberInvite> &invites() const noexcept { return m_invites; }
+    void setInvites(QList<MemberInvite> invites);
+    const std::optional<MemberDetail> &memberDetail() const noexcept { return m_memberDetail; }
+    const std::optional<LegacyContact> &legacyContactDetail() const noexcept { return m_legacyContactDetail; }
+
+    // --- organisations and representations ---
+    // The relationship store, made on first use; none until a factory is set.
+    DirectoryRelationshipStore *organisations();
+    std::optional<qint64> relationshipVersion() const noexcept { return m_relationshipVersion; }
+    std::optional<qint64> loadedOrganisationVersion() const noexcept { return m_loadedOrganisationVersion; }
+    std::optional<QDateTime> organisationsChecked() const noexcept { return m_organisationsChecked; }
+    qint64 representationGeneration() const noexcept { return m_representationGeneration; }
+
+    // --- access ---
+    const std::optional<DirectoryAccess> &owner() const noexcept { return m_owner; }
+    bool diskReadAllowed() const noexcept { return m_diskReadAllowed; }
+    // The operator, workspace and generation reads run under now, or none.
+    std::optional<DirectoryAccess> currentAccess() const;
+    // Resets the store when its content belongs to another access.
+    void bindToCurrentAccess();
+    // The read cache for a load that captured `access`; none for a store
+    // with its own client. Throws when the load is stale or cannot use one.
+    CacheStore *guardedCacheStore(const std::optional<DirectoryAccess> &access) const;
+    void resetAll();
+    // True when `error` is a loss of access (42501), which empties the store.
+    bool handleAccessDenied(std::exception_ptr error, std::optional<DirectoryAccess> access);
+    void invalidateRepresentations();
+
+    static QString scopeKey(const DirectoryAccess &access, const QString &part);
+    static QString representationKey(const EditorialIdentity &identity);
+
+    // --- loads; none of them throws ---
+    QCoro::Task<void> refreshContacts(bool force);
+    QCoro::Task<void> refreshGroups(bool force);
+    QCoro::Task<void> loadGroupMembers(QString groupId);
+    QCoro::Task<void> loadOrganisations(bool force);
+    // Throws TovelSessionPausedError, CancelledError or the read's error.
+    QCoro::Task<PersonRepresentation> representation(EditorialIdentity identity, bool force);
+    std::optional<PersonRepresentation> cachedRepresentation(const EditorialIdentity &identity);
+    // None when the backend lacks the procedure; throws other failures.
+    QCoro::Task<std::optional<RelationshipCheckpoint>> fetchRelationshipCheckpoint();
+
+    void applyBook(QList<DirectoryMember> connections, QList<LegacyContact> legacy);
+    void updateBookPhases();
+    void restoreCachedPortraitAddresses();
+    QCoro::Task<void> refreshLegacyPortraitAddresses();
+    void warmContactPortraits();
+    QCoro::Task<void> detectOpportunities();
+
+    // Kept for the shell until the open and warm-up operations arrive.
     QCoro::Task<void> prefetch(bool force);
     QCoro::Task<void> openContact(QString memberId);
-    void syncInspectorWithSelection();
+
+signals:
+    void connectionsChanged();
+    void legacyContactsChanged();
+    void unifiedContactsInputsChanged();
+    void inspectorPresentedChanged();
+    void groupsChanged();
+    void groupMembersChanged();
+    void representationGenerationChanged();
 
 private:
-    std::optional<QString> m_selection;
+    struct BookOutcome;
+    struct OrganisationRead;
+    using Access = std::optional<DirectoryAccess>;
+    using PassFunction = QCoro::Task<void> (DirectoryState::*)(bool, Access, CancelToken);
+
+    QDateTime now() const;
+    bool stillCurrent(const Access &access, const CancelToken &token) const;
+    LegacyContactsService legacyService(const Access &access) const;
+    std::optional<BackendHttp> backendClient() const;
+    DirectoryService service() const;
+    std::shared_ptr<EditorialClient> relationshipClient();
+
+    // The cached areas' shared steps.
+    template <typename Rows>
+    QCoro::Task<void> enterQueued(DirectoryCachedArea<Rows> DirectoryState::*area, bool force, PassFunction pass);
+    template <typename Rows>
+    static QCoro::Task<void> queuedBody(QPointer<DirectoryState> self, DirectoryCachedArea<Rows> DirectoryState::*area,
+                                        bool force, Access access, PassFunction pass, CancelToken token);
+    // Drops the error of a stale or cancelled load, or hands a loss of
+    // access over; true when the caller has nothing left to publish.
+    bool settleFailure(std::exception_ptr error, const Access &access, const CancelToken &token);
+    // Writes a scope; a lower version than the stored one is taken only when
+    // the server's own version went down (asked with `serverVersion`).
+    QCoro::Task<void> writeScope(Access access, QString key, qint64 version, QByteArray payload,
+                                 std::function<QCoro::Task<qint64>()> serverVersion);
+    std::function<QCoro::Task<qint64>()> directoryVersionSource(CancelToken token) const;
+    std::function<QCoro::Task<qint64>()> relationshipVersionSource();
+
+    QCoro::Task<void> contactsPass(bool force, Access access, CancelToken token);
+    QCoro::Task<void> groupsPass(bool force, Access access, CancelToken token);
+    static QCoro::Task<void> groupMembersBody(QPointer<DirectoryState> self, Access access, QString groupId,
+                                              bool sameGroup, qint64 request, CancelToken token);
+    static QCoro::Task<BookOutcome> bookStep(QPointer<DirectoryState> self, DirectoryService service,
+                                             DirectoryAccess access, qint64 version, CancelToken token);
+    void applyPresence(const QList<LivePresence> &rows);
+    static QCoro::Task<void> readOrganisations(QPointer<DirectoryState> self, Access access, CancelToken token);
+    void organisationFailure(std::exception_ptr error, const Access &access, const CancelToken &token);
+    void clearRelationshipVersions();
+    static QCoro::Task<PersonRepresentation> readRepresentation(QPointer<DirectoryState> self, EditorialIdentity identity,
+                                                                Access access, qint64 generation, QString key,
+                                                                CancelToken token);
+    void finishPersonRead(const QString &key, const QUuid &id);
+
+    void setConnections(QList<DirectoryMember> connections);
+    void setLegacyContacts(QList<LegacyContact> legacy);
+    void setLegacyAvatarUrls(QHash<QUuid, QString> urls);
+    void setOpportunityMap(QHash<QString, OpportunityResult> map);
+    void dropUnifiedContacts(bool baseToo);
+    void rebuildContactBase();
+
+    // Services and hooks.
+    std::optional<BackendHttp> m_relationshipSDK;
+    std::shared_ptr<EditorialClient> m_relationshipClient; // made on first use
+    Clock m_clock;
+    PortraitWarmUp m_warmUp;
+    DirectoryRelationshipFactory m_relationshipFactory;
+
+    // Navigation and selection.
+    DirectorySubarea m_subarea = DirectorySubarea::contacts;
+    std::optional<DirectorySelection> m_selection;
+    bool m_inspectorPresented = false;
     std::optional<QString> m_openedContact;
+
+    // Contact book and table.
+    DirectoryCachedArea<DirectoryBook> m_book;
+    CacheScopePhase m_legacyPhase = CacheScopePhase::neverDownloaded;
+    ContactFilter m_contactFilter = ContactFilter::all;
+    QString m_connectionsSearch;
+    QString m_connectionsCityFilter;
+    QHash<QUuid, QString> m_legacyAvatarUrls;
+    QHash<QString, OpportunityResult> m_opportunityMap;
+    QHash<QString, std::pair<QString, QDateTime>> m_avatarUrlCache;
+    ContactSearchIndex m_contactIndex; // the built and sorted rows, folded for search
+    bool m_contactIndexValid = false;
+    std::optional<QList<UnifiedContact>> m_cachedUnifiedContacts;
+
+    // Groups and group members.
+    DirectoryCachedArea<QList<GroupRow>> m_groups;
+    QString m_groupsSearch;
+    DirectoryCachedArea<QList<GroupMemberRow>> m_members;
+    std::optional<QString> m_groupMembersGroupId;
+    qint64 m_groupMembersRequest = 0;
+
+    // Invites and open records.
+    QList<MemberInvite> m_invites;
+    std::optional<MemberDetail> m_memberDetail;
+    QList<MemberEventHistory> m_memberEventHistory;
+    QList<MemberRequestHistory> m_memberRequestHistory;
+    QUuid m_memberDetailRequest = QUuid::createUuid();
+    std::optional<LegacyContact> m_legacyContactDetail;
+    QUuid m_legacyDetailRequest = QUuid::createUuid();
+
+    // Organisations and representations.
+    std::unique_ptr<DirectoryRelationshipStore> m_organisations;
+    std::optional<DirectoryRun<void>> m_organisationRead;
+    std::optional<QDateTime> m_organisationsChecked;
+    std::optional<qint64> m_relationshipVersion;
+    std::optional<qint64> m_loadedOrganisationVersion;
+    struct PersonRead
+    {
+        QUuid id;
+        DirectoryRun<PersonRepresentation> run;
+    };
+    QHash<QString, PersonRead> m_personReads;
+    QHash<QString, std::pair<PersonRepresentation, QDateTime>> m_representations;
+    qint64 m_representationGeneration = 0;
+
+    // Access.
     std::optional<DirectoryAccess> m_owner;
-    bool m_inspectorShown = false;
+    bool m_diskReadAllowed = true;
 };
 
 } // namespace orvo

@@ -5,12 +5,12 @@
 
 namespace orvo {
 
-PersonRepresentation PersonRepresentation::read(const EditorialReader &reader)
+DeskPersonRepresentation DeskPersonRepresentation::read(const EditorialReader &reader)
 {
-    return PersonRepresentation{EditorialJSON::fromJsonObject(reader.json().json(), reader.path())};
+    return DeskPersonRepresentation{EditorialJSON::fromJsonObject(reader.json().json(), reader.path())};
 }
 
-QJsonObject PersonRepresentation::toJson() const
+QJsonObject DeskPersonRepresentation::toJson() const
 {
     return EditorialJSON::toJsonObject(fields);
 }
@@ -105,7 +105,7 @@ EditorialEntry EditorialEntry::read(const EditorialReader &reader)
     out.interests = reader.records(u"interests", &EditorialInterest::read);
     out.referenceId = reader.optionalUuid(u"referenceId");
     out.agencyLabel = reader.optionalString(u"agencyLabel");
-    out.representation = reader.optionalRecord(u"representation", &PersonRepresentation::read);
+    out.representation = reader.optionalRecord(u"representation", &DeskPersonRepresentation::read);
     out.representationResolved = reader.optionalBoolean(u"representationResolved");
     out.currentCity = reader.optionalString(u"currentCity");
     out.mine = reader.boolean(u"mine");

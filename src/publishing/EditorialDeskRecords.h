@@ -19,16 +19,16 @@ class EditorialReader;
 // fields left out). Required fields fail the read when missing, null or of
 // the wrong type; optional ones are absent when missing or null.
 
-// Who represents a person. Its fields belong to the representation feature;
-// the desk only carries and compares it, so it is kept as read (top-level
-// keys converted, values as sent).
-struct PersonRepresentation
+// Who represents a person, as a desk entry carries it. The record itself is
+// the Directory's PersonRepresentation; the desk only carries and compares it,
+// so it is kept as read (top-level keys converted, values as sent).
+struct DeskPersonRepresentation
 {
     EditorialJSON::Object fields;
 
-    static PersonRepresentation read(const EditorialReader &reader);
+    static DeskPersonRepresentation read(const EditorialReader &reader);
     QJsonObject toJson() const;
-    friend bool operator==(const PersonRepresentation &, const PersonRepresentation &) = default;
+    friend bool operator==(const DeskPersonRepresentation &, const DeskPersonRepresentation &) = default;
 };
 
 // The operator's access to the editorial desk.
@@ -91,7 +91,7 @@ struct EditorialEntry
     QList<EditorialInterest> interests;
     std::optional<QUuid> referenceId;
     std::optional<QString> agencyLabel;
-    std::optional<PersonRepresentation> representation;
+    std::optional<DeskPersonRepresentation> representation;
     std::optional<bool> representationResolved; // absent counts as false
     std::optional<QString> currentCity;
     bool mine = false;

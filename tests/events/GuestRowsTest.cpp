@@ -179,12 +179,14 @@ TEST(GuestRows, DoorAttendees)
     // Built again from a fresh read, the companions' rows keep their ids.
     EXPECT_EQ(doorAttendees(memberGuests(), memberInvitations(), legacyGuests()), rows);
 
-    // A member who declined in the issued invitation gets no door row.
+    // A member who declined in the issued invitation gets no door row, and
+    // neither does the companion who would come with her.
     QList<EventInvitation> declined = memberInvitations();
     declined.removeAt(1);
     const QList<DoorAttendee> without = doorAttendees(memberGuests(), declined, {});
-    EXPECT_EQ(without.size(), 3);
+    EXPECT_EQ(without.size(), 2);
     EXPECT_EQ(without.first().id, QStringLiteral("m-10000000-0000-4000-8000-000000000002"));
+    EXPECT_EQ(without.last().id, QStringLiteral("m-10000000-0000-4000-8000-000000000003"));
 }
 
 } // namespace orvo

@@ -65,6 +65,11 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
     m_samples = new SamplesState(m_context.tenantId, this);
     m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
     m_directory = new DirectoryState(this);
+    // Portraits the book names are fetched ahead into the session's image cache.
+    m_directory->setPortraitWarmUp([session = QPointer<WorkspaceSession>(this)](QList<RemoteImageSource> sources) {
+        if (session)
+            session->imageCache().prefetch(std::move(sources));
+    });
     m_discovery = new DiscoveryState(this);
     m_events = new EventsState(this);
     m_outcomes = new OutcomesState(this);
@@ -378,7 +383,7 @@ void WorkspaceSession::bindOperatorPortraits()
 
 void WorkspaceSession::bindDirectoryAccess()
 {
-    m_directory->bindToCurrentAccess({m_state.workspaceUserId(), m_context.tenantId, m_state.accessGeneration()});
+    m_directory->bindToCurrentAccess();
     m_directoryAllowed = m_state.canOpen(TovelDestination::moduleOnly(TovelModule::directory));
 }
 

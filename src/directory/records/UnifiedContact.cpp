@@ -96,6 +96,24 @@ std::optional<GroupCandidateFilter> groupCandidateFilterFromRawValue(const QStri
     return unified_contact_detail::filterFromRawValue<GroupCandidateFilter>(raw);
 }
 
+size_t qHash(const DirectorySelection &selection, size_t seed)
+{
+    // The case's position, then its identifiers in payload order.
+    switch (selection.kind) {
+    case DirectorySelection::Kind::member:
+        return qHashMulti(seed, 0, selection.memberId);
+    case DirectorySelection::Kind::legacyContact:
+        return qHashMulti(seed, 1, selection.legacyContactId);
+    case DirectorySelection::Kind::linkedContact:
+        return qHashMulti(seed, 2, selection.memberId, selection.legacyContactId);
+    case DirectorySelection::Kind::group:
+        return qHashMulti(seed, 3, selection.groupId);
+    case DirectorySelection::Kind::invite:
+        return qHashMulti(seed, 4, selection.inviteId);
+    }
+    return seed;
+}
+
 size_t qHash(const OpportunityState &state, size_t seed)
 {
     return qHashMulti(seed, static_cast<int>(state.kind), state.memberId);
@@ -141,11 +159,11 @@ std::optional<DirectorySelection> UnifiedContact::selection() const
 {
     if (orvoMember && legacyContact)
         return DirectorySelection{DirectorySelection::Kind::linkedContact, orvoMember->memberId,
-                                  uuidText(legacyContact->id)};
+                                  uuidText(legacyContact->id), {}, {}};
     if (orvoMember)
-        return DirectorySelection{DirectorySelection::Kind::member, orvoMember->memberId, {}};
+        return DirectorySelection{DirectorySelection::Kind::member, orvoMember->memberId, {}, {}, {}};
     if (legacyContact)
-        return DirectorySelection{DirectorySelection::Kind::legacyContact, {}, uuidText(legacyContact->id)};
+        return DirectorySelection{DirectorySelection::Kind::legacyContact, {}, uuidText(legacyContact->id), {}, {}};
     return std::nullopt;
 }
 

@@ -41,15 +41,19 @@ struct OpportunityState
 };
 size_t qHash(const OpportunityState &state, size_t seed = 0);
 
-// The Directory record to open for a row.
+// The record shown in the Directory's inspector. Identifiers are the
+// backend's texts as sent.
 struct DirectorySelection
 {
-    enum class Kind { member, legacyContact, linkedContact };
+    enum class Kind { member, legacyContact, linkedContact, group, invite };
     Kind kind = Kind::member;
     QString memberId;         // member and linked selections
     QString legacyContactId;  // legacy and linked selections, upper-case UUID text
+    QString groupId;          // group selections
+    QString inviteId;         // invite selections
     bool operator==(const DirectorySelection &) const = default;
 };
+size_t qHash(const DirectorySelection &selection, size_t seed = 0);
 
 // One row of the Directory's contact list: a member connection, a legacy
 // contact, or both when the contact is linked to that member. In memory only.

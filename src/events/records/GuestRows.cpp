@@ -3,28 +3,44 @@
 #include "events/records/EventTimestamp.h"
 #include "platform/json/UuidText.h"
 
+#include <QHash>
+
 namespace orvo {
 
 namespace guest_rows_detail {
 
-// The RSVP of the member's issued invitation: "pending" when it carries none,
-// the last one when there are several, absent without one.
-std::optional<QString> issuedRsvp(const std::optional<QUuid> &memberId, const QList<EventInvitation> &invitations)
+// The RSVP of each member's issued invitation: "pending" when it carries
+// none, the last one when a member has several. Members without an issued
+// invitation are not in the map.
+QHash<QUuid, QString> issuedRsvpByMember(const QList<EventInvitation> &invitations)
+{
+    QHash<QUuid, QString> answers;
+    for (const EventInvitation &invitation : invitations) {
+        if (invitation.invitationLifecycle == QStringLiteral("issued"))
+            answers.insert(invitation.memberId, invitation.rsvpStatus.value_or(QStringLiteral("pending")));
+    }
+    return answers;
+}
+
+std::optional<QString> issuedRsvp(const std::optional<QUuid> &memberId, const QHash<QUuid, QString> &answers)
 {
     if (!memberId)
         return std::nullopt;
-    std::optional<QString> rsvp;
-    for (const EventInvitation &invitation : invitations) {
-        if (invitation.memberId == *memberId && invitation.invitationLifecycle == QStringLiteral("issued"))
-            rsvp = invitation.rsvpStatus.value_or(QStringLiteral("pending"));
-    }
-    return rsvp;
+    const auto found = answers.constFind(*memberId);
+    if (found == answers.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 bool staysAway(const std::optional<QString> &rsvp)
 {
     const QString status = rsvp.value_or(QStringLiteral("pending")).toLower();
     return status == QStringLiteral("declined") || status == QStringLiteral("unavailable");
+}
+
+bool isCompanionGuest(const EventGuest &guest)
+{
+    return guest.outGuestKind == QStringLiteral("companion");
 }
 
 } // namespace guest_rows_detail
@@ -59,6 +75,7 @@ QString lastNameFirst(const QString &name)
 QList<UnifiedGuestRow> unifiedGuestRows(const QList<EventGuest> &guests, const QList<EventInvitation> &invitations,
                                         const QList<LegacyEventGuest> &legacyGuests)
 {
+    const QHash<QUuid, QString> answers = issuedRsvpByMember(invitations);
     QList<UnifiedGuestRow> rows;
     rows.reserve(guests.size() + legacyGuests.size());
     for (const EventGuest &guest : guests) {
@@ -69,7 +86,7 @@ QList<UnifiedGuestRow> unifiedGuestRows(const QList<EventGuest> &guests, const Q
         row.email = guest.outEmail;
         row.avatarUrl = guest.outAvatarUrl;
         row.isVip = guest.outTenantIsVip.value_or(false);
-        row.rsvpStatus = issuedRsvp(guest.outMemberId, invitations);
+        row.rsvpStatus = issuedRsvp(guest.outMemberId, answers);
         row.isCheckedIn = guest.outCheckedInAt.has_value();
         row.checkedInAt = guest.outCheckedInAt;
         row.isErased = guest.outGuestKind == QStringLiteral("erased");
@@ -96,17 +113,25 @@ QList<UnifiedGuestRow> unifiedGuestRows(const QList<EventGuest> &guests, const Q
 QList<DoorAttendee> doorAttendees(const QList<EventGuest> &guests, const QList<EventInvitation> &invitations,
                                   const QList<LegacyEventGuest> &legacyGuests)
 {
+    const QHash<QUuid, QString> answers = issuedRsvpByMember(invitations);
+    // A companion comes (or stays away) with its primary guest.
+    QHash<QUuid, std::optional<QString>> primaryAnswers;
+    for (const EventGuest &guest : guests) {
+        if (!isCompanionGuest(guest))
+            primaryAnswers.insert(guest.outId, issuedRsvp(guest.outMemberId, answers));
+    }
     QList<DoorAttendee> rows;
     for (const EventGuest &guest : guests) {
-        if (staysAway(issuedRsvp(guest.outMemberId, invitations)))
+        const bool companion = isCompanionGuest(guest);
+        const std::optional<QUuid> answering = companion ? guest.outParentGuestId : std::optional<QUuid>(guest.outId);
+        if (answering && staysAway(primaryAnswers.value(*answering)))
             continue;
         DoorAttendee row;
         row.id = QStringLiteral("m-") + uuidText(guest.outId);
         row.displayName = guest.displayName();
-        row.kind = guest.outGuestKind == QStringLiteral("companion") ? DoorAttendee::Kind::memberCompanion
-                                                                     : DoorAttendee::Kind::memberPrimary;
+        row.kind = companion ? DoorAttendee::Kind::memberCompanion : DoorAttendee::Kind::memberPrimary;
         row.channel = GuestChannel::orvo;
-        row.isVip = guest.outTenantIsVip.value_or(false);
+        row.isVip = !companion && guest.outTenantIsVip.value_or(false);
         row.checkedInAt = parseEventTimestamp(guest.outCheckedInAt);
         row.eventGuestId = guest.outId;
         rows.append(row);

@@ -73,8 +73,8 @@ QList<UnifiedGuestRow> unifiedGuestRows(const QList<EventGuest> &guests, const Q
                                         const QList<LegacyEventGuest> &legacyGuests);
 
 // The rows of door check-in: member guests, then each legacy guest followed
-// by its companions. Guests who declined or are unavailable get no row (a
-// legacy guest takes its companions with it).
+// by its companions. Guests who declined or are unavailable get no row, and
+// their companions stay away with them. A companion is never marked VIP.
 QList<DoorAttendee> doorAttendees(const QList<EventGuest> &guests, const QList<EventInvitation> &invitations,
                                   const QList<LegacyEventGuest> &legacyGuests);
 

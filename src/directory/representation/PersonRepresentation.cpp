@@ -1,0 +1,293 @@
+#include "directory/representation/PersonRepresentation.h"
+
+#include "platform/json/JsonParse.h"
+#include "platform/json/UuidText.h"
+#include "publishing/EditorialReader.h"
+#include "publishing/EditorialService.h"
+
+#include <QJsonArray>
+#include <QSet>
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace person_representation_detail {
+
+QString trimmedLower(const std::optional<QString> &text)
+{
+    return text.value_or(QString()).trimmed().toLower();
+}
+
+QString lowerUuidText(const QUuid &id)
+{
+    return uuidText(id).toLower();
+}
+
+template <typename T>
+QJsonArray jsonArrayOf(const QList<T> &items)
+{
+    QJsonArray out;
+    for (const T &item : items)
+        out.append(item.toJson());
+    return out;
+}
+
+void putText(QJsonObject &out, const char *key, const std::optional<QString> &value)
+{
+    if (value)
+        out.insert(QLatin1String(key), *value);
+}
+
+// First letter of each word upper case, the rest lower case.
+QString capitalised(const QString &text)
+{
+    QString out = text.toLower();
+    bool wordStart = true;
+    for (QChar &c : out) {
+        if (c.isSpace()) {
+            wordStart = true;
+        } else if (wordStart) {
+            c = c.toUpper();
+            wordStart = false;
+        }
+    }
+    return out;
+}
+
+EditorialJSON optionalTextJson(const std::optional<QString> &value)
+{
+    return value ? EditorialJSON::string(*value) : EditorialJSON::null();
+}
+
+} // namespace person_representation_detail
+
+using namespace person_representation_detail;
+
+RepresentationFact RepresentationFact::read(const EditorialReader &reader)
+{
+    return {reader.string(u"capacity"), reader.optionalString(u"name"), reader.optionalString(u"email"),
+            reader.optionalString(u"phone")};
+}
+
+QJsonObject RepresentationFact::toJson() const
+{
+    QJsonObject out{{QStringLiteral("capacity"), capacity}};
+    putText(out, "name", name);
+    putText(out, "email", email);
+    putText(out, "phone", phone);
+    return out;
+}
+
+EditorialJSON RepresentationFact::payload() const
+{
+    return EditorialJSON::object({{QStringLiteral("capacity"), EditorialJSON::string(capacity)},
+                                  {QStringLiteral("name"), optionalTextJson(name)},
+                                  {QStringLiteral("email"), optionalTextJson(email)},
+                                  {QStringLiteral("phone"), optionalTextJson(phone)}});
+}
+
+PersonRepresentation::Link PersonRepresentation::Link::read(const EditorialReader &reader)
+{
+    Link link;
+    link.id = reader.uuid(u"id");
+    link.revision = reader.integer(u"revision");
+    link.capacity = reader.string(u"capacity");
+    link.scope = reader.string(u"scope");
+    link.agency = reader.optionalString(u"agency");
+    link.person = reader.record(u"person", &EditorialIdentity::read);
+    link.agencyId = reader.optionalUuid(u"agencyId");
+    return link;
+}
+
+QJsonObject PersonRepresentation::Link::toJson() const
+{
+    QJsonObject out{{QStringLiteral("id"), uuidText(id)},
+                    {QStringLiteral("revision"), revision},
+                    {QStringLiteral("capacity"), capacity},
+                    {QStringLiteral("scope"), scope},
+                    {QStringLiteral("person"), person.toJson()}};
+    putText(out, "agency", agency);
+    if (agencyId)
+        out.insert(QStringLiteral("agencyId"), uuidText(*agencyId));
+    return out;
+}
+
+QString PersonRepresentation::Link::summaryLine() const
+{
+    QStringList parts;
+    for (const QString &part : {capitalised(capacity), agency.value_or(QString()), scope}) {
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+PersonRepresentation::Client PersonRepresentation::Client::read(const EditorialReader &reader)
+{
+    return {reader.uuid(u"id"), reader.string(u"name"), reader.string(u"capacity"), reader.string(u"scope"),
+            reader.record(u"person", &EditorialIdentity::read)};
+}
+
+QJsonObject PersonRepresentation::Client::toJson() const
+{
+    return {{QStringLiteral("id"), uuidText(id)},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("capacity"), capacity},
+            {QStringLiteral("scope"), scope},
+            {QStringLiteral("person"), person.toJson()}};
+}
+
+QString PersonRepresentation::Client::label() const
+{
+    const QString role = person.roleLine();
+    return role.isEmpty() ? name.toUpper() : name.toUpper() + QStringLiteral(" · ") + role;
+}
+
+PersonRepresentation::Agency PersonRepresentation::Agency::read(const EditorialReader &reader)
+{
+    return {reader.uuid(u"id"), reader.string(u"name")};
+}
+
+QJsonObject PersonRepresentation::Agency::toJson() const
+{
+    return {{QStringLiteral("id"), uuidText(id)}, {QStringLiteral("name"), name}};
+}
+
+PersonRepresentation PersonRepresentation::read(const EditorialReader &reader)
+{
+    const auto listOf = [&reader](QStringView key, auto decode) {
+        return reader.json().list(key, [&](const JsonNode &node) { return decode(EditorialReader(node.value(), node.path())); });
+    };
+    PersonRepresentation out;
+    out.links = listOf(u"links", &Link::read);
+    out.represents = listOf(u"represents", &Client::read);
+    out.manual = listOf(u"manual", &RepresentationFact::read);
+    out.memberShared = listOf(u"memberShared", &RepresentationFact::read);
+    out.canWrite = reader.boolean(u"canWrite");
+    if (reader.hasValue(u"agencies"))
+        out.agencies = listOf(u"agencies", &Agency::read);
+    return out;
+}
+
+PersonRepresentation PersonRepresentation::fromJson(const QByteArray &body)
+{
+    return read(EditorialReader(parseJson(body)));
+}
+
+QJsonObject PersonRepresentation::toJson() const
+{
+    QJsonObject out{{QStringLiteral("links"), jsonArrayOf(links)},
+                    {QStringLiteral("represents"), jsonArrayOf(represents)},
+                    {QStringLiteral("manual"), jsonArrayOf(manual)},
+                    {QStringLiteral("memberShared"), jsonArrayOf(memberShared)},
+                    {QStringLiteral("canWrite"), canWrite}};
+    if (agencies)
+        out.insert(QStringLiteral("agencies"), jsonArrayOf(*agencies));
+    return out;
+}
+
+QList<RepresentationFact> PersonRepresentation::representationFacts() const
+{
+    QList<RepresentationFact> out;
+    for (const RepresentationFact &fact : manual) {
+        const QString nameKey = trimmedLower(fact.name);
+        const QString emailKey = trimmedLower(fact.email);
+        const QString phoneKey = trimmedLower(fact.phone);
+        if (nameKey.isEmpty() || (emailKey.isEmpty() && phoneKey.isEmpty())) {
+            out.append(fact);
+            continue;
+        }
+        const bool shown = std::any_of(links.cbegin(), links.cend(), [&](const Link &link) {
+            return link.capacity == fact.capacity && link.person.name.trimmed().toLower() == nameKey
+                   && (emailKey.isEmpty() || trimmedLower(link.person.email) == emailKey)
+                   && (phoneKey.isEmpty() || trimmedLower(link.person.phone) == phoneKey);
+        });
+        if (!shown)
+            out.append(fact);
+    }
+    return out;
+}
+
+std::optional<PersonRepresentation::Link> PersonRepresentation::preferredAgentLink() const
+{
+    const auto isAgent = [](const auto &item) { return item.capacity == QLatin1String("agent"); };
+    if (std::count_if(links.cbegin(), links.cend(), isAgent) != 1)
+        return std::nullopt;
+    const Link &link = *std::find_if(links.cbegin(), links.cend(), isAgent);
+    if (link.person.state != QLatin1String("available") || !link.scope.trimmed().isEmpty())
+        return std::nullopt;
+    if (std::any_of(memberShared.cbegin(), memberShared.cend(), isAgent))
+        return std::nullopt;
+    const QList<RepresentationFact> facts = representationFacts();
+    if (std::any_of(facts.cbegin(), facts.cend(), isAgent) || !agencies)
+        return std::nullopt;
+    QSet<QUuid> onFile;
+    for (const Agency &agency : *agencies)
+        onFile.insert(agency.id);
+    const QSet<QUuid> expected = link.agencyId ? QSet<QUuid>{*link.agencyId} : QSet<QUuid>{};
+    if (onFile != expected)
+        return std::nullopt;
+    return link;
+}
+
+PersonRepresentation PersonRepresentation::storable() const
+{
+    PersonRepresentation out;
+    out.links = links;
+    for (Link &link : out.links) {
+        const EditorialIdentity &full = link.person;
+        EditorialIdentity reduced;
+        reduced.state = full.state;
+        reduced.kind = full.kind;
+        reduced.contactId = full.contactId;
+        reduced.memberId = full.memberId;
+        reduced.name = full.name;
+        reduced.role = full.role;
+        reduced.disciplines = full.disciplines;
+        reduced.inDirectory = full.inDirectory;
+        link.person = reduced;
+    }
+    return out;
+}
+
+QCoro::Task<PersonRepresentation> PersonRepresentation::fetch(EditorialJSON subject,
+                                                              std::shared_ptr<EditorialClient> client,
+                                                              CancelToken token)
+{
+    EditorialJSON::Object params{{QStringLiteral("p_subject"), std::move(subject)}};
+    QCoro::Task<QByteArray> call = client->rpcData(QString::fromLatin1(kProcedure), std::move(params), token);
+    const QByteArray body = co_await std::move(call);
+    co_return fromJson(body);
+}
+
+QCoro::Task<QHash<QUuid, PersonRepresentation>> PersonRepresentation::sheetAgentChoices(
+    QList<QUuid> contactIds, std::shared_ptr<EditorialClient> client, CancelToken token)
+{
+    QHash<QUuid, PersonRepresentation> result;
+    for (qsizetype start = 0; start < contactIds.size(); start += kSheetChunk) {
+        const QList<QUuid> chunk = contactIds.mid(start, kSheetChunk);
+        EditorialJSON::Array ids;
+        for (const QUuid &id : chunk)
+            ids.append(EditorialJSON::string(lowerUuidText(id)));
+        EditorialJSON::Object params{{QStringLiteral("p_contacts"), EditorialJSON::array(std::move(ids))}};
+        QCoro::Task<QByteArray> call =
+            client->rpcData(QString::fromLatin1(kSheetAgentChoicesProcedure), std::move(params), token);
+        const QByteArray body = co_await std::move(call);
+        const QJsonValue parsed = parseJson(body);
+        const QJsonObject object = JsonNode(parsed, QString()).toObject();
+        QHash<QString, PersonRepresentation> decoded;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            decoded.insert(it.key(), read(EditorialReader(it.value(), it.key())));
+        for (const QUuid &id : chunk) {
+            const auto found = decoded.constFind(lowerUuidText(id));
+            if (found != decoded.cend())
+                result.insert(id, *found);
+            else
+                result.remove(id);
+        }
+    }
+    co_return result;
+}
+
+} // namespace orvo

@@ -1,0 +1,78 @@
+#pragma once
+
+// The Directory store's shared load steps, for its own source files only.
+
+#include "directory/DirectoryState.h"
+#include "directory/LegacyContactsService.h"
+#include "platform/async/LifetimeGuard.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace orvo::directory_state_detail {
+
+// True when `error` is a backend error answered with that code.
+bool isBackendCode(const std::exception_ptr &error, QStringView code);
+// The text a failed load shows for `error`.
+QString errorText(const std::exception_ptr &error);
+// The kind of a failure for a diagnostic line: never the server's text.
+QString failureKind(const std::exception_ptr &error);
+// The Directory's version as the checkpoint gives it now.
+QCoro::Task<qint64> checkpointVersion(DirectoryService service, CancelToken token);
+// The address to show for a stored portrait, or none when it cannot be had.
+QCoro::Task<std::optional<QString>> signedAddressOrNone(LegacyContactsService service, QString reference);
+
+} // namespace orvo::directory_state_detail
+
+namespace orvo {
+
+// The entry of the contact book and groups loads: one task at a time; a call
+// during a run waits for it (a forced one first asks for one more forced
+// pass); the task runs passes until no forced pass is queued.
+template <typename Rows>
+QCoro::Task<void> DirectoryState::enterQueued(DirectoryCachedArea<Rows> DirectoryState::*area, bool force,
+                                              PassFunction pass)
+{
+    auto guard = LifetimeGuard(this);
+    bindToCurrentAccess();
+    const Access access = currentAccess();
+    if ((this->*area).task) {
+        if (force)
+            (this->*area).queued = true;
+        const DirectoryRun<void> running = *(this->*area).task;
+        QCoro::Task<void> waiting = running.wait();
+        co_await std::move(waiting);
+        co_return;
+    }
+    QPointer<DirectoryState> self(this);
+    const DirectoryRun<void> run = DirectoryRun<void>::start([self, area, force, access, pass](CancelToken token) {
+        return queuedBody<Rows>(self, area, force, access, pass, std::move(token));
+    });
+    if (!run.finished())
+        (this->*area).task = run;
+    QCoro::Task<void> waiting = run.wait();
+    co_await std::move(waiting);
+    if (!guard)
+        co_return;
+    if (currentAccess() == access && (this->*area).task && (this->*area).task->sameRun(run))
+        (this->*area).task.reset();
+}
+
+template <typename Rows>
+QCoro::Task<void> DirectoryState::queuedBody(QPointer<DirectoryState> self, DirectoryCachedArea<Rows> DirectoryState::*area,
+                                             bool force, Access access, PassFunction pass, CancelToken token)
+{
+    if (!self)
+        co_return;
+    ((*self).*area).queued = false;
+    QCoro::Task<void> first = ((*self).*pass)(force, access, token);
+    co_await std::move(first);
+    while (self && ((*self).*area).queued && !token.isCancelled() && self->currentAccess() == access) {
+        ((*self).*area).queued = false;
+        QCoro::Task<void> again = ((*self).*pass)(true, access, token);
+        co_await std::move(again);
+    }
+}
+
+} // namespace orvo

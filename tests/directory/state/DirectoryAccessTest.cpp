@@ -1,0 +1,84 @@
+#include "directory/state/DirectoryStateTestSupport.h"
+
+#include "app/state/AppStateTestAccess.h"
+#include "backend/TovelSessionPausedError.h"
+#include "platform/async/CancelledError.h"
+
+#include <QSignalSpy>
+
+namespace orvo::test {
+namespace {
+
+using Phase = CacheScopePhase;
+
+class DirectoryAccessTest : public DirectoryStateTest
+{
+protected:
+    void SetUp() override
+    {
+        DirectoryStateTest::SetUp();
+        addConnection(QStringLiteral("m1"), QStringLiteral("Ada"));
+        addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+    }
+};
+
+TEST_F(DirectoryAccessTest, BindingTheSameAccessAgainChangesNothing)
+{
+    await(store->refreshContacts(false), kStandInFinishes);
+    QSignalSpy connectionsChanged(store, &DirectoryState::connectionsChanged);
+    store->bindToCurrentAccess();
+    EXPECT_EQ(connectionsChanged.count(), 0);
+    EXPECT_EQ(connectionNames(), QStringList{QStringLiteral("Ada")});
+}
+
+TEST_F(DirectoryAccessTest, ANewGenerationEmptiesTheStoreAndAllowsDiskReadsAgain)
+{
+    DirectorySelection selected;
+    selected.kind = DirectorySelection::Kind::group;
+    selected.groupId = QStringLiteral("g1");
+    store->setSelection(selected);
+    standIn.fail(pageProcedure(), QStringLiteral("42501"), QStringLiteral("permission denied"));
+    await(store->refreshGroups(false), kStandInFinishes);
+    ASSERT_FALSE(store->diskReadAllowed());
+
+    const std::optional<DirectoryAccess> before = store->currentAccess();
+    AppStateTestAccess::advanceGeneration(appState());
+    EXPECT_THROW(store->guardedCacheStore(before), CancelledError) << "a load of the old generation is stale";
+    store->bindToCurrentAccess();
+    EXPECT_TRUE(store->diskReadAllowed());
+    EXPECT_EQ(store->owner(), store->currentAccess());
+    EXPECT_EQ(store->groupsPhase(), Phase::neverDownloaded);
+    EXPECT_FALSE(store->groupsError());
+    EXPECT_EQ(store->selection(), selected) << "the reset keeps the selection";
+}
+
+TEST_F(DirectoryAccessTest, WithoutAnAccessTheCacheIsRefused)
+{
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    EXPECT_FALSE(store->currentAccess());
+    EXPECT_THROW(store->guardedCacheStore(std::nullopt), TovelSessionPausedError);
+}
+
+// A store over its own client never has an access: it reads from the backend
+// and keeps nothing on disk.
+TEST_F(DirectoryAccessTest, AStoreWithItsOwnClientReadsWithoutTheCache)
+{
+    QJsonObject withPortrait = addLegacy(QStringLiteral("Pia"));
+    directory->legacy.last().insert(QStringLiteral("avatar_url"), QStringLiteral("https://img.test/pia.png"));
+    DirectoryState own(appState().tenant().supabase());
+    EXPECT_FALSE(own.currentAccess());
+    EXPECT_EQ(own.guardedCacheStore(std::nullopt), nullptr);
+    await(own.refreshGroups(false), kStandInFinishes);
+    ASSERT_EQ(own.groups().size(), 1);
+    EXPECT_EQ(own.groupsPhase(), Phase::current);
+    await(own.refreshContacts(false), kStandInFinishes);
+    EXPECT_EQ(own.connections().size(), 1);
+    EXPECT_EQ(own.legacyAvatarUrls().value(QUuid(withPortrait.value(QStringLiteral("id")).toString())),
+              QStringLiteral("https://img.test/pia.png"));
+    EXPECT_FALSE(cache().directoryScope(key(QStringLiteral("groups"))));
+    EXPECT_FALSE(cache().directoryScope(key(QStringLiteral("book"))));
+    EXPECT_FALSE(cache().signedURL(QStringLiteral("https://img.test/pia.png")));
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,209 @@
+#include "directory/DirectoryState.h"
+#include "platform/json/JsonReader.h"
+#include "platform/json/UuidText.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+DirectoryMember member(const QString &id, const QString &name, std::optional<QString> city = std::nullopt)
+{
+    QJsonObject row{{QStringLiteral("connection_id"), QStringLiteral("c-") + id},
+                    {QStringLiteral("member_id"), id},
+                    {QStringLiteral("display_name"), name},
+                    {QStringLiteral("is_vip"), false},
+                    {QStringLiteral("relationship_status"), QStringLiteral("confirmed")},
+                    {QStringLiteral("connected_since"), QStringLiteral("2026-01-01T00:00:00.000Z")},
+                    {QStringLiteral("tenant_is_vip"), false},
+                    {QStringLiteral("pending_active_upgrade"), false},
+                    {QStringLiteral("role_title"), QStringLiteral("Photographer")},
+                    {QStringLiteral("presence_city"), QStringLiteral("Rome")}};
+    if (city)
+        row.insert(QStringLiteral("primary_city"), *city);
+    return DirectoryMember::fromJson(JsonReader(row));
+}
+
+LegacyContact legacy(const QString &name, std::optional<QUuid> linkedTo = std::nullopt,
+                     std::optional<QString> email = std::nullopt, std::optional<QString> city = std::nullopt,
+                     std::optional<QString> organization = std::nullopt)
+{
+    LegacyContact contact;
+    contact.id = QUuid::createUuid();
+    contact.firstName = name;
+    contact.displayName = name;
+    contact.orvoMemberId = linkedTo;
+    contact.primaryEmail = email;
+    contact.city = city;
+    contact.organization = organization;
+    return contact;
+}
+
+QStringList names(const QList<UnifiedContact> &rows)
+{
+    QStringList out;
+    for (const UnifiedContact &row : rows)
+        out.append(row.displayName);
+    return out;
+}
+
+const QUuid kLinkedMember(QStringLiteral("9a0c1b2d-3e4f-4a5b-8c6d-7e8f9a0b1c2d"));
+
+// Zoe (a member based in Paris, now in Rome), adam (a member linked to the
+// legacy contact Bea, of Oslo), carl (a legacy contact of his own), Dan
+// (linked to a member who is no connection) and Eli (a second contact linked
+// to adam's member).
+class ContactsTableTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store.applyBook({member(QStringLiteral("m1"), QStringLiteral("Zoe"), QStringLiteral("Paris")),
+                         member(uuidText(kLinkedMember), QStringLiteral("adam"))},
+                        {legacy(QStringLiteral("Bea"), kLinkedMember, QStringLiteral("bea@x.test"),
+                                QStringLiteral("Oslo"), QStringLiteral("Acme")),
+                         legacy(QStringLiteral("carl"), std::nullopt, QStringLiteral("Carl@X.test"), std::nullopt,
+                                QStringLiteral("Studio")),
+                         legacy(QStringLiteral("Dan"), QUuid::createUuid()),
+                         legacy(QStringLiteral("Eli"), kLinkedMember)});
+    }
+
+    DirectoryState store;
+};
+
+TEST_F(ContactsTableTest, FiltersSearchAndCityPickTheRows)
+{
+    struct Case
+    {
+        ContactFilter filter;
+        const char *search;
+        const char *city;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {ContactFilter::all, "", "", {QStringLiteral("adam"), QStringLiteral("carl"), QStringLiteral("Zoe")}},
+        {ContactFilter::orvo, "", "", {QStringLiteral("adam"), QStringLiteral("Zoe")}},
+        {ContactFilter::legacy, "", "", {QStringLiteral("carl")}},
+        {ContactFilter::all, "ZO", "", {QStringLiteral("Zoe")}},
+        {ContactFilter::all, "acme", "", {QStringLiteral("adam")}},     // the linked contact's organization
+        {ContactFilter::all, "carl@x", "", {QStringLiteral("carl")}},   // a legacy contact's e-mail
+        {ContactFilter::all, "photographer", "", {}},                   // member fields besides the name are not searched
+        {ContactFilter::all, "", "oslo", {QStringLiteral("adam")}},     // no home city: the linked contact's
+        {ContactFilter::all, "", "rome", {}},                           // the current city is not filtered on
+        {ContactFilter::all, "", "par", {QStringLiteral("Zoe")}},
+        {ContactFilter::all, "a", "paris", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.search) + "|" + c.city + "|" + rawValue(c.filter).toStdString());
+        store.setContactFilter(c.filter);
+        store.setConnectionsSearch(QString::fromLatin1(c.search));
+        store.setConnectionsCityFilter(QString::fromLatin1(c.city));
+        EXPECT_EQ(names(store.unifiedContacts()), c.expected);
+    }
+}
+
+TEST_F(ContactsTableTest, LinkedRowsTakeTheContactsPortraitOnlyWithoutTheirOwn)
+{
+    const LegacyContact &bea = store.legacyContacts()[0];
+    const QHash<QUuid, QString> urls{{bea.id, QStringLiteral("https://img.test/bea.png")}};
+    const QHash<QString, OpportunityResult> matches;
+    ContactSearchIndex index;
+    index.build({store.connections(), store.legacyContacts(), ContactFilter::orvo, urls, matches});
+    ASSERT_EQ(index.rows().size(), 2);
+    const UnifiedContact &adam = index.rows()[0];
+    EXPECT_EQ(adam.contactType, ContactType::linked);
+    EXPECT_EQ(adam.id, QStringLiteral("orvo_") + uuidText(kLinkedMember));
+    EXPECT_EQ(adam.avatarUrl, QStringLiteral("https://img.test/bea.png"));
+    EXPECT_EQ(index.rows()[1].subtitle, QStringLiteral("Rome · Photographer"));
+}
+
+TEST_F(ContactsTableTest, TheTableIsBuiltOncePerChangeOfItsInputs)
+{
+    const UnifiedContact *first = store.unifiedContacts().constData();
+    EXPECT_EQ(store.unifiedContacts().constData(), first);
+    QSignalSpy dropped(&store, &DirectoryState::unifiedContactsInputsChanged);
+    store.setConnectionsSearch(QStringLiteral("a"));
+    EXPECT_EQ(dropped.count(), 1);
+    const QList<UnifiedContact> &filtered = store.unifiedContacts();
+    EXPECT_EQ(names(filtered), (QStringList{QStringLiteral("adam"), QStringLiteral("carl")}));
+    EXPECT_EQ(store.unifiedContacts().constData(), filtered.constData());
+}
+
+TEST(ContactsTableOpportunities, TheMatchOfAContactsAddressDecidesItsOffer)
+{
+    struct Case
+    {
+        std::optional<QString> status;
+        bool alreadyLinked;
+        OpportunityState::Case expected;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("direct"), false, OpportunityState::Case::canLink},
+        {QStringLiteral("confirmed"), false, OpportunityState::Case::canLink},
+        {QStringLiteral("pending"), false, OpportunityState::Case::pending},
+        {std::nullopt, false, OpportunityState::Case::canConnect},
+        {QStringLiteral("declined"), false, OpportunityState::Case::canConnect},
+        {QStringLiteral("direct"), true, OpportunityState::Case::none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status.value_or(QStringLiteral("-")).toStdString());
+        const QUuid memberId = QUuid::createUuid();
+        OpportunityResult match;
+        match.email = QStringLiteral("carl@x.test");
+        match.memberId = memberId;
+        match.connectionStatus = c.status;
+        match.alreadyLinked = c.alreadyLinked;
+        ContactSearchIndex index;
+        const QList<DirectoryMember> none;
+        const QList<LegacyContact> contacts{legacy(QStringLiteral("carl"), std::nullopt, QStringLiteral("Carl@X.test"))};
+        const QHash<QUuid, QString> urls;
+        const QHash<QString, OpportunityResult> matches{{QStringLiteral("carl@x.test"), match}};
+        index.build({none, contacts, ContactFilter::all, urls, matches});
+        ASSERT_EQ(index.rows().size(), 1);
+        EXPECT_EQ(index.rows()[0].opportunity.kind, c.expected);
+        if (c.expected != OpportunityState::Case::none) {
+            EXPECT_EQ(index.rows()[0].opportunity.memberId, memberId);
+        }
+    }
+}
+
+TEST(DirectorySelectionTest, TheInspectorFollowsTheSelection)
+{
+    DirectoryState store;
+    QSignalSpy inspector(&store, &DirectoryState::inspectorPresentedChanged);
+    DirectorySelection group;
+    group.kind = DirectorySelection::Kind::group;
+    group.groupId = QStringLiteral("g1");
+    store.setSelection(group);
+    store.setSelection(group);
+    EXPECT_TRUE(store.inspectorPresented());
+    EXPECT_EQ(inspector.count(), 1);
+
+    store.setSubarea(DirectorySubarea::contacts);
+    EXPECT_TRUE(store.selection()) << "the same tab keeps the selection";
+    store.setSubarea(DirectorySubarea::groups);
+    EXPECT_FALSE(store.selection());
+    EXPECT_FALSE(store.inspectorPresented());
+
+    DirectorySelection invite;
+    invite.kind = DirectorySelection::Kind::invite;
+    invite.inviteId = QStringLiteral("i1");
+    store.setSelection(invite);
+    MemberInvite listed;
+    listed.inviteId = QStringLiteral("i2");
+    store.setInvites({listed});
+    EXPECT_FALSE(store.selection()) << "an invite no longer listed is unselected";
+}
+
+TEST(DirectorySubareaTest, OnlyTheExactTitlesNameATab)
+{
+    EXPECT_EQ(directorySubareaFromRawValue(QStringLiteral("Groups")), DirectorySubarea::groups);
+    EXPECT_FALSE(directorySubareaFromRawValue(QStringLiteral("groups")));
+    EXPECT_EQ(rawValue(DirectorySubarea::invites), QStringLiteral("Invites"));
+}
+
+} // namespace
+} // namespace orvo::test
