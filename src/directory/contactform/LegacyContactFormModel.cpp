@@ -1,0 +1,575 @@
+#include "directory/contactform/LegacyContactFormModel.h"
+
+#include "app/state/AppState.h"
+#include "backend/TenantService.h"
+#include "design/images/BoundedImageDecoder.h"
+#include "directory/DirectoryState.h"
+#include "platform/async/CancelledError.h"
+#include "platform/async/LifetimeGuard.h"
+#include "platform/async/SleepFor.h"
+#include "platform/json/UuidText.h"
+#include "publishing/EditorialJSON.h"
+#include "publishing/EditorialService.h"
+#include "publishing/InstagramHandle.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace orvo {
+
+namespace {
+
+using Field = LegacyContactField;
+
+QUuid serviceTenant(const LegacyContactFormSetup &setup)
+{
+    if (setup.mode.contact)
+        return setup.mode.contact->tenantId;
+    return setup.context ? setup.context->tenantId : QUuid();
+}
+
+// The fields whose content opens MORE OPTIONS when a contact is edited.
+constexpr Field kMoreOptionFields[] = {
+    Field::secondaryEmail, Field::notes, Field::talentType, Field::pronouns, Field::artistName,
+    Field::preferredLanguage, Field::dateOfBirth, Field::shoeSize, Field::clothingSize, Field::tiktokHandle,
+    Field::youtubeHandle, Field::website, Field::addressLine1, Field::agentName, Field::managerName,
+    Field::publicistName,
+};
+
+} // namespace
+
+LegacyContactFormSetup LegacyContactFormSetup::forStore(DirectoryState &store, LegacyContactFormMode mode,
+                                                        std::optional<DirectoryCreationAdapter> adapter)
+{
+    LegacyContactFormSetup setup;
+    setup.mode = std::move(mode);
+    setup.adapter = std::move(adapter);
+    setup.store = &store;
+    if (AppState *state = store.appState()) {
+        if (state->phase().kind == AppPhase::Kind::ready)
+            setup.context = state->phase().context;
+        setup.client = state->tenant().supabase();
+    }
+    return setup;
+}
+
+std::shared_ptr<LegacyContactFormModel> LegacyContactFormModel::make(LegacyContactFormSetup setup)
+{
+    return std::shared_ptr<LegacyContactFormModel>(new LegacyContactFormModel(std::move(setup)));
+}
+
+LegacyContactFormModel::LegacyContactFormModel(LegacyContactFormSetup setup)
+    : m_mode(std::move(setup.mode))
+    , m_context(std::move(setup.context))
+    , m_adapter(std::move(setup.adapter))
+    , m_store(setup.store)
+    , m_client(setup.client)
+    , m_service(serviceTenant(setup), setup.client)
+    , m_readOnly(m_context && m_context->isReadOnly)
+{
+    m_fields.fill(QString(), kLegacyContactFieldCount);
+    if (!m_adapter) {
+        std::optional<QUuid> contactId;
+        if (m_mode.contact)
+            contactId = m_mode.contact->id;
+        m_dietary = std::make_unique<LegacyContactDietaryModel>(m_service, contactId, false);
+        connect(m_dietary.get(), &LegacyContactDietaryModel::commitChanged, this, [this] {
+            m_dietaryCommit = m_dietary->commit();
+            emit changed();
+        });
+        connect(m_dietary.get(), &LegacyContactDietaryModel::conflictCleared, this, [this] {
+            if (m_dietarySaveError) {
+                m_dietarySaveError.reset();
+                emit changed();
+            }
+        });
+    }
+}
+
+LegacyContactFormModel::~LegacyContactFormModel() = default;
+
+void LegacyContactFormModel::setAdapterFlags(bool canSave, bool hasPending)
+{
+    if (!m_adapter)
+        return;
+    m_adapter->canSave = canSave;
+    m_adapter->hasPending = hasPending;
+    emit changed();
+}
+
+void LegacyContactFormModel::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    emit changed();
+}
+
+QString LegacyContactFormModel::caption() const
+{
+    return isCreate() ? QStringLiteral("NEW CONTACT") : QStringLiteral("EDIT CONTACT");
+}
+
+QString LegacyContactFormModel::title() const
+{
+    if (m_adapter)
+        return m_adapter->heading;
+    return isCreate() ? QStringLiteral("ADD CONTACT") : QStringLiteral("EDIT LEGACY CONTACT");
+}
+
+// --- opening and closing ---
+
+void LegacyContactFormModel::prepareFields()
+{
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    fillFromContact();
+    applyPrefill();
+    m_openingFields = fieldSnapshot();
+    m_duplicateKey = duplicateKey();
+    restartDuplicateCheck();
+    if (m_mode.contact)
+        loadRepresentation();
+    if (m_dietary)
+        m_dietary->start();
+    emit changed();
+}
+
+void LegacyContactFormModel::fillFromContact()
+{
+    if (!m_mode.contact)
+        return;
+    const LegacyContact &contact = *m_mode.contact;
+    for (int index = 0; index < kLegacyContactFieldCount; ++index)
+        m_fields[index] = legacy_form::storedValue(contact, static_cast<Field>(index));
+    if (const std::optional<QString> handle = normalizeInstagramHandle(contact.instagramHandle))
+        m_fields[int(Field::instagramHandle)] = QStringLiteral("@") + *handle;
+    m_isVip = contact.isVip;
+    m_showMoreFields = false;
+    for (const Field field : kMoreOptionFields) {
+        if (!text(field).isEmpty())
+            m_showMoreFields = true;
+    }
+    if (contact.avatarUrl && !contact.avatarUrl->isEmpty())
+        resolveExistingAvatar(*contact.avatarUrl);
+}
+
+void LegacyContactFormModel::applyPrefill()
+{
+    if (!m_adapter)
+        return;
+    const QHash<QString, QString> &prefill = m_adapter->prefill;
+    const std::pair<const char *, Field> keys[] = {
+        {"firstName", Field::firstName}, {"lastName", Field::lastName}, {"email", Field::primaryEmail},
+        {"phone", Field::phone},         {"role", Field::title},         {"city", Field::city},
+        {"country", Field::country},     {"talentType", Field::talentType},
+    };
+    for (const auto &[key, field] : keys)
+        m_fields[int(field)] = prefill.value(QLatin1String(key));
+    const QString instagram = prefill.value(QStringLiteral("instagramHandle"));
+    m_fields[int(Field::instagramHandle)] = legacy_form::shownInstagram(instagram);
+}
+
+QStringList LegacyContactFormModel::fieldSnapshot() const
+{
+    QStringList snapshot = m_fields.mid(0, 10);
+    snapshot.append(m_isVip ? QStringLiteral("true") : QStringLiteral("false"));
+    snapshot.append(m_fields.mid(10));
+    return snapshot;
+}
+
+bool LegacyContactFormModel::inputChanged() const
+{
+    // Beside the typed fields, a picked or removed photo and a dietary draft
+    // that differs from what is stored are input an operator would lose.
+    return fieldSnapshot() != m_openingFields || m_avatarData.has_value() || m_removeExistingAvatar
+        || m_dietaryCommit.has_value();
+}
+
+void LegacyContactFormModel::requestClose()
+{
+    if (m_saving)
+        return;
+    if (m_adapter && m_adapter->hasPending)
+        return;
+    if (inputChanged()) {
+        m_discardPending = true;
+        emit changed();
+        emit discardRequested();
+        return;
+    }
+    if (m_adapter) {
+        if (m_adapter->cancel)
+            m_adapter->cancel();
+        return;
+    }
+    emit dismissRequested();
+}
+
+void LegacyContactFormModel::confirmDiscard()
+{
+    m_discardPending = false;
+    emit changed();
+    if (m_saving)
+        return;
+    if (m_adapter) {
+        if (m_adapter->cancel)
+            m_adapter->cancel();
+        return;
+    }
+    emit dismissRequested();
+}
+
+void LegacyContactFormModel::keepEditing()
+{
+    m_discardPending = false;
+    emit changed();
+}
+
+// --- input ---
+
+void LegacyContactFormModel::setText(Field field, const QString &value)
+{
+    QString &held = m_fields[int(field)];
+    if (held == value)
+        return;
+    held = value;
+    emit fieldChanged(field);
+    if (field == Field::primaryEmail)
+        primaryEmailChanged(value);
+    if (m_prepared && duplicateKey() != m_duplicateKey) {
+        m_duplicateKey = duplicateKey();
+        restartDuplicateCheck();
+    }
+    emit changed();
+}
+
+void LegacyContactFormModel::setVip(bool vip)
+{
+    if (vip == m_isVip)
+        return;
+    m_isVip = vip;
+    emit changed();
+}
+
+void LegacyContactFormModel::setShowMoreFields(bool show)
+{
+    if (show == m_showMoreFields)
+        return;
+    m_showMoreFields = show;
+    emit changed();
+}
+
+QString LegacyContactFormModel::contactInitials() const
+{
+    const QString &first = text(Field::firstName);
+    const QString &last = text(Field::lastName);
+    return (first.left(1) + last.left(1)).toUpper();
+}
+
+bool LegacyContactFormModel::instagramInputAcceptable() const
+{
+    const QString &typed = text(Field::instagramHandle);
+    if (m_mode.contact && m_mode.contact->instagramHandle && *m_mode.contact->instagramHandle == typed)
+        return true;
+    return legacy_form::isAcceptableInstagramInput(typed);
+}
+
+// --- photo ---
+
+void LegacyContactFormModel::pickPhotoFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    // The size is known before anything is read, so a huge file is never loaded.
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) {
+        m_photoError = QString::fromUtf8(kPhotoUnreadableText);
+        emit changed();
+        return;
+    }
+    if (info.size() > kMaxPhotoBytes) {
+        m_photoError = QString::fromUtf8(kPhotoHint);
+        emit changed();
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_photoError = QString::fromUtf8(kPhotoUnreadableText);
+        emit changed();
+        return;
+    }
+    const QByteArray bytes = file.read(kMaxPhotoBytes + 1);
+    if (bytes.size() > kMaxPhotoBytes) {
+        m_photoError = QString::fromUtf8(kPhotoHint);
+        emit changed();
+        return;
+    }
+    const std::optional<ContactPhotoType> type = detectContactPhotoType(bytes);
+    const QImage image = type ? BoundedImageDecoder::decode(bytes) : QImage();
+    if (!type || image.isNull()) {
+        m_photoError = QString::fromUtf8(kPhotoNotImageText);
+        emit changed();
+        return;
+    }
+    switch (*type) {
+    case ContactPhotoType::png:
+        m_avatarFileExtension = QStringLiteral("png");
+        break;
+    case ContactPhotoType::webp:
+        m_avatarFileExtension = QStringLiteral("webp");
+        break;
+    case ContactPhotoType::jpeg:
+        m_avatarFileExtension = QStringLiteral("jpg");
+        break;
+    }
+    m_avatarData = bytes;
+    m_avatarImage = image;
+    m_removeExistingAvatar = false;
+    m_photoError.reset();
+    emit changed();
+}
+
+void LegacyContactFormModel::removePhoto()
+{
+    m_avatarImage = QImage();
+    m_avatarData.reset();
+    m_removeExistingAvatar = true;
+    m_photoError.reset();
+    emit changed();
+}
+
+bool LegacyContactFormModel::showsPhoto() const
+{
+    return !m_avatarImage.isNull()
+        || (m_existingAvatarUrl && !m_existingAvatarUrl->isEmpty() && !m_removeExistingAvatar);
+}
+
+QCoro::Task<void> LegacyContactFormModel::resolveExistingAvatar(QString stored)
+{
+    auto guard = LifetimeGuard(this);
+    std::optional<QString> address;
+    try {
+        QCoro::Task<std::optional<QString>> resolving = m_service.avatarURL(stored);
+        address = co_await std::move(resolving);
+    } catch (...) {
+        co_return; // the placeholder stays
+    }
+    if (!guard || !address)
+        co_return;
+    m_existingAvatarUrl = address;
+    emit changed();
+}
+
+// --- checks ---
+
+bool LegacyContactFormModel::sovereignLockApplies() const
+{
+    return m_sovereignBlock && m_sovereignBlock->isBlocked && isCreate();
+}
+
+void LegacyContactFormModel::setAdapterError(std::optional<QString> error)
+{
+    m_adapterError = std::move(error);
+    emit changed();
+}
+
+void LegacyContactFormModel::primaryEmailChanged(const QString &email)
+{
+    if (m_adapter)
+        return;
+    const QString trimmed = legacy_form::trimmedBlanks(email);
+    // Every change supersedes the checks still running: only the newest writes.
+    const qint64 generation = ++m_emailGeneration;
+    if (trimmed.contains(u'@') && trimmed.size() > 4) {
+        runEmailChecks(trimmed, generation);
+        return;
+    }
+    m_duplicateWarning.clear();
+    m_sovereignBlock.reset();
+    m_emailCheckFailed = false;
+    emit changed();
+}
+
+QCoro::Task<void> LegacyContactFormModel::runEmailChecks(QString email, qint64 generation)
+{
+    auto guard = LifetimeGuard(this);
+    const LegacyContactsService service = m_service;
+    // Both lookups run at once; their results are written together.
+    QCoro::Task<QList<LegacyContactDuplicate>> duplicates = service.checkLegacyContactDuplicate(email);
+    QCoro::Task<SovereignEmailCheck> member = service.checkSovereignEmail(email);
+    QList<LegacyContactDuplicate> found;
+    std::optional<SovereignEmailCheck> check;
+    bool failed = false;
+    try {
+        found = co_await std::move(duplicates);
+    } catch (...) {
+        failed = true;
+    }
+    try {
+        check = co_await std::move(member);
+    } catch (...) {
+        failed = true;
+    }
+    if (!guard || generation != m_emailGeneration)
+        co_return;
+    if (m_mode.contact) {
+        const QUuid own = m_mode.contact->id;
+        found.removeIf([&own](const LegacyContactDuplicate &duplicate) { return duplicate.id == own; });
+    }
+    m_duplicateWarning = found;
+    if (check && check->isBlocked)
+        m_sovereignBlock = check;
+    else
+        m_sovereignBlock.reset();
+    // Shown as such, never as "not blocked"; the backend refuses a member's
+    // address on its own as well.
+    m_emailCheckFailed = failed;
+    emit changed();
+}
+
+QString LegacyContactFormModel::duplicateKey() const
+{
+    if (!m_adapter)
+        return {};
+    return QStringList{text(Field::firstName), text(Field::lastName), text(Field::primaryEmail),
+                       text(Field::instagramHandle)}
+        .join(u'|');
+}
+
+void LegacyContactFormModel::restartDuplicateCheck()
+{
+    if (!m_adapter || !m_adapter->duplicates)
+        return;
+    m_duplicateCheck.start([this](CancelToken token) { return checkCreationDuplicates(std::move(token)); });
+}
+
+QCoro::Task<void> LegacyContactFormModel::checkCreationDuplicates(CancelToken token)
+{
+    auto guard = LifetimeGuard(this);
+    try {
+        co_await sleepFor(m_duplicateDelay, token);
+    } catch (const CancelledError &) {
+        co_return;
+    }
+    if (!guard || token.isCancelled() || !m_adapter)
+        co_return;
+    const qint64 generation = ++m_duplicateGeneration;
+    const QString name = text(Field::firstName) + QLatin1Char(' ') + text(Field::lastName);
+    std::optional<QList<LegacyContactDuplicate>> answer;
+    try {
+        QCoro::Task<QList<LegacyContactDuplicate>> asking =
+            m_adapter->duplicates(name, text(Field::primaryEmail), text(Field::instagramHandle));
+        answer = co_await std::move(asking);
+    } catch (...) {
+    }
+    if (!guard || token.isCancelled() || generation != m_duplicateGeneration)
+        co_return;
+    if (answer) {
+        m_duplicateWarning = *answer;
+        m_adapterError.reset();
+    } else {
+        m_duplicateWarning.clear();
+        m_adapterError = QString::fromUtf8(kDuplicatesFailedText);
+    }
+    emit changed();
+}
+
+void LegacyContactFormModel::useExistingContact(const LegacyContactDuplicate &duplicate)
+{
+    if (!m_adapter || !m_adapter->useExisting || m_saving || !m_adapter->canSave)
+        return;
+    m_saving = true;
+    emit changed();
+    runUseExisting(duplicate.id);
+}
+
+QCoro::Task<void> LegacyContactFormModel::runUseExisting(QUuid id)
+{
+    const std::shared_ptr<LegacyContactFormModel> keep = shared_from_this();
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> adopting = m_adapter->useExisting(id);
+        co_await std::move(adopting);
+    } catch (const BackendError &error) {
+        failure = error.description();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure) {
+        m_adapterError = failure;
+        m_saving = false;
+        emit changed();
+        co_return;
+    }
+    m_saving = false;
+    emit changed();
+    if (m_adapter->complete)
+        m_adapter->complete();
+}
+
+// --- representation ---
+
+void LegacyContactFormModel::loadRepresentation()
+{
+    if (!m_mode.contact)
+        return;
+    m_representationLoad.start([this](CancelToken token) { return runRepresentationLoad(std::move(token)); });
+}
+
+QCoro::Task<void> LegacyContactFormModel::runRepresentationLoad(CancelToken token)
+{
+    auto guard = LifetimeGuard(this);
+    m_representation.reset();
+    m_representationFailed = false;
+    emit changed();
+    if (!m_representationClient)
+        m_representationClient = std::make_shared<EditorialService>(m_client);
+    EditorialJSON::Object subject;
+    subject.insert(QStringLiteral("contact_id"),
+                   EditorialJSON::string(m_mode.contact->id.toString(QUuid::WithoutBraces).toLower()));
+    std::optional<PersonRepresentation> loaded;
+    try {
+        QCoro::Task<PersonRepresentation> fetching =
+            PersonRepresentation::fetch(EditorialJSON::object(subject), m_representationClient, token);
+        loaded = co_await std::move(fetching);
+    } catch (...) {
+    }
+    if (!guard || token.isCancelled())
+        co_return;
+    if (!loaded) {
+        m_representationFailed = true;
+        emit changed();
+        co_return;
+    }
+    m_representation = loaded;
+    if (!loaded->links.isEmpty())
+        m_showMoreFields = true;
+    emit changed();
+}
+
+bool LegacyContactFormModel::showsRepresentativeFields(const QString &capacity) const
+{
+    if (!m_representation)
+        return true;
+    for (const RepresentationFact &fact : m_representation->representationFacts()) {
+        if (fact.capacity == capacity)
+            return true;
+    }
+    for (const PersonRepresentation::Link &link : m_representation->links) {
+        if (link.capacity == capacity)
+            return false;
+    }
+    if (!m_mode.contact)
+        return true;
+    const LegacyContact &contact = *m_mode.contact;
+    const auto blank = [](const std::optional<QString> &value) { return !value || value->trimmed().isEmpty(); };
+    if (capacity == QLatin1String("agent"))
+        return blank(contact.agentName) && blank(contact.agentEmail) && blank(contact.agentPhone);
+    if (capacity == QLatin1String("manager"))
+        return blank(contact.managerName) && blank(contact.managerEmail) && blank(contact.managerPhone);
+    if (capacity == QLatin1String("publicist"))
+        return blank(contact.publicistName) && blank(contact.publicistEmail) && blank(contact.publicistPhone);
+    return false;
+}
+
+} // namespace orvo

@@ -1,0 +1,253 @@
+#pragma once
+
+#include "app/state/TenantContext.h"
+#include "directory/LegacyContactsService.h"
+#include "directory/contactform/LegacyContactDietaryModel.h"
+#include "directory/contactform/LegacyContactFormTypes.h"
+#include "directory/records/LegacyContactDietary.h"
+#include "directory/representation/PersonRepresentation.h"
+#include "platform/async/TaskSlot.h"
+#include "platform/backend/BackendHttp.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace orvo {
+
+class DirectoryState;
+class EditorialClient;
+
+// What the form is opened with.
+struct LegacyContactFormSetup
+{
+    LegacyContactFormMode mode;
+    // The workspace the form writes to; a create without one (and without an
+    // adapter) does nothing.
+    std::optional<TenantContext> context;
+    std::optional<DirectoryCreationAdapter> adapter;
+    // The Directory store, told to reload its contact book after a write; may be absent.
+    QPointer<DirectoryState> store;
+    // The backend client; the process-wide one when absent.
+    std::optional<BackendHttp> client;
+
+    // A form over the store's workspace, client and read-only flag.
+    static LegacyContactFormSetup forStore(DirectoryState &store, LegacyContactFormMode mode,
+                                           std::optional<DirectoryCreationAdapter> adapter = std::nullopt);
+};
+
+// The create and edit form of a workspace's own contact, without any widget:
+// everything typed, the live checks (possible duplicates, member-owned
+// addresses), the photo, the representation read, the embedded dietary
+// preferences and the save, which writes the contact, then its photo, then
+// its dietary preferences. A failure at any step keeps everything typed and
+// says what happened; a contact already created is never created again.
+//
+// Made shared (make()): a running save keeps the model alive, so closing the
+// window never frees what the save still needs. GUI thread.
+class LegacyContactFormModel final : public QObject, public std::enable_shared_from_this<LegacyContactFormModel>
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 kMaxPhotoBytes = 2'097'152;
+    static constexpr char kPhotoHint[] = "JPG, PNG, or WebP · Max 2 MB";
+    static constexpr char kPhotoUnreadableText[] = "The file could not be read.";
+    static constexpr char kPhotoNotImageText[] = "This file is not a JPG, PNG or WebP picture.";
+    static constexpr char kInstagramText[] = "Enter an Instagram username or profile link.";
+    static constexpr char kDuplicatesFailedText[] =
+        "Existing contacts could not be checked. Please try again before creating a contact.";
+    static constexpr char kEmailCheckFailedText[] =
+        "This email could not be checked against your contacts and Orvo members.";
+    static constexpr char kReadOnlyText[] = "This workspace is read-only. Changes cannot be saved.";
+    static constexpr char kMemberEmailText[] =
+        "This email belongs to a Orvo member who is already in your Directory. You cannot create a separate legacy "
+        "contact with this email.";
+    static constexpr char kPendingReviewText[] =
+        "Awaiting review means a collaborator added this contact and it is not yet in the Directory. Confirm it from "
+        "the guest list it was added to.";
+    static constexpr char kRepresentationFailedText[] = "Representation could not be loaded.";
+    static constexpr char kDiscardTitle[] = "Discard this input?";
+
+    static std::shared_ptr<LegacyContactFormModel> make(LegacyContactFormSetup setup);
+    ~LegacyContactFormModel() override;
+
+    // --- what the form is ---
+    const LegacyContactFormMode &mode() const noexcept { return m_mode; }
+    bool isCreate() const noexcept { return m_mode.isCreate(); }
+    const std::optional<DirectoryCreationAdapter> &adapter() const noexcept { return m_adapter; }
+    bool hasAdapter() const noexcept { return m_adapter.has_value(); }
+    // The opener's flags change over its flow.
+    void setAdapterFlags(bool canSave, bool hasPending);
+    bool readOnly() const noexcept { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    QString caption() const;
+    QString title() const;
+    // The dietary preferences of the contact; none on the adapter road.
+    LegacyContactDietaryModel *dietary() const { return m_dietary.get(); }
+
+    // --- opening and closing ---
+    // Fills the fields from the contact or the adapter's prefill, takes the
+    // opening snapshot and starts the lookups. Once.
+    void prepareFields();
+    QStringList fieldSnapshot() const;
+    const QStringList &openingFields() const noexcept { return m_openingFields; }
+    // The typed input, the photo or the dietary draft differ from the opening.
+    bool inputChanged() const;
+    // The close button, "[ CANCEL ]" and Escape. Ignored while saving or
+    // while the opener has work pending; asks "Discard this input?" when
+    // something was typed; else closes (or cancels the adapter's flow).
+    void requestClose();
+    bool discardPending() const noexcept { return m_discardPending; }
+    void confirmDiscard();
+    void keepEditing();
+
+    // --- input ---
+    const QString &text(LegacyContactField field) const { return m_fields.at(static_cast<int>(field)); }
+    void setText(LegacyContactField field, const QString &text);
+    bool isVip() const noexcept { return m_isVip; }
+    void setVip(bool vip);
+    bool showMoreFields() const noexcept { return m_showMoreFields; }
+    void setShowMoreFields(bool show);
+    QString contactInitials() const;
+    bool instagramInputAcceptable() const;
+
+    // --- photo ---
+    // Reads a picked file: refused (with a message, the previous choice kept)
+    // when it cannot be read, is larger than 2 MB or is not a JPEG, PNG or
+    // WebP picture that decodes.
+    void pickPhotoFile(const QString &path);
+    void removePhoto();
+    const QImage &avatarImage() const noexcept { return m_avatarImage; }
+    const std::optional<QByteArray> &avatarData() const noexcept { return m_avatarData; }
+    const QString &avatarFileExtension() const noexcept { return m_avatarFileExtension; }
+    const std::optional<QString> &existingAvatarUrl() const noexcept { return m_existingAvatarUrl; }
+    bool removeExistingAvatar() const noexcept { return m_removeExistingAvatar; }
+    bool showsPhoto() const;
+    const std::optional<QString> &photoError() const noexcept { return m_photoError; }
+
+    // --- checks ---
+    const QList<LegacyContactDuplicate> &duplicateWarning() const noexcept { return m_duplicateWarning; }
+    const std::optional<SovereignEmailCheck> &sovereignBlock() const noexcept { return m_sovereignBlock; }
+    bool sovereignLockApplies() const;
+    // The last e-mail check could not be completed: shown, never taken as "not blocked".
+    bool emailCheckFailed() const noexcept { return m_emailCheckFailed; }
+    const std::optional<QString> &adapterError() const noexcept { return m_adapterError; }
+    // Starts the e-mail check for a plausible address, else clears the warnings.
+    void primaryEmailChanged(const QString &email);
+    void useExistingContact(const LegacyContactDuplicate &duplicate);
+    // The wait before the adapter's duplicate check (tests shorten it).
+    void setDuplicateCheckDelay(std::chrono::milliseconds delay) { m_duplicateDelay = delay; }
+
+    // --- representation ---
+    const std::optional<PersonRepresentation> &representation() const noexcept { return m_representation; }
+    bool representationFailed() const noexcept { return m_representationFailed; }
+    void loadRepresentation();
+    bool showsRepresentativeFields(const QString &capacity) const;
+
+    // --- save ---
+    bool saving() const noexcept { return m_saving; }
+    bool canSubmit() const;
+    bool canPressSave() const;
+    // Why the save button is disabled, when it is for a reason the operator must be told.
+    std::optional<QString> saveDisabledReason() const;
+    // The caption; none while saving (a progress indicator).
+    std::optional<QString> saveButtonLabel() const;
+    void save();
+    const std::optional<QString> &saveError() const noexcept { return m_saveError; }
+    const std::optional<QUuid> &partiallySavedContactId() const noexcept { return m_partiallySavedContactId; }
+    bool photoRetryPending() const noexcept { return m_photoRetryPending; }
+    const std::optional<LegacyContactDietaryCommit> &dietaryCommit() const noexcept { return m_dietaryCommit; }
+    const std::optional<LegacyContactDietarySaveError> &dietarySaveError() const noexcept { return m_dietarySaveError; }
+
+signals:
+    void changed();
+    void fieldChanged(orvo::LegacyContactField field);
+    // The form is done: the view closes.
+    void dismissRequested();
+    // Show "Discard this input?".
+    void discardRequested();
+    // A contact was created through the Directory: bring the Directory to it.
+    void contactCreated(QUuid contactId);
+    // A contact's dietary record changed: dietary views read it again.
+    void dietaryRecordChanged(QUuid contactId);
+
+private:
+    explicit LegacyContactFormModel(LegacyContactFormSetup setup);
+
+    void fillFromContact();
+    void applyPrefill();
+    void setAdapterError(std::optional<QString> error);
+    QString duplicateKey() const;
+    void restartDuplicateCheck();
+    QCoro::Task<void> checkCreationDuplicates(CancelToken token);
+    QCoro::Task<void> resolveExistingAvatar(QString stored);
+    QCoro::Task<void> runEmailChecks(QString email, qint64 generation);
+    QCoro::Task<void> runRepresentationLoad(CancelToken token);
+    QCoro::Task<void> runUseExisting(QUuid id);
+    QCoro::Task<void> runSave(std::shared_ptr<LegacyContactFormModel> keep);
+    QCoro::Task<bool> photoStep(QUuid contactId, bool created);
+    QCoro::Task<bool> commitDietary(QUuid contactId);
+    void refreshStore();
+    void endSave();
+
+    LegacyContactFormMode m_mode;
+    std::optional<TenantContext> m_context;
+    std::optional<DirectoryCreationAdapter> m_adapter;
+    QPointer<DirectoryState> m_store;
+    std::optional<BackendHttp> m_client;
+    LegacyContactsService m_service;
+    std::shared_ptr<EditorialClient> m_representationClient;
+    bool m_readOnly = false;
+    bool m_prepared = false;
+
+    QStringList m_fields;
+    bool m_isVip = false;
+    QStringList m_openingFields;
+    bool m_discardPending = false;
+    bool m_showMoreFields = false;
+
+    std::optional<QString> m_adapterError;
+    qint64 m_duplicateGeneration = 0;
+    QString m_duplicateKey;
+    std::chrono::milliseconds m_duplicateDelay{180};
+
+    QList<LegacyContactDuplicate> m_duplicateWarning;
+    std::optional<SovereignEmailCheck> m_sovereignBlock;
+    bool m_emailCheckFailed = false;
+    qint64 m_emailGeneration = 0;
+
+    std::optional<PersonRepresentation> m_representation;
+    bool m_representationFailed = false;
+
+    QImage m_avatarImage;
+    std::optional<QByteArray> m_avatarData;
+    QString m_avatarFileExtension = QStringLiteral("jpg");
+    std::optional<QString> m_existingAvatarUrl;
+    bool m_removeExistingAvatar = false;
+    std::optional<QString> m_photoError;
+
+    bool m_saving = false;
+    std::optional<QString> m_saveError;
+    std::optional<QUuid> m_partiallySavedContactId;
+    bool m_photoRetryPending = false;
+    std::optional<LegacyContactDietaryCommit> m_dietaryCommit;
+    std::optional<LegacyContactDietarySaveError> m_dietarySaveError;
+    qint64 m_dietaryRevision = 0;
+
+    std::unique_ptr<LegacyContactDietaryModel> m_dietary;
+    // Last: their tasks touch the members above.
+    TaskSlot m_duplicateCheck;
+    TaskSlot m_representationLoad;
+};
+
+} // namespace orvo

@@ -1,0 +1,177 @@
+#include "directory/contactform/LegacyContactFormTypes.h"
+
+#include "platform/json/UuidText.h"
+#include "publishing/InstagramHandle.h"
+
+#include <array>
+
+namespace orvo {
+
+QString LegacyContactFormMode::id() const
+{
+    if (!contact)
+        return QStringLiteral("create");
+    return QStringLiteral("edit_") + uuidText(contact->id);
+}
+
+namespace legacy_form {
+
+namespace {
+
+using ContactText = std::optional<QString> LegacyContact::*;
+using ParamText = std::optional<QString> LegacyContactFields::*;
+
+// The optional text columns: the form field, the contact's member and the
+// parameter member. The names are not optional and are handled apart.
+struct FormColumn
+{
+    LegacyContactField field;
+    ContactText contact;
+    ParamText param;
+};
+
+const std::array<FormColumn, 33> &formColumns()
+{
+    using F = LegacyContactField;
+    using C = LegacyContact;
+    using P = LegacyContactFields;
+    static const std::array<FormColumn, 33> columns{{
+        {F::primaryEmail, &C::primaryEmail, &P::primaryEmail},
+        {F::secondaryEmail, &C::secondaryEmail, &P::secondaryEmail},
+        {F::phone, &C::phone, &P::phone},
+        {F::organization, &C::organization, &P::organization},
+        {F::title, &C::roleTitle, &P::roleTitle},
+        {F::city, &C::city, &P::city},
+        {F::country, &C::country, &P::country},
+        {F::notes, &C::notes, &P::notes},
+        {F::talentType, &C::talentType, &P::talentType},
+        {F::pronouns, &C::pronouns, &P::pronouns},
+        {F::artistName, &C::artistName, &P::artistName},
+        {F::preferredLanguage, &C::preferredLanguage, &P::preferredLanguage},
+        {F::dateOfBirth, &C::dateOfBirth, &P::dateOfBirth},
+        {F::shoeSize, &C::shoeSize, &P::shoeSize},
+        {F::clothingSize, &C::clothingSize, &P::clothingSize},
+        {F::instagramHandle, &C::instagramHandle, &P::instagramHandle},
+        {F::tiktokHandle, &C::tiktokHandle, &P::tiktokHandle},
+        {F::youtubeHandle, &C::youtubeHandle, &P::youtubeHandle},
+        {F::website, &C::website, &P::website},
+        {F::addressLine1, &C::addressLine1, &P::addressLine1},
+        {F::addressLine2, &C::addressLine2, &P::addressLine2},
+        {F::postalCode, &C::postalCode, &P::postalCode},
+        {F::stateProvince, &C::stateProvince, &P::stateProvince},
+        {F::formattedAddress, &C::formattedAddress, &P::formattedAddress},
+        {F::agentName, &C::agentName, &P::agentName},
+        {F::agentEmail, &C::agentEmail, &P::agentEmail},
+        {F::agentPhone, &C::agentPhone, &P::agentPhone},
+        {F::managerName, &C::managerName, &P::managerName},
+        {F::managerEmail, &C::managerEmail, &P::managerEmail},
+        {F::managerPhone, &C::managerPhone, &P::managerPhone},
+        {F::publicistName, &C::publicistName, &P::publicistName},
+        {F::publicistEmail, &C::publicistEmail, &P::publicistEmail},
+        {F::publicistPhone, &C::publicistPhone, &P::publicistPhone},
+    }};
+    return columns;
+}
+
+bool isBlank(QChar ch)
+{
+    return ch == u'\t' || ch.category() == QChar::Separator_Space;
+}
+
+const QString &textOf(const QStringList &fields, LegacyContactField field)
+{
+    return fields.at(static_cast<int>(field));
+}
+
+} // namespace
+
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+std::optional<QString> optionalTrimmed(const QString &text)
+{
+    QString trimmed = trimmedBlanks(text);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+std::optional<QString> nonEmptyTrimmed(const QString &text)
+{
+    QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+bool isAcceptableInstagramInput(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    return normalizeInstagramHandle(text).has_value();
+}
+
+QString shownInstagram(const QString &text)
+{
+    if (const std::optional<QString> handle = normalizeInstagramHandle(text))
+        return QStringLiteral("@") + *handle;
+    return text;
+}
+
+QString storedValue(const LegacyContact &contact, LegacyContactField field)
+{
+    if (field == LegacyContactField::firstName)
+        return contact.firstName;
+    if (field == LegacyContactField::lastName)
+        return contact.lastName;
+    for (const FormColumn &column : formColumns()) {
+        if (column.field == field)
+            return (contact.*column.contact).value_or(QString());
+    }
+    return {};
+}
+
+LegacyCreateParams createParams(const QStringList &fields, bool isVip)
+{
+    LegacyCreateParams params;
+    params.firstName = trimmedBlanks(textOf(fields, LegacyContactField::firstName));
+    params.lastName = trimmedBlanks(textOf(fields, LegacyContactField::lastName));
+    params.source = QStringLiteral("manual");
+    params.isVip = isVip;
+    for (const FormColumn &column : formColumns()) {
+        const QString &text = textOf(fields, column.field);
+        params.fields.*column.param = column.field == LegacyContactField::instagramHandle
+            ? normalizeInstagramHandle(text)
+            : optionalTrimmed(text);
+    }
+    return params;
+}
+
+LegacyUpdateParams updateParams(const LegacyContact &contact, const QStringList &fields, bool isVip)
+{
+    LegacyUpdateParams params;
+    params.contactId = uuidText(contact.id);
+    params.firstName = trimmedBlanks(textOf(fields, LegacyContactField::firstName));
+    params.lastName = trimmedBlanks(textOf(fields, LegacyContactField::lastName));
+    params.isVip = isVip;
+    for (const FormColumn &column : formColumns()) {
+        const QString &text = textOf(fields, column.field);
+        if (column.field == LegacyContactField::instagramHandle)
+            params.fields.*column.param = normalizeInstagramHandle(text).value_or(text.trimmed());
+        else
+            params.fields.*column.param = text;
+    }
+    return params;
+}
+
+} // namespace legacy_form
+
+} // namespace orvo

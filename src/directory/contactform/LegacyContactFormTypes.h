@@ -1,0 +1,89 @@
+#pragma once
+
+#include "directory/records/LegacyContact.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace orvo {
+
+class LegacyContactFormModel;
+
+// Whether the form creates a contact or edits the one it carries.
+struct LegacyContactFormMode
+{
+    std::optional<LegacyContact> contact; // none: create
+
+    static LegacyContactFormMode create() { return {}; }
+    static LegacyContactFormMode edit(LegacyContact contact) { return {std::move(contact)}; }
+    bool isCreate() const noexcept { return !contact.has_value(); }
+    // "create", or "edit_" and the contact's upper-case id.
+    QString id() const;
+};
+
+// The 35 text inputs of the form, in the order of its snapshot.
+enum class LegacyContactField {
+    firstName, lastName, primaryEmail, secondaryEmail, phone, organization, title, city, country, notes,
+    talentType, pronouns, artistName, preferredLanguage, dateOfBirth, shoeSize, clothingSize, instagramHandle,
+    tiktokHandle, youtubeHandle, website, addressLine1, addressLine2, postalCode, stateProvince, formattedAddress,
+    agentName, agentEmail, agentPhone, managerName, managerEmail, managerPhone, publicistName, publicistEmail,
+    publicistPhone,
+};
+inline constexpr int kLegacyContactFieldCount = 35;
+
+// How another feature drives the form to create (or adopt) a contact within
+// its own flow. The form never closes itself under an adapter: it ends with
+// `complete` or `cancel`, and closing is the opener's business.
+struct DirectoryCreationAdapter
+{
+    QString heading;
+    QString saveLabel;
+    QString existingLabel;
+    QHash<QString, QString> prefill;
+    bool canSave = true;
+    bool hasPending = false;
+    std::function<QCoro::Task<QUuid>(LegacyCreateParams)> create;
+    std::function<QCoro::Task<QList<LegacyContactDuplicate>>(QString name, QString email, QString instagram)> duplicates;
+    std::function<QCoro::Task<void>(QUuid)> useExisting;
+    std::function<void()> cancel;
+    std::function<void()> complete;
+    // Views the opener places in the form: under the adapter's error line,
+    // and in place of the Home City field (bound to the model's city and
+    // country).
+    std::function<QWidget *(QWidget *parent)> recovery;
+    std::function<QWidget *(LegacyContactFormModel &model, QWidget *parent)> location;
+};
+
+namespace legacy_form {
+
+// Trimmed of spaces and tabs (Unicode space separators and tab) at both
+// ends; line breaks stay.
+QString trimmedBlanks(const QString &text);
+// trimmedBlanks, or none when nothing is left.
+std::optional<QString> optionalTrimmed(const QString &text);
+// Trimmed of white space and line breaks at both ends, or none when nothing is left.
+std::optional<QString> nonEmptyTrimmed(const QString &text);
+// True when the text is blank, or names an Instagram handle.
+bool isAcceptableInstagramInput(const QString &text);
+// "@handle" when the text normalises, else the text itself.
+QString shownInstagram(const QString &text);
+
+// The contact's stored value of a field, as the form shows it ("" when absent).
+QString storedValue(const LegacyContact &contact, LegacyContactField field);
+
+LegacyCreateParams createParams(const QStringList &fields, bool isVip);
+LegacyUpdateParams updateParams(const LegacyContact &contact, const QStringList &fields, bool isVip);
+
+} // namespace legacy_form
+
+} // namespace orvo
