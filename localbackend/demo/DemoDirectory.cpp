@@ -251,6 +251,23 @@ void installDirectory(LocalBackend &backend, int contacts)
             contact.insert(QStringLiteral("avatar_url"), path);
         }
         directory->legacy.append(contact);
+        if (n % 9 == 0) {
+            // A share of the contacts has dietary preferences on file; some
+            // are linked members who keep their own.
+            const bool linked = contact.contains(QStringLiteral("orvo_member_id"));
+            QJsonArray codes{kDiets[(n / 9) % kDiets.size()]};
+            if ((n / 9) % 3 == 1)
+                codes.append(kDiets[(n / 9 + 3) % kDiets.size()]);
+            QJsonObject diet{{QStringLiteral("out_source"), linked ? QStringLiteral("member") : QStringLiteral("contact")},
+                             {QStringLiteral("out_contact_state"), n % 27 == 0 ? QStringLiteral("none") : QStringLiteral("recorded")},
+                             {QStringLiteral("out_contact_selections"), n % 27 == 0 ? QJsonArray() : codes},
+                             {QStringLiteral("out_contact_updated_at"), timeText(base.addDays(-(n % 40)))},
+                             {QStringLiteral("out_member_access"), linked ? QStringLiteral("recorded") : QStringLiteral("omitted")},
+                             {QStringLiteral("out_member_selections"), linked ? QJsonArray{QStringLiteral("vegan")} : QJsonArray()}};
+            if (n % 27 != 0 && (n / 9) % 2 == 0)
+                diet.insert(QStringLiteral("out_contact_note"), QStringLiteral("Please seat away from the kitchen doors."));
+            directory->dietary.insert(id, diet);
+        }
     }
 
     for (int g = 0; g < kGroupNames.size(); ++g) {

@@ -34,6 +34,8 @@ QJsonObject newContact(const DirectoryStandIn &directory, const QJsonObject &val
                        const QString &creator);
 QJsonObject createdRow(const QJsonObject &contact);
 std::optional<RpcResult> refuseForeignContact(DirectoryStandIn &directory, const QString &id);
+// The address belongs to a member connected to the workspace (confirmed or direct).
+bool memberAddressLocked(DirectoryStandIn &directory, const QString &email);
 
 void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);
 void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory);

@@ -22,6 +22,17 @@ std::optional<QString> memberWithEmail(const DirectoryStandIn &directory, const 
     return std::nullopt;
 }
 
+bool memberAddressLocked(DirectoryStandIn &directory, const QString &email)
+{
+    if (email.isEmpty())
+        return false;
+    const std::optional<QString> member = memberWithEmail(directory, email);
+    const QJsonObject *connection =
+        member ? connectionOf(directory, *member) : nullptr;
+    const QString status = connection ? connection->value(QStringLiteral("relationship_status")).toString() : QString();
+    return status == QLatin1String("confirmed") || status == QLatin1String("direct");
+}
+
 bool isLinked(const DirectoryStandIn &directory, const QString &memberId)
 {
     for (const QJsonObject &row : legacyOfWorkspace(directory)) {
@@ -88,12 +99,10 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_check_sovereign_email"), {QStringLiteral("p_email")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
-                     const std::optional<QString> member = memberWithEmail(dir, param(call, "p_email"));
-                     const QJsonObject *connection = member ? connectionOf(dir, *member) : nullptr;
-                     const QString status =
-                         connection ? connection->value(QStringLiteral("relationship_status")).toString() : QString();
-                     if (status != QLatin1String("confirmed") && status != QLatin1String("direct"))
+                     if (!memberAddressLocked(dir, param(call, "p_email")))
                          return RpcResult::value(QJsonArray());
+                     const std::optional<QString> member = memberWithEmail(dir, param(call, "p_email"));
+                     const QJsonObject *connection = connectionOf(dir, *member);
                      return one({{QStringLiteral("is_blocked"), true},
                                  {QStringLiteral("member_id"), *member},
                                  {QStringLiteral("display_name"), connection->value(QStringLiteral("display_name"))}});

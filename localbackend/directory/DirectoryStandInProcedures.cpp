@@ -564,6 +564,10 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
     setProcedure(rest, d, QStringLiteral("orvo_tovel_create_legacy_contact"),
                  {QStringLiteral("p_first_name"), QStringLiteral("p_last_name"), QStringLiteral("p_is_vip")}, createColumns,
                  [](DirectoryStandIn &dir, const RpcCall &call) {
+                     // The workspace keeps no contact of its own for a member already connected to it.
+                     if (memberAddressLocked(dir, param(call, "p_primary_email")))
+                         return RpcResult::failure(RestFailure::withCode(QStringLiteral("PT409"),
+                                                                         QStringLiteral("email_belongs_to_member")));
                      const QJsonObject contact =
                          newContact(dir, call.params, QStringLiteral("p_"), call.claims->value(QStringLiteral("sub")).toString());
                      dir.legacy.append(contact);
