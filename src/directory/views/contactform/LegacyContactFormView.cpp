@@ -308,6 +308,7 @@ QWidget *LegacyContactFormView::buildFooter()
     row->setContentsMargins(28, 0, 28, 0);
     row->setSpacing(16);
     m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
+    m_cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_model->requestClose(); });
     row->addWidget(m_cancel);
     m_saveMessage = new FormText(QString(), interFont(11), form_colors::danger, footer);
@@ -315,6 +316,8 @@ QWidget *LegacyContactFormView::buildFooter()
     m_saveMessage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_saveMessage, 1);
     m_save = new OrvoPrimaryButton(QString(), footer);
+    m_save->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_save->setMinimumWidth(160);
     connect(m_save, &QAbstractButton::clicked, this, [this] { m_model->save(); });
     row->addWidget(m_save);
     return footer;
@@ -504,7 +507,6 @@ void LegacyContactFormView::refresh()
     else if (model.saveError())
         message = *model.saveError();
     m_saveMessage->setText(message);
-    m_saveMessage->setVisible(!message.isEmpty());
 }
 
 } // namespace orvo
