@@ -229,8 +229,10 @@ QWidget *LegacyContactFormView::buildHeader()
     row->setContentsMargins(28, 0, 28, 0);
     auto *titles = new QVBoxLayout();
     titles->setSpacing(8);
+    titles->addStretch(1);
     titles->addWidget(new FormText(m_model->caption(), monoFont(10, FontWeight::Medium), form_colors::muted, header, 0.6));
     titles->addWidget(new FormText(m_model->title(), interFont(20, FontWeight::Bold), form_colors::ink, header, -0.4));
+    titles->addStretch(1);
     row->addLayout(titles);
     row->addStretch(1);
     auto *close = new GlyphButton(FormGlyph::Shape::close, header);
