@@ -198,6 +198,7 @@ private:
     QCoro::Task<bool> photoStep(QUuid contactId, bool created);
     QCoro::Task<bool> commitDietary(QUuid contactId);
     void refreshStore();
+    void showCreatedContact(const QUuid &id);
     void endSave();
 
     LegacyContactFormMode m_mode;

@@ -7,6 +7,7 @@
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/UuidText.h"
 
 namespace orvo {
 
@@ -116,6 +117,22 @@ void LegacyContactFormModel::endSave()
     emit changed();
 }
 
+void LegacyContactFormModel::showCreatedContact(const QUuid &id)
+{
+    // The Directory moves to the new contact: its Contacts page, no filter,
+    // search or city, the contact selected (the inspector follows).
+    if (!m_store)
+        return;
+    m_store->setSubarea(DirectorySubarea::contacts);
+    m_store->setContactFilter(ContactFilter::all);
+    m_store->setConnectionsSearch(QString());
+    m_store->setConnectionsCityFilter(QString());
+    DirectorySelection selection;
+    selection.kind = DirectorySelection::Kind::legacyContact;
+    selection.legacyContactId = uuidText(id);
+    m_store->setSelection(selection);
+}
+
 void LegacyContactFormModel::refreshStore()
 {
     if (m_store)
@@ -202,6 +219,7 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
         refreshStore();
         QCoro::Task<bool> storing = photoStep(id, true);
         const bool photoStored = co_await std::move(storing);
+        showCreatedContact(id);
         emit contactCreated(id);
         QCoro::Task<bool> committing = commitDietary(id);
         const bool committed = co_await std::move(committing);

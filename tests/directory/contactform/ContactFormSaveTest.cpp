@@ -1,5 +1,7 @@
 #include "directory/contactform/ContactFormTestSupport.h"
 
+#include "directory/DirectoryState.h"
+
 namespace orvo::test {
 namespace {
 
@@ -55,6 +57,29 @@ TEST_F(ContactFormSaveTest, CreateWritesContactThenPhotoThenDietary)
     EXPECT_EQ(dietary.value(QStringLiteral("p_mode")).toString(), QStringLiteral("record"));
     EXPECT_EQ(dietary.value(QStringLiteral("p_note")).toString(), QStringLiteral("Peanuts"));
     EXPECT_FALSE(dietary.contains(QStringLiteral("p_expected_updated_at")));
+}
+
+TEST_F(ContactFormSaveTest, CreatedContactIsShownInTheDirectory)
+{
+    DirectoryState store(*http);
+    store.setSubarea(DirectorySubarea::groups);
+    store.setConnectionsSearch(QStringLiteral("someone else"));
+    LegacyContactFormSetup setup;
+    setup.context = context();
+    setup.client = *http;
+    setup.store = &store;
+    auto model = LegacyContactFormModel::make(setup);
+    model->prepareFields();
+    model->setText(Field::firstName, QStringLiteral("Ada"));
+    QSignalSpy created(model.get(), &LegacyContactFormModel::contactCreated);
+    model->save();
+    ASSERT_TRUE(settled(model));
+    ASSERT_EQ(created.count(), 1);
+    EXPECT_EQ(store.subarea(), DirectorySubarea::contacts);
+    EXPECT_TRUE(store.connectionsSearch().isEmpty());
+    ASSERT_TRUE(store.selection().has_value());
+    EXPECT_EQ(store.selection()->kind, DirectorySelection::Kind::legacyContact);
+    EXPECT_EQ(store.selection()->legacyContactId, uuidText(created.first().first().value<QUuid>()));
 }
 
 TEST_F(ContactFormSaveTest, FailedCreateKeepsInputAndShowsWhy)
