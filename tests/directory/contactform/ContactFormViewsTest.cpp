@@ -239,6 +239,9 @@ TEST_F(ContactFormViewsTest, CreateFormShowsItsBlocksAndGuardsTheSave)
     EXPECT_FALSE(view.saveButton()->isEnabled());
     EXPECT_NE(buttonWithText(view, QStringLiteral("[ CHANGE PHOTO ]")), nullptr);
     shoot(view, QStringLiteral("form-create"));
+    QWidget *body = view.scrollArea()->widget();
+    body->resize(body->width(), body->sizeHint().height());
+    shoot(*body, QStringLiteral("form-create-full-body"));
 
     // Escape with typed input asks first; keeping on editing keeps everything.
     QTest::keyClick(&view, Qt::Key_Escape);
