@@ -69,6 +69,23 @@ QCoro::Task<HttpResponse> answerLater(EventPreviewStandIn::Plan plan, QJsonObjec
     co_return answerFor(plan, body);
 }
 
+QCoro::Task<HttpResponse> handlePreview(std::shared_ptr<EventPreviewStandIn> preview, FunctionCall call)
+{
+    if (!call.claims)
+        co_return previewJson(401, {{QStringLiteral("error"), QStringLiteral("Unauthorized")}});
+    const QJsonValue value = call.request.jsonBody();
+    if (!value.isObject())
+        co_return previewJson(400, {{QStringLiteral("error"), QStringLiteral("a JSON object is required")}});
+    const QJsonObject body = value.toObject();
+    if (const std::optional<QString> problem = EventPreviewStandIn::bodyProblem(body))
+        co_return previewJson(400, {{QStringLiteral("error"), *problem}});
+    preview->requests.append(body);
+    const EventPreviewStandIn::Plan plan = preview->takePlan();
+    if (plan.delay.count() > 0)
+        co_return co_await answerLater(plan, body);
+    co_return answerFor(plan, body);
+}
+
 } // namespace event_preview_standin_detail
 
 EventPreviewStandIn::Plan EventPreviewStandIn::takePlan()
@@ -196,23 +213,8 @@ void EventPreviewStandIn::install(LocalBackend &backend, const std::shared_ptr<E
     auto *functions = backend.service<FunctionsService>();
     if (!functions)
         return;
-    functions->setFunctionAsync(QString::fromLatin1(kFunction), [preview](FunctionCall call) -> QCoro::Task<HttpResponse> {
-        return [](std::shared_ptr<EventPreviewStandIn> preview, FunctionCall call) -> QCoro::Task<HttpResponse> {
-            namespace detail = event_preview_standin_detail;
-            if (!call.claims)
-                co_return detail::previewJson(401, {{QStringLiteral("error"), QStringLiteral("Unauthorized")}});
-            const QJsonValue value = call.request.jsonBody();
-            if (!value.isObject())
-                co_return detail::previewJson(400, {{QStringLiteral("error"), QStringLiteral("a JSON object is required")}});
-            const QJsonObject body = value.toObject();
-            if (const std::optional<QString> problem = bodyProblem(body))
-                co_return detail::previewJson(400, {{QStringLiteral("error"), *problem}});
-            preview->requests.append(body);
-            const Plan plan = preview->takePlan();
-            if (plan.delay.count() > 0)
-                co_return co_await detail::answerLater(plan, body);
-            co_return detail::answerFor(plan, body);
-        }(preview, std::move(call));
+    functions->setFunctionAsync(QString::fromLatin1(kFunction), [preview](FunctionCall call) {
+        return event_preview_standin_detail::handlePreview(preview, std::move(call));
     });
 }
 

@@ -1,3 +1,4 @@
+#include "design/controls/DeskButtonChrome.h"
 #include "design/images/TovelImageCache.h"
 #include "events/preview/TinyClip.h"
 #include "events/preview/views/CachedRemoteVideo.h"

@@ -162,8 +162,9 @@ TEST_F(InvitationMailPreviewModelTest, LateAnswersAreDropped)
         settle(std::chrono::milliseconds(1200));
         EXPECT_EQ(model.phase(), settled) << c.name;
         EXPECT_EQ(model.html(), html) << c.name;
-        if (c.phase == Phase::ready)
+        if (c.phase == Phase::ready) {
             EXPECT_EQ(model.htmlRevision(), current.previewRevision()) << c.name;
+        }
     }
 }
 

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QScrollBar>
+#include <QPolygon>
+#include <QRegion>
 
 #include <cmath>
 
@@ -152,7 +153,13 @@ void PhoneFrameView::resizeEvent(QResizeEvent *event)
     const QRectF screen = QRectF(QPointF(0, 0), frameSize(s)).adjusted(2 * s, 2 * s, -2 * s, -2 * s);
     const QRectF scroll(screen.left(), screen.top() + kStatusBarHeight * s, screen.width(),
                         screen.height() - (kStatusBarHeight + kHomeIndicatorHeight) * s);
-    m_screen->setGeometry(scroll.toAlignedRect());
+    const QRect scrollRect = scroll.toAlignedRect();
+    m_screen->setGeometry(scrollRect);
+    // The screen's rounded corners reach into the scrolled area at the bottom:
+    // nothing scrolled may show past them (the bezel drawn over the edge
+    // smooths the cut).
+    const QPainterPath rounded = continuousRoundedRect(screen.translated(-scrollRect.topLeft()), kScreenRadius * s);
+    m_screen->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
     m_chrome->setGeometry(rect());
     m_chrome->raise();
 }

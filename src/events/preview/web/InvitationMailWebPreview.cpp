@@ -2,7 +2,10 @@
 
 #include "events/preview/web/InvitationPreviewScheme.h"
 
+#include <QChildEvent>
 #include <QDesktopServices>
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -57,10 +60,8 @@ bool invitationPreviewAllowsNavigation(const QUrl &url, QWebEnginePage::Navigati
         && type != QWebEnginePage::NavigationTypeReload)
         return false;
     const QString scheme = url.scheme().toLower();
-    if (isMainFrame) {
-        // The document loaded from a string arrives as a data: address.
-        return url.isEmpty() || scheme == QLatin1String("about") || scheme == QLatin1String("data");
-    }
+    if (isMainFrame)
+        return url.isEmpty() || scheme == QLatin1String("about");
     return scheme == QLatin1String("https") || scheme == QLatin1String(kInvitationPreviewScheme);
 }
 
@@ -77,10 +78,11 @@ bool InvitationMailWebPage::acceptNavigationRequest(const QUrl &url, NavigationT
     if (type == NavigationTypeLinkClicked && isOpenableMailLink(url) && m_opener)
         m_opener(url);
     if (isMainFrame && url.scheme() == QLatin1String("data")) {
-        // Our own document only; the mail cannot replace itself.
+        // The engine starts our own document as a typed data: address; the
+        // mail itself cannot put another document in its place.
         const bool own = m_ownLoadPending;
         m_ownLoadPending = false;
-        return own && invitationPreviewAllowsNavigation(url, type, isMainFrame);
+        return own;
     }
     return invitationPreviewAllowsNavigation(url, type, isMainFrame);
 }
@@ -124,12 +126,11 @@ InvitationMailWebPreview::InvitationMailWebPreview(QWidget *parent)
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     connect(m_page, &QWebEnginePage::loadFinished, this, &InvitationMailWebPreview::loadFinished);
-    // No magnification but the pane's own scale.
-    connect(m_page, &QWebEnginePage::zoomFactorChanged, this, [this](qreal factor) {
-        const double wanted = std::max(m_scale, mail_web_detail::kMinEngineZoom);
-        if (!qFuzzyCompare(factor, wanted))
-            m_page->setZoomFactor(wanted);
-    });
+    // No magnification but the pane's own scale: the engine's input widget
+    // comes and goes with the page, so watch for it.
+    m_view->installEventFilter(this);
+    for (QObject *child : m_view->children())
+        child->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -143,6 +144,27 @@ InvitationMailWebPreview::~InvitationMailWebPreview()
     m_view = nullptr;
     delete m_page;
     m_page = nullptr;
+}
+
+bool InvitationMailWebPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (watched == m_view)
+            static_cast<QChildEvent *>(event)->child()->installEventFilter(this);
+        break;
+    case QEvent::Wheel:
+        if (static_cast<QWheelEvent *>(event)->modifiers() & Qt::ControlModifier)
+            return true;
+        break;
+    case QEvent::NativeGesture:
+        if (static_cast<QNativeGestureEvent *>(event)->gestureType() == Qt::ZoomNativeGesture)
+            return true;
+        break;
+    default:
+        break;
+    }
+    return InvitationMailPage::eventFilter(watched, event);
 }
 
 QColor InvitationMailWebPreview::underPageColor(const QString &ground)

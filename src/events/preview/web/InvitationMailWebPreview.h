@@ -81,6 +81,9 @@ public:
     InvitationMailWebPage *page() const noexcept { return m_page; }
     static QColor underPageColor(const QString &ground);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // After each load of a document has finished.
     void loadFinished(bool ok);
