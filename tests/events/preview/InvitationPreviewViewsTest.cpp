@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -227,9 +230,10 @@ protected:
         ASSERT_TRUE(root.isValid());
     }
 
-    InvitationPreviewPane *makePane(QWidget *parent, qreal minimumHeight = 420)
+    InvitationPreviewPane *makePane(QWidget *parent, qreal minimumHeight = 420, QImage heroImage = {})
     {
-        auto *card = new InvitationPreviewContent(&cache, {sampleEvent(), QStringLiteral("Orvo Demo Studio"), {}, {}, {}, 0.72});
+        auto *card = new InvitationPreviewContent(
+            &cache, {sampleEvent(), QStringLiteral("Orvo Demo Studio"), {}, std::move(heroImage), {}, 0.72});
         auto *member = new QWidget;
         auto *center = new QHBoxLayout(member);
         center->setContentsMargins(0, 8, 0, 24);
@@ -379,12 +383,30 @@ TEST_F(InvitationPreviewPaneTest, Footnotes)
 
 TEST_F(InvitationPreviewPaneTest, Screenshots)
 {
+    // A picked hero: a dusk gradient with a low sun.
+    QImage hero(400, 520, QImage::Format_RGB32);
+    {
+        QPainter painter(&hero);
+        QLinearGradient sky(0, 0, 0, hero.height());
+        sky.setColorAt(0, QColor(38, 52, 94));
+        sky.setColorAt(0.6, QColor(201, 112, 84));
+        sky.setColorAt(1, QColor(52, 34, 40));
+        painter.fillRect(hero.rect(), sky);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(250, 214, 150));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(200, 330), 60, 60);
+    }
     Backdrop window;
     window.resize(460, 800);
-    auto *pane = makePane(&window, 640);
+    auto *pane = makePane(&window, 640, hero);
     pane->setGeometry(window.rect());
     window.show();
     shoot(window, QStringLiteral("pane-member-card"));
+    auto *phone = pane->memberContent()->findChild<PhoneFrameView *>();
+    ASSERT_NE(phone, nullptr);
+    phone->screen()->verticalScrollBar()->setValue(phone->screen()->verticalScrollBar()->maximum());
+    shoot(window, QStringLiteral("pane-member-card-scrolled"));
 
     pane->setMode(Mode::mobile);
     ASSERT_TRUE(waitForPhase(*pane, Phase::ready));

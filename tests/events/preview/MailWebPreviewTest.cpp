@@ -3,6 +3,7 @@
 #include "support/Await.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSignalSpy>
 #include <QWebEngineProfile>
@@ -181,7 +182,12 @@ TEST_F(MailWebPreviewView, RefusedHeroLeavesTheImageOut)
     ASSERT_TRUE(load(kHeroPage, InvitationLocalHero{pngOf(QColor(220, 20, 30)), QStringLiteral("image/svg+xml"), false},
                      QStringLiteral("token-svg")));
     EXPECT_TRUE(waitForPixel(QPoint(300, 200), QColor(0x10, 0x20, 0x30)));
-    EXPECT_FALSE(waitForPixel(QPoint(60, 60), QColor(220, 20, 30)));
+    // Give a wrongly served image the time the served one needs, then look.
+    QElapsedTimer clock;
+    clock.start();
+    test::waitUntil([&] { return clock.elapsed() > 1500; }, std::chrono::seconds(3));
+    const QColor seen = pixelAt(QPoint(60, 60));
+    EXPECT_FALSE(seen.red() > 180 && seen.green() < 60) << seen.name().toStdString();
 }
 
 TEST_F(MailWebPreviewView, ReloadsOnlyForNewHtmlOrHeroToken)
