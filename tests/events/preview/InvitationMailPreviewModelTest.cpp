@@ -234,3 +234,31 @@ TEST_F(InvitationMailPreviewModelTest, StandInRefusesMalformedBodies)
 
 } // namespace
 } // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// The demo workspace renders previews too, so the console works end to end.
+TEST(InvitationMailPreviewDemo, TheDemoRendersTheDraft)
+{
+    StandIn standIn;
+    standIn.installDemo();
+    auto network = StandIn::guardedManager();
+    BackendHttp http = standIn.http(network.get());
+    const QString token = standIn.signedIn().accessToken;
+    http.setBearerProvider([token]() -> QCoro::Task<QString> { co_return token; });
+    InvitationMailPreviewModel model{EventsService(http)};
+    InvitationMailDraft draft;
+    draft.title = QStringLiteral("Studio <Open> Night");
+    draft.guestGround = QStringLiteral("light");
+    draft.hero = InvitationMailDraft::Hero::local;
+    draft.heroToken = QStringLiteral("0123456789abcdef0123456789abcdef");
+    model.refreshNow(draft);
+    ASSERT_TRUE(waitUntil([&] { return model.phase().value == InvitationMailPreviewModel::PhaseCase::ready; }));
+    ASSERT_TRUE(model.html());
+    EXPECT_TRUE(model.html()->contains(QStringLiteral("Studio &lt;Open&gt; Night")));
+    EXPECT_TRUE(model.html()->contains(QStringLiteral("orvo-preview-local://hero")));
+}
+
+} // namespace
+} // namespace orvo::test
