@@ -5,6 +5,7 @@
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/events/EventMailStandIn.h"
+#include "localbackend/events/EventPreviewStandIn.h"
 #include "localbackend/events/EventMediaStandIn.h"
 
 #include <QJsonArray>
@@ -70,6 +71,8 @@ void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &
     EventMailStandIn::install(backend, mail);
     // The media buckets; the tenant row is the demo tenant's own.
     EventMediaStandIn::install(backend, std::make_shared<EventMediaStandIn>());
+    // The invitation e-mail preview renders from the draft the console describes.
+    EventPreviewStandIn::install(backend, std::make_shared<EventPreviewStandIn>());
 }
 
 } // namespace orvo::localbackend::demo

@@ -66,6 +66,10 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("arrow.uturn.backward"), QStringLiteral("edit-undo")},
         {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
         {QStringLiteral("checkmark"), QStringLiteral("checkmark")},
+        // Invitation previews.
+        {QStringLiteral("video.slash"), QStringLiteral("camera-off")},
+        {QStringLiteral("play.fill"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("photo.fill"), QStringLiteral("image-x-generic")},
     };
     return map;
 }

@@ -229,6 +229,14 @@ public:
     // EventMailNotSentError.
     QCoro::Task<void> sendGuestListShare(QUuid shareId, CancelToken token = CancelToken()) const;
 
+    // --- the invitation e-mail preview ---
+    // A read: the request guard lets it through in a read-only workspace.
+    static constexpr char kPreviewEventMailFunction[] = "orvo-preview-event-mail";
+    // Posts the preview request body as it is and answers the body of a 2xx
+    // reply; a non-2xx reply throws FunctionsHttpError (or FunctionsRelayError)
+    // carrying the reply's bytes.
+    QCoro::Task<QByteArray> previewEventMail(QJsonObject body, CancelToken token = CancelToken()) const;
+
 private:
     // --- the frame every operation uses ---
     // The client of this operation: the injected one, else the process-wide one.

@@ -1,0 +1,194 @@
+#include "events/preview/views/CachedRemoteVideo.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/images/TovelImageCache.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "events/preview/views/LoopingVideoPlayerView.h"
+#include "events/preview/views/PreviewSpinner.h"
+#include "platform/async/LifetimeGuard.h"
+
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroSignal>
+
+#include <memory>
+
+namespace orvo {
+
+QCoro::Task<bool> isPlayableVideoFile(QString file, CancelToken token, std::chrono::milliseconds limit)
+{
+    auto player = std::make_unique<QMediaPlayer>();
+    player->setSource(QUrl::fromLocalFile(file));
+    for (;;) {
+        const QMediaPlayer::MediaStatus status = player->mediaStatus();
+        if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
+            co_return player->hasVideo();
+        if (status == QMediaPlayer::InvalidMedia || player->error() != QMediaPlayer::NoError)
+            co_return false;
+        if (token.isCancelled())
+            co_return false;
+        const auto next = co_await qCoro(player.get(), &QMediaPlayer::mediaStatusChanged, limit);
+        if (!next)
+            co_return false; // no outcome in time
+    }
+}
+
+CachedRemoteVideo::CachedRemoteVideo(TovelImageCache *cache, std::optional<QUrl> url,
+                                     std::optional<QString> identity, QWidget *parent)
+    : QWidget(parent)
+    , m_cache(cache)
+    , m_url(std::move(url))
+    , m_identity(std::move(identity))
+{
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+
+    m_placeholder = new QWidget(this);
+    auto *column = new QVBoxLayout(m_placeholder);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(8);
+    column->addStretch(1);
+    m_spinner = new PreviewSpinner(m_placeholder);
+    column->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    m_symbol = new QLabel(m_placeholder);
+    setTintedSymbol(m_symbol, QStringLiteral("video.slash"), 22,
+                    dynamicColor(secondaryLabelColor(Appearance::Dark), secondaryLabelColor(Appearance::Light)));
+    column->addWidget(m_symbol, 0, Qt::AlignHCenter);
+    m_text = new QLabel(m_placeholder);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setFont(interFont(12));
+    m_text->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_text, 0, Qt::AlignHCenter);
+    m_retryButton = new OrvoCompactButton(QStringLiteral("[ RETRY ]"), OrvoCompactButton::Kind::secondary, m_placeholder);
+    connect(m_retryButton, &QAbstractButton::clicked, this, &CachedRemoteVideo::retry);
+    column->addWidget(m_retryButton, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    m_stack->addWidget(m_placeholder);
+    setState(State::loading, std::nullopt);
+}
+
+CachedRemoteVideo::~CachedRemoteVideo() = default;
+
+QString CachedRemoteVideo::loadKey() const
+{
+    return m_identity.value_or(QString()) + QLatin1Char('|') + (m_url ? m_url->toString(QUrl::FullyEncoded) : QString())
+        + QLatin1Char('|') + QString::number(m_retry);
+}
+
+QString CachedRemoteVideo::placeholderText() const
+{
+    return m_state == State::playing ? QString() : m_text->text();
+}
+
+void CachedRemoteVideo::setSource(std::optional<QUrl> url, std::optional<QString> identity)
+{
+    m_url = std::move(url);
+    m_identity = std::move(identity);
+    if (isVisible())
+        startLoad();
+}
+
+void CachedRemoteVideo::retry()
+{
+    ++m_retry;
+    if (isVisible())
+        startLoad();
+}
+
+void CachedRemoteVideo::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_startedKey != loadKey() || (!m_load.isRunning() && m_state == State::loading))
+        startLoad();
+}
+
+void CachedRemoteVideo::hideEvent(QHideEvent *event)
+{
+    // Leaving the screen cancels a load under way; its answer changes nothing.
+    if (m_load.isRunning()) {
+        m_load.cancel();
+        m_startedKey.clear();
+    }
+    QWidget::hideEvent(event);
+}
+
+void CachedRemoteVideo::startLoad()
+{
+    if (m_startedKey == loadKey() && m_load.isRunning())
+        return;
+    m_startedKey = loadKey();
+    setState(State::loading, std::nullopt);
+    std::optional<QString> address = m_url ? std::optional<QString>(m_url->toString(QUrl::FullyEncoded)) : std::nullopt;
+    m_load.start([this, address, identity = m_identity](CancelToken token) {
+        return load(address, identity, std::move(token));
+    });
+}
+
+QCoro::Task<void> CachedRemoteVideo::load(std::optional<QString> address, std::optional<QString> identity,
+                                          CancelToken token)
+{
+    auto guard = LifetimeGuard(this);
+    std::optional<QString> file;
+    if (m_cache) {
+        QCoro::Task<std::optional<QString>> lookup = m_cache->videoFile(std::move(address), std::move(identity));
+        file = co_await std::move(lookup);
+    }
+    if (!guard || token.isCancelled())
+        co_return;
+    if (!file) {
+        setState(State::failed, std::nullopt);
+        co_return;
+    }
+    QCoro::Task<bool> probe = isPlayableVideoFile(*file, token);
+    const bool playable = co_await std::move(probe);
+    if (!guard || token.isCancelled())
+        co_return;
+    if (playable)
+        setState(State::playing, QUrl::fromLocalFile(*file));
+    else
+        setState(State::failed, std::nullopt);
+}
+
+void CachedRemoteVideo::setState(State state, std::optional<QUrl> playUrl)
+{
+    m_state = state;
+    m_playUrl = std::move(playUrl);
+    if (m_playUrl) {
+        if (!m_player) {
+            m_player = new LoopingVideoPlayerView(*m_playUrl, this);
+            m_stack->addWidget(m_player);
+        } else {
+            m_player->updateUrl(*m_playUrl);
+        }
+        m_stack->setCurrentWidget(m_player);
+    } else {
+        if (m_player) {
+            m_stack->removeWidget(m_player);
+            delete m_player;
+            m_player = nullptr;
+        }
+        const bool failed = state == State::failed;
+        m_spinner->setVisible(!failed);
+        m_symbol->setVisible(failed);
+        m_retryButton->setVisible(failed);
+        m_text->setText(failed ? QStringLiteral("Video preview unavailable") : QString::fromUtf8("Loading video\u2026"));
+        m_stack->setCurrentWidget(m_placeholder);
+    }
+    emit stateChanged(state);
+}
+
+void CachedRemoteVideo::paintEvent(QPaintEvent *)
+{
+    if (m_state == State::playing)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), palette::mutedSurface());
+}
+
+} // namespace orvo

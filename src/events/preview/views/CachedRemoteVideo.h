@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/async/CancelToken.h"
+#include "platform/async/TaskSlot.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+class QLabel;
+class QStackedLayout;
+
+namespace orvo {
+
+class LoopingVideoPlayerView;
+class OrvoCompactButton;
+class TovelImageCache;
+
+// Is the file a video the media framework can play? Loads it in a player
+// and waits for the outcome (at most `limit`).
+QCoro::Task<bool> isPlayableVideoFile(QString file, CancelToken token,
+                                      std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+// A remote video played silently and looped, from the local copy the image
+// cache keeps (https downloads only, size-capped, a private file). Shows
+// "Loading video…" until the copy is found and known to play, the looping
+// player then, or "Video preview unavailable" with "[ RETRY ]". A new address
+// or identity, or a retry, starts the load again; the answer of a superseded
+// load is dropped.
+class CachedRemoteVideo : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State { loading, playing, failed };
+
+    CachedRemoteVideo(TovelImageCache *cache, std::optional<QUrl> url, std::optional<QString> identity,
+                      QWidget *parent = nullptr);
+    ~CachedRemoteVideo() override;
+
+    void setSource(std::optional<QUrl> url, std::optional<QString> identity);
+    void retry();
+
+    State state() const noexcept { return m_state; }
+    const std::optional<QUrl> &playUrl() const noexcept { return m_playUrl; }
+    LoopingVideoPlayerView *player() const noexcept { return m_player; }
+    // The text of the placeholder ("Loading video…" or "Video preview unavailable").
+    QString placeholderText() const;
+    OrvoCompactButton *retryButton() const noexcept { return m_retryButton; }
+    // The load key: identity | address | retries.
+    QString loadKey() const;
+
+signals:
+    void stateChanged(CachedRemoteVideo::State state);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void startLoad();
+    void setState(State state, std::optional<QUrl> playUrl);
+    QCoro::Task<void> load(std::optional<QString> address, std::optional<QString> identity, CancelToken token);
+
+    QPointer<TovelImageCache> m_cache;
+    std::optional<QUrl> m_url;
+    std::optional<QString> m_identity;
+    int m_retry = 0;
+    State m_state = State::loading;
+    std::optional<QUrl> m_playUrl;
+    QString m_startedKey;
+
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_placeholder = nullptr;
+    QWidget *m_spinner = nullptr;
+    QLabel *m_symbol = nullptr;
+    QLabel *m_text = nullptr;
+    OrvoCompactButton *m_retryButton = nullptr;
+    LoopingVideoPlayerView *m_player = nullptr;
+
+    TaskSlot m_load;
+};
+
+} // namespace orvo

@@ -1,0 +1,103 @@
+#include "events/preview/views/LoopingVideoPlayerView.h"
+
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace orvo {
+
+LoopingVideoPlayerView::LoopingVideoPlayerView(const QUrl &url, QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    startPlayer(url);
+}
+
+LoopingVideoPlayerView::~LoopingVideoPlayerView()
+{
+    stopPlayer();
+}
+
+void LoopingVideoPlayerView::updateUrl(const QUrl &url)
+{
+    if (url == m_currentUrl)
+        return;
+    stopPlayer();
+    startPlayer(url);
+}
+
+void LoopingVideoPlayerView::startPlayer(const QUrl &url)
+{
+    m_currentUrl = url;
+    m_frame = QImage();
+    // No audio output: the clip is silent.
+    m_player = new QMediaPlayer(this);
+    m_sink = new QVideoSink(this);
+    m_player->setVideoSink(m_sink);
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, &LoopingVideoPlayerView::takeFrame);
+    QPointer<QMediaPlayer> player = m_player;
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this, player](QMediaPlayer::MediaStatus status) {
+        if (status != QMediaPlayer::EndOfMedia)
+            return;
+        // The backend ignores a loop count, so the loop is ours: back to the
+        // start on the next turn of the event loop (restarting inside the
+        // end notification can report the end again at once).
+        QMetaObject::invokeMethod(
+            this,
+            [this, player] {
+                if (!player || player != m_player)
+                    return;
+                player->setPosition(0);
+                player->play();
+                ++m_loops;
+                emit looped();
+            },
+            Qt::QueuedConnection);
+    });
+    m_player->setSource(url);
+    m_player->play();
+}
+
+void LoopingVideoPlayerView::stopPlayer()
+{
+    if (!m_player)
+        return;
+    m_player->disconnect(this);
+    m_sink->disconnect(this);
+    m_player->stop();
+    m_player->deleteLater();
+    m_sink->deleteLater();
+    m_player = nullptr;
+    m_sink = nullptr;
+}
+
+void LoopingVideoPlayerView::takeFrame(const QVideoFrame &frame)
+{
+    QImage image = frame.toImage();
+    if (image.isNull())
+        return;
+    m_frame = std::move(image);
+    QWidget::update();
+}
+
+QRectF LoopingVideoPlayerView::aspectFillSource(const QSizeF &frameSize, const QSizeF &target)
+{
+    if (frameSize.isEmpty() || target.isEmpty())
+        return QRectF(QPointF(0, 0), frameSize);
+    const qreal scale = qMax(target.width() / frameSize.width(), target.height() / frameSize.height());
+    const QSizeF shown(target.width() / scale, target.height() / scale);
+    return QRectF(QPointF((frameSize.width() - shown.width()) / 2, (frameSize.height() - shown.height()) / 2), shown);
+}
+
+void LoopingVideoPlayerView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (m_frame.isNull())
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), m_frame, aspectFillSource(m_frame.size(), size()));
+}
+
+} // namespace orvo
