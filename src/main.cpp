@@ -1,5 +1,6 @@
 #include "app/root/ConsoleStartup.h"
 #include "app/root/ZazaZidorApp.h"
+#include "events/preview/web/InvitationPreviewScheme.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/RedactingMessageHandler.h"
 #include "platform/ipc/SchemeLink.h"
@@ -11,8 +12,21 @@
 #include <memory>
 #include <variant>
 
+#include <unistd.h>
+
 int main(int argc, char **argv)
 {
+    // Hero videos play through Qt's FFmpeg backend; the GStreamer one crashes here.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    // The web engine's sandbox cannot start as root.
+    if (geteuid() == 0 && !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+                (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS") + QStringLiteral(" --no-sandbox")).trimmed().toUtf8());
+    // The invitation preview's web view: shared GL and its private scheme, both before the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    orvo::registerInvitationPreviewScheme();
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvo"));
     QApplication::setApplicationName(QStringLiteral("Orvo Tovel"));
