@@ -125,7 +125,7 @@ void installInvites(RestService &rest)
 void publishTenantRow(RestService &rest, const TenantState &tenant)
 {
     // A workspace reads only its own row.
-    RestService::TableSpec spec{
+    RestService::TableSpec columns{
         {{QStringLiteral("id"), ColumnType::Uuid}, {QStringLiteral("display_name")}, {QStringLiteral("logo_url")}},
         QStringLiteral("id")};
     rest.setTable(QStringLiteral("orvo_tenants"),
@@ -134,7 +134,7 @@ void publishTenantRow(RestService &rest, const TenantState &tenant)
                       {QStringLiteral("display_name"), tenant.displayName},
                       {QStringLiteral("logo_url"),
                        tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl)}}},
-                  spec);
+                  columns);
 }
 
 void installOperatorCalls(RestService &rest, const std::shared_ptr<TenantState> &tenant)

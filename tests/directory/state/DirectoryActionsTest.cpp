@@ -2,6 +2,8 @@
 
 #include "platform/async/SleepFor.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 
 namespace orvo::test {
@@ -206,6 +208,49 @@ TEST_F(ActionsTest, ArchivingClearsTheLegacySelectionRestoringKeepsIt)
     EXPECT_TRUE(await(store->setLegacyContactArchived(true, legacyId(contact)), kStandInFinishes));
     EXPECT_FALSE(store->selection());
     EXPECT_TRUE(store->legacyContacts().isEmpty());
+}
+
+TEST_F(ActionsTest, ShowingAContactSelectsItBeforeTheBookArrives)
+{
+    const QJsonObject contact = addLegacy(QStringLiteral("Lia"));
+    store->setSubarea(DirectorySubarea::groups);
+    store->setContactFilter(ContactFilter::orvo);
+    store->showLegacyContact(legacyId(contact));
+    EXPECT_EQ(store->subarea(), DirectorySubarea::contacts);
+    EXPECT_EQ(store->contactFilter(), ContactFilter::all);
+    ASSERT_TRUE(store->selection());
+    EXPECT_EQ(store->selection()->legacyContactId, uuidText(legacyId(contact)));
+    EXPECT_TRUE(store->legacyContacts().isEmpty()) << "the book follows";
+    EXPECT_TRUE(waitUntil([&] { return store->legacyContacts().size() == 1; }, kStandInFinishes));
+}
+
+TEST_F(ActionsTest, PhotoChangesRereadTheRecordOnlyWhenTheContactIsSelected)
+{
+    const QJsonObject contact = addLegacy(QStringLiteral("Lia"));
+    await(store->refreshLegacyContactDetail(legacyId(contact), false), kStandInFinishes);
+    QImage image(8, 8, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+
+    EXPECT_TRUE(await(store->uploadLegacyAvatar(legacyId(contact), png), kStandInFinishes));
+    EXPECT_TRUE(store->legacyContacts().first().avatarUrl->endsWith(QStringLiteral(".png")));
+    EXPECT_FALSE(store->legacyContactDetail()->avatarUrl) << "on show but not selected: not read again";
+
+    select(DirectorySelection::Kind::legacyContact, {}, uuidText(legacyId(contact)));
+    EXPECT_TRUE(await(store->uploadLegacyAvatar(legacyId(contact), png), kStandInFinishes));
+    EXPECT_TRUE(store->legacyContactDetail()->avatarUrl) << "selected: shown from the reloaded book";
+    EXPECT_TRUE(await(store->removeLegacyAvatar(legacyId(contact), store->legacyContacts().first().avatarUrl),
+                      kStandInFinishes));
+    EXPECT_FALSE(store->legacyContactDetail()->avatarUrl);
+
+    standIn.clearRequests();
+    EXPECT_FALSE(await(store->uploadLegacyAvatar(legacyId(contact), QByteArray("GIF89a") + QByteArray(200, 'x')),
+                       kStandInFinishes));
+    EXPECT_EQ(store->actionError(), QStringLiteral("Choose a JPEG, PNG or WebP image."));
+    EXPECT_TRUE(standIn.requestsUnder(QStringLiteral("/storage/v1")).isEmpty());
 }
 
 TEST_F(ActionsTest, MemberSearchesKeepTheLatestAnswer)
