@@ -8,7 +8,7 @@
 
 namespace orvo {
 
-namespace directory_groups_detail {
+namespace directory_group_changes_detail {
 
 std::optional<QString> trimmedOrNone(const std::optional<QString> &text)
 {
@@ -62,9 +62,9 @@ QString groupErrorText(const std::exception_ptr &error)
     return directory_state_detail::errorText(error);
 }
 
-} // namespace directory_groups_detail
+} // namespace directory_group_changes_detail
 
-using namespace directory_groups_detail;
+using namespace directory_group_changes_detail;
 
 QCoro::Task<GroupContactRead> DirectoryState::readGroupContact(GroupMemberRow row)
 {
@@ -200,7 +200,7 @@ QCoro::Task<bool> DirectoryState::deleteGroup(QString groupId)
     co_return true;
 }
 
-namespace directory_groups_detail {
+namespace directory_group_changes_detail {
 
 QCoro::Task<bool> changeMembers(QPointer<DirectoryState> self, QCoro::Task<void> change, QString groupId)
 {
@@ -222,7 +222,7 @@ QCoro::Task<bool> changeMembers(QPointer<DirectoryState> self, QCoro::Task<void>
     co_return true;
 }
 
-} // namespace directory_groups_detail
+} // namespace directory_group_changes_detail
 
 void DirectoryState::reportActionFailure(std::exception_ptr error)
 {

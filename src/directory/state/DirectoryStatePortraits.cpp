@@ -18,7 +18,7 @@ namespace orvo {
 
 namespace directory_portraits_detail {
 
-QString lowerUuid(const QUuid &id)
+QString portraitUuidText(const QUuid &id)
 {
     return uuidText(id).toLower();
 }
@@ -114,9 +114,9 @@ QCoro::Task<std::optional<ResolvedContactPortrait>> DirectoryState::resolvePortr
 
     std::optional<QString> shownMember;
     if (memberId)
-        shownMember = lowerUuid(*memberId);
+        shownMember = portraitUuidText(*memberId);
     else if (contact && contact->orvoMemberId)
-        shownMember = lowerUuid(*contact->orvoMemberId);
+        shownMember = portraitUuidText(*contact->orvoMemberId);
     if (shownMember) {
         const QString memberKey = QStringLiteral("orvo_") + *shownMember;
         const std::optional<QString> address = connectionAvatarURL(*shownMember);
@@ -144,11 +144,11 @@ QCoro::Task<std::optional<ResolvedContactPortrait>> DirectoryState::resolvePortr
     }
 
     if (legacyFailed && !contact)
-        co_return ResolvedContactPortrait{std::nullopt, QStringLiteral("legacy_") + lowerUuid(*legacyContactId), false, true};
+        co_return ResolvedContactPortrait{std::nullopt, QStringLiteral("legacy_") + portraitUuidText(*legacyContactId), false, true};
     if (!contact || !contact->avatarUrl || contact->avatarUrl->isEmpty())
         co_return std::nullopt;
     const QString reference = *contact->avatarUrl;
-    const QString legacyKey = QStringLiteral("legacy_") + lowerUuid(contact->id);
+    const QString legacyKey = QStringLiteral("legacy_") + portraitUuidText(contact->id);
     std::optional<std::pair<QString, QDateTime>> remembered;
     if (const auto found = m_avatarUrlCache.constFind(reference); found != m_avatarUrlCache.cend())
         remembered = *found;

@@ -5,8 +5,8 @@
 namespace orvo::test {
 namespace {
 
-constexpr char kDetail[] = "orvo_console_get_member_detail";
-constexpr char kLegacyGet[] = "orvo_tovel_get_legacy_contact";
+constexpr char kGroupDetailRead[] = "orvo_console_get_member_detail";
+constexpr char kGroupLegacyRead[] = "orvo_tovel_get_legacy_contact";
 
 class GroupChangesTest : public DirectoryStateTest
 {
@@ -39,15 +39,15 @@ TEST_F(GroupChangesTest, ALegacyRowIsReadFromTheBookAndItsLinkedMembersRole)
     ASSERT_EQ(answer.kind, GroupContactRead::Case::person);
     EXPECT_EQ(answer.person->role, QStringLiteral("Stylist"));
     EXPECT_EQ(answer.person->kind, QStringLiteral("directory"));
-    EXPECT_EQ(callCount(kDetail) + callCount(kLegacyGet), 0) << "the book and its role suffice";
+    EXPECT_EQ(callCount(kGroupDetailRead) + callCount(kGroupLegacyRead), 0) << "the book and its role suffice";
 
     answer = read(row(QStringLiteral("legacy"), contact.value(QStringLiteral("id")).toString(), std::nullopt));
     ASSERT_EQ(answer.kind, GroupContactRead::Case::person);
     EXPECT_EQ(answer.person->role, QStringLiteral("Editor"));
-    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(kDetail)).last().value(QStringLiteral("p_member_id")),
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(kGroupDetailRead)).last().value(QStringLiteral("p_member_id")),
               uuidText(member).toLower());
 
-    standIn.fail(QString::fromLatin1(kDetail), QStringLiteral("XX000"), QStringLiteral("boom"));
+    standIn.fail(QString::fromLatin1(kGroupDetailRead), QStringLiteral("XX000"), QStringLiteral("boom"));
     EXPECT_EQ(read(row(QStringLiteral("legacy"), contact.value(QStringLiteral("id")).toString(), std::nullopt)).kind,
               GroupContactRead::Case::failed);
 }
@@ -88,9 +88,9 @@ TEST_F(GroupChangesTest, RowsAreReadAsTheirKindSays)
     }
 
     await(store->loadMemberDetail(QStringLiteral("m1"), false), kStandInFinishes);
-    const qsizetype reads = callCount(kDetail);
+    const qsizetype reads = callCount(kGroupDetailRead);
     EXPECT_EQ(read(row(std::nullopt, std::nullopt, QStringLiteral("M1"))).kind, GroupContactRead::Case::person);
-    EXPECT_EQ(callCount(kDetail), reads) << "the member on show is used";
+    EXPECT_EQ(callCount(kGroupDetailRead), reads) << "the member on show is used";
 }
 
 TEST_F(GroupChangesTest, DeletingTheSelectedGroupClearsTheSelection)
