@@ -412,6 +412,9 @@ private:
     bool isCurrentMemberDetailRequest(const QUuid &token, const MemberReadStamp &stamp) const;
     bool isLegacySelected(const QUuid &contactId) const;
     bool isLegacyOnShow(const QUuid &contactId) const;
+    void markMemberVip(const QString &memberId, bool mark);
+    void markLegacyVip(const QUuid &contactId, bool mark);
+    void warmMemberPortrait(const MemberDetail &detail);
     void setActionError(std::optional<QString> error);
     void setActionInProgress(bool busy);
     QCoro::Task<bool> memberStatusAction(QString memberId, int kind);

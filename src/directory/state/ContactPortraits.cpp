@@ -56,6 +56,14 @@ struct Transfer
     bool refusedRedirect = false;
 };
 
+// Stops a body that has grown past the limit.
+void refuseOversize(QNetworkReply *reply, Transfer &transfer)
+{
+    transfer.tooLarge = true;
+    transfer.body.clear();
+    reply->abort();
+}
+
 QCoro::Task<void> defaultSleep(std::chrono::milliseconds wait, CancelToken token)
 {
     QCoro::Task<void> sleeping = sleepFor(wait, std::move(token));
@@ -199,11 +207,6 @@ QCoro::Task<QByteArray> PortraitDownloader::fetchOnce(QUrl url, CancelToken toke
     QNetworkReply *reply = m_network->get(request);
     const ReplyOwner owner{reply};
     auto transfer = std::make_shared<Transfer>();
-    const auto refuseSize = [reply, transfer] {
-        transfer->tooLarge = true;
-        transfer->body.clear();
-        reply->abort();
-    };
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, transfer, from = url](const QUrl &to) {
         const QUrl target = from.resolved(to);
         const bool downgrade = from.scheme().toLower() == QLatin1String("https")
@@ -215,18 +218,18 @@ QCoro::Task<QByteArray> PortraitDownloader::fetchOnce(QUrl url, CancelToken toke
         }
         emit reply->redirectAllowed();
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, refuseSize] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, transfer] {
         bool known = false;
         const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (known && length > kLargestImageBytes)
-            refuseSize();
+            refuseOversize(reply, *transfer);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer, refuseSize] {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer] {
         if (transfer->tooLarge)
             return;
         transfer->body += reply->readAll();
         if (transfer->body.size() > kLargestImageBytes)
-            refuseSize();
+            refuseOversize(reply, *transfer);
     });
     token.abortOnCancel(reply);
     // The whole transfer of one try has its own limit.

@@ -94,6 +94,22 @@ bool DirectoryState::isDuplicateConnectionError(const std::exception_ptr &error)
     return directory_state_detail::isBackendCode(error, u"23505");
 }
 
+void DirectoryState::markMemberVip(const QString &memberId, bool mark)
+{
+    if (m_memberDetail && m_memberDetail->memberId == memberId) {
+        m_memberDetail->tenantIsVip = mark;
+        emit changed();
+    }
+}
+
+void DirectoryState::markLegacyVip(const QUuid &contactId, bool mark)
+{
+    if (isLegacyOnShow(contactId)) {
+        m_legacyContactDetail->isVip = mark;
+        emit changed();
+    }
+}
+
 // --- member connections ---
 
 QCoro::Task<bool> DirectoryState::linkLegacyContact(QUuid contactId, QUuid memberId)
@@ -333,13 +349,7 @@ QCoro::Task<bool> DirectoryState::disconnectMember(QString memberId)
 QCoro::Task<void> DirectoryState::setMemberVIP(QString memberId, bool currentMark)
 {
     auto guard = LifetimeGuard(this);
-    const auto markOpenRecord = [this, &memberId](bool mark) {
-        if (m_memberDetail && m_memberDetail->memberId == memberId) {
-            m_memberDetail->tenantIsVip = mark;
-            emit changed();
-        }
-    };
-    markOpenRecord(!currentMark);
+    markMemberVip(memberId, !currentMark);
     bool stored = false;
     try {
         const DirectoryService directory = service();
@@ -352,7 +362,7 @@ QCoro::Task<void> DirectoryState::setMemberVIP(QString memberId, bool currentMar
     if (!guard)
         co_return;
     if (!stored) {
-        markOpenRecord(currentMark);
+        markMemberVip(memberId, currentMark);
         co_return;
     }
     QCoro::Task<void> refreshing = refreshContacts(true);
@@ -362,13 +372,7 @@ QCoro::Task<void> DirectoryState::setMemberVIP(QString memberId, bool currentMar
 QCoro::Task<void> DirectoryState::setLegacyContactVIP(QUuid contactId, bool currentMark)
 {
     auto guard = LifetimeGuard(this);
-    const auto markOpenRecord = [this, contactId](bool mark) {
-        if (isLegacyOnShow(contactId)) {
-            m_legacyContactDetail->isVip = mark;
-            emit changed();
-        }
-    };
-    markOpenRecord(!currentMark);
+    markLegacyVip(contactId, !currentMark);
     LegacyUpdateParams params;
     params.contactId = uuidText(contactId);
     params.isVip = !currentMark;
@@ -384,7 +388,7 @@ QCoro::Task<void> DirectoryState::setLegacyContactVIP(QUuid contactId, bool curr
     if (!guard)
         co_return;
     if (!stored) {
-        markOpenRecord(currentMark);
+        markLegacyVip(contactId, currentMark);
         co_return;
     }
     QCoro::Task<void> refreshing = refreshContacts(true);

@@ -23,6 +23,13 @@ QString portraitUuidText(const QUuid &id)
     return uuidText(id).toLower();
 }
 
+// The cache a resolution started with, while it is still the one open.
+CacheStore *portraitCacheStillOpen(AppState *state, CacheStore *started, const std::optional<QUuid> &tenant)
+{
+    return started && state && state->cache().tenantId() == tenant && state->cache().store() == started ? started
+                                                                                                      : nullptr;
+}
+
 bool usable(const std::optional<QString> &address)
 {
     return httpURLOrNil(address).has_value();
@@ -63,12 +70,6 @@ QCoro::Task<std::optional<ResolvedContactPortrait>> DirectoryState::resolvePortr
     AppState *state = appState();
     CacheStore *cache = state && m_diskReadAllowed ? state->cache().store() : nullptr;
     const std::optional<QUuid> cacheTenant = state ? state->cache().tenantId() : std::nullopt;
-    const auto openCache = [this, cache, cacheTenant]() -> CacheStore * {
-        AppState *current = appState();
-        return cache && current && current->cache().tenantId() == cacheTenant && current->cache().store() == cache
-            ? cache
-            : nullptr;
-    };
 
     std::optional<LegacyContact> contact;
     bool legacyFailed = false;
@@ -97,7 +98,7 @@ QCoro::Task<std::optional<ResolvedContactPortrait>> DirectoryState::resolvePortr
                 if (!guard)
                     co_return std::nullopt;
                 if (contact) {
-                    if (CacheStore *open = openCache()) {
+                    if (CacheStore *open = portraitCacheStillOpen(appState(), cache, cacheTenant)) {
                         const std::optional<QDateTime> updated =
                             contact->updatedAt ? parseIsoDateTime(*contact->updatedAt) : std::optional<QDateTime>();
                         open->saveLegacyContactRow(uuidText(contact->id), updated,
@@ -168,7 +169,7 @@ QCoro::Task<std::optional<ResolvedContactPortrait>> DirectoryState::resolvePortr
             co_return ResolvedContactPortrait{std::nullopt, legacyKey, false, false};
         const QDateTime fetched = now();
         m_avatarUrlCache.insert(reference, {*address, fetched});
-        if (CacheStore *open = openCache())
+        if (CacheStore *open = portraitCacheStillOpen(appState(), cache, cacheTenant))
             open->saveSignedURL(reference, *address, fetched, fetched);
         co_return ResolvedContactPortrait{address, legacyKey, false, false};
     } catch (...) {

@@ -118,12 +118,6 @@ QCoro::Task<void> DirectoryState::loadMemberDetail(QString memberId, bool silent
     m_memberDetailLoading = false;
     emit changed();
 
-    const auto warmPortrait = [this, &detail] {
-        // Portraits are fetched over https only.
-        const QUrl url(detail->avatarUrl.value_or(QString()));
-        if (m_warmUp && url.scheme().toLower() == QLatin1String("https") && !url.host().isEmpty())
-            m_warmUp({RemoteImageSource{detail->avatarUrl, QStringLiteral("orvo_") + detail->memberId}});
-    };
     if (!detail) {
         m_memberEventHistory.clear();
         m_memberRequestHistory.clear();
@@ -133,7 +127,7 @@ QCoro::Task<void> DirectoryState::loadMemberDetail(QString memberId, bool silent
     if (isPending(detail->approvalStatus) || detail->relationshipStatus != QStringLiteral("direct")) {
         m_memberEventHistory.clear();
         m_memberRequestHistory.clear();
-        warmPortrait();
+        warmMemberPortrait(*detail);
         emit changed();
         co_return;
     }
@@ -156,9 +150,17 @@ QCoro::Task<void> DirectoryState::loadMemberDetail(QString memberId, bool silent
         co_return;
     m_memberEventHistory = std::move(eventRows);
     m_memberRequestHistory = std::move(requestRows);
-    warmPortrait();
+    warmMemberPortrait(*detail);
     m_memberDetailLoading = false;
     emit changed();
+}
+
+void DirectoryState::warmMemberPortrait(const MemberDetail &detail)
+{
+    // Portraits are fetched over https only.
+    const QUrl url(detail.avatarUrl.value_or(QString()));
+    if (m_warmUp && url.scheme().toLower() == QLatin1String("https") && !url.host().isEmpty())
+        m_warmUp({RemoteImageSource{detail.avatarUrl, QStringLiteral("orvo_") + detail.memberId}});
 }
 
 bool DirectoryState::isMemberApprovalPending(const QString &memberId) const
@@ -209,6 +211,18 @@ std::optional<QDateTime> cachedAtOf(CacheStore *store, const QUuid &id)
     return row ? std::optional<QDateTime>(row->cachedAt) : std::nullopt;
 }
 
+// The cache a read started with, while it is still the one open.
+CacheStore *stillOpenCache(AppState *state, CacheStore *started, const std::optional<QUuid> &tenant)
+{
+    return started && state && state->cache().tenantId() == tenant && state->cache().store() == started ? started
+                                                                                                      : nullptr;
+}
+
+bool staleSince(const std::optional<QDateTime> &checked, const QDateTime &now)
+{
+    return !checked || checked->secsTo(now) >= DirectoryState::kFreshSeconds;
+}
+
 void saveContact(CacheStore *store, const LegacyContact &contact, const QDateTime &now)
 {
     if (!store)
@@ -224,8 +238,7 @@ void saveContact(CacheStore *store, const LegacyContact &contact, const QDateTim
 QCoro::Task<void> DirectoryState::refreshLegacyContactDetail(QUuid contactId, bool silent)
 {
     auto guard = LifetimeGuard(this);
-    const auto showsIt = [this, contactId] { return m_legacyContactDetail && m_legacyContactDetail->id == contactId; };
-    if (silent && !showsIt())
+    if (silent && !isLegacyOnShow(contactId))
         co_return;
     const QUuid token = QUuid::createUuid();
     m_legacyDetailRequest = token;
@@ -233,10 +246,6 @@ QCoro::Task<void> DirectoryState::refreshLegacyContactDetail(QUuid contactId, bo
     AppState *state = appState();
     CacheStore *cache = state && m_diskReadAllowed ? state->cache().store() : nullptr;
     const std::optional<QUuid> cacheTenant = state ? state->cache().tenantId() : std::nullopt;
-    const auto cacheStillOpen = [this, cacheTenant] {
-        AppState *current = appState();
-        return current && current->cache().tenantId() == cacheTenant ? current->cache().store() : nullptr;
-    };
 
     if (!silent) {
         std::optional<LegacyContact> local;
@@ -252,7 +261,7 @@ QCoro::Task<void> DirectoryState::refreshLegacyContactDetail(QUuid contactId, bo
             m_legacyContactDetail = std::move(local);
             m_legacyContactDetailLoading = false;
             emit changed();
-        } else if (!showsIt()) {
+        } else if (!isLegacyOnShow(contactId)) {
             m_legacyContactDetail.reset();
             m_legacyContactDetailLoading = true;
             emit changed();
@@ -260,7 +269,7 @@ QCoro::Task<void> DirectoryState::refreshLegacyContactDetail(QUuid contactId, bo
     }
     const std::optional<QDateTime> cachedAt = cachedAtOf(cache, contactId);
     const bool recent = cachedAt && cachedAt->secsTo(now()) < kFreshSeconds;
-    if (!silent && recent && showsIt())
+    if (!silent && recent && isLegacyOnShow(contactId))
         co_return;
 
     const LegacyContactsService contacts = legacyService(currentAccess());
@@ -272,7 +281,7 @@ QCoro::Task<void> DirectoryState::refreshLegacyContactDetail(QUuid contactId, bo
         if (!guard || m_legacyDetailRequest != token)
             co_return;
         diagnostic(u"Directory", u"Contact detail refresh failed");
-        if (!silent && !showsIt())
+        if (!silent && !isLegacyOnShow(contactId))
             m_legacyContactDetail.reset();
         m_legacyContactDetailLoading = false;
         emit changed();
@@ -282,9 +291,9 @@ QCoro::Task<void> DirectoryState::refreshLegacyContactDetail(QUuid contactId, bo
         co_return;
     if (answer) {
         m_legacyContactDetail = answer;
-        if (CacheStore *open = cache ? cacheStillOpen() : nullptr)
+        if (CacheStore *open = stillOpenCache(appState(), cache, cacheTenant))
             saveContact(open, *answer, now());
-    } else if (!showsIt()) {
+    } else if (!isLegacyOnShow(contactId)) {
         m_legacyContactDetail.reset();
     }
     m_legacyContactDetailLoading = false;
@@ -370,9 +379,6 @@ QCoro::Task<void> DirectoryState::openContact(QString contactId)
 QCoro::Task<void> DirectoryState::prefetch(bool force)
 {
     auto guard = LifetimeGuard(this);
-    const auto stale = [this](const std::optional<QDateTime> &checked) {
-        return !checked || checked->secsTo(now()) >= kFreshSeconds;
-    };
     QCoro::Task<void> book = refreshContacts(force);
     co_await std::move(book);
     if (!guard)
@@ -387,13 +393,13 @@ QCoro::Task<void> DirectoryState::prefetch(bool force)
     co_await std::move(groupsRead);
     if (!guard)
         co_return;
-    if (m_selection && m_selection->kind == DirectorySelection::Kind::group && (force || stale(m_members.checkedAt))) {
+    if (m_selection && m_selection->kind == DirectorySelection::Kind::group && (force || staleSince(m_members.checkedAt, now()))) {
         QCoro::Task<void> members = loadGroupMembers(m_selection->groupId);
         co_await std::move(members);
         if (!guard)
             co_return;
     }
-    if (m_memberDetail && (force || stale(m_memberDetailCheckedAt))) {
+    if (m_memberDetail && (force || staleSince(m_memberDetailCheckedAt, now()))) {
         QCoro::Task<void> member = loadMemberDetail(m_memberDetail->memberId, true);
         co_await std::move(member);
         if (!guard)
@@ -404,7 +410,7 @@ QCoro::Task<void> DirectoryState::prefetch(bool force)
         if (!ask) {
             AppState *state = appState();
             CacheStore *cache = state && m_diskReadAllowed ? state->cache().store() : nullptr;
-            ask = stale(cachedAtOf(cache, m_legacyContactDetail->id));
+            ask = staleSince(cachedAtOf(cache, m_legacyContactDetail->id), now());
         }
         if (ask) {
             QCoro::Task<void> contact = refreshLegacyContactDetail(m_legacyContactDetail->id, true);
