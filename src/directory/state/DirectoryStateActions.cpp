@@ -176,10 +176,11 @@ QCoro::Task<bool> DirectoryState::connectMember(QString memberId)
     auto guard = LifetimeGuard(this);
     setActionInProgress(true);
     setActionError(std::nullopt);
+    ConnectionRequestResult answer;
     try {
         const DirectoryService directory = service();
         QCoro::Task<ConnectionRequestResult> asking = directory.requestConnection(memberId, std::nullopt);
-        co_await std::move(asking);
+        answer = co_await std::move(asking);
     } catch (...) {
         if (!guard)
             co_return false;
@@ -189,6 +190,12 @@ QCoro::Task<bool> DirectoryState::connectMember(QString memberId)
     }
     if (!guard)
         co_return true;
+    // A cooldown answer means no request was made: it is not a success.
+    if (answer.connectionStatus == QLatin1String("cooldown")) {
+        setActionError(QString::fromLatin1(kCooldownText));
+        setActionInProgress(false);
+        co_return false;
+    }
     QCoro::Task<void> refreshing = refreshContacts(true);
     co_await std::move(refreshing);
     if (guard)

@@ -123,8 +123,15 @@ TEST_F(ActionsTest, ConnectionRequestsWordCooldownsAndDuplicates)
     EXPECT_FALSE(await(store->requestConnection(QStringLiteral("n1")), kStandInFinishes));
     EXPECT_EQ(store->actionError(),
               QStringLiteral("A cooldown period is active for this member. A new connection request can be sent once it ends."));
-    EXPECT_TRUE(await(store->connectMember(QStringLiteral("n1")), kStandInFinishes)) << "the row action does not read the status";
+    // The row action reports the refusal the same way instead of a success.
+    clearCalls();
+    EXPECT_FALSE(await(store->connectMember(QStringLiteral("n1")), kStandInFinishes));
+    EXPECT_TRUE(store->actionError());
+    EXPECT_TRUE(pageScopes().isEmpty());
+    directory->network.last().insert(QStringLiteral("connection_status"), QStringLiteral("none"));
+    EXPECT_TRUE(await(store->connectMember(QStringLiteral("n1")), kStandInFinishes));
     EXPECT_FALSE(store->actionError());
+    EXPECT_EQ(connectionNames(), QStringList{QStringLiteral("Net")}) << "the book shows the pending request";
 
     addConnection(QStringLiteral("m1"), QStringLiteral("Ana"));
     addMemberDetail(QStringLiteral("m1"), QStringLiteral("Ana"), QStringLiteral("confirmed"));
