@@ -236,6 +236,21 @@ TEST_F(PortraitsTest, SignedAddressesAreReusedFor2700SecondsThenComeBackStale)
     EXPECT_FALSE(stale->failed);
 }
 
+TEST_F(PortraitsTest, AFailedMemberReadFallsBackToTheLegacyPhoto)
+{
+    const QJsonObject contact = addLegacy(QStringLiteral("Lia"));
+    directory->legacy.last().insert(QStringLiteral("avatar_url"), QStringLiteral("https://photos.test/lia.jpg"));
+    await(store->refreshContacts(true), kStandInFinishes);
+    standIn.fail(QStringLiteral("orvo_console_get_member_detail"), QStringLiteral("XX000"), QStringLiteral("boom"));
+    const QUuid id = *parseUuidText(contact.value(QStringLiteral("id")).toString());
+    const std::optional<ResolvedContactPortrait> found =
+        await(store->resolvePortrait(id, QUuid::createUuid()), kStandInFinishes);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->url, QStringLiteral("https://photos.test/lia.jpg"));
+    EXPECT_FALSE(found->failed);
+    EXPECT_EQ(callCount("orvo_console_get_member_detail"), 1);
+}
+
 TEST_F(PortraitsTest, UnreadableContactsAreReportedAsFailed)
 {
     const QUuid id = QUuid::createUuid();
