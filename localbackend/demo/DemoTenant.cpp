@@ -125,14 +125,16 @@ void installInvites(RestService &rest)
 void publishTenantRow(RestService &rest, const TenantState &tenant)
 {
     // A workspace reads only its own row.
-    RestService::TableSpec spec{{{QStringLiteral("id"), ColumnType::Uuid}, {QStringLiteral("logo_url")}},
-                                QStringLiteral("id")};
+    RestService::TableSpec columns{
+        {{QStringLiteral("id"), ColumnType::Uuid}, {QStringLiteral("display_name")}, {QStringLiteral("logo_url")}},
+        QStringLiteral("id")};
     rest.setTable(QStringLiteral("orvo_tenants"),
                   QJsonArray{QJsonObject{
                       {QStringLiteral("id"), tenantId().toString(QUuid::WithoutBraces)},
+                      {QStringLiteral("display_name"), tenant.displayName},
                       {QStringLiteral("logo_url"),
                        tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl)}}},
-                  spec);
+                  columns);
 }
 
 void installOperatorCalls(RestService &rest, const std::shared_ptr<TenantState> &tenant)

@@ -54,6 +54,14 @@ public:
     // "cooldown_until"). A connection request adds a pending connection.
     QList<QJsonObject> network;
 
+    // --- faults of the invitation mail and the bulk import ---
+    // The invitation mail function answers 502 while this is set (the mail
+    // provider is down); the invite itself stays as it was.
+    bool inviteMailFails = false;
+    // The next this many bulk imports create their contacts and then answer
+    // 504, as when the gateway gives up on a call the database completed.
+    int bulkAnswersToLose = 0;
+
     // --- relationships: the checkpoint and person representations ---
     qint64 relationshipVersion = 1;
     // Representation answers by the subject's contact id, else member id

@@ -183,6 +183,13 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                      }
                      if (!ids.isEmpty())
                          ++dir.version;
+                     if (dir.bulkAnswersToLose > 0) {
+                         --dir.bulkAnswersToLose;
+                         RestFailure lost = RestFailure::withCode(QStringLiteral("PGRST003"),
+                                                                  QStringLiteral("Timed out waiting for the database"));
+                         lost.status = 504;
+                         return RpcResult::failure(lost);
+                     }
                      return RpcResult::value(QJsonObject{{QStringLiteral("imported_count"), ids.size()},
                                                          {QStringLiteral("skipped_count"), 0},
                                                          {QStringLiteral("failed_count"), failed},
@@ -251,6 +258,8 @@ void DirectoryStandIn::install(LocalBackend &backend, const std::shared_ptr<Dire
         functions->setFunction(QStringLiteral("orvo-send-member-invite"), [directory](const FunctionCall &call) {
             if (!call.claims)
                 return HttpResponse::json(401, QJsonObject{{QStringLiteral("message"), QStringLiteral("Unauthorized")}});
+            if (directory->inviteMailFails)
+                return HttpResponse::json(502, QJsonObject{{QStringLiteral("message"), QStringLiteral("mail_provider_unavailable")}});
             const QJsonObject payload = call.request.jsonBody().toObject();
             const QString inviteId = payload.value(QStringLiteral("invite_id")).toString();
             for (QJsonObject &invite : directory->invites) {

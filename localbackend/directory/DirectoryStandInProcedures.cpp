@@ -272,8 +272,12 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                      [read](DirectoryStandIn &dir, const RpcCall &call) { return read(dir, param(call, "p_member_id")); });
     };
     memberRead(QStringLiteral("orvo_console_get_member_detail"), [](DirectoryStandIn &dir, const QString &member) {
-        const auto found = dir.memberDetails.find(member);
-        return found == dir.memberDetails.end() ? RpcResult::value(QJsonArray()) : one(*found);
+        // Member ids are uuids on the backend: any letter case finds the member.
+        for (auto it = dir.memberDetails.cbegin(); it != dir.memberDetails.cend(); ++it) {
+            if (sameText(it.key(), member))
+                return one(it.value());
+        }
+        return RpcResult::value(QJsonArray());
     });
     memberRead(QStringLiteral("orvo_console_get_member_event_history"), [](DirectoryStandIn &dir, const QString &member) {
         return RpcResult::value(dir.eventHistory.value(member));
@@ -297,8 +301,11 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
     setProcedure(rest, d, QStringLiteral("orvo_console_request_connection"), {QStringLiteral("p_member_id")},
                  {QStringLiteral("p_note")}, [](DirectoryStandIn &dir, const RpcCall &call) {
                      if (connectionOf(dir, param(call, "p_member_id")))
-                         return RpcResult::failure(
-                             RestFailure::withCode(QStringLiteral("23505"), QStringLiteral("connection already exists")));
+                         return RpcResult::failure(RestFailure::withCode(
+                             QStringLiteral("23505"),
+                             QStringLiteral("duplicate key value violates unique constraint "
+                                            "\"idx_orvo_connections_tenant_member_unique\""),
+                             QStringLiteral("Key (tenant_id, member_id) already exists.")));
                      if (std::optional<RpcResult> network = requestNetworkConnection(dir, param(call, "p_member_id")))
                          return std::move(*network);
                      return one({{QStringLiteral("connection_id"), uuidText(QUuid::createUuid())},
@@ -471,7 +478,9 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                              continue;
                          if (out.size() >= limit)
                              break;
-                         out.append(invite);
+                         QJsonObject listed = invite;
+                         listed.remove(QStringLiteral("invite_token"));
+                         out.append(listed);
                      }
                      return rows(out);
                  });
@@ -481,6 +490,20 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      if (!email.contains(u'@'))
                          return RpcResult::failure(
                              RestFailure::withCode(QStringLiteral("22023"), QStringLiteral("invalid email")));
+                     // The procedure raises its refusals by name (P0001).
+                     for (const QJsonObject &existing : dir.invites) {
+                         const bool active = !existing.contains(QStringLiteral("revoked_at"))
+                             && !existing.contains(QStringLiteral("claimed_at"))
+                             && !existing.value(QStringLiteral("is_expired")).toBool();
+                         if (active && sameText(existing.value(QStringLiteral("email")).toString(), email)
+                             && sameText(existing.value(QStringLiteral("tenant_id")).toString(), uuidText(dir.tenant())))
+                             return RpcResult::failure(RestFailure::raise(QStringLiteral("active_invite_exists")));
+                     }
+                     for (const QJsonObject &detail : std::as_const(dir.memberDetails)) {
+                         if (sameText(detail.value(QStringLiteral("preferred_email")).toString(), email))
+                             return RpcResult::failure(
+                                 RestFailure::raise(QStringLiteral("email_belongs_to_existing_member")));
+                     }
                      QJsonObject invite{{QStringLiteral("invite_id"), uuidText(QUuid::createUuid())},
                                         {QStringLiteral("tenant_id"), uuidText(dir.tenant())},
                                         {QStringLiteral("email"), email},
@@ -491,11 +514,12 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                                         {QStringLiteral("is_expired"), false}};
                      if (call.params.contains(QStringLiteral("p_full_name")))
                          invite.insert(QStringLiteral("full_name"), param(call, "p_full_name"));
+                     // Kept with the invite so tests can look for it; never listed.
+                     invite.insert(QStringLiteral("invite_token"), QUuid::createUuid().toString(QUuid::Id128));
                      dir.invites.append(invite);
                      QJsonObject issued = invite;
                      issued.remove(QStringLiteral("delivery_status"));
                      issued.remove(QStringLiteral("is_expired"));
-                     issued.insert(QStringLiteral("invite_token"), QUuid::createUuid().toString(QUuid::Id128));
                      return one(issued);
                  });
     auto inviteAction = [&rest, &d](const QString &name, const QString &what) {

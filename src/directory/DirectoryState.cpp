@@ -66,8 +66,27 @@ std::optional<BackendHttp> DirectoryState::backendClient() const
     return std::nullopt;
 }
 
+namespace directory_state_service_detail {
+
+QCoro::Task<QUuid> signedInUser(std::optional<QUuid> user)
+{
+    if (!user)
+        throw AuthSessionMissingError();
+    co_return *user;
+}
+
+} // namespace directory_state_service_detail
+
 DirectoryService DirectoryState::service() const
 {
+    // The invitation mail names the operator of the workspace the store serves.
+    std::optional<QUuid> user;
+    if (AppState *state = appState()) {
+        if (const std::optional<AuthSession> &session = state->auth().currentSession())
+            user = session->user.id;
+    }
+    if (!m_relationshipSDK && appState())
+        return DirectoryService(backendClient(), [user] { return directory_state_service_detail::signedInUser(user); });
     return DirectoryService(backendClient());
 }
 
@@ -412,23 +431,6 @@ QCoro::Task<void> DirectoryState::writeScope(Access access, QString key, qint64 
     current->removeDirectoryScope(key);
     if (current->writeDirectoryScope(key, version, payload, now()) != CacheStore::ScopeWrite::written)
         throw DirectoryWalkError(DirectoryWalkError::Case::changed);
-}
-
-// --- placeholders of the open and warm-up operations ---
-
-QCoro::Task<void> DirectoryState::prefetch(bool)
-{
-    co_return;
-}
-
-QCoro::Task<void> DirectoryState::openContact(QString memberId)
-{
-    m_openedContact = memberId;
-    DirectorySelection selection;
-    selection.kind = DirectorySelection::Kind::member;
-    selection.memberId = std::move(memberId);
-    setSelection(std::move(selection));
-    co_return;
 }
 
 } // namespace orvo

@@ -16,6 +16,7 @@
 #include "directory/state/DirectoryCachedArea.h"
 #include "directory/state/DirectoryRelationships.h"
 #include "directory/state/DirectoryRun.h"
+#include "directory/state/DirectoryStateTypes.h"
 #include "platform/backend/BackendHttp.h"
 #include "workspace/WorkspaceStore.h"
 
@@ -27,6 +28,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -36,6 +38,7 @@ namespace orvo {
 
 class EditorialClient;
 class LegacyContactsService;
+class PortraitDownloader;
 
 // The three tabs of the Directory.
 enum class DirectorySubarea { contacts, groups, invites };
@@ -83,6 +86,9 @@ public:
     ~DirectoryState() override;
 
     void setClock(Clock clock);
+    // The store's own waits (the reveal period); sleepFor by default.
+    using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds, CancelToken)>;
+    void setSleep(Sleep sleep);
     void setPortraitWarmUp(PortraitWarmUp warmUp);
     void setRelationshipFactory(DirectoryRelationshipFactory factory);
 
@@ -180,9 +186,123 @@ public:
     void warmContactPortraits();
     QCoro::Task<void> detectOpportunities();
 
-    // Kept for the shell until the open and warm-up operations arrive.
+    // ===== Open records, actions, portraits, groups, invites, import =====
+    // (implemented under state/: DirectoryStateRecords, DirectoryStateActions,
+    // DirectoryStatePortraits, DirectoryStateGroups, DirectoryStateInvites,
+    // DirectoryImport). None of these throws unless it says so.
+
+    // --- the open member record ---
+    bool memberDetailLoading() const noexcept { return m_memberDetailLoading; }
+    const QList<MemberEventHistory> &memberEventHistory() const noexcept { return m_memberEventHistory; }
+    const QList<MemberRequestHistory> &memberRequestHistory() const noexcept { return m_memberRequestHistory; }
+    std::optional<QDateTime> memberDetailCheckedAt() const noexcept { return m_memberDetailCheckedAt; }
+    // Only the latest read, of the same workspace and operator, is shown. A
+    // silent read refreshes only the member on show.
+    QCoro::Task<void> loadMemberDetail(QString memberId, bool silent);
+    bool isMemberApprovalPending(const QString &memberId) const;
+    std::optional<QString> memberDisplayName(const QString &memberId) const;
+
+    // --- the open legacy contact record ---
+    bool legacyContactDetailLoading() const noexcept { return m_legacyContactDetailLoading; }
+    QCoro::Task<void> refreshLegacyContactDetail(QUuid contactId, bool silent);
+
+    // --- opening a contact from elsewhere, and the warm-up ---
+    const std::optional<QString> &revealedMemberId() const noexcept { return m_revealedMemberId; }
+    QCoro::Task<void> openContact(QString contactId);
     QCoro::Task<void> prefetch(bool force);
-    QCoro::Task<void> openContact(QString memberId);
+    DirectorySelection memberSelection(const QString &id) const;
+    void revealMember(const DirectorySelection &selection);
+    // The reveal period's end: clears the reveal when it still names that member.
+    void clearRevealIf(const QString &memberId);
+
+    // --- actions: actionInProgress while a guarded one runs, failures in actionError ---
+    bool actionInProgress() const noexcept { return m_actionInProgress; }
+    const std::optional<QString> &actionError() const noexcept { return m_actionError; }
+    QCoro::Task<bool> linkLegacyContact(QUuid contactId, QUuid memberId);
+    QCoro::Task<bool> unlinkLegacyContact(QUuid contactId);
+    QCoro::Task<bool> connectMember(QString memberId);
+    QCoro::Task<bool> requestConnection(QString memberId);
+    QCoro::Task<bool> withdrawConnectionRequest(QString memberId);
+    QCoro::Task<bool> requestDirectUpgrade(QString memberId);
+    QCoro::Task<bool> downgradeToConfirmed(QString memberId);
+    QCoro::Task<bool> disconnectMember(QString memberId);
+    // `currentMark` is the mark as shown; the new mark is its negation.
+    QCoro::Task<void> setMemberVIP(QString memberId, bool currentMark);
+    QCoro::Task<void> setLegacyContactVIP(QUuid contactId, bool currentMark);
+    // A duplicate key answer (23505) to a connection request.
+    static bool isDuplicateConnectionError(const std::exception_ptr &error);
+
+    QCoro::Task<SovereignEmailCheck> checkSovereignEmail(QString email);
+    QCoro::Task<std::optional<QUuid>> createLegacyContact(LegacyCreateParams params);
+    QCoro::Task<bool> updateLegacyContact(LegacyUpdateParams params);
+    // The photo goes to this workspace's folder, named by the bytes' own type.
+    QCoro::Task<bool> uploadLegacyAvatar(QUuid contactId, QByteArray bytes);
+    QCoro::Task<bool> removeLegacyAvatar(QUuid contactId, std::optional<QString> currentReference);
+    void showLegacyContact(QUuid contactId);
+    QCoro::Task<bool> setLegacyContactArchived(bool archived, QUuid contactId);
+    QCoro::Task<bool> deleteLegacyContact(QUuid contactId);
+    const QList<MemberMatch> &matchResults() const noexcept { return m_matchResults; }
+    bool matchLoading() const noexcept { return m_matchLoading; }
+    QCoro::Task<void> findMemberMatches(QString email);
+    QCoro::Task<std::optional<QUuid>> enrichMember(EnrichMemberParams params);
+
+    // --- portraits ---
+    QCoro::Task<std::optional<ResolvedContactPortrait>> resolvePortrait(std::optional<QUuid> legacyContactId,
+                                                                        std::optional<QUuid> memberId);
+    std::optional<QString> connectionAvatarURL(const QString &memberId) const;
+    // Throws PortraitDownloadError (or CancelledError).
+    QCoro::Task<QByteArray> downloadImage(QString address, int retries);
+    PortraitDownloader &portraitDownloader();
+
+    // --- group members and group changes ---
+    QCoro::Task<GroupContactRead> readGroupContact(GroupMemberRow row);
+    QCoro::Task<bool> createGroup(QString name, std::optional<QString> description);
+    QCoro::Task<bool> updateGroup(QString groupId, QString name, std::optional<QString> description);
+    QCoro::Task<bool> deleteGroup(QString groupId);
+    QCoro::Task<bool> addMemberToGroup(QString groupId, QString memberId);
+    QCoro::Task<bool> addLegacyContactToGroup(QString groupId, QString legacyContactId);
+    QCoro::Task<bool> removeGroupMember(QString groupId, std::optional<QString> memberId,
+                                        std::optional<QString> legacyContactId);
+    // Publishes a failed group change in actionError.
+    void reportActionFailure(std::exception_ptr error);
+    // Throws the add's error unless the person turns out to be in the group.
+    QCoro::Task<void> addContactToGroup(EditorialIdentity identity, QString groupId);
+    // Throws the failed read's error.
+    QCoro::Task<GroupPickerData> loadGroupPicker(EditorialIdentity identity);
+
+    // --- member invites ---
+    bool invitesLoading() const noexcept { return m_invitesLoading; }
+    const std::optional<QString> &invitesError() const noexcept { return m_invitesError; }
+    const QString &invitesSearch() const noexcept { return m_invitesSearch; }
+    void setInvitesSearch(QString search);
+    const std::optional<QString> &invitesStatusFilter() const noexcept { return m_invitesStatusFilter; }
+    void setInvitesStatusFilter(std::optional<QString> status);
+    bool hasLoadedInvites() const noexcept { return m_hasLoadedInvites; }
+    QCoro::Task<void> loadInvites();
+    QCoro::Task<std::optional<MemberInvite>> findInvite(QString email);
+    QCoro::Task<bool> issueInvite(QString email, std::optional<QString> fullName);
+    QCoro::Task<BatchInviteResult> issueBatchInvites(QList<LegacyContact> contacts);
+    QCoro::Task<bool> resendInvite(QString inviteId);
+    QCoro::Task<bool> revokeInvite(QString inviteId);
+    QCoro::Task<bool> deleteInvite(QString inviteId);
+
+    // --- the CSV import ---
+    const QList<CSVImportRow> &importParsedRows() const noexcept { return m_importParsedRows; }
+    void setImportParsedRows(QList<CSVImportRow> rows);
+    const QList<ImportRowPreview> &importPreviews() const noexcept { return m_importPreviews; }
+    void setImportInclude(const QUuid &rowId, bool include);
+    bool importClassifying() const noexcept { return m_importClassifying; }
+    bool importExecuting() const noexcept { return m_importExecuting; }
+    const std::optional<ImportSummary> &importSummary() const noexcept { return m_importSummary; }
+    // The operator-facing reason a classification or an execution stopped.
+    const std::optional<QString> &importError() const noexcept { return m_importError; }
+    const QList<ImportedAvatar> &lastImportedAvatarMap() const noexcept { return m_lastImportedAvatarMap; }
+    QCoro::Task<void> classifyImportRows(QList<CSVImportRow> rows);
+    QCoro::Task<void> executeImport(std::optional<QString> fileName);
+    // The photo step: downloads each created contact's photo and stores it,
+    // counting on the summary.
+    QCoro::Task<void> importContactPhotos();
+    void resetImport();
 
 signals:
     void connectionsChanged();
@@ -285,6 +405,47 @@ private:
     QUuid m_memberDetailRequest = QUuid::createUuid();
     std::optional<LegacyContact> m_legacyContactDetail;
     QUuid m_legacyDetailRequest = QUuid::createUuid();
+
+    // Records, actions, portraits, invites and the import (state/ files).
+    struct MemberReadStamp;
+    MemberReadStamp memberReadStamp() const;
+    bool isCurrentMemberDetailRequest(const QUuid &token, const MemberReadStamp &stamp) const;
+    bool isLegacySelected(const QUuid &contactId) const;
+    bool isLegacyOnShow(const QUuid &contactId) const;
+    void markMemberVip(const QString &memberId, bool mark);
+    void markLegacyVip(const QUuid &contactId, bool mark);
+    void warmMemberPortrait(const MemberDetail &detail);
+    void setActionError(std::optional<QString> error);
+    void setActionInProgress(bool busy);
+    QCoro::Task<bool> memberStatusAction(QString memberId, int kind);
+    QCoro::Task<void> recheckAfterUnclearImport(QList<ImportRowPreview> sent);
+    void excludeImportRow(const QUuid &rowId);
+    QCoro::Task<void> runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName);
+    Sleep m_sleep;
+    bool m_memberDetailLoading = false;
+    std::optional<QDateTime> m_memberDetailCheckedAt;
+    bool m_legacyContactDetailLoading = false;
+    std::optional<QString> m_revealedMemberId;
+    bool m_actionInProgress = false;
+    std::optional<QString> m_actionError;
+    QList<MemberMatch> m_matchResults;
+    bool m_matchLoading = false;
+    qint64 m_matchRequest = 0;
+    PortraitDownloader *m_portraitDownloader = nullptr; // made on first use, a child of the store
+    bool m_invitesLoading = false;
+    std::optional<QString> m_invitesError;
+    QString m_invitesSearch;
+    std::optional<QString> m_invitesStatusFilter;
+    bool m_hasLoadedInvites = false;
+    qint64 m_invitesRequest = 0;
+    QList<CSVImportRow> m_importParsedRows;
+    QList<ImportRowPreview> m_importPreviews;
+    bool m_importClassifying = false;
+    bool m_importExecuting = false;
+    std::optional<ImportSummary> m_importSummary;
+    std::optional<QString> m_importError;
+    QList<ImportedAvatar> m_lastImportedAvatarMap;
+    qint64 m_importRun = 0;
 
     // Organisations and representations.
     std::unique_ptr<DirectoryRelationshipStore> m_organisations;

@@ -346,11 +346,12 @@ QCoro::Task<PersonRepresentation> DirectoryState::readRepresentation(QPointer<Di
     } catch (...) {
         failure = std::current_exception();
     }
-    const auto stale = [&] {
-        return !self || !self->stillCurrent(access, token) || self->m_representationGeneration != generation;
-    };
+    // Decided once, right after the answer: no lambda may live in a coroutine
+    // frame (the unity build refuses a frame field of a type without linkage).
+    const bool stale =
+        !self || !self->stillCurrent(access, token) || self->m_representationGeneration != generation;
     if (failure) {
-        if (stale())
+        if (stale)
             std::rethrow_exception(failure);
         if (directory_state_detail::isBackendCode(failure, u"42501")) {
             self->m_representations.remove(key);
@@ -361,7 +362,7 @@ QCoro::Task<PersonRepresentation> DirectoryState::readRepresentation(QPointer<Di
         }
         std::rethrow_exception(failure);
     }
-    if (stale())
+    if (stale)
         throw CancelledError();
     if (access && self->m_owner != access)
         co_return *answer;

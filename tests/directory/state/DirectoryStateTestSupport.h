@@ -144,6 +144,25 @@ protected:
                                                             {QStringLiteral("added_at"), QStringLiteral("2026-01-01")}});
     }
 
+    QJsonObject addMemberDetail(const QString &memberId, const QString &name,
+                                const std::optional<QString> &relationship = QStringLiteral("direct"),
+                                const std::optional<QString> &approval = std::nullopt)
+    {
+        QJsonObject detail{{QStringLiteral("member_id"), memberId},
+                           {QStringLiteral("display_name"), name},
+                           {QStringLiteral("pending_active_upgrade"), false},
+                           {QStringLiteral("tenant_is_vip"), false},
+                           {QStringLiteral("social_consent"), false}};
+        if (relationship)
+            detail.insert(QStringLiteral("relationship_status"), *relationship);
+        if (approval)
+            detail.insert(QStringLiteral("approval_status"), *approval);
+        directory->memberDetails.insert(memberId, detail);
+        return detail;
+    }
+
+    qsizetype callCount(const char *procedure) const { return standIn.callsOf(QString::fromLatin1(procedure)).size(); }
+
     QStringList connectionNames() const
     {
         QStringList names;

@@ -1,0 +1,473 @@
+// The CSV import of legacy contacts: classification against the workspace's
+// contacts and the member network, creation (one bulk call, one by one only
+// after a definite refusal) and the photo step. A contact is never created
+// twice: rows that were sent leave the selection, and when the bulk call's
+// outcome is unclear the rows are checked again instead of being re-sent.
+// Log lines carry no row content: rows are named by their position.
+#include "directory/state/DirectoryImport.h"
+
+#include "backend/TovelSessionPausedError.h"
+#include "directory/DirectoryErrors.h"
+#include "directory/DirectoryState.h"
+#include "platform/async/LifetimeGuard.h"
+#include "directory/LegacyContactsService.h"
+#include "directory/state/ContactPortraits.h"
+#include "directory/state/DirectoryStateDetail.h"
+#include "platform/backend/BackendError.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "publishing/InstagramHandle.h"
+
+#include <QSet>
+
+namespace orvo {
+
+namespace directory_import {
+
+QStringList lookupEmails(const QList<CSVImportRow> &rows)
+{
+    QStringList emails;
+    QSet<QString> seen;
+    for (const CSVImportRow &row : rows) {
+        if (!row.fields.primaryEmail)
+            continue;
+        const QString email = row.fields.primaryEmail->toLower();
+        if (email.isEmpty() || seen.contains(email))
+            continue;
+        seen.insert(email);
+        emails.append(email);
+    }
+    return emails;
+}
+
+QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups &lookups)
+{
+    QList<ImportRowPreview> previews;
+    previews.reserve(rows.size());
+    QHash<QString, QString> earlierRows; // e-mail -> name of the first importable row with it
+    for (const CSVImportRow &row : rows) {
+        ImportRowPreview preview;
+        preview.id = row.id;
+        preview.row = row;
+        const std::optional<QString> &instagram = row.fields.instagramHandle;
+        const QString key = row.fields.primaryEmail ? row.fields.primaryEmail->toLower() : QString();
+        if (row.firstName.isEmpty() && row.lastName.isEmpty()) {
+            preview.classification = ImportRowClassification::invalid;
+        } else if (instagram && !instagram->trimmed().isEmpty() && !normalizeInstagramHandle(instagram)) {
+            preview.classification = ImportRowClassification::invalid;
+        } else if (key.isEmpty()) {
+            preview.classification = ImportRowClassification::newLegacy;
+        } else if (const auto duplicate = lookups.duplicates.constFind(key); duplicate != lookups.duplicates.cend()) {
+            preview.classification = ImportRowClassification::duplicateLegacy;
+            preview.duplicateInfo = duplicate->displayName
+                + (duplicate->organization ? QStringLiteral(" (") + *duplicate->organization + u')' : QString());
+        } else if (const auto earlier = earlierRows.constFind(key); earlier != earlierRows.cend()) {
+            preview.classification = ImportRowClassification::duplicateLegacy;
+            preview.duplicateInfo = *earlier + QStringLiteral(" (earlier in this file)");
+        } else if (const auto member = lookups.members.constFind(key); member != lookups.members.cend()) {
+            if (member->alreadyLinked)
+                preview.classification = ImportRowClassification::alreadyLinked;
+            else if (member->connectionStatus == QStringLiteral("confirmed")
+                     || member->connectionStatus == QStringLiteral("direct"))
+                preview.classification = ImportRowClassification::linkOpportunity;
+            else
+                preview.classification = ImportRowClassification::connectOpportunity;
+            preview.memberMatchInfo = member->displayName;
+        } else {
+            preview.classification = ImportRowClassification::newLegacy;
+        }
+        if (!key.isEmpty() && preview.classification != ImportRowClassification::invalid && !earlierRows.contains(key))
+            earlierRows.insert(key, row.fullName());
+        preview.include = preview.classification == ImportRowClassification::newLegacy;
+        previews.append(std::move(preview));
+    }
+    return previews;
+}
+
+ImportSummary countClasses(const QList<ImportRowPreview> &previews)
+{
+    ImportSummary summary;
+    summary.totalRows = previews.size();
+    for (const ImportRowPreview &preview : previews) {
+        switch (preview.classification.value()) {
+        case ImportRowClassification::duplicateLegacy:
+            ++summary.duplicateCount;
+            break;
+        case ImportRowClassification::invalid:
+            ++summary.invalidCount;
+            break;
+        case ImportRowClassification::connectOpportunity:
+            ++summary.connectOpportunities;
+            break;
+        case ImportRowClassification::linkOpportunity:
+            ++summary.linkOpportunities;
+            break;
+        case ImportRowClassification::alreadyLinked:
+            ++summary.alreadyLinkedCount;
+            break;
+        case ImportRowClassification::newLegacy:
+            break;
+        }
+    }
+    return summary;
+}
+
+LegacyCreateParams createParams(const CSVImportRow &row)
+{
+    LegacyCreateParams params;
+    params.firstName = row.firstName;
+    params.lastName = row.lastName;
+    params.source = QStringLiteral("csv_import");
+    params.isVip = row.isVip;
+    params.fields = row.fields;
+    return params;
+}
+
+bool isDefiniteRefusal(const std::exception_ptr &error)
+{
+    const auto refusedStatus = [](int status) { return status >= 400 && status < 500 && status != 408; };
+    try {
+        std::rethrow_exception(error);
+    } catch (const PostgrestError &backend) {
+        return refusedStatus(backend.status());
+    } catch (const HttpError &http) {
+        return refusedStatus(http.status());
+    } catch (const GuardRefusalError &) {
+        return true;
+    } catch (const UnsafeNameError &) {
+        return true;
+    } catch (const LegacyContactError &) {
+        return true; // answered without a row: nothing was created
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace directory_import
+
+namespace directory_import_detail {
+
+constexpr char kCheckFailedText[] =
+    "The file could not be checked against your contacts, so no row was classified. Try again.";
+constexpr char kUnclearText[] =
+    "The import may have been saved, but its answer was lost. The rows were checked again: contacts that now "
+    "exist are marked as duplicates, and rows without an e-mail address were left out. Check the contact list "
+    "before importing them again.";
+constexpr char kUnclearUncheckedText[] =
+    "The import may have been saved, but its answer was lost, and the rows could not be checked again. The rows "
+    "that were sent were left out; check the contact list before importing them again.";
+constexpr char kRowsUnclearText[] =
+    "Some rows may have been saved although their answer was lost; they were left out. Check the contact list "
+    "before importing them again.";
+constexpr char kIdsMismatchText[] =
+    "The contacts were imported, but the answer did not say which contact came from which row, so their photos "
+    "were not imported.";
+
+// Both look-ups, one after the other; none when the duplicate check failed.
+QCoro::Task<std::optional<QList<ImportRowPreview>>> lookedUp(LegacyContactsService contacts, QList<CSVImportRow> rows)
+{
+    const QStringList emails = directory_import::lookupEmails(rows);
+    directory_import::Lookups lookups;
+    try {
+        QCoro::Task<QList<ImportDuplicateResult>> checking = contacts.checkImportDuplicates(emails);
+        const QList<ImportDuplicateResult> duplicates = co_await std::move(checking);
+        for (const ImportDuplicateResult &duplicate : duplicates)
+            lookups.duplicates.insert(duplicate.email.toLower(), duplicate);
+    } catch (...) {
+        diagnostic(u"Import", QStringLiteral("Duplicate check failed: ")
+                                  + directory_state_detail::failureKind(std::current_exception()));
+        co_return std::nullopt;
+    }
+    try {
+        QCoro::Task<QList<OpportunityResult>> detecting = contacts.detectOpportunities(emails);
+        const QList<OpportunityResult> members = co_await std::move(detecting);
+        for (const OpportunityResult &member : members)
+            lookups.members.insert(member.email.toLower(), member);
+    } catch (...) {
+        diagnostic(u"Import", QStringLiteral("Opportunity detection failed: ")
+                                  + directory_state_detail::failureKind(std::current_exception()));
+    }
+    co_return directory_import::classify(rows, lookups);
+}
+
+bool hasEmail(const CSVImportRow &row)
+{
+    return row.fields.primaryEmail && !row.fields.primaryEmail->isEmpty();
+}
+
+bool hasPhotoAddress(const CSVImportRow &row)
+{
+    return row.avatarImportUrl && !row.avatarImportUrl->isEmpty();
+}
+
+} // namespace directory_import_detail
+
+using namespace directory_import_detail;
+
+void DirectoryState::setImportParsedRows(QList<CSVImportRow> rows)
+{
+    m_importParsedRows = std::move(rows);
+    emit changed();
+}
+
+void DirectoryState::setImportInclude(const QUuid &rowId, bool include)
+{
+    for (ImportRowPreview &preview : m_importPreviews) {
+        if (preview.id == rowId && preview.include != include) {
+            preview.include = include;
+            emit changed();
+        }
+    }
+}
+
+void DirectoryState::resetImport()
+{
+    ++m_importRun;
+    m_importParsedRows.clear();
+    m_importPreviews.clear();
+    m_importSummary.reset();
+    m_importError.reset();
+    m_importClassifying = false;
+    m_importExecuting = false;
+    m_lastImportedAvatarMap.clear();
+    emit changed();
+}
+
+QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows)
+{
+    auto guard = LifetimeGuard(this);
+    const qint64 run = ++m_importRun;
+    m_importClassifying = true;
+    m_importError.reset();
+    emit changed();
+    QCoro::Task<std::optional<QList<ImportRowPreview>>> classifying = lookedUp(legacyService(currentAccess()), rows);
+    std::optional<QList<ImportRowPreview>> previews = co_await std::move(classifying);
+    if (!guard || run != m_importRun)
+        co_return;
+    if (previews) {
+        m_importPreviews = std::move(*previews);
+    } else {
+        // Without the check every row would look new: nothing is offered for import.
+        m_importPreviews.clear();
+        m_importError = QString::fromLatin1(kCheckFailedText);
+    }
+    m_importClassifying = false;
+    emit changed();
+}
+
+QCoro::Task<void> DirectoryState::executeImport(std::optional<QString> fileName)
+{
+    auto guard = LifetimeGuard(this);
+    ++m_importRun;
+    m_importExecuting = true;
+    m_importError.reset();
+    m_lastImportedAvatarMap.clear();
+    emit changed();
+    QList<ImportRowPreview> included;
+    for (const ImportRowPreview &preview : std::as_const(m_importPreviews)) {
+        if (preview.include)
+            included.append(preview);
+    }
+    ImportSummary summary = directory_import::countClasses(m_importPreviews);
+    if (included.isEmpty()) {
+        summary.skippedCount = summary.totalRows;
+        m_importSummary = summary;
+        m_importExecuting = false;
+        emit changed();
+        co_return;
+    }
+    QCoro::Task<void> importing = runBulkImport(included, std::move(fileName));
+    co_await std::move(importing);
+    if (guard) {
+        m_importExecuting = false;
+        emit changed();
+    }
+}
+
+void DirectoryState::excludeImportRow(const QUuid &rowId)
+{
+    setImportInclude(rowId, false);
+}
+
+QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName)
+{
+    auto guard = LifetimeGuard(this);
+    const LegacyContactsService contacts = legacyService(currentAccess());
+    ImportSummary summary = directory_import::countClasses(m_importPreviews);
+    const qint64 notIncluded = summary.totalRows - included.size();
+    QList<BulkCreateRow> rows;
+    for (const ImportRowPreview &preview : std::as_const(included))
+        rows.append(BulkCreateRow::fromImportRow(preview.row));
+
+    BulkCreateResult answer;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<BulkCreateResult> creating = contacts.bulkCreateLegacyContacts(rows, fileName);
+        answer = co_await std::move(creating);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!guard)
+        co_return;
+
+    if (!failure) {
+        for (const ImportRowPreview &preview : std::as_const(included))
+            excludeImportRow(preview.id);
+        if (answer.importedIds) {
+            // The ids come in the order of the rows sent; with any other count
+            // no id can be tied to its row.
+            if (answer.importedIds->size() == included.size()) {
+                for (qsizetype i = 0; i < included.size(); ++i) {
+                    if (hasPhotoAddress(included[i].row))
+                        m_lastImportedAvatarMap.append(
+                            {included[i].id, answer.importedIds->at(i), *included[i].row.avatarImportUrl});
+                }
+            } else {
+                m_importError = QString::fromLatin1(kIdsMismatchText);
+            }
+        }
+        summary.importedCount = answer.importedCount;
+        summary.skippedCount = notIncluded + answer.skippedCount;
+        summary.failedCount = answer.failedCount;
+        summary.auditId = answer.auditId;
+        m_importSummary = summary;
+        emit changed();
+        QCoro::Task<void> refreshing = refreshContacts(true);
+        co_await std::move(refreshing);
+        co_return;
+    }
+
+    if (!directory_import::isDefiniteRefusal(failure)) {
+        // The rows may exist now: they are never sent again blindly.
+        diagnostic(u"Import", QStringLiteral("Bulk RPC outcome unclear: ") + directory_state_detail::failureKind(failure));
+        QCoro::Task<void> rechecking = recheckAfterUnclearImport(included);
+        co_await std::move(rechecking);
+        co_return;
+    }
+
+    diagnostic(u"Import", QStringLiteral("Bulk RPC failed: ") + directory_state_detail::failureKind(failure)
+                              + QStringLiteral(". Falling back to sequential inserts."));
+    qint64 imported = 0;
+    qint64 failed = 0;
+    bool unclear = false;
+    for (const ImportRowPreview &preview : std::as_const(included)) {
+        qsizetype position = 0;
+        for (qsizetype i = 0; i < m_importPreviews.size() && position == 0; ++i)
+            position = m_importPreviews[i].id == preview.id ? i + 1 : 0;
+        try {
+            QCoro::Task<LegacyContactCreateResult> creating = contacts.createLegacyContact(directory_import::createParams(preview.row));
+            const LegacyContactCreateResult created = co_await std::move(creating);
+            if (!guard)
+                co_return;
+            ++imported;
+            excludeImportRow(preview.id);
+            if (hasPhotoAddress(preview.row))
+                m_lastImportedAvatarMap.append({preview.id, created.outId, *preview.row.avatarImportUrl});
+        } catch (...) {
+            if (!guard)
+                co_return;
+            ++failed;
+            const std::exception_ptr rowFailure = std::current_exception();
+            if (!directory_import::isDefiniteRefusal(rowFailure)) {
+                unclear = true;
+                excludeImportRow(preview.id);
+            }
+            diagnostic(u"Import", QStringLiteral("Row %1 failed: ").arg(position)
+                                      + directory_state_detail::failureKind(rowFailure));
+        }
+    }
+    summary.importedCount = imported;
+    summary.failedCount = failed;
+    summary.skippedCount = notIncluded;
+    m_importSummary = summary;
+    if (unclear)
+        m_importError = QString::fromLatin1(kRowsUnclearText);
+    emit changed();
+    if (imported > 0) {
+        QCoro::Task<void> refreshing = refreshContacts(true);
+        co_await std::move(refreshing);
+    }
+}
+
+QCoro::Task<void> DirectoryState::recheckAfterUnclearImport(QList<ImportRowPreview> sent)
+{
+    auto guard = LifetimeGuard(this);
+    QSet<QUuid> sentIds;
+    for (const ImportRowPreview &preview : std::as_const(sent)) {
+        sentIds.insert(preview.id);
+        excludeImportRow(preview.id);
+    }
+    m_importSummary.reset();
+    m_importError = QString::fromLatin1(kUnclearUncheckedText);
+    emit changed();
+    QList<CSVImportRow> rows;
+    for (const ImportRowPreview &preview : std::as_const(m_importPreviews))
+        rows.append(preview.row);
+    QCoro::Task<std::optional<QList<ImportRowPreview>>> checking = lookedUp(legacyService(currentAccess()), rows);
+    std::optional<QList<ImportRowPreview>> checked = co_await std::move(checking);
+    if (!guard)
+        co_return;
+    if (checked && checked->size() == m_importPreviews.size()) {
+        for (qsizetype i = 0; i < checked->size(); ++i) {
+            ImportRowPreview &fresh = (*checked)[i];
+            const ImportRowPreview &before = m_importPreviews[i];
+            if (sentIds.contains(fresh.id))
+                fresh.include = fresh.classification == ImportRowClassification::newLegacy && hasEmail(fresh.row);
+            else
+                fresh.include = before.include && fresh.classification != ImportRowClassification::duplicateLegacy;
+        }
+        m_importPreviews = std::move(*checked);
+        m_importError = QString::fromLatin1(kUnclearText);
+        emit changed();
+    }
+    QCoro::Task<void> refreshing = refreshContacts(true);
+    co_await std::move(refreshing);
+}
+
+QCoro::Task<void> DirectoryState::importContactPhotos()
+{
+    auto guard = LifetimeGuard(this);
+    const QList<ImportedAvatar> avatars = m_lastImportedAvatarMap;
+    const Access access = currentAccess();
+    qint64 stored = 0;
+    for (const ImportedAvatar &avatar : avatars) {
+        if (m_importSummary) {
+            ++m_importSummary->avatarsAttempted;
+            emit changed();
+        }
+        bool ok = false;
+        try {
+            // The photo is checked (address, size, type) before anything reaches storage.
+            QCoro::Task<QByteArray> downloading = downloadImage(avatar.url, 2);
+            const QByteArray bytes = co_await std::move(downloading);
+            if (!guard)
+                co_return;
+            if (!access || !access->tenant)
+                throw TovelSessionPausedError();
+            const LegacyContactsService contacts = legacyService(access);
+            QCoro::Task<QString> uploading = contacts.uploadAvatar(avatar.contactId, bytes);
+            co_await std::move(uploading);
+            ok = true;
+        } catch (...) {
+            if (!guard)
+                co_return;
+            diagnostic(u"Import", QStringLiteral("Photo not imported: ")
+                                      + directory_state_detail::failureKind(std::current_exception()));
+        }
+        if (!guard)
+            co_return;
+        stored += ok ? 1 : 0;
+        if (m_importSummary) {
+            if (ok)
+                ++m_importSummary->avatarsSucceeded;
+            else
+                ++m_importSummary->avatarsFailed;
+            emit changed();
+        }
+    }
+    if (stored > 0) {
+        QCoro::Task<void> refreshing = refreshContacts(true);
+        co_await std::move(refreshing);
+    }
+}
+
+} // namespace orvo

@@ -1,0 +1,42 @@
+#pragma once
+
+// The rules of the CSV import of legacy contacts that need no backend: which
+// addresses to look up, how a row is classified, what a summary counts, and
+// which failures of a create are definite refusals.
+
+#include "directory/records/ImportRecords.h"
+#include "directory/state/DirectoryStateTypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+
+namespace orvo::directory_import {
+
+// What the two look-ups found, keyed by lower-cased e-mail.
+struct Lookups
+{
+    QHash<QString, ImportDuplicateResult> duplicates;
+    QHash<QString, OpportunityResult> members;
+};
+
+// The rows' primary e-mails, lower-cased, without empty ones or repeats.
+QStringList lookupEmails(const QList<CSVImportRow> &rows);
+// One preview per row, in order. The first rule that applies decides: no
+// names at all, an unacceptable Instagram handle, no e-mail (new), an
+// existing contact's e-mail or the e-mail of an earlier row of the same file
+// (duplicate), a member's e-mail (already linked, link or connect).
+QList<ImportRowPreview> classify(const QList<CSVImportRow> &rows, const Lookups &lookups);
+// The class counts of a summary over every preview.
+ImportSummary countClasses(const QList<ImportRowPreview> &previews);
+// The create parameters of one row.
+LegacyCreateParams createParams(const CSVImportRow &row);
+// True when the backend certainly did not apply the call: it refused it
+// (4xx but 408) or it was never sent. Time-outs, dropped connections, 5xx
+// and unreadable answers are unclear.
+bool isDefiniteRefusal(const std::exception_ptr &error);
+
+} // namespace orvo::directory_import

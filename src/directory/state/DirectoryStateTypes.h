@@ -1,0 +1,100 @@
+#pragma once
+
+// Values the Directory store answers or publishes for its record reads,
+// actions, portraits, invites and the CSV import.
+
+#include "directory/records/GroupRecords.h"
+#include "directory/records/ImportRecords.h"
+#include "publishing/EditorialIdentity.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvo {
+
+// The portrait to show for a contact, and whether it is out of date or could
+// not be had because a read failed (never both).
+struct ResolvedContactPortrait
+{
+    std::optional<QString> url;
+    QString key; // "orvo_" + member id, or "legacy_" + contact id, lower case
+    bool stale = false;
+    bool failed = false;
+    bool operator==(const ResolvedContactPortrait &) const = default;
+};
+
+// The person behind a group member row.
+struct GroupContactRead
+{
+    enum class Case { person, unavailable, failed };
+    Case kind = Case::unavailable;
+    std::optional<EditorialIdentity> person; // with `person` only
+
+    static GroupContactRead of(EditorialIdentity identity) { return {Case::person, std::move(identity)}; }
+    static GroupContactRead unavailable() { return {Case::unavailable, std::nullopt}; }
+    static GroupContactRead failed() { return {Case::failed, std::nullopt}; }
+};
+
+// The add-to-group picker: every group and the ids of those the person is in.
+struct GroupPickerData
+{
+    QList<GroupRow> groups;
+    QSet<QString> memberOf;
+};
+
+// What a batch of invites did, contact by contact.
+struct BatchInviteResult
+{
+    qint64 sent = 0;    // invites created whose e-mail went out
+    qint64 failed = 0;  // not created, or created without their e-mail
+    qint64 skipped = 0; // no address, already linked, active invite, a member's address
+    QStringList errors; // one line per skipped or failed contact, in input order
+    bool operator==(const BatchInviteResult &) const = default;
+};
+
+// One classified import row; the wizard may change `include`.
+struct ImportRowPreview
+{
+    QUuid id; // the row's own id
+    CSVImportRow row;
+    ImportRowClassification classification = ImportRowClassification::newLegacy;
+    std::optional<QString> duplicateInfo;
+    std::optional<QString> memberMatchInfo;
+    bool include = false;
+    bool operator==(const ImportRowPreview &) const = default;
+};
+
+// What one execution of the import did; the photo counters are the photo step's.
+struct ImportSummary
+{
+    qint64 totalRows = 0;
+    qint64 importedCount = 0;
+    qint64 skippedCount = 0;
+    qint64 duplicateCount = 0;
+    qint64 invalidCount = 0;
+    qint64 connectOpportunities = 0;
+    qint64 linkOpportunities = 0;
+    qint64 alreadyLinkedCount = 0;
+    qint64 failedCount = 0;
+    std::optional<QUuid> auditId;
+    qint64 avatarsAttempted = 0;
+    qint64 avatarsSucceeded = 0;
+    qint64 avatarsFailed = 0;
+    bool operator==(const ImportSummary &) const = default;
+};
+
+// A contact the import created from a row that named a photo address.
+struct ImportedAvatar
+{
+    QUuid rowId;
+    QUuid contactId;
+    QString url;
+    bool operator==(const ImportedAvatar &) const = default;
+};
+
+} // namespace orvo

@@ -1,0 +1,170 @@
+#include "directory/state/DirectoryStateTestSupport.h"
+
+#include "directory/DirectoryErrors.h"
+
+namespace orvo::test {
+namespace {
+
+constexpr char kGroupDetailRead[] = "orvo_console_get_member_detail";
+constexpr char kGroupLegacyRead[] = "orvo_tovel_get_legacy_contact";
+
+class GroupChangesTest : public DirectoryStateTest
+{
+protected:
+    GroupMemberRow row(std::optional<QString> type, std::optional<QString> legacyId, std::optional<QString> memberId)
+    {
+        GroupMemberRow member;
+        member.memberType = std::move(type);
+        member.legacyContactId = std::move(legacyId);
+        member.memberId = std::move(memberId);
+        member.displayName = QStringLiteral("Someone");
+        return member;
+    }
+    GroupContactRead read(const GroupMemberRow &member) { return await(store->readGroupContact(member), kStandInFinishes); }
+};
+
+TEST_F(GroupChangesTest, ALegacyRowIsReadFromTheBookAndItsLinkedMembersRole)
+{
+    const QUuid member = QUuid::createUuid();
+    QJsonObject contact = addLegacy(QStringLiteral("Lia"));
+    directory->legacy.last().insert(QStringLiteral("role_title"), QStringLiteral("   "));
+    directory->legacy.last().insert(QStringLiteral("orvo_member_id"), uuidText(member));
+    const QJsonObject withRole = addLegacy(QStringLiteral("Rae"));
+    directory->legacy.last().insert(QStringLiteral("role_title"), QStringLiteral(" Stylist\n"));
+    addMemberDetail(uuidText(member).toLower(), QStringLiteral("Lia M"));
+    directory->memberDetails[uuidText(member).toLower()].insert(QStringLiteral("role_title"), QStringLiteral("Editor"));
+    await(store->refreshContacts(true), kStandInFinishes);
+
+    GroupContactRead answer = read(row(QStringLiteral("legacy"), withRole.value(QStringLiteral("id")).toString(), std::nullopt));
+    ASSERT_EQ(answer.kind, GroupContactRead::Case::person);
+    EXPECT_EQ(answer.person->role, QStringLiteral("Stylist"));
+    EXPECT_EQ(answer.person->kind, QStringLiteral("directory"));
+    EXPECT_EQ(callCount(kGroupDetailRead) + callCount(kGroupLegacyRead), 0) << "the book and its role suffice";
+
+    answer = read(row(QStringLiteral("legacy"), contact.value(QStringLiteral("id")).toString(), std::nullopt));
+    ASSERT_EQ(answer.kind, GroupContactRead::Case::person);
+    EXPECT_EQ(answer.person->role, QStringLiteral("Editor"));
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(kGroupDetailRead)).last().value(QStringLiteral("p_member_id")),
+              uuidText(member).toLower());
+
+    standIn.fail(QString::fromLatin1(kGroupDetailRead), QStringLiteral("XX000"), QStringLiteral("boom"));
+    EXPECT_EQ(read(row(QStringLiteral("legacy"), contact.value(QStringLiteral("id")).toString(), std::nullopt)).kind,
+              GroupContactRead::Case::failed);
+}
+
+TEST_F(GroupChangesTest, RowsAreReadAsTheirKindSays)
+{
+    addMemberDetail(QStringLiteral("m1"), QStringLiteral("Ana"), QStringLiteral("direct"));
+    directory->memberDetails[QStringLiteral("m1")].insert(QStringLiteral("preferred_email"), QStringLiteral("ana@x.test"));
+    addMemberDetail(QStringLiteral("m2"), QStringLiteral("Bo"), QStringLiteral("confirmed"));
+    directory->memberDetails[QStringLiteral("m2")].insert(QStringLiteral("preferred_email"), QStringLiteral("bo@x.test"));
+
+    const struct
+    {
+        const char *name;
+        GroupMemberRow row;
+        GroupContactRead::Case expected;
+        std::optional<QString> email;
+    } cases[] = {
+        {"a direct member shares the e-mail", row(QStringLiteral("orvo"), std::nullopt, QStringLiteral("m1")),
+         GroupContactRead::Case::person, QStringLiteral("ana@x.test")},
+        {"a confirmed member does not", row(std::nullopt, std::nullopt, QStringLiteral("m2")), GroupContactRead::Case::person,
+         std::nullopt},
+        {"LEGACY is not legacy", row(QStringLiteral("LEGACY"), uuidText(QUuid::createUuid()), QStringLiteral("m2")),
+         GroupContactRead::Case::person, std::nullopt},
+        {"an unknown legacy contact", row(QStringLiteral("legacy"), uuidText(QUuid::createUuid()), std::nullopt),
+         GroupContactRead::Case::unavailable, std::nullopt},
+        {"an unknown member", row(std::nullopt, std::nullopt, QStringLiteral("m9")), GroupContactRead::Case::unavailable,
+         std::nullopt},
+        {"no usable id", row(QStringLiteral("legacy"), QStringLiteral("not-a-uuid"), std::nullopt),
+         GroupContactRead::Case::unavailable, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const GroupContactRead answer = read(c.row);
+        EXPECT_EQ(answer.kind, c.expected) << c.name;
+        if (answer.person) {
+            EXPECT_EQ(answer.person->email, c.email) << c.name;
+        }
+    }
+
+    await(store->loadMemberDetail(QStringLiteral("m1"), false), kStandInFinishes);
+    const qsizetype reads = callCount(kGroupDetailRead);
+    EXPECT_EQ(read(row(std::nullopt, std::nullopt, QStringLiteral("M1"))).kind, GroupContactRead::Case::person);
+    EXPECT_EQ(callCount(kGroupDetailRead), reads) << "the member on show is used";
+}
+
+TEST_F(GroupChangesTest, DeletingTheSelectedGroupClearsTheSelection)
+{
+    addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+    addGroup(QStringLiteral("g2"), QStringLiteral("Two"), QStringLiteral("2026-01-02"));
+    DirectorySelection selection;
+    selection.kind = DirectorySelection::Kind::group;
+    selection.groupId = QStringLiteral("g1");
+    store->setSelection(selection);
+    EXPECT_TRUE(await(store->deleteGroup(QStringLiteral("g2")), kStandInFinishes));
+    EXPECT_TRUE(store->selection());
+    EXPECT_TRUE(await(store->deleteGroup(QStringLiteral("g1")), kStandInFinishes));
+    EXPECT_FALSE(store->selection());
+    EXPECT_FALSE(store->inspectorPresented());
+    EXPECT_TRUE(store->groups().isEmpty());
+
+    store->setSelection(selection);
+    EXPECT_FALSE(await(store->deleteGroup(QStringLiteral("g1")), kStandInFinishes)) << "gone already";
+    EXPECT_TRUE(store->selection());
+    EXPECT_TRUE(store->actionError());
+    EXPECT_FALSE(store->actionInProgress());
+}
+
+TEST_F(GroupChangesTest, MemberChangesRefreshTheMembersAndTheGroups)
+{
+    addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+    addConnection(QStringLiteral("m1"), QStringLiteral("Ana"));
+    const QJsonObject contact = addLegacy(QStringLiteral("Lia"));
+    const QString contactId = contact.value(QStringLiteral("id")).toString();
+    EXPECT_TRUE(await(store->addMemberToGroup(QStringLiteral("g1"), QStringLiteral("m1")), kStandInFinishes));
+    EXPECT_TRUE(await(store->addLegacyContactToGroup(QStringLiteral("g1"), contactId), kStandInFinishes));
+    EXPECT_EQ(store->selectedMembers(QStringLiteral("g1")).size(), 2);
+    ASSERT_EQ(store->groups().size(), 1);
+    EXPECT_EQ(store->groups().first().memberCount, 2);
+
+    EXPECT_TRUE(await(store->removeGroupMember(QStringLiteral("g1"), std::nullopt, contactId), kStandInFinishes));
+    const QJsonObject removal = standIn.callsOf(QStringLiteral("orvo_console_remove_group_member")).last();
+    EXPECT_EQ(removal.keys(), (QStringList{QStringLiteral("p_group_id"), QStringLiteral("p_legacy_contact_id")}));
+    EXPECT_EQ(store->selectedMembers(QStringLiteral("g1")).size(), 1);
+
+    EXPECT_FALSE(await(store->addMemberToGroup(QStringLiteral("g1"), QStringLiteral("m1")), kStandInFinishes));
+    EXPECT_TRUE(store->actionError()) << "already in the group";
+}
+
+TEST_F(GroupChangesTest, AnAddWhoseAnswerWasLostCountsWhenThePersonIsInTheGroup)
+{
+    addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+    const QJsonObject contact = addLegacy(QStringLiteral("Lia"));
+    EditorialIdentity person;
+    person.state = QStringLiteral("available");
+    person.contactId = parseUuidText(contact.value(QStringLiteral("id")).toString());
+    person.memberId = QUuid::createUuid();
+    // The add reached the backend; its answer did not come back.
+    directory->groupMembers[QStringLiteral("g1")].append(
+        QJsonObject{{QStringLiteral("legacy_contact_id"), contact.value(QStringLiteral("id"))},
+                    {QStringLiteral("display_name"), QStringLiteral("Lia")},
+                    {QStringLiteral("member_type"), QStringLiteral("legacy")},
+                    {QStringLiteral("added_at"), QStringLiteral("2026-01-01")}});
+    standIn.addFault(standIn.rpcMatch(QStringLiteral("orvo_console_add_group_member")), localbackend::Fault::status(504));
+    await(store->addContactToGroup(person, QStringLiteral("g1")), kStandInFinishes);
+    const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_console_add_group_member")).value(0);
+    EXPECT_FALSE(sent.contains(QStringLiteral("p_member_id"))) << "the contact id alone";
+
+    standIn.addFault(standIn.rpcMatch(QStringLiteral("orvo_console_add_group_member")), localbackend::Fault::status(504));
+    EXPECT_THROW(await(store->addContactToGroup(person, QStringLiteral("g2")), kStandInFinishes), BackendError);
+
+    EditorialIdentity nobody;
+    nobody.state = QStringLiteral("available");
+    EXPECT_THROW(await(store->loadGroupPicker(nobody), kStandInFinishes), DirectoryError);
+    const GroupPickerData picker = await(store->loadGroupPicker(person), kStandInFinishes);
+    EXPECT_EQ(picker.groups.size(), 1);
+    EXPECT_TRUE(picker.memberOf.contains(QStringLiteral("g1")));
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,301 @@
+#include "directory/state/DirectoryStateTestSupport.h"
+#include "directory/state/PhotoHostStub.h"
+
+#include "directory/state/DirectoryImport.h"
+#include "platform/diagnostics/Diagnostics.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+
+namespace orvo::test {
+namespace {
+
+constexpr char kBulk[] = "orvo_tovel_bulk_create_legacy_contacts";
+constexpr char kCreate[] = "orvo_tovel_create_legacy_contact";
+constexpr char kDuplicates[] = "orvo_tovel_check_import_duplicates";
+
+CSVImportRow csvRow(const QString &first, const QString &last, std::optional<QString> email = std::nullopt,
+                    std::optional<QString> photo = std::nullopt)
+{
+    CSVImportRow row;
+    row.id = QUuid::createUuid();
+    row.firstName = first;
+    row.lastName = last;
+    row.fields.primaryEmail = std::move(email);
+    row.avatarImportUrl = std::move(photo);
+    return row;
+}
+
+QByteArray smallPng()
+{
+    QImage image(64, 64, QImage::Format_RGB888);
+    image.fill(Qt::magenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+using Class = ImportRowClassification;
+
+TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
+{
+    directory_import::Lookups lookups;
+    lookups.duplicates.insert(QStringLiteral("dup@x.test"),
+                              ImportDuplicateResult{QStringLiteral("dup@x.test"), QUuid::createUuid(), QStringLiteral("Dee"),
+                                                    QStringLiteral("Acme")});
+    const auto member = [](const QString &email, std::optional<QString> status, bool linked) {
+        return OpportunityResult{email, QUuid::createUuid(), QStringLiteral("Mem"), std::nullopt, std::move(status), linked};
+    };
+    lookups.members.insert(QStringLiteral("dup@x.test"), member(QStringLiteral("dup@x.test"), std::nullopt, false));
+    lookups.members.insert(QStringLiteral("linked@x.test"), member(QStringLiteral("linked@x.test"), QStringLiteral("confirmed"), true));
+    lookups.members.insert(QStringLiteral("conf@x.test"), member(QStringLiteral("conf@x.test"), QStringLiteral("confirmed"), false));
+    lookups.members.insert(QStringLiteral("direct@x.test"), member(QStringLiteral("direct@x.test"), QStringLiteral("direct"), false));
+    lookups.members.insert(QStringLiteral("pend@x.test"), member(QStringLiteral("pend@x.test"), QStringLiteral("pending"), false));
+
+    CSVImportRow badHandle = csvRow(QStringLiteral("Ig"), QString());
+    badHandle.fields.instagramHandle = QStringLiteral("not a handle!");
+    CSVImportRow blankHandle = csvRow(QStringLiteral("Bl"), QString());
+    blankHandle.fields.instagramHandle = QStringLiteral("  \n");
+    const struct
+    {
+        CSVImportRow row;
+        Class expected;
+        std::optional<QString> info;
+    } cases[] = {
+        {csvRow(QString(), QString(), QStringLiteral("dup@x.test")), Class::invalid, std::nullopt},
+        {csvRow(QStringLiteral(" "), QStringLiteral(" ")), Class::newLegacy, std::nullopt},
+        {badHandle, Class::invalid, std::nullopt},
+        {blankHandle, Class::newLegacy, std::nullopt},
+        {csvRow(QStringLiteral("No"), QStringLiteral("Mail"), QString()), Class::newLegacy, std::nullopt},
+        {csvRow(QStringLiteral("Du"), QStringLiteral("P"), QStringLiteral("DUP@X.test")), Class::duplicateLegacy,
+         QStringLiteral("Dee (Acme)")},
+        {csvRow(QStringLiteral("Li"), QStringLiteral("N"), QStringLiteral("linked@x.test")), Class::alreadyLinked, QStringLiteral("Mem")},
+        {csvRow(QStringLiteral("Co"), QStringLiteral("N"), QStringLiteral("conf@x.test")), Class::linkOpportunity, QStringLiteral("Mem")},
+        {csvRow(QStringLiteral("Di"), QStringLiteral("R"), QStringLiteral("direct@x.test")), Class::linkOpportunity, QStringLiteral("Mem")},
+        {csvRow(QStringLiteral("Pe"), QStringLiteral("N"), QStringLiteral("pend@x.test")), Class::connectOpportunity, QStringLiteral("Mem")},
+        {csvRow(QStringLiteral("Ne"), QStringLiteral("W"), QStringLiteral("new@x.test")), Class::newLegacy, std::nullopt},
+        // The same address again later in the file.
+        {csvRow(QStringLiteral("Ne"), QStringLiteral("Two"), QStringLiteral("NEW@x.test")), Class::duplicateLegacy,
+         QStringLiteral("Ne W (earlier in this file)")},
+    };
+    QList<CSVImportRow> rows;
+    for (const auto &c : cases)
+        rows.append(c.row);
+    const QList<ImportRowPreview> previews = directory_import::classify(rows, lookups);
+    ASSERT_EQ(previews.size(), rows.size());
+    for (qsizetype i = 0; i < previews.size(); ++i) {
+        EXPECT_EQ(previews[i].classification, cases[i].expected) << i;
+        EXPECT_EQ(previews[i].include, cases[i].expected == Class::newLegacy) << i;
+        EXPECT_EQ(previews[i].id, cases[i].row.id);
+        const std::optional<QString> info =
+            previews[i].duplicateInfo ? previews[i].duplicateInfo : previews[i].memberMatchInfo;
+        EXPECT_EQ(info, cases[i].info) << i;
+    }
+    EXPECT_EQ(directory_import::lookupEmails(rows).count(QStringLiteral("new@x.test")), 1);
+    EXPECT_FALSE(directory_import::lookupEmails(rows).contains(QString()));
+}
+
+class ImportTest : public DirectoryStateTest
+{
+protected:
+    // The procedure's next call fails with a server error carrying that text.
+    void failOnce(const char *procedure, const char *message, int status = 500, const char *code = "XX000")
+    {
+        const QByteArray body = QByteArrayLiteral(R"({"code":")") + QByteArray(code)
+            + QByteArrayLiteral(R"(","details":null,"hint":null,"message":")") + QByteArray(message)
+            + QByteArrayLiteral(R"("})");
+        standIn.addFault(standIn.rpcMatch(QString::fromLatin1(procedure)), localbackend::Fault::status(status, body));
+    }
+    qsizetype contactsNamed(const QString &first) const
+    {
+        return std::count_if(directory->legacy.cbegin(), directory->legacy.cend(), [&](const QJsonObject &row) {
+            return row.value(QStringLiteral("first_name")).toString() == first;
+        });
+    }
+    QList<Class> classes() const
+    {
+        QList<Class> out;
+        for (const ImportRowPreview &preview : store->importPreviews())
+            out.append(preview.classification);
+        return out;
+    }
+};
+
+TEST_F(ImportTest, AFailedDuplicateCheckClassifiesNothing)
+{
+    failOnce(kDuplicates, "boom");
+    await(store->classifyImportRows({csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
+          kStandInFinishes);
+    EXPECT_TRUE(store->importPreviews().isEmpty());
+    EXPECT_TRUE(store->importError());
+    EXPECT_FALSE(store->importClassifying());
+
+    // A failed member detection only loses the member matches.
+    failOnce("orvo_tovel_detect_opportunities", "boom");
+    await(store->classifyImportRows({csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
+          kStandInFinishes);
+    EXPECT_EQ(classes(), QList<Class>{Class::newLegacy});
+    EXPECT_FALSE(store->importError());
+}
+
+TEST_F(ImportTest, NothingIncludedImportsNothing)
+{
+    addLegacy(QStringLiteral("Old"), QStringLiteral("old@x.test"));
+    await(store->classifyImportRows({csvRow(QStringLiteral("Old"), QStringLiteral("Two"), QStringLiteral("old@x.test"))}),
+          kStandInFinishes);
+    clearCalls();
+    await(store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->skippedCount, 1);
+    EXPECT_EQ(store->importSummary()->duplicateCount, 1);
+    EXPECT_EQ(callCount(kBulk), 0);
+    EXPECT_TRUE(pageScopes().isEmpty()) << "no refresh";
+}
+
+// The bulk call applied but its answer was lost: the retry creates nobody twice.
+TEST_F(ImportTest, ALostBulkAnswerIsCheckedAgainNotResent)
+{
+    const QList<CSVImportRow> rows{csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test")),
+                                   csvRow(QStringLiteral("Bo"), QStringLiteral("Ro"), QStringLiteral("bo@x.test")),
+                                   csvRow(QStringLiteral("Cy"), QStringLiteral("Ro"))};
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    directory->bulkAnswersToLose = 1;
+    await(store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
+    EXPECT_EQ(callCount(kCreate), 0) << "no one-by-one inserts after an unclear outcome";
+    EXPECT_TRUE(store->importError());
+    EXPECT_FALSE(store->importExecuting());
+    EXPECT_EQ(classes(), (QList<Class>{Class::duplicateLegacy, Class::duplicateLegacy, Class::newLegacy}));
+    for (const ImportRowPreview &preview : store->importPreviews())
+        EXPECT_FALSE(preview.include) << preview.row.firstName.toStdString();
+
+    // The operator runs it again.
+    await(store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
+    for (const QString &name : {QStringLiteral("Ana"), QStringLiteral("Bo"), QStringLiteral("Cy")})
+        EXPECT_EQ(contactsNamed(name), 1) << name.toStdString();
+}
+
+TEST_F(ImportTest, ARefusedBulkCallFallsBackToOneByOne)
+{
+    PhotoHostStub host;
+    const QList<CSVImportRow> rows{
+        csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"), host.url(QStringLiteral("/ana.png"))),
+        csvRow(QStringLiteral("Bo"), QStringLiteral("Ro"), QStringLiteral("bo@x.test"))};
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    standIn.fail(QString::fromLatin1(kBulk), QStringLiteral("PGRST202"), QStringLiteral("Could not find the function"));
+    await(store->executeImport(std::nullopt), kStandInFinishes);
+    EXPECT_EQ(callCount(kCreate), 2);
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->importedCount, 2);
+    ASSERT_EQ(store->lastImportedAvatarMap().size(), 1);
+    EXPECT_EQ(store->lastImportedAvatarMap().first().rowId, rows.first().id);
+    EXPECT_EQ(store->legacyContacts().size(), 2) << "the book was refreshed";
+
+    // Running it again sends nothing: the created rows left the selection.
+    await(store->executeImport(std::nullopt), kStandInFinishes);
+    EXPECT_EQ(callCount(kCreate), 2);
+    EXPECT_EQ(contactsNamed(QStringLiteral("Ana")), 1);
+}
+
+TEST_F(ImportTest, PhotosFollowTheirRowsAndOnlyImagesAreStored)
+{
+    PhotoHostStub host;
+    host.answers.insert(QStringLiteral("/ana.png"), {200, smallPng(), {}});
+    host.answers.insert(QStringLiteral("/notes.txt"), {200, QByteArray(400, 'a'), {}});
+    const QList<CSVImportRow> rows{
+        csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), std::nullopt, host.url(QStringLiteral("/ana.png"))),
+        csvRow(QStringLiteral("Bo"), QStringLiteral("Ro"), std::nullopt, QStringLiteral("file:///etc/passwd")),
+        csvRow(QStringLiteral("Cy"), QStringLiteral("Ro"), std::nullopt, host.url(QStringLiteral("/notes.txt"))),
+        csvRow(QStringLiteral("Di"), QStringLiteral("Ro"))};
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    await(store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
+    ASSERT_EQ(store->lastImportedAvatarMap().size(), 3);
+    QHash<QUuid, QUuid> contactOfRow;
+    for (const ImportedAvatar &avatar : store->lastImportedAvatarMap())
+        contactOfRow.insert(avatar.rowId, avatar.contactId);
+    const QJsonObject *ana = directory->legacyContact(uuidText(contactOfRow.value(rows[0].id)));
+    ASSERT_TRUE(ana);
+    EXPECT_EQ(ana->value(QStringLiteral("first_name")).toString(), QStringLiteral("Ana"));
+
+    standIn.clearRequests();
+    await(store->importContactPhotos(), kStandInFinishes);
+    EXPECT_EQ(store->importSummary()->avatarsAttempted, 3);
+    EXPECT_EQ(store->importSummary()->avatarsSucceeded, 1);
+    EXPECT_EQ(store->importSummary()->avatarsFailed, 2);
+    EXPECT_EQ(standIn.requestsUnder(QStringLiteral("/storage/v1/object/orvo-tenant-logos")).size(), 1)
+        << "only Ana's photo reached storage";
+    EXPECT_TRUE(directory->legacyContact(uuidText(contactOfRow.value(rows[0].id)))
+                    ->value(QStringLiteral("avatar_url"))
+                    .toString()
+                    .endsWith(QStringLiteral(".png")));
+    EXPECT_FALSE(directory->legacyContact(uuidText(contactOfRow.value(rows[1].id)))->contains(QStringLiteral("avatar_url")));
+}
+
+TEST_F(ImportTest, AnAnswerWithTheWrongNumberOfIdsTiesNoPhotoToARow)
+{
+    const QList<CSVImportRow> rows{
+        csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), std::nullopt, QStringLiteral("https://p.test/a.png")),
+        csvRow(QStringLiteral("Bo"), QStringLiteral("Ro"), std::nullopt, QStringLiteral("https://p.test/b.png"))};
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    standIn.answer(QString::fromLatin1(kBulk),
+                   QJsonObject{{QStringLiteral("imported_count"), 2}, {QStringLiteral("skipped_count"), 0},
+                               {QStringLiteral("failed_count"), 0}, {QStringLiteral("total_rows"), 2},
+                               {QStringLiteral("imported_ids"), QJsonArray{uuidText(QUuid::createUuid())}}});
+    await(store->executeImport(std::nullopt), kStandInFinishes);
+    EXPECT_TRUE(store->lastImportedAvatarMap().isEmpty());
+    EXPECT_TRUE(store->importError());
+    EXPECT_EQ(store->importSummary()->importedCount, 2);
+}
+
+// No address, file content or token of a full invite and import run reaches the log.
+TEST_F(ImportTest, TheLogOfAnInviteAndImportRunHoldsNoPersonalData)
+{
+    DiagnosticCapture capture;
+    PhotoHostStub host;
+    host.answers.insert(QStringLiteral("/ana.png"), {200, smallPng(), {}});
+    directory->inviteMailFails = true;
+    await(store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana Secret")), kStandInFinishes);
+    LegacyContact contact;
+    contact.id = QUuid::createUuid();
+    contact.firstName = QStringLiteral("Bo");
+    contact.displayName = QStringLiteral("Bo Secret");
+    contact.primaryEmail = QStringLiteral("bo@x.test");
+    await(store->issueBatchInvites({contact}), kStandInFinishes);
+    directory->inviteMailFails = false;
+    await(store->resendInvite(directory->invites.last().value(QStringLiteral("invite_id")).toString()), kStandInFinishes);
+
+    failOnce(kDuplicates, "cy@x.test is bad");
+    const QList<CSVImportRow> rows{
+        csvRow(QStringLiteral("Cy"), QStringLiteral("Secret"), QStringLiteral("cy@x.test"), host.url(QStringLiteral("/ana.png"))),
+        csvRow(QStringLiteral("Di"), QStringLiteral("Secret"), QStringLiteral("di@x.test"), QStringLiteral("file:///etc/passwd"))};
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    failOnce("orvo_tovel_detect_opportunities", "di@x.test");
+    await(store->classifyImportRows(rows), kStandInFinishes);
+    // An unclear bulk answer, then a refused one with a row that fails on its own.
+    failOnce(kBulk, "cy@x.test");
+    await(store->executeImport(QStringLiteral("secret-people.csv")), kStandInFinishes);
+    failOnce(kBulk, "cy@x.test", 404, "PGRST202");
+    failOnce(kCreate, "cy@x.test exists", 409, "23505");
+    await(store->executeImport(QStringLiteral("secret-people.csv")), kStandInFinishes);
+    ASSERT_EQ(store->lastImportedAvatarMap().size(), 1);
+    await(store->importContactPhotos(), kStandInFinishes);
+    EXPECT_EQ(store->importSummary()->avatarsFailed, 1);
+
+    ASSERT_FALSE(capture.lines().isEmpty());
+    for (const QString &line : capture.lines()) {
+        EXPECT_FALSE(line.contains(u'@')) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("Secret"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("passwd"))) << line.toStdString();
+    }
+    ASSERT_FALSE(directory->invites.isEmpty());
+    for (const QJsonObject &invite : directory->invites) {
+        const QString token = invite.value(QStringLiteral("invite_token")).toString();
+        ASSERT_FALSE(token.isEmpty());
+        EXPECT_FALSE(capture.contains(token));
+    }
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,204 @@
+#include "directory/state/DirectoryStateTestSupport.h"
+
+#include "platform/diagnostics/Diagnostics.h"
+
+#include <QJsonArray>
+
+namespace orvo::test {
+namespace {
+
+constexpr char kList[] = "orvo_console_list_member_invites";
+constexpr char kIssue[] = "orvo_console_issue_member_invite";
+
+class InvitesTest : public DirectoryStateTest
+{
+protected:
+    QJsonObject addInvite(const QString &email, const QString &status = QStringLiteral("sent"))
+    {
+        QJsonObject invite{{QStringLiteral("invite_id"), uuidText(QUuid::createUuid())},
+                           {QStringLiteral("tenant_id"), uuidText(directory->tenant())},
+                           {QStringLiteral("email"), email},
+                           {QStringLiteral("created_at"), QStringLiteral("2026-01-01T00:00:00Z")},
+                           {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
+                           {QStringLiteral("delivery_status"), status},
+                           {QStringLiteral("is_expired"), false}};
+        directory->invites.append(invite);
+        return invite;
+    }
+    LegacyContact contact(const QString &name, std::optional<QString> email, bool linked = false)
+    {
+        LegacyContact person;
+        person.id = QUuid::createUuid();
+        person.firstName = name;
+        person.lastName = QStringLiteral("Ro");
+        person.displayName = name + QStringLiteral(" Ro");
+        person.primaryEmail = std::move(email);
+        if (linked)
+            person.orvoMemberId = QUuid::createUuid();
+        return person;
+    }
+    QStringList inviteEmails() const
+    {
+        QStringList emails;
+        for (const MemberInvite &invite : store->invites())
+            emails.append(invite.email);
+        return emails;
+    }
+};
+
+TEST_F(InvitesTest, TheListIsAskedAsTheFiltersSay)
+{
+    addInvite(QStringLiteral("ana@x.test"));
+    await(store->loadInvites(), kStandInFinishes);
+    EXPECT_EQ(inviteEmails(), QStringList{QStringLiteral("ana@x.test")});
+    EXPECT_TRUE(store->hasLoadedInvites());
+    QJsonObject sent = standIn.callsOf(QString::fromLatin1(kList)).last();
+    EXPECT_FALSE(sent.contains(QStringLiteral("p_q")));
+    EXPECT_FALSE(sent.contains(QStringLiteral("p_status")));
+    EXPECT_EQ(sent.value(QStringLiteral("p_limit")).toInt(), 50);
+
+    store->setInvitesSearch(QStringLiteral("  "));
+    store->setInvitesStatusFilter(QStringLiteral("pending"));
+    await(store->loadInvites(), kStandInFinishes);
+    sent = standIn.callsOf(QString::fromLatin1(kList)).last();
+    EXPECT_EQ(sent.value(QStringLiteral("p_q")).toString(), QStringLiteral("  "));
+    EXPECT_EQ(sent.value(QStringLiteral("p_status")).toString(), QStringLiteral("pending"));
+
+    standIn.fail(QString::fromLatin1(kList), QStringLiteral("XX000"), QStringLiteral("boom"));
+    await(store->loadInvites(), kStandInFinishes);
+    EXPECT_EQ(store->invitesError(), QStringLiteral("boom"));
+    EXPECT_TRUE(store->hasLoadedInvites());
+    EXPECT_FALSE(store->invitesLoading());
+}
+
+TEST_F(InvitesTest, AnOlderSearchAnsweringLateIsDropped)
+{
+    addInvite(QStringLiteral("ana@x.test"));
+    addInvite(QStringLiteral("bo@x.test"));
+    store->setInvitesSearch(QStringLiteral("ana"));
+    standIn.suspendNext(QString::fromLatin1(kList));
+    Running first(store->loadInvites());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    store->setInvitesSearch(QStringLiteral("bo"));
+    await(store->loadInvites(), kStandInFinishes);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(first.finish());
+    EXPECT_EQ(inviteEmails(), QStringList{QStringLiteral("bo@x.test")});
+    EXPECT_FALSE(store->invitesLoading());
+}
+
+TEST_F(InvitesTest, FindingAnInviteNormalisesTheAddress)
+{
+    addInvite(QStringLiteral("Ana@X.test"));
+    EXPECT_FALSE(await(store->findInvite(QStringLiteral(" \t ")), kStandInFinishes));
+    EXPECT_EQ(callCount(kList), 0);
+    const std::optional<MemberInvite> found = await(store->findInvite(QStringLiteral("  ANA@x.TEST\t")), kStandInFinishes);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(kList)).last().value(QStringLiteral("p_q")).toString(),
+              QStringLiteral("ana@x.test"));
+    EXPECT_FALSE(store->invitesLoading());
+}
+
+// An invite whose e-mail did not go out is never reported as sent.
+TEST_F(InvitesTest, AnInviteWhoseMailFailedIsReportedSo)
+{
+    EXPECT_TRUE(await(store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana")), kStandInFinishes));
+    EXPECT_FALSE(store->actionError());
+    EXPECT_EQ(directory->invites.last().value(QStringLiteral("delivery_status")).toString(), QStringLiteral("sent"));
+
+    directory->inviteMailFails = true;
+    EXPECT_TRUE(await(store->issueInvite(QStringLiteral("bo@x.test"), std::nullopt), kStandInFinishes))
+        << "the invite was created";
+    EXPECT_EQ(store->actionError(),
+              QStringLiteral("The invite was created, but its e-mail could not be sent. Use Resend to try again."));
+    EXPECT_TRUE(inviteEmails().contains(QStringLiteral("bo@x.test")));
+    EXPECT_FALSE(store->actionInProgress());
+
+    const QString inviteId = directory->invites.last().value(QStringLiteral("invite_id")).toString();
+    EXPECT_FALSE(await(store->resendInvite(inviteId), kStandInFinishes));
+    EXPECT_EQ(store->actionError(),
+              QStringLiteral("The invite was marked as re-sent, but its e-mail could not be sent. Try again."));
+    directory->inviteMailFails = false;
+    EXPECT_TRUE(await(store->resendInvite(inviteId), kStandInFinishes));
+
+    EXPECT_FALSE(await(store->issueInvite(QStringLiteral("bo@x.test"), std::nullopt), kStandInFinishes));
+    EXPECT_EQ(store->actionError(), QStringLiteral("active_invite_exists"));
+}
+
+TEST_F(InvitesTest, ABatchReportsEveryContact)
+{
+    addInvite(QStringLiteral("dup@x.test"));
+    addMemberDetail(QStringLiteral("m1"), QStringLiteral("Mem"));
+    directory->memberDetails[QStringLiteral("m1")].insert(QStringLiteral("preferred_email"), QStringLiteral("mem@x.test"));
+    const QList<LegacyContact> contacts{
+        contact(QStringLiteral("Ana"), QStringLiteral("ana@x.test")),
+        contact(QStringLiteral("Bo"), std::nullopt, true),
+        contact(QStringLiteral("Cy"), QStringLiteral("cy@x.test"), true),
+        contact(QStringLiteral("Di"), QStringLiteral("dup@x.test")),
+        contact(QStringLiteral("Ed"), QStringLiteral("mem@x.test")),
+        contact(QStringLiteral("Fa"), QStringLiteral("not-an-address")),
+    };
+    const BatchInviteResult result = await(store->issueBatchInvites(contacts), kStandInFinishes);
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(result.skipped, 4);
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(result.errors, (QStringList{QStringLiteral("Bo Ro: no email"), QStringLiteral("Cy Ro: already linked"),
+                                          QStringLiteral("Di Ro: active invite exists"),
+                                          QStringLiteral("Ed Ro: already a Orvo member"),
+                                          QStringLiteral("Fa Ro: invalid email")}));
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(kIssue)).first().value(QStringLiteral("p_full_name")).toString(),
+              QStringLiteral("Ana Ro"));
+    EXPECT_FALSE(store->actionInProgress());
+
+    directory->inviteMailFails = true;
+    const BatchInviteResult unsent =
+        await(store->issueBatchInvites({contact(QStringLiteral("Gus"), QStringLiteral("gus@x.test"))}), kStandInFinishes);
+    EXPECT_EQ(unsent.sent, 0);
+    EXPECT_EQ(unsent.failed, 1);
+    EXPECT_EQ(unsent.errors, QStringList{QStringLiteral("Gus Ro: invite created, but its e-mail could not be sent")});
+
+    const BatchInviteResult none = await(store->issueBatchInvites({}), kStandInFinishes);
+    EXPECT_EQ(none, BatchInviteResult());
+}
+
+TEST_F(InvitesTest, RefusedActionsAreFailuresAndKeepTheSelection)
+{
+    const QJsonObject invite = addInvite(QStringLiteral("ana@x.test"));
+    const QString id = invite.value(QStringLiteral("invite_id")).toString();
+    await(store->loadInvites(), kStandInFinishes);
+    DirectorySelection selection;
+    selection.kind = DirectorySelection::Kind::invite;
+    selection.inviteId = id;
+    store->setSelection(selection);
+
+    standIn.answer(QStringLiteral("orvo_console_delete_member_invite"),
+                   QJsonArray{QJsonObject{{QStringLiteral("success"), false}}});
+    EXPECT_FALSE(await(store->deleteInvite(id), kStandInFinishes));
+    EXPECT_EQ(store->actionError(), QStringLiteral("delete_failed"));
+    EXPECT_TRUE(store->selection());
+
+    EXPECT_FALSE(await(store->revokeInvite(QStringLiteral("unknown")), kStandInFinishes));
+    EXPECT_EQ(store->actionError(), QStringLiteral("invite_not_found"));
+    EXPECT_TRUE(await(store->revokeInvite(id), kStandInFinishes));
+    EXPECT_FALSE(await(store->resendInvite(id), kStandInFinishes));
+    EXPECT_EQ(store->actionError(), QStringLiteral("invite_revoked"));
+}
+
+TEST_F(InvitesTest, DeletingTheSelectedInviteClearsTheSelection)
+{
+    const QString id = addInvite(QStringLiteral("ana@x.test")).value(QStringLiteral("invite_id")).toString();
+    const QString other = addInvite(QStringLiteral("bo@x.test")).value(QStringLiteral("invite_id")).toString();
+    await(store->loadInvites(), kStandInFinishes);
+    DirectorySelection selection;
+    selection.kind = DirectorySelection::Kind::invite;
+    selection.inviteId = id;
+    store->setSelection(selection);
+    EXPECT_TRUE(await(store->deleteInvite(other), kStandInFinishes));
+    EXPECT_TRUE(store->selection());
+    EXPECT_TRUE(await(store->deleteInvite(id), kStandInFinishes));
+    EXPECT_FALSE(store->selection());
+    EXPECT_TRUE(store->invites().isEmpty());
+}
+
+} // namespace
+} // namespace orvo::test
