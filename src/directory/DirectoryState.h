@@ -232,7 +232,8 @@ public:
     // A duplicate key answer (23505) to a connection request.
     static bool isDuplicateConnectionError(const std::exception_ptr &error);
 
-    QCoro::Task<SovereignEmailCheck> checkSovereignEmail(QString email);
+    // None when the check could not run: that is not "not blocked".
+    QCoro::Task<std::optional<SovereignEmailCheck>> checkSovereignEmail(QString email);
     QCoro::Task<std::optional<QUuid>> createLegacyContact(LegacyCreateParams params);
     QCoro::Task<bool> updateLegacyContact(LegacyUpdateParams params);
     // The photo goes to this workspace's folder, named by the bytes' own type.

@@ -404,7 +404,7 @@ QCoro::Task<void> DirectoryState::setLegacyContactVIP(QUuid contactId, bool curr
 
 // --- legacy contacts ---
 
-QCoro::Task<SovereignEmailCheck> DirectoryState::checkSovereignEmail(QString email)
+QCoro::Task<std::optional<SovereignEmailCheck>> DirectoryState::checkSovereignEmail(QString email)
 {
     try {
         const LegacyContactsService contacts = legacyService(currentAccess());
@@ -412,7 +412,7 @@ QCoro::Task<SovereignEmailCheck> DirectoryState::checkSovereignEmail(QString ema
         SovereignEmailCheck answer = co_await std::move(checking);
         co_return answer;
     } catch (...) {
-        co_return SovereignEmailCheck();
+        co_return std::nullopt;
     }
 }
 

@@ -281,11 +281,12 @@ TEST_F(ActionsTest, MemberSearchesKeepTheLatestAnswer)
               QStringLiteral(" ana@x.test ")) << "sent as typed";
 }
 
-TEST_F(ActionsTest, AFailedEmailCheckCountsAsNotBlocked)
+TEST_F(ActionsTest, AFailedEmailCheckIsNoAnswerRatherThanNotBlocked)
 {
     standIn.fail(QStringLiteral("orvo_tovel_check_sovereign_email"), QStringLiteral("XX000"), QStringLiteral("boom"));
-    const SovereignEmailCheck check = await(store->checkSovereignEmail(QStringLiteral("a@b.test")), kStandInFinishes);
-    EXPECT_FALSE(check.isBlocked);
+    const std::optional<SovereignEmailCheck> check =
+        await(store->checkSovereignEmail(QStringLiteral("a@b.test")), kStandInFinishes);
+    EXPECT_FALSE(check);
     EXPECT_FALSE(store->actionError());
 }
 
