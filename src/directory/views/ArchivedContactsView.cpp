@@ -114,8 +114,7 @@ ArchivedContactsView::ArchivedContactsView(DirectoryState &state, bool readOnly,
     auto *scroll = new QScrollArea(loaded);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    setDirectoryBackground(scroll->viewport(), dc::surfaceRaised());
     m_rows = new QWidget(scroll);
     m_rows->setAutoFillBackground(false);
     m_rowsLayout = new QVBoxLayout(m_rows);
@@ -279,7 +278,8 @@ void ArchivedContactsView::render()
             rowLayout->addLayout(texts, 1);
             auto *button = new OrvoCompactButton(QStringLiteral("[ RESTORE ]"), OrvoCompactButton::Kind::secondary, row);
             button->setObjectName(QStringLiteral("restore"));
-            button->setEnabled(!m_readOnly && !m_restoring);
+            // Disabled too while the store offers no restore.
+            button->setEnabled(!m_readOnly && !m_restoring && bool(m_screen->operations().setLegacyContactArchived));
             const LegacyContact copy = contact;
             connect(button, &QAbstractButton::clicked, this, [this, copy] { restore(copy); });
             rowLayout->addWidget(button);

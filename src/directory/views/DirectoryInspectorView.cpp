@@ -136,7 +136,8 @@ DirectoryInspectorView::DirectoryInspectorView(DirectoryState &state, std::funct
                                QStringLiteral("recordCaption"));
     row->addWidget(m_caption);
     m_badge = directoryLabel(QString(), monoFont(9, FontWeight::Medium), dc::green(), bar, QStringLiteral("badge"));
-    row->addWidget(m_badge);
+    m_badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_badge, 0, Qt::AlignVCenter);
     row->addStretch(1);
     m_close = new QPushButton(bar);
     m_close->setObjectName(QStringLiteral("closeInspector"));

@@ -67,8 +67,7 @@ QWidget *bookRecord(DirectoryState &state, const DirectoryMember *member, const 
                                  : QStringLiteral("legacyContactDetail"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    setDirectoryBackground(scroll->viewport(), directory_colors::surfaceRaised());
     auto *page = new QWidget(scroll);
     page->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(page);

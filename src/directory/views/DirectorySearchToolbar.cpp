@@ -103,6 +103,14 @@ DirectorySearchToolbar::DirectorySearchToolbar(const QString &placeholder, QWidg
     m_field->setFont(interFont(12));
     m_field->setMinimumWidth(120);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    auto ink = [this] {
+        QPalette p = m_field->palette();
+        p.setColor(QPalette::Text, dc::textPrimary().current());
+        p.setColor(QPalette::PlaceholderText, dc::textMuted().current());
+        m_field->setPalette(p);
+    };
+    ink();
+    connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, m_field, ink);
     row->addWidget(m_field, 1);
     m_filterScroll = new QScrollArea(bar);
     m_filterScroll->setObjectName(QStringLiteral("filterScroll"));
@@ -110,8 +118,7 @@ DirectorySearchToolbar::DirectorySearchToolbar(const QString &placeholder, QWidg
     m_filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_filterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_filterScroll->setWidgetResizable(false);
-    m_filterScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_filterScroll->viewport()->setAutoFillBackground(false);
+    setDirectoryBackground(m_filterScroll->viewport(), dc::ground());
     if (m_filters) {
         m_filters->setAutoFillBackground(false);
         m_filters->adjustSize();

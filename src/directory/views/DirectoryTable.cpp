@@ -49,7 +49,8 @@ protected:
         int fixed = 0;
         for (const DirectoryColumn &column : columns)
             fixed += column.width > 0 ? column.width : column.leadingInset;
-        const qreal inner = width() - 32;
+        // The rows are as wide as the list's viewport (the scroll bar aside).
+        const qreal inner = m_table.listView()->viewport()->width() - 32;
         const qreal stretch = std::max<qreal>(0, inner - fixed);
         qreal x = 16;
         for (const DirectoryColumn &column : columns) {
@@ -79,9 +80,7 @@ DirectoryListView::DirectoryListView(QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; outline: none; }"));
+    setDirectoryBackground(viewport(), dc::ground());
 }
 
 void DirectoryListView::keyPressEvent(QKeyEvent *event)
@@ -209,13 +208,12 @@ DirectoryTable::DirectoryTable(int minimumWidth, QWidget *parent)
     m_sideways->setWidgetResizable(true);
     m_sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sideways->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_sideways->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_sideways->viewport()->setAutoFillBackground(false);
+    setDirectoryBackground(m_sideways->viewport(), dc::ground());
     outer->addWidget(m_sideways);
 
     auto *column = new QWidget(m_sideways);
     column->setObjectName(QStringLiteral("tableColumn"));
-    column->setAutoFillBackground(false);
+    setDirectoryBackground(column, dc::ground());
     column->setMinimumWidth(m_minimumWidth);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -231,6 +229,7 @@ DirectoryTable::DirectoryTable(int minimumWidth, QWidget *parent)
     connect(m_list, &DirectoryListView::moveRequested, this, &DirectoryTable::moveRequested);
     connect(m_list, &DirectoryListView::rowMenuRequested, this, &DirectoryTable::rowMenuRequested);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &DirectoryTable::updateTopRow);
+    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, m_header, [this] { m_header->update(); });
     repaintOnThemeChange(this);
     repaintOnThemeChange(m_list->viewport());
 }

@@ -65,6 +65,19 @@ QLabel *directoryLabel(const QString &text, const QFont &font, DynamicColor colo
     return label;
 }
 
+void setDirectoryBackground(QWidget *widget, DynamicColor fill)
+{
+    auto apply = [widget, fill] {
+        QPalette p = widget->palette();
+        p.setColor(QPalette::Window, fill.current());
+        p.setColor(QPalette::Base, fill.current());
+        widget->setPalette(p);
+    };
+    widget->setAutoFillBackground(true);
+    apply();
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, widget, apply);
+}
+
 QWidget *directoryPane(DynamicColor fill, QWidget *parent)
 {
     return new DirectoryPaneWidget(std::move(fill), parent);

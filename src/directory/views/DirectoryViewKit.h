@@ -42,6 +42,9 @@ QLabel *directoryLabel(const QString &text, const QFont &font, DynamicColor colo
 void setDirectoryLabelColor(QLabel *label, DynamicColor color);
 // A widget whose background is a palette colour, repainted with the theme.
 QWidget *directoryPane(DynamicColor fill, QWidget *parent);
+// Fills a widget (a scroll area's viewport, say) with a palette colour that
+// follows the theme.
+void setDirectoryBackground(QWidget *widget, DynamicColor fill);
 // A one-point horizontal rule in the palette's rule colour.
 QWidget *directoryDivider(QWidget *parent);
 
