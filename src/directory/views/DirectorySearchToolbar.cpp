@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -23,6 +24,28 @@ namespace orvo {
 namespace dc = directory_colors;
 
 namespace {
+
+// A label that opens its mail link when clicked without selecting text.
+class DirectoryEmailLinkLabel final : public QLabel
+{
+public:
+    DirectoryEmailLinkLabel(QUrl link, QWidget *parent)
+        : QLabel(parent)
+        , m_link(std::move(link))
+    {
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && !hasSelectedText())
+            openDirectoryLink(m_link);
+    }
+
+private:
+    QUrl m_link;
+};
 
 QFont chipFont()
 {
@@ -198,31 +221,21 @@ DirectoryEmailText::DirectoryEmailText(const QString &address, const QFont &font
     setObjectName(QStringLiteral("emailText"));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    QLabel *text = directoryLabel(address, font, m_link ? dc::blue() : dc::textPrimary(), this,
-                                  QStringLiteral("address"));
+    // The address as stored, selectable; a usable one is a blue link whose
+    // click (when it selects nothing) opens a new message.
+    QLabel *text = m_link ? new DirectoryEmailLinkLabel(*m_link, this) : new QLabel(this);
+    text->setObjectName(QStringLiteral("address"));
+    text->setTextFormat(Qt::PlainText);
+    text->setText(address);
+    text->setFont(font);
+    setDirectoryLabelColor(text, m_link ? dc::blue() : dc::textPrimary());
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (m_link) {
         text->setToolTip(QStringLiteral("Compose email"));
         text->setCursor(Qt::PointingHandCursor);
-        // A click that selects no text opens the message.
-        auto *button = new QPushButton(this);
-        button->setObjectName(QStringLiteral("compose"));
-        button->setFlat(true);
-        button->setToolTip(QStringLiteral("Compose email"));
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"));
-        auto *inner = new QHBoxLayout(button);
-        inner->setContentsMargins(0, 0, 0, 0);
-        inner->addWidget(text);
-        button->setMinimumSize(text->sizeHint());
-        const QUrl link = *m_link;
-        connect(button, &QPushButton::clicked, this, [link] { openDirectoryLink(link); });
-        layout->addWidget(button);
-        m_content = button;
-    } else {
-        layout->addWidget(text);
-        m_content = text;
     }
-    layout->addStretch(1);
+    layout->addWidget(text);
+    m_content = text;
 }
 
 } // namespace orvo

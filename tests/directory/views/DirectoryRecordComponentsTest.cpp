@@ -1,6 +1,7 @@
 #include "DirectoryViewsTestSupport.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/theme/Fonts.h"
 #include "directory/views/ConnectionTierControls.h"
 #include "directory/views/ContactsView.h"
 #include "directory/views/DirectoryInspectorView.h"
@@ -9,6 +10,7 @@
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "directory/views/DirectoryRelationshipHistory.h"
+#include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/FlowLayout.h"
 #include "directory/views/PortraitViews.h"
 #include "directory/views/UnifiedContactRow.h"
@@ -77,6 +79,26 @@ TEST(SocialProfileTest, DerivesTheProfileAddress)
     }
     DirectorySocialRow plain(QStringLiteral("TikTok"), QStringLiteral(" @maria k "), std::nullopt);
     EXPECT_EQ(qobject_cast<QLabel *>(plain.valueView())->text(), QStringLiteral(" @maria k "));
+}
+
+TEST(DirectoryLinksTest, EmailTextAndTheLinksTheDesktopMayOpen)
+{
+    DirectoryEmailText spaced(QStringLiteral(" ana@studio.test "), interFont(13));
+    ASSERT_TRUE(spaced.link());
+    EXPECT_EQ(spaced.link()->path(), QStringLiteral("ana@studio.test"));
+    EXPECT_EQ(qobject_cast<QLabel *>(spaced.content())->text(), QStringLiteral(" ana@studio.test "));
+    EXPECT_EQ(spaced.content()->toolTip(), QStringLiteral("Compose email"));
+    for (const QString &plain : {QStringLiteral("ana @studio.test"), QStringLiteral("ana.studio.test"), QString()}) {
+        DirectoryEmailText text(plain, interFont(13));
+        EXPECT_FALSE(text.link()) << plain.toStdString();
+        EXPECT_TRUE(text.content()->toolTip().isEmpty());
+    }
+    // Only http(s) with a host, or a mail link as the checked helper builds
+    // it, is handed to the desktop.
+    for (const QString &refused :
+         {QStringLiteral("javascript:alert(1)"), QStringLiteral("file:///etc/passwd"), QStringLiteral("http:///x"),
+          QStringLiteral("mailto:ana@studio.test?subject=x"), QStringLiteral("zazazidor://auth-callback")})
+        EXPECT_FALSE(openDirectoryLink(QUrl(refused))) << refused.toStdString();
 }
 
 TEST(DirectoryRecordSectionsTest, DisclosureStartsClosedAndFlips)
