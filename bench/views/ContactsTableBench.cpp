@@ -154,6 +154,7 @@ void BM_ContactsScrollTopToBottom(benchmark::State &state)
     std::sort(frames.begin(), frames.end());
     state.counters["frames"] = double(frames.size());
     state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
+    state.counters["p99_ms"] = frames.empty() ? 0 : frames[frames.size() * 99 / 100];
     state.counters["worst_ms"] = frames.empty() ? 0 : frames.back();
 }
 BENCHMARK(BM_ContactsScrollTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -167,6 +168,8 @@ void BM_ContactsSearchKeystroke(benchmark::State &state)
                             QStringLiteral("m"), QString()};
     int i = 0;
     double worst = 0;
+    double edits = 0;
+    double paints = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -174,12 +177,42 @@ void BM_ContactsSearchKeystroke(benchmark::State &state)
         // takes the new list, and the rows are painted.
         field->setText(steps[i % steps.size()]);
         emit field->textEdited(field->text());
+        const qint64 edited = timer.nsecsElapsed();
         b.viewport()->repaint();
+        const qint64 total = timer.nsecsElapsed();
+        edits += double(edited) / 1e6;
+        paints += double(total - edited) / 1e6;
+        worst = std::max(worst, double(total) / 1e6);
+        ++i;
+    }
+    state.counters["worst_ms"] = worst;
+    state.counters["edit_and_list_ms"] = i ? edits / i : 0;
+    state.counters["paint_ms"] = i ? paints / i : 0;
+}
+BENCHMARK(BM_ContactsSearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The store's share of a keystroke: the same steps on a store of its own,
+// with no page, its list rebuilt and nothing painted.
+void BM_StoreSearchKeystrokeAlone(benchmark::State &state)
+{
+    ContactsBench &b = bench();
+    DirectoryState alone;
+    alone.applyBook(b.membersA, b.legacy);
+    (void)alone.unifiedContacts();
+    const QStringList steps{QStringLiteral("m"), QStringLiteral("ma"), QStringLiteral("mar"), QStringLiteral("ma"),
+                            QStringLiteral("m"), QString()};
+    int i = 0;
+    double worst = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        alone.setConnectionsSearch(steps[i % steps.size()]);
+        benchmark::DoNotOptimize(alone.unifiedContacts().size());
         worst = std::max(worst, double(timer.nsecsElapsed()) / 1e6);
         ++i;
     }
     state.counters["worst_ms"] = worst;
 }
-BENCHMARK(BM_ContactsSearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_StoreSearchKeystrokeAlone)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace

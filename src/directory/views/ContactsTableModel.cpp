@@ -20,33 +20,27 @@ void ContactsTableModel::setContacts(const QList<UnifiedContact> &contacts)
         return;
     beginResetModel();
     m_contacts = contacts;
-    m_facts.assign(size_t(m_contacts.size()), std::nullopt);
-    m_rowOfId.clear();
-    m_rowIndexValid = false;
+    m_facts.clear();
     endResetModel();
 }
 
 const UnifiedContactRowFacts &ContactsTableModel::facts(int row) const
 {
-    std::optional<UnifiedContactRowFacts> &slot = m_facts[size_t(row)];
-    if (!slot)
-        slot = UnifiedContactRowFacts::of(m_contacts.at(row));
-    return *slot;
+    auto it = m_facts.find(row);
+    if (it == m_facts.end())
+        it = m_facts.insert(row, UnifiedContactRowFacts::of(m_contacts.at(row)));
+    return *it;
 }
 
 std::optional<int> ContactsTableModel::rowOfId(const QString &id) const
 {
-    if (!m_rowIndexValid) {
-        m_rowOfId.clear();
-        m_rowOfId.reserve(m_contacts.size());
-        for (int i = 0; i < m_contacts.size(); ++i)
-            m_rowOfId.insert(m_contacts.at(i).id, i);
-        m_rowIndexValid = true;
+    // A pass over the ids is cheaper than indexing a list that each
+    // keystroke replaces; it runs once per selection move or reload.
+    for (qsizetype i = 0; i < m_contacts.size(); ++i) {
+        if (m_contacts.at(i).id == id)
+            return int(i);
     }
-    const auto it = m_rowOfId.constFind(id);
-    if (it == m_rowOfId.cend())
-        return std::nullopt;
-    return *it;
+    return std::nullopt;
 }
 
 QImage ContactsTableModel::avatar(int row) const

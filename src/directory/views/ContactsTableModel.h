@@ -13,7 +13,6 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 namespace orvo {
 
@@ -53,9 +52,8 @@ private:
 
     Images m_images;
     QList<UnifiedContact> m_contacts;
-    mutable std::vector<std::optional<UnifiedContactRowFacts>> m_facts;
-    mutable QHash<QString, int> m_rowOfId;
-    mutable bool m_rowIndexValid = false;
+    // Facts of the rows painted so far; a new list starts empty.
+    mutable QHash<int, UnifiedContactRowFacts> m_facts;
     mutable QHash<QString, QImage> m_avatars;
     mutable QSet<QString> m_requested;
     quint64 m_generation = 0;

@@ -3,9 +3,12 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
 #include "directory/views/DirectoryViewKit.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -115,6 +118,22 @@ void drawElided(QPainter &painter, const QRectF &rect, const QString &text, cons
     painter.drawText(rect, int(align) | Qt::TextSingleLine, shown);
 }
 
+// The VIP mark of a row, drawn once per look and appearance: rows are
+// painted many times a second while the list scrolls.
+QPixmap vipMark(bool vip, int side, qreal dpr)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1-%2-%3-%4").arg(vip).arg(side).arg(dpr).arg(int(currentAppearance()));
+    const auto held = cache.constFind(key);
+    if (held != cache.cend())
+        return *held;
+    const QIcon mark = tintedSymbolIcon(vip ? QStringLiteral("star.fill") : QStringLiteral("minus"),
+                                        vip ? dc::fixedAmber() : dc::textSecondary());
+    const QPixmap pixmap = mark.pixmap(QSize(side, side), dpr);
+    cache.insert(key, pixmap);
+    return pixmap;
+}
+
 void drawCity(QPainter &painter, const QRectF &cell, const std::optional<QString> &city, bool current)
 {
     const bool has = city && !city->isEmpty();
@@ -160,9 +179,8 @@ void paint(QPainter &painter, const QRectF &rect, const UnifiedContact &contact,
 
     const QRectF vipCell(x, inner.top(), kVip, inner.height());
     const int side = facts.isVip ? 13 : 9;
-    const QIcon mark = tintedSymbolIcon(facts.isVip ? QStringLiteral("star.fill") : QStringLiteral("minus"),
-                                        facts.isVip ? dc::fixedAmber() : dc::textSecondary());
-    mark.paint(&painter, QRect(int(vipCell.center().x() - side / 2.0), int(midY - side / 2.0), side, side));
+    painter.drawPixmap(QRect(int(vipCell.center().x() - side / 2.0), int(midY - side / 2.0), side, side),
+                       vipMark(facts.isVip, side, painter.device() ? painter.device()->devicePixelRatioF() : 1.0));
     x += kVip;
 
     const QFont captionFont = withTracking(monoFont(9, FontWeight::Bold), 0.5);
