@@ -230,6 +230,79 @@ TEST_F(ContactMenuActionsTest, SheetItemsRaiseTheirSheetsRecordFirst)
     EXPECT_EQ(screen->linkingLegacyContact()->id, known.id) << "the subject stays until the next opener";
 }
 
+// Each operation item hands the store the contact's own arguments; a
+// failing one leaves its text on the page.
+TEST_F(ContactMenuActionsTest, OperationItemsPassTheirArgumentsAndShowAFailure)
+{
+    QStringList calls;
+    std::optional<QString> failWith;
+    auto record = [&](QString call) -> QCoro::Task<bool> {
+        calls.append(call);
+        if (failWith) {
+            lastError = failWith;
+            co_return false;
+        }
+        co_return true;
+    };
+    DirectoryContactOperations ops = screen->operations();
+    ops.setMemberVIP = [&](QString id, bool mark) { return record(QStringLiteral("vip %1 %2").arg(id).arg(mark)); };
+    ops.requestDirectUpgrade = [&](QString id) { return record(QStringLiteral("upgrade ") + id); };
+    ops.downgradeToConfirmed = [&](QString id) { return record(QStringLiteral("downgrade ") + id); };
+    ops.disconnectMember = [&](QString id) { return record(QStringLiteral("disconnect ") + id); };
+    ops.connectMember = [&](QString id) { return record(QStringLiteral("connect ") + id); };
+    ops.linkLegacyContact = [&](LegacyContact c, QUuid member) {
+        return record(QStringLiteral("link %1 %2").arg(c.displayName, uuidText(member)));
+    };
+    ops.unlinkLegacyContact = [&](LegacyContact c) { return record(QStringLiteral("unlink ") + c.displayName); };
+    screen->setOperations(ops);
+
+    const QUuid other = kOtherMember;
+    UnifiedContact vipDirect = UnifiedContact::fromMember(directoryViewsMember(
+        QStringLiteral("m-vip"), QStringLiteral("Vi"), QStringLiteral("direct"), std::nullopt, std::nullopt, std::nullopt, true));
+    UnifiedContact confirmed = UnifiedContact::fromMember(directoryViewsMember(QStringLiteral("m-c"), QStringLiteral("Co")));
+    UnifiedContact canConnect = UnifiedContact::fromLegacy(known);
+    canConnect.opportunity = OpportunityState::canConnect(other);
+    UnifiedContact canLink = UnifiedContact::fromLegacy(known);
+    canLink.opportunity = OpportunityState::canLink(other);
+    UnifiedContact linked = UnifiedContact::fromLinked(
+        directoryViewsMember(QStringLiteral("m-l"), QStringLiteral("Li"), QStringLiteral("direct")), known);
+    struct Case
+    {
+        UnifiedContact contact;
+        QString item;
+        QString call;
+    };
+    const Case cases[] = {
+        {vipDirect, QStringLiteral("Remove VIP"), QStringLiteral("vip m-vip 1")},
+        {confirmed, QStringLiteral("Mark as VIP"), QStringLiteral("vip m-c 0")},
+        {confirmed, QStringLiteral("Request Direct Upgrade"), QStringLiteral("upgrade m-c")},
+        {vipDirect, QStringLiteral("Downgrade to Confirmed"), QStringLiteral("downgrade m-vip")},
+        {confirmed, QStringLiteral("Disconnect"), QStringLiteral("disconnect m-c")},
+        {canConnect, QStringLiteral("Connect"), QStringLiteral("connect ") + uuidText(other)},
+        {canLink, QStringLiteral("Link with Orvo Account"), QStringLiteral("link North Studio ") + uuidText(other)},
+        {linked, QStringLiteral("Unlink Legacy Record"), QStringLiteral("unlink North Studio")},
+    };
+    for (const Case &c : cases) {
+        QMenu menu;
+        populateContactMenu(menu, c.contact, false, *screen, {});
+        QAction *item = action(&menu, c.item);
+        ASSERT_TRUE(item) << c.item.toStdString();
+        ASSERT_TRUE(item->isEnabled()) << c.item.toStdString();
+        item->trigger();
+        ASSERT_TRUE(waitUntil([&] { return !screen->actionInProgress(); }, std::chrono::seconds(5)));
+        EXPECT_EQ(calls.last(), c.call);
+        EXPECT_EQ(screen->actionError(), std::nullopt);
+    }
+
+    failWith = QStringLiteral("Could not disconnect this member.");
+    QMenu menu;
+    populateContactMenu(menu, confirmed, false, *screen, {});
+    action(&menu, QStringLiteral("Disconnect"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return screen->actionError().has_value(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(page->actionErrorLabel()->text(), *failWith);
+    EXPECT_TRUE(page->actionErrorLabel()->isVisible());
+}
+
 TEST_F(ContactMenuActionsTest, AReadOnlyWorkspaceShowsEveryItemDisabled)
 {
     TenantContext readOnly;
