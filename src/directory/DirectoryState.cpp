@@ -166,6 +166,15 @@ void DirectoryState::syncInspectorWithSelection()
     emit changed();
 }
 
+void DirectoryState::setInspectorPresented(bool presented)
+{
+    if (m_inspectorPresented == presented)
+        return;
+    m_inspectorPresented = presented;
+    emit inspectorPresentedChanged();
+    emit changed();
+}
+
 void DirectoryState::setInvites(QList<MemberInvite> invites)
 {
     m_invites = std::move(invites);

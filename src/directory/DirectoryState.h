@@ -98,6 +98,8 @@ public:
     const std::optional<DirectorySelection> &selection() const noexcept { return m_selection; }
     void setSelection(std::optional<DirectorySelection> selection);
     bool inspectorPresented() const noexcept { return m_inspectorPresented; }
+    // The inspector toggle and its close button; the selection stays.
+    void setInspectorPresented(bool presented);
     void syncInspectorWithSelection();
     const std::optional<QString> &openedContact() const noexcept { return m_openedContact; }
 

@@ -45,4 +45,11 @@ std::optional<QString> normalizeInstagramHandle(const std::optional<QString> &te
     return handle;
 }
 
+bool isAcceptableInstagramInput(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    return normalizeInstagramHandle(text).has_value();
+}
+
 } // namespace orvo

@@ -12,4 +12,8 @@ namespace orvo {
 // anything but 1 to 30 of a-z, 0-9, "." and "_").
 std::optional<QString> normalizeInstagramHandle(const std::optional<QString> &text);
 
+// True for a text that is empty once trimmed of white space and line breaks,
+// or that names a handle normalizeInstagramHandle accepts.
+bool isAcceptableInstagramInput(const QString &text);
+
 } // namespace orvo

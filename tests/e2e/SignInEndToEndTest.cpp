@@ -8,6 +8,13 @@
 #include "app/state/AppState.h"
 #include "app/state/ConnectionMonitor.h"
 #include "backend/TenantService.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/DirectoryState.h"
+#include "directory/views/ArchivedContactsView.h"
+#include "directory/views/ContactsTableModel.h"
+#include "directory/views/ContactsView.h"
+#include "directory/views/DirectoryModule.h"
+#include "directory/views/DirectorySheet.h"
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/auth/AuthService.h"
@@ -16,6 +23,7 @@
 #include "support/Await.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -64,7 +72,6 @@ protected:
         EXPECT_TRUE(window->grab().toImage().save(file)) << file.toStdString();
     }
 
-private:
     int m_step = 0;
 };
 
@@ -118,6 +125,57 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
     EXPECT_EQ(state.sessionGate(), TovelSessionGate::open);
     EXPECT_TRUE(waitUntil([&] { return !root->isFadingIn(); }, kStep));
     saveStep(&window, QStringLiteral("shell"));
+
+    // The Directory of the demo workspace, in both appearances.
+    state.selectModule(TovelDestination::moduleOnly(TovelModule::directory));
+    DirectoryModule *directory = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            directory = shell->findChild<DirectoryModule *>();
+            return directory && directory->contactsView()
+                   && directory->contactsView()->mainArea() == ContactsView::MainArea::table;
+        },
+        kStep));
+    ContactsView *contacts = directory->contactsView();
+    auto rowOfType = [&](ContactType type) {
+        for (int i = 0; i < contacts->model()->rowCount(); ++i) {
+            if (contacts->model()->contact(i).contactType == type)
+                return i;
+        }
+        return -1;
+    };
+    const QString previousTheme = ThemeManager::shared().mode();
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        ThemeManager::shared().setMode(mode);
+        directory->directoryState()->setSelection(std::nullopt);
+        saveStep(&window, QStringLiteral("directory-contacts-") + mode);
+        const int member = rowOfType(ContactType::orvo);
+        ASSERT_GE(member, 0) << "the demo book has members";
+        contacts->selectRow(member);
+        ASSERT_TRUE(directory->directoryState()->inspectorPresented());
+        saveStep(&window, QStringLiteral("directory-member-") + mode);
+        const int legacy = rowOfType(ContactType::legacy);
+        ASSERT_GE(legacy, 0) << "the demo book has legacy contacts";
+        contacts->selectRow(legacy);
+        saveStep(&window, QStringLiteral("directory-legacy-") + mode);
+        contacts->setShowingArchive(true);
+        ArchivedContactsView *archived = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                QDialog *sheet = contacts->archivedSheet()->dialog();
+                archived = sheet ? sheet->findChild<ArchivedContactsView *>() : nullptr;
+                return archived && archived->contacts().has_value();
+            },
+            kStep));
+        EXPECT_EQ(archived->error(), std::nullopt);
+        QTest::qWait(300);
+        const QString file = QDir(screenshotDir()).filePath(QString::number(++m_step) + QStringLiteral("-directory-archived-")
+                                                            + mode + QStringLiteral(".png"));
+        EXPECT_TRUE(archived->window()->grab().toImage().save(file)) << file.toStdString();
+        contacts->archivedSheet()->dialog()->reject();
+        ASSERT_FALSE(contacts->showingArchive());
+    }
+    ThemeManager::shared().setMode(previousTheme);
 }
 
 // The console of a signed-in operator, the stand-in stopped under it and

@@ -14,6 +14,7 @@
 #include "design/images/TovelImageCache.h"
 #include "directory/DirectoryModule.h"
 #include "directory/DirectoryState.h"
+#include "directory/DirectoryViewsEntry.h"
 #include "discovery/DiscoveryModuleEntry.h"
 #include "discovery/DiscoveryState.h"
 #include "events/EventsModule.h"
@@ -95,6 +96,14 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
     });
 
     m_modules.add(TovelModule::directory, directoryModule(*m_directory));
+    m_modules.extend(TovelModule::directory, directoryViewsModule(*m_directory, m_context, [this]() -> TovelImageCache * {
+                         // Without a usable data folder the portraits show initials.
+                         try {
+                             return &imageCache();
+                         } catch (const std::exception &) {
+                             return nullptr;
+                         }
+                     }));
     m_modules.add(TovelModule::discovery, discoveryModule(*m_discovery, [this]() -> TovelImageCache * {
                       // Without a usable data folder the portraits show initials.
                       try {

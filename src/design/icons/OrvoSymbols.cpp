@@ -70,6 +70,26 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("video.slash"), QStringLiteral("camera-off")},
         {QStringLiteral("play.fill"), QStringLiteral("media-playback-start")},
         {QStringLiteral("photo.fill"), QStringLiteral("image-x-generic")},
+        // Directory.
+        {QStringLiteral("sidebar.right"), QStringLiteral("view-right-new")},
+        {QStringLiteral("minus"), QStringLiteral("list-remove")},
+        {QStringLiteral("plus"), QStringLiteral("list-add")},
+        {QStringLiteral("star"), QStringLiteral("rating-unrated")},
+        {QStringLiteral("star.fill"), QStringLiteral("rating")},
+        {QStringLiteral("star.slash"), QStringLiteral("rating-half")},
+        {QStringLiteral("xmark"), QStringLiteral("window-close")},
+        {QStringLiteral("person.crop.rectangle.stack"), QStringLiteral("view-pim-contacts")},
+        {QStringLiteral("arrow.up.right"), QStringLiteral("go-jump-locationbar")},
+        {QStringLiteral("chevron.up"), QStringLiteral("go-up")},
+        {QStringLiteral("chevron.down"), QStringLiteral("go-down")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("task-complete")},
+        {QStringLiteral("pencil"), QStringLiteral("document-edit")},
+        {QStringLiteral("link"), QStringLiteral("link")},
+        {QStringLiteral("link.badge.plus"), QStringLiteral("insert-link")},
+        {QStringLiteral("person.badge.minus"), QStringLiteral("list-remove-user")},
+        {QStringLiteral("arrow.up.circle"), QStringLiteral("arrow-up")},
+        {QStringLiteral("arrow.down.circle"), QStringLiteral("arrow-down")},
+        {QStringLiteral("person.text.rectangle"), QStringLiteral("contact-new")},
     };
     return map;
 }

@@ -1,0 +1,64 @@
+#include "directory/views/DirectoryContactEditors.h"
+
+#include "directory/DirectoryState.h"
+#include "directory/views/DirectoryPlaceholders.h"
+#include "directory/views/DirectoryScreenState.h"
+#include "directory/views/DirectorySheet.h"
+
+#include <QDialog>
+
+namespace orvo {
+
+DirectoryContactEditors::DirectoryContactEditors(DirectoryState &state, std::optional<TenantContext> context,
+                                                 QWidget *host)
+    : QObject(host)
+    , m_state(&state)
+    , m_screen(DirectoryScreenState::of(state))
+    , m_context(std::move(context))
+{
+    AppState *app = state.appState();
+    m_edit = new DirectorySheet(
+        host, app,
+        [this](QDialog &dialog) -> QWidget * {
+            const QString name = m_screen.editingLegacyContact() ? m_screen.editingLegacyContact()->displayName : QString();
+            dialog.setWindowTitle(QStringLiteral("Edit contact"));
+            dialog.resize(480, 320);
+            return directoryPlaceholder(QStringLiteral("editLegacyContactSheet"), QStringLiteral("Edit contact"),
+                                        QStringLiteral("The contact form for ") + name + QStringLiteral(" opens here."),
+                                        &dialog);
+        },
+        [this] { m_screen.setEditingLegacyContact(std::nullopt); });
+    m_link = new DirectorySheet(
+        host, app,
+        [this](QDialog &dialog) -> QWidget * {
+            const QString name = m_screen.linkingLegacyContact() ? m_screen.linkingLegacyContact()->displayName : QString();
+            dialog.setWindowTitle(QStringLiteral("Link with Orvo member"));
+            dialog.resize(480, 320);
+            return directoryPlaceholder(QStringLiteral("linkContactSheet"), QStringLiteral("Link with Orvo member"),
+                                        QStringLiteral("Finding a member for ") + name + QStringLiteral(" opens here."),
+                                        &dialog);
+        },
+        [this] { m_screen.setShowLinkSheet(false); });
+    m_enrich = new DirectorySheet(
+        host, app,
+        [](QDialog &dialog) -> QWidget * {
+            dialog.setWindowTitle(QStringLiteral("Create workspace record"));
+            dialog.resize(480, 320);
+            return directoryPlaceholder(QStringLiteral("enrichMemberSheet"), QStringLiteral("Create workspace record"),
+                                        QStringLiteral("The member's workspace record opens here."), &dialog);
+        },
+        [this] { m_screen.setShowEnrichSheet(false); });
+    connect(&m_screen, &DirectoryScreenState::changed, this, &DirectoryContactEditors::sync);
+    sync();
+}
+
+DirectoryContactEditors::~DirectoryContactEditors() = default;
+
+void DirectoryContactEditors::sync()
+{
+    m_edit->setRequested(m_screen.editingLegacyContact().has_value());
+    m_link->setRequested(m_screen.showLinkSheet());
+    m_enrich->setRequested(m_screen.showEnrichSheet());
+}
+
+} // namespace orvo

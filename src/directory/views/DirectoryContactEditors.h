@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/state/TenantContext.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class QWidget;
+
+namespace orvo {
+
+class DirectoryScreenState;
+class DirectorySheet;
+class DirectoryState;
+
+// Presents the Directory's contact sheets from the screen state's requests:
+// the edit sheet while a contact is being edited, the link-to-member sheet
+// and the member-record sheet while their flags are up. Each goes through
+// the session gate; closing one writes back (no contact, or false).
+class DirectoryContactEditors final : public QObject
+{
+    Q_OBJECT
+
+public:
+    DirectoryContactEditors(DirectoryState &state, std::optional<TenantContext> context, QWidget *host);
+    ~DirectoryContactEditors() override;
+
+    DirectorySheet *editSheet() const { return m_edit; }
+    DirectorySheet *linkSheet() const { return m_link; }
+    DirectorySheet *enrichSheet() const { return m_enrich; }
+    const std::optional<TenantContext> &context() const noexcept { return m_context; }
+
+private:
+    void sync();
+
+    QPointer<DirectoryState> m_state;
+    DirectoryScreenState &m_screen;
+    std::optional<TenantContext> m_context;
+    DirectorySheet *m_edit = nullptr;
+    DirectorySheet *m_link = nullptr;
+    DirectorySheet *m_enrich = nullptr;
+};
+
+} // namespace orvo

@@ -1,0 +1,151 @@
+#include "directory/views/DirectoryRecordSections.h"
+
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "directory/views/DirectorySearchToolbar.h"
+#include "directory/views/DirectoryViewKit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace dc = directory_colors;
+
+DirectoryRecordSection::DirectoryRecordSection(const QString &title, const QString &source, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("recordSection"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_title = directoryLabel(title.toUpper(), withTracking(monoFont(10, FontWeight::Medium), 0.5), dc::textSecondary(),
+                             this, QStringLiteral("sectionTitle"));
+    m_source = directoryLabel(source, monoFont(9), dc::textSecondary(), this, QStringLiteral("sectionSource"));
+    row->addWidget(m_title, 0, Qt::AlignBaseline);
+    row->addStretch(1);
+    row->addWidget(m_source, 0, Qt::AlignBaseline);
+}
+
+DirectoryRecordDisclosure::DirectoryRecordDisclosure(const QString &title, QWidget *content, QWidget *parent)
+    : QWidget(parent)
+    , m_content(content)
+{
+    setObjectName(QStringLiteral("recordDisclosure"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    m_caption = new QPushButton(title.toUpper(), this);
+    m_caption->setObjectName(QStringLiteral("disclosureCaption"));
+    m_caption->setFont(withTracking(monoFont(10, FontWeight::Medium), 0.5));
+    m_caption->setLayoutDirection(Qt::RightToLeft);
+    m_caption->setFlat(true);
+    m_caption->setCursor(Qt::PointingHandCursor);
+    m_caption->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: right; color: %1; }")
+                                 .arg(dc::textSecondary().current().name(QColor::HexArgb)));
+    connect(m_caption, &QPushButton::clicked, this, [this] {
+        m_expanded = !m_expanded;
+        apply();
+    });
+    column->addWidget(m_caption);
+    if (m_content) {
+        m_content->setParent(this);
+        column->addWidget(m_content);
+    }
+    apply();
+}
+
+void DirectoryRecordDisclosure::apply()
+{
+    m_caption->setIcon(tintedSymbolIcon(m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
+                                        dc::textSecondary()));
+    m_caption->setAccessibleDescription(m_expanded ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
+    if (m_content)
+        m_content->setVisible(m_expanded);
+}
+
+DirectoryRecordRow::DirectoryRecordRow(const QString &label, QWidget *value, QWidget *parent)
+    : QWidget(parent)
+    , m_value(value)
+{
+    setObjectName(QStringLiteral("recordRow"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_label = directoryLabel(label.toUpper(), monoFont(10), dc::textMuted(), this, QStringLiteral("rowLabel"));
+    m_label->setFixedWidth(96);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    row->addWidget(m_label, 0, Qt::AlignTop);
+    if (m_value) {
+        m_value->setParent(this);
+        row->addWidget(m_value, 1, Qt::AlignRight | Qt::AlignTop);
+    }
+    setMinimumHeight(18);
+}
+
+DirectoryRecordRow *DirectoryRecordRow::text(const QString &label, const QString &value, QWidget *parent)
+{
+    QLabel *shown = directoryLabel(value, interFont(13), dc::textPrimary(), nullptr, QStringLiteral("rowValue"));
+    shown->setWordWrap(true);
+    shown->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return new DirectoryRecordRow(label, shown, parent);
+}
+
+std::optional<QUrl> socialProfileURL(const QString &handle, const QString &host)
+{
+    const QString trimmed = handle.trimmed();
+    const QUrl asUrl(trimmed, QUrl::StrictMode);
+    const QString scheme = asUrl.scheme().toLower();
+    const QString urlHost = asUrl.host().toLower();
+    if (asUrl.isValid() && !urlHost.isEmpty() && (scheme == QStringLiteral("https") || scheme == QStringLiteral("http"))
+        && (urlHost == host || urlHost == QStringLiteral("www.") + host))
+        return asUrl;
+    QString bare = trimmed;
+    while (bare.startsWith(QLatin1Char('@')))
+        bare.remove(0, 1);
+    if (bare.isEmpty())
+        return std::nullopt;
+    for (const QChar c : bare) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('_') && c != QLatin1Char('-'))
+            return std::nullopt;
+    }
+    return QUrl(QStringLiteral("https://") + host + QStringLiteral("/@") + bare);
+}
+
+DirectorySocialRow::DirectorySocialRow(const QString &label, const QString &handle, std::optional<QUrl> destination,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , m_destination(std::move(destination))
+{
+    setObjectName(QStringLiteral("socialRow"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (m_destination) {
+        auto *link = new QPushButton(handle);
+        link->setObjectName(QStringLiteral("profileLink"));
+        link->setFont(interFont(13));
+        link->setFlat(true);
+        link->setCursor(Qt::PointingHandCursor);
+        link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+                                .arg(dc::blue().current().name(QColor::HexArgb)));
+        const QUrl target = *m_destination;
+        connect(link, &QPushButton::clicked, this, [target] { openDirectoryLink(target); });
+        m_value = link;
+    } else {
+        QLabel *text = directoryLabel(handle, interFont(13), dc::textPrimary(), nullptr, QStringLiteral("handle"));
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_value = text;
+    }
+    layout->addWidget(new DirectoryRecordRow(label, m_value, this));
+}
+
+DirectorySocialRow *DirectorySocialRow::profile(const QString &label, const QString &handle, const QString &host,
+                                                QWidget *parent)
+{
+    return new DirectorySocialRow(label, handle, socialProfileURL(handle, host), parent);
+}
+
+} // namespace orvo

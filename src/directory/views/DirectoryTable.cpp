@@ -1,0 +1,346 @@
+#include "directory/views/DirectoryTable.h"
+
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/views/DirectoryViewKit.h"
+
+#include <QAbstractItemModel>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <utility>
+
+namespace orvo {
+
+namespace dc = directory_colors;
+
+namespace {
+
+// The caption header: monospaced 9 bold, tracking 0.5, secondary; 16 in from
+// the sides, 12 above and below.
+class DirectoryTableHeader final : public QWidget
+{
+public:
+    explicit DirectoryTableHeader(DirectoryTable &table, QWidget *parent)
+        : QWidget(parent)
+        , m_table(table)
+    {
+        setObjectName(QStringLiteral("tableHeader"));
+        const QFontMetricsF metrics(captionFont());
+        setFixedHeight(int(std::ceil(metrics.height())) + 24);
+        repaintOnThemeChange(this);
+    }
+
+    static QFont captionFont() { return withTracking(monoFont(9, FontWeight::Bold), 0.5); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(captionFont());
+        painter.setPen(dc::textSecondary().current());
+        const QList<DirectoryColumn> &columns = m_table.columns();
+        int fixed = 0;
+        for (const DirectoryColumn &column : columns)
+            fixed += column.width > 0 ? column.width : column.leadingInset;
+        // The rows are as wide as the list's viewport (the scroll bar aside).
+        const qreal inner = m_table.listView()->viewport()->width() - 32;
+        const qreal stretch = std::max<qreal>(0, inner - fixed);
+        qreal x = 16;
+        for (const DirectoryColumn &column : columns) {
+            const qreal w = column.width > 0 ? column.width : stretch + column.leadingInset;
+            const QRectF cell(x + column.leadingInset, 0, std::max<qreal>(0, w - column.leadingInset), height());
+            painter.drawText(cell, int(column.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, column.caption);
+            x += w;
+        }
+    }
+
+private:
+    DirectoryTable &m_table;
+};
+
+} // namespace
+
+DirectoryListView::DirectoryListView(QWidget *parent)
+    : QListView(parent)
+{
+    setObjectName(QStringLiteral("rows"));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setDirectoryBackground(viewport(), dc::ground());
+}
+
+void DirectoryListView::keyPressEvent(QKeyEvent *event)
+{
+    // While the list holds focus the arrows step through it, repeats too;
+    // modifiers do not change a step. Every other key goes on as usual.
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+        emit moveRequested(event->key() == Qt::Key_Down ? 1 : -1);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void DirectoryListView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && at.isValid()) {
+        m_pressed = at.row();
+        updateRow(m_pressed);
+    }
+    event->accept();
+}
+
+void DirectoryListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const std::optional<int> pressed = m_pressed;
+    m_pressed.reset();
+    updateRow(pressed);
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && pressed && at.isValid() && at.row() == *pressed)
+        emit rowClicked(*pressed);
+    event->accept();
+}
+
+void DirectoryListView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    setHovered(at.isValid() ? std::optional<int>(at.row()) : std::nullopt);
+    QListView::mouseMoveEvent(event);
+}
+
+void DirectoryListView::leaveEvent(QEvent *event)
+{
+    setHovered(std::nullopt);
+    QListView::leaveEvent(event);
+}
+
+void DirectoryListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const QModelIndex at = indexAt(event->pos());
+    if (at.isValid())
+        emit rowMenuRequested(at.row(), event->globalPos());
+    event->accept();
+}
+
+void DirectoryListView::setHovered(std::optional<int> row)
+{
+    if (row == m_hovered)
+        return;
+    const std::optional<int> old = m_hovered;
+    m_hovered = row;
+    updateRow(old);
+    updateRow(row);
+}
+
+void DirectoryListView::updateRow(std::optional<int> row)
+{
+    if (row && model() && *row < model()->rowCount())
+        viewport()->update(visualRect(model()->index(*row, 0)));
+}
+
+DirectoryRowDelegate::DirectoryRowDelegate(DirectoryTable &table, int rowHeight, PaintContent paintContent)
+    : QStyledItemDelegate(&table)
+    , m_table(table)
+    , m_rowHeight(rowHeight)
+    , m_paintContent(std::move(paintContent))
+{
+}
+
+QSize DirectoryRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    // One more point for the divider under the row.
+    return {0, m_rowHeight + 1};
+}
+
+void DirectoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QRectF all(option.rect);
+    const QRectF row(all.left(), all.top(), all.width(), m_rowHeight);
+    const QString id = index.data(kDirectoryRowIdRole).toString();
+    const bool selected = m_table.selectedId() == id;
+    const bool focused = m_table.focusedId() == id;
+    const DirectoryListView *list = m_table.listView();
+    const bool hovered = list->hoveredRow() == index.row();
+    const bool pressed = list->pressedRow() == index.row();
+    painter->save();
+    if (selected)
+        painter->fillRect(row, dc::greenWashStrong().current());
+    else if (hovered || pressed)
+        painter->fillRect(row, dc::textPrimaryWash().current());
+    if (m_paintContent)
+        m_paintContent(*painter, row, index.row());
+    if (focused) {
+        QPen ring(dc::halfTone().current(), 2);
+        ring.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(ring);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(row.adjusted(1, 1, -1, -1));
+    }
+    painter->fillRect(QRectF(all.left(), all.top() + m_rowHeight, all.width(), 1), palette::rule());
+    painter->restore();
+}
+
+DirectoryTable::DirectoryTable(int minimumWidth, QWidget *parent)
+    : QWidget(parent)
+    , m_minimumWidth(minimumWidth)
+{
+    setObjectName(QStringLiteral("directoryTable"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_sideways = new QScrollArea(this);
+    m_sideways->setObjectName(QStringLiteral("sideways"));
+    m_sideways->setFrameShape(QFrame::NoFrame);
+    m_sideways->setWidgetResizable(true);
+    m_sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sideways->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setDirectoryBackground(m_sideways->viewport(), dc::ground());
+    outer->addWidget(m_sideways);
+
+    auto *column = new QWidget(m_sideways);
+    column->setObjectName(QStringLiteral("tableColumn"));
+    setDirectoryBackground(column, dc::ground());
+    column->setMinimumWidth(m_minimumWidth);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_header = new DirectoryTableHeader(*this, column);
+    layout->addWidget(m_header);
+    layout->addWidget(directoryDivider(column));
+    m_list = new DirectoryListView(column);
+    layout->addWidget(m_list, 1);
+    m_sideways->setWidget(column);
+
+    connect(m_list, &DirectoryListView::rowClicked, this, &DirectoryTable::rowClicked);
+    connect(m_list, &DirectoryListView::moveRequested, this, &DirectoryTable::moveRequested);
+    connect(m_list, &DirectoryListView::rowMenuRequested, this, &DirectoryTable::rowMenuRequested);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &DirectoryTable::updateTopRow);
+    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, m_header, [this] { m_header->update(); });
+    repaintOnThemeChange(this);
+    repaintOnThemeChange(m_list->viewport());
+}
+
+DirectoryTable::~DirectoryTable() = default;
+
+void DirectoryTable::setColumns(const QList<DirectoryColumn> &columns)
+{
+    m_columns = columns;
+    m_header->update();
+}
+
+void DirectoryTable::setModel(QAbstractItemModel *model, int rowHeight, DirectoryRowDelegate::PaintContent paintContent)
+{
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    m_delegate = new DirectoryRowDelegate(*this, rowHeight, std::move(paintContent));
+    m_list->setItemDelegate(m_delegate);
+    m_list->setModel(model);
+    if (!model)
+        return;
+    // The row at the top stays at the top across a reload, found by its id.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_anchorBeforeReset = topRowId(); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        const std::optional<QString> anchor = std::exchange(m_anchorBeforeReset, std::nullopt);
+        if (anchor && !scrollRowToTop(*anchor))
+            m_list->scrollToTop();
+        updateTopRow();
+    });
+}
+
+int DirectoryTable::contentWidth() const
+{
+    return m_sideways->widget()->width();
+}
+
+void DirectoryTable::setSelectedId(std::optional<QString> id)
+{
+    if (m_selectedId == id)
+        return;
+    const std::optional<QString> old = std::exchange(m_selectedId, std::move(id));
+    for (const std::optional<QString> &changed : {old, m_selectedId}) {
+        if (!changed)
+            continue;
+        if (const std::optional<int> row = rowOf(*changed))
+            m_list->viewport()->update(m_list->visualRect(m_model->index(*row, 0)));
+    }
+}
+
+void DirectoryTable::setFocusedId(std::optional<QString> id)
+{
+    if (m_focusedId == id)
+        return;
+    m_focusedId = std::move(id);
+    m_list->viewport()->update();
+}
+
+void DirectoryTable::setScrollTarget(std::optional<QString> id)
+{
+    if (id == m_scrollTarget)
+        return;
+    m_scrollTarget = id;
+    if (!id || !m_model)
+        return;
+    if (const std::optional<int> row = rowOf(*id))
+        m_list->scrollTo(m_model->index(*row, 0), QAbstractItemView::EnsureVisible);
+}
+
+QString DirectoryTable::rowId(int row) const
+{
+    return m_model ? m_model->index(row, 0).data(kDirectoryRowIdRole).toString() : QString();
+}
+
+std::optional<int> DirectoryTable::rowOf(const QString &id) const
+{
+    if (!m_model)
+        return std::nullopt;
+    if (m_rowLookup)
+        return m_rowLookup(id);
+    const QModelIndexList found =
+        m_model->match(m_model->index(0, 0), kDirectoryRowIdRole, id, 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first().row();
+}
+
+std::optional<QString> DirectoryTable::topRowId() const
+{
+    const QModelIndex top = m_list->indexAt(QPoint(1, 1));
+    if (!top.isValid())
+        return std::nullopt;
+    return top.data(kDirectoryRowIdRole).toString();
+}
+
+bool DirectoryTable::scrollRowToTop(const QString &id)
+{
+    const std::optional<int> row = rowOf(id);
+    if (!row)
+        return false;
+    m_list->scrollTo(m_model->index(*row, 0), QAbstractItemView::PositionAtTop);
+    return true;
+}
+
+void DirectoryTable::updateTopRow()
+{
+    const std::optional<QString> top = topRowId();
+    if (!top || top == m_lastTopRow)
+        return;
+    m_lastTopRow = top;
+    emit topRowChanged(*top);
+}
+
+} // namespace orvo

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QListView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractItemModel;
+class QScrollArea;
+
+namespace orvo {
+
+// The role under which a table's model gives each row's text id.
+constexpr int kDirectoryRowIdRole = Qt::UserRole + 1;
+
+// One caption of a table header. width -1 takes the remaining width.
+struct DirectoryColumn
+{
+    QString caption;
+    int width = -1;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int leadingInset = 0;
+};
+
+class DirectoryTable;
+
+// The rows' list: painted by the table's delegate, one row at a time; no
+// widget per row. The arrow keys reach the table as steps; clicks, the
+// context menu and hover are reported by row.
+class DirectoryListView final : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit DirectoryListView(QWidget *parent = nullptr);
+
+    std::optional<int> hoveredRow() const noexcept { return m_hovered; }
+    std::optional<int> pressedRow() const noexcept { return m_pressed; }
+
+signals:
+    void moveRequested(int step);
+    void rowClicked(int row);
+    void rowMenuRequested(int row, const QPoint &globalPosition);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void setHovered(std::optional<int> row);
+    void updateRow(std::optional<int> row);
+
+    std::optional<int> m_hovered;
+    std::optional<int> m_pressed;
+};
+
+// Paints a row's background by its state (selected green wash; hovered or
+// pressed a faint wash; a two-point ring while focused), its content through
+// `paintContent`, and the divider under it.
+class DirectoryRowDelegate final : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using PaintContent = std::function<void(QPainter &, const QRectF &, int row)>;
+
+    DirectoryRowDelegate(DirectoryTable &table, int rowHeight, PaintContent paintContent);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    DirectoryTable &m_table;
+    int m_rowHeight;
+    PaintContent m_paintContent;
+};
+
+// A table of the Directory's lists: a caption header that stays above the
+// rows, a divider, and a vertically scrolling row region built by a model and
+// a painting delegate. Below `minimumWidth` header and rows scroll sideways
+// together. The selected and focused rows are named by id; a scroll target
+// brings a row into view only when it changes; the row at the top of the
+// viewport is kept by id across model resets.
+class DirectoryTable final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    DirectoryTable(int minimumWidth, QWidget *parent = nullptr);
+    ~DirectoryTable() override;
+
+    void setColumns(const QList<DirectoryColumn> &columns);
+    const QList<DirectoryColumn> &columns() const noexcept { return m_columns; }
+    void setModel(QAbstractItemModel *model, int rowHeight, DirectoryRowDelegate::PaintContent paintContent);
+    QAbstractItemModel *model() const { return m_model; }
+    DirectoryListView *listView() const { return m_list; }
+    QWidget *header() const { return m_header; }
+    int minimumContentWidth() const noexcept { return m_minimumWidth; }
+    // The width the column of header and rows is laid out at.
+    int contentWidth() const;
+
+    void setSelectedId(std::optional<QString> id);
+    const std::optional<QString> &selectedId() const noexcept { return m_selectedId; }
+    void setFocusedId(std::optional<QString> id);
+    const std::optional<QString> &focusedId() const noexcept { return m_focusedId; }
+    // Scrolls the row into view (the smallest move) when the target differs
+    // from the last one; the same target again, or none, scrolls nothing.
+    void setScrollTarget(std::optional<QString> id);
+
+    // The id of the row at the top of the viewport, if any.
+    std::optional<QString> topRowId() const;
+    // Puts the row with that id at the top of the viewport; false when no row has it.
+    bool scrollRowToTop(const QString &id);
+    QString rowId(int row) const;
+    std::optional<int> rowOf(const QString &id) const;
+    // A model that indexes its ids finds a row at once; others are searched.
+    void setRowLookup(std::function<std::optional<int>(const QString &)> lookup) { m_rowLookup = std::move(lookup); }
+
+signals:
+    void rowClicked(int row);
+    void moveRequested(int step);
+    void rowMenuRequested(int row, const QPoint &globalPosition);
+    void topRowChanged(const QString &id);
+
+private:
+    void updateTopRow();
+
+    int m_minimumWidth;
+    QList<DirectoryColumn> m_columns;
+    QScrollArea *m_sideways = nullptr;
+    QWidget *m_header = nullptr;
+    DirectoryListView *m_list = nullptr;
+    DirectoryRowDelegate *m_delegate = nullptr;
+    QPointer<QAbstractItemModel> m_model;
+    std::optional<QString> m_selectedId;
+    std::optional<QString> m_focusedId;
+    std::optional<QString> m_scrollTarget;
+    std::optional<QString> m_anchorBeforeReset;
+    std::optional<QString> m_lastTopRow;
+    std::function<std::optional<int>(const QString &)> m_rowLookup;
+};
+
+} // namespace orvo

@@ -1,0 +1,200 @@
+#include "directory/views/UnifiedContactRow.h"
+
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Drawing.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/views/DirectoryViewKit.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace dc = directory_colors;
+
+UnifiedContactRowFacts UnifiedContactRowFacts::of(const UnifiedContact &contact)
+{
+    UnifiedContactRowFacts facts;
+    facts.name = contact.displayName.toUpper();
+    facts.nameBold = contact.contactType != ContactType::legacy;
+    facts.detailLine = contact.roleLine();
+    if (contact.orvoMember && contact.orvoMember->primaryCity)
+        facts.homeCity = contact.orvoMember->primaryCity;
+    else if (contact.legacyContact)
+        facts.homeCity = contact.legacyContact->city;
+    if (contact.orvoMember)
+        facts.currentCity = contact.orvoMember->presenceCity;
+    facts.isVip = contact.isVip;
+    if (contact.contactType == ContactType::legacy)
+        facts.emphasis = 0.55;
+    else
+        facts.emphasis = contact.relationshipStatus == QStringLiteral("direct") ? 1.0 : 0.8;
+
+    if (contact.contactType == ContactType::legacy) {
+        switch (contact.opportunity.kind) {
+        case OpportunityState::Case::canLink:
+            facts.status.append({QStringLiteral("LINK"), dc::green()});
+            break;
+        case OpportunityState::Case::canConnect:
+            facts.status.append({QStringLiteral("CONNECT"), dc::blue()});
+            break;
+        case OpportunityState::Case::pending:
+            facts.status.append({QStringLiteral("PENDING"), dc::amber()});
+            break;
+        case OpportunityState::Case::none:
+            break;
+        }
+        facts.status.append({QStringLiteral("LEGACY"), dc::textSecondary()});
+    } else if (contact.isAwaitingApproval()) {
+        facts.status.append({QStringLiteral("AWAITING ORVO"), dc::amber()});
+    } else if (!contact.relationshipStatus) {
+        facts.status.append({QStringLiteral("ORVO"), dc::blue()});
+    } else {
+        const QString lower = contact.relationshipStatus->toLower();
+        const bool live = lower == QStringLiteral("direct") || lower == QStringLiteral("confirmed");
+        facts.status.append({contact.relationshipStatus->toUpper(), live ? dc::green() : dc::textSecondary()});
+    }
+    return facts;
+}
+
+QString avatarInitials(const QString &name)
+{
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    auto firstGrapheme = [](const QString &word) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
+        const qsizetype end = finder.toNextBoundary();
+        return word.left(end > 0 ? end : 1);
+    };
+    QString initials = firstGrapheme(words.first());
+    if (words.size() >= 2)
+        initials += firstGrapheme(words.last());
+    return initials.toUpper();
+}
+
+void paintAvatar(QPainter &painter, const QRectF &rect, const QString &name, const QImage &image)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(rect);
+    painter.setClipPath(circle);
+    if (!image.isNull()) {
+        // Scaled to fill, the overflow cut by the circle.
+        const QSizeF scaled = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(rect.center().x() - scaled.width() / 2, rect.center().y() - scaled.height() / 2,
+                            scaled.width(), scaled.height());
+        painter.drawImage(target, image);
+    } else {
+        painter.fillRect(rect, dc::fill().current());
+        painter.setFont(interFont(0.38 * rect.width(), FontWeight::Medium));
+        painter.setPen(secondaryLabelColor());
+        painter.drawText(rect, Qt::AlignCenter, avatarInitials(name));
+    }
+    painter.restore();
+}
+
+namespace unified_contact_row {
+
+namespace {
+
+void drawElided(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, const QColor &color,
+                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
+    painter.drawText(rect, int(align) | Qt::TextSingleLine, shown);
+}
+
+// The VIP mark of a row, drawn once per look and appearance: rows are
+// painted many times a second while the list scrolls.
+QPixmap vipMark(bool vip, int side, qreal dpr)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1-%2-%3-%4").arg(vip).arg(side).arg(dpr).arg(int(currentAppearance()));
+    const auto held = cache.constFind(key);
+    if (held != cache.cend())
+        return *held;
+    const QIcon mark = tintedSymbolIcon(vip ? QStringLiteral("star.fill") : QStringLiteral("minus"),
+                                        vip ? dc::fixedAmber() : dc::textSecondary());
+    const QPixmap pixmap = mark.pixmap(QSize(side, side), dpr);
+    cache.insert(key, pixmap);
+    return pixmap;
+}
+
+void drawCity(QPainter &painter, const QRectF &cell, const std::optional<QString> &city, bool current)
+{
+    const bool has = city && !city->isEmpty();
+    const QColor color = (current && has) ? dc::green().current() : dc::textSecondary().current();
+    drawElided(painter, cell.adjusted(0, 0, -12, 0), has ? *city : QStringLiteral("\u2014"), monoFont(10), color);
+}
+
+} // namespace
+
+void paint(QPainter &painter, const QRectF &rect, const UnifiedContact &contact, const UnifiedContactRowFacts &facts,
+           const QImage &avatar)
+{
+    painter.save();
+    const QRectF inner = rect.adjusted(kInset, 0, -kInset, 0);
+    qreal x = inner.left();
+    const qreal midY = inner.center().y();
+
+    painter.setOpacity(facts.emphasis);
+    paintAvatar(painter, QRectF(x, midY - kAvatar / 2.0, kAvatar, kAvatar), contact.displayName, avatar);
+    x += kAvatar + kAvatarGap;
+
+    const qreal nameWidth = std::max<qreal>(0, inner.right() - kFixedCells - x - 12);
+    const QFont nameFont = interFont(13, facts.nameBold ? FontWeight::Bold : FontWeight::Regular);
+    const bool hasDetail = facts.detailLine && !facts.detailLine->isEmpty();
+    if (hasDetail) {
+        const qreal nameHeight = QFontMetricsF(nameFont).height();
+        const QFont detailFont = interFont(11);
+        const qreal detailHeight = QFontMetricsF(detailFont).height();
+        const qreal top = midY - (nameHeight + 4 + detailHeight) / 2;
+        drawElided(painter, QRectF(x, top, nameWidth, nameHeight), facts.name, nameFont, dc::textPrimary().current());
+        drawElided(painter, QRectF(x, top + nameHeight + 4, nameWidth, detailHeight), *facts.detailLine, detailFont,
+                   dc::textSecondary().current());
+    } else {
+        drawElided(painter, QRectF(x, inner.top(), nameWidth, inner.height()), facts.name, nameFont,
+                   dc::textPrimary().current());
+    }
+    x = inner.right() - kFixedCells;
+    drawCity(painter, QRectF(x, inner.top(), kHomeCity, inner.height()), facts.homeCity, false);
+    x += kHomeCity;
+    painter.setOpacity(1.0);
+    drawCity(painter, QRectF(x, inner.top(), kCurrentCity, inner.height()), facts.currentCity, true);
+    x += kCurrentCity;
+
+    const QRectF vipCell(x, inner.top(), kVip, inner.height());
+    const int side = facts.isVip ? 13 : 9;
+    painter.drawPixmap(QRect(int(vipCell.center().x() - side / 2.0), int(midY - side / 2.0), side, side),
+                       vipMark(facts.isVip, side, painter.device() ? painter.device()->devicePixelRatioF() : 1.0));
+    x += kVip;
+
+    const QFont captionFont = withTracking(monoFont(9, FontWeight::Bold), 0.5);
+    const QFontMetricsF metrics(captionFont);
+    qreal cx = x;
+    for (const ContactStatusCaption &caption : facts.status) {
+        const qreal w = metrics.horizontalAdvance(caption.text);
+        drawElided(painter, QRectF(cx, inner.top(), std::max<qreal>(0, inner.right() - cx), inner.height()),
+                   caption.text, captionFont, caption.color.current());
+        cx += w + 3;
+    }
+    painter.restore();
+}
+
+} // namespace unified_contact_row
+
+} // namespace orvo

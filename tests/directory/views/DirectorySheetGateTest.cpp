@@ -1,0 +1,56 @@
+#include "DirectoryViewsTestSupport.h"
+
+#include "app/state/AppState.h"
+#include "directory/views/DirectoryContactEditors.h"
+#include "directory/views/DirectoryScreenState.h"
+#include "directory/views/DirectorySheet.h"
+#include "support/ConsoleRuns.h"
+#include "support/ConsoleStates.h"
+#include "support/StandIn.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+// The contact sheets follow the session gate of the application state the
+// store belongs to.
+class DirectorySheetGateTest : public ::testing::Test
+{
+protected:
+    StandIn standIn;
+    ConsoleRuns console{standIn};
+    ConsoleStates states{standIn, console};
+};
+
+TEST_F(DirectorySheetGateTest, AClosedGateHidesTheSheetAndKeepsItsRequest)
+{
+    AppState &app = states.quietState();
+    DirectoryState store;
+    store.attach(&app);
+    DirectoryScreenState &screen = DirectoryScreenState::of(store);
+    QWidget host;
+    DirectoryContactEditors editors(store, std::nullopt, &host);
+    host.show();
+    const LegacyContact lee = directoryViewsLegacy(QStringLiteral("Lee"));
+    screen.setEditingLegacyContact(lee);
+    ASSERT_TRUE(editors.editSheet()->isShown());
+
+    app.setSessionGate(TovelSessionGate::signInRequired);
+    EXPECT_FALSE(editors.editSheet()->isShown());
+    EXPECT_EQ(screen.editingLegacyContact(), lee) << "hiding for the gate writes nothing back";
+    screen.setLinkingLegacyContact(lee);
+    screen.setShowLinkSheet(true);
+    EXPECT_FALSE(editors.linkSheet()->isShown()) << "nothing opens while the gate is closed";
+
+    app.setSessionGate(TovelSessionGate::open);
+    EXPECT_TRUE(editors.editSheet()->isShown());
+    EXPECT_TRUE(editors.linkSheet()->isShown());
+    editors.linkSheet()->dialog()->reject();
+    EXPECT_FALSE(screen.showLinkSheet());
+}
+
+} // namespace
+} // namespace orvo::test

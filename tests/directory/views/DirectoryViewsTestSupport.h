@@ -1,0 +1,80 @@
+#pragma once
+
+#include "design/theme/ThemeManager.h"
+#include "directory/DirectoryState.h"
+#include "platform/json/JsonReader.h"
+#include "platform/json/UuidText.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonObject>
+#include <QWidget>
+
+#include <optional>
+
+namespace orvo::test {
+
+inline DirectoryMember directoryViewsMember(const QString &id, const QString &name,
+                                            const QString &status = QStringLiteral("confirmed"),
+                                            std::optional<QString> city = std::nullopt,
+                                            std::optional<QString> presence = std::nullopt,
+                                            std::optional<QString> approval = std::nullopt, bool vip = false)
+{
+    QJsonObject row{{QStringLiteral("connection_id"), QStringLiteral("c-") + id},
+                    {QStringLiteral("member_id"), id},
+                    {QStringLiteral("display_name"), name},
+                    {QStringLiteral("is_vip"), vip},
+                    {QStringLiteral("relationship_status"), status},
+                    {QStringLiteral("connected_since"), QStringLiteral("2026-01-01T00:00:00.000Z")},
+                    {QStringLiteral("tenant_is_vip"), vip},
+                    {QStringLiteral("pending_active_upgrade"), false},
+                    {QStringLiteral("role_title"), QStringLiteral("Photographer")}};
+    if (city)
+        row.insert(QStringLiteral("primary_city"), *city);
+    if (presence)
+        row.insert(QStringLiteral("presence_city"), *presence);
+    if (approval)
+        row.insert(QStringLiteral("approval_status"), *approval);
+    return DirectoryMember::fromJson(JsonReader(row));
+}
+
+inline LegacyContact directoryViewsLegacy(const QString &name, std::optional<QUuid> linkedTo = std::nullopt,
+                                          std::optional<QString> email = std::nullopt,
+                                          std::optional<QString> city = std::nullopt,
+                                          std::optional<QString> organization = std::nullopt)
+{
+    LegacyContact contact;
+    contact.id = QUuid::createUuid();
+    contact.firstName = name;
+    contact.displayName = name;
+    contact.orvoMemberId = linkedTo;
+    contact.primaryEmail = email;
+    contact.city = city;
+    contact.organization = organization;
+    return contact;
+}
+
+// Saves a widget's picture under the build folder's screenshots.
+inline bool saveDirectoryScreenshot(QWidget &widget, const QString &name)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/directory"));
+    QDir().mkpath(dir);
+    return widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+// Sets the theme for a test and puts the previous one back.
+class DirectoryThemeScope
+{
+public:
+    explicit DirectoryThemeScope(const QString &mode)
+        : m_previous(ThemeManager::shared().mode())
+    {
+        ThemeManager::shared().setMode(mode);
+    }
+    ~DirectoryThemeScope() { ThemeManager::shared().setMode(m_previous); }
+
+private:
+    QString m_previous;
+};
+
+} // namespace orvo::test
