@@ -8,6 +8,7 @@
 #include "directory/views/ArchivedContactsView.h"
 #include "directory/views/ContactActionsMenu.h"
 #include "directory/views/ContactsTableModel.h"
+#include "directory/views/DirectoryFormSheet.h"
 #include "directory/views/DirectoryPlaceholders.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySearchToolbar.h"
@@ -160,7 +161,7 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
                          {QStringLiteral("CURRENTLY IN"), 126, Qt::AlignLeft, 0},
                          {QStringLiteral("VIP"), 46, Qt::AlignHCenter, 0},
                          {QStringLiteral("STATUS"), 148, Qt::AlignLeft, 0}});
-    m_model = new ContactsTableModel(std::move(images), this);
+    m_model = new ContactsTableModel(images, this);
     ContactsTableModel *model = m_model;
     m_table->setModel(m_model, unified_contact_row::kHeight, [model](QPainter &painter, const QRectF &rect, int row) {
         unified_contact_row::paint(painter, rect, model->contact(row), model->facts(row), model->avatar(row));
@@ -235,11 +236,11 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
         });
     m_createSheet = new DirectorySheet(
         this, app,
-        [](QDialog &dialog) -> QWidget * {
-            dialog.setWindowTitle(QStringLiteral("New contact"));
-            dialog.resize(480, 320);
-            return directoryPlaceholder(QStringLiteral("createLegacyContactSheet"), QStringLiteral("New contact"),
-                                        QStringLiteral("The contact form opens here."), &dialog);
+        [this, images](QDialog &dialog) -> QWidget * {
+            if (!m_state)
+                return nullptr;
+            return legacyContactFormSheet(*m_state, std::nullopt, dialog, images ? images() : nullptr,
+                                          [this] { m_screen.setShowCreateLegacySheet(false); });
         },
         [this] { m_screen.setShowCreateLegacySheet(false); });
     m_importSheet = new DirectorySheet(

@@ -1,6 +1,7 @@
 #include "directory/views/DirectoryContactEditors.h"
 
 #include "directory/DirectoryState.h"
+#include "directory/views/DirectoryFormSheet.h"
 #include "directory/views/DirectoryPlaceholders.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySheet.h"
@@ -10,22 +11,22 @@
 namespace orvo {
 
 DirectoryContactEditors::DirectoryContactEditors(DirectoryState &state, std::optional<TenantContext> context,
-                                                 QWidget *host)
+                                                 QWidget *host, std::function<TovelImageCache *()> images)
     : QObject(host)
     , m_state(&state)
     , m_screen(DirectoryScreenState::of(state))
     , m_context(std::move(context))
+    , m_images(std::move(images))
 {
     AppState *app = state.appState();
     m_edit = new DirectorySheet(
         host, app,
         [this](QDialog &dialog) -> QWidget * {
-            const QString name = m_screen.editingLegacyContact() ? m_screen.editingLegacyContact()->displayName : QString();
-            dialog.setWindowTitle(QStringLiteral("Edit contact"));
-            dialog.resize(480, 320);
-            return directoryPlaceholder(QStringLiteral("editLegacyContactSheet"), QStringLiteral("Edit contact"),
-                                        QStringLiteral("The contact form for ") + name + QStringLiteral(" opens here."),
-                                        &dialog);
+            if (!m_state || !m_screen.editingLegacyContact())
+                return nullptr;
+            return legacyContactFormSheet(*m_state, m_screen.editingLegacyContact(), dialog,
+                                          m_images ? m_images() : nullptr,
+                                          [this] { m_screen.setEditingLegacyContact(std::nullopt); });
         },
         [this] { m_screen.setEditingLegacyContact(std::nullopt); });
     m_link = new DirectorySheet(

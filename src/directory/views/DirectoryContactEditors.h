@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 #include <optional>
 
 class QWidget;
@@ -14,6 +16,7 @@ namespace orvo {
 class DirectoryScreenState;
 class DirectorySheet;
 class DirectoryState;
+class TovelImageCache;
 
 // Presents the Directory's contact sheets from the screen state's requests:
 // the edit sheet while a contact is being edited, the link-to-member sheet
@@ -24,7 +27,8 @@ class DirectoryContactEditors final : public QObject
     Q_OBJECT
 
 public:
-    DirectoryContactEditors(DirectoryState &state, std::optional<TenantContext> context, QWidget *host);
+    DirectoryContactEditors(DirectoryState &state, std::optional<TenantContext> context, QWidget *host,
+                            std::function<TovelImageCache *()> images = {});
     ~DirectoryContactEditors() override;
 
     DirectorySheet *editSheet() const { return m_edit; }
@@ -38,6 +42,7 @@ private:
     QPointer<DirectoryState> m_state;
     DirectoryScreenState &m_screen;
     std::optional<TenantContext> m_context;
+    std::function<TovelImageCache *()> m_images;
     DirectorySheet *m_edit = nullptr;
     DirectorySheet *m_link = nullptr;
     DirectorySheet *m_enrich = nullptr;

@@ -113,7 +113,7 @@ DirectoryModule::DirectoryModule(DirectoryState &state, TenantContext context,
     column->addWidget(directoryDivider(this));
     column->addWidget(m_split, 1);
 
-    m_editors = new DirectoryContactEditors(state, m_context, this);
+    m_editors = new DirectoryContactEditors(state, m_context, this, m_images);
     connect(&state, &WorkspaceStore::changed, this, &DirectoryModule::sync);
     sync();
 }

@@ -117,9 +117,10 @@ TEST_F(ShellDemoTest, SignedInOperatorSeesTheShellInBothLooks)
             EXPECT_EQ(host->shows(),
                       admitted ? ModuleContentView::Shows::module : ModuleContentView::Shows::unavailable);
             if (admitted) {
-                // Discovery has its own screen; the others still show their placeholder.
+                // Discovery and the Directory have their own screens; the others still show their placeholder.
                 const QString view = module == TovelModule::discovery ? QStringLiteral("discoveryModule")
-                                                                      : QStringLiteral("module:") + rawValue(module);
+                    : module == TovelModule::directory                 ? QStringLiteral("directoryModule")
+                                                                       : QStringLiteral("module:") + rawValue(module);
                 EXPECT_NE(host->findChild<QWidget *>(view), nullptr);
             }
             const QImage shot = grabImage(&root);
