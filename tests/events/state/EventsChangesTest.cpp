@@ -196,3 +196,92 @@ TEST_F(DemoEventsStoreTest, DemoWorkspaceAnswersTheStore)
 
 } // namespace
 } // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+class EventsGuestChangesTest : public EventsChangesTest
+{
+};
+
+TEST_F(EventsGuestChangesTest, GuestAndLegacyChangesReloadWhatTheyTouched)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    const QJsonObject member{{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
+                             {QStringLiteral("display_name"), QStringLiteral("Mia Member")},
+                             {QStringLiteral("email"), QStringLiteral("mia@example.test")},
+                             {QStringLiteral("tenant_is_vip"), false}};
+    events->members.append(member);
+    const QJsonObject contact{{QStringLiteral("id"), uuidText(QUuid::createUuid())},
+                              {QStringLiteral("tenant_id"), uuidText(events->tenant())},
+                              {QStringLiteral("display_name"), QStringLiteral("Lea Contact")},
+                              {QStringLiteral("primary_email"), QStringLiteral("lea@example.test")},
+                              {QStringLiteral("is_vip"), false},
+                              {QStringLiteral("directory_status"), QStringLiteral("active")}};
+    events->contacts.append(contact);
+    openAndLoad(eventId);
+
+    EXPECT_TRUE(await(store->addGuest(eventId, QUuid(member.value(QStringLiteral("member_id")).toString())),
+                      kStandInFinishes));
+    EXPECT_EQ(guestNames(), QStringList{QStringLiteral("Mia Member")});
+
+    await(store->searchLegacyContactsForEvent(eventId, QStringLiteral("  lea ")), kStandInFinishes);
+    ASSERT_EQ(store->addLegacySearchResults.size(), 1);
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_search_legacy_contacts_for_event")).last().value(
+                  QStringLiteral("p_query")),
+              QStringLiteral("lea"));
+    const QUuid contactId(contact.value(QStringLiteral("id")).toString());
+    EXPECT_TRUE(await(store->addLegacyGuest(eventId, contactId, std::nullopt), kStandInFinishes));
+    EXPECT_TRUE(store->addLegacySearchResults.first().alreadyAdded);
+    ASSERT_EQ(store->legacyGuests.size(), 1);
+
+    const QUuid legacyGuestId = store->legacyGuests.first().id;
+    await(store->setLegacyGuestInviteEmail(legacyGuestId, eventId, std::nullopt), kStandInFinishes);
+    const QJsonObject sent = standIn.callsOf(QString::fromLatin1(EventsService::kSetLegacyGuestInviteEmailProcedure)).last();
+    EXPECT_EQ(sent.keys(), QStringList{QStringLiteral("p_legacy_guest_id")});
+    EXPECT_FALSE(store->legacyGuestsError);
+
+    // A VIP flip of a row this roster does not hold sends nothing.
+    UnifiedGuestRow stranger;
+    stranger.id = QUuid::createUuid();
+    stranger.channel = GuestChannel::legacy;
+    const qsizetype vipCalls = callCount(EventsService::kSetLegacyContactVipProcedure);
+    await(store->toggleVip(stranger, eventId), kStandInFinishes);
+    EXPECT_EQ(callCount(EventsService::kSetLegacyContactVipProcedure), vipCalls);
+    EXPECT_FALSE(store->guestsError);
+}
+
+TEST_F(EventsGuestChangesTest, SharesAndSaveTheDate)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    addInvitedLegacy(eventId, 2);
+    openAndLoad(eventId);
+
+    CreateGuestListShareParam params;
+    params.pEventId = eventId;
+    params.pCollaboratorName = QStringLiteral("Studio Partner");
+    const std::optional<GuestListShare> share = await(store->createGuestListShare(params, eventId), kStandInFinishes);
+    ASSERT_TRUE(share) << store->shareError.value_or(QString()).toStdString();
+    const QJsonObject createCall =
+        standIn.callsOf(QString::fromLatin1(EventsService::kCreateGuestListShareProcedure)).last();
+    EXPECT_FALSE(createCall.contains(QStringLiteral("p_collaborator_email")));
+    EXPECT_FALSE(createCall.contains(QStringLiteral("p_password")));
+    EXPECT_EQ(store->guestListShares.size(), 1);
+    events->senderVerified = false;
+    EXPECT_FALSE(await(store->sendGuestListShareEmail(share->id), kStandInFinishes));
+    EXPECT_TRUE(store->shareError);
+
+    await(store->sendStd(eventId), kStandInFinishes);
+    EXPECT_EQ(store->stdSendFeedback, QStringLiteral("2 save-the-dates sent")) << store->stdError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->isSendingStd);
+    await(store->sendStd(eventId), kStandInFinishes);
+    EXPECT_EQ(store->stdSendFeedback, QStringLiteral("0 to send (all date-holds already emailed)"));
+
+    EXPECT_TRUE(await(store->removeStdHero(eventId), kStandInFinishes));
+    const QJsonObject heroCall = standIn.callsOf(QString::fromLatin1(EventsService::kSetStdHeroProcedure)).last();
+    EXPECT_EQ(heroCall.keys(), QStringList{QStringLiteral("p_event_id")});
+    EXPECT_FALSE(store->isSavingStdHero);
+}
+
+} // namespace
+} // namespace orvo::test
