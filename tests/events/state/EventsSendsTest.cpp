@@ -122,3 +122,34 @@ TEST_F(EventsSendsTest, NewDateEmailOutcomes)
 
 } // namespace
 } // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// Seat e-mails that stop part-way keep the rest for a retry, which mails
+// only them.
+TEST_F(EventsSendsTest, SeatEmailsStoppedPartWayRetryOnlyTheRest)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Dinner"), QStringLiteral("dinner"));
+    addInvitedLegacy(eventId, 60);
+    for (qsizetype i = 0; i < mail->legacyGuests.size(); ++i)
+        mail->legacyGuests[i].insert(QStringLiteral("seat_label"), QStringLiteral("T1-%1").arg(i + 1));
+    mail->publishTables(standIn.backend());
+    openAndLoad(eventId);
+
+    mail->failMailCall(localbackend::EventMailStandIn::MailFailure::notDelivered, 2);
+    await(store->sendPublishedSeatEmails(eventId), kStandInFinishes);
+    ASSERT_TRUE(store->seatingError);
+    EXPECT_TRUE(store->seatingError->startsWith(QStringLiteral("50 sent, 10 not sent"))) << store->seatingError->toStdString();
+    ASSERT_TRUE(store->hasSeatEmailRetry(eventId));
+
+    await(store->retrySeatAssignmentEmails(eventId), kStandInFinishes);
+    EXPECT_FALSE(store->hasSeatEmailRetry(eventId));
+    for (const QJsonObject &guest : std::as_const(mail->legacyGuests))
+        EXPECT_EQ(mail->mailsTo(QString::fromLatin1(EventsService::kSendSeatAssignmentFunction),
+                                guest.value(QStringLiteral("id")).toString()),
+                  1);
+}
+
+} // namespace
+} // namespace orvo::test
