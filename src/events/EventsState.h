@@ -415,6 +415,15 @@ private:
 
     EventTicket ticket(QUuid eventId) const { return {eventId, m_selectionEpoch}; }
     bool applies(const EventTicket &ticket) const;
+    // The ticket applies and the shown record is its event's.
+    bool showsEvent(const EventTicket &ticket) const
+    {
+        return applies(ticket) && selectedEvent && selectedEvent->id == ticket.eventId;
+    }
+    void failLegacySend(std::exception_ptr failure);
+    void failStdSend(std::exception_ptr failure);
+    void failCancellation(std::exception_ptr failure);
+    void finishCancellation(QUuid eventId);
     void bumpSelection();
     QDateTime now() const;
     CacheStore *cacheStore() const;

@@ -164,8 +164,6 @@ QCoro::Task<void> EventsState::refreshMediaURLs()
     }
     const EventRow event = *selectedEvent;
     const EventTicket asked = ticket(event.id);
-    // Answers apply only while this event is still the one shown.
-    auto stillShown = [&] { return self && applies(asked) && selectedEvent && selectedEvent->id == event.id; };
     applyCachedMediaURLs(event);
     emit changed();
     const EventsService calls = service();
@@ -198,7 +196,7 @@ QCoro::Task<void> EventsState::refreshMediaURLs()
             if (CacheStore *current = cacheStore())
                 current->saveSignedURL(*reference, *answer, now(), now());
         }
-        if (!stillShown())
+        if (!self || !showsEvent(asked))
             co_return;
         (isHero ? heroMediaURL : stdHeroMediaURL) = address;
         emit changed();
@@ -211,7 +209,7 @@ QCoro::Task<void> EventsState::refreshMediaURLs()
     } catch (...) {
         co_return;
     }
-    if (!stillShown())
+    if (!self || !showsEvent(asked))
         co_return;
     tenantLogoURL = httpsAddress(logo);
     emit changed();
@@ -222,7 +220,7 @@ QCoro::Task<void> EventsState::refreshMediaURLs()
     } catch (...) {
         co_return;
     }
-    if (!stillShown())
+    if (!self || !showsEvent(asked))
         co_return;
     tenantWordmarkURL = httpsAddress(wordmark);
     emit changed();

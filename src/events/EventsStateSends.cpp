@@ -44,6 +44,17 @@ QString trimmedBlanks(const QString &text)
     return text.mid(start, end - start);
 }
 
+bool isPartialSend(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PartialSendError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace events_state_sends
 
 using namespace events_state_sends;
@@ -245,10 +256,6 @@ QCoro::Task<void> EventsState::createAndSendLegacyInvitations(QUuid eventId)
     legacyInvitationsError.reset();
     emit changed();
     const EventsService calls = service();
-    auto fail = [&](std::exception_ptr error) {
-        diagnostic(u"Tovel7c", QStringLiteral("Error in createAndSendLegacyInvitations: ") + PartialSendError::describe(error));
-        legacyInvitationsError = failureText(error);
-    };
 
     diagnostic(u"Tovel7c", QStringLiteral("Creating legacy invitations for event %1...").arg(uuidText(eventId)));
     QCoro::Task<CreateLegacyInvitationsResult> create = calls.createLegacyInvitations(eventId);
@@ -258,7 +265,7 @@ QCoro::Task<void> EventsState::createAndSendLegacyInvitations(QUuid eventId)
     } catch (...) {
         if (!self)
             co_return;
-        fail(std::current_exception());
+        failLegacySend(std::current_exception());
         if (!self)
             co_return;
         isSendingLegacyInvitations = false;
@@ -310,16 +317,8 @@ QCoro::Task<void> EventsState::createAndSendLegacyInvitations(QUuid eventId)
     if (!self)
         co_return;
     if (failure) {
-        const bool partial = [&] {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const PartialSendError &) {
-                return true;
-            } catch (...) {
-                return false;
-            }
-        }();
-        fail(failure);
+        const bool partial = isPartialSend(failure);
+        failLegacySend(failure);
         if (!self)
             co_return;
         if (partial) {
@@ -502,10 +501,6 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
     stdError.reset();
     emit changed();
     const EventsService calls = service();
-    auto fail = [&](std::exception_ptr error) {
-        diagnostic(u"STD-1b", QStringLiteral("sendStd error: ") + PartialSendError::describe(error));
-        stdError = failureText(error);
-    };
     QCoro::Task<std::optional<IssueEventStdResult>> issue = calls.issueStd(eventId);
     std::optional<IssueEventStdResult> issued;
     try {
@@ -513,7 +508,7 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
     } catch (...) {
         if (!self)
             co_return;
-        fail(std::current_exception());
+        failStdSend(std::current_exception());
         if (!self)
             co_return;
         isSendingStd = false;
@@ -545,18 +540,10 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
     if (!self)
         co_return;
     if (failure) {
-        fail(failure);
+        failStdSend(failure);
         if (!self)
             co_return;
-        const bool partial = [&] {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const PartialSendError &) {
-                return true;
-            } catch (...) {
-                return false;
-            }
-        }();
+        const bool partial = isPartialSend(failure);
         if (partial) {
             QCoro::Task<void> reloadState = loadSaveTheDate(eventId);
             co_await std::move(reloadState);
@@ -697,6 +684,36 @@ QCoro::Task<bool> EventsState::removeStdHero(QUuid eventId)
     co_return true;
 }
 
+// --- failures of the sends ---
+
+void EventsState::failLegacySend(std::exception_ptr failure)
+{
+    diagnostic(u"Tovel7c", QStringLiteral("Error in createAndSendLegacyInvitations: ") + PartialSendError::describe(failure));
+    legacyInvitationsError = failureText(failure);
+}
+
+void EventsState::failStdSend(std::exception_ptr failure)
+{
+    diagnostic(u"STD-1b", QStringLiteral("sendStd error: ") + PartialSendError::describe(failure));
+    stdError = failureText(failure);
+}
+
+void EventsState::failCancellation(std::exception_ptr failure)
+{
+    const std::optional<QString> text = failureText(failure);
+    if (!text)
+        return;
+    diagnostic(u"Tovel8d", QStringLiteral("Cancellation email error: ") + PartialSendError::describe(failure));
+    cancellationSendFeedback = QStringLiteral("Cancellation emails failed: ") + *text;
+}
+
+void EventsState::finishCancellation(QUuid eventId)
+{
+    m_cancellingEvents.remove(eventId);
+    isSendingCancellation = !m_cancellingEvents.isEmpty();
+    emit changed();
+}
+
 // --- cancellation ---
 
 QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::optional<QString> reason)
@@ -707,18 +724,6 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
         co_return;
     m_cancellingEvents.insert(eventId);
     const EventsService calls = service();
-    auto finish = [&] {
-        m_cancellingEvents.remove(eventId);
-        isSendingCancellation = !m_cancellingEvents.isEmpty();
-        emit changed();
-    };
-    auto fail = [&](std::exception_ptr error) {
-        const std::optional<QString> text = failureText(error);
-        if (!text)
-            return;
-        diagnostic(u"Tovel8d", QStringLiteral("Cancellation email error: ") + PartialSendError::describe(error));
-        cancellationSendFeedback = QStringLiteral("Cancellation emails failed: ") + *text;
-    };
     // The cancelled event's own invitations decide, whatever is on screen.
     QCoro::Task<QList<LegacyEventInvitation>> read = calls.fetchLegacyInvitationStatus(eventId);
     std::optional<QList<LegacyEventInvitation>> own;
@@ -727,9 +732,9 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
     } catch (...) {
         if (!self)
             co_return;
-        fail(std::current_exception());
+        failCancellation(std::current_exception());
         if (self)
-            finish();
+            finishCancellation(eventId);
         co_return;
     }
     if (!self)
@@ -758,11 +763,11 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
     } catch (...) {
         if (!self)
             co_return;
-        fail(std::current_exception());
+        failCancellation(std::current_exception());
         if (!self)
             co_return;
     }
-    finish();
+    finishCancellation(eventId);
 }
 
 } // namespace orvo
