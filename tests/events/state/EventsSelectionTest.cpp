@@ -126,3 +126,54 @@ TEST_F(EventsSelectionTest, RefreshIfStaleChecksTheOpenRoster)
 
 } // namespace
 } // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// The single-event refresh asks the backend only when forced, when nothing
+// is shown or when the cached copy is 300 s old.
+TEST_F(EventsSelectionTest, EventRefreshFetchesOnlyWhenItMust)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    openAndLoad(eventId);
+    const qsizetype reads = eventTableReads();
+    later(10);
+    await(store->refreshEvent(eventId, false), kStandInFinishes);
+    EXPECT_EQ(eventTableReads(), reads) << "a copy cached 10 s ago with the event shown";
+    await(store->refreshEvent(eventId, true), kStandInFinishes);
+    EXPECT_EQ(eventTableReads(), reads + 1);
+    later(300);
+    await(store->refreshEvent(eventId, false), kStandInFinishes);
+    EXPECT_EQ(eventTableReads(), reads + 2) << "a copy 300 s old is fetched again";
+    ASSERT_TRUE(store->selectedEvent);
+    EXPECT_FALSE(store->isLoadingDetail);
+}
+
+// The paged contact search keeps only the latest query's hits.
+TEST_F(EventsSelectionTest, ContactSearchShowsOnlyTheLatestQuery)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    for (int i = 0; i < 3; ++i)
+        events->members.append({{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
+                                {QStringLiteral("display_name"), QStringLiteral("Ada %1").arg(i)},
+                                {QStringLiteral("email"), QStringLiteral("ada%1@example.test").arg(i)},
+                                {QStringLiteral("tenant_is_vip"), false}});
+    events->members.append({{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
+                            {QStringLiteral("display_name"), QStringLiteral("Bruno")},
+                            {QStringLiteral("email"), QStringLiteral("bruno@example.test")},
+                            {QStringLiteral("tenant_is_vip"), false}});
+    openAndLoad(eventId);
+    standIn.suspendNext(QStringLiteral("orvo_tovel_search_event_contacts"));
+    RunningTask older(store->searchEventContacts(eventId, QStringLiteral("ada"), QStringLiteral("member")));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    await(store->searchEventContacts(eventId, QStringLiteral("bruno"), QStringLiteral("member")), kStandInFinishes);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(older.finish());
+    ASSERT_EQ(store->eventContactResults.size(), 1);
+    EXPECT_EQ(store->eventContactResults.first().displayName, QStringLiteral("Bruno"));
+    EXPECT_FALSE(store->isLoadingEventContacts);
+    EXPECT_FALSE(store->eventContactsHasMore);
+}
+
+} // namespace
+} // namespace orvo::test
