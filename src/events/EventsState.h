@@ -411,7 +411,7 @@ private:
                       rosterPartCount };
     // Loads whose answers are ordered: only the latest run's answer applies.
     enum LoadKind { guestsLoad, legacyGuestsLoad, invitationsLoad, legacyInvitationsLoad, saveTheDateLoad,
-                    seatingLoad, sharesLoad, memberSearchLoad, loadKindCount };
+                    seatingLoad, sharesLoad, memberSearchLoad, eventLoad, loadKindCount };
 
     EventTicket ticket(QUuid eventId) const { return {eventId, m_selectionEpoch}; }
     bool applies(const EventTicket &ticket) const;

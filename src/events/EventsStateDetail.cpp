@@ -95,6 +95,8 @@ QCoro::Task<void> EventsState::refreshEvent(QUuid eventId, bool force)
     if (shownEventId() != eventId)
         co_return;
     const EventTicket asked = ticket(eventId);
+    // Only the latest refresh owns the loading state.
+    const quint64 run = startLoad(eventLoad);
     restoreSelectedEventFromCache(eventId);
     restoreRosterFromCache(eventId);
 
@@ -138,14 +140,12 @@ QCoro::Task<void> EventsState::refreshEvent(QUuid eventId, bool force)
                 co_return;
         }
     }
-    if (!applies(asked)) {
-        if (isLoadingDetail) {
-            isLoadingDetail = false;
-            emit changed();
-        }
-        co_return;
+    if (latestLoad(eventLoad, run) && isLoadingDetail) {
+        isLoadingDetail = false;
+        emit changed();
     }
-    isLoadingDetail = false;
+    if (!applies(asked))
+        co_return;
     emit changed();
     QCoro::Task<void> media = refreshMediaURLs();
     co_await std::move(media);
