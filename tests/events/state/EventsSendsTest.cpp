@@ -153,3 +153,38 @@ TEST_F(EventsSendsTest, SeatEmailsStoppedPartWayRetryOnlyTheRest)
 
 } // namespace
 } // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+TEST_F(EventsSendsTest, OneGuestsReminder)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    const QList<QUuid> invited = addInvitedLegacy(eventId, 1);
+    openAndLoad(eventId);
+    ASSERT_EQ(store->legacyInvitations.size(), 1);
+    UnifiedGuestRow row;
+    row.id = store->legacyInvitations.first().legacyGuestId;
+    row.channel = GuestChannel::legacy;
+    row.displayName = QStringLiteral("Guest 0");
+    await(store->sendGuestReminder(row, eventId), kStandInFinishes);
+    EXPECT_EQ(store->reminderMessage, QStringLiteral("Reminder sent to Guest 0 by email."));
+    EXPECT_FALSE(store->reminderFailed);
+    EXPECT_TRUE(store->legacyInvitations.first().reminderSentAt) << "the reload shows the reminder";
+
+    // Reminded already, or a member not on this roster: nothing is sent, nothing said.
+    const qsizetype calls = standIn.functions().calls(QString::fromLatin1(EventsService::kSendEventInviteFunction)).size();
+    await(store->sendGuestReminder(row, eventId), kStandInFinishes);
+    UnifiedGuestRow member;
+    member.id = QUuid::createUuid();
+    member.channel = GuestChannel::orvo;
+    member.displayName = QStringLiteral("Nobody");
+    await(store->sendGuestReminder(member, eventId), kStandInFinishes);
+    EXPECT_EQ(standIn.functions().calls(QString::fromLatin1(EventsService::kSendEventInviteFunction)).size(), calls);
+    EXPECT_FALSE(store->reminderMessage);
+    EXPECT_FALSE(store->isSendingReminders);
+    EXPECT_EQ(mail->mailsTo(QString::fromLatin1(EventsService::kSendEventInviteFunction), uuidText(invited.first())), 1);
+}
+
+} // namespace
+} // namespace orvo::test
