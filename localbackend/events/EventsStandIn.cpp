@@ -3,6 +3,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/events/EventsStandInDetail.h"
 #include "localbackend/functions/FunctionsService.h"
+#include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/IsoDateTime.h"
@@ -188,6 +189,35 @@ bool EventsStandIn::isOurEvent(const QString &eventId)
 {
     const QJsonObject *row = event(eventId);
     return row && isOurs(*row);
+}
+
+const QStringList &EventsStandIn::rosterTables()
+{
+    static const QStringList tables{QStringLiteral("orvo_event_guests"), QStringLiteral("orvo_invitations"),
+                                    QStringLiteral("orvo_legacy_event_guests"),
+                                    QStringLiteral("orvo_legacy_event_invitations"),
+                                    QStringLiteral("orvo_seating_layouts")};
+    return tables;
+}
+
+int EventsStandIn::pushRosterChange(LocalBackend &backend, const QString &table, const QString &eventId,
+                                    const QString &type, QJsonObject record) const
+{
+    if (!rosterTables().contains(table))
+        return 0;
+    RealtimeService *realtime = backend.service<RealtimeService>();
+    if (!realtime)
+        return 0;
+    if (!record.contains(QStringLiteral("id")))
+        record.insert(QStringLiteral("id"), uuidText(QUuid::createUuid()));
+    record.insert(QStringLiteral("event_id"), key(eventId));
+    record.insert(QStringLiteral("tenant_id"), uuidText(m_tenant));
+    const QJsonObject old{{QStringLiteral("id"), record.value(QStringLiteral("id"))},
+                          {QStringLiteral("event_id"), key(eventId)},
+                          {QStringLiteral("tenant_id"), uuidText(m_tenant)}};
+    return realtime->pushPostgresChange(QStringLiteral("public"), table, type,
+                                        type == QLatin1String("DELETE") ? QJsonObject() : record,
+                                        type == QLatin1String("INSERT") ? QJsonObject() : old);
 }
 
 void EventsStandIn::publishEvents()

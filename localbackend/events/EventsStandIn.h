@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <memory>
@@ -88,6 +89,16 @@ public:
     QJsonObject *contact(const QString &contactId);
     // Whether the event with this id belongs to the workspace (false when unknown).
     bool isOurEvent(const QString &eventId);
+
+    // The roster tables the console's event channel listens to.
+    static const QStringList &rosterTables();
+    // Test hook: tells every realtime channel listening to the event that a
+    // row of one of its roster tables (rosterTables()) changed, as the
+    // hosted database's change feed would ("INSERT", "UPDATE" or "DELETE").
+    // The row carries the event's id in upper case and the workspace; a
+    // missing "id" gets a fresh one. Answers how many channels got it.
+    int pushRosterChange(LocalBackend &backend, const QString &table, const QString &eventId,
+                         const QString &type = QStringLiteral("UPDATE"), QJsonObject record = {}) const;
 
     // Writes the events table again after a change of `events`.
     void publishEvents();

@@ -175,6 +175,20 @@ void installEventProcedures(RestService &rest, const std::shared_ptr<EventsStand
                          return RpcResult::nothing();
                      });
     }
+    // The save-the-date hero image: a stored path, or none to remove it.
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_set_event_std_hero"), {QStringLiteral("p_event_id")},
+                 {QStringLiteral("p_path")}, [](EventsStandIn &store, const RpcCall &call) {
+                     const EventLookup found = eventOf(store, call, true);
+                     if (found.refusal)
+                         return *found.refusal;
+                     const QJsonValue path = call.params.value(QStringLiteral("p_path"));
+                     if (!path.isUndefined() && !path.isNull() && !path.isString())
+                         return invalid(QStringLiteral("p_path must be text"));
+                     found.event->insert(QStringLiteral("std_hero_image_path"),
+                                         path.isString() ? path : QJsonValue());
+                     store.publishEvents();
+                     return RpcResult::nothing();
+                 });
     setProcedure(rest, d, QStringLiteral("orvo_console_delete_event"), {QStringLiteral("p_event_id")}, {},
                  [](EventsStandIn &store, const RpcCall &call) {
                      const EventLookup found = eventOf(store, call, true);

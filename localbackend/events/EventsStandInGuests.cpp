@@ -453,8 +453,132 @@ QJsonObject addLegacyContactGuest(EventsStandIn &events, const QString &eventId,
     return guest;
 }
 
+// Whether any of the row's texts contains the query (letter case ignored);
+// an empty query matches everything.
+bool eventContactMatches(const QJsonObject &row, const QString &query, std::initializer_list<const char *> keys)
+{
+    if (query.isEmpty())
+        return true;
+    for (const char *key : keys) {
+        if (row.value(QLatin1String(key)).toString().contains(query, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+QJsonObject legacyContactHit(EventsStandIn &store, const QString &eventId, const QJsonObject &contact)
+{
+    const QString contactId = contact.value(QStringLiteral("id")).toString();
+    bool added = false;
+    for (const QJsonObject &guest : store.legacyGuests.value(EventsStandIn::key(eventId))) {
+        if (sameId(guest.value(QStringLiteral("legacy_contact_id")).toString(), contactId))
+            added = true;
+    }
+    const QString email = contact.value(QStringLiteral("primary_email")).toString();
+    return {{QStringLiteral("id"), contactId},
+            {QStringLiteral("display_name"), textOrNull(contact, "display_name")},
+            {QStringLiteral("primary_email"), textOrNull(contact, "primary_email")},
+            {QStringLiteral("organization"), textOrNull(contact, "organization")},
+            {QStringLiteral("avatar_url"), textOrNull(contact, "avatar_url")},
+            {QStringLiteral("is_vip"), contact.value(QStringLiteral("is_vip")).toBool()},
+            {QStringLiteral("talent_type"), QJsonValue()},
+            {QStringLiteral("already_added"), added},
+            {QStringLiteral("has_email"), !email.isEmpty()},
+            {QStringLiteral("emails"), QJsonValue()}};
+}
+
+// The contact searches of the add-guest sheets and the invitation address.
+void installSearches(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
+{
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_search_legacy_contacts_for_event"),
+                 {QStringLiteral("p_event_id"), QStringLiteral("p_query"), QStringLiteral("p_limit")}, {},
+                 [](EventsStandIn &store, const RpcCall &call) {
+                     const EventLookup found = eventOf(store, call, true);
+                     if (found.refusal)
+                         return *found.refusal;
+                     const QString query = param(call, "p_query").trimmed();
+                     const qint64 limit = call.params.value(QStringLiteral("p_limit")).toInteger(200);
+                     QList<QJsonObject> hits;
+                     for (const QJsonObject &contact : std::as_const(store.contacts)) {
+                         if (qint64(hits.size()) >= limit)
+                             break;
+                         if (!sameId(contact.value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant())))
+                             continue;
+                         if (eventContactMatches(contact, query, {"display_name", "primary_email", "organization"}))
+                             hits.append(legacyContactHit(store, param(call, "p_event_id"), contact));
+                     }
+                     return rows(hits);
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_search_event_contacts"),
+                 {QStringLiteral("p_event_id"), QStringLiteral("p_limit"), QStringLiteral("p_offset")},
+                 {QStringLiteral("p_query"), QStringLiteral("p_kind")}, [](EventsStandIn &store, const RpcCall &call) {
+                     const EventLookup found = eventOf(store, call, true);
+                     if (found.refusal)
+                         return *found.refusal;
+                     const QString eventId = param(call, "p_event_id");
+                     const QString query = param(call, "p_query").trimmed();
+                     const QString kind = param(call, "p_kind");
+                     QList<QJsonObject> all;
+                     if (kind.isEmpty() || kind == QLatin1String("member")) {
+                         for (const QJsonObject &member : std::as_const(store.members)) {
+                             if (!eventContactMatches(member, query, {"display_name", "email"}))
+                                 continue;
+                             bool added = false;
+                             for (const QJsonObject &guest : store.guests.value(EventsStandIn::key(eventId))) {
+                                 if (sameId(guest.value(QStringLiteral("out_member_id")).toString(),
+                                            member.value(QStringLiteral("member_id")).toString()))
+                                     added = true;
+                             }
+                             all.append({{QStringLiteral("kind"), QStringLiteral("member")},
+                                         {QStringLiteral("member_id"), member.value(QStringLiteral("member_id"))},
+                                         {QStringLiteral("contact_id"), QJsonValue()},
+                                         {QStringLiteral("display_name"), textOrNull(member, "display_name")},
+                                         {QStringLiteral("email"), textOrNull(member, "email")},
+                                         {QStringLiteral("primary_email"), QJsonValue()},
+                                         {QStringLiteral("organization"), QJsonValue()},
+                                         {QStringLiteral("avatar_url"), textOrNull(member, "avatar_url")},
+                                         {QStringLiteral("is_vip"), member.value(QStringLiteral("tenant_is_vip")).toBool()},
+                                         {QStringLiteral("talent_type"), QJsonValue()},
+                                         {QStringLiteral("already_added"), added},
+                                         {QStringLiteral("has_email"), !member.value(QStringLiteral("email")).toString().isEmpty()},
+                                         {QStringLiteral("emails"), QJsonValue()}});
+                         }
+                     }
+                     if (kind.isEmpty() || kind == QLatin1String("contact")) {
+                         for (const QJsonObject &contact : std::as_const(store.contacts)) {
+                             if (!sameId(contact.value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant()))
+                                 || !eventContactMatches(contact, query, {"display_name", "primary_email", "organization"}))
+                                 continue;
+                             QJsonObject hit = legacyContactHit(store, eventId, contact);
+                             hit.insert(QStringLiteral("kind"), QStringLiteral("contact"));
+                             hit.insert(QStringLiteral("contact_id"), hit.take(QStringLiteral("id")));
+                             hit.insert(QStringLiteral("member_id"), QJsonValue());
+                             hit.insert(QStringLiteral("email"), hit.value(QStringLiteral("primary_email")));
+                             all.append(hit);
+                         }
+                     }
+                     const qint64 offset = qMax<qint64>(0, call.params.value(QStringLiteral("p_offset")).toInteger());
+                     const qint64 limit = qMax<qint64>(0, call.params.value(QStringLiteral("p_limit")).toInteger());
+                     return rows(all.mid(offset, limit));
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_set_legacy_guest_invite_email"), {QStringLiteral("p_legacy_guest_id")},
+                 {QStringLiteral("p_invite_email")}, [](EventsStandIn &store, const RpcCall &call) {
+                     const EventsStandIn::LegacyGuestAt found = store.legacyGuest(param(call, "p_legacy_guest_id"));
+                     if (!found.row)
+                         return notFound(QStringLiteral("legacy guest"));
+                     if (!store.isOurEvent(found.eventId))
+                         return refused(QStringLiteral("legacy guest"));
+                     const QString email = param(call, "p_invite_email").trimmed();
+                     if (!email.isEmpty() && !email.contains(QLatin1Char('@')))
+                         return invalid(QStringLiteral("p_invite_email is not an address"));
+                     found.row->insert(QStringLiteral("invite_email"), email.isEmpty() ? QJsonValue() : QJsonValue(email));
+                     return RpcResult::nothing();
+                 });
+}
+
 void installGuestProcedures(RestService &rest, const std::shared_ptr<EventsStandIn> &events)
 {
+    installSearches(rest, events);
     installRosterAndMembers(rest, events);
     installMarks(rest, events);
     installRsvp(rest, events);

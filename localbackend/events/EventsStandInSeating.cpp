@@ -157,6 +157,34 @@ void installReadsAndElements(RestService &rest, const std::shared_ptr<EventsStan
                          return RpcResult::value(QJsonValue(QJsonValue::Null));
                      return RpcResult::value(store.layouts.value(key));
                  });
+    // A new empty layout; an event has at most one.
+    setProcedure(rest, d, QStringLiteral("orvo_console_create_seating_layout"),
+                 {QStringLiteral("p_event_id"), QStringLiteral("p_layout_type")}, {},
+                 [](EventsStandIn &store, const RpcCall &call) {
+                     const EventLookup found = eventOf(store, call, true);
+                     if (found.refusal)
+                         return *found.refusal;
+                     const QString type = param(call, "p_layout_type");
+                     if (!QStringList{QStringLiteral("dinner"), QStringLiteral("runway"), QStringLiteral("theater")}
+                              .contains(type))
+                         return invalid(QStringLiteral("unknown layout type"));
+                     const QString key = EventsStandIn::key(param(call, "p_event_id"));
+                     if (store.layouts.contains(key))
+                         return conflict(QStringLiteral("23505"), QStringLiteral("the event already has a layout"));
+                     const QJsonObject layout{{QStringLiteral("layout_id"), newId()},
+                                              {QStringLiteral("layout_type"), type},
+                                              {QStringLiteral("layout_version"), 1},
+                                              {QStringLiteral("transform_version"), 1},
+                                              {QStringLiteral("is_locked"), false},
+                                              {QStringLiteral("published_at"), QJsonValue()},
+                                              {QStringLiteral("canvas_state"), QJsonObject()},
+                                              {QStringLiteral("elements"), QJsonArray()},
+                                              {QStringLiteral("assignments"), QJsonArray()}};
+                     store.layouts.insert(key, layout);
+                     return RpcResult::value(QJsonObject{{QStringLiteral("layout_id"), layout.value(QStringLiteral("layout_id"))},
+                                            {QStringLiteral("layout_version"), 1},
+                                            {QStringLiteral("transform_version"), 1}});
+                 });
     setProcedure(rest, d, QStringLiteral("orvo_console_list_unassigned_guests"), {QStringLiteral("p_event_id")}, {},
                  [](EventsStandIn &store, const RpcCall &call) {
                      const EventLookup found = eventOf(store, call, false);

@@ -1,23 +1,78 @@
 #pragma once
 
+#include "cache/images/RemoteImageStore.h"
+#include "events/records/EventContactSearch.h"
+#include "events/records/EventGuest.h"
+#include "events/records/EventParams.h"
 #include "events/records/EventRow.h"
+#include "events/records/GuestGroupRecords.h"
+#include "events/records/GuestListShare.h"
+#include "events/records/GuestRows.h"
+#include "events/records/LegacyEventGuest.h"
+#include "events/records/LegacyInvitations.h"
+#include "events/records/SaveTheDate.h"
+#include "events/records/SeatingRecords.h"
+#include "events/roster/ContactSearchPaging.h"
+#include "events/roster/GuestOrdering.h"
+#include "events/service/EventsService.h"
+#include "platform/async/CancelToken.h"
+#include "platform/async/TaskSlot.h"
+#include "platform/backend/BackendHttp.h"
+#include "platform/backend/realtime/RealtimeChannel.h"
+#include "platform/backend/realtime/RealtimeClient.h"
 #include "workspace/WorkspaceStore.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringView>
+#include <QUrl>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
 
+#include <array>
+#include <chrono>
+#include <exception>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace orvo {
 
+class CacheStore;
+
+// Which part of the event list is shown.
 enum class EventsSegment { active, archived };
-// The Events store as the shell drives it.
+QString eventsSegmentRawValue(EventsSegment segment);
+// "Active" or "Archived" exactly; anything else is none.
+std::optional<EventsSegment> eventsSegmentFromRaw(QStringView raw);
+
+// The one store of the events area: the event list with its check-in
+// summaries and Overview counters, the selected event with its roster,
+// save-the-date, seating, door and share state, the searches of the
+// add-guest sheets, the signed media addresses of the event and the realtime
+// channel of the open event. Views read the public fields (announced by
+// changed()) and call the operations, which never throw: a failure becomes
+// the text of the area's error field.
+//
+// Every answer about the selected event is checked against the selection it
+// was asked under (the event and the selection's epoch) and dropped when the
+// operator has moved on; the roster snapshot is written to the read cache
+// only while every part of it belongs to one event. A newer list load aborts
+// an older one.
 class EventsState final : public WorkspaceStore
 {
     Q_OBJECT
 
 public:
+    using GuestSortColumn = orvo::GuestSortColumn;
+    using GuestNameMode = orvo::GuestNameMode;
+
+    // A request to show one guest of an event (or just its guest list).
     struct GuestReveal
     {
         QUuid eventId;
@@ -25,31 +80,409 @@ public:
         std::optional<QUuid> legacyGuestId;
         bool operator==(const GuestReveal &) const = default;
     };
+    // The seating canvas's zoom and pan, remembered per event.
+    struct CanvasViewState
+    {
+        double zoom = 1.0;
+        double panX = 0.0;
+        double panY = 0.0;
+    };
 
-    using WorkspaceStore::WorkspaceStore;
+    using Clock = std::function<QDateTime()>;
+    using ImageWarmUp = std::function<void(QList<RemoteImageSource>)>;
+    // Drops an address (or none) from the image cache under a key.
+    using ImageInvalidate = std::function<QCoro::Task<void>(std::optional<QString>, QString)>;
+    using RealtimeLookup = std::function<RealtimeClient *()>;
 
-    std::optional<QUuid> selectedEventId;
-    std::optional<EventRow> selectedEvent;
+    static constexpr qint64 kRosterFreshSeconds = 300;
+    static constexpr qint64 kEventRowFreshSeconds = 300;
+    static constexpr qint64 kSignedAddressReuseSeconds = 2700;
+    static constexpr std::chrono::milliseconds kRealtimeDebounce{500};
+    static constexpr std::chrono::milliseconds kRevealHighlight{3000};
+    static constexpr qint64 kEventContactsPageSize = 50;
+    static constexpr char kCouldNotLoadText[] = "Could not load.";
+    // The tables whose changes reload the open event's roster, in binding order.
+    static constexpr std::array<const char *, 5> kRealtimeTables{"orvo_event_guests", "orvo_invitations",
+                                                                 "orvo_legacy_event_guests",
+                                                                 "orvo_legacy_event_invitations",
+                                                                 "orvo_seating_layouts"};
+
+    // The application's store: the client of the application state it is
+    // attached to (the process-wide one without it).
+    explicit EventsState(QObject *parent = nullptr);
+    // A store over its own backend client.
+    EventsState(std::optional<BackendHttp> client, QObject *parent = nullptr);
+    ~EventsState() override;
+
+    void setClock(Clock clock);
+    void setImageWarmUp(ImageWarmUp warmUp);
+    void setImageInvalidate(ImageInvalidate invalidate);
+    // Where the realtime client comes from; without one, the process-wide client's.
+    void setRealtime(RealtimeLookup lookup);
+
+    // The service every call goes through.
+    EventsService service() const;
+
+    // --- event list ---
     EventsSegment segment = EventsSegment::active;
+    std::optional<QUuid> selectedEventId;
+    QList<EventRow> events;
+    QHash<QUuid, CheckinSummary> checkinSummaries;
+    bool isLoading = false;
+    std::optional<QString> errorMessage;
+    QString searchQuery;
+    bool showCreateSheet = false;
+
+    // --- Overview counters ---
+    QHash<QUuid, OverviewRsvpCounts> overviewRsvpByEvent;
+    QSet<QUuid> overviewRsvpLoadingIDs;
+    QHash<QUuid, QString> overviewRsvpErrors;
+
+    // --- event detail ---
+    std::optional<EventRow> selectedEvent;
+    bool isLoadingDetail = false;
     EventDetailTab detailTab = EventDetailTab::overview;
+    bool showEditSheet = false;
+    bool editStartsAtHero = false;
+
+    // --- member guests ---
+    QList<EventGuest> guests;
+    bool isLoadingGuests = false;
+    std::optional<QString> guestsError;
+    std::optional<QString> doorCheckInError;
+    QString guestSearchQuery;
+    bool showAddGuestSheet = false;
+    bool showAddGroupSheet = false;
+    bool showSaveAsGroupSheet = false;
+    bool showAddContactSheet = false;
+    std::optional<QUuid> selectedGuestId;
+    std::optional<GuestReveal> pendingGuestReveal;
+    bool pendingOverviewCreate = false;
+    std::optional<QUuid> revealedGuestId;
+    GuestSortColumn guestSortColumn = GuestSortColumn::name;
+    bool guestSortAscending = true;
+    GuestNameMode guestNameMode = GuestNameMode::first;
+
+    // --- legacy guests ---
+    QList<LegacyEventGuest> legacyGuests;
+    bool isLoadingLegacyGuests = false;
+    std::optional<QString> legacyGuestsError;
+    bool showAddLegacyGuestSheet = false;
+    QList<LegacyContactSearchResult> addLegacySearchResults;
+    bool isSearchingLegacyContacts = false;
+
+    // --- guest-list shares ---
+    bool showGuestListShareSheet = false;
+    QList<GuestListShare> guestListShares;
+    bool isLoadingShares = false;
+    std::optional<QString> shareError;
+
+    // --- member invitations ---
+    QList<EventInvitation> invitations;
+    bool isLoadingInvitations = false;
+    std::optional<QString> invitationsError;
+
+    // --- legacy invitations and reminders ---
+    QList<LegacyEventInvitation> legacyInvitations;
+    bool isLoadingLegacyInvitations = false;
+    std::optional<QString> legacyInvitationsError;
+    bool isSendingLegacyInvitations = false;
+    std::optional<QString> legacySendFeedback;
+    bool isSendingReminders = false;
+    std::optional<QString> reminderMessage;
+    bool reminderFailed = false;
+
+    // --- save-the-date ---
+    std::optional<StdEventState> stdState;
+    QList<StdGuestSignal> stdGuestSignals;
+    bool isUpdatingStdEnabled = false;
+    bool isUpdatingWalletEnabled = false;
+    bool isSendingStd = false;
+    std::optional<QString> stdSendFeedback;
+    std::optional<QString> stdError;
+    bool isActivatingStdMembers = false;
+    std::optional<QString> stdMemberFeedback;
+
+    // --- seating ---
+    std::optional<SeatingLayout> seatingLayout;
+    QList<UnassignedGuest> unassignedGuests;
+    bool isLoadingSeating = false;
+    std::optional<QString> seatingError;
+    bool showCreateElementSheet = false;
+    bool showAssignSeatSheet = false;
+    std::optional<SeatingSeat> selectedSeatForAssign;
+    std::optional<SeatingElement> selectedElementForAssign;
     bool isSeatingFullscreen = false;
     bool isSeatingPanelCollapsed = false;
+
+    // --- door mode ---
     bool isDoorModeFullscreen = false;
-    const std::optional<GuestReveal> &pendingReveal() const noexcept { return m_pendingReveal; }
-    bool realtimeSubscribed() const noexcept { return m_realtime; }
+    std::optional<QString> doorLastCheckedInName;
 
-    // Publishes a change made to the fields above.
+    // --- seating canvas ---
+    QHash<QUuid, CanvasViewState> canvasStateCache;
+
+    // --- add-guest search and groups ---
+    QList<DirectorySearchResult> addGuestSearchResults;
+    bool isSearchingGuests = false;
+    QList<GroupSummary> availableGroups;
+    bool isLoadingGroups = false;
+
+    // --- media addresses (https only) ---
+    std::optional<QUrl> heroMediaURL;
+    qint64 heroMediaRevision = 0;
+    std::optional<QUrl> stdHeroMediaURL;
+    bool isSavingStdHero = false;
+    std::optional<QUrl> tenantLogoURL;
+    std::optional<QUrl> tenantWordmarkURL;
+
+    // --- realtime ---
+    bool isRealtimeConnected = false;
+    std::optional<QUuid> subscribedEventId;
+
+    // The event list has been shown at least once.
+    bool hasLoaded = false;
+
+    // --- cancellation e-mails ---
+    bool isSendingCancellation = false;
+    std::optional<QString> cancellationSendFeedback;
+
+    // Announces a change made to the fields from outside.
     void publish() { emit changed(); }
+    // Kept for the shell: the pending reveal.
+    const std::optional<GuestReveal> &pendingReveal() const noexcept { return pendingGuestReveal; }
+    bool realtimeSubscribed() const noexcept { return m_channel != nullptr; }
+    // The event whose detail is shown: the selected id, else the record's.
+    std::optional<QUuid> shownEventId() const;
+    // Selects an event (or none) without loading anything.
+    void selectEvent(std::optional<QUuid> eventId);
 
-    void revealGuest(GuestReveal reveal);
+    // --- opening, selecting, revealing ---
     void openEvent(QUuid eventId, EventDetailTab tab);
-    QCoro::Task<void> refreshIfStale();
-    void stopRealtime();
+    void revealGuest(GuestReveal reveal);
     void clearEventDetail();
+    QCoro::Task<void> refreshIfStale();
+    // The Overview's shortcuts.
+    void openEventGuestList(QUuid eventId);
+    void resetToEventList();
+
+    // --- the event list ---
+    QCoro::Task<void> loadEvents(bool force);
+    void restoreEventsFromCache();
+    void prefetchEventHeroImages();
+    QCoro::Task<void> loadOverviewRsvp(QUuid eventId);
+    bool selectedEventSupportsSeating() const;
+    static bool isUpcomingEvent(const EventRow &event, const QDateTime &now);
+    static bool isPastEvent(const EventRow &event, const QDateTime &now);
+    static bool upcomingEventOrder(const EventRow &a, const EventRow &b);
+    static bool pastEventOrder(const EventRow &a, const EventRow &b);
+
+    // --- the selected event ---
+    QCoro::Task<void> refreshEvent(QUuid eventId, bool force);
+    void restoreSelectedEventFromCache(QUuid eventId);
+    void restoreRosterFromCache(QUuid eventId);
+    void applyCachedMediaURLs(const std::optional<EventRow> &event);
+    QCoro::Task<void> refreshMediaURLs();
+
+    // --- detail load, reveal and realtime ---
+    QCoro::Task<void> loadEventDetail(QUuid eventId, bool force);
+    void applyPendingGuestReveal(QUuid eventId);
+    void subscribeRealtime(QUuid eventId);
+    void stopRealtime();
+
+    // --- roster part loads ---
+    QCoro::Task<void> loadGuests(QUuid eventId);
+    QCoro::Task<void> loadLegacyGuests(QUuid eventId);
+    QCoro::Task<void> loadInvitations(QUuid eventId);
+    QCoro::Task<void> loadLegacyInvitations(QUuid eventId);
+    QCoro::Task<void> loadSaveTheDate(QUuid eventId);
+    QCoro::Task<void> reloadSaveTheDateIfEnabled(QUuid eventId);
+    QCoro::Task<void> loadSeatingLayout(QUuid eventId);
+    QCoro::Task<void> loadGuestListShares(QUuid eventId);
+    // Writes the roster to the read cache when every part belongs to the event.
+    void saveRosterSnapshot(QUuid eventId);
+    QCoro::Task<std::optional<QString>> resolveStoredImage(std::optional<QString> reference);
+
+    // --- creation and editing ---
+    // The new event's id, or none (errorMessage says why).
+    QCoro::Task<std::optional<QUuid>> createEvent(CreateEventParams params);
+    // The stored object's path, or none. The object is named by the bytes' own type.
+    QCoro::Task<std::optional<QString>> uploadInvitationMedia(QUuid tenantId, QByteArray data);
+    QCoro::Task<void> setStdEnabled(QUuid eventId, bool enabled);
+    QCoro::Task<void> setStdHero(QUuid eventId, std::optional<QString> path);
+    QCoro::Task<bool> updateEvent(UpdateEventParams params);
+    QCoro::Task<void> loadTenantBrandURLs(QUuid tenantId);
+
+    // --- invitation counts, reminders and legacy invitations ---
+    QList<QUuid> legacyReminderInvitationIds() const;
+    QList<QUuid> remindableMemberIds() const;
+    QList<QUuid> decideLaterMemberIds() const;
+    qint64 legacyGuestsWithEmailCount() const;
+    QCoro::Task<void> sendReminders(QUuid eventId);
+    QCoro::Task<void> remindDecideLaterMembers(QUuid eventId);
+    QCoro::Task<void> createAndSendLegacyInvitations(QUuid eventId);
+    // One guest's reminder and the new-date e-mail.
+    QCoro::Task<void> sendGuestReminder(UnifiedGuestRow row, QUuid eventId);
+    QCoro::Task<void> sendNewDateEmail(QUuid eventId, std::optional<QString> previousStartsAt);
+
+    // --- save-the-date ---
+    QCoro::Task<void> sendStd(QUuid eventId);
+    QCoro::Task<void> activateStdMembers(QUuid eventId);
+    QCoro::Task<void> deactivateStdMembers(QUuid eventId);
+    QCoro::Task<bool> removeStdHero(QUuid eventId);
+
+    // --- status, wallet, archive and delete ---
+    QList<EventRow> filteredEvents() const;
+    QList<EventDetailTab> detailTabs() const;
+    QCoro::Task<void> setEventStatus(QUuid eventId, QString status, std::optional<QString> cancellationReason);
+    QCoro::Task<void> setWalletEnabled(QUuid eventId, bool enabled);
+    QCoro::Task<void> archiveEvent(QUuid eventId);
+    QCoro::Task<void> unarchiveEvent(QUuid eventId);
+    QCoro::Task<void> deleteEvent(QUuid eventId);
+    // Mails the cancellation when any of the event's own legacy invitations
+    // went out by e-mail (read for that event, selected or not).
+    QCoro::Task<void> sendCancellationEmails(QUuid eventId, std::optional<QString> reason);
+
+    // --- guest-list shares ---
+    QCoro::Task<std::optional<GuestListShare>> createGuestListShare(CreateGuestListShareParam params, QUuid eventId);
+    QCoro::Task<void> revokeGuestListShare(QUuid shareId, QUuid eventId);
+    QCoro::Task<bool> sendGuestListShareEmail(QUuid shareId);
+
+    // --- guests, groups and companions ---
+    QCoro::Task<bool> addGuest(QUuid eventId, QUuid memberId);
+    QCoro::Task<void> removeGuest(QUuid eventId, QUuid guestId);
+    QCoro::Task<void> loadGroups();
+    // (added, skipped), or none on failure.
+    QCoro::Task<std::optional<std::pair<qint64, qint64>>> addGroupToEvent(QUuid eventId, QUuid groupId);
+    QCoro::Task<void> toggleVip(UnifiedGuestRow row, QUuid eventId);
+    QCoro::Task<bool> addLegacyGuest(QUuid eventId, QUuid legacyContactId, std::optional<QString> inviteEmail);
+    QCoro::Task<void> removeLegacyGuest(QUuid eventId, QUuid legacyGuestId);
+    QCoro::Task<bool> confirmDirectoryContact(QUuid legacyContactId, QUuid eventId);
+    QCoro::Task<void> setLegacyGuestInviteEmail(QUuid legacyGuestId, QUuid eventId, std::optional<QString> email);
+    // (accepted transition, invite token).
+    QCoro::Task<std::pair<bool, std::optional<QString>>> setLegacyGuestRsvp(QUuid legacyGuestId, QUuid eventId,
+                                                                           QString status);
+    QCoro::Task<void> setMemberRsvp(QUuid eventId, QUuid memberId, QString status);
+    QCoro::Task<bool> sendRsvpConfirmation(QString inviteToken);
+    QCoro::Task<bool> addCompanion(QUuid eventId, QUuid legacyGuestId, QString name);
+    QCoro::Task<bool> removeCompanion(QUuid eventId, QUuid legacyGuestId, QUuid companionId);
+
+    // --- door check-in ---
+    QList<DoorAttendee> doorAttendees() const;
+    // The attendee must come from the roster of `eventId`, the event shown.
+    QCoro::Task<void> setCheckedIn(DoorAttendee attendee, bool checkedIn, QUuid eventId);
+
+    // --- contact searches ---
+    QCoro::Task<void> searchLegacyContactsForEvent(QUuid eventId, QString query);
+    QCoro::Task<void> searchMembersForEvent(QUuid eventId, QString query);
+    QCoro::Task<void> searchEventContacts(QUuid eventId, QString query, std::optional<QString> kind);
+    QCoro::Task<void> loadMoreEventContacts(QUuid eventId);
+    QList<EventContactResult> eventContactResults;
+    bool isLoadingEventContacts = false;
+    bool isLoadingMoreEventContacts = false;
+    bool eventContactsHasMore = false;
+    const QString &eventContactsQuery() const { return m_contactPaging.query(); }
+    const std::optional<QString> &eventContactsKind() const { return m_contactPaging.kind(); }
+
+    // --- seating ---
+    QCoro::Task<bool> createSeatingLayout(QUuid eventId, QString layoutType);
+    QCoro::Task<void> deleteSeatingElement(QUuid elementId, qint64 layoutVersion, QUuid eventId);
+    QCoro::Task<void> unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId);
+    QCoro::Task<void> toggleSeatingLock(QUuid eventId);
+    QCoro::Task<bool> publishSeating(QUuid eventId);
+    QCoro::Task<bool> unpublishSeating(QUuid eventId);
+    QCoro::Task<void> sendPublishedSeatEmails(QUuid eventId);
+    QCoro::Task<void> sendSeatAssignmentEmail(QUuid eventId, QUuid legacyGuestId, std::optional<QUuid> legacyCompanionId);
+    QCoro::Task<void> sendSeatMoveEmail(QUuid eventId, QUuid legacyGuestId);
+    // After a seat e-mail send stopped part-way: mails only those not yet mailed.
+    QCoro::Task<void> retrySeatAssignmentEmails(QUuid eventId);
+    bool hasSeatEmailRetry(QUuid eventId) const { return m_seatMailRetry.contains(eventId); }
+    void moveSeatingElementLocally(QUuid elementId, double x, double y);
 
 private:
-    std::optional<GuestReveal> m_pendingReveal;
-    bool m_realtime = false;
+    // The selection an answer was asked under.
+    struct EventTicket
+    {
+        QUuid eventId;
+        quint64 epoch = 0;
+    };
+    // The parts of the roster snapshot.
+    enum RosterPart { guestsPart, legacyGuestsPart, invitationsPart, legacyInvitationsPart, saveTheDatePart,
+                      rosterPartCount };
+    // Loads whose answers are ordered: only the latest run's answer applies.
+    enum LoadKind { guestsLoad, legacyGuestsLoad, invitationsLoad, legacyInvitationsLoad, saveTheDateLoad,
+                    seatingLoad, sharesLoad, memberSearchLoad, eventLoad, loadKindCount };
+
+    EventTicket ticket(QUuid eventId) const { return {eventId, m_selectionEpoch}; }
+    bool applies(const EventTicket &ticket) const;
+    // The ticket applies and the shown record is its event's.
+    bool showsEvent(const EventTicket &ticket) const
+    {
+        return applies(ticket) && selectedEvent && selectedEvent->id == ticket.eventId;
+    }
+    void failLegacySend(std::exception_ptr failure);
+    void failStdSend(std::exception_ptr failure);
+    void failCancellation(std::exception_ptr failure);
+    void finishCancellation(QUuid eventId);
+    void bumpSelection();
+    QDateTime now() const;
+    CacheStore *cacheStore() const;
+    std::optional<BackendHttp> backendClient() const;
+    RealtimeClient *realtimeClient() const;
+    // Hands a failure to the application state and answers its text for the
+    // operator; none for a cancellation, which is never shown.
+    std::optional<QString> failureText(std::exception_ptr failure);
+    void warmImages(QList<RemoteImageSource> sources) const;
+    QCoro::Task<void> invalidateImage(std::optional<QString> address, QString key) const;
+    void setPartOwner(RosterPart part, std::optional<QUuid> eventId);
+    quint64 startLoad(LoadKind kind) { return ++m_loadRuns[kind]; }
+    bool latestLoad(LoadKind kind, quint64 run) const { return m_loadRuns[kind] == run; }
+    QCoro::Task<void> loadRosterParts(QUuid eventId, bool withMedia);
+    template <typename Row>
+    QCoro::Task<void> loadList(QUuid eventId, LoadKind kind, RosterPart part, QCoro::Task<QList<Row>> call,
+                               QList<Row> EventsState::*field, bool EventsState::*flag,
+                               std::optional<QString> EventsState::*error, bool quietWhenShown);
+    void scheduleRealtimeReload(QUuid eventId);
+    QCoro::Task<void> realtimeReload(QUuid eventId, CancelToken token);
+    void channelStatusChanged(RealtimeChannel *channel, int status);
+    void clearRevealedGuestLater(QUuid guestId);
+    // Media addresses: https with a host only.
+    static std::optional<QUrl> httpsAddress(const std::optional<QString> &text);
+
+    std::optional<BackendHttp> m_client;
+    Clock m_clock;
+    ImageWarmUp m_warmUp;
+    ImageInvalidate m_invalidate;
+    RealtimeLookup m_realtimeLookup;
+    quint64 m_selectionEpoch = 0;
+    std::array<std::optional<QUuid>, rosterPartCount> m_partOwner;
+    std::array<quint64, loadKindCount> m_loadRuns{};
+    // How many answers of each load were applied.
+    std::array<quint64, loadKindCount> m_loadApplied{};
+    quint64 m_listGeneration = 0;
+    CancelToken m_listToken;
+    QPointer<RealtimeChannel> m_channel;
+    QPointer<RealtimeClient> m_channelClient;
+    bool m_realtimeFailureLogged = false;
+
+    EventContactPaging m_contactPaging;
+    // Invitations this store has reminded by e-mail (sent, or possibly sent),
+    // never reminded again by a retry.
+    QSet<QUuid> m_remindedInvitations;
+    // Seat e-mails still to send after a send stopped part-way, by event.
+    struct SeatMailRetry
+    {
+        QList<QUuid> legacyGuestIds;
+        bool isUpdate = false;
+    };
+    QHash<QUuid, SeatMailRetry> m_seatMailRetry;
+    QSet<QUuid> m_cancellingEvents;
+    void applyContactPaging();
+    QCoro::Task<void> sendSeatEmails(QUuid eventId, std::optional<QList<QUuid>> legacyGuestIds, bool isUpdate,
+                                     QString label);
+
+    // Last: their tasks wind down while the fields above still exist.
+    TaskSlot m_realtimeDebounce;
 };
 
 } // namespace orvo

@@ -73,6 +73,27 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
     });
     m_discovery = new DiscoveryState(this);
     m_events = new EventsState(this);
+    // Event heroes go through the session's image cache; the channel of the
+    // open event uses the same realtime client as the monitor.
+    m_events->setImageWarmUp([session = QPointer<WorkspaceSession>(this)](QList<RemoteImageSource> sources) {
+        if (session)
+            session->imageCache().prefetch(std::move(sources));
+    });
+    m_events->setImageInvalidate(
+        [session = QPointer<WorkspaceSession>(this)](std::optional<QString> address, QString key) -> QCoro::Task<void> {
+            if (!session)
+                return [](std::optional<QString>, QString) -> QCoro::Task<void> { co_return; }(address, key);
+            return session->imageCache().invalidate(std::move(address), std::move(key));
+        });
+    m_events->setRealtime([given = QPointer<RealtimeClient>(realtime), hasGiven = realtime != nullptr]() -> RealtimeClient * {
+        if (hasGiven)
+            return given.data();
+        try {
+            return &SupabaseManager::shared().client().realtime();
+        } catch (const ConfigurationError &) {
+            return nullptr;
+        }
+    });
     m_outcomes = new OutcomesState(this);
     m_settings = new SettingsState(this);
     m_publishing = new PublishingState(EditorialAccessService(state.tenant().supabase()), this);

@@ -71,8 +71,7 @@ void TovelShellView::openNotification(const TenantNotification &notification)
                                    payloadUuid(notification, QStringLiteral("legacy_guest_id"))});
     } else if (type == QLatin1String("std_saved") || type == QLatin1String("std_dismissed")) {
         if (switchToModule(TovelModule::events)) {
-            m_events->selectedEventId = notification.sourceId;
-            m_events->publish();
+            m_events->selectEvent(notification.sourceId);
         }
     } else if (type == QLatin1String("connection_accepted") || type == QLatin1String("relationship_upgraded")
                || type == QLatin1String("member_invite_claimed") || type == QLatin1String("member_approved")) {

@@ -10,6 +10,7 @@
 #include "events/records/LegacyInvitations.h"
 #include "events/records/RsvpRecords.h"
 #include "events/records/SaveTheDate.h"
+#include "events/records/SeatingParams.h"
 #include "events/records/SeatingRecords.h"
 #include "events/service/EventSideReads.h"
 #include "events/service/EventsCall.h"
@@ -79,6 +80,7 @@ public:
     static constexpr char kGuestCheckInProcedure[] = "orvo_tovel_event_guest_check_in";
     static constexpr char kLegacyGuestCheckInProcedure[] = "orvo_tovel_legacy_guest_check_in";
     static constexpr char kLegacyCompanionCheckInProcedure[] = "orvo_tovel_legacy_companion_check_in";
+    static constexpr char kSetLegacyGuestInviteEmailProcedure[] = "orvo_tovel_set_legacy_guest_invite_email";
     // --- seating ---
     static constexpr char kSeatingLayoutProcedure[] = "orvo_console_get_seating_layout";
     static constexpr char kUnassignedGuestsProcedure[] = "orvo_console_list_unassigned_guests";
@@ -90,6 +92,7 @@ public:
     static constexpr char kLockLayoutProcedure[] = "orvo_console_lock_layout";
     static constexpr char kPublishSeatingProcedure[] = "orvo_console_publish_seating";
     static constexpr char kUnpublishSeatingProcedure[] = "orvo_console_unpublish_seating";
+    static constexpr char kCreateSeatingLayoutProcedure[] = "orvo_console_create_seating_layout";
     // --- groups and guest-list shares ---
     static constexpr char kListGroupsProcedure[] = "orvo_console_list_groups";
     static constexpr char kAddGroupToEventProcedure[] = "orvo_console_add_group_to_event";
@@ -155,6 +158,10 @@ public:
                                                         std::optional<QString> inviteEmail,
                                                         CancelToken token = CancelToken()) const;
     QCoro::Task<void> removeLegacyGuest(QUuid eventId, QUuid legacyGuestId, CancelToken token = CancelToken()) const;
+    // The address the guest's invitation goes to; none (the key left out)
+    // returns to the contact's own. The answer is not read.
+    QCoro::Task<void> setLegacyGuestInviteEmail(QUuid legacyGuestId, std::optional<QString> email,
+                                                CancelToken token = CancelToken()) const;
 
     // --- VIP marks (of the member or contact, not of one event) ---
     // The procedures answer one boolean; false means the mark was not
@@ -212,6 +219,9 @@ public:
     QCoro::Task<void> lockLayout(QUuid eventId, bool locked, CancelToken token = CancelToken()) const;
     QCoro::Task<void> publishSeating(QUuid eventId, CancelToken token = CancelToken()) const;
     QCoro::Task<void> unpublishSeating(QUuid eventId, CancelToken token = CancelToken()) const;
+    // A new, empty layout of the given kind ("dinner", "runway", "theater").
+    QCoro::Task<CreateSeatingLayoutResult> createSeatingLayout(QUuid eventId, QString layoutType,
+                                                               CancelToken token = CancelToken()) const;
 
     // --- groups and guest-list shares ---
     QCoro::Task<QList<GroupSummary>> fetchGroups(CancelToken token = CancelToken()) const;
@@ -266,6 +276,7 @@ public:
     static constexpr char kSendMemberRemindersProcedure[] = "orvo_tovel_send_member_reminders";
     static constexpr char kSetWalletEnabledProcedure[] = "orvo_tovel_set_event_wallet_enabled";
     static constexpr char kSetStdEnabledProcedure[] = "orvo_tovel_set_event_std_enabled";
+    static constexpr char kSetStdHeroProcedure[] = "orvo_tovel_set_event_std_hero";
     static constexpr char kIssueStdProcedure[] = "orvo_tovel_issue_event_std";
     static constexpr char kStdStateProcedure[] = "orvo_tovel_get_event_std_state";
     static constexpr char kActivateStdMembersProcedure[] = "orvo_tovel_activate_event_std_members";
@@ -323,6 +334,8 @@ public:
                                             CancelToken token = CancelToken()) const;
     QCoro::Task<void> setWalletEnabled(QUuid eventId, bool enabled, CancelToken token = CancelToken()) const;
     QCoro::Task<void> setStdEnabled(QUuid eventId, bool enabled, CancelToken token = CancelToken()) const;
+    // Sets the save-the-date hero image's stored path; none removes it.
+    QCoro::Task<void> setStdHero(QUuid eventId, std::optional<QString> path, CancelToken token = CancelToken()) const;
     QCoro::Task<std::optional<IssueEventStdResult>> issueStd(QUuid eventId, CancelToken token = CancelToken()) const;
     QCoro::Task<std::optional<StdEventState>> fetchStdState(QUuid eventId, CancelToken token = CancelToken()) const;
     QCoro::Task<std::optional<ActivateStdMembersResult>> activateStdMembers(QUuid eventId,

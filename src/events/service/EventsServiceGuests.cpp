@@ -1,4 +1,5 @@
 // Guests, RSVP answers, companions and door check-in.
+#include "events/records/EventContactSearch.h"
 #include "events/service/EventsService.h"
 #include "events/service/EventsServiceRecords.h"
 
@@ -188,6 +189,18 @@ QCoro::Task<void> EventsService::setLegacyCompanionCheckedIn(QUuid legacyGuestId
 {
     const LegacyCompanionCheckInParams params{legacyGuestId, companionId, checkedIn};
     return callIgnoringAnswer(kLegacyCompanionCheckInProcedure, params.toJson(), std::move(token));
+}
+
+} // namespace orvo
+
+namespace orvo {
+
+QCoro::Task<void> EventsService::setLegacyGuestInviteEmail(QUuid legacyGuestId, std::optional<QString> email,
+                                                           CancelToken token) const
+{
+    return callIgnoringAnswer(kSetLegacyGuestInviteEmailProcedure,
+                              SetLegacyGuestInviteEmailParam{legacyGuestId, std::move(email)}.toJson(),
+                              std::move(token));
 }
 
 } // namespace orvo

@@ -45,6 +45,12 @@ QCoro::Task<void> EventsService::setStdEnabled(QUuid eventId, bool enabled, Canc
                               std::move(token));
 }
 
+QCoro::Task<void> EventsService::setStdHero(QUuid eventId, std::optional<QString> path, CancelToken token) const
+{
+    return callIgnoringAnswer(kSetStdHeroProcedure, SetEventStdHeroParam{eventId, std::move(path)}.toJson(),
+                              std::move(token));
+}
+
 QCoro::Task<std::optional<IssueEventStdResult>> EventsService::issueStd(QUuid eventId, CancelToken token) const
 {
     return events_call::unwrapped<std::optional<IssueEventStdResult>>(

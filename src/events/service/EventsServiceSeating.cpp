@@ -73,6 +73,15 @@ QCoro::Task<void> EventsService::lockLayout(QUuid eventId, bool locked, CancelTo
                               std::move(token));
 }
 
+QCoro::Task<CreateSeatingLayoutResult> EventsService::createSeatingLayout(QUuid eventId, QString layoutType,
+                                                                        CancelToken token) const
+{
+    return events_call::unwrapped<CreateSeatingLayoutResult>(
+        callProcedure(kCreateSeatingLayoutProcedure, CreateSeatingLayoutParam{eventId, std::move(layoutType)}.toJson(),
+                      std::move(token)),
+        &events_call::object<CreateSeatingLayoutResult>);
+}
+
 QCoro::Task<void> EventsService::publishSeating(QUuid eventId, CancelToken token) const
 {
     return callIgnoringAnswer(kPublishSeatingProcedure, EventIdParam{eventId}.toJson(), std::move(token));

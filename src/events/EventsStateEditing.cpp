@@ -1,0 +1,189 @@
+// Creating and editing events through the store: the forms build the
+// parameters; the store sends them, keeps the error texts and reloads.
+#include "events/EventsState.h"
+
+#include "platform/json/UuidText.h"
+
+namespace orvo {
+
+QCoro::Task<std::optional<QUuid>> EventsState::createEvent(CreateEventParams params)
+{
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<QUuid> call = service().createEvent(std::move(params));
+    std::optional<QUuid> created;
+    try {
+        created = co_await std::move(call);
+    } catch (...) {
+        if (!self)
+            co_return std::nullopt;
+        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+            errorMessage = text;
+            emit changed();
+        }
+        co_return std::nullopt;
+    }
+    if (!self)
+        co_return created;
+    // The event exists now: a failed reload of the list never hides that.
+    QCoro::Task<void> reload = loadEvents(true);
+    co_await std::move(reload);
+    co_return created;
+}
+
+QCoro::Task<std::optional<QString>> EventsState::uploadInvitationMedia(QUuid tenantId, QByteArray data)
+{
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<QString> call = service().uploadInvitationMedia(tenantId, std::move(data));
+    try {
+        QString path = co_await std::move(call);
+        co_return path;
+    } catch (...) {
+        if (!self)
+            co_return std::nullopt;
+        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+            errorMessage = text;
+            emit changed();
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> EventsState::setStdEnabled(QUuid eventId, bool enabled)
+{
+    auto self = QPointer<EventsState>(this);
+    if (isUpdatingStdEnabled)
+        co_return;
+    isUpdatingStdEnabled = true;
+    stdError.reset();
+    emit changed();
+    QCoro::Task<void> call = service().setStdEnabled(eventId, enabled);
+    std::exception_ptr failure;
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        QCoro::Task<void> reload = loadSaveTheDate(eventId);
+        co_await std::move(reload);
+        if (!self)
+            co_return;
+    } else if (const std::optional<QString> text = failureText(failure); text && self) {
+        stdError = text;
+    }
+    if (!self)
+        co_return;
+    isUpdatingStdEnabled = false;
+    emit changed();
+}
+
+QCoro::Task<void> EventsState::setStdHero(QUuid eventId, std::optional<QString> path)
+{
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<void> call = service().setStdHero(eventId, std::move(path));
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        if (!self)
+            co_return;
+        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+            errorMessage = text;
+            emit changed();
+        }
+    }
+}
+
+QCoro::Task<bool> EventsState::updateEvent(UpdateEventParams params)
+{
+    auto self = QPointer<EventsState>(this);
+    const bool mediaChanged = params.pInvitationMediaKind.has_value() || params.pInvitationMediaPath.has_value();
+    const EventsService calls = service();
+    QCoro::Task<EventRow> call = calls.updateEvent(std::move(params));
+    std::optional<EventRow> saved;
+    try {
+        saved = co_await std::move(call);
+    } catch (...) {
+        if (!self)
+            co_return false;
+        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+            errorMessage = text;
+            emit changed();
+        }
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+    // The saved record replaces the shown one only while that event is shown.
+    const EventTicket asked = ticket(saved->id);
+    const bool shown = applies(asked);
+    if (mediaChanged) {
+        const QString key = QStringLiteral("event_hero_") + uuidText(saved->id);
+        std::optional<QString> previous;
+        if (shown && heroMediaURL)
+            previous = heroMediaURL->toString(QUrl::FullyEncoded);
+        QCoro::Task<void> dropPrevious = invalidateImage(previous, key);
+        co_await std::move(dropPrevious);
+        if (!self)
+            co_return true;
+        QCoro::Task<std::optional<QString>> currentCall = calls.fetchInvitationMediaURL(*saved);
+        std::optional<QString> current;
+        try {
+            current = co_await std::move(currentCall);
+        } catch (...) {
+        }
+        if (!self)
+            co_return true;
+        QCoro::Task<void> dropCurrent = invalidateImage(current, key);
+        co_await std::move(dropCurrent);
+        if (!self)
+            co_return true;
+        ++heroMediaRevision;
+        if (applies(asked))
+            heroMediaURL.reset();
+    }
+    if (applies(asked)) {
+        selectedEvent = *saved;
+        emit changed();
+        QCoro::Task<void> media = refreshMediaURLs();
+        co_await std::move(media);
+        if (!self)
+            co_return true;
+    } else {
+        emit changed();
+    }
+    QCoro::Task<void> reload = loadEvents(true);
+    co_await std::move(reload);
+    co_return true;
+}
+
+QCoro::Task<void> EventsState::loadTenantBrandURLs(QUuid tenantId)
+{
+    auto self = QPointer<EventsState>(this);
+    const EventsService calls = service();
+    QCoro::Task<std::optional<QString>> logoCall = calls.fetchTenantLogoURL(tenantId);
+    QCoro::Task<std::optional<QString>> wordmarkCall = calls.fetchTenantWordmarkURL(tenantId);
+    std::optional<QString> logo;
+    std::optional<QString> wordmark;
+    try {
+        logo = co_await std::move(logoCall);
+    } catch (...) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    tenantLogoURL = httpsAddress(logo);
+    emit changed();
+    try {
+        wordmark = co_await std::move(wordmarkCall);
+    } catch (...) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    tenantWordmarkURL = httpsAddress(wordmark);
+    emit changed();
+}
+
+} // namespace orvo

@@ -1,0 +1,292 @@
+// The roster part loads, the roster snapshot and stored image references.
+//
+// Each load belongs to the event it was started for: its answer applies only
+// while that event is still shown under the same selection and no newer run
+// of the same part has started, so a late answer never lands under another
+// event or over a newer one.
+#include "events/EventsState.h"
+
+#include "cache/CacheStore.h"
+#include "cache/records/EventCache.h"
+
+namespace orvo {
+
+template <typename Row>
+QCoro::Task<void> EventsState::loadList(QUuid eventId, LoadKind kind, RosterPart part, QCoro::Task<QList<Row>> call,
+                                        QList<Row> EventsState::*field, bool EventsState::*flag,
+                                        std::optional<QString> EventsState::*error, bool quietWhenShown)
+{
+    auto self = QPointer<EventsState>(this);
+    const quint64 run = startLoad(kind);
+    const EventTicket asked = ticket(eventId);
+    const bool quiet = quietWhenShown && !(this->*field).isEmpty();
+    if (!quiet)
+        this->*flag = true;
+    this->*error = std::nullopt;
+    emit changed();
+    std::optional<QList<Row>> rows;
+    std::exception_ptr failure;
+    try {
+        rows = co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !latestLoad(kind, run))
+        co_return;
+    this->*flag = false;
+    if (!applies(asked)) {
+        emit changed();
+        co_return;
+    }
+    if (rows) {
+        this->*field = std::move(*rows);
+        ++m_loadApplied[kind];
+        setPartOwner(part, eventId);
+        saveRosterSnapshot(eventId);
+    } else {
+        const std::optional<QString> text = failureText(failure);
+        if (!self)
+            co_return;
+        if (text && (!quietWhenShown || (this->*field).isEmpty()))
+            this->*error = text;
+    }
+    emit changed();
+}
+
+QCoro::Task<void> EventsState::loadGuests(QUuid eventId)
+{
+    if (shownEventId() != eventId)
+        co_return;
+    QCoro::Task<void> load = loadList<EventGuest>(eventId, guestsLoad, guestsPart, service().fetchEventGuests(eventId),
+                                &EventsState::guests, &EventsState::isLoadingGuests, &EventsState::guestsError,
+                                false);
+    co_await std::move(load);
+}
+
+QCoro::Task<void> EventsState::loadLegacyGuests(QUuid eventId)
+{
+    if (shownEventId() != eventId)
+        co_return;
+    QCoro::Task<void> load = loadList<LegacyEventGuest>(eventId, legacyGuestsLoad, legacyGuestsPart, service().fetchLegacyGuests(eventId),
+                                      &EventsState::legacyGuests, &EventsState::isLoadingLegacyGuests,
+                                      &EventsState::legacyGuestsError, false);
+    co_await std::move(load);
+}
+
+QCoro::Task<void> EventsState::loadInvitations(QUuid eventId)
+{
+    if (shownEventId() != eventId)
+        co_return;
+    QCoro::Task<void> load = loadList<EventInvitation>(eventId, invitationsLoad, invitationsPart,
+                                     service().fetchEventInvitations(eventId), &EventsState::invitations,
+                                     &EventsState::isLoadingInvitations, &EventsState::invitationsError, false);
+    co_await std::move(load);
+}
+
+QCoro::Task<void> EventsState::loadLegacyInvitations(QUuid eventId)
+{
+    if (shownEventId() != eventId)
+        co_return;
+    // Once rows are shown a reload is quiet: no progress state, no error text.
+    QCoro::Task<void> load = loadList<LegacyEventInvitation>(eventId, legacyInvitationsLoad, legacyInvitationsPart,
+                                           service().fetchLegacyInvitationStatus(eventId),
+                                           &EventsState::legacyInvitations, &EventsState::isLoadingLegacyInvitations,
+                                           &EventsState::legacyInvitationsError, true);
+    co_await std::move(load);
+}
+
+QCoro::Task<void> EventsState::loadSaveTheDate(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (shownEventId() != eventId)
+        co_return;
+    const quint64 run = startLoad(saveTheDateLoad);
+    const EventTicket asked = ticket(eventId);
+    const EventsService calls = service();
+    CancelToken signalsToken;
+    QCoro::Task<std::optional<StdEventState>> stateCall = calls.fetchStdState(eventId);
+    QCoro::Task<QList<StdGuestSignal>> signalsCall = calls.fetchStdGuestSignals(eventId, signalsToken);
+    std::optional<std::optional<StdEventState>> state;
+    std::optional<QList<StdGuestSignal>> guestSignals;
+    std::exception_ptr failure;
+    try {
+        state = co_await std::move(stateCall);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        signalsToken.cancel();
+        try {
+            co_await std::move(signalsCall);
+        } catch (...) {
+        }
+    } else {
+        try {
+            guestSignals = co_await std::move(signalsCall);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (!self || !latestLoad(saveTheDateLoad, run) || !applies(asked))
+        co_return;
+    if (!failure) {
+        stdState = std::move(*state);
+        stdGuestSignals = std::move(*guestSignals);
+        setPartOwner(saveTheDatePart, eventId);
+        saveRosterSnapshot(eventId);
+    } else {
+        const std::optional<QString> text = failureText(failure);
+        if (!self)
+            co_return;
+        if (text && !stdState)
+            stdError = text;
+    }
+    emit changed();
+}
+
+QCoro::Task<void> EventsState::reloadSaveTheDateIfEnabled(QUuid eventId)
+{
+    if (!stdState || !stdState->stdEnabled)
+        co_return;
+    QCoro::Task<void> load = loadSaveTheDate(eventId);
+    co_await std::move(load);
+}
+
+QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (shownEventId() != eventId)
+        co_return;
+    const quint64 run = startLoad(seatingLoad);
+    const EventTicket asked = ticket(eventId);
+    const bool firstLoad = !seatingLayout;
+    if (firstLoad)
+        isLoadingSeating = true;
+    seatingError.reset();
+    emit changed();
+    const EventsService calls = service();
+    CancelToken unassignedToken;
+    QCoro::Task<std::optional<SeatingLayout>> layoutCall = calls.fetchSeatingLayout(eventId);
+    QCoro::Task<QList<UnassignedGuest>> unassignedCall = calls.fetchUnassignedGuests(eventId, unassignedToken);
+    std::optional<std::optional<SeatingLayout>> layout;
+    std::optional<QList<UnassignedGuest>> unassigned;
+    std::exception_ptr layoutFailure;
+    std::exception_ptr unassignedFailure;
+    try {
+        layout = co_await std::move(layoutCall);
+    } catch (...) {
+        layoutFailure = std::current_exception();
+    }
+    if (layoutFailure) {
+        unassignedToken.cancel();
+        try {
+            co_await std::move(unassignedCall);
+        } catch (...) {
+        }
+    } else {
+        try {
+            unassigned = co_await std::move(unassignedCall);
+        } catch (...) {
+            unassignedFailure = std::current_exception();
+        }
+    }
+    if (!self || !latestLoad(seatingLoad, run))
+        co_return;
+    if (firstLoad)
+        isLoadingSeating = false;
+    if (!applies(asked)) {
+        emit changed();
+        co_return;
+    }
+    if (layoutFailure) {
+        const std::optional<QString> text = failureText(layoutFailure);
+        if (!self)
+            co_return;
+        if (text)
+            seatingError = text;
+    } else {
+        seatingLayout = std::move(*layout);
+        if (unassigned) {
+            unassignedGuests = std::move(*unassigned);
+        } else {
+            const std::optional<QString> text = failureText(unassignedFailure);
+            if (!self)
+                co_return;
+            if (text)
+                seatingError = text;
+        }
+    }
+    emit changed();
+}
+
+QCoro::Task<void> EventsState::loadGuestListShares(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (shownEventId() != eventId)
+        co_return;
+    const quint64 run = startLoad(sharesLoad);
+    const EventTicket asked = ticket(eventId);
+    isLoadingShares = true;
+    shareError.reset();
+    emit changed();
+    QCoro::Task<QList<GuestListShare>> call = service().fetchGuestListShares(eventId);
+    std::optional<QList<GuestListShare>> shares;
+    std::exception_ptr failure;
+    try {
+        shares = co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !latestLoad(sharesLoad, run))
+        co_return;
+    isLoadingShares = false;
+    if (applies(asked)) {
+        if (shares) {
+            guestListShares = std::move(*shares);
+        } else {
+            const std::optional<QString> text = failureText(failure);
+            if (!self)
+                co_return;
+            if (text)
+                shareError = text;
+        }
+    }
+    emit changed();
+}
+
+void EventsState::saveRosterSnapshot(QUuid eventId)
+{
+    CacheStore *store = cacheStore();
+    if (!store)
+        return;
+    // Only a roster whose every part is this event's is written.
+    for (const std::optional<QUuid> &owner : m_partOwner) {
+        if (owner != eventId)
+            return;
+    }
+    EventRosterSnapshot snapshot;
+    snapshot.guests = guests;
+    snapshot.legacyGuests = legacyGuests;
+    snapshot.invitations = invitations;
+    snapshot.legacyInvitations = legacyInvitations;
+    snapshot.stdState = stdState;
+    snapshot.stdGuestSignals = stdGuestSignals;
+    saveEventRoster(*store, eventId, snapshot, now());
+}
+
+QCoro::Task<std::optional<QString>> EventsState::resolveStoredImage(std::optional<QString> reference)
+{
+    if (!reference || reference->isEmpty())
+        co_return std::nullopt;
+    QCoro::Task<QString> call = service().resolveStoredImageURL(*reference);
+    try {
+        const QString address = co_await std::move(call);
+        if (!httpsAddress(address))
+            co_return std::nullopt;
+        co_return address;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace orvo

@@ -1,0 +1,233 @@
+// Seating changes through the store and the seat-assignment e-mails.
+#include "events/EventsState.h"
+
+#include "events/service/EventsServiceErrors.h"
+#include "events/service/PartialSendError.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/UuidText.h"
+
+namespace orvo {
+
+QCoro::Task<bool> EventsState::createSeatingLayout(QUuid eventId, QString layoutType)
+{
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<CreateSeatingLayoutResult> call = service().createSeatingLayout(eventId, std::move(layoutType));
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        if (self) {
+            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+                seatingError = text;
+                emit changed();
+            }
+        }
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+    QCoro::Task<void> reload = loadSeatingLayout(eventId);
+    co_await std::move(reload);
+    co_return true;
+}
+
+QCoro::Task<void> EventsState::deleteSeatingElement(QUuid elementId, qint64 layoutVersion, QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<void> call = service().deleteElement(elementId, layoutVersion);
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        if (self) {
+            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+                seatingError = text;
+                emit changed();
+            }
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<void> reload = loadSeatingLayout(eventId);
+    co_await std::move(reload);
+}
+
+QCoro::Task<void> EventsState::unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<void> call = service().unassignSeat(layoutId, seatId);
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        if (self) {
+            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+                seatingError = text;
+                emit changed();
+            }
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<void> reload = loadSeatingLayout(eventId);
+    co_await std::move(reload);
+}
+
+QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (!seatingLayout || shownEventId() != eventId)
+        co_return;
+    const EventTicket asked = ticket(eventId);
+    const bool before = seatingLayout->isLocked.value_or(false);
+    seatingLayout->isLocked = !before;
+    emit changed();
+    QCoro::Task<void> call = service().lockLayout(eventId, !before);
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        if (!self)
+            co_return;
+        if (seatingLayout && applies(asked))
+            seatingLayout->isLocked = before;
+        if (const std::optional<QString> text = failureText(std::current_exception()); text && self)
+            seatingError = text;
+        if (self)
+            emit changed();
+    }
+}
+
+QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<void> call = service().publishSeating(eventId);
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        if (self) {
+            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+                seatingError = text;
+                emit changed();
+            }
+        }
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+    QCoro::Task<void> reload = loadSeatingLayout(eventId);
+    co_await std::move(reload);
+    if (!self)
+        co_return true;
+    diagnostic(u"Tovel7e", QStringLiteral("Publish complete \u2014 sending seat assignment emails for event %1...")
+                               .arg(uuidText(eventId)));
+    QCoro::Task<void> mails = sendPublishedSeatEmails(eventId);
+    if (AppState *state = appState())
+        state->runDetached(std::move(mails));
+    co_return true;
+}
+
+QCoro::Task<bool> EventsState::unpublishSeating(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<void> call = service().unpublishSeating(eventId);
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        if (self) {
+            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+                seatingError = text;
+                emit changed();
+            }
+        }
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+    QCoro::Task<void> reload = loadSeatingLayout(eventId);
+    co_await std::move(reload);
+    co_return true;
+}
+
+QCoro::Task<void> EventsState::sendPublishedSeatEmails(QUuid eventId)
+{
+    QCoro::Task<void> send = sendSeatEmails(eventId, std::nullopt, false, QStringLiteral("publish"));
+    co_await std::move(send);
+}
+
+QCoro::Task<void> EventsState::sendSeatAssignmentEmail(QUuid eventId, QUuid legacyGuestId,
+                                                       std::optional<QUuid> legacyCompanionId)
+{
+    QCoro::Task<void> send = sendSeatEmails(eventId, QList<QUuid>{legacyGuestId}, legacyCompanionId.has_value(),
+                                            QStringLiteral("assign"));
+    co_await std::move(send);
+}
+
+QCoro::Task<void> EventsState::sendSeatMoveEmail(QUuid eventId, QUuid legacyGuestId)
+{
+    QCoro::Task<void> send = sendSeatEmails(eventId, QList<QUuid>{legacyGuestId}, true, QStringLiteral("move"));
+    co_await std::move(send);
+}
+
+QCoro::Task<void> EventsState::retrySeatAssignmentEmails(QUuid eventId)
+{
+    if (!m_seatMailRetry.contains(eventId))
+        co_return;
+    const SeatMailRetry rest = m_seatMailRetry.take(eventId);
+    QCoro::Task<void> send = sendSeatEmails(eventId, rest.legacyGuestIds, rest.isUpdate, QStringLiteral("retry"));
+    co_await std::move(send);
+}
+
+QCoro::Task<void> EventsState::sendSeatEmails(QUuid eventId, std::optional<QList<QUuid>> legacyGuestIds, bool isUpdate,
+                                              QString label)
+{
+    auto self = QPointer<EventsState>(this);
+    QCoro::Task<SendSeatAssignmentResult> send = service().sendSeatAssignments(eventId, legacyGuestIds, isUpdate);
+    try {
+        const SendSeatAssignmentResult result = co_await std::move(send);
+        diagnostic(u"Tovel7e", QStringLiteral("Seat assign email (%1): sent=%2, failed=%3")
+                                   .arg(label)
+                                   .arg(result.sent.value_or(0))
+                                   .arg(result.failed.value_or(0)));
+        co_return;
+    } catch (const PartialSendError &stopped) {
+        diagnostic(u"Tovel7e", QStringLiteral("Seat assign email error (%1): ").arg(label) + stopped.description());
+        if (!self)
+            co_return;
+        // Only those not mailed are offered again; the unclear ones are
+        // checked by the reload first, never mailed twice.
+        if (!stopped.notSentIds().isEmpty())
+            m_seatMailRetry.insert(eventId, SeatMailRetry{stopped.notSentIds(), isUpdate});
+        seatingError = stopped.description();
+        emit changed();
+    } catch (const SendBlockedError &blocked) {
+        diagnostic(u"Tovel7e", QStringLiteral("Seat assign email error (%1): ").arg(label) + blocked.description());
+        if (self) {
+            seatingError = blocked.description();
+            emit changed();
+        }
+        co_return;
+    } catch (...) {
+        diagnostic(u"Tovel7e", QStringLiteral("Seat assign email error (%1): ").arg(label)
+                                   + PartialSendError::describe(std::current_exception()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QCoro::Task<void> reload = loadLegacyGuests(eventId);
+    co_await std::move(reload);
+}
+
+void EventsState::moveSeatingElementLocally(QUuid elementId, double x, double y)
+{
+    if (!seatingLayout || !seatingLayout->elements)
+        return;
+    for (SeatingElement &element : *seatingLayout->elements) {
+        if (element.id == elementId) {
+            element.positionX = x;
+            element.positionY = y;
+            emit changed();
+            return;
+        }
+    }
+}
+
+} // namespace orvo

@@ -1,0 +1,773 @@
+// Mail and reminder sends of the store: bulk and single reminders, legacy
+// invitations, the save-the-date, the new-date and cancellation e-mails.
+//
+// A send that stops part-way says how many went and how many did not,
+// reloads the counts, and a second run mails only those not yet mailed. A
+// send already running is not started again.
+#include "events/EventsState.h"
+
+#include "events/service/PartialSendError.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/UuidText.h"
+
+#include <QStringList>
+
+namespace orvo {
+
+namespace events_state_sends {
+
+// "1 email", "0 emails", "2 emails".
+QString counted(qint64 count, const char *noun)
+{
+    return QString::number(count) + QLatin1Char(' ') + QString::fromLatin1(noun)
+        + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+bool isPending(const std::optional<QString> &rsvp)
+{
+    return !rsvp || *rsvp == QLatin1String("pending");
+}
+
+bool wentOut(const std::optional<QString> &delivery)
+{
+    return delivery && (*delivery == QLatin1String("sent") || *delivery == QLatin1String("delivered"));
+}
+
+QString trimmedBlanks(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
+        ++start;
+    while (end > start && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('\t')))
+        --end;
+    return text.mid(start, end - start);
+}
+
+bool isPartialSend(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PartialSendError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace events_state_sends
+
+using namespace events_state_sends;
+
+// --- counts ---
+
+QList<QUuid> EventsState::legacyReminderInvitationIds() const
+{
+    QList<QUuid> ids;
+    for (const LegacyEventInvitation &invitation : legacyInvitations) {
+        if (wentOut(invitation.deliveryStatus) && isPending(invitation.rsvpStatus) && !invitation.reminderSentAt)
+            ids.append(invitation.invitationId);
+    }
+    return ids;
+}
+
+QList<QUuid> EventsState::remindableMemberIds() const
+{
+    QList<QUuid> ids;
+    for (const EventInvitation &invitation : invitations) {
+        if (invitation.invitationLifecycle == QStringLiteral("issued") && isPending(invitation.rsvpStatus)
+            && !invitation.reminderSentAt)
+            ids.append(invitation.memberId);
+    }
+    return ids;
+}
+
+QList<QUuid> EventsState::decideLaterMemberIds() const
+{
+    QList<QUuid> ids;
+    for (const EventInvitation &invitation : invitations) {
+        if (invitation.invitationLifecycle == QStringLiteral("issued") && isPending(invitation.rsvpStatus)
+            && !invitation.reminderSentAt && invitation.decideLaterAt)
+            ids.append(invitation.memberId);
+    }
+    return ids;
+}
+
+qint64 EventsState::legacyGuestsWithEmailCount() const
+{
+    qint64 count = 0;
+    for (const LegacyEventGuest &guest : legacyGuests) {
+        const QString resolved = trimmedBlanks(guest.resolvedEmail.value_or(QString()));
+        const QString primary = trimmedBlanks(guest.primaryEmail.value_or(QString()));
+        if (!resolved.isEmpty() || !primary.isEmpty())
+            ++count;
+    }
+    return count;
+}
+
+// --- bulk reminders ---
+
+QCoro::Task<void> EventsState::sendReminders(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (isSendingReminders || shownEventId() != eventId)
+        co_return;
+    isSendingReminders = true;
+    reminderMessage.reset();
+    reminderFailed = false;
+    emit changed();
+
+    // The ids come from this event's roster; ones already mailed by this
+    // store (also by a send that stopped part-way) are never mailed again.
+    QList<QUuid> ids;
+    if (m_partOwner[legacyInvitationsPart] == eventId) {
+        for (const QUuid &id : legacyReminderInvitationIds()) {
+            if (!m_remindedInvitations.contains(id))
+                ids.append(id);
+        }
+    }
+    const EventsService calls = service();
+    qint64 emails = 0;
+    std::exception_ptr failure;
+    bool partial = false;
+    QList<QUuid> unclear;
+    if (!ids.isEmpty()) {
+        QCoro::Task<SendEventInviteResult> send = calls.sendEventInvites(ids, true);
+        try {
+            const SendEventInviteResult result = co_await std::move(send);
+            emails = result.sent.value_or(0);
+            if (self)
+                m_remindedInvitations.unite(QSet<QUuid>(ids.begin(), ids.end()));
+        } catch (const PartialSendError &stopped) {
+            failure = std::current_exception();
+            partial = true;
+            unclear = stopped.unclearIds();
+            if (self) {
+                for (const QUuid &id : stopped.sentIds())
+                    m_remindedInvitations.insert(id);
+                for (const QUuid &id : std::as_const(unclear))
+                    m_remindedInvitations.insert(id);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+    }
+    qint64 pushes = 0;
+    if (!failure) {
+        QCoro::Task<qint64> remind = calls.sendMemberReminders(eventId, std::nullopt);
+        try {
+            pushes = co_await std::move(remind);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+    }
+    if (failure && !partial) {
+        reminderFailed = true;
+        reminderMessage = failureText(failure);
+        if (!self)
+            co_return;
+        isSendingReminders = false;
+        emit changed();
+        co_return;
+    }
+    const quint64 loadedBefore = m_loadApplied[legacyInvitationsLoad];
+    QCoro::Task<void> reloadLegacy = loadLegacyInvitations(eventId);
+    co_await std::move(reloadLegacy);
+    if (!self)
+        co_return;
+    // Once the backend's reminder marks are read again they decide about the
+    // unconfirmed ones: a retry reminds only those it shows unreminded.
+    if (m_loadApplied[legacyInvitationsLoad] != loadedBefore) {
+        for (const QUuid &id : std::as_const(unclear))
+            m_remindedInvitations.remove(id);
+    }
+    if (partial) {
+        // How many went and how many did not; the reload shows who is left.
+        reminderFailed = true;
+        reminderMessage = failureText(failure);
+        if (!self)
+            co_return;
+    } else {
+        QCoro::Task<void> reloadMembers = loadInvitations(eventId);
+        co_await std::move(reloadMembers);
+        if (!self)
+            co_return;
+        reminderMessage = QStringLiteral("Reminders sent: ") + counted(emails, "email") + QStringLiteral(" \u00B7 ")
+            + counted(pushes, "push notification") + QLatin1Char('.');
+    }
+    isSendingReminders = false;
+    emit changed();
+}
+
+QCoro::Task<void> EventsState::remindDecideLaterMembers(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (isSendingReminders || shownEventId() != eventId)
+        co_return;
+    isSendingReminders = true;
+    reminderMessage.reset();
+    reminderFailed = false;
+    emit changed();
+    const QList<QUuid> members = m_partOwner[invitationsPart] == eventId ? decideLaterMemberIds() : QList<QUuid>();
+    QCoro::Task<qint64> remind = service().sendMemberReminders(eventId, members);
+    std::optional<qint64> reminded;
+    std::exception_ptr failure;
+    try {
+        reminded = co_await std::move(remind);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        reminderFailed = true;
+        reminderMessage = failureText(failure);
+    } else {
+        QCoro::Task<void> reload = loadInvitations(eventId);
+        co_await std::move(reload);
+        if (!self)
+            co_return;
+        if (*reminded != 0) {
+            reminderMessage = QStringLiteral("Reminder sent to ") + counted(*reminded, "member")
+                + QStringLiteral(" who viewed the invitation without deciding.");
+        } else {
+            reminderFailed = true;
+            reminderMessage =
+                QStringLiteral("Couldn't send the reminder. They may have already responded or been reminded.");
+        }
+    }
+    if (!self)
+        co_return;
+    isSendingReminders = false;
+    emit changed();
+}
+
+QCoro::Task<void> EventsState::createAndSendLegacyInvitations(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (isSendingLegacyInvitations || shownEventId() != eventId)
+        co_return;
+    isSendingLegacyInvitations = true;
+    legacySendFeedback.reset();
+    legacyInvitationsError.reset();
+    emit changed();
+    const EventsService calls = service();
+
+    diagnostic(u"Tovel7c", QStringLiteral("Creating legacy invitations for event %1...").arg(uuidText(eventId)));
+    QCoro::Task<CreateLegacyInvitationsResult> create = calls.createLegacyInvitations(eventId);
+    std::optional<CreateLegacyInvitationsResult> created;
+    try {
+        created = co_await std::move(create);
+    } catch (...) {
+        if (!self)
+            co_return;
+        failLegacySend(std::current_exception());
+        if (!self)
+            co_return;
+        isSendingLegacyInvitations = false;
+        emit changed();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    diagnostic(u"Tovel7c", QStringLiteral("Create result: %1 created, %2 skipped, %3 total")
+                               .arg(created->createdCount)
+                               .arg(created->skippedCount)
+                               .arg(created->totalLegacy));
+    QCoro::Task<void> reload = loadLegacyInvitations(eventId);
+    co_await std::move(reload);
+    if (!self)
+        co_return;
+    if (!applies(ticket(eventId)) || m_partOwner[legacyInvitationsPart] != eventId) {
+        // Without this event's invitations nothing can be picked to send.
+        isSendingLegacyInvitations = false;
+        emit changed();
+        co_return;
+    }
+    QStringList statuses;
+    QList<QUuid> pending;
+    for (const LegacyEventInvitation &invitation : std::as_const(legacyInvitations)) {
+        statuses.append(QLatin1Char('"') + invitation.deliveryStatus.value_or(QStringLiteral("nil")) + QLatin1Char('"'));
+        if (invitation.deliveryStatus == QStringLiteral("pending"))
+            pending.append(invitation.invitationId);
+    }
+    diagnostic(u"Tovel7c", QStringLiteral("Loaded %1 invitation(s), statuses: [%2]")
+                               .arg(legacyInvitations.size())
+                               .arg(statuses.join(QStringLiteral(", "))));
+    if (pending.isEmpty()) {
+        legacySendFeedback = QString::number(created->createdCount) + QStringLiteral(" created, 0 to send (all already sent)");
+        isSendingLegacyInvitations = false;
+        diagnostic(u"Tovel7c", u"No pending invitations to send");
+        emit changed();
+        co_return;
+    }
+    diagnostic(u"Tovel7c", QStringLiteral("Sending %1 invitation(s) via Edge Function...").arg(pending.size()));
+    QCoro::Task<SendEventInviteResult> send = calls.sendEventInvites(pending, false);
+    std::optional<SendEventInviteResult> result;
+    std::exception_ptr failure;
+    try {
+        result = co_await std::move(send);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        const bool partial = isPartialSend(failure);
+        failLegacySend(failure);
+        if (!self)
+            co_return;
+        if (partial) {
+            // The counts on screen show who is still pending; sending again
+            // picks only them.
+            QCoro::Task<void> reloadInvitations = loadLegacyInvitations(eventId);
+            co_await std::move(reloadInvitations);
+            if (!self)
+                co_return;
+        }
+        isSendingLegacyInvitations = false;
+        emit changed();
+        co_return;
+    }
+    const qint64 sent = result->sent.value_or(0);
+    const qint64 failed = result->failed.value_or(0);
+    diagnostic(u"Tovel7c", QStringLiteral("Send result: success=%1, sent=%2, failed=%3")
+                               .arg(result->success ? QStringLiteral("true") : QStringLiteral("false"))
+                               .arg(sent)
+                               .arg(failed));
+    QCoro::Task<void> reloadInvitations = loadLegacyInvitations(eventId);
+    co_await std::move(reloadInvitations);
+    if (!self)
+        co_return;
+    QCoro::Task<void> reloadGuests = loadLegacyGuests(eventId);
+    co_await std::move(reloadGuests);
+    if (!self)
+        co_return;
+    if (failed < 1)
+        legacySendFeedback = counted(sent, "invitation") + QStringLiteral(" sent");
+    else
+        legacySendFeedback = QStringLiteral("%1 created, %2 sent, %3 failed").arg(created->createdCount).arg(sent).arg(failed);
+    isSendingLegacyInvitations = false;
+    emit changed();
+}
+
+// --- one guest's reminder, the new date ---
+
+QCoro::Task<void> EventsState::sendGuestReminder(UnifiedGuestRow row, QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (isSendingReminders)
+        co_return;
+    isSendingReminders = true;
+    reminderMessage.reset();
+    reminderFailed = false;
+    emit changed();
+    const EventsService calls = service();
+    const bool ownRoster = shownEventId() == eventId;
+    if (row.channel == GuestChannel::legacy) {
+        std::optional<LegacyEventInvitation> due;
+        if (ownRoster && m_partOwner[legacyInvitationsPart] == eventId) {
+            for (const LegacyEventInvitation &invitation : std::as_const(legacyInvitations)) {
+                if (invitation.legacyGuestId == row.id) {
+                    if (wentOut(invitation.deliveryStatus) && isPending(invitation.rsvpStatus)
+                        && !invitation.reminderSentAt && !m_remindedInvitations.contains(invitation.invitationId))
+                        due = invitation;
+                    break;
+                }
+            }
+        }
+        if (due) {
+            QCoro::Task<SendEventInviteResult> send = calls.sendEventInvites({due->invitationId}, true);
+            std::optional<SendEventInviteResult> result;
+            std::exception_ptr failure;
+            try {
+                result = co_await std::move(send);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self)
+                co_return;
+            if (failure) {
+                reminderFailed = true;
+                reminderMessage = failureText(failure);
+            } else {
+                QCoro::Task<void> reload = loadLegacyInvitations(eventId);
+                co_await std::move(reload);
+                if (!self)
+                    co_return;
+                if (result->sent.value_or(0) == 0) {
+                    reminderFailed = true;
+                    reminderMessage =
+                        QStringLiteral("Couldn't send the reminder to ") + row.displayName + QStringLiteral(". Please try again.");
+                } else {
+                    m_remindedInvitations.insert(due->invitationId);
+                    reminderMessage = QStringLiteral("Reminder sent to ") + row.displayName + QStringLiteral(" by email.");
+                }
+            }
+        }
+    } else {
+        std::optional<QUuid> memberId;
+        if (ownRoster && m_partOwner[guestsPart] == eventId) {
+            for (const EventGuest &guest : std::as_const(guests)) {
+                if (guest.outId == row.id) {
+                    memberId = guest.outMemberId;
+                    break;
+                }
+            }
+        }
+        if (memberId) {
+            QCoro::Task<qint64> remind = calls.sendMemberReminders(eventId, QList<QUuid>{*memberId});
+            std::optional<qint64> reminded;
+            std::exception_ptr failure;
+            try {
+                reminded = co_await std::move(remind);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self)
+                co_return;
+            if (failure) {
+                reminderFailed = true;
+                reminderMessage = failureText(failure);
+            } else {
+                QCoro::Task<void> reload = loadInvitations(eventId);
+                co_await std::move(reload);
+                if (!self)
+                    co_return;
+                if (*reminded > 0) {
+                    reminderMessage =
+                        QStringLiteral("Reminder sent to ") + row.displayName + QStringLiteral(" by push notification.");
+                } else {
+                    reminderFailed = true;
+                    reminderMessage = QStringLiteral("Couldn't send the reminder to ") + row.displayName
+                        + QStringLiteral(". They may have already responded.");
+                }
+            }
+        }
+    }
+    if (!self)
+        co_return;
+    isSendingReminders = false;
+    emit changed();
+}
+
+QCoro::Task<void> EventsState::sendNewDateEmail(QUuid eventId, std::optional<QString> previousStartsAt)
+{
+    auto self = QPointer<EventsState>(this);
+    reminderMessage.reset();
+    reminderFailed = false;
+    emit changed();
+    QCoro::Task<SendCancellationResult> send = service().sendRescheduleEmails(eventId, std::move(previousStartsAt));
+    try {
+        const SendCancellationResult result = co_await std::move(send);
+        if (!self)
+            co_return;
+        const qint64 sent = result.sent.value_or(0);
+        const qint64 failed = result.failed.value_or(0);
+        if (failed >= 1) {
+            reminderFailed = true;
+            reminderMessage = QStringLiteral("New-date email sent to ") + counted(sent, "guest")
+                + QStringLiteral(", %1 failed.").arg(failed);
+        } else if (sent >= 1) {
+            reminderMessage = QStringLiteral("New-date email sent to ") + counted(sent, "invited guest") + QLatin1Char('.');
+        } else {
+            reminderMessage = QStringLiteral("No invited legacy guests to email about the new date.");
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        const std::optional<QString> text = failureText(std::current_exception());
+        if (!self || !text)
+            co_return;
+        reminderFailed = true;
+        reminderMessage = QStringLiteral("Couldn't send the new-date email. ") + *text;
+    }
+    emit changed();
+}
+
+// --- save-the-date ---
+
+QCoro::Task<void> EventsState::sendStd(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (isSendingStd)
+        co_return;
+    isSendingStd = true;
+    stdSendFeedback.reset();
+    stdError.reset();
+    emit changed();
+    const EventsService calls = service();
+    QCoro::Task<std::optional<IssueEventStdResult>> issue = calls.issueStd(eventId);
+    std::optional<IssueEventStdResult> issued;
+    try {
+        issued = co_await std::move(issue);
+    } catch (...) {
+        if (!self)
+            co_return;
+        failStdSend(std::current_exception());
+        if (!self)
+            co_return;
+        isSendingStd = false;
+        emit changed();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (!issued) {
+        stdError = QStringLiteral("Save-the-Date issue returned no result.");
+        isSendingStd = false;
+        emit changed();
+        co_return;
+    }
+    diagnostic(u"STD-1b", QStringLiteral("Issue: status=%1 firstIssue=%2 legacyIssued=%3/%4")
+                              .arg(issued->stdStatus, issued->wasFirstIssue ? QStringLiteral("true") : QStringLiteral("false"))
+                              .arg(issued->legacyTokensIssued)
+                              .arg(issued->legacyTotal));
+    // Only recipients not yet e-mailed: a second run after a partial send
+    // mails the rest.
+    QCoro::Task<SendEventStdResult> send = calls.sendStdEmails(eventId, true);
+    std::optional<SendEventStdResult> result;
+    std::exception_ptr failure;
+    try {
+        result = co_await std::move(send);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        failStdSend(failure);
+        if (!self)
+            co_return;
+        const bool partial = isPartialSend(failure);
+        if (partial) {
+            QCoro::Task<void> reloadState = loadSaveTheDate(eventId);
+            co_await std::move(reloadState);
+            if (!self)
+                co_return;
+        }
+        isSendingStd = false;
+        emit changed();
+        co_return;
+    }
+    const qint64 sent = result->sent.value_or(0);
+    const qint64 failed = result->failed.value_or(0);
+    if (sent == 0 && failed == 0)
+        stdSendFeedback = QStringLiteral("0 to send (all date-holds already emailed)");
+    else if (failed < 1)
+        stdSendFeedback = counted(sent, "save-the-date") + QStringLiteral(" sent");
+    else
+        stdSendFeedback = counted(sent, "save-the-date") + QStringLiteral(" sent, %1 failed").arg(failed);
+    emit changed();
+    QCoro::Task<void> reloadState = loadSaveTheDate(eventId);
+    co_await std::move(reloadState);
+    if (!self)
+        co_return;
+    QCoro::Task<void> reloadGuests = loadLegacyGuests(eventId);
+    co_await std::move(reloadGuests);
+    if (!self)
+        co_return;
+    isSendingStd = false;
+    emit changed();
+}
+
+QCoro::Task<void> EventsState::activateStdMembers(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (isActivatingStdMembers)
+        co_return;
+    isActivatingStdMembers = true;
+    stdMemberFeedback.reset();
+    stdError.reset();
+    emit changed();
+    QCoro::Task<std::optional<ActivateStdMembersResult>> call = service().activateStdMembers(eventId);
+    std::optional<ActivateStdMembersResult> result;
+    try {
+        result = co_await std::move(call);
+    } catch (...) {
+        if (!self)
+            co_return;
+        stdError = failureText(std::current_exception());
+        if (!self)
+            co_return;
+        isActivatingStdMembers = false;
+        emit changed();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (!result) {
+        stdError = QStringLiteral("Save-the-Date activation returned no result.");
+    } else {
+        stdMemberFeedback = QStringLiteral("Save-the-Date activated for ") + counted(result->memberTotal, "member");
+        emit changed();
+        QCoro::Task<void> reload = loadSaveTheDate(eventId);
+        co_await std::move(reload);
+        if (!self)
+            co_return;
+    }
+    isActivatingStdMembers = false;
+    emit changed();
+}
+
+QCoro::Task<void> EventsState::deactivateStdMembers(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (isActivatingStdMembers)
+        co_return;
+    isActivatingStdMembers = true;
+    stdMemberFeedback.reset();
+    stdError.reset();
+    emit changed();
+    QCoro::Task<void> call = service().deactivateStdMembers(eventId);
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        if (!self)
+            co_return;
+        stdError = failureText(std::current_exception());
+        if (!self)
+            co_return;
+        isActivatingStdMembers = false;
+        emit changed();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    stdMemberFeedback = QStringLiteral("Save-the-Date deactivated for Orvo members");
+    emit changed();
+    QCoro::Task<void> reload = loadSaveTheDate(eventId);
+    co_await std::move(reload);
+    if (!self)
+        co_return;
+    isActivatingStdMembers = false;
+    emit changed();
+}
+
+QCoro::Task<bool> EventsState::removeStdHero(QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    if (isSavingStdHero)
+        co_return false;
+    isSavingStdHero = true;
+    emit changed();
+    QCoro::Task<void> call = service().setStdHero(eventId, std::nullopt);
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        if (!self)
+            co_return false;
+        if (const std::optional<QString> text = failureText(std::current_exception()); text && self)
+            errorMessage = text;
+        if (!self)
+            co_return false;
+        isSavingStdHero = false;
+        emit changed();
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+    QCoro::Task<void> refresh = refreshEvent(eventId, false);
+    co_await std::move(refresh);
+    if (!self)
+        co_return true;
+    QCoro::Task<void> media = refreshMediaURLs();
+    co_await std::move(media);
+    if (!self)
+        co_return true;
+    isSavingStdHero = false;
+    emit changed();
+    co_return true;
+}
+
+// --- failures of the sends ---
+
+void EventsState::failLegacySend(std::exception_ptr failure)
+{
+    diagnostic(u"Tovel7c", QStringLiteral("Error in createAndSendLegacyInvitations: ") + PartialSendError::describe(failure));
+    legacyInvitationsError = failureText(failure);
+}
+
+void EventsState::failStdSend(std::exception_ptr failure)
+{
+    diagnostic(u"STD-1b", QStringLiteral("sendStd error: ") + PartialSendError::describe(failure));
+    stdError = failureText(failure);
+}
+
+void EventsState::failCancellation(std::exception_ptr failure)
+{
+    const std::optional<QString> text = failureText(failure);
+    if (!text)
+        return;
+    diagnostic(u"Tovel8d", QStringLiteral("Cancellation email error: ") + PartialSendError::describe(failure));
+    cancellationSendFeedback = QStringLiteral("Cancellation emails failed: ") + *text;
+}
+
+void EventsState::finishCancellation(QUuid eventId)
+{
+    m_cancellingEvents.remove(eventId);
+    isSendingCancellation = !m_cancellingEvents.isEmpty();
+    emit changed();
+}
+
+// --- cancellation ---
+
+QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::optional<QString> reason)
+{
+    auto self = QPointer<EventsState>(this);
+    // One send per event at a time; another event's cancellation still goes out.
+    if (m_cancellingEvents.contains(eventId))
+        co_return;
+    m_cancellingEvents.insert(eventId);
+    const EventsService calls = service();
+    // The cancelled event's own invitations decide, whatever is on screen.
+    QCoro::Task<QList<LegacyEventInvitation>> read = calls.fetchLegacyInvitationStatus(eventId);
+    std::optional<QList<LegacyEventInvitation>> own;
+    try {
+        own = co_await std::move(read);
+    } catch (...) {
+        if (!self)
+            co_return;
+        failCancellation(std::current_exception());
+        if (self)
+            finishCancellation(eventId);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    bool anyMailed = false;
+    for (const LegacyEventInvitation &invitation : std::as_const(*own))
+        anyMailed = anyMailed || wentOut(invitation.deliveryStatus);
+    if (!anyMailed) {
+        m_cancellingEvents.remove(eventId);
+        co_return;
+    }
+    isSendingCancellation = true;
+    cancellationSendFeedback.reset();
+    emit changed();
+    QCoro::Task<SendCancellationResult> send = calls.sendCancellationEmails(eventId, std::move(reason));
+    try {
+        const SendCancellationResult result = co_await std::move(send);
+        if (!self)
+            co_return;
+        const qint64 sent = result.sent.value_or(0);
+        const qint64 failed = result.failed.value_or(0);
+        if (failed > 0)
+            cancellationSendFeedback = counted(sent, "cancellation email") + QStringLiteral(" sent, %1 failed").arg(failed);
+        else if (sent > 0)
+            cancellationSendFeedback = counted(sent, "cancellation email") + QStringLiteral(" sent");
+    } catch (...) {
+        if (!self)
+            co_return;
+        failCancellation(std::current_exception());
+        if (!self)
+            co_return;
+    }
+    finishCancellation(eventId);
+}
+
+} // namespace orvo

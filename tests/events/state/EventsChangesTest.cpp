@@ -1,0 +1,287 @@
+#include "events/state/EventsStateTestSupport.h"
+
+#include "events/service/EventsService.h"
+
+namespace orvo::test {
+namespace {
+
+class EventsChangesTest : public EventsStateTest
+{
+protected:
+    // A legacy guest of the event made from a new contact; answers its id.
+    QUuid addLegacyGuest(const QUuid &eventId, const QString &name)
+    {
+        const QJsonObject contact{{QStringLiteral("id"), uuidText(QUuid::createUuid())},
+                                  {QStringLiteral("tenant_id"), uuidText(events->tenant())},
+                                  {QStringLiteral("display_name"), name},
+                                  {QStringLiteral("primary_email"), QStringLiteral("contact@example.test")},
+                                  {QStringLiteral("is_vip"), false},
+                                  {QStringLiteral("directory_status"), QStringLiteral("active")}};
+        events->contacts.append(contact);
+        const QJsonObject guest = localbackend::events_standin_detail::addLegacyContactGuest(
+            *events, uuidText(eventId), contact, std::nullopt);
+        return QUuid(guest.value(QStringLiteral("id")).toString());
+    }
+
+    std::optional<DoorAttendee> attendee(DoorAttendee::Kind kind) const
+    {
+        for (const DoorAttendee &row : store->doorAttendees()) {
+            if (row.kind == kind)
+                return row;
+        }
+        return std::nullopt;
+    }
+};
+
+// A companion checked in at the door is the same companion after the
+// roster is read again, and a row kept from another event is refused.
+TEST_F(EventsChangesTest, DoorCheckInOfACompanionFindsTheSameCompanionAfterAReload)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Gala"), QStringLiteral("party"),
+                                   QJsonObject{{QStringLiteral("companions_enabled"), true},
+                                               {QStringLiteral("companions_max"), 1},
+                                               {QStringLiteral("companions_max_vip"), 2}});
+    const QUuid guestId = addLegacyGuest(eventId, QStringLiteral("Dora Host"));
+    openAndLoad(eventId);
+    ASSERT_TRUE(await(store->addCompanion(eventId, guestId, QStringLiteral("Plus One")), kStandInFinishes))
+        << store->legacyGuestsError.value_or(QString()).toStdString();
+    const std::optional<DoorAttendee> companion = attendee(DoorAttendee::Kind::legacyCompanion);
+    ASSERT_TRUE(companion);
+    EXPECT_FALSE(companion->checkedInAt);
+
+    await(store->setCheckedIn(*companion, true, eventId), kStandInFinishes);
+    EXPECT_FALSE(store->doorCheckInError);
+    EXPECT_EQ(store->doorLastCheckedInName, QStringLiteral("Plus One"));
+    await(store->loadLegacyGuests(eventId), kStandInFinishes);
+    const std::optional<DoorAttendee> after = attendee(DoorAttendee::Kind::legacyCompanion);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->id, companion->id);
+    EXPECT_EQ(after->legacyCompanionId, companion->legacyCompanionId);
+    EXPECT_TRUE(after->checkedInAt);
+
+    // The same row under another event: refused, nothing sent.
+    const QUuid other = addEvent(QStringLiteral("Other"));
+    openAndLoad(other);
+    const qsizetype calls = callCount(EventsService::kLegacyCompanionCheckInProcedure);
+    await(store->setCheckedIn(*after, false, other), kStandInFinishes);
+    EXPECT_EQ(callCount(EventsService::kLegacyCompanionCheckInProcedure), calls);
+    ASSERT_TRUE(store->doorCheckInError);
+    EXPECT_TRUE(store->doorCheckInError->contains(QStringLiteral("Plus One")));
+}
+
+// A failed switch goes back to the value it had, not to the opposite of the
+// one asked for.
+TEST_F(EventsChangesTest, WalletSwitchRevertsToItsPreviousValue)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    openAndLoad(eventId);
+    ASSERT_TRUE(store->selectedEvent);
+    ASSERT_FALSE(store->selectedEvent->walletPassEnabled);
+    standIn.fail(QString::fromLatin1(EventsService::kSetWalletEnabledProcedure), QStringLiteral("P0001"),
+                 QStringLiteral("Wallet passes are not available."));
+    await(store->setWalletEnabled(eventId, true), kStandInFinishes);
+    EXPECT_FALSE(store->selectedEvent->walletPassEnabled.has_value()) << "back to no value, not to false";
+    ASSERT_TRUE(store->errorMessage);
+    EXPECT_FALSE(store->isUpdatingWalletEnabled);
+}
+
+TEST_F(EventsChangesTest, FilteredEventsAndTabs)
+{
+    addEvent(QStringLiteral("Spring Preview"), QStringLiteral("dinner"), QJsonObject{{QStringLiteral("city"), QStringLiteral("Lyon")}});
+    addEvent(QStringLiteral("Old Launch"), QStringLiteral("reception"),
+             QJsonObject{{QStringLiteral("archived_at"), QStringLiteral("2030-01-01T00:00:00Z")}});
+    await(store->loadEvents(true), kStandInFinishes);
+    struct Case
+    {
+        EventsSegment segment;
+        QString query;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {EventsSegment::active, QStringLiteral("   "), {QStringLiteral("Spring Preview")}},
+        {EventsSegment::active, QStringLiteral("lyon"), {QStringLiteral("Spring Preview")}},
+        {EventsSegment::active, QStringLiteral("launch"), {}},
+        {EventsSegment::archived, QString(), {QStringLiteral("Old Launch")}},
+        {EventsSegment::active, QStringLiteral("preview "), {}},
+    };
+    for (const Case &c : cases) {
+        store->segment = c.segment;
+        store->searchQuery = c.query;
+        QStringList titles;
+        for (const EventRow &row : store->filteredEvents())
+            titles.append(row.title);
+        EXPECT_EQ(titles, c.titles) << c.query.toStdString();
+    }
+    for (const EventRow &row : std::as_const(store->events)) {
+        store->selectedEvent = row;
+        EXPECT_EQ(store->detailTabs().size(), row.eventType == QStringLiteral("dinner") ? 4 : 3);
+    }
+}
+
+TEST_F(EventsChangesTest, ArchivingTheSelectedEventEmptiesTheDetail)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    addGuest(eventId, QStringLiteral("Ada One"));
+    openAndLoad(eventId);
+    await(store->archiveEvent(eventId), kStandInFinishes);
+    EXPECT_FALSE(store->selectedEventId);
+    EXPECT_FALSE(store->selectedEvent);
+    EXPECT_TRUE(store->guests.isEmpty());
+    ASSERT_EQ(store->events.size(), 1);
+    EXPECT_TRUE(store->events.first().archivedAt);
+
+    await(store->deleteEvent(eventId), kStandInFinishes);
+    EXPECT_TRUE(store->events.isEmpty());
+    EXPECT_FALSE(cachedEvent(cache(), eventId));
+}
+
+TEST_F(EventsChangesTest, CompanionRefusalsAndSeatingLock)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Dinner"), QStringLiteral("dinner"));
+    const QUuid guestId = addLegacyGuest(eventId, QStringLiteral("Dora Host"));
+    openAndLoad(eventId);
+    EXPECT_FALSE(await(store->addCompanion(eventId, guestId, QStringLiteral("Plus One")), kStandInFinishes));
+    EXPECT_EQ(store->legacyGuestsError, QStringLiteral("Companions are not enabled for this event."));
+
+    ASSERT_TRUE(await(store->createSeatingLayout(eventId, QStringLiteral("dinner")), kStandInFinishes))
+        << store->seatingError.value_or(QString()).toStdString();
+    ASSERT_TRUE(store->seatingLayout);
+    EXPECT_FALSE(store->seatingLayout->isLocked.value_or(false));
+    standIn.fail(QString::fromLatin1(EventsService::kLockLayoutProcedure), QStringLiteral("P0001"), QStringLiteral("nope"));
+    await(store->toggleSeatingLock(eventId), kStandInFinishes);
+    EXPECT_FALSE(store->seatingLayout->isLocked.value_or(false));
+    EXPECT_TRUE(store->seatingError);
+}
+
+// The demo workspace answers every call the store makes.
+class DemoEventsStoreTest : public EventsStateTest
+{
+protected:
+    DemoEventsStoreTest() { ownEventsArea = false; }
+};
+
+TEST_F(DemoEventsStoreTest, DemoWorkspaceAnswersTheStore)
+{
+    await(store->loadEvents(true), kStandInFinishes);
+    ASSERT_FALSE(store->events.isEmpty()) << store->errorMessage.value_or(QString()).toStdString();
+    std::optional<EventRow> seated;
+    for (const EventRow &row : std::as_const(store->events)) {
+        if (isSeatedEventType(row.eventType) && !seated)
+            seated = row;
+    }
+    ASSERT_TRUE(seated);
+    openAndLoad(seated->id);
+    for (const std::optional<QString> &error : {store->guestsError, store->legacyGuestsError, store->invitationsError,
+                                                store->legacyInvitationsError, store->stdError, store->seatingError})
+        EXPECT_FALSE(error) << error.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->guests.isEmpty() && store->legacyGuests.isEmpty());
+    EXPECT_TRUE(store->seatingLayout);
+
+    await(store->loadGuestListShares(seated->id), kStandInFinishes);
+    EXPECT_FALSE(store->shareError);
+    await(store->loadGroups(), kStandInFinishes);
+    EXPECT_FALSE(store->availableGroups.isEmpty());
+    await(store->loadOverviewRsvp(seated->id), kStandInFinishes);
+    EXPECT_TRUE(store->overviewRsvpByEvent.contains(seated->id));
+    await(store->searchLegacyContactsForEvent(seated->id, QString()), kStandInFinishes);
+    EXPECT_FALSE(store->addLegacySearchResults.isEmpty());
+    await(store->searchMembersForEvent(seated->id, QString()), kStandInFinishes);
+    EXPECT_FALSE(store->addGuestSearchResults.isEmpty());
+    await(store->searchEventContacts(seated->id, QString(), std::nullopt), kStandInFinishes);
+    EXPECT_FALSE(store->eventContactResults.isEmpty());
+    await(store->sendReminders(seated->id), kStandInFinishes);
+    EXPECT_FALSE(store->reminderFailed) << store->reminderMessage.value_or(QString()).toStdString();
+    await(store->refreshMediaURLs(), kStandInFinishes);
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+class EventsGuestChangesTest : public EventsChangesTest
+{
+};
+
+TEST_F(EventsGuestChangesTest, GuestAndLegacyChangesReloadWhatTheyTouched)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    const QJsonObject member{{QStringLiteral("member_id"), uuidText(QUuid::createUuid())},
+                             {QStringLiteral("display_name"), QStringLiteral("Mia Member")},
+                             {QStringLiteral("email"), QStringLiteral("mia@example.test")},
+                             {QStringLiteral("tenant_is_vip"), false}};
+    events->members.append(member);
+    const QJsonObject contact{{QStringLiteral("id"), uuidText(QUuid::createUuid())},
+                              {QStringLiteral("tenant_id"), uuidText(events->tenant())},
+                              {QStringLiteral("display_name"), QStringLiteral("Lea Contact")},
+                              {QStringLiteral("primary_email"), QStringLiteral("lea@example.test")},
+                              {QStringLiteral("is_vip"), false},
+                              {QStringLiteral("directory_status"), QStringLiteral("active")}};
+    events->contacts.append(contact);
+    openAndLoad(eventId);
+
+    EXPECT_TRUE(await(store->addGuest(eventId, QUuid(member.value(QStringLiteral("member_id")).toString())),
+                      kStandInFinishes));
+    EXPECT_EQ(guestNames(), QStringList{QStringLiteral("Mia Member")});
+
+    await(store->searchLegacyContactsForEvent(eventId, QStringLiteral("  lea ")), kStandInFinishes);
+    ASSERT_EQ(store->addLegacySearchResults.size(), 1);
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_search_legacy_contacts_for_event")).last().value(
+                  QStringLiteral("p_query")),
+              QStringLiteral("lea"));
+    const QUuid contactId(contact.value(QStringLiteral("id")).toString());
+    EXPECT_TRUE(await(store->addLegacyGuest(eventId, contactId, std::nullopt), kStandInFinishes));
+    EXPECT_TRUE(store->addLegacySearchResults.first().alreadyAdded);
+    ASSERT_EQ(store->legacyGuests.size(), 1);
+
+    const QUuid legacyGuestId = store->legacyGuests.first().id;
+    await(store->setLegacyGuestInviteEmail(legacyGuestId, eventId, std::nullopt), kStandInFinishes);
+    const QJsonObject sent = standIn.callsOf(QString::fromLatin1(EventsService::kSetLegacyGuestInviteEmailProcedure)).last();
+    EXPECT_EQ(sent.keys(), QStringList{QStringLiteral("p_legacy_guest_id")});
+    EXPECT_FALSE(store->legacyGuestsError);
+
+    // A VIP flip of a row this roster does not hold sends nothing.
+    UnifiedGuestRow stranger;
+    stranger.id = QUuid::createUuid();
+    stranger.channel = GuestChannel::legacy;
+    const qsizetype vipCalls = callCount(EventsService::kSetLegacyContactVipProcedure);
+    await(store->toggleVip(stranger, eventId), kStandInFinishes);
+    EXPECT_EQ(callCount(EventsService::kSetLegacyContactVipProcedure), vipCalls);
+    EXPECT_FALSE(store->guestsError);
+}
+
+TEST_F(EventsGuestChangesTest, SharesAndSaveTheDate)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    addInvitedLegacy(eventId, 2);
+    openAndLoad(eventId);
+
+    CreateGuestListShareParam params;
+    params.pEventId = eventId;
+    params.pCollaboratorName = QStringLiteral("Studio Partner");
+    const std::optional<GuestListShare> share = await(store->createGuestListShare(params, eventId), kStandInFinishes);
+    ASSERT_TRUE(share) << store->shareError.value_or(QString()).toStdString();
+    const QJsonObject createCall =
+        standIn.callsOf(QString::fromLatin1(EventsService::kCreateGuestListShareProcedure)).last();
+    EXPECT_FALSE(createCall.contains(QStringLiteral("p_collaborator_email")));
+    EXPECT_FALSE(createCall.contains(QStringLiteral("p_password")));
+    EXPECT_EQ(store->guestListShares.size(), 1);
+    events->senderVerified = false;
+    EXPECT_FALSE(await(store->sendGuestListShareEmail(share->id), kStandInFinishes));
+    EXPECT_TRUE(store->shareError);
+
+    await(store->sendStd(eventId), kStandInFinishes);
+    EXPECT_EQ(store->stdSendFeedback, QStringLiteral("2 save-the-dates sent")) << store->stdError.value_or(QString()).toStdString();
+    EXPECT_FALSE(store->isSendingStd);
+    await(store->sendStd(eventId), kStandInFinishes);
+    EXPECT_EQ(store->stdSendFeedback, QStringLiteral("0 to send (all date-holds already emailed)"));
+
+    EXPECT_TRUE(await(store->removeStdHero(eventId), kStandInFinishes));
+    const QJsonObject heroCall = standIn.callsOf(QString::fromLatin1(EventsService::kSetStdHeroProcedure)).last();
+    EXPECT_EQ(heroCall.keys(), QStringList{QStringLiteral("p_event_id")});
+    EXPECT_FALSE(store->isSavingStdHero);
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,190 @@
+#include "events/state/EventsStateTestSupport.h"
+
+#include "events/service/EventsService.h"
+#include "localbackend/functions/FunctionsService.h"
+
+#include <QSet>
+
+namespace orvo::test {
+namespace {
+
+class EventsSendsTest : public EventsStateTest
+{
+protected:
+    QList<QJsonObject> bodiesOf(const char *function) const
+    {
+        QList<QJsonObject> bodies;
+        for (const localbackend::FunctionCall &call : standIn.functions().calls(QString::fromLatin1(function)))
+            bodies.append(call.request.jsonBody().toObject());
+        return bodies;
+    }
+};
+
+// The cancellation e-mails are decided from the cancelled event's own
+// invitations, whatever event is on screen.
+TEST_F(EventsSendsTest, CancellingAnUnselectedEventMailsItsOwnInvitees)
+{
+    const QUuid shown = addEvent(QStringLiteral("On screen"));
+    const QUuid cancelled = addEvent(QStringLiteral("Cancelled"));
+    addInvitedLegacy(cancelled, 2, QStringLiteral("delivered"));
+    openAndLoad(shown);
+    ASSERT_TRUE(store->legacyInvitations.isEmpty());
+
+    await(store->setEventStatus(cancelled, QStringLiteral("cancelled"), QStringLiteral("Venue flooded")),
+          kStandInFinishes);
+    const QList<QJsonObject> bodies = bodiesOf(EventsService::kSendCancellationFunction);
+    ASSERT_EQ(bodies.size(), 1);
+    EXPECT_EQ(QUuid(bodies.first().value(QStringLiteral("event_id")).toString()), cancelled);
+    EXPECT_EQ(bodies.first().value(QStringLiteral("cancellation_reason")).toString(), QStringLiteral("Venue flooded"));
+    EXPECT_EQ(store->cancellationSendFeedback, QStringLiteral("2 cancellation emails sent"));
+    EXPECT_FALSE(store->isSendingCancellation);
+    EXPECT_EQ(store->selectedEventId, shown) << "the selection is not touched";
+
+    // An event whose invitations never went out mails nobody.
+    const QUuid quiet = addEvent(QStringLiteral("Quiet"));
+    addInvitedLegacy(quiet, 1, QStringLiteral("pending"));
+    await(store->setEventStatus(quiet, QStringLiteral("cancelled"), std::nullopt), kStandInFinishes);
+    EXPECT_EQ(bodiesOf(EventsService::kSendCancellationFunction).size(), 1);
+}
+
+// A reminder batch that stops half way says how many went and how many did
+// not, reloads the counts, and a second run mails only the rest.
+TEST_F(EventsSendsTest, PartialReminderBatchReportsCountsAndRetryMailsOnlyTheRest)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    const QList<QUuid> invited = addInvitedLegacy(eventId, 60);
+    openAndLoad(eventId);
+    ASSERT_EQ(store->legacyReminderInvitationIds().size(), 60);
+
+    mail->failMailCall(localbackend::EventMailStandIn::MailFailure::serverError, 2);
+    await(store->sendReminders(eventId), kStandInFinishes);
+    EXPECT_TRUE(store->reminderFailed);
+    ASSERT_TRUE(store->reminderMessage);
+    // The 500 may have come after some mails went out: the ten are unconfirmed
+    // until the reload shows none of them reminded.
+    EXPECT_TRUE(store->reminderMessage->startsWith(QStringLiteral("50 sent, 0 not sent, 10 unconfirmed")))
+        << store->reminderMessage->toStdString();
+    EXPECT_FALSE(store->isSendingReminders);
+    EXPECT_EQ(store->legacyReminderInvitationIds().size(), 10) << "the counts were reloaded";
+
+    await(store->sendReminders(eventId), kStandInFinishes);
+    EXPECT_FALSE(store->reminderFailed);
+    EXPECT_EQ(store->reminderMessage, QStringLiteral("Reminders sent: 10 emails \u00B7 0 push notifications."));
+    for (const QUuid &id : invited)
+        EXPECT_EQ(mail->mailsTo(QString::fromLatin1(EventsService::kSendEventInviteFunction), uuidText(id)), 1);
+    EXPECT_TRUE(store->legacyReminderInvitationIds().isEmpty());
+}
+
+// A second press while a send runs starts nothing.
+TEST_F(EventsSendsTest, SecondPressDoesNotStartASecondSend)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    addInvitedLegacy(eventId, 3);
+    openAndLoad(eventId);
+    RunningTask first(store->sendReminders(eventId));
+    EXPECT_TRUE(store->isSendingReminders);
+    await(store->sendReminders(eventId), kStandInFinishes);
+    ASSERT_TRUE(first.finish());
+    EXPECT_EQ(standIn.functions().calls(QString::fromLatin1(EventsService::kSendEventInviteFunction)).size(), 1);
+    EXPECT_EQ(store->reminderMessage, QStringLiteral("Reminders sent: 3 emails \u00B7 0 push notifications."));
+}
+
+TEST_F(EventsSendsTest, LegacyInvitationsSendOnlyPendingOnes)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    addInvitedLegacy(eventId, 2, QStringLiteral("pending"));
+    addInvitedLegacy(eventId, 1, QStringLiteral("failed"));
+    openAndLoad(eventId);
+    await(store->createAndSendLegacyInvitations(eventId), kStandInFinishes);
+    ASSERT_TRUE(store->legacySendFeedback) << store->legacyInvitationsError.value_or(QString()).toStdString();
+    EXPECT_EQ(*store->legacySendFeedback, QStringLiteral("2 invitations sent"));
+    EXPECT_FALSE(store->isSendingLegacyInvitations);
+
+    await(store->createAndSendLegacyInvitations(eventId), kStandInFinishes);
+    EXPECT_TRUE(store->legacySendFeedback->endsWith(QStringLiteral(" created, 0 to send (all already sent)")));
+}
+
+TEST_F(EventsSendsTest, NewDateEmailOutcomes)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    await(store->sendNewDateEmail(eventId, QStringLiteral("2031-04-01T18:00:00Z")), kStandInFinishes);
+    EXPECT_EQ(store->reminderMessage, QStringLiteral("No invited legacy guests to email about the new date."));
+    EXPECT_FALSE(store->reminderFailed);
+    addInvitedLegacy(eventId, 1);
+    await(store->sendNewDateEmail(eventId, std::nullopt), kStandInFinishes);
+    EXPECT_EQ(store->reminderMessage, QStringLiteral("New-date email sent to 1 invited guest."));
+    mail->failMailCall(localbackend::EventMailStandIn::MailFailure::blockedSender);
+    await(store->sendNewDateEmail(eventId, std::nullopt), kStandInFinishes);
+    EXPECT_TRUE(store->reminderFailed);
+    ASSERT_TRUE(store->reminderMessage);
+    EXPECT_TRUE(store->reminderMessage->startsWith(QStringLiteral("Couldn't send the new-date email. ")));
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// Seat e-mails that stop part-way keep the rest for a retry, which mails
+// only them.
+TEST_F(EventsSendsTest, SeatEmailsStoppedPartWayRetryOnlyTheRest)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Dinner"), QStringLiteral("dinner"));
+    addInvitedLegacy(eventId, 60);
+    for (qsizetype i = 0; i < mail->legacyGuests.size(); ++i)
+        mail->legacyGuests[i].insert(QStringLiteral("seat_label"), QStringLiteral("T1-%1").arg(i + 1));
+    mail->publishTables(standIn.backend());
+    openAndLoad(eventId);
+
+    mail->failMailCall(localbackend::EventMailStandIn::MailFailure::notDelivered, 2);
+    await(store->sendPublishedSeatEmails(eventId), kStandInFinishes);
+    ASSERT_TRUE(store->seatingError);
+    EXPECT_TRUE(store->seatingError->startsWith(QStringLiteral("50 sent, 10 not sent"))) << store->seatingError->toStdString();
+    ASSERT_TRUE(store->hasSeatEmailRetry(eventId));
+
+    await(store->retrySeatAssignmentEmails(eventId), kStandInFinishes);
+    EXPECT_FALSE(store->hasSeatEmailRetry(eventId));
+    for (const QJsonObject &guest : std::as_const(mail->legacyGuests))
+        EXPECT_EQ(mail->mailsTo(QString::fromLatin1(EventsService::kSendSeatAssignmentFunction),
+                                guest.value(QStringLiteral("id")).toString()),
+                  1);
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+TEST_F(EventsSendsTest, OneGuestsReminder)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    const QList<QUuid> invited = addInvitedLegacy(eventId, 1);
+    openAndLoad(eventId);
+    ASSERT_EQ(store->legacyInvitations.size(), 1);
+    UnifiedGuestRow row;
+    row.id = store->legacyInvitations.first().legacyGuestId;
+    row.channel = GuestChannel::legacy;
+    row.displayName = QStringLiteral("Guest 0");
+    await(store->sendGuestReminder(row, eventId), kStandInFinishes);
+    EXPECT_EQ(store->reminderMessage, QStringLiteral("Reminder sent to Guest 0 by email."));
+    EXPECT_FALSE(store->reminderFailed);
+    EXPECT_TRUE(store->legacyInvitations.first().reminderSentAt) << "the reload shows the reminder";
+
+    // Reminded already, or a member not on this roster: nothing is sent, nothing said.
+    const qsizetype calls = standIn.functions().calls(QString::fromLatin1(EventsService::kSendEventInviteFunction)).size();
+    await(store->sendGuestReminder(row, eventId), kStandInFinishes);
+    UnifiedGuestRow member;
+    member.id = QUuid::createUuid();
+    member.channel = GuestChannel::orvo;
+    member.displayName = QStringLiteral("Nobody");
+    await(store->sendGuestReminder(member, eventId), kStandInFinishes);
+    EXPECT_EQ(standIn.functions().calls(QString::fromLatin1(EventsService::kSendEventInviteFunction)).size(), calls);
+    EXPECT_FALSE(store->reminderMessage);
+    EXPECT_FALSE(store->isSendingReminders);
+    EXPECT_EQ(mail->mailsTo(QString::fromLatin1(EventsService::kSendEventInviteFunction), uuidText(invited.first())), 1);
+}
+
+} // namespace
+} // namespace orvo::test
