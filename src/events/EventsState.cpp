@@ -117,6 +117,25 @@ std::optional<QString> EventsState::failureText(std::exception_ptr failure)
     return PartialSendError::describe(failure);
 }
 
+QCoro::Task<bool> EventsState::changeApplied(QCoro::Task<void> call, std::optional<QString> EventsState::*error)
+{
+    auto self = QPointer<EventsState>(this);
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        if (!self)
+            co_return false;
+        // Handing the failure on may end the store (a lost session).
+        std::optional<QString> text = failureText(std::current_exception());
+        if (self) {
+            this->*error = std::move(text);
+            emit changed();
+        }
+        co_return false;
+    }
+    co_return true;
+}
+
 void EventsState::warmImages(QList<RemoteImageSource> sources) const
 {
     if (m_warmUp && !sources.isEmpty())

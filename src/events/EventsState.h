@@ -432,6 +432,9 @@ private:
     // Hands a failure to the application state and answers its text for the
     // operator; none for a cancellation, which is never shown.
     std::optional<QString> failureText(std::exception_ptr failure);
+    // Awaits one change; a failure's text goes to `error` (published) and
+    // the answer is false.
+    QCoro::Task<bool> changeApplied(QCoro::Task<void> call, std::optional<QString> EventsState::*error);
     void warmImages(QList<RemoteImageSource> sources) const;
     QCoro::Task<void> invalidateImage(std::optional<QString> address, QString key) const;
     void setPartOwner(RosterPart part, std::optional<QUuid> eventId);

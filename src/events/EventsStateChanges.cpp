@@ -247,17 +247,9 @@ QCoro::Task<void> EventsState::revokeGuestListShare(QUuid shareId, QUuid eventId
     auto self = QPointer<EventsState>(this);
     shareError.reset();
     emit changed();
-    QCoro::Task<void> call = service().revokeGuestListShare(shareId);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            shareError = failureText(std::current_exception());
-            if (self)
-                emit changed();
-        }
+    QCoro::Task<bool> call = changeApplied(service().revokeGuestListShare(shareId), &EventsState::shareError);
+    if (!co_await std::move(call))
         co_return;
-    }
     if (!self)
         co_return;
     QCoro::Task<void> reload = loadGuestListShares(eventId);
@@ -269,18 +261,9 @@ QCoro::Task<bool> EventsState::sendGuestListShareEmail(QUuid shareId)
     auto self = QPointer<EventsState>(this);
     shareError.reset();
     emit changed();
-    QCoro::Task<void> call = service().sendGuestListShare(shareId);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            shareError = failureText(std::current_exception());
-            if (self)
-                emit changed();
-        }
-        co_return false;
-    }
-    co_return true;
+    QCoro::Task<bool> call = changeApplied(service().sendGuestListShare(shareId), &EventsState::shareError);
+    const bool sent = co_await std::move(call);
+    co_return sent;
 }
 
 // --- guests, groups, companions ---
@@ -317,17 +300,9 @@ QCoro::Task<bool> EventsState::addGuest(QUuid eventId, QUuid memberId)
 QCoro::Task<void> EventsState::removeGuest(QUuid eventId, QUuid guestId)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().removeGuest(eventId, guestId);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            guestsError = failureText(std::current_exception());
-            if (self)
-                emit changed();
-        }
+    QCoro::Task<bool> call = changeApplied(service().removeGuest(eventId, guestId), &EventsState::guestsError);
+    if (!co_await std::move(call))
         co_return;
-    }
     if (!self)
         co_return;
     QCoro::Task<void> reloadGuests = loadGuests(eventId);
@@ -420,17 +395,9 @@ QCoro::Task<void> EventsState::toggleVip(UnifiedGuestRow row, QUuid eventId)
         }
         if (!contactId)
             co_return;
-        QCoro::Task<void> call = calls.setLegacyContactVip(*contactId, mark);
-        try {
-            co_await std::move(call);
-        } catch (...) {
-            if (self) {
-                guestsError = failureText(std::current_exception());
-                if (self)
-                    emit changed();
-            }
+        QCoro::Task<bool> call = changeApplied(calls.setLegacyContactVip(*contactId, mark), &EventsState::guestsError);
+        if (!co_await std::move(call))
             co_return;
-        }
         if (!self)
             co_return;
         QCoro::Task<void> reload = loadLegacyGuests(eventId);
@@ -448,17 +415,9 @@ QCoro::Task<void> EventsState::toggleVip(UnifiedGuestRow row, QUuid eventId)
     }
     if (!memberId)
         co_return;
-    QCoro::Task<void> call = calls.setMemberVip(*memberId, mark);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            guestsError = failureText(std::current_exception());
-            if (self)
-                emit changed();
-        }
+    QCoro::Task<bool> call = changeApplied(calls.setMemberVip(*memberId, mark), &EventsState::guestsError);
+    if (!co_await std::move(call))
         co_return;
-    }
     if (!self)
         co_return;
     QCoro::Task<void> reloadGuests = loadGuests(eventId);
@@ -506,17 +465,9 @@ QCoro::Task<bool> EventsState::addLegacyGuest(QUuid eventId, QUuid legacyContact
 QCoro::Task<void> EventsState::removeLegacyGuest(QUuid eventId, QUuid legacyGuestId)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().removeLegacyGuest(eventId, legacyGuestId);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            legacyGuestsError = failureText(std::current_exception());
-            if (self)
-                emit changed();
-        }
+    QCoro::Task<bool> call = changeApplied(service().removeLegacyGuest(eventId, legacyGuestId), &EventsState::legacyGuestsError);
+    if (!co_await std::move(call))
         co_return;
-    }
     if (!self)
         co_return;
     QCoro::Task<void> reload = loadLegacyGuests(eventId);
@@ -552,17 +503,9 @@ QCoro::Task<bool> EventsState::confirmDirectoryContact(QUuid legacyContactId, QU
 QCoro::Task<void> EventsState::setLegacyGuestInviteEmail(QUuid legacyGuestId, QUuid eventId, std::optional<QString> email)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().setLegacyGuestInviteEmail(legacyGuestId, std::move(email));
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            legacyGuestsError = failureText(std::current_exception());
-            if (self)
-                emit changed();
-        }
+    QCoro::Task<bool> call = changeApplied(service().setLegacyGuestInviteEmail(legacyGuestId, std::move(email)), &EventsState::legacyGuestsError);
+    if (!co_await std::move(call))
         co_return;
-    }
     if (!self)
         co_return;
     QCoro::Task<void> reload = loadLegacyGuests(eventId);
@@ -620,17 +563,9 @@ QCoro::Task<void> EventsState::setMemberRsvp(QUuid eventId, QUuid memberId, QStr
 QCoro::Task<bool> EventsState::sendRsvpConfirmation(QString inviteToken)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().sendRsvpConfirmation(std::move(inviteToken));
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            legacyGuestsError = failureText(std::current_exception());
-            if (self)
-                emit changed();
-        }
+    QCoro::Task<bool> call = changeApplied(service().sendRsvpConfirmation(std::move(inviteToken)), &EventsState::legacyGuestsError);
+    if (!co_await std::move(call))
         co_return false;
-    }
     co_return true;
 }
 
