@@ -121,37 +121,53 @@ size_t qHash(const OpportunityState &state, size_t seed)
 
 UnifiedContact UnifiedContact::fromMember(const DirectoryMember &member)
 {
-    UnifiedContact row;
-    row.id = QStringLiteral("orvo_") + member.memberId;
-    row.displayName = member.displayName;
-    row.subtitle = unified_contact_detail::memberSubtitle(member);
-    row.avatarUrl = member.avatarUrl;
-    row.contactType = ContactType::orvo;
-    row.isVip = member.tenantIsVip;
-    row.relationshipStatus = member.relationshipStatus;
-    row.orvoMember = member;
-    return row;
+    return fromMember(std::make_shared<const DirectoryMember>(member));
 }
 
 UnifiedContact UnifiedContact::fromLegacy(const LegacyContact &contact)
 {
-    UnifiedContact row;
-    row.id = QStringLiteral("legacy_") + uuidText(contact.id);
-    row.displayName = contact.displayName;
-    row.subtitle = unified_contact_detail::joinParts({contact.organization, contact.city}, true);
-    row.avatarUrl = contact.avatarUrl;
-    row.contactType = ContactType::legacy;
-    row.isVip = contact.isVip;
-    row.legacyContact = contact;
-    return row;
+    return fromLegacy(std::make_shared<const LegacyContact>(contact));
 }
 
 UnifiedContact UnifiedContact::fromLinked(const DirectoryMember &member, const LegacyContact &contact)
 {
-    UnifiedContact row = fromMember(member);
+    return fromLinked(std::make_shared<const DirectoryMember>(member), std::make_shared<const LegacyContact>(contact));
+}
+
+UnifiedContact UnifiedContact::fromMember(std::shared_ptr<const DirectoryMember> member)
+{
+    UnifiedContact row;
+    row.id = QStringLiteral("orvo_") + member->memberId;
+    row.displayName = member->displayName;
+    row.subtitle = unified_contact_detail::memberSubtitle(*member);
+    row.avatarUrl = member->avatarUrl;
+    row.contactType = ContactType::orvo;
+    row.isVip = member->tenantIsVip;
+    row.relationshipStatus = member->relationshipStatus;
+    row.orvoMember = SharedRecord<DirectoryMember>(std::move(member));
+    return row;
+}
+
+UnifiedContact UnifiedContact::fromLegacy(std::shared_ptr<const LegacyContact> contact)
+{
+    UnifiedContact row;
+    row.id = QStringLiteral("legacy_") + uuidText(contact->id);
+    row.displayName = contact->displayName;
+    row.subtitle = unified_contact_detail::joinParts({contact->organization, contact->city}, true);
+    row.avatarUrl = contact->avatarUrl;
+    row.contactType = ContactType::legacy;
+    row.isVip = contact->isVip;
+    row.legacyContact = SharedRecord<LegacyContact>(std::move(contact));
+    return row;
+}
+
+UnifiedContact UnifiedContact::fromLinked(std::shared_ptr<const DirectoryMember> member,
+                                          std::shared_ptr<const LegacyContact> contact)
+{
+    UnifiedContact row = fromMember(std::move(member));
     row.contactType = ContactType::linked;
-    row.isVip = member.tenantIsVip || contact.isVip;
-    row.legacyContact = contact;
+    row.isVip = row.isVip || contact->isVip;
+    row.legacyContact = SharedRecord<LegacyContact>(std::move(contact));
     return row;
 }
 

@@ -104,7 +104,7 @@ QCoro::Task<void> DirectoryState::contactsPass(bool force, Access access, Cancel
             wholeBook = true;
             m_organisationsChecked.reset();
             if (access && guardedCacheStore(access)) {
-                const QByteArray payload = DirectoryBook::withoutPresenceCities(whole->connections, whole->legacy).toPayload();
+                const QByteArray payload = DirectoryBook::cachePayload(whole->connections, whole->legacy);
                 QCoro::Task<void> writing = writeScope(access, scopeKey(*access, QStringLiteral("book")), outcome.version,
                                                        payload, directoryVersionSource(token));
                 co_await std::move(writing);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace orvo {
 
@@ -85,14 +87,68 @@ std::optional<qint64> exactInteger(double value)
 // Parsers are reused within a thread: a document borrows the spare one.
 thread_local std::unique_ptr<simdjson::dom::parser> t_spareParser;
 
+// The short texts of a large answer repeat from record to record (cities,
+// sources, names, dates): a document makes each one once and shares it while
+// it stays in its slot, which saves most of the allocations of a contact
+// book and the memory they hold. Direct-mapped, so its size is bounded.
+class TextCache
+{
+public:
+    explicit TextCache(size_t documentBytes)
+    {
+        size_t count = 256;
+        while (count < kMostSlots && count * 256 < documentBytes)
+            count *= 2;
+        m_mask = count - 1;
+    }
+
+    QString text(std::string_view utf8)
+    {
+        if (utf8.size() > kLongest)
+            return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        if (m_slots.empty())
+            m_slots.resize(m_mask + 1);
+        // FNV-1a over the bytes.
+        quint32 hash = 2166136261u;
+        for (const char c : utf8)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        Slot &slot = m_slots[hash & m_mask];
+        if (!slot.used || slot.key != utf8) {
+            slot.key = utf8;
+            slot.value = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+            slot.used = true;
+        }
+        return slot.value;
+    }
+
+private:
+    static constexpr size_t kLongest = 40;
+    static constexpr size_t kMostSlots = 8192;
+    struct Slot
+    {
+        std::string_view key; // into the document's parsed strings
+        QString value;
+        bool used = false;
+    };
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
+QString textOf(TextCache *texts, std::string_view utf8)
+{
+    return texts ? texts->text(utf8) : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 } // namespace fast_json_detail
 
 using namespace fast_json_detail;
 
 struct FastJsonDocument::Impl
 {
+    explicit Impl(size_t bytes) : texts(bytes) {}
     std::unique_ptr<simdjson::dom::parser> parser;
     simdjson::dom::element root;
+    TextCache texts;
     ~Impl()
     {
         if (parser && !t_spareParser)
@@ -101,7 +157,7 @@ struct FastJsonDocument::Impl
 };
 
 FastJsonDocument::FastJsonDocument(QByteArrayView body)
-    : d(std::make_unique<Impl>())
+    : d(std::make_unique<Impl>(static_cast<size_t>(body.size())))
 {
     d->parser = t_spareParser ? std::move(t_spareParser) : std::make_unique<simdjson::dom::parser>();
     const simdjson::error_code error = d->parser->parse(body.data(), static_cast<size_t>(body.size())).get(d->root);
@@ -115,20 +171,22 @@ FastJsonDocument::~FastJsonDocument() = default;
 
 FastJsonNode FastJsonDocument::root() const
 {
-    return FastJsonNode(wrap(d->root), false, QString());
+    return FastJsonNode(wrap(d->root), false, QString(), &d->texts);
 }
 
-FastJsonNode::FastJsonNode(Element element, bool missing, QString path)
+FastJsonNode::FastJsonNode(Element element, bool missing, QString path, TextCache *texts)
     : m_element(element)
     , m_missing(missing)
     , m_path(std::move(path))
+    , m_texts(texts)
 {
 }
 
-FastJsonNode::FastJsonNode(Element element, const QString *arrayPath, qsizetype index)
+FastJsonNode::FastJsonNode(Element element, const QString *arrayPath, qsizetype index, TextCache *texts)
     : m_element(element)
     , m_arrayPath(arrayPath)
     , m_index(index)
+    , m_texts(texts)
 {
 }
 
@@ -170,8 +228,7 @@ simdjson::dom::element expectType(const FastJsonNode &node, const Element &handl
 QString FastJsonNode::toString() const
 {
     const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::STRING, "a string");
-    const std::string_view text = element.get_string().value_unsafe();
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return textOf(m_texts, element.get_string().value_unsafe());
 }
 
 bool FastJsonNode::toBool() const
@@ -235,13 +292,14 @@ void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)
     qsizetype index = 0;
     const simdjson::dom::array items = element.get_array().value_unsafe(); // a copy: the result is a temporary
     for (const simdjson::dom::element item : items)
-        visit(FastJsonNode(wrap(item), &arrayPath, index++));
+        visit(FastJsonNode(wrap(item), &arrayPath, index++, m_texts));
 }
 
 FastJsonReader::FastJsonReader(const FastJsonNode &object)
     : m_path(object.m_path)
     , m_arrayPath(object.m_arrayPath)
     , m_elementIndex(object.m_index)
+    , m_texts(object.m_texts)
 {
     const simdjson::dom::object fields = unwrap(object.m_element).get_object().value_unsafe();
     m_index.reserve(static_cast<qsizetype>(fields.size()));
@@ -278,7 +336,7 @@ const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
 
 FastJsonNode FastJsonReader::nodeFor(QStringView key, const Entry *entry) const
 {
-    return FastJsonNode(entry ? entry->value : Element{}, entry == nullptr, keyPath(key));
+    return FastJsonNode(entry ? entry->value : Element{}, entry == nullptr, keyPath(key), m_texts);
 }
 
 QString FastJsonReader::keyPath(QStringView key) const
@@ -303,7 +361,7 @@ QString FastJsonReader::string(QStringView key) const
     if (const Entry *entry = find(key)) {
         std::string_view text;
         if (!unwrap(entry->value).get_string().get(text))
-            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            return textOf(m_texts, text);
         return nodeFor(key, entry).toString();
     }
     return nodeFor(key, nullptr).toString();
@@ -316,7 +374,7 @@ std::optional<QString> FastJsonReader::optionalString(QStringView key) const
         return std::nullopt;
     std::string_view text;
     if (!unwrap(entry->value).get_string().get(text))
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return textOf(m_texts, text);
     return nodeFor(key, entry).toString();
 }
 

@@ -27,6 +27,7 @@ struct Element
 {
     alignas(8) unsigned char bytes[16] = {};
 };
+class TextCache;
 QString fastElementPath(const QString &arrayPath, qsizetype index);
 } // namespace fast_json_detail
 
@@ -81,10 +82,11 @@ public:
 private:
     friend class FastJsonDocument;
     friend class FastJsonReader;
-    FastJsonNode(fast_json_detail::Element element, bool missing, QString path);
+    FastJsonNode(fast_json_detail::Element element, bool missing, QString path, fast_json_detail::TextCache *texts);
     // An element of an array: its path is made only when asked for, since
     // almost every element decodes without one.
-    FastJsonNode(fast_json_detail::Element element, const QString *arrayPath, qsizetype index);
+    FastJsonNode(fast_json_detail::Element element, const QString *arrayPath, qsizetype index,
+                 fast_json_detail::TextCache *texts);
     qsizetype arraySize() const; // fails unless an array
     void forEachElement(const std::function<void(const FastJsonNode &)> &visit) const;
 
@@ -93,6 +95,7 @@ private:
     QString m_path;
     const QString *m_arrayPath = nullptr; // an element's array, alive while it is visited
     qsizetype m_index = -1;
+    fast_json_detail::TextCache *m_texts = nullptr; // the document's
 };
 
 // Reads the keys of one object; lookups go through a sorted index of its keys.
@@ -157,6 +160,7 @@ private:
     QString m_path;
     const QString *m_arrayPath = nullptr; // as in FastJsonNode
     qsizetype m_elementIndex = -1;
+    fast_json_detail::TextCache *m_texts = nullptr;
 };
 
 template <typename F>

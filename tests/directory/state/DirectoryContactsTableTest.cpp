@@ -42,7 +42,8 @@ LegacyContact legacy(const QString &name, std::optional<QUuid> linkedTo = std::n
     return contact;
 }
 
-QStringList names(const QList<UnifiedContact> &rows)
+template <typename Rows>
+QStringList names(const Rows &rows)
 {
     QStringList out;
     for (const UnifiedContact &row : rows)
@@ -122,14 +123,37 @@ TEST_F(ContactsTableTest, LinkedRowsTakeTheContactsPortraitOnlyWithoutTheirOwn)
 
 TEST_F(ContactsTableTest, TheTableIsBuiltOncePerChangeOfItsInputs)
 {
-    const UnifiedContact *first = store.unifiedContacts().constData();
-    EXPECT_EQ(store.unifiedContacts().constData(), first);
+    const UnifiedContact *table = store.unifiedContacts().table().constData();
+    EXPECT_EQ(&store.unifiedContacts(), &store.unifiedContacts());
+    EXPECT_EQ(store.unifiedContacts().table().constData(), table);
     QSignalSpy dropped(&store, &DirectoryState::unifiedContactsInputsChanged);
     store.setConnectionsSearch(QStringLiteral("a"));
     EXPECT_EQ(dropped.count(), 1);
-    const QList<UnifiedContact> &filtered = store.unifiedContacts();
+    const ContactRows &filtered = store.unifiedContacts();
     EXPECT_EQ(names(filtered), (QStringList{QStringLiteral("adam"), QStringLiteral("carl")}));
-    EXPECT_EQ(store.unifiedContacts().constData(), filtered.constData());
+    EXPECT_EQ(filtered.table().constData(), table) << "a search filters the built table, never a copy";
+    EXPECT_EQ(filtered[1].displayName, QStringLiteral("carl"));
+    EXPECT_EQ(filtered.position(1), 1);
+    EXPECT_EQ(names(filtered.toList()), names(filtered));
+}
+
+TEST(ContactsTableOrder, NamesSortIgnoringCaseAndEqualNamesKeepTheBooksOrder)
+{
+    const QList<DirectoryMember> none;
+    QList<LegacyContact> contacts{legacy(QStringLiteral("bo")), legacy(QStringLiteral("Ann")),
+                                  legacy(QStringLiteral("ann")), legacy(QStringLiteral("ANN")),
+                                  legacy(QStringLiteral("Bo"))};
+    contacts[2].organization = QStringLiteral("second");
+    const QHash<QUuid, QString> urls;
+    const QHash<QString, OpportunityResult> matches;
+    ContactSearchIndex index;
+    index.build({none, contacts, ContactFilter::all, urls, matches});
+    EXPECT_EQ(names(index.rows()), (QStringList{QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("ANN"),
+                                                 QStringLiteral("bo"), QStringLiteral("Bo")}));
+    const ContactRows second = index.filtered(QStringLiteral("SECOND"), QString());
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second.position(0), 1);
+    EXPECT_TRUE(index.filtered(QStringLiteral("ann"), QStringLiteral("nowhere")).isEmpty());
 }
 
 TEST(ContactsTableOpportunities, TheMatchOfAContactsAddressDecidesItsOffer)
