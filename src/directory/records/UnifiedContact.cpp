@@ -11,21 +11,24 @@ namespace unified_contact_detail {
 
 const QString kSeparator = QStringLiteral(" \u00B7 ");
 
-// Member subtitles keep an empty part (its separator is written); legacy ones drop it.
-QString joinParts(const QList<std::optional<QString>> &parts, bool dropEmpty)
+// Member subtitles keep an empty part (its separator is written); legacy ones
+// drop it. Two parts at most, joined without a list: every row of a book has one.
+QString joinParts(const std::optional<QString> &first, const std::optional<QString> &second, bool dropEmpty)
 {
-    QStringList kept;
-    for (const std::optional<QString> &part : parts) {
-        if (part && (!dropEmpty || !part->isEmpty()))
-            kept.append(*part);
-    }
-    return kept.join(kSeparator);
+    const bool keepFirst = first && (!dropEmpty || !first->isEmpty());
+    const bool keepSecond = second && (!dropEmpty || !second->isEmpty());
+    if (keepFirst && keepSecond)
+        return *first + kSeparator + *second;
+    if (keepFirst)
+        return *first;
+    if (keepSecond)
+        return *second;
+    return QString();
 }
 
 QString memberSubtitle(const DirectoryMember &member)
 {
-    const std::optional<QString> city = member.presenceCity ? member.presenceCity : member.primaryCity;
-    return joinParts({city, member.roleTitle}, false);
+    return joinParts(member.presenceCity ? member.presenceCity : member.primaryCity, member.roleTitle, false);
 }
 
 template <typename Enum>
@@ -153,7 +156,7 @@ UnifiedContact UnifiedContact::fromLegacy(std::shared_ptr<const LegacyContact> c
     UnifiedContact row;
     row.id = QStringLiteral("legacy_") + uuidText(contact->id);
     row.displayName = contact->displayName;
-    row.subtitle = unified_contact_detail::joinParts({contact->organization, contact->city}, true);
+    row.subtitle = unified_contact_detail::joinParts(contact->organization, contact->city, true);
     row.avatarUrl = contact->avatarUrl;
     row.contactType = ContactType::legacy;
     row.isVip = contact->isVip;
@@ -189,7 +192,7 @@ std::optional<QString> UnifiedContact::roleLine() const
         return orvoMember->roleTitle;
     if (legacyContact) {
         const QString line =
-            unified_contact_detail::joinParts({legacyContact->roleTitle, legacyContact->organization}, true);
+            unified_contact_detail::joinParts(legacyContact->roleTitle, legacyContact->organization, true);
         if (!line.isEmpty())
             return line;
     }

@@ -108,11 +108,7 @@ public:
             return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
         if (m_slots.empty())
             m_slots.resize(m_mask + 1);
-        // FNV-1a over the bytes.
-        quint32 hash = 2166136261u;
-        for (const char c : utf8)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-        Slot &slot = m_slots[hash & m_mask];
+        Slot &slot = m_slots[hashOf(utf8) & m_mask];
         if (!slot.used || slot.key != utf8) {
             slot.key = utf8;
             slot.value = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
@@ -122,6 +118,28 @@ public:
     }
 
 private:
+    // The length and three words (start, middle, end) mixed: cheap, and the
+    // parts where repeated texts differ (a date's day, a name's letters)
+    // are read. A collision only costs a fresh text.
+    static size_t hashOf(std::string_view utf8)
+    {
+        const size_t length = utf8.size();
+        quint64 a = length;
+        quint64 b = 0;
+        quint64 c = 0;
+        if (length >= 8) {
+            std::memcpy(&a, utf8.data(), 8);
+            std::memcpy(&b, utf8.data() + length / 2 - 4, 8);
+            std::memcpy(&c, utf8.data() + length - 8, 8);
+        } else {
+            for (size_t i = 0; i < length; ++i)
+                b = b << 8 | static_cast<unsigned char>(utf8[i]);
+        }
+        quint64 hash = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull) ^ length;
+        hash ^= hash >> 29;
+        return static_cast<size_t>(hash * 0xBF58476D1CE4E5B9ull >> 32);
+    }
+
     static constexpr size_t kLongest = 40;
     static constexpr size_t kMostSlots = 8192;
     struct Slot
@@ -146,6 +164,7 @@ using namespace fast_json_detail;
 struct FastJsonDocument::Impl
 {
     explicit Impl(size_t bytes) : texts(bytes) {}
+    QByteArray body; // kept when parsed in place
     std::unique_ptr<simdjson::dom::parser> parser;
     simdjson::dom::element root;
     TextCache texts;
@@ -156,11 +175,31 @@ struct FastJsonDocument::Impl
     }
 };
 
+static_assert(FastJsonDocument::kInPlacePadding >= qsizetype(simdjson::SIMDJSON_PADDING));
+
 FastJsonDocument::FastJsonDocument(QByteArrayView body)
-    : d(std::make_unique<Impl>(static_cast<size_t>(body.size())))
+    : FastJsonDocument(body, QByteArray())
 {
+}
+
+FastJsonDocument::FastJsonDocument(QByteArray body)
+    : FastJsonDocument(QByteArrayView(), std::move(body))
+{
+}
+
+FastJsonDocument::FastJsonDocument(QByteArrayView body, QByteArray kept)
+    : d(std::make_unique<Impl>(static_cast<size_t>(kept.isNull() ? body.size() : kept.size())))
+{
+    // Parsed where it lies only when the padding is there and the bytes are
+    // the document's to keep (a shared copy of the caller's array).
+    const bool inPlace = !kept.isNull() && kept.capacity() - kept.size() >= kInPlacePadding;
+    if (!kept.isNull()) {
+        d->body = std::move(kept);
+        body = QByteArrayView(d->body);
+    }
     d->parser = t_spareParser ? std::move(t_spareParser) : std::make_unique<simdjson::dom::parser>();
-    const simdjson::error_code error = d->parser->parse(body.data(), static_cast<size_t>(body.size())).get(d->root);
+    const simdjson::error_code error =
+        d->parser->parse(body.data(), static_cast<size_t>(body.size()), !inPlace).get(d->root);
     if (error == simdjson::EMPTY)
         throw JsonError(QString(), QStringLiteral("empty JSON document"));
     if (error)

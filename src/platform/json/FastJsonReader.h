@@ -2,6 +2,7 @@
 
 #include "platform/json/JsonError.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -47,6 +48,11 @@ public:
     // Throws JsonError (empty path) for empty input, malformed JSON or data
     // after the value, as parseJson does.
     explicit FastJsonDocument(QByteArrayView body);
+    // Parses `body` where it lies when at least kInPlacePadding bytes of
+    // capacity follow its data (the document holds on to it), otherwise as
+    // a copy.
+    explicit FastJsonDocument(QByteArray body);
+    static constexpr qsizetype kInPlacePadding = 64;
     ~FastJsonDocument();
     FastJsonDocument(const FastJsonDocument &) = delete;
     FastJsonDocument &operator=(const FastJsonDocument &) = delete;
@@ -54,6 +60,8 @@ public:
     FastJsonNode root() const;
 
 private:
+    FastJsonDocument(QByteArrayView body, QByteArray kept);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -137,6 +137,40 @@ TEST_F(ContactsTableTest, TheTableIsBuiltOncePerChangeOfItsInputs)
     EXPECT_EQ(names(filtered.toList()), names(filtered));
 }
 
+TEST_F(ContactsTableTest, ANewBookIsWholeWhenItsFirstSignalIsHeard)
+{
+    QStringList seen;
+    int dropped = 0;
+    QObject::connect(&store, &DirectoryState::connectionsChanged, &store,
+                     [&] { seen = names(store.unifiedContacts()); });
+    QObject::connect(&store, &DirectoryState::unifiedContactsInputsChanged, &store, [&] { ++dropped; });
+    store.applyBook({member(QStringLiteral("m9"), QStringLiteral("Nia"))}, {legacy(QStringLiteral("Ola"))});
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Nia"), QStringLiteral("Ola")}));
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(&store.unifiedContacts().table().constFirst(), &store.unifiedContacts()[0])
+        << "the table built for the first listener is the one kept";
+}
+
+TEST_F(ContactsTableTest, RowsShareTheBooksRecordsAndOutliveIt)
+{
+    const ContactRows held = store.unifiedContacts();
+    ASSERT_EQ(names(held), (QStringList{QStringLiteral("adam"), QStringLiteral("carl"), QStringLiteral("Zoe")}));
+    EXPECT_EQ(&*held[1].legacyContact, &store.legacyContacts()[1]) << "no copy of the contact";
+    EXPECT_EQ(&*held[2].orvoMember, &store.connections()[0]) << "no copy of the member";
+    EXPECT_EQ(held[0].legacyContact->organization, QStringLiteral("Acme"));
+
+    store.applyBook({}, {legacy(QStringLiteral("Ola"))});
+    EXPECT_EQ(names(store.unifiedContacts()), QStringList{QStringLiteral("Ola")});
+    EXPECT_EQ(held[1].legacyContact->primaryEmail, QStringLiteral("Carl@X.test")) << "a held row keeps its records";
+    EXPECT_EQ(held[2].orvoMember->primaryCity, QStringLiteral("Paris"));
+
+    // A row equals a copy of itself made from the same records by value.
+    EXPECT_EQ(UnifiedContact::fromLegacy(*held[1].legacyContact), held[1]);
+    UnifiedContact other = held[1];
+    other.legacyContact = SharedRecord<LegacyContact>(std::nullopt);
+    EXPECT_NE(other, held[1]);
+}
+
 TEST(ContactsTableOrder, NamesSortIgnoringCaseAndEqualNamesKeepTheBooksOrder)
 {
     const QList<DirectoryMember> none;
