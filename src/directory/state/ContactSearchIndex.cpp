@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <thread>
+#include <vector>
 
 namespace orvo {
 
@@ -120,6 +122,19 @@ void appendSearchText(QString &text, const QString &foldedName, const TableEntry
     }
 }
 
+// The folded texts of one run of rows, with each row's start in them.
+struct TableTexts
+{
+    QString search;
+    QList<qsizetype> searchStart;
+    QString city;
+    QList<qsizetype> cityStart;
+};
+
+// Below this many rows per thread, threads cost more than they save.
+constexpr qsizetype kRowsPerThread = 4096;
+constexpr qsizetype kMostThreads = 4;
+
 } // namespace contact_search_detail
 
 using namespace contact_search_detail;
@@ -157,14 +172,12 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
     // The entries below point into these lists; they share the inputs' storage.
     const SharedBook book{std::make_shared<const QList<DirectoryMember>>(inputs.connections),
                           std::make_shared<const QList<LegacyContact>>(inputs.legacy)};
-    // Linked contacts by member id in lower case; the first contact naming a member wins.
-    QHash<QString, const LegacyContact *> linked;
+    // Linked contacts by member id; the first contact naming a member wins.
+    // (A member id that is no UUID text names no contact, in any case.)
+    QHash<QUuid, const LegacyContact *> linked;
     for (const LegacyContact &contact : *book.legacy) {
-        if (!contact.orvoMemberId)
-            continue;
-        const QString member = uuidText(*contact.orvoMemberId).toLower();
-        if (!linked.contains(member))
-            linked.insert(member, &contact);
+        if (contact.orvoMemberId && !linked.contains(*contact.orvoMemberId))
+            linked.insert(*contact.orvoMemberId, &contact);
     }
     // Only pointers into the inputs until the order is known: each row is
     // made once, in its place.
@@ -172,7 +185,8 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
     entries.reserve(book.connections->size() + book.legacy->size());
     if (inputs.filter != ContactFilter::legacy) {
         for (const DirectoryMember &member : *book.connections) {
-            const auto found = linked.constFind(member.memberId.toLower());
+            const std::optional<QUuid> id = linked.isEmpty() ? std::nullopt : parseUuidText(member.memberId);
+            const auto found = id ? linked.constFind(*id) : linked.cend();
             entries.append({&member, found == linked.cend() ? nullptr : *found});
         }
     }
@@ -210,23 +224,64 @@ void ContactSearchIndex::build(const ContactTableInputs &inputs)
         return keyA != keyB && keys[keyA].compare(keys[keyB]) < 0;
     });
 
-    // A fresh table: views may still hold the previous one.
-    QList<UnifiedContact> rows;
-    rows.reserve(entries.size());
+    // A fresh table: views may still hold the previous one. A large book's
+    // rows and texts are made by a few threads, each a run of the order; the
+    // inputs are only read (records, hashes and texts shared thread-safely).
+    QList<UnifiedContact> rows(order.size());
+    UnifiedContact *const table = rows.data();
+    const qsizetype runs = order.size() < kRowsPerThread
+        ? 1
+        : std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::min<qsizetype>(kMostThreads, order.size() / kRowsPerThread));
+    QList<TableTexts> texts(runs);
+    TableTexts *const runTexts = texts.data();
+    const QList<qsizetype> &sorted = order;
+    const QList<TableEntry> &made = entries;
+    const QList<QString> &names = foldedNames;
+    const auto makeRun = [&](qsizetype run) {
+        const qsizetype from = sorted.size() * run / runs;
+        const qsizetype to = sorted.size() * (run + 1) / runs;
+        TableTexts &out = runTexts[run];
+        out.searchStart.reserve(to - from);
+        out.cityStart.reserve(to - from);
+        for (qsizetype row = from; row < to; ++row) {
+            const qsizetype index = sorted[row];
+            const TableEntry &entry = made[index];
+            table[row] = rowOf(entry, book, inputs);
+            out.searchStart.append(out.search.size());
+            appendSearchText(out.search, names[index], entry);
+            out.cityStart.append(out.city.size());
+            if (const QString *name = cityOf(entry))
+                appendFolded(out.city, *name);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (qsizetype run = 1; run < runs; ++run)
+        helpers.emplace_back(makeRun, run);
+    makeRun(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+
     QString searchText;
     QList<qsizetype> searchStart;
-    searchStart.reserve(entries.size() + 1);
+    searchStart.reserve(order.size() + 1);
     QString city;
     QList<qsizetype> cityStart;
-    cityStart.reserve(entries.size() + 1);
-    for (const qsizetype index : std::as_const(order)) {
-        const TableEntry &entry = entries[index];
-        rows.append(rowOf(entry, book, inputs));
-        searchStart.append(searchText.size());
-        appendSearchText(searchText, foldedNames[index], entry);
-        cityStart.append(city.size());
-        if (const QString *name = cityOf(entry))
-            appendFolded(city, *name);
+    cityStart.reserve(order.size() + 1);
+    qsizetype searchSize = 0;
+    qsizetype citySize = 0;
+    for (const TableTexts &run : std::as_const(texts)) {
+        searchSize += run.search.size();
+        citySize += run.city.size();
+    }
+    searchText.reserve(searchSize);
+    city.reserve(citySize);
+    for (const TableTexts &run : std::as_const(texts)) {
+        for (const qsizetype start : run.searchStart)
+            searchStart.append(searchText.size() + start);
+        for (const qsizetype start : run.cityStart)
+            cityStart.append(city.size() + start);
+        searchText += run.search;
+        city += run.city;
     }
     searchStart.append(searchText.size());
     cityStart.append(city.size());

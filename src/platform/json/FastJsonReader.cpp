@@ -4,8 +4,14 @@
 
 #include <simdjson.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -36,6 +42,32 @@ simdjson::dom::element unwrap(const Element &handle)
 QString fastElementPath(const QString &arrayPath, qsizetype index)
 {
     return arrayPath + u'[' + QString::number(index) + u']';
+}
+
+StoragePrefault::StoragePrefault(const void *begin, qsizetype bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // Below this, allocations come from the heap, whose pages are mostly present.
+    constexpr qsizetype kLeast = 16 * 1024 * 1024;
+    if (!begin || bytes < kLeast)
+        return;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(begin) + static_cast<uintptr_t>(bytes)) & ~(page - 1);
+    if (to <= from)
+        return;
+    // Populating changes no content: racing the caller's writes is harmless.
+    m_helper = std::thread([from, to] { madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE); });
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(bytes);
+#endif
+}
+
+StoragePrefault::~StoragePrefault()
+{
+    if (m_helper.joinable())
+        m_helper.join();
 }
 
 QString fastJoinPath(const QString &base, QStringView key)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -30,6 +31,23 @@ struct Element
 };
 class TextCache;
 QString fastElementPath(const QString &arrayPath, qsizetype index);
+
+// Makes the pages of a large, freshly allocated array present on a helper
+// thread while the caller fills it from the front: on a virtual machine the
+// first touch of each page of a book's tens of megabytes costs as much as
+// decoding its rows. Nothing for small arrays or where the system cannot;
+// the helper is joined on destruction.
+class StoragePrefault
+{
+public:
+    StoragePrefault(const void *begin, qsizetype bytes);
+    ~StoragePrefault();
+    StoragePrefault(const StoragePrefault &) = delete;
+    StoragePrefault &operator=(const StoragePrefault &) = delete;
+
+private:
+    std::thread m_helper;
+};
 } // namespace fast_json_detail
 
 // The fast path of the strict reader for large answers: the same rules and
@@ -181,6 +199,7 @@ auto FastJsonNode::toList(F &&decode) const
     using Item = std::decay_t<std::invoke_result_t<F &, Arg>>;
     QList<Item> out;
     out.reserve(arraySize());
+    const fast_json_detail::StoragePrefault prefault(out.constData(), out.capacity() * qsizetype(sizeof(Item)));
     forEachElement([&out, &decode](const FastJsonNode &item) {
         if constexpr (takesReader)
             out.append(std::invoke(decode, item.toReader()));

@@ -190,6 +190,41 @@ TEST(ContactsTableOrder, NamesSortIgnoringCaseAndEqualNamesKeepTheBooksOrder)
     EXPECT_TRUE(index.filtered(QStringLiteral("ann"), QStringLiteral("nowhere")).isEmpty());
 }
 
+TEST(ContactsTableLargeBook, RowsAndTheirTextsLineUpAcrossTheBuildsRuns)
+{
+    // Large enough to be built by several threads where the machine has them.
+    constexpr int kContacts = 20000;
+    QList<LegacyContact> contacts;
+    for (int n = 0; n < kContacts; ++n) {
+        const int number = (n * 7919) % kContacts; // the book is not in name order
+        contacts.append(legacy(QStringLiteral("Name %1").arg(number, 5, 10, QLatin1Char('0')), std::nullopt,
+                               QStringLiteral("p%1@x.test").arg(number),
+                               number % 2 ? QStringLiteral("Odd Town") : QStringLiteral("Even Town")));
+    }
+    const QList<DirectoryMember> none;
+    const QHash<QUuid, QString> urls;
+    const QHash<QString, OpportunityResult> matches;
+    ContactSearchIndex index;
+    index.build({none, contacts, ContactFilter::all, urls, matches});
+    ASSERT_EQ(index.rows().size(), kContacts);
+    for (int row = 0; row < kContacts; ++row) {
+        const QString name = QStringLiteral("Name %1").arg(row, 5, 10, QLatin1Char('0'));
+        ASSERT_EQ(index.rows()[row].displayName, name);
+        ASSERT_EQ(index.rows()[row].legacyContact->primaryEmail, QStringLiteral("p%1@x.test").arg(row));
+    }
+    for (const int wanted : {0, 4999, 5000, 10001, 15000, 19999}) {
+        SCOPED_TRACE(wanted);
+        const ContactRows found = index.filtered(QStringLiteral("P%1@X").arg(wanted), QString());
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.position(0), wanted);
+    }
+    EXPECT_EQ(index.filtered(QString(), QStringLiteral("odd town")).size(), kContacts / 2);
+    const ContactRows odd = index.filtered(QStringLiteral("name 1999"), QStringLiteral("ODD"));
+    EXPECT_EQ(names(odd), (QStringList{QStringLiteral("Name 19991"), QStringLiteral("Name 19993"),
+                                      QStringLiteral("Name 19995"), QStringLiteral("Name 19997"),
+                                      QStringLiteral("Name 19999")}));
+}
+
 TEST(ContactsTableOpportunities, TheMatchOfAContactsAddressDecidesItsOffer)
 {
     struct Case
