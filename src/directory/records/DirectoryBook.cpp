@@ -3,6 +3,9 @@
 #include "platform/json/FastJsonReader.h"
 #include "platform/json/JsonTextWriter.h"
 
+#include <exception>
+#include <thread>
+
 
 namespace orvo {
 
@@ -20,8 +23,28 @@ DirectoryBook DirectoryBook::fromPayload(const QByteArray &payload)
     const FastJsonDocument document(payload);
     const FastJsonReader object = document.root().toReader();
     DirectoryBook book;
-    book.connections = object.list(u"connections", [](const FastJsonReader &row) { return DirectoryMember::fromJson(row); });
-    book.legacy = object.list(u"legacy", [](const FastJsonReader &row) { return LegacyContact::fromJson(row); });
+    // The connections are decoded on a helper thread while the legacy
+    // contacts are decoded here; the first failure (in key order) is thrown.
+    std::exception_ptr connectionsFailure;
+    std::thread helper([&book, &object, &connectionsFailure] {
+        try {
+            book.connections =
+                object.list(u"connections", [](const FastJsonReader &row) { return DirectoryMember::fromJson(row); });
+        } catch (...) {
+            connectionsFailure = std::current_exception();
+        }
+    });
+    std::exception_ptr legacyFailure;
+    try {
+        book.legacy = object.list(u"legacy", [](const FastJsonReader &row) { return LegacyContact::fromJson(row); });
+    } catch (...) {
+        legacyFailure = std::current_exception();
+    }
+    helper.join();
+    if (connectionsFailure)
+        std::rethrow_exception(connectionsFailure);
+    if (legacyFailure)
+        std::rethrow_exception(legacyFailure);
     return book;
 }
 

@@ -136,7 +136,9 @@ public:
 
     QString text(std::string_view utf8)
     {
-        if (utf8.size() > kLongest)
+        // Shared only on the thread that made the document: other threads
+        // may read it too, each making its own texts.
+        if (utf8.size() > kLongest || std::this_thread::get_id() != m_owner)
             return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
         if (m_slots.empty())
             m_slots.resize(m_mask + 1);
@@ -182,6 +184,7 @@ private:
     };
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
+    std::thread::id m_owner = std::this_thread::get_id();
 };
 
 QString textOf(TextCache *texts, std::string_view utf8)

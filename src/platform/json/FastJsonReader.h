@@ -59,7 +59,7 @@ private:
 //
 // Nodes and readers point into their document and must not outlive it; the
 // node of an array element (and its reader) must not outlive the visit of
-// that element.
+// that element. A parsed document may be read from several threads at once.
 class FastJsonDocument
 {
 public:
