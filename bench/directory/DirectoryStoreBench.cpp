@@ -4,7 +4,8 @@
 //   (checkpoint, both scopes side by side, checkpoint), written to a real
 //   SQLite read cache, and the contacts table built;
 // - disk copy: the book read back from that cache, decoded, applied to a
-//   fresh store and the contacts table built;
+//   fresh store and the contacts table built (eight runs; the counters
+//   split the time into the read, the decode and the table);
 // - keystroke: one change of the search text and the filtered table, on a
 //   book whose table is already built (a typical query, and the worst case
 //   of one letter that most rows contain).
@@ -22,6 +23,7 @@
 #include "support/Await.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
@@ -101,7 +103,7 @@ void BM_BookColdFromStandIn(benchmark::State &state)
         auto store = std::make_unique<DirectoryState>(*demo.http);
         loadUntilReady(*store);
         const QByteArray payload =
-            DirectoryBook::withoutPresenceCities(store->connections(), store->legacyContacts()).toPayload();
+            DirectoryBook::cachePayload(store->connections(), store->legacyContacts());
         cache.writeDirectoryScope(bookKey(), store->bookVersion().value_or(0), payload);
         rows = store->unifiedContacts().size();
         benchmark::DoNotOptimize(rows);
@@ -122,18 +124,36 @@ CacheStore &cachedBook()
         auto store = std::make_unique<DirectoryState>(*demoBackend().http);
         loadUntilReady(*store);
         cache->writeDirectoryScope(
-            bookKey(), 1, DirectoryBook::withoutPresenceCities(store->connections(), store->legacyContacts()).toPayload());
+            bookKey(), 1, DirectoryBook::cachePayload(store->connections(), store->legacyContacts()));
     }
     return *cache;
 }
 
+// Where the time of a disk copy's load goes, summed over the iterations.
+struct DiskCopyStages
+{
+    qint64 read = 0;
+    qint64 decode = 0;
+    qint64 table = 0;
+};
+
 // The disk copy's path of a load: the row read, the book decoded and
 // published, the contacts table built.
-void showDiskCopy(DirectoryState &store, CacheStore &cache)
+void showDiskCopy(DirectoryState &store, CacheStore &cache, DiskCopyStages *stages = nullptr)
 {
+    QElapsedTimer clock;
+    clock.start();
     const std::optional<CachedDirectoryScope> copy = cache.directoryScope(bookKey());
+    const qint64 read = clock.nsecsElapsed();
     DirectoryBook book = DirectoryBook::fromPayload(copy->payload);
     store.applyBook(std::move(book.connections), std::move(book.legacy));
+    const qint64 decoded = clock.nsecsElapsed();
+    store.unifiedContacts();
+    if (stages) {
+        stages->read += read;
+        stages->decode += decoded - read;
+        stages->table += clock.nsecsElapsed() - decoded;
+    }
 }
 
 void BM_BookFromDiskCopy(benchmark::State &state)
@@ -144,13 +164,22 @@ void BM_BookFromDiskCopy(benchmark::State &state)
     }
     CacheStore &cache = cachedBook();
     qsizetype rows = 0;
+    DiskCopyStages stages;
     for (auto _ : state) {
-        DirectoryState store;
-        showDiskCopy(store, cache);
-        rows = store.unifiedContacts().size();
+        auto store = std::make_unique<DirectoryState>();
+        showDiskCopy(*store, cache, &stages);
+        rows = store->unifiedContacts().size();
         benchmark::DoNotOptimize(rows);
+        // Emptying the store is not part of showing the book.
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
     }
     state.counters["table_rows"] = double(rows);
+    const double iterations = double(state.iterations());
+    state.counters["read_ms"] = double(stages.read) / 1e6 / iterations;
+    state.counters["decode_ms"] = double(stages.decode) / 1e6 / iterations;
+    state.counters["table_ms"] = double(stages.table) / 1e6 / iterations;
 }
 
 void searchKeystroke(benchmark::State &state, const QString &typed, const QString &previous)
@@ -187,7 +216,7 @@ void BM_SearchKeystrokeOneLetter(benchmark::State &state)
 }
 
 BENCHMARK(BM_BookColdFromStandIn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_BookFromDiskCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BookFromDiskCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeystrokeOneLetter)->Unit(benchmark::kMillisecond);
 

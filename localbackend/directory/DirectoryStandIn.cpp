@@ -6,6 +6,7 @@
 #include <QJsonValue>
 
 #include <algorithm>
+#include <numeric>
 
 namespace orvo::localbackend {
 
@@ -47,6 +48,11 @@ QString DirectoryStandIn::cursorOf(const QString &scope, const QJsonObject &row)
 
 QList<QJsonObject> DirectoryStandIn::scopeRows(const QString &scope, const QJsonObject &params) const
 {
+    return sortedByCursor(scope, unsortedScopeRows(scope, params), nullptr);
+}
+
+QList<QJsonObject> DirectoryStandIn::unsortedScopeRows(const QString &scope, const QJsonObject &params) const
+{
     const QString tenantText = uuidText(m_tenant);
     auto ours = [&tenantText](const QJsonObject &row) { return sameRowId(rowText(row, "tenant_id"), tenantText); };
     QList<QJsonObject> rows;
@@ -84,10 +90,32 @@ QList<QJsonObject> DirectoryStandIn::scopeRows(const QString &scope, const QJson
             }
         }
     }
-    std::sort(rows.begin(), rows.end(), [&scope](const QJsonObject &a, const QJsonObject &b) {
-        return compareCodePoints(cursorOf(scope, a), cursorOf(scope, b)) < 0;
-    });
     return rows;
+}
+
+QList<QJsonObject> DirectoryStandIn::sortedByCursor(const QString &scope, QList<QJsonObject> rows, QStringList *cursors)
+{
+    // Each row's cursor is read once, not at every comparison.
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const QJsonObject &row : std::as_const(rows))
+        keys.append(cursorOf(scope, row));
+    QList<qsizetype> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return compareCodePoints(keys[a], keys[b]) < 0; });
+    QList<QJsonObject> sorted;
+    sorted.reserve(rows.size());
+    if (cursors) {
+        cursors->clear();
+        cursors->reserve(rows.size());
+    }
+    for (const qsizetype index : std::as_const(order)) {
+        sorted.append(rows[index]);
+        if (cursors)
+            cursors->append(keys[index]);
+    }
+    return sorted;
 }
 
 const DirectoryStandIn::ScopeSnapshot &DirectoryStandIn::snapshot(const QString &scope, const QJsonObject &params,
@@ -100,11 +128,12 @@ const DirectoryStandIn::ScopeSnapshot &DirectoryStandIn::snapshot(const QString 
     ScopeSnapshot &held = m_snapshots[key];
     if (firstPage || held.version != version || held.cursors.size() != held.rows.size()) {
         held.version = version;
-        held.rows = scopeRows(scope, params);
-        held.cursors.clear();
-        held.cursors.reserve(held.rows.size());
-        for (const QJsonObject &row : held.rows)
-            held.cursors.append(cursorOf(scope, row));
+        held.rows = sortedByCursor(scope, unsortedScopeRows(scope, params), &held.cursors);
+        // Only legacy contacts carry their workspace on the wire.
+        if (scope != QLatin1String("legacy")) {
+            for (QJsonObject &row : held.rows)
+                row.remove(QStringLiteral("tenant_id"));
+        }
     }
     return held;
 }

@@ -89,6 +89,7 @@ public:
         QList<QJsonObject> rows;
         QStringList cursors;
     };
+    // Rows without "tenant_id" unless the scope is "legacy".
     const ScopeSnapshot &snapshot(const QString &scope, const QJsonObject &params, bool firstPage);
 
     // The legacy contact of this workspace with that id (any letter case).
@@ -96,6 +97,10 @@ public:
     bool isOtherWorkspaces(const QString &legacyId) const;
 
 private:
+    QList<QJsonObject> unsortedScopeRows(const QString &scope, const QJsonObject &params) const;
+    // The rows in cursor order, with their cursors when asked for.
+    static QList<QJsonObject> sortedByCursor(const QString &scope, QList<QJsonObject> rows, QStringList *cursors);
+
     QUuid m_tenant;
     QHash<QString, ScopeSnapshot> m_snapshots;
 };

@@ -106,10 +106,8 @@ RpcResult page(DirectoryStandIn &directory, const RpcCall &call)
                                        [](const QString &a, const QString &b) { return compareCodePoints(a, b) < 0; })
         - held.cursors.begin();
     for (; index < all.size() && pageRows.size() < directory.pageSize; ++index) {
-        QJsonObject row = all[index];
+        const QJsonObject &row = all[index];
         last = held.cursors[index];
-        if (scope != QLatin1String("legacy"))
-            row.remove(QStringLiteral("tenant_id"));
         if (scope == QLatin1String("memberships"))
             pageRows.append(row.value(QStringLiteral("group_id")));
         else

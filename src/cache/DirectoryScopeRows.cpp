@@ -1,5 +1,6 @@
 #include "cache/CacheStore.h"
 
+#include "platform/json/FastJsonReader.h"
 #include "platform/json/UuidText.h"
 #include "platform/sqlite/SqliteStatement.h"
 #include "platform/sqlite/SqliteTransaction.h"
@@ -14,12 +15,17 @@ QString CacheStore::directoryScopePrefix(const QUuid &tenantId, const QUuid &act
 std::optional<CachedDirectoryScope> CacheStore::directoryScope(const QString &key)
 {
     SqliteStatement read = m_database.prepare(
-        QStringLiteral("SELECT version, saved_at_ms, payload FROM directory_scopes WHERE key = ?1"));
+        QStringLiteral("SELECT rowid, version, saved_at_ms FROM directory_scopes WHERE key = ?1"));
     read.bindText(1, key);
     if (!read.step())
         return std::nullopt;
-    return CachedDirectoryScope{key, read.columnInt64(0), QDateTime::fromMSecsSinceEpoch(read.columnInt64(1), Qt::UTC),
-                                read.columnBlob(2)};
+    // A contact book's payload runs to tens of megabytes: it is read once,
+    // straight into its array, with the room the JSON reader needs to parse
+    // it where it lies. The statement still stepping keeps the row's snapshot.
+    QByteArray payload = m_database.readBlob("directory_scopes", "payload", read.columnInt64(0),
+                                             FastJsonDocument::kInPlacePadding);
+    return CachedDirectoryScope{key, read.columnInt64(1), QDateTime::fromMSecsSinceEpoch(read.columnInt64(2), Qt::UTC),
+                                std::move(payload)};
 }
 
 CacheStore::ScopeWrite CacheStore::writeDirectoryScope(const QString &key, qint64 version, const QByteArray &payload,

@@ -262,7 +262,7 @@ void DirectoryState::rebuildContactBase()
     m_contactIndexValid = true;
 }
 
-const QList<UnifiedContact> &DirectoryState::unifiedContacts()
+const ContactRows &DirectoryState::unifiedContacts()
 {
     if (!m_cachedUnifiedContacts) {
         // The sorted rows are kept across search and city changes: filtering

@@ -119,8 +119,9 @@ public:
     CacheScopePhase connectionPhase() const noexcept { return m_book.phase; }
     CacheScopePhase legacyPhase() const noexcept { return m_legacyPhase; }
     std::optional<qint64> bookVersion() const noexcept { return m_book.version; }
-    // The rows of the contacts table, rebuilt at most once per change of its inputs.
-    const QList<UnifiedContact> &unifiedContacts();
+    // The rows of the contacts table, rebuilt at most once per change of its
+    // inputs; a search or city change only filters the built table again.
+    const ContactRows &unifiedContacts();
 
     // --- groups ---
     const QList<GroupRow> &groups() const noexcept { return m_groups.rows; }
@@ -391,7 +392,7 @@ private:
     QHash<QString, std::pair<QString, QDateTime>> m_avatarUrlCache;
     ContactSearchIndex m_contactIndex; // the built and sorted rows, folded for search
     bool m_contactIndexValid = false;
-    std::optional<QList<UnifiedContact>> m_cachedUnifiedContacts;
+    std::optional<ContactRows> m_cachedUnifiedContacts;
 
     // Groups and group members.
     DirectoryCachedArea<QList<GroupRow>> m_groups;

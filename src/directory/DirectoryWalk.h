@@ -139,7 +139,21 @@ template <typename Row>
 QCoro::Task<QList<Row>> directoryPageLoop(DirectoryAccess access, qint64 version, DirectoryScopeRequest request,
                                           CancelToken token)
 {
-    QList<Row> rows;
+    // Pages are joined once at the end: growing one list page by page would
+    // move every row read so far each time it grew.
+    QList<QList<Row>> pages;
+    const auto joined = [&pages] {
+        if (pages.size() == 1)
+            return std::move(pages.first());
+        qsizetype total = 0;
+        for (const QList<Row> &page : std::as_const(pages))
+            total += page.size();
+        QList<Row> rows;
+        rows.reserve(total);
+        for (QList<Row> &page : pages)
+            rows.append(std::move(page));
+        return rows;
+    };
     token.throwIfCancelled();
     std::optional<QString> cursor;
     for (;;) {
@@ -151,9 +165,9 @@ QCoro::Task<QList<Row>> directoryPageLoop(DirectoryAccess access, qint64 version
         if (page.header.restart || page.header.version != version)
             throw DirectoryWalkError(DirectoryWalkError::Case::changed);
         const bool pageHasRows = !page.rows.isEmpty();
-        rows.append(std::move(page.rows));
+        pages.append(std::move(page.rows));
         if (page.header.complete)
-            co_return rows;
+            co_return joined();
         if (!page.header.next || !pageHasRows
             || !directory_walk::leadsOn(cursor.value_or(QString()), *page.header.next))
             throw DirectoryWalkError(DirectoryWalkError::Case::invalidPage);

@@ -1,5 +1,6 @@
 #include "directory/DirectoryServiceTestSupport.h"
 
+#include "directory/records/DirectoryBook.h"
 #include "platform/json/FastJsonReader.h"
 
 namespace orvo::test {
@@ -100,6 +101,45 @@ TEST(FastJsonReader, NestedPathsNameTheKeyAndIndex)
     } catch (const JsonError &error) {
         EXPECT_EQ(error.path(), QStringLiteral("m[1][1]"));
     }
+}
+
+TEST(FastJsonReader, ABookReadsBackWholeAndItsFirstBadKeyIsReported)
+{
+    DirectoryBook book;
+    for (int n = 0; n < 3; ++n) {
+        DirectoryMember member;
+        member.connectionId = QStringLiteral("c%1").arg(n);
+        member.memberId = QStringLiteral("m%1").arg(n);
+        member.displayName = QStringLiteral("Zoë \"%1\"").arg(n);
+        member.relationshipStatus = QStringLiteral("confirmed");
+        member.connectedSince = QStringLiteral("2026-01-01T00:00:00.000Z");
+        member.primaryCity = QStringLiteral("Paris");
+        book.connections.append(member);
+        LegacyContact contact;
+        contact.id = QUuid::createUuid();
+        contact.tenantId = QUuid::createUuid();
+        contact.displayName = QStringLiteral("Paris"); // the same short text as the city above
+        contact.city = QStringLiteral("Paris");
+        book.legacy.append(contact);
+    }
+    const QByteArray payload = book.toPayload();
+    EXPECT_EQ(DirectoryBook::fromPayload(payload), book);
+
+    const auto failure = [](const QByteArray &bytes) -> QString {
+        try {
+            DirectoryBook::fromPayload(bytes);
+        } catch (const JsonError &error) {
+            return error.path();
+        }
+        return QStringLiteral("no failure");
+    };
+    QByteArray badLegacy = payload;
+    const QByteArray flag("\"is_vip\":false");
+    badLegacy.replace(badLegacy.lastIndexOf(flag), flag.size(), "\"is_vip\":1");
+    EXPECT_EQ(failure(badLegacy), QStringLiteral("legacy[2].is_vip"));
+    QByteArray badBoth = badLegacy;
+    badBoth.replace("\"member_id\":\"m1\"", "\"member_id\":1");
+    EXPECT_EQ(failure(badBoth), QStringLiteral("connections[1].member_id"));
 }
 
 TEST(FastJsonReader, KeysMatchExactly)

@@ -22,6 +22,10 @@ struct DirectoryBook
     static DirectoryBook withoutPresenceCities(const QList<DirectoryMember> &connections,
                                                const QList<LegacyContact> &legacy);
 
+    // The payload of withoutPresenceCities(connections, legacy), written
+    // without copying the book.
+    static QByteArray cachePayload(const QList<DirectoryMember> &connections, const QList<LegacyContact> &legacy);
+
     // Strict, as the records decode; large payloads go through the fast reader.
     static DirectoryBook fromPayload(const QByteArray &payload);
     QByteArray toPayload() const;

@@ -111,6 +111,13 @@ void writeTexts(QJsonObject &object, const LegacyContact &contact, const Table &
         putOptional(object, QString::fromUtf16(key), contact.*member);
 }
 
+template <typename Table>
+void writeTexts(JsonTextWriter &writer, const LegacyContact &contact, const Table &table)
+{
+    for (const auto &[key, member] : table)
+        putOptional(writer, QStringView(key), contact.*member);
+}
+
 template <typename Reader>
 LegacyContact decode(const Reader &object)
 {
@@ -160,6 +167,31 @@ QJsonObject LegacyContact::toJson() const
     putOptional(object, QStringLiteral("created_by"), createdBy);
     writeTexts(object, *this, kTrailingTexts);
     return object;
+}
+
+void LegacyContact::writeJson(JsonTextWriter &writer) const
+{
+    using namespace legacy_contact_detail;
+    writer.beginObject();
+    writer.key(u"id");
+    writer.value(id);
+    writer.key(u"tenant_id");
+    writer.value(tenantId);
+    writer.key(u"first_name");
+    writer.value(firstName);
+    writer.key(u"last_name");
+    writer.value(lastName);
+    writer.key(u"display_name");
+    writer.value(displayName);
+    writer.key(u"is_vip");
+    writer.value(isVip);
+    writeTexts(writer, *this, kLeadingTexts);
+    putOptional(writer, u"avatar_url", avatarUrl);
+    putOptional(writer, u"orvo_member_id", orvoMemberId);
+    putOptional(writer, u"archived_at", archivedAt);
+    putOptional(writer, u"created_by", createdBy);
+    writeTexts(writer, *this, kTrailingTexts);
+    writer.endObject();
 }
 
 size_t qHash(const LegacyContact &contact, size_t seed)

@@ -11,6 +11,7 @@ namespace orvo {
 
 class FastJsonReader;
 class JsonReader;
+class JsonTextWriter;
 
 // A person the workspace keeps on its own, outside the member network. Times
 // and the date of birth stay text exactly as received. Decoding is strict
@@ -70,6 +71,8 @@ struct LegacyContact
     static LegacyContact fromJson(const JsonReader &object);
     static LegacyContact fromJson(const FastJsonReader &object);
     QJsonObject toJson() const;
+    // The object toJson() makes, written as text (for large lists).
+    void writeJson(JsonTextWriter &writer) const;
     bool operator==(const LegacyContact &) const = default;
 };
 size_t qHash(const LegacyContact &contact, size_t seed = 0);

@@ -71,6 +71,37 @@ QJsonObject DirectoryMember::toJson() const
     return object;
 }
 
+void DirectoryMember::writeJson(JsonTextWriter &writer, bool withPresenceCity) const
+{
+    writer.beginObject();
+    writer.key(u"connection_id");
+    writer.value(connectionId);
+    writer.key(u"member_id");
+    writer.value(memberId);
+    writer.key(u"display_name");
+    writer.value(displayName);
+    writer.key(u"is_vip");
+    writer.value(isVip);
+    writer.key(u"relationship_status");
+    writer.value(relationshipStatus);
+    writer.key(u"connected_since");
+    writer.value(connectedSince);
+    writer.key(u"tenant_is_vip");
+    writer.value(tenantIsVip);
+    writer.key(u"pending_active_upgrade");
+    writer.value(pendingActiveUpgrade);
+    putOptional(writer, u"primary_city", primaryCity);
+    putOptional(writer, u"avatar_url", avatarUrl);
+    putOptional(writer, u"responded_at", respondedAt);
+    putOptional(writer, u"requested_at", requestedAt);
+    putOptional(writer, u"tenant_internal_note", tenantInternalNote);
+    if (withPresenceCity)
+        putOptional(writer, u"presence_city", presenceCity);
+    putOptional(writer, u"role_title", roleTitle);
+    putOptional(writer, u"approval_status", approvalStatus);
+    writer.endObject();
+}
+
 size_t qHash(const DirectoryMember &member, size_t seed)
 {
     return record_coding::hashOfEncoding(member.toJson(), seed);

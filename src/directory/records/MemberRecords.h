@@ -12,6 +12,7 @@ namespace orvo {
 
 class FastJsonReader;
 class JsonReader;
+class JsonTextWriter;
 
 // A member the workspace is connected with: one row of the Directory's
 // connections. Only `presenceCity` may be replaced after decoding.
@@ -37,6 +38,9 @@ struct DirectoryMember
     static DirectoryMember fromJson(const JsonReader &object);
     static DirectoryMember fromJson(const FastJsonReader &object);
     QJsonObject toJson() const;
+    // The object toJson() makes, written as text (for large lists); without
+    // "presence_city" when `withPresenceCity` is false.
+    void writeJson(JsonTextWriter &writer, bool withPresenceCity = true) const;
     bool operator==(const DirectoryMember &) const = default;
 };
 size_t qHash(const DirectoryMember &member, size_t seed = 0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/json/JsonReader.h"
+#include "platform/json/JsonTextWriter.h"
 #include "platform/json/UuidText.h"
 
 #include <QByteArray>
@@ -43,6 +44,16 @@ inline void putOptional(QJsonObject &object, const QString &key, const std::opti
 {
     if (value)
         object.insert(key, *value);
+}
+
+// The same rule for records written as text.
+template <typename T>
+void putOptional(JsonTextWriter &writer, QStringView key, const std::optional<T> &value)
+{
+    if (value) {
+        writer.key(key);
+        writer.value(*value);
+    }
 }
 
 inline QJsonArray textArray(const QStringList &texts)

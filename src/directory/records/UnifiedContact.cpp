@@ -11,21 +11,24 @@ namespace unified_contact_detail {
 
 const QString kSeparator = QStringLiteral(" \u00B7 ");
 
-// Member subtitles keep an empty part (its separator is written); legacy ones drop it.
-QString joinParts(const QList<std::optional<QString>> &parts, bool dropEmpty)
+// Member subtitles keep an empty part (its separator is written); legacy ones
+// drop it. Two parts at most, joined without a list: every row of a book has one.
+QString joinParts(const std::optional<QString> &first, const std::optional<QString> &second, bool dropEmpty)
 {
-    QStringList kept;
-    for (const std::optional<QString> &part : parts) {
-        if (part && (!dropEmpty || !part->isEmpty()))
-            kept.append(*part);
-    }
-    return kept.join(kSeparator);
+    const bool keepFirst = first && (!dropEmpty || !first->isEmpty());
+    const bool keepSecond = second && (!dropEmpty || !second->isEmpty());
+    if (keepFirst && keepSecond)
+        return *first + kSeparator + *second;
+    if (keepFirst)
+        return *first;
+    if (keepSecond)
+        return *second;
+    return QString();
 }
 
 QString memberSubtitle(const DirectoryMember &member)
 {
-    const std::optional<QString> city = member.presenceCity ? member.presenceCity : member.primaryCity;
-    return joinParts({city, member.roleTitle}, false);
+    return joinParts(member.presenceCity ? member.presenceCity : member.primaryCity, member.roleTitle, false);
 }
 
 template <typename Enum>
@@ -121,37 +124,53 @@ size_t qHash(const OpportunityState &state, size_t seed)
 
 UnifiedContact UnifiedContact::fromMember(const DirectoryMember &member)
 {
-    UnifiedContact row;
-    row.id = QStringLiteral("orvo_") + member.memberId;
-    row.displayName = member.displayName;
-    row.subtitle = unified_contact_detail::memberSubtitle(member);
-    row.avatarUrl = member.avatarUrl;
-    row.contactType = ContactType::orvo;
-    row.isVip = member.tenantIsVip;
-    row.relationshipStatus = member.relationshipStatus;
-    row.orvoMember = member;
-    return row;
+    return fromMember(std::make_shared<const DirectoryMember>(member));
 }
 
 UnifiedContact UnifiedContact::fromLegacy(const LegacyContact &contact)
 {
-    UnifiedContact row;
-    row.id = QStringLiteral("legacy_") + uuidText(contact.id);
-    row.displayName = contact.displayName;
-    row.subtitle = unified_contact_detail::joinParts({contact.organization, contact.city}, true);
-    row.avatarUrl = contact.avatarUrl;
-    row.contactType = ContactType::legacy;
-    row.isVip = contact.isVip;
-    row.legacyContact = contact;
-    return row;
+    return fromLegacy(std::make_shared<const LegacyContact>(contact));
 }
 
 UnifiedContact UnifiedContact::fromLinked(const DirectoryMember &member, const LegacyContact &contact)
 {
-    UnifiedContact row = fromMember(member);
+    return fromLinked(std::make_shared<const DirectoryMember>(member), std::make_shared<const LegacyContact>(contact));
+}
+
+UnifiedContact UnifiedContact::fromMember(std::shared_ptr<const DirectoryMember> member)
+{
+    UnifiedContact row;
+    row.id = QStringLiteral("orvo_") + member->memberId;
+    row.displayName = member->displayName;
+    row.subtitle = unified_contact_detail::memberSubtitle(*member);
+    row.avatarUrl = member->avatarUrl;
+    row.contactType = ContactType::orvo;
+    row.isVip = member->tenantIsVip;
+    row.relationshipStatus = member->relationshipStatus;
+    row.orvoMember = SharedRecord<DirectoryMember>(std::move(member));
+    return row;
+}
+
+UnifiedContact UnifiedContact::fromLegacy(std::shared_ptr<const LegacyContact> contact)
+{
+    UnifiedContact row;
+    row.id = QStringLiteral("legacy_") + uuidText(contact->id);
+    row.displayName = contact->displayName;
+    row.subtitle = unified_contact_detail::joinParts(contact->organization, contact->city, true);
+    row.avatarUrl = contact->avatarUrl;
+    row.contactType = ContactType::legacy;
+    row.isVip = contact->isVip;
+    row.legacyContact = SharedRecord<LegacyContact>(std::move(contact));
+    return row;
+}
+
+UnifiedContact UnifiedContact::fromLinked(std::shared_ptr<const DirectoryMember> member,
+                                          std::shared_ptr<const LegacyContact> contact)
+{
+    UnifiedContact row = fromMember(std::move(member));
     row.contactType = ContactType::linked;
-    row.isVip = member.tenantIsVip || contact.isVip;
-    row.legacyContact = contact;
+    row.isVip = row.isVip || contact->isVip;
+    row.legacyContact = SharedRecord<LegacyContact>(std::move(contact));
     return row;
 }
 
@@ -173,7 +192,7 @@ std::optional<QString> UnifiedContact::roleLine() const
         return orvoMember->roleTitle;
     if (legacyContact) {
         const QString line =
-            unified_contact_detail::joinParts({legacyContact->roleTitle, legacyContact->organization}, true);
+            unified_contact_detail::joinParts(legacyContact->roleTitle, legacyContact->organization, true);
         if (!line.isEmpty())
             return line;
     }

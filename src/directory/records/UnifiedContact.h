@@ -2,11 +2,13 @@
 
 #include "directory/records/LegacyContact.h"
 #include "directory/records/MemberRecords.h"
+#include "directory/records/SharedRecord.h"
 
 #include <QString>
 #include <QUuid>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 
 namespace orvo {
@@ -56,7 +58,8 @@ struct DirectorySelection
 size_t qHash(const DirectorySelection &selection, size_t seed = 0);
 
 // One row of the Directory's contact list: a member connection, a legacy
-// contact, or both when the contact is linked to that member. In memory only.
+// contact, or both when the contact is linked to that member. In memory only;
+// the records are shared, so rows are cheap to copy.
 struct UnifiedContact
 {
     QString id;
@@ -67,12 +70,17 @@ struct UnifiedContact
     bool isVip = false;
     std::optional<QString> relationshipStatus;
     OpportunityState opportunity;
-    std::optional<DirectoryMember> orvoMember;
-    std::optional<LegacyContact> legacyContact;
+    SharedRecord<DirectoryMember> orvoMember;
+    SharedRecord<LegacyContact> legacyContact;
 
     static UnifiedContact fromMember(const DirectoryMember &member);
     static UnifiedContact fromLegacy(const LegacyContact &contact);
     static UnifiedContact fromLinked(const DirectoryMember &member, const LegacyContact &contact);
+    // The same rows sharing records that are already held (never null).
+    static UnifiedContact fromMember(std::shared_ptr<const DirectoryMember> member);
+    static UnifiedContact fromLegacy(std::shared_ptr<const LegacyContact> contact);
+    static UnifiedContact fromLinked(std::shared_ptr<const DirectoryMember> member,
+                                     std::shared_ptr<const LegacyContact> contact);
 
     std::optional<DirectorySelection> selection() const;
     std::optional<QString> roleLine() const;

@@ -52,8 +52,14 @@ QCoro::Task<void> DirectoryState::refreshContacts(bool force)
 
 void DirectoryState::applyBook(QList<DirectoryMember> connections, QList<LegacyContact> legacy)
 {
-    setConnections(std::move(connections));
-    setLegacyContacts(std::move(legacy));
+    // Both halves are in place before anyone hears of either: a view that
+    // builds the table on the first signal sees the whole new book, and the
+    // table is built once rather than once per half.
+    m_book.rows.connections = std::move(connections);
+    m_book.rows.legacy = std::move(legacy);
+    dropUnifiedContacts(true);
+    emit connectionsChanged();
+    emit legacyContactsChanged();
     updateBookPhases();
 }
 
@@ -104,7 +110,7 @@ QCoro::Task<void> DirectoryState::contactsPass(bool force, Access access, Cancel
             wholeBook = true;
             m_organisationsChecked.reset();
             if (access && guardedCacheStore(access)) {
-                const QByteArray payload = DirectoryBook::withoutPresenceCities(whole->connections, whole->legacy).toPayload();
+                const QByteArray payload = DirectoryBook::cachePayload(whole->connections, whole->legacy);
                 QCoro::Task<void> writing = writeScope(access, scopeKey(*access, QStringLiteral("book")), outcome.version,
                                                        payload, directoryVersionSource(token));
                 co_await std::move(writing);

@@ -4,10 +4,18 @@
 
 #include <simdjson.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace orvo {
 
@@ -34,6 +42,32 @@ simdjson::dom::element unwrap(const Element &handle)
 QString fastElementPath(const QString &arrayPath, qsizetype index)
 {
     return arrayPath + u'[' + QString::number(index) + u']';
+}
+
+StoragePrefault::StoragePrefault(const void *begin, qsizetype bytes)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // Below this, allocations come from the heap, whose pages are mostly present.
+    constexpr qsizetype kLeast = 16 * 1024 * 1024;
+    if (!begin || bytes < kLeast)
+        return;
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(begin) + static_cast<uintptr_t>(bytes)) & ~(page - 1);
+    if (to <= from)
+        return;
+    // Populating changes no content: racing the caller's writes is harmless.
+    m_helper = std::thread([from, to] { madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE); });
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(bytes);
+#endif
+}
+
+StoragePrefault::~StoragePrefault()
+{
+    if (m_helper.joinable())
+        m_helper.join();
 }
 
 QString fastJoinPath(const QString &base, QStringView key)
@@ -85,14 +119,90 @@ std::optional<qint64> exactInteger(double value)
 // Parsers are reused within a thread: a document borrows the spare one.
 thread_local std::unique_ptr<simdjson::dom::parser> t_spareParser;
 
+// The short texts of a large answer repeat from record to record (cities,
+// sources, names, dates): a document makes each one once and shares it while
+// it stays in its slot, which saves most of the allocations of a contact
+// book and the memory they hold. Direct-mapped, so its size is bounded.
+class TextCache
+{
+public:
+    explicit TextCache(size_t documentBytes)
+    {
+        size_t count = 256;
+        while (count < kMostSlots && count * 256 < documentBytes)
+            count *= 2;
+        m_mask = count - 1;
+    }
+
+    QString text(std::string_view utf8)
+    {
+        // Shared only on the thread that made the document: other threads
+        // may read it too, each making its own texts.
+        if (utf8.size() > kLongest || std::this_thread::get_id() != m_owner)
+            return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        if (m_slots.empty())
+            m_slots.resize(m_mask + 1);
+        Slot &slot = m_slots[hashOf(utf8) & m_mask];
+        if (!slot.used || slot.key != utf8) {
+            slot.key = utf8;
+            slot.value = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+            slot.used = true;
+        }
+        return slot.value;
+    }
+
+private:
+    // The length and three words (start, middle, end) mixed: cheap, and the
+    // parts where repeated texts differ (a date's day, a name's letters)
+    // are read. A collision only costs a fresh text.
+    static size_t hashOf(std::string_view utf8)
+    {
+        const size_t length = utf8.size();
+        quint64 a = length;
+        quint64 b = 0;
+        quint64 c = 0;
+        if (length >= 8) {
+            std::memcpy(&a, utf8.data(), 8);
+            std::memcpy(&b, utf8.data() + length / 2 - 4, 8);
+            std::memcpy(&c, utf8.data() + length - 8, 8);
+        } else {
+            for (size_t i = 0; i < length; ++i)
+                b = b << 8 | static_cast<unsigned char>(utf8[i]);
+        }
+        quint64 hash = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (c * 0x165667B19E3779F9ull) ^ length;
+        hash ^= hash >> 29;
+        return static_cast<size_t>(hash * 0xBF58476D1CE4E5B9ull >> 32);
+    }
+
+    static constexpr size_t kLongest = 40;
+    static constexpr size_t kMostSlots = 8192;
+    struct Slot
+    {
+        std::string_view key; // into the document's parsed strings
+        QString value;
+        bool used = false;
+    };
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    std::thread::id m_owner = std::this_thread::get_id();
+};
+
+QString textOf(TextCache *texts, std::string_view utf8)
+{
+    return texts ? texts->text(utf8) : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 } // namespace fast_json_detail
 
 using namespace fast_json_detail;
 
 struct FastJsonDocument::Impl
 {
+    explicit Impl(size_t bytes) : texts(bytes) {}
+    QByteArray body; // kept when parsed in place
     std::unique_ptr<simdjson::dom::parser> parser;
     simdjson::dom::element root;
+    TextCache texts;
     ~Impl()
     {
         if (parser && !t_spareParser)
@@ -100,11 +210,31 @@ struct FastJsonDocument::Impl
     }
 };
 
+static_assert(FastJsonDocument::kInPlacePadding >= qsizetype(simdjson::SIMDJSON_PADDING));
+
 FastJsonDocument::FastJsonDocument(QByteArrayView body)
-    : d(std::make_unique<Impl>())
+    : FastJsonDocument(body, QByteArray())
 {
+}
+
+FastJsonDocument::FastJsonDocument(QByteArray body)
+    : FastJsonDocument(QByteArrayView(), std::move(body))
+{
+}
+
+FastJsonDocument::FastJsonDocument(QByteArrayView body, QByteArray kept)
+    : d(std::make_unique<Impl>(static_cast<size_t>(kept.isNull() ? body.size() : kept.size())))
+{
+    // Parsed where it lies only when the padding is there and the bytes are
+    // the document's to keep (a shared copy of the caller's array).
+    const bool inPlace = !kept.isNull() && kept.capacity() - kept.size() >= kInPlacePadding;
+    if (!kept.isNull()) {
+        d->body = std::move(kept);
+        body = QByteArrayView(d->body);
+    }
     d->parser = t_spareParser ? std::move(t_spareParser) : std::make_unique<simdjson::dom::parser>();
-    const simdjson::error_code error = d->parser->parse(body.data(), static_cast<size_t>(body.size())).get(d->root);
+    const simdjson::error_code error =
+        d->parser->parse(body.data(), static_cast<size_t>(body.size()), !inPlace).get(d->root);
     if (error == simdjson::EMPTY)
         throw JsonError(QString(), QStringLiteral("empty JSON document"));
     if (error)
@@ -115,20 +245,22 @@ FastJsonDocument::~FastJsonDocument() = default;
 
 FastJsonNode FastJsonDocument::root() const
 {
-    return FastJsonNode(wrap(d->root), false, QString());
+    return FastJsonNode(wrap(d->root), false, QString(), &d->texts);
 }
 
-FastJsonNode::FastJsonNode(Element element, bool missing, QString path)
+FastJsonNode::FastJsonNode(Element element, bool missing, QString path, TextCache *texts)
     : m_element(element)
     , m_missing(missing)
     , m_path(std::move(path))
+    , m_texts(texts)
 {
 }
 
-FastJsonNode::FastJsonNode(Element element, const QString *arrayPath, qsizetype index)
+FastJsonNode::FastJsonNode(Element element, const QString *arrayPath, qsizetype index, TextCache *texts)
     : m_element(element)
     , m_arrayPath(arrayPath)
     , m_index(index)
+    , m_texts(texts)
 {
 }
 
@@ -170,8 +302,7 @@ simdjson::dom::element expectType(const FastJsonNode &node, const Element &handl
 QString FastJsonNode::toString() const
 {
     const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::STRING, "a string");
-    const std::string_view text = element.get_string().value_unsafe();
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return textOf(m_texts, element.get_string().value_unsafe());
 }
 
 bool FastJsonNode::toBool() const
@@ -235,13 +366,14 @@ void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)
     qsizetype index = 0;
     const simdjson::dom::array items = element.get_array().value_unsafe(); // a copy: the result is a temporary
     for (const simdjson::dom::element item : items)
-        visit(FastJsonNode(wrap(item), &arrayPath, index++));
+        visit(FastJsonNode(wrap(item), &arrayPath, index++, m_texts));
 }
 
 FastJsonReader::FastJsonReader(const FastJsonNode &object)
     : m_path(object.m_path)
     , m_arrayPath(object.m_arrayPath)
     , m_elementIndex(object.m_index)
+    , m_texts(object.m_texts)
 {
     const simdjson::dom::object fields = unwrap(object.m_element).get_object().value_unsafe();
     m_index.reserve(static_cast<qsizetype>(fields.size()));
@@ -278,7 +410,7 @@ const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
 
 FastJsonNode FastJsonReader::nodeFor(QStringView key, const Entry *entry) const
 {
-    return FastJsonNode(entry ? entry->value : Element{}, entry == nullptr, keyPath(key));
+    return FastJsonNode(entry ? entry->value : Element{}, entry == nullptr, keyPath(key), m_texts);
 }
 
 QString FastJsonReader::keyPath(QStringView key) const
@@ -303,7 +435,7 @@ QString FastJsonReader::string(QStringView key) const
     if (const Entry *entry = find(key)) {
         std::string_view text;
         if (!unwrap(entry->value).get_string().get(text))
-            return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+            return textOf(m_texts, text);
         return nodeFor(key, entry).toString();
     }
     return nodeFor(key, nullptr).toString();
@@ -316,7 +448,7 @@ std::optional<QString> FastJsonReader::optionalString(QStringView key) const
         return std::nullopt;
     std::string_view text;
     if (!unwrap(entry->value).get_string().get(text))
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        return textOf(m_texts, text);
     return nodeFor(key, entry).toString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/json/JsonError.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -27,7 +29,25 @@ struct Element
 {
     alignas(8) unsigned char bytes[16] = {};
 };
+class TextCache;
 QString fastElementPath(const QString &arrayPath, qsizetype index);
+
+// Makes the pages of a large, freshly allocated array present on a helper
+// thread while the caller fills it from the front: on a virtual machine the
+// first touch of each page of a book's tens of megabytes costs as much as
+// decoding its rows. Nothing for small arrays or where the system cannot;
+// the helper is joined on destruction.
+class StoragePrefault
+{
+public:
+    StoragePrefault(const void *begin, qsizetype bytes);
+    ~StoragePrefault();
+    StoragePrefault(const StoragePrefault &) = delete;
+    StoragePrefault &operator=(const StoragePrefault &) = delete;
+
+private:
+    std::thread m_helper;
+};
 } // namespace fast_json_detail
 
 // The fast path of the strict reader for large answers: the same rules and
@@ -39,13 +59,18 @@ QString fastElementPath(const QString &arrayPath, qsizetype index);
 //
 // Nodes and readers point into their document and must not outlive it; the
 // node of an array element (and its reader) must not outlive the visit of
-// that element.
+// that element. A parsed document may be read from several threads at once.
 class FastJsonDocument
 {
 public:
     // Throws JsonError (empty path) for empty input, malformed JSON or data
     // after the value, as parseJson does.
     explicit FastJsonDocument(QByteArrayView body);
+    // Parses `body` where it lies when at least kInPlacePadding bytes of
+    // capacity follow its data (the document holds on to it), otherwise as
+    // a copy.
+    explicit FastJsonDocument(QByteArray body);
+    static constexpr qsizetype kInPlacePadding = 64;
     ~FastJsonDocument();
     FastJsonDocument(const FastJsonDocument &) = delete;
     FastJsonDocument &operator=(const FastJsonDocument &) = delete;
@@ -53,6 +78,8 @@ public:
     FastJsonNode root() const;
 
 private:
+    FastJsonDocument(QByteArrayView body, QByteArray kept);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };
@@ -81,10 +108,11 @@ public:
 private:
     friend class FastJsonDocument;
     friend class FastJsonReader;
-    FastJsonNode(fast_json_detail::Element element, bool missing, QString path);
+    FastJsonNode(fast_json_detail::Element element, bool missing, QString path, fast_json_detail::TextCache *texts);
     // An element of an array: its path is made only when asked for, since
     // almost every element decodes without one.
-    FastJsonNode(fast_json_detail::Element element, const QString *arrayPath, qsizetype index);
+    FastJsonNode(fast_json_detail::Element element, const QString *arrayPath, qsizetype index,
+                 fast_json_detail::TextCache *texts);
     qsizetype arraySize() const; // fails unless an array
     void forEachElement(const std::function<void(const FastJsonNode &)> &visit) const;
 
@@ -93,6 +121,7 @@ private:
     QString m_path;
     const QString *m_arrayPath = nullptr; // an element's array, alive while it is visited
     qsizetype m_index = -1;
+    fast_json_detail::TextCache *m_texts = nullptr; // the document's
 };
 
 // Reads the keys of one object; lookups go through a sorted index of its keys.
@@ -157,6 +186,7 @@ private:
     QString m_path;
     const QString *m_arrayPath = nullptr; // as in FastJsonNode
     qsizetype m_elementIndex = -1;
+    fast_json_detail::TextCache *m_texts = nullptr;
 };
 
 template <typename F>
@@ -169,6 +199,7 @@ auto FastJsonNode::toList(F &&decode) const
     using Item = std::decay_t<std::invoke_result_t<F &, Arg>>;
     QList<Item> out;
     out.reserve(arraySize());
+    const fast_json_detail::StoragePrefault prefault(out.constData(), out.capacity() * qsizetype(sizeof(Item)));
     forEachElement([&out, &decode](const FastJsonNode &item) {
         if constexpr (takesReader)
             out.append(std::invoke(decode, item.toReader()));

@@ -144,6 +144,25 @@ void SqliteDatabase::setUserVersion(int version)
     exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+QByteArray SqliteDatabase::readBlob(const char *table, const char *column, qint64 rowId, qsizetype spare)
+{
+    sqlite3_blob *blob = nullptr;
+    const int opened = sqlite3_blob_open(m_db, "main", table, column, rowId, 0, &blob);
+    if (opened != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        SqliteError::raise(m_db, opened);
+    }
+    const int bytes = sqlite3_blob_bytes(blob);
+    QByteArray out;
+    out.reserve(bytes + spare);
+    out.resize(bytes);
+    const int read = bytes > 0 ? sqlite3_blob_read(blob, out.data(), bytes, 0) : SQLITE_OK;
+    sqlite3_blob_close(blob);
+    if (read != SQLITE_OK)
+        SqliteError::raise(m_db, read);
+    return out;
+}
+
 qint64 SqliteDatabase::lastInsertRowId() const
 {
     return sqlite3_last_insert_rowid(m_db);

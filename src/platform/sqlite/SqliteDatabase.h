@@ -2,6 +2,7 @@
 
 #include "platform/sqlite/SqliteStatement.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -43,6 +44,12 @@ public:
     // PRAGMA user_version.
     int userVersion();
     void setUserVersion(int version);
+
+    // The whole BLOB of `column` in row `rowId` of `table`, read straight
+    // into the answer (SQLite keeps no whole copy of its own), with at least
+    // `spare` bytes of capacity after it. Inside a statement that is still
+    // stepping, it reads the snapshot that statement reads.
+    QByteArray readBlob(const char *table, const char *column, qint64 rowId, qsizetype spare = 0);
 
     qint64 lastInsertRowId() const;
     // Rows changed by the most recent INSERT, UPDATE or DELETE.

@@ -1,5 +1,6 @@
 #include "directory/records/LegacyContact.h"
 #include "directory/DirectoryTestSupport.h"
+#include "platform/json/JsonTextWriter.h"
 
 #include <QHash>
 #include <QSet>
@@ -102,6 +103,13 @@ TEST(LegacyContactRecord, EveryFieldSurvivesARoundTrip)
     EXPECT_EQ(contact.toJson(), full);
     EXPECT_EQ(*contact.publicistPhone, QStringLiteral("value of publicist_phone"));
     EXPECT_EQ(decodeRecord<LegacyContact>(contact.toJson()), contact);
+
+    // The text form (the read cache's) is the same object, full or bare.
+    for (const LegacyContact &written : {contact, decodeRecord<LegacyContact>(requiredOnly())}) {
+        JsonTextWriter writer;
+        written.writeJson(writer);
+        EXPECT_EQ(parseJson(writer.take()).toObject(), written.toJson());
+    }
 }
 
 TEST(LegacyContactRecord, EqualityAndHashCoverEveryField)

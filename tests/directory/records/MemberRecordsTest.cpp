@@ -1,6 +1,7 @@
 #include "directory/DirectoryTestSupport.h"
 #include "directory/records/MemberDetail.h"
 #include "directory/records/MemberRecords.h"
+#include "platform/json/JsonTextWriter.h"
 
 #include <QLocale>
 #include <QSet>
@@ -38,6 +39,21 @@ TEST(DirectoryMemberRecord, AbsentFieldsAreLeftOutAndTheEncodingDecodesEqual)
     EXPECT_FALSE(encoded.contains(QStringLiteral("primary_city")));
     EXPECT_EQ(decodeRecord<DirectoryMember>(encoded), decoded);
     EXPECT_EQ(qHash(decodeRecord<DirectoryMember>(encoded)), qHash(decoded));
+}
+
+TEST(DirectoryMemberRecord, TheTextFormIsTheSameObjectWithThePresenceCityOnlyWhenAsked)
+{
+    QJsonObject full = member();
+    for (const char *key : {"avatar_url", "responded_at", "requested_at", "tenant_internal_note", "presence_city",
+                            "role_title", "approval_status"})
+        full.insert(QLatin1String(key), QStringLiteral("\"value\" of ") + QLatin1String(key));
+    const DirectoryMember decoded = decodeRecord<DirectoryMember>(full);
+    JsonTextWriter writer;
+    decoded.writeJson(writer);
+    EXPECT_EQ(parseJson(writer.take()).toObject(), full);
+    decoded.writeJson(writer, false);
+    full.remove(QStringLiteral("presence_city"));
+    EXPECT_EQ(parseJson(writer.take()).toObject(), full);
 }
 
 QJsonObject discovery()

@@ -42,7 +42,8 @@ LegacyContact legacy(const QString &name, std::optional<QUuid> linkedTo = std::n
     return contact;
 }
 
-QStringList names(const QList<UnifiedContact> &rows)
+template <typename Rows>
+QStringList names(const Rows &rows)
 {
     QStringList out;
     for (const UnifiedContact &row : rows)
@@ -122,14 +123,106 @@ TEST_F(ContactsTableTest, LinkedRowsTakeTheContactsPortraitOnlyWithoutTheirOwn)
 
 TEST_F(ContactsTableTest, TheTableIsBuiltOncePerChangeOfItsInputs)
 {
-    const UnifiedContact *first = store.unifiedContacts().constData();
-    EXPECT_EQ(store.unifiedContacts().constData(), first);
+    const UnifiedContact *table = store.unifiedContacts().table().constData();
+    EXPECT_EQ(&store.unifiedContacts(), &store.unifiedContacts());
+    EXPECT_EQ(store.unifiedContacts().table().constData(), table);
     QSignalSpy dropped(&store, &DirectoryState::unifiedContactsInputsChanged);
     store.setConnectionsSearch(QStringLiteral("a"));
     EXPECT_EQ(dropped.count(), 1);
-    const QList<UnifiedContact> &filtered = store.unifiedContacts();
+    const ContactRows &filtered = store.unifiedContacts();
     EXPECT_EQ(names(filtered), (QStringList{QStringLiteral("adam"), QStringLiteral("carl")}));
-    EXPECT_EQ(store.unifiedContacts().constData(), filtered.constData());
+    EXPECT_EQ(filtered.table().constData(), table) << "a search filters the built table, never a copy";
+    EXPECT_EQ(filtered[1].displayName, QStringLiteral("carl"));
+    EXPECT_EQ(filtered.position(1), 1);
+    EXPECT_EQ(names(filtered.toList()), names(filtered));
+}
+
+TEST_F(ContactsTableTest, ANewBookIsWholeWhenItsFirstSignalIsHeard)
+{
+    QStringList seen;
+    int dropped = 0;
+    QObject::connect(&store, &DirectoryState::connectionsChanged, &store,
+                     [&] { seen = names(store.unifiedContacts()); });
+    QObject::connect(&store, &DirectoryState::unifiedContactsInputsChanged, &store, [&] { ++dropped; });
+    store.applyBook({member(QStringLiteral("m9"), QStringLiteral("Nia"))}, {legacy(QStringLiteral("Ola"))});
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Nia"), QStringLiteral("Ola")}));
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(&store.unifiedContacts().table().constFirst(), &store.unifiedContacts()[0])
+        << "the table built for the first listener is the one kept";
+}
+
+TEST_F(ContactsTableTest, RowsShareTheBooksRecordsAndOutliveIt)
+{
+    const ContactRows held = store.unifiedContacts();
+    ASSERT_EQ(names(held), (QStringList{QStringLiteral("adam"), QStringLiteral("carl"), QStringLiteral("Zoe")}));
+    EXPECT_EQ(&*held[1].legacyContact, &store.legacyContacts()[1]) << "no copy of the contact";
+    EXPECT_EQ(&*held[2].orvoMember, &store.connections()[0]) << "no copy of the member";
+    EXPECT_EQ(held[0].legacyContact->organization, QStringLiteral("Acme"));
+
+    store.applyBook({}, {legacy(QStringLiteral("Ola"))});
+    EXPECT_EQ(names(store.unifiedContacts()), QStringList{QStringLiteral("Ola")});
+    EXPECT_EQ(held[1].legacyContact->primaryEmail, QStringLiteral("Carl@X.test")) << "a held row keeps its records";
+    EXPECT_EQ(held[2].orvoMember->primaryCity, QStringLiteral("Paris"));
+
+    // A row equals a copy of itself made from the same records by value.
+    EXPECT_EQ(UnifiedContact::fromLegacy(*held[1].legacyContact), held[1]);
+    UnifiedContact other = held[1];
+    other.legacyContact = SharedRecord<LegacyContact>(std::nullopt);
+    EXPECT_NE(other, held[1]);
+}
+
+TEST(ContactsTableOrder, NamesSortIgnoringCaseAndEqualNamesKeepTheBooksOrder)
+{
+    const QList<DirectoryMember> none;
+    QList<LegacyContact> contacts{legacy(QStringLiteral("bo")), legacy(QStringLiteral("Ann")),
+                                  legacy(QStringLiteral("ann")), legacy(QStringLiteral("ANN")),
+                                  legacy(QStringLiteral("Bo"))};
+    contacts[2].organization = QStringLiteral("second");
+    const QHash<QUuid, QString> urls;
+    const QHash<QString, OpportunityResult> matches;
+    ContactSearchIndex index;
+    index.build({none, contacts, ContactFilter::all, urls, matches});
+    EXPECT_EQ(names(index.rows()), (QStringList{QStringLiteral("Ann"), QStringLiteral("ann"), QStringLiteral("ANN"),
+                                                 QStringLiteral("bo"), QStringLiteral("Bo")}));
+    const ContactRows second = index.filtered(QStringLiteral("SECOND"), QString());
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second.position(0), 1);
+    EXPECT_TRUE(index.filtered(QStringLiteral("ann"), QStringLiteral("nowhere")).isEmpty());
+}
+
+TEST(ContactsTableLargeBook, RowsAndTheirTextsLineUpAcrossTheBuildsRuns)
+{
+    // Large enough to be built by several threads where the machine has them.
+    constexpr int kContacts = 20000;
+    QList<LegacyContact> contacts;
+    for (int n = 0; n < kContacts; ++n) {
+        const int number = (n * 7919) % kContacts; // the book is not in name order
+        contacts.append(legacy(QStringLiteral("Name %1").arg(number, 5, 10, QLatin1Char('0')), std::nullopt,
+                               QStringLiteral("p%1@x.test").arg(number),
+                               number % 2 ? QStringLiteral("Odd Town") : QStringLiteral("Even Town")));
+    }
+    const QList<DirectoryMember> none;
+    const QHash<QUuid, QString> urls;
+    const QHash<QString, OpportunityResult> matches;
+    ContactSearchIndex index;
+    index.build({none, contacts, ContactFilter::all, urls, matches});
+    ASSERT_EQ(index.rows().size(), kContacts);
+    for (int row = 0; row < kContacts; ++row) {
+        const QString name = QStringLiteral("Name %1").arg(row, 5, 10, QLatin1Char('0'));
+        ASSERT_EQ(index.rows()[row].displayName, name);
+        ASSERT_EQ(index.rows()[row].legacyContact->primaryEmail, QStringLiteral("p%1@x.test").arg(row));
+    }
+    for (const int wanted : {0, 4999, 5000, 10001, 15000, 19999}) {
+        SCOPED_TRACE(wanted);
+        const ContactRows found = index.filtered(QStringLiteral("P%1@X").arg(wanted), QString());
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.position(0), wanted);
+    }
+    EXPECT_EQ(index.filtered(QString(), QStringLiteral("odd town")).size(), kContacts / 2);
+    const ContactRows odd = index.filtered(QStringLiteral("name 1999"), QStringLiteral("ODD"));
+    EXPECT_EQ(names(odd), (QStringList{QStringLiteral("Name 19991"), QStringLiteral("Name 19993"),
+                                      QStringLiteral("Name 19995"), QStringLiteral("Name 19997"),
+                                      QStringLiteral("Name 19999")}));
 }
 
 TEST(ContactsTableOpportunities, TheMatchOfAContactsAddressDecidesItsOffer)
