@@ -119,9 +119,9 @@ void BM_ContactsFirstPaint(benchmark::State &state)
     // Two different lists of the store (built outside the timing): each
     // iteration fills the table's model with the other one and paints.
     b.store.applyBook(b.membersB, b.legacy);
-    const QList<UnifiedContact> other = b.store.unifiedContacts();
+    const ContactRows other = b.store.unifiedContacts();
     b.store.applyBook(b.membersA, b.legacy);
-    const QList<UnifiedContact> first = b.store.unifiedContacts();
+    const ContactRows first = b.store.unifiedContacts();
     ContactsTableModel *model = b.page->model();
     bool flip = false;
     for (auto _ : state) {

@@ -95,6 +95,13 @@ public:
     const QList<UnifiedContact> &table() const noexcept { return m_table; }
     // A list of its own (copies every row shown: not for the keystroke path).
     QList<UnifiedContact> toList() const;
+    // The same shared table and positions: the same rows, nothing to rebuild.
+    bool sharesRowsWith(const ContactRows &other) const noexcept
+    {
+        return m_all == other.m_all && m_table.constData() == other.m_table.constData()
+            && m_table.size() == other.m_table.size() && m_positions.constData() == other.m_positions.constData()
+            && m_positions.size() == other.m_positions.size();
+    }
 
 private:
     QList<UnifiedContact> m_table;

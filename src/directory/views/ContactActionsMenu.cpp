@@ -92,8 +92,8 @@ void populateContactMenu(QMenu &menu, const UnifiedContact &contact, bool readOn
 {
     const DirectoryContactOperations &ops = screen.operations();
     QPointer<DirectoryScreenState> target(&screen);
-    const std::optional<DirectoryMember> member = contact.orvoMember;
-    const std::optional<LegacyContact> legacy = contact.legacyContact;
+    const std::optional<DirectoryMember> member = contact.orvoMember.toOptional();
+    const std::optional<LegacyContact> legacy = contact.legacyContact.toOptional();
     const OpportunityState opportunity = contact.opportunity;
 
     for (const Item &item : contactMenuItems(contact)) {

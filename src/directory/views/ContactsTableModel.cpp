@@ -12,11 +12,11 @@ ContactsTableModel::ContactsTableModel(Images images, QObject *parent)
 
 ContactsTableModel::~ContactsTableModel() = default;
 
-void ContactsTableModel::setContacts(const QList<UnifiedContact> &contacts)
+void ContactsTableModel::setContacts(const ContactRows &contacts)
 {
-    // The store hands out its cached list until an input changes: the same
-    // shared list means the same rows, so nothing is rebuilt.
-    if (contacts.constData() == m_contacts.constData() && contacts.size() == m_contacts.size())
+    // The store hands out its cached rows until an input changes: the same
+    // shared rows mean nothing is rebuilt.
+    if (contacts.sharesRowsWith(m_contacts))
         return;
     beginResetModel();
     m_contacts = contacts;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "directory/records/UnifiedContact.h"
+#include "directory/state/ContactSearchIndex.h"
 #include "directory/views/UnifiedContactRow.h"
 
 #include <QAbstractListModel>
@@ -34,8 +35,9 @@ public:
     ~ContactsTableModel() override;
 
     // Replaces the rows (one model reset) unless they are the same list.
-    void setContacts(const QList<UnifiedContact> &contacts);
-    const QList<UnifiedContact> &contacts() const noexcept { return m_contacts; }
+    void setContacts(const ContactRows &contacts);
+    void setContacts(QList<UnifiedContact> contacts) { setContacts(ContactRows(std::move(contacts))); }
+    const ContactRows &contacts() const noexcept { return m_contacts; }
     const UnifiedContact &contact(int row) const { return m_contacts.at(row); }
     const UnifiedContactRowFacts &facts(int row) const;
     // The row of a contact id; none when no row carries it.
@@ -51,7 +53,7 @@ private:
                                         std::optional<QString> url, QString id, quint64 generation);
 
     Images m_images;
-    QList<UnifiedContact> m_contacts;
+    ContactRows m_contacts;
     // Facts of the rows painted so far; a new list starts empty.
     mutable QHash<int, UnifiedContactRowFacts> m_facts;
     mutable QHash<QString, QImage> m_avatars;

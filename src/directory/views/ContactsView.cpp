@@ -299,7 +299,7 @@ std::optional<QString> ContactsView::selectedRowId() const
     if (!m_state || !m_state->selection())
         return std::nullopt;
     const DirectorySelection &selection = *m_state->selection();
-    const QList<UnifiedContact> &rows = m_model->contacts();
+    const ContactRows &rows = m_model->contacts();
     switch (selection.kind) {
     case DirectorySelection::Kind::member:
         for (const UnifiedContact &row : rows) {
