@@ -36,19 +36,27 @@ std::optional<QString> decodeStrict(QStringConverter::Encoding encoding, QByteAr
 
 std::optional<QString> decodeWindows1252(const QByteArray &bytes)
 {
+    // Five bytes have no character in Windows-1252; a file holding them is
+    // in some other encoding, and guessing would corrupt its names.
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value == 0x81 || value == 0x8D || value == 0x8F || value == 0x90 || value == 0x9D)
+            return std::nullopt;
+    }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open("windows-1252", &status), &ucnv_close);
     if (U_FAILURE(status) || !converter)
         return std::nullopt;
-    // Undefined bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) stop the decode rather
-    // than turning into substitutes.
+    // Anything the converter cannot map stops the decode rather than turning
+    // into a substitute.
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     if (U_FAILURE(status))
         return std::nullopt;
     QString text(bytes.size(), Qt::Uninitialized);
     const int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar *>(text.data()), int32_t(text.size()),
                                          bytes.constData(), int32_t(bytes.size()), &status);
-    if (U_FAILURE(status))
+    // One byte is one character in this code page.
+    if (U_FAILURE(status) || length != int32_t(bytes.size()))
         return std::nullopt;
     text.resize(length);
     return text;

@@ -128,10 +128,9 @@ TEST_F(CsvWizardTest, AClosedWizardGetsNoSummaryAndReadErrorsStayOnTheFirstStep)
     wizard->startImport();
     wizard->closeWizard();
     wizard.reset();
-    // The store's run finishes on its own; nobody is created twice.
-    ASSERT_TRUE(waitUntil([&] { return !store->importExecuting(); }, kStandInFinishes));
-    ASSERT_TRUE(waitUntil([&] { return contactsNamed(QStringLiteral("Lina")) <= 1; }, kStandInFinishes));
-    EXPECT_LE(contactsNamed(QStringLiteral("Lina")), 1);
+    // The call already sent still completes on its own, once.
+    ASSERT_TRUE(waitUntil([&] { return contactsNamed(QStringLiteral("Lina")) == 1; }, kStandInFinishes));
+    EXPECT_EQ(callCount("orvo_tovel_bulk_create_legacy_contacts"), 1);
 }
 
 } // namespace
