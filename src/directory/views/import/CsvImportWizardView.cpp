@@ -120,6 +120,7 @@ public:
         setFont(font);
         setDirectoryLabelColor(this, ink);
         setContentsMargins(6, 2, 6, 2);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
 
 protected:

@@ -15,6 +15,14 @@
 namespace orvo::test {
 namespace {
 
+// Widgets added to a shown page appear on the next turn of the event loop.
+bool settledScreenshot(QWidget &view, const QString &name)
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    return saveDirectoryScreenshot(view, name);
+}
+
 class CsvWizardViewTest : public DirectoryStateTest
 {
 protected:
@@ -58,14 +66,14 @@ TEST_F(CsvWizardViewTest, EachStepOfAnImportInBothAppearances)
         view.saveTemplate();
         EXPECT_EQ(labelText(view, "templateNote"), QStringLiteral("Template saved."));
         EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("t.csv"))));
-        EXPECT_TRUE(saveDirectoryScreenshot(view, QStringLiteral("import-1-file-") + mode));
+        EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-1-file-") + mode));
 
         view.chooseFile();
         ASSERT_TRUE(waitUntil([&] { return wizard.step() == CSVImportStep::mapping; }, kStandInFinishes));
         EXPECT_EQ(labelText(view, "stepTitle"), QStringLiteral("MAP COLUMNS"));
         EXPECT_TRUE(labelText(view, "mappingInfo").startsWith(QStringLiteral("7 rows detected in sample-contacts.csv.")));
         EXPECT_TRUE(button(view, "forward")->isEnabled());
-        EXPECT_TRUE(saveDirectoryScreenshot(view, QStringLiteral("import-2-mapping-") + mode));
+        EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-2-mapping-") + mode));
 
         // Skipping the only name columns disables going on.
         auto *firstMenu = view.findChild<QWidget *>(QStringLiteral("map:first_name"))->findChild<QComboBox *>();
@@ -85,7 +93,7 @@ TEST_F(CsvWizardViewTest, EachStepOfAnImportInBothAppearances)
         ASSERT_TRUE(waitUntil([&] { return !store->importClassifying() && store->importPreviews().size() == 7; },
                               kStandInFinishes));
         EXPECT_EQ(static_cast<DeskButtonChrome *>(button(view, "forward"))->text(), QStringLiteral("[ IMPORT 5 CONTACTS ]"));
-        EXPECT_TRUE(saveDirectoryScreenshot(view, QStringLiteral("import-3-review-") + mode));
+        EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-3-review-") + mode));
 
         // The import waits at the bulk call, so the importing step can be seen.
         const quint64 hold = standIn.addFault(standIn.rpcMatch(QStringLiteral("orvo_tovel_bulk_create_legacy_contacts")),
@@ -94,12 +102,12 @@ TEST_F(CsvWizardViewTest, EachStepOfAnImportInBothAppearances)
         EXPECT_EQ(labelText(view, "stepTitle"), QStringLiteral("IMPORTING..."));
         EXPECT_EQ(labelText(view, "creating"), QStringLiteral("5 contacts being created"));
         ASSERT_TRUE(waitUntil([&] { return !standIn.backend().suspendedRequests().isEmpty(); }, kStandInFinishes));
-        EXPECT_TRUE(saveDirectoryScreenshot(view, QStringLiteral("import-4-importing-") + mode));
+        EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-4-importing-") + mode));
         standIn.removeFault(hold);
         standIn.backend().releaseSuspended();
         ASSERT_TRUE(waitUntil([&] { return wizard.step() == CSVImportStep::summary; }, kStandInFinishes));
         EXPECT_EQ(labelText(view, "headline"), QStringLiteral("5 contacts imported"));
-        EXPECT_TRUE(saveDirectoryScreenshot(view, QStringLiteral("import-5-summary-") + mode));
+        EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-5-summary-") + mode));
 
         bool dismissed = false;
         QObject::connect(&view, &CsvImportWizardView::dismissRequested, [&] { dismissed = true; });
