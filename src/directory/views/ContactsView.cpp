@@ -15,6 +15,7 @@
 #include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryTable.h"
 #include "directory/views/DirectoryViewKit.h"
+#include "directory/views/import/CsvImportWizardView.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -245,11 +246,15 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
         [this] { m_screen.setShowCreateLegacySheet(false); });
     m_importSheet = new DirectorySheet(
         this, app,
-        [](QDialog &dialog) -> QWidget * {
+        [this](QDialog &dialog) -> QWidget * {
+            if (!m_state)
+                return nullptr;
             dialog.setWindowTitle(QStringLiteral("Import CSV"));
-            dialog.resize(480, 320);
-            return directoryPlaceholder(QStringLiteral("csvImportWizard"), QStringLiteral("Import contacts"),
-                                        QStringLiteral("The CSV import opens here."), &dialog);
+            const auto access = m_state->currentAccess();
+            auto *wizard = new CsvImportWizardView(*m_state, access && access->tenant ? *access->tenant : QUuid(),
+                                                   CsvImportWizardView::standardFilePanels(), &dialog);
+            connect(wizard, &CsvImportWizardView::dismissRequested, this, [this] { m_screen.setShowImportCSVSheet(false); });
+            return wizard;
         },
         [this] { m_screen.setShowImportCSVSheet(false); });
 

@@ -1,0 +1,57 @@
+#pragma once
+
+// Which file column feeds which contact field, and the import rows built
+// from a file's data rows with that mapping.
+
+#include "directory/records/ImportRecords.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace orvo::csv {
+
+struct MappableField
+{
+    QString key;
+    QString label;
+    bool required = false;
+    QStringList headerAliases;
+};
+
+// The 36 fields a column can feed, in display and matching order.
+const QList<MappableField> &mappableFields();
+
+// Field key -> 0-based column index.
+using ColumnMapping = QHash<QString, int>;
+
+// Each field takes the first column whose lower-cased, trimmed header is one
+// of its aliases and that no earlier field took.
+ColumnMapping autoMapColumns(const QStringList &headers);
+bool hasNameMapping(const ColumnMapping &mapping);
+// The row's trimmed text in the mapped column; nothing when unmapped, out of
+// range or empty.
+std::optional<QString> mappedValue(const ColumnMapping &mapping, const QStringList &row, const QString &key);
+// "First Middle  Last" -> {"First Middle", "Last"}; one word is a first name.
+std::pair<QString, QString> splitFullName(const QString &text);
+// A legacy talent type value for free text: the value itself, an exact
+// alias, a contained alias or value, else "other"; nothing for blank text.
+std::optional<QString> normalizeTalentType(const QString &text);
+
+// Accepts an Instagram handle or refuses it (nothing); a refused handle is
+// kept as written so the classification can mark its row.
+using HandleNormalizer = std::function<std::optional<QString>(const QString &)>;
+
+// One import row per data row, in order, each with a new id.
+QList<CSVImportRow> buildImportRows(const QList<QStringList> &rows, const ColumnMapping &mapping,
+                                    const HandleNormalizer &instagram);
+
+// The template offered to save: a header line and one sample line.
+QString csvTemplateText();
+
+} // namespace orvo::csv

@@ -1,0 +1,50 @@
+#pragma once
+
+// Reading contact lists saved by spreadsheets: the bytes' encoding, the field
+// delimiter and the quote-aware split into rows. No widgets, no backend.
+
+#include <QByteArray>
+#include <QChar>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace orvo::csv {
+
+// Files larger than this are refused before they are read.
+inline constexpr qint64 kMaxCsvFileBytes = 20LL * 1024 * 1024;
+
+// The text of a file's bytes: a byte-order mark (UTF-8, UTF-16 LE or BE)
+// decides first, then strict UTF-8, then Windows-1252 (what spreadsheets on
+// Windows write, curly quotes included). Every U+FEFF is removed. Nothing
+// when no decoder takes the bytes.
+std::optional<QString> decodeCsvBytes(const QByteArray &bytes);
+
+// Comma, semicolon or tab, from the counts on the first non-empty line; a tab
+// only when it strictly outnumbers both, a tie between comma and semicolon
+// goes to the comma.
+QChar detectDelimiter(const QString &text);
+
+// RFC 4180 rows: quoted fields may hold the delimiter, doubled quotes and
+// line breaks; CRLF, LF and CR end rows; fields are trimmed of spaces; rows
+// whose fields are all empty are dropped; rows keep their own lengths.
+QList<QStringList> parseCsv(const QString &text, QChar delimiter);
+
+// What reading one file gave: headers and data rows, or the error to show.
+struct CsvReadResult
+{
+    QString fileName;
+    std::optional<QString> error;
+    QStringList headers;
+    QList<QStringList> rows;
+};
+
+// Reads, decodes and parses the file at path; blocking, safe off the GUI
+// thread. Logs sizes and counts only, never the file's content.
+CsvReadResult readCsvFile(const QString &path);
+// The same for bytes already read (fileName only names the result).
+CsvReadResult parseCsvBytes(const QString &fileName, const QByteArray &bytes);
+
+} // namespace orvo::csv

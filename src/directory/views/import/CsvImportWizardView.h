@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+
+namespace orvo {
+
+class CsvImportWizardModel;
+class DirectoryState;
+class DeskButtonChrome;
+
+// The CSV import wizard: a header with the step and its indicator, the step's
+// content, and a footer with back and forward. The file panels are
+// injectable so tests can answer them.
+class CsvImportWizardView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct FilePanels
+    {
+        // The chosen file's path; none when cancelled.
+        std::function<std::optional<QString>(QWidget *parent)> chooseCsv;
+        // Where to save the template; none when cancelled.
+        std::function<std::optional<QString>(QWidget *parent)> chooseTemplateTarget;
+    };
+    static FilePanels standardFilePanels();
+
+    CsvImportWizardView(DirectoryState &store, QUuid tenantId, FilePanels panels, QWidget *parent = nullptr);
+    ~CsvImportWizardView() override;
+
+    CsvImportWizardModel &model() const { return *m_model; }
+
+    // The steps' own actions, also what their buttons do.
+    void chooseFile();
+    void saveTemplate();
+
+signals:
+    void dismissRequested();
+
+private:
+    void sync();
+    void syncMapping();
+    void syncPreview();
+    void syncSummary();
+
+    CsvImportWizardModel *m_model = nullptr;
+    FilePanels m_panels;
+    QLabel *m_title = nullptr;
+    QWidget *m_indicator = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    DeskButtonChrome *m_back = nullptr;
+    DeskButtonChrome *m_forward = nullptr;
+    // File step.
+    QLabel *m_parseError = nullptr;
+    QLabel *m_templateNote = nullptr;
+    QWidget *m_reading = nullptr;
+    // Mapping step.
+    QLabel *m_mappingInfo = nullptr;
+    QWidget *m_mappingRows = nullptr;
+    QLabel *m_unmappedNote = nullptr;
+    int m_mappingGeneration = -1;
+    // Review step.
+    QWidget *m_classifying = nullptr;
+    QWidget *m_review = nullptr;
+    QWidget *m_counts = nullptr;
+    QWidget *m_previewRows = nullptr;
+    QList<QUuid> m_previewIds;
+    // Importing and summary steps.
+    QLabel *m_creating = nullptr;
+    QLabel *m_avatarLine = nullptr;
+    QWidget *m_summary = nullptr;
+};
+
+} // namespace orvo

@@ -1,0 +1,137 @@
+#include "directory/state/DirectoryStateTestSupport.h"
+
+#include "directory/csv/CsvImportWizardModel.h"
+
+namespace orvo::test {
+namespace {
+
+using Class = ImportRowClassification;
+
+// The demo's sample list: seven rows, one without a name and one repeating
+// the first row's address in other letter case.
+QString sampleCsv()
+{
+    return QStringLiteral(ORVO_SAMPLE_CONTACTS_CSV);
+}
+
+class CsvWizardTest : public DirectoryStateTest
+{
+protected:
+    qsizetype contactsNamed(const QString &first) const
+    {
+        return std::count_if(directory->legacy.cbegin(), directory->legacy.cend(), [&](const QJsonObject &row) {
+            return row.value(QStringLiteral("first_name")).toString() == first;
+        });
+    }
+    // Reads the sample and goes on to the review with the proposed mapping.
+    void reachReview(CsvImportWizardModel &wizard)
+    {
+        await(wizard.readCsvFile(sampleCsv()), kStandInFinishes);
+        ASSERT_EQ(wizard.step(), CSVImportStep::mapping) << wizard.parseError().value_or(QString()).toStdString();
+        wizard.buildImportRows();
+        ASSERT_EQ(wizard.step(), CSVImportStep::preview);
+        ASSERT_TRUE(waitUntil([&] { return !store->importClassifying() && store->importPreviews().size() == 7; },
+                              kStandInFinishes));
+    }
+    const ImportRowPreview &previewOf(const QString &first) const
+    {
+        for (const ImportRowPreview &preview : store->importPreviews()) {
+            if (preview.row.firstName == first)
+                return preview;
+        }
+        throw std::runtime_error("no such row");
+    }
+};
+
+TEST_F(CsvWizardTest, ASampleFileIsReadClassifiedImportedAndSummed)
+{
+    CsvImportWizardModel wizard(*store, *access().tenant);
+    await(wizard.readCsvFile(sampleCsv()), kStandInFinishes);
+    ASSERT_EQ(wizard.step(), CSVImportStep::mapping);
+    EXPECT_EQ(wizard.filename(), QStringLiteral("sample-contacts.csv"));
+    EXPECT_EQ(wizard.rawRows().size(), 7);
+    EXPECT_EQ(wizard.columnMapping().value(QStringLiteral("organization")), 4);
+    EXPECT_EQ(wizard.columnMapping().value(QStringLiteral("roleTitle")), 5);
+    EXPECT_TRUE(wizard.hasNameMapping());
+
+    // Going back forgets the file; reading it again proposes the mapping anew.
+    wizard.setColumn(QStringLiteral("city"), -1);
+    wizard.goBack();
+    EXPECT_EQ(wizard.step(), CSVImportStep::fileSelect);
+    EXPECT_TRUE(wizard.rawHeaders().isEmpty());
+    EXPECT_FALSE(wizard.filename());
+    reachReview(wizard);
+    EXPECT_EQ(wizard.columnMapping().value(QStringLiteral("city")), 7);
+
+    EXPECT_EQ(previewOf(QStringLiteral("Mateo")).row.fields.notes,
+              QStringLiteral("Available from March.\r\nTravels with an assistant."));
+    EXPECT_EQ(previewOf(QStringLiteral("Mateo")).row.fields.talentType, QStringLiteral("stylist"));
+    EXPECT_EQ(previewOf(QStringLiteral("Lina")).row.fields.instagramHandle, QStringLiteral("lina.okafor"));
+    EXPECT_EQ(previewOf(QStringLiteral("Kenji")).row.fields.talentType, QStringLiteral("musician"));
+    EXPECT_EQ(previewOf(QString()).classification, Class::invalid);
+    EXPECT_EQ(store->importPreviews().last().classification, Class::duplicateLegacy);
+    EXPECT_EQ(wizard.includedCount(), 5);
+    EXPECT_EQ(wizard.importButtonText(), QStringLiteral("[ IMPORT 5 CONTACTS ]"));
+
+    store->setImportInclude(previewOf(QStringLiteral("Kenji")).id, false);
+    EXPECT_EQ(wizard.importButtonText(), QStringLiteral("[ IMPORT 4 CONTACTS ]"));
+    wizard.startImport();
+    EXPECT_EQ(wizard.step(), CSVImportStep::execute);
+    // A second press while the first run goes on starts nothing.
+    wizard.startImport();
+    ASSERT_TRUE(waitUntil([&] { return wizard.step() == CSVImportStep::summary; }, kStandInFinishes));
+    ASSERT_TRUE(store->importSummary());
+    EXPECT_EQ(store->importSummary()->importedCount, 4);
+    EXPECT_EQ(store->importSummary()->totalRows, 7);
+    for (const QString &name : {QStringLiteral("Lina"), QStringLiteral("Mateo"), QStringLiteral("Ingrid"), QStringLiteral("Ana")})
+        EXPECT_EQ(contactsNamed(name), 1) << name.toStdString();
+    EXPECT_EQ(contactsNamed(QStringLiteral("Kenji")), 0) << "unticked rows are not created";
+    EXPECT_FALSE(wizard.avatarProgress());
+
+    bool dismissed = false;
+    QObject::connect(&wizard, &CsvImportWizardModel::dismissRequested, [&] { dismissed = true; });
+    wizard.closeWizard();
+    EXPECT_TRUE(dismissed);
+    EXPECT_TRUE(store->importPreviews().isEmpty());
+    EXPECT_FALSE(store->importSummary());
+}
+
+TEST_F(CsvWizardTest, ALostBulkAnswerCreatesNobodyTwice)
+{
+    CsvImportWizardModel wizard(*store, *access().tenant);
+    reachReview(wizard);
+    directory->bulkAnswersToLose = 1;
+    wizard.startImport();
+    ASSERT_TRUE(waitUntil([&] { return wizard.step() == CSVImportStep::summary; }, kStandInFinishes));
+    EXPECT_TRUE(store->importError()) << "the unclear outcome is reported";
+
+    // The operator goes back and runs the same file again.
+    wizard.goBack();
+    wizard.buildImportRows();
+    ASSERT_TRUE(waitUntil([&] { return !store->importClassifying() && store->importPreviews().size() == 7; },
+                          kStandInFinishes));
+    EXPECT_EQ(wizard.includedCount(), 0) << "everyone the lost call created is now a duplicate";
+    for (const QString &name : {QStringLiteral("Lina"), QStringLiteral("Mateo"), QStringLiteral("Ingrid"),
+                                QStringLiteral("Kenji"), QStringLiteral("Ana")})
+        EXPECT_EQ(contactsNamed(name), 1) << name.toStdString();
+}
+
+TEST_F(CsvWizardTest, AClosedWizardGetsNoSummaryAndReadErrorsStayOnTheFirstStep)
+{
+    auto wizard = std::make_unique<CsvImportWizardModel>(*store, *access().tenant);
+    await(wizard->readCsvFile(QStringLiteral("/nonexistent/people.csv")), kStandInFinishes);
+    EXPECT_EQ(wizard->step(), CSVImportStep::fileSelect);
+    ASSERT_TRUE(wizard->parseError());
+    EXPECT_TRUE(wizard->parseError()->startsWith(QStringLiteral("Could not read file: ")));
+
+    reachReview(*wizard);
+    wizard->startImport();
+    wizard->closeWizard();
+    wizard.reset();
+    // The call already sent still completes on its own, once.
+    ASSERT_TRUE(waitUntil([&] { return contactsNamed(QStringLiteral("Lina")) == 1; }, kStandInFinishes));
+    EXPECT_EQ(callCount("orvo_tovel_bulk_create_legacy_contacts"), 1);
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,121 @@
+#include "directory/state/DirectoryStateTestSupport.h"
+#include "directory/views/DirectoryViewsTestSupport.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "directory/csv/CsvImportWizardModel.h"
+#include "directory/views/import/CsvImportWizardView.h"
+#include "localbackend/Fault.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+namespace orvo::test {
+namespace {
+
+// Widgets added to a shown page appear on the next turn of the event loop.
+bool settledScreenshot(QWidget &view, const QString &name)
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    return saveDirectoryScreenshot(view, name);
+}
+
+class CsvWizardViewTest : public DirectoryStateTest
+{
+protected:
+    CsvImportWizardView::FilePanels panels(const QString &csvPath, const QString &templatePath)
+    {
+        CsvImportWizardView::FilePanels out;
+        out.chooseCsv = [csvPath](QWidget *) -> std::optional<QString> { return csvPath; };
+        out.chooseTemplateTarget = [templatePath](QWidget *) -> std::optional<QString> { return templatePath; };
+        return out;
+    }
+    static QAbstractButton *button(QWidget &view, const char *name)
+    {
+        return view.findChild<QAbstractButton *>(QString::fromLatin1(name));
+    }
+    static QString labelText(QWidget &view, const char *name)
+    {
+        auto *label = view.findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QString();
+    }
+};
+
+// Every step of a whole import, in both appearances, with what each step
+// offers the operator.
+TEST_F(CsvWizardViewTest, EachStepOfAnImportInBothAppearances)
+{
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        SCOPED_TRACE(mode.toStdString());
+        DirectoryThemeScope theme(mode);
+        directory->legacy.clear();
+        QTemporaryDir dir;
+        CsvImportWizardView view(*store, *access().tenant,
+                                 panels(QStringLiteral(ORVO_SAMPLE_CONTACTS_CSV), dir.filePath(QStringLiteral("t.csv"))));
+        view.show();
+        CsvImportWizardModel &wizard = view.model();
+        EXPECT_FALSE(button(view, "back")->isVisible());
+        EXPECT_FALSE(button(view, "forward")->isVisible());
+
+        // A failed read shows its error under the button.
+        await(wizard.readCsvFile(dir.filePath(QStringLiteral("missing.csv"))), kStandInFinishes);
+        EXPECT_TRUE(labelText(view, "parseError").startsWith(QStringLiteral("Could not read file: ")));
+        view.saveTemplate();
+        EXPECT_EQ(labelText(view, "templateNote"), QStringLiteral("Template saved."));
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("t.csv"))));
+        EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-1-file-") + mode));
+
+        view.chooseFile();
+        ASSERT_TRUE(waitUntil([&] { return wizard.step() == CSVImportStep::mapping; }, kStandInFinishes));
+        EXPECT_EQ(labelText(view, "stepTitle"), QStringLiteral("MAP COLUMNS"));
+        EXPECT_TRUE(labelText(view, "mappingInfo").startsWith(QStringLiteral("7 rows detected in sample-contacts.csv.")));
+        EXPECT_TRUE(button(view, "forward")->isEnabled());
+        EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-2-mapping-") + mode));
+
+        // Skipping the only name columns disables going on.
+        auto *firstMenu = view.findChild<QWidget *>(QStringLiteral("map:first_name"))->findChild<QComboBox *>();
+        auto *lastMenu = view.findChild<QWidget *>(QStringLiteral("map:last_name"))->findChild<QComboBox *>();
+        const int firstColumn = firstMenu->currentIndex();
+        const int lastColumn = lastMenu->currentIndex();
+        firstMenu->setCurrentIndex(0);
+        emit firstMenu->activated(0);
+        lastMenu->setCurrentIndex(0);
+        emit lastMenu->activated(0);
+        EXPECT_FALSE(button(view, "forward")->isEnabled());
+        emit firstMenu->activated(firstColumn);
+        emit lastMenu->activated(lastColumn);
+        EXPECT_TRUE(button(view, "forward")->isEnabled());
+
+        button(view, "forward")->click();
+        ASSERT_TRUE(waitUntil([&] { return !store->importClassifying() && store->importPreviews().size() == 7; },
+                              kStandInFinishes));
+        EXPECT_EQ(static_cast<DeskButtonChrome *>(button(view, "forward"))->text(), QStringLiteral("[ IMPORT 5 CONTACTS ]"));
+        EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-3-review-") + mode));
+
+        // The import waits at the bulk call, so the importing step can be seen.
+        const quint64 hold = standIn.addFault(standIn.rpcMatch(QStringLiteral("orvo_tovel_bulk_create_legacy_contacts")),
+                                              localbackend::Fault::suspend());
+        button(view, "forward")->click();
+        EXPECT_EQ(labelText(view, "stepTitle"), QStringLiteral("IMPORTING..."));
+        EXPECT_EQ(labelText(view, "creating"), QStringLiteral("5 contacts being created"));
+        ASSERT_TRUE(waitUntil([&] { return !standIn.backend().suspendedRequests().isEmpty(); }, kStandInFinishes));
+        EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-4-importing-") + mode));
+        standIn.removeFault(hold);
+        standIn.backend().releaseSuspended();
+        ASSERT_TRUE(waitUntil([&] { return wizard.step() == CSVImportStep::summary; }, kStandInFinishes));
+        EXPECT_EQ(labelText(view, "headline"), QStringLiteral("5 contacts imported"));
+        EXPECT_TRUE(settledScreenshot(view, QStringLiteral("import-5-summary-") + mode));
+
+        bool dismissed = false;
+        QObject::connect(&view, &CsvImportWizardView::dismissRequested, [&] { dismissed = true; });
+        button(view, "forward")->click();
+        EXPECT_TRUE(dismissed);
+        EXPECT_FALSE(store->importSummary());
+    }
+}
+
+} // namespace
+} // namespace orvo::test
