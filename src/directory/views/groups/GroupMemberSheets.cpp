@@ -5,10 +5,8 @@
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "app/state/AppState.h"
-#include "backend/TenantService.h"
-#include "directory/DirectoryService.h"
 #include "directory/DirectoryState.h"
+#include "directory/state/DirectoryGroupSheetReads.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "directory/views/groups/GroupDetailView.h"
 #include "platform/json/UuidText.h"
@@ -130,13 +128,6 @@ QWidget *groupSheetHeader(const QString &caption, const QString &title, QWidget 
 }
 
 } // namespace
-
-DirectoryService groupSheetService(const DirectoryState &state)
-{
-    if (AppState *app = state.appState())
-        return DirectoryService(app->tenant().supabase());
-    return DirectoryService();
-}
 
 // --- candidates ---
 
@@ -319,31 +310,20 @@ void AddGroupMemberSheet::load()
     sync();
     const QString text = m_search->text();
     const std::optional<QString> query = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
-    const DirectoryService service = groupSheetService(*m_state);
     QPointer<AddGroupMemberSheet> self(this);
-    auto run = [](QPointer<AddGroupMemberSheet> sheet, DirectoryService directory, std::optional<QString> search,
+    auto run = [](QPointer<AddGroupMemberSheet> sheet, QPointer<DirectoryState> store, std::optional<QString> search,
                   qint64 mine) -> QCoro::Task<void> {
-        QCoro::Task<QList<DirectoryMember>> members = directory.listDirectory(search, std::nullopt, 50);
-        QCoro::Task<QList<LegacyContact>> legacy = directory.listLegacyContacts(search, false, 50);
-        QList<DirectoryMember> memberRows;
-        QList<LegacyContact> legacyRows;
-        try {
-            memberRows = co_await std::move(members);
-        } catch (...) {
-            // A failed read leaves that kind empty.
-        }
-        try {
-            legacyRows = co_await std::move(legacy);
-        } catch (...) {
-        }
+        if (!store)
+            co_return;
+        GroupSheetCandidates found = co_await loadGroupSheetCandidates(*store, search);
         if (!sheet || sheet->m_request != mine)
             co_return;
-        sheet->m_members = std::move(memberRows);
-        sheet->m_legacy = std::move(legacyRows);
+        sheet->m_members = std::move(found.members);
+        sheet->m_legacy = std::move(found.legacy);
         sheet->m_loading = false;
         sheet->sync();
     };
-    QCoro::connect(run(self, service, query, request), this, [] {});
+    QCoro::connect(run(self, m_state, query, request), this, [] {});
 }
 
 QList<GroupCandidate> AddGroupMemberSheet::visibleCandidates() const
@@ -657,8 +637,7 @@ void DirectoryContactGroupPicker::attach(std::optional<QString> groupId)
         bool added = false;
         try {
             if (!chosen) {
-                const GroupCreateResult created = co_await groupSheetService(*state).createGroup(name, std::nullopt);
-                chosen = created.id;
+                chosen = co_await createPickerGroup(*state, name);
             }
             if (state)
                 co_await state->addContactToGroup(person, *chosen);

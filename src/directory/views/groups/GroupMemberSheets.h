@@ -22,13 +22,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectoryService;
 class DirectoryState;
-
-// The Directory's service on the client of the application state the store
-// serves (the process-wide client without one), for sheet reads and writes
-// that are not store operations.
-DirectoryService groupSheetService(const DirectoryState &state);
 
 // --- adding people from a group's record ---
 
