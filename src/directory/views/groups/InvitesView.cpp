@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -435,8 +436,12 @@ void InvitesView::rebuildRows()
                                                 : std::nullopt;
     for (InviteRowView *row : existing) {
         row->setSelected(selected == row->invite().inviteId);
-        if (row->isSelected())
-            m_scroll->ensureWidgetVisible(row, 0, 0);
+        if (row->isSelected()) {
+            // Only up and down: the sideways scroll stays where the operator left it.
+            const int left = m_scroll->horizontalScrollBar()->value();
+            m_scroll->ensureWidgetVisible(row, 0, 30);
+            m_scroll->horizontalScrollBar()->setValue(left);
+        }
     }
 }
 

@@ -271,8 +271,8 @@ TEST_F(InvitesViewsTest, TheDetailShowsFactsAndResendFeedback)
     auto *note = page.deleteSheet()->content()->findChild<QLabel *>(QStringLiteral("note"));
     EXPECT_TRUE(note->text().startsWith(QStringLiteral("They have already joined"))) << "worded for a claimed invite";
     dialog->accept();
-    ASSERT_TRUE(waitUntil([&] { return !store->selection().has_value(); }, kStandInFinishes));
-    EXPECT_FALSE(page.inviteFound());
+    ASSERT_TRUE(waitUntil([&] { return !store->selection().has_value() && !page.inviteFound(); }, kStandInFinishes))
+        << "the selection goes and the reloaded list no longer holds the invite";
 }
 
 TEST_F(InvitesViewsTest, TheIssueSheetSendsOneInvite)
