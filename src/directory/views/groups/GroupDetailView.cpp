@@ -45,6 +45,49 @@ QToolButton *groupDetailSymbolButton(const QString &symbol, DynamicColor color, 
     return button;
 }
 
+// A chromeless button: the whole member row opens the contact card.
+class GroupMemberOpenButton final : public QAbstractButton
+{
+public:
+    explicit GroupMemberOpenButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        // Labels inside take the window's text role, which the theme sets.
+        setBackgroundRole(QPalette::Window);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (underMouse())
+            QPainter(this).fillRect(rect(), dc::textPrimaryWash().current());
+    }
+};
+
+// "Add" with its plus, in the secondary text colour of the theme.
+class GroupMembersAddButton final : public QAbstractButton
+{
+public:
+    explicit GroupMembersAddButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setText(QStringLiteral("Add"));
+        setCursor(Qt::PointingHandCursor);
+        repaintOnThemeChange(this);
+    }
+    QSize sizeHint() const override { return {QFontMetrics(interFont(12)).horizontalAdvance(text()) + 20, 20}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        tintedSymbolIcon(QStringLiteral("plus"), dc::textSecondary()).paint(&p, QRect(0, (height() - 12) / 2, 12, 12));
+        p.setFont(interFont(12));
+        p.setPen(dc::textSecondary().current());
+        p.drawText(rect().adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+
 DynamicColor groupDetailRed(qreal opacity)
 {
     // The fixed red at a given strength, the same in both themes.
@@ -161,13 +204,8 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
     membersRow->addWidget(directoryLabel(QStringLiteral("MEMBERS"), withTracking(monoFont(11), 0.2),
                                          dc::textSecondary(), content));
     membersRow->addStretch(1);
-    auto *add = new QToolButton(content);
+    auto *add = new GroupMembersAddButton(content);
     add->setObjectName(QStringLiteral("addMember"));
-    add->setAutoRaise(true);
-    add->setText(QStringLiteral("Add"));
-    add->setIcon(tintedSymbolIcon(QStringLiteral("plus"), dc::textSecondary()));
-    add->setIconSize(QSize(12, 12));
-    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_add = add;
     membersRow->addWidget(add);
     members->addLayout(membersRow);
@@ -378,12 +416,10 @@ QWidget *GroupDetailView::makeMemberRow(const GroupMemberRow &member, bool last)
     row->setContentsMargins(0, 3, 0, 3);
     row->setSpacing(8);
 
-    auto *open = new QPushButton(box);
+    auto *open = new GroupMemberOpenButton(box);
     open->setObjectName(QStringLiteral("openContact"));
-    open->setFlat(true);
     open->setCursor(Qt::PointingHandCursor);
     open->setAccessibleName(QStringLiteral("Open contact details for ") + member.displayName);
-    open->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: left; }"));
     auto *label = new QHBoxLayout(open);
     label->setContentsMargins(0, 0, 0, 0);
     label->setSpacing(8);
@@ -411,7 +447,7 @@ QWidget *GroupDetailView::makeMemberRow(const GroupMemberRow &member, bool last)
     }
     label->addLayout(texts, 1);
     open->setMinimumHeight(34);
-    connect(open, &QPushButton::clicked, this,
+    connect(open, &QAbstractButton::clicked, this,
             [this, member] { setSheet(GroupSheet{GroupSheet::Kind::contact, member}); });
     row->addWidget(open, 1);
 

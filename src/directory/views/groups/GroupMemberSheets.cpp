@@ -44,6 +44,8 @@ public:
     {
         setObjectName(QStringLiteral("candidateRow"));
         setAccessibleName(candidate.displayName);
+        // Labels inside take the window's text role, which the theme sets.
+        setBackgroundRole(QPalette::Window);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(8, 6, 8, 6);
         row->setSpacing(8);
