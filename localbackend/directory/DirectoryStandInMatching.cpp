@@ -6,6 +6,7 @@
 #include "localbackend/storage/StorageService.h"
 #include "platform/json/UuidText.h"
 
+#include <QDebug>
 #include <QJsonArray>
 
 namespace orvo::localbackend {
@@ -267,6 +268,8 @@ void DirectoryStandIn::install(LocalBackend &backend, const std::shared_ptr<Dire
                     && detail::sameText(invite.value(QStringLiteral("tenant_id")).toString(), uuidText(directory->tenant()))) {
                     invite.insert(QStringLiteral("delivery_status"), QStringLiteral("sent"));
                     invite.insert(QStringLiteral("delivered_at"), detail::now());
+                    // The demo's outbox: the invite by id only, never its address.
+                    qInfo().noquote() << "[stand-in mail] member invitation sent for invite" << inviteId;
                     return HttpResponse::json(200, QJsonObject{{QStringLiteral("sent"), true}});
                 }
             }

@@ -90,6 +90,16 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("arrow.up.circle"), QStringLiteral("arrow-up")},
         {QStringLiteral("arrow.down.circle"), QStringLiteral("arrow-down")},
         {QStringLiteral("person.text.rectangle"), QStringLiteral("contact-new")},
+        // Directory groups and invites.
+        {QStringLiteral("person.3.fill"), QStringLiteral("user-group-properties")},
+        {QStringLiteral("person.3.slash"), QStringLiteral("user-group-properties")},
+        {QStringLiteral("trash"), QStringLiteral("edit-delete")},
+        {QStringLiteral("minus.circle"), QStringLiteral("list-remove")},
+        {QStringLiteral("xmark.circle"), QStringLiteral("dialog-cancel")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("task-complete")},
+        {QStringLiteral("circle"), QStringLiteral("draw-circle")},
+        {QStringLiteral("envelope.badge.person.crop"), QStringLiteral("mail-message")},
+        {QStringLiteral("envelope.badge.slash"), QStringLiteral("mail-message")},
     };
     return map;
 }

@@ -10,10 +10,15 @@
 #include "directory/views/ContactsView.h"
 #include "directory/views/DirectoryContactEditors.h"
 #include "directory/views/DirectoryInspectorView.h"
-#include "directory/views/DirectoryPlaceholders.h"
 #include "directory/views/DirectoryScreenState.h"
+#include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryViewKit.h"
+#include "directory/views/groups/GroupFormSheet.h"
+#include "directory/views/groups/GroupsView.h"
+#include "directory/views/groups/InvitesView.h"
+#include "directory/views/groups/IssueInviteSheet.h"
 
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -92,8 +97,24 @@ DirectoryModule::DirectoryModule(DirectoryState &state, TenantContext context,
         tools->addWidget(button);
     connect(m_import, &QAbstractButton::clicked, this, [this] { m_screen.setShowImportCSVSheet(true); });
     connect(m_createContact, &QAbstractButton::clicked, this, [this] { m_screen.setShowCreateLegacySheet(true); });
-    connect(m_createGroup, &QAbstractButton::clicked, this, [this] { m_showCreateGroup = true; });
-    connect(m_issueInvite, &QAbstractButton::clicked, this, [this] { m_showIssueInvite = true; });
+    auto *createGroupSheet = new DirectorySheet(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            return m_state ? groupFormSheetContent(*m_state, std::nullopt, dialog) : nullptr;
+        },
+        [this] { m_showCreateGroup = false; });
+    connect(m_createGroup, &QAbstractButton::clicked, this, [this, createGroupSheet] {
+        m_showCreateGroup = true;
+        createGroupSheet->setRequested(true);
+    });
+    auto *issueInviteSheet = new DirectorySheet(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * { return m_state ? issueInviteSheetContent(*m_state, dialog) : nullptr; },
+        [this] { m_showIssueInvite = false; });
+    connect(m_issueInvite, &QAbstractButton::clicked, this, [this, issueInviteSheet] {
+        m_showIssueInvite = true;
+        issueInviteSheet->setRequested(true);
+    });
     connect(m_toggle, &QToolButton::clicked, this, [this] {
         if (m_state)
             m_state->setInspectorPresented(!m_state->inspectorPresented());
@@ -171,12 +192,10 @@ void DirectoryModule::showPage()
         m_page = new ContactsView(*m_state, m_context, m_images, m_pageHost);
         break;
     case DirectorySubarea::groups:
-        m_page = directoryPlaceholder(QStringLiteral("groupsView"), QStringLiteral("Groups"),
-                                      QStringLiteral("Contact groups open here."), m_pageHost);
+        m_page = new GroupsView(*m_state, m_context, m_pageHost);
         break;
     case DirectorySubarea::invites:
-        m_page = directoryPlaceholder(QStringLiteral("invitesView"), QStringLiteral("Invites"),
-                                      QStringLiteral("Member invites open here."), m_pageHost);
+        m_page = new InvitesView(*m_state, m_context, m_pageHost);
         break;
     }
     m_pageHost->layout()->addWidget(m_page);

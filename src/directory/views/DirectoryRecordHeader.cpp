@@ -3,7 +3,8 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryPlaceholders.h"
+#include "directory/DirectoryState.h"
+#include "directory/views/groups/GroupMemberSheets.h"
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryViewKit.h"
@@ -228,20 +229,29 @@ DirectoryRecordActions::DirectoryRecordActions(std::optional<QString> email, std
     layout->setContentsMargins(0, 0, 0, 0);
     m_group = DirectoryContactActions::makeActionButton(QStringLiteral("Group"), QStringLiteral("plus"), nullptr);
     m_group->setAccessibleName(QStringLiteral("Add to group"));
-    m_group->setEnabled(canGroup && !readOnly);
+    m_canGroup = canGroup;
+    m_readOnly = readOnly;
+    m_group->setEnabled(false);
     m_actions = new DirectoryContactActions(std::move(email), std::move(instagram), {m_group}, this);
     layout->addWidget(m_actions);
     m_sheet = new DirectorySheet(
         this, nullptr,
         [this](QDialog &dialog) -> QWidget * {
             dialog.setWindowTitle(QStringLiteral("Add to group"));
-            dialog.resize(420, 320);
-            return directoryPlaceholder(QStringLiteral("contactGroupPicker"), QStringLiteral("Add to group"),
-                                        QStringLiteral("The groups of ") + m_person.name + QStringLiteral(" open here."),
-                                        &dialog);
+            if (!m_store)
+                return nullptr;
+            auto *picker = new DirectoryContactGroupPicker(*m_store, m_person, m_readOnly, &dialog);
+            connect(picker, &DirectoryContactGroupPicker::closeRequested, &dialog, &QDialog::accept);
+            return picker;
         },
         {});
     connect(m_group, &QPushButton::clicked, this, [this] { m_sheet->setRequested(true); });
+}
+
+void DirectoryRecordActions::setGroupStore(DirectoryState *store)
+{
+    m_store = store;
+    m_group->setEnabled(m_store && m_canGroup && !m_readOnly);
 }
 
 } // namespace orvo

@@ -19,6 +19,7 @@ class QPushButton;
 namespace orvo {
 
 class DirectorySheet;
+class DirectoryState;
 class FlowLayout;
 class TovelImageCache;
 
@@ -109,9 +110,14 @@ public:
     DirectoryContactActions *actions() const { return m_actions; }
     QPushButton *groupButton() const { return m_group; }
     DirectorySheet *groupSheet() const { return m_sheet; }
+    // The store whose groups "Group" offers; without one the action stays off.
+    void setGroupStore(DirectoryState *store);
 
 private:
     EditorialIdentity m_person;
+    QPointer<DirectoryState> m_store;
+    bool m_canGroup = false;
+    bool m_readOnly = false;
     DirectoryContactActions *m_actions = nullptr;
     QPushButton *m_group = nullptr;
     DirectorySheet *m_sheet = nullptr;

@@ -4,6 +4,8 @@
 #include "directory/DirectoryState.h"
 #include "directory/views/ConnectionTierControls.h"
 #include "directory/views/DirectoryPlaceholders.h"
+#include "directory/views/groups/GroupDetailView.h"
+#include "directory/views/groups/InviteDetailView.h"
 #include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryRelationshipHistory.h"
@@ -111,7 +113,9 @@ QWidget *bookRecord(DirectoryState &state, const DirectoryMember *member, const 
     person.memberId = member ? std::optional<QUuid>(QUuid::fromString(member->memberId)) : std::nullopt;
     person.contactId = legacy ? std::optional<QUuid>(legacy->id) : std::nullopt;
     const std::optional<QString> email = legacy ? legacy->primaryEmail : std::nullopt;
-    column->addWidget(new DirectoryRecordActions(email, std::nullopt, person, false, readOnly, page));
+    auto *actions = new DirectoryRecordActions(email, std::nullopt, person, true, readOnly, page);
+    actions->setGroupStore(&state);
+    column->addWidget(actions);
 
     if (member) {
         if (member->relationshipStatus == QStringLiteral("confirmed"))
@@ -181,11 +185,9 @@ QWidget *makeDirectoryRecordView(DirectoryState &state, const DirectorySelection
                                     QStringLiteral("This contact's record opens here."), parent);
     }
     case DirectorySelection::Kind::group:
-        return directoryPlaceholder(QStringLiteral("groupDetail"), QStringLiteral("Group"),
-                                    QStringLiteral("The group's record opens here."), parent);
+        return new GroupDetailView(state, selection.groupId, std::move(images), parent);
     case DirectorySelection::Kind::invite:
-        return directoryPlaceholder(QStringLiteral("inviteDetail"), QStringLiteral("Invite"),
-                                    QStringLiteral("The invite's record opens here."), parent);
+        return new InviteDetailView(state, selection.inviteId, parent);
     }
     return nullptr;
 }

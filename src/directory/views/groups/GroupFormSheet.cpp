@@ -1,0 +1,157 @@
+#include "directory/views/groups/GroupFormSheet.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/DirectoryState.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "publishing/views/EditorialPlainField.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+namespace orvo {
+
+namespace dc = directory_colors;
+
+namespace {
+
+QLabel *groupFormFieldLabel(const QString &text, QWidget *parent)
+{
+    return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5), dc::halfTone(), parent);
+}
+
+} // namespace
+
+GroupFormSheet::GroupFormSheet(DirectoryState &state, std::optional<GroupRow> editing, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_editing(std::move(editing))
+{
+    setObjectName(QStringLiteral("groupFormSheet"));
+    setFixedWidth(420);
+    repaintOnThemeChange(this);
+    const bool create = !m_editing.has_value();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(24);
+
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(6);
+    titles->addWidget(directoryLabel(create ? QStringLiteral("NEW GROUP") : QStringLiteral("EDIT GROUP"), monoFont(10),
+                                     dc::textSecondary(), this, QStringLiteral("caption")));
+    titles->addWidget(directoryLabel(create ? QStringLiteral("CREATE GROUP") : QStringLiteral("EDIT GROUP"),
+                                     withTracking(interFont(15, FontWeight::Black), -0.3), dc::textPrimary(), this,
+                                     QStringLiteral("sheetTitle")));
+    header->addLayout(titles);
+    header->addStretch(1);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("close"));
+    close->setAutoRaise(true);
+    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), dc::textSecondary()));
+    close->setAccessibleName(QStringLiteral("Close"));
+    connect(close, &QToolButton::clicked, this, &GroupFormSheet::cancelled);
+    header->addWidget(close, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    auto *fields = new QVBoxLayout;
+    fields->setSpacing(8);
+    fields->addWidget(groupFormFieldLabel(QStringLiteral("NAME"), this));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("groupName"));
+    m_name->setPlaceholderText(QStringLiteral("Group name"));
+    applyEditorialPlainFieldStyle(m_name);
+    fields->addWidget(m_name);
+    fields->addSpacing(4);
+    fields->addWidget(groupFormFieldLabel(QStringLiteral("DESCRIPTION"), this));
+    m_description = new QLineEdit(this);
+    m_description->setObjectName(QStringLiteral("groupDescription"));
+    m_description->setPlaceholderText(QStringLiteral("Optional description"));
+    applyEditorialPlainFieldStyle(m_description);
+    fields->addWidget(m_description);
+    column->addLayout(fields);
+
+    m_error = directoryLabel(QString(), withTracking(monoFont(11), 0.2), palette::entry(palette::Name::danger), this,
+                             QStringLiteral("errorLine"));
+    m_error->setWordWrap(true);
+    column->addWidget(m_error);
+
+    auto *buttons = new QHBoxLayout;
+    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(cancel, &QAbstractButton::clicked, this, &GroupFormSheet::cancelled);
+    m_save = new OrvoPrimaryButton(create ? QStringLiteral("[ CREATE ]") : QStringLiteral("[ SAVE ]"), this);
+    m_save->setObjectName(QStringLiteral("save"));
+    connect(m_save, &QAbstractButton::clicked, this, &GroupFormSheet::save);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    buttons->addWidget(m_save);
+    column->addLayout(buttons);
+
+    // Return saves from either field; Escape is the dialog's own reject.
+    connect(m_name, &QLineEdit::returnPressed, this, &GroupFormSheet::save);
+    connect(m_description, &QLineEdit::returnPressed, this, &GroupFormSheet::save);
+    connect(m_name, &QLineEdit::textChanged, this, &GroupFormSheet::sync);
+
+    if (m_editing) {
+        m_name->setText(m_editing->name);
+        m_description->setText(m_editing->description.value_or(QString()));
+    }
+    connect(&state, &DirectoryState::changed, this, &GroupFormSheet::sync);
+    sync();
+}
+
+void GroupFormSheet::sync()
+{
+    const bool busy = m_state && m_state->actionInProgress();
+    m_save->setEnabled(!m_name->text().isEmpty() && !busy);
+    const std::optional<QString> error = m_state ? m_state->actionError() : std::nullopt;
+    m_error->setText(error.value_or(QString()));
+    m_error->setVisible(error.has_value());
+}
+
+void GroupFormSheet::save()
+{
+    if (!m_state || !m_save->isEnabled())
+        return;
+    // Neither field is trimmed: the name is sent as typed.
+    const QString name = m_name->text();
+    const std::optional<QString> description =
+        m_description->text().isEmpty() ? std::nullopt : std::optional<QString>(m_description->text());
+    QCoro::Task<bool> running = m_editing ? m_state->updateGroup(m_editing->groupId, name, description)
+                                          : m_state->createGroup(name, description);
+    sync();
+    QPointer<GroupFormSheet> self(this);
+    QCoro::connect(std::move(running), m_state.data(), [self](bool ok) {
+        if (ok && self)
+            emit self->saved();
+    });
+}
+
+GroupFormSheet *groupFormSheetContent(DirectoryState &state, std::optional<GroupRow> editing, QDialog &dialog)
+{
+    const bool create = !editing.has_value();
+    dialog.setWindowTitle(create ? QStringLiteral("Create group") : QStringLiteral("Edit group"));
+    auto *form = new GroupFormSheet(state, std::move(editing), &dialog);
+    QObject::connect(form, &GroupFormSheet::saved, &dialog, &QDialog::accept);
+    QObject::connect(form, &GroupFormSheet::cancelled, &dialog, &QDialog::reject);
+    return form;
+}
+
+void GroupFormSheet::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), dc::ground().current());
+}
+
+} // namespace orvo

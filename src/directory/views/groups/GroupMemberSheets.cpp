@@ -1,0 +1,691 @@
+#include "directory/views/groups/GroupMemberSheets.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/plate/AvatarView.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/DirectoryState.h"
+#include "directory/state/DirectoryGroupSheetReads.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "directory/views/groups/GroupDetailView.h"
+#include "platform/json/UuidText.h"
+
+#include <QCollator>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTextBoundaryFinder>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace dc = directory_colors;
+
+namespace {
+
+// A candidate of the add-members sheet: portrait, name, kind badge, subtitle.
+class GroupCandidateRow final : public QAbstractButton
+{
+public:
+    GroupCandidateRow(const GroupCandidate &candidate, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("candidateRow"));
+        setAccessibleName(candidate.displayName);
+        // Labels inside take the window's text role, which the theme sets.
+        setBackgroundRole(QPalette::Window);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 6, 8, 6);
+        row->setSpacing(8);
+        auto *avatar = new AvatarView(candidate.avatarUrl, candidate.displayName, 28, this);
+        row->addWidget(avatar);
+        row->addWidget(directoryLabel(candidate.displayName, interFont(13), dc::textPrimary(), this,
+                                      QStringLiteral("candidateName")));
+        GroupMemberRow kind;
+        if (candidate.isLegacy)
+            kind.memberType = QStringLiteral("legacy");
+        row->addWidget(new GroupMemberKindBadge(kind, this));
+        row->addStretch(1);
+        if (candidate.subtitle && !candidate.subtitle->isEmpty())
+            row->addWidget(directoryLabel(*candidate.subtitle, withTracking(monoFont(10), 0.2), dc::textSecondary(),
+                                          this, QStringLiteral("candidateSubtitle")));
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        repaintOnThemeChange(this);
+    }
+    QSize sizeHint() const override { return {380, 40}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (underMouse())
+            QPainter(this).fillRect(rect(), dc::textPrimaryWash().current());
+    }
+};
+
+class GroupFilterChip final : public QAbstractButton
+{
+public:
+    GroupFilterChip(const QString &title, QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setText(title);
+        setCheckable(true);
+        setObjectName(QStringLiteral("filter") + title);
+        repaintOnThemeChange(this);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(withTracking(monoFont(9, FontWeight::Bold), 0.3));
+        return {metrics.horizontalAdvance(text()) + 16, metrics.height() + 8};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isChecked()) {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()), 4, 4);
+            p.fillPath(path, dc::surfaceRaised().current());
+        }
+        p.setFont(withTracking(monoFont(9, FontWeight::Bold), 0.3));
+        p.setPen((isChecked() ? dc::textPrimary() : dc::textSecondary()).current());
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+QWidget *groupSheetHeader(const QString &caption, const QString &title, QWidget *parent, QToolButton **close)
+{
+    auto *header = new QWidget(parent);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(6);
+    titles->addWidget(directoryLabel(caption, monoFont(10), dc::textSecondary(), header));
+    titles->addWidget(directoryLabel(title, withTracking(interFont(15, FontWeight::Black), -0.3), dc::textPrimary(), header,
+                                     QStringLiteral("sheetTitle")));
+    row->addLayout(titles);
+    row->addStretch(1);
+    *close = new QToolButton(header);
+    (*close)->setObjectName(QStringLiteral("close"));
+    (*close)->setAutoRaise(true);
+    (*close)->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), dc::textSecondary()));
+    (*close)->setAccessibleName(QStringLiteral("Close"));
+    row->addWidget(*close, 0, Qt::AlignTop);
+    return header;
+}
+
+} // namespace
+
+// --- candidates ---
+
+GroupCandidate GroupCandidate::fromMember(const DirectoryMember &member)
+{
+    GroupCandidate out;
+    out.id = QStringLiteral("orvo_") + member.memberId;
+    out.displayName = member.displayName;
+    out.subtitle = member.presenceCity ? member.presenceCity : member.primaryCity;
+    out.avatarUrl = member.avatarUrl;
+    out.memberId = member.memberId;
+    return out;
+}
+
+GroupCandidate GroupCandidate::fromLegacy(const LegacyContact &contact)
+{
+    GroupCandidate out;
+    const QString id = uuidText(contact.id);
+    out.id = QStringLiteral("legacy_") + id;
+    out.displayName = contact.displayName;
+    QStringList parts;
+    for (const std::optional<QString> &part : {contact.organization, contact.city}) {
+        if (part && !part->isEmpty())
+            parts.append(*part);
+    }
+    out.subtitle = parts.join(QStringLiteral(" \u00b7 "));
+    out.avatarUrl = contact.avatarUrl;
+    out.isLegacy = true;
+    out.legacyContactId = id;
+    return out;
+}
+
+QList<GroupCandidate> groupCandidates(const QList<DirectoryMember> &members, const QList<LegacyContact> &legacy,
+                                      const QList<GroupMemberRow> &inGroup, GroupCandidateFilter filter)
+{
+    QSet<QString> memberIds;
+    QSet<QUuid> legacyIds;
+    for (const GroupMemberRow &row : inGroup) {
+        if (row.memberId)
+            memberIds.insert(*row.memberId);
+        if (row.legacyContactId)
+            legacyIds.insert(QUuid::fromString(*row.legacyContactId));
+    }
+    QList<GroupCandidate> out;
+    if (filter != GroupCandidateFilter::legacy) {
+        for (const DirectoryMember &member : members) {
+            if (!memberIds.contains(member.memberId))
+                out.append(GroupCandidate::fromMember(member));
+        }
+    }
+    if (filter != GroupCandidateFilter::orvo) {
+        for (const LegacyContact &contact : legacy) {
+            if (!legacyIds.contains(contact.id))
+                out.append(GroupCandidate::fromLegacy(contact));
+        }
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(out.begin(), out.end(), [&collator](const GroupCandidate &a, const GroupCandidate &b) {
+        return collator.compare(a.displayName, b.displayName) < 0;
+    });
+    return out;
+}
+
+// --- AddGroupMemberSheet ---
+
+AddGroupMemberSheet::AddGroupMemberSheet(DirectoryState &state, QString groupId, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_groupId(std::move(groupId))
+{
+    setObjectName(QStringLiteral("addGroupMemberSheet"));
+    setFixedWidth(440);
+    repaintOnThemeChange(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    QToolButton *close = nullptr;
+    column->addWidget(groupSheetHeader(QStringLiteral("ADD TO GROUP"), QStringLiteral("ADD TO GROUP"), this, &close));
+    connect(close, &QToolButton::clicked, this, &AddGroupMemberSheet::finished);
+
+    auto *searchRow = new QWidget(this);
+    setDirectoryBackground(searchRow, dc::surfaceRaised());
+    auto *search = new QHBoxLayout(searchRow);
+    search->setContentsMargins(8, 8, 8, 8);
+    search->setSpacing(8);
+    auto *glass = new QLabel(searchRow);
+    glass->setPixmap(tintedSymbolIcon(QStringLiteral("magnifyingglass"), dc::halfTone()).pixmap(12, 12));
+    search->addWidget(glass);
+    m_search = new QLineEdit(searchRow);
+    m_search->setObjectName(QStringLiteral("candidateSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search contacts..."));
+    m_search->setFrame(false);
+    m_search->setFont(interFont(13));
+    search->addWidget(m_search, 1);
+    column->addWidget(searchRow);
+
+    auto *filters = new QHBoxLayout;
+    filters->setSpacing(4);
+    const QList<std::pair<QString, GroupCandidateFilter>> chips{{QStringLiteral("ALL"), GroupCandidateFilter::all},
+                                                                {QStringLiteral("ORVO"), GroupCandidateFilter::orvo},
+                                                                {QStringLiteral("LEGACY"), GroupCandidateFilter::legacy}};
+    for (const auto &[title, filter] : chips) {
+        auto *chip = new GroupFilterChip(title, this);
+        chip->setChecked(filter == m_filter);
+        const GroupCandidateFilter value = filter;
+        connect(chip, &QAbstractButton::clicked, this, [this, value] { setFilter(value); });
+        filters->addWidget(chip);
+        m_chips.append(chip);
+    }
+    filters->addStretch(1);
+    column->addLayout(filters);
+
+    m_content = new QStackedWidget(this);
+    auto *spinner = new QProgressBar(m_content);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    m_progress = spinner;
+    m_content->addWidget(m_progress);
+    m_emptyLine = directoryLabel(QString(), withTracking(monoFont(11), 0.2), dc::textSecondary(), m_content,
+                                 QStringLiteral("emptyLine"));
+    m_emptyLine->setAlignment(Qt::AlignCenter);
+    m_content->addWidget(m_emptyLine);
+    auto *scroll = new QScrollArea(m_content);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMaximumHeight(300);
+    m_listHost = new QWidget(scroll);
+    setDirectoryBackground(m_listHost, dc::ground());
+    setDirectoryBackground(scroll->viewport(), dc::ground());
+    m_listLayout = new QVBoxLayout(m_listHost);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(0);
+    m_listLayout->addStretch(1);
+    scroll->setWidget(m_listHost);
+    m_content->addWidget(scroll);
+    m_content->setMinimumHeight(200);
+    column->addWidget(m_content, 1);
+
+    // A failed add says so here; the sheet stays open for another try.
+    m_failure = directoryLabel(QString(), withTracking(monoFont(11), 0.2),
+                               dynamicColor(QColor(0xFF, 0x33, 0x33), QColor(0xFF, 0x33, 0x33)), this,
+                               QStringLiteral("failureLine"));
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    column->addWidget(m_failure);
+
+    auto *footer = new QHBoxLayout;
+    footer->addStretch(1);
+    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(cancel, &QAbstractButton::clicked, this, &AddGroupMemberSheet::finished);
+    footer->addWidget(cancel);
+    column->addLayout(footer);
+
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setInterval(300);
+    connect(&m_searchTimer, &QTimer::timeout, this, &AddGroupMemberSheet::load);
+    connect(m_search, &QLineEdit::textChanged, this, [this] { m_searchTimer.start(); });
+    connect(&state, &DirectoryState::changed, this, &AddGroupMemberSheet::sync);
+    load();
+    m_searchTimer.start();
+}
+
+void AddGroupMemberSheet::setFilter(GroupCandidateFilter filter)
+{
+    m_filter = filter;
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setChecked(i == int(filter));
+    sync();
+}
+
+void AddGroupMemberSheet::load()
+{
+    if (!m_state)
+        return;
+    // Only the latest search's answer is shown.
+    const qint64 request = ++m_request;
+    m_loading = true;
+    sync();
+    const QString text = m_search->text();
+    const std::optional<QString> query = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    QPointer<AddGroupMemberSheet> self(this);
+    auto run = [](QPointer<AddGroupMemberSheet> sheet, QPointer<DirectoryState> store, std::optional<QString> search,
+                  qint64 mine) -> QCoro::Task<void> {
+        if (!store)
+            co_return;
+        GroupSheetCandidates found = co_await loadGroupSheetCandidates(*store, search);
+        if (!sheet || sheet->m_request != mine)
+            co_return;
+        sheet->m_members = std::move(found.members);
+        sheet->m_legacy = std::move(found.legacy);
+        sheet->m_loading = false;
+        sheet->sync();
+    };
+    QCoro::connect(run(self, m_state, query, request), this, [] {});
+}
+
+QList<GroupCandidate> AddGroupMemberSheet::visibleCandidates() const
+{
+    if (!m_state)
+        return {};
+    return groupCandidates(m_members, m_legacy, m_state->selectedMembers(m_groupId), m_filter);
+}
+
+QList<QAbstractButton *> AddGroupMemberSheet::candidateRows() const
+{
+    QList<QAbstractButton *> rows;
+    for (int i = 0; i < m_listLayout->count(); ++i) {
+        if (auto *row = qobject_cast<QAbstractButton *>(m_listLayout->itemAt(i)->widget()))
+            rows.append(row);
+    }
+    return rows;
+}
+
+void AddGroupMemberSheet::sync()
+{
+    while (m_listLayout->count() > 1) {
+        QLayoutItem *item = m_listLayout->takeAt(0);
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    if (m_loading) {
+        m_content->setCurrentWidget(m_progress);
+        return;
+    }
+    const QList<GroupCandidate> candidates = visibleCandidates();
+    if (candidates.isEmpty()) {
+        m_emptyLine->setText(m_search->text().isEmpty() ? QStringLiteral("No contacts available")
+                                                        : QStringLiteral("No matching contacts"));
+        m_content->setCurrentWidget(m_emptyLine);
+        return;
+    }
+    for (const GroupCandidate &candidate : candidates) {
+        auto *row = new GroupCandidateRow(candidate, m_listHost);
+        row->setEnabled(!m_adding);
+        connect(row, &QAbstractButton::clicked, this, [this, candidate] { add(candidate); });
+        m_listLayout->insertWidget(m_listLayout->count() - 1, row);
+        auto *rule = new QWidget(m_listHost);
+        auto *ruleRow = new QHBoxLayout(rule);
+        ruleRow->setContentsMargins(44, 0, 0, 0);
+        ruleRow->addWidget(directoryDivider(rule));
+        m_listLayout->insertWidget(m_listLayout->count() - 1, rule);
+    }
+    m_content->setCurrentIndex(2);
+}
+
+void AddGroupMemberSheet::add(const GroupCandidate &candidate)
+{
+    if (!m_state || m_adding)
+        return;
+    std::optional<QCoro::Task<bool>> running;
+    if (candidate.isLegacy && candidate.legacyContactId)
+        running.emplace(m_state->addLegacyContactToGroup(m_groupId, *candidate.legacyContactId));
+    else if (candidate.memberId)
+        running.emplace(m_state->addMemberToGroup(m_groupId, *candidate.memberId));
+    else
+        return;
+    // One add at a time, so a double click never adds twice.
+    m_adding = true;
+    m_failure->hide();
+    sync();
+    QPointer<AddGroupMemberSheet> self(this);
+    QPointer<DirectoryState> state = m_state;
+    QCoro::connect(std::move(*running), m_state.data(), [self, state](bool ok) {
+        if (!self)
+            return;
+        self->m_adding = false;
+        if (ok) {
+            emit self->finished();
+            return;
+        }
+        self->m_failure->setText(state && state->actionError() ? *state->actionError()
+                                                               : QStringLiteral("The contact could not be added."));
+        self->m_failure->show();
+        self->sync();
+    });
+}
+
+void AddGroupMemberSheet::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), dc::ground().current());
+}
+
+// --- the group picker ---
+
+qsizetype visibleCharacterCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() != -1)
+        ++count;
+    return count;
+}
+
+GroupCreateOffer groupCreateOffer(const QList<GroupRow> &groups, const QString &query)
+{
+    const QString name = query.trimmed();
+    if (name.isEmpty())
+        return {};
+    for (const GroupRow &group : groups) {
+        if (group.name.compare(name, Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    const qsizetype length = visibleCharacterCount(name);
+    return {true, length >= 2 && length <= 80};
+}
+
+namespace {
+
+class PickerGroupRow final : public QAbstractButton
+{
+public:
+    PickerGroupRow(const QString &name, bool member, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_member(member)
+    {
+        setObjectName(QStringLiteral("groupChoice"));
+        setText(name);
+        setAccessibleName(name);
+        setAccessibleDescription(member ? QStringLiteral("Already a member") : QStringLiteral("Add contact"));
+        repaintOnThemeChange(this);
+    }
+    bool isMember() const { return m_member; }
+    QSize sizeHint() const override { return {340, QFontMetrics(interFont(13)).height() + 18}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (underMouse() && isEnabled())
+            p.fillRect(rect(), dc::textPrimaryWash().current());
+        p.setFont(interFont(13));
+        p.setPen((isEnabled() ? dc::textPrimary() : dc::textSecondary()).current());
+        p.drawText(rect().adjusted(0, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(interFont(13)).elidedText(text(), Qt::ElideRight, width() - 24));
+        const QIcon icon = tintedSymbolIcon(m_member ? QStringLiteral("checkmark") : QStringLiteral("plus"),
+                                            dc::textSecondary());
+        icon.paint(&p, QRect(width() - 14, (height() - 12) / 2, 12, 12));
+        p.fillRect(0, height() - 1, width(), 1, dc::strokeStrong().current());
+    }
+
+private:
+    bool m_member;
+};
+
+} // namespace
+
+DirectoryContactGroupPicker::DirectoryContactGroupPicker(DirectoryState &state, EditorialIdentity person, bool readOnly,
+                                                         QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_person(std::move(person))
+    , m_readOnly(readOnly)
+{
+    setObjectName(QStringLiteral("contactGroupPicker"));
+    setFixedSize(400, 380);
+    repaintOnThemeChange(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    auto *header = new QHBoxLayout;
+    header->addWidget(directoryLabel(QStringLiteral("Add to group"), interFont(22, FontWeight::Bold), dc::textPrimary(),
+                                     this, QStringLiteral("sheetTitle")));
+    header->addStretch(1);
+    auto *close = new QToolButton(this);
+    close->setObjectName(QStringLiteral("close"));
+    close->setAutoRaise(true);
+    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), dc::textSecondary()));
+    close->setAccessibleName(QStringLiteral("Close"));
+    connect(close, &QToolButton::clicked, this, &DirectoryContactGroupPicker::closeRequested);
+    header->addWidget(close);
+    column->addLayout(header);
+    column->addWidget(directoryLabel(m_person.name.toUpper(), monoFont(12, FontWeight::Bold), dc::textPrimary(), this,
+                                     QStringLiteral("personName")));
+    m_query = new QLineEdit(this);
+    m_query->setObjectName(QStringLiteral("groupQuery"));
+    m_query->setPlaceholderText(QStringLiteral("Find or name a group"));
+    m_query->setClearButtonEnabled(true);
+    connect(m_query, &QLineEdit::textChanged, this, &DirectoryContactGroupPicker::sync);
+    column->addWidget(m_query);
+    m_problem = directoryLabel(QString(), interFont(12), dc::amber(), this, QStringLiteral("problem"));
+    m_problem->setWordWrap(true);
+    column->addWidget(m_problem);
+    m_refresh = new OrvoCompactButton(QStringLiteral("[ REFRESH ]"), OrvoCompactButton::Kind::secondary, this);
+    m_refresh->setObjectName(QStringLiteral("refresh"));
+    connect(m_refresh, &QAbstractButton::clicked, this, &DirectoryContactGroupPicker::loadChoices);
+    column->addWidget(m_refresh, 0, Qt::AlignLeft);
+
+    m_main = new QStackedWidget(this);
+    auto *listPage = new QWidget(m_main);
+    auto *listColumn = new QVBoxLayout(listPage);
+    listColumn->setContentsMargins(0, 0, 0, 0);
+    listColumn->setSpacing(8);
+    auto *scroll = new QScrollArea(listPage);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_listHost = new QWidget(scroll);
+    setDirectoryBackground(m_listHost, dc::ground());
+    setDirectoryBackground(scroll->viewport(), dc::ground());
+    m_listLayout = new QVBoxLayout(m_listHost);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setSpacing(0);
+    m_listLayout->addStretch(1);
+    scroll->setWidget(m_listHost);
+    listColumn->addWidget(scroll, 1);
+    m_create = new OrvoPrimaryButton(QStringLiteral("[ CREATE GROUP AND ADD ]"), listPage);
+    m_create->setObjectName(QStringLiteral("createAndAdd"));
+    connect(m_create, &QAbstractButton::clicked, this, [this] { attach(std::nullopt); });
+    listColumn->addWidget(m_create, 0, Qt::AlignLeft);
+    m_main->addWidget(listPage);
+    m_loadingLine = directoryLabel(QStringLiteral("Loading groups\u2026"), interFont(12), dc::textSecondary(), m_main,
+                                   QStringLiteral("loadingGroups"));
+    m_main->addWidget(m_loadingLine);
+    m_nothing = new QWidget(m_main);
+    m_main->addWidget(m_nothing);
+    column->addWidget(m_main, 1);
+
+    sync();
+    loadChoices();
+}
+
+QList<QAbstractButton *> DirectoryContactGroupPicker::groupRows() const
+{
+    QList<QAbstractButton *> rows;
+    for (int i = 0; i < m_listLayout->count(); ++i) {
+        if (auto *row = qobject_cast<QAbstractButton *>(m_listLayout->itemAt(i)->widget()))
+            rows.append(row);
+    }
+    return rows;
+}
+
+void DirectoryContactGroupPicker::loadChoices()
+{
+    if (!m_state)
+        return;
+    // The latest read wins; an earlier answer arriving late is dropped.
+    const qint64 request = ++m_loadRequest;
+    QPointer<DirectoryContactGroupPicker> self(this);
+    auto run = [](QPointer<DirectoryContactGroupPicker> picker, QPointer<DirectoryState> state,
+                  EditorialIdentity person, qint64 mine) -> QCoro::Task<void> {
+        if (!state)
+            co_return;
+        std::optional<GroupPickerData> data;
+        try {
+            data = co_await state->loadGroupPicker(person);
+        } catch (...) {
+        }
+        if (!picker || picker->m_loadRequest != mine)
+            co_return;
+        if (data) {
+            picker->m_choices = data->groups;
+            picker->m_memberships = data->memberOf;
+            picker->m_problem_text.reset();
+        } else {
+            picker->m_choices.reset();
+            picker->m_problem_text = QStringLiteral("Groups could not be loaded.");
+        }
+        picker->sync();
+    };
+    QCoro::connect(run(self, m_state, m_person, request), this, [] {});
+}
+
+void DirectoryContactGroupPicker::sync()
+{
+    m_problem->setText(m_problem_text.value_or(QString()));
+    m_problem->setVisible(m_problem_text.has_value());
+    m_refresh->setVisible(m_problem_text.has_value());
+    setEnabled(!m_busy);
+    for (QAbstractButton *row : groupRows()) {
+        m_listLayout->removeWidget(row);
+        row->deleteLater();
+    }
+    if (!m_choices) {
+        m_main->setCurrentWidget(m_problem_text ? m_nothing : m_loadingLine);
+        return;
+    }
+    m_main->setCurrentIndex(0);
+    const QString needle = m_query->text().trimmed();
+    for (const GroupRow &group : *m_choices) {
+        if (!needle.isEmpty() && !group.name.contains(needle, Qt::CaseInsensitive))
+            continue;
+        const bool member = m_memberships.contains(group.groupId);
+        auto *row = new PickerGroupRow(group.name, member, m_listHost);
+        row->setEnabled(!member && !m_readOnly);
+        const QString id = group.groupId;
+        connect(row, &QAbstractButton::clicked, this, [this, id] { attach(id); });
+        m_listLayout->insertWidget(m_listLayout->count() - 1, row);
+    }
+    const GroupCreateOffer offer = groupCreateOffer(*m_choices, m_query->text());
+    m_create->setVisible(offer.shown);
+    m_create->setEnabled(offer.allowed && !m_readOnly);
+}
+
+void DirectoryContactGroupPicker::attach(std::optional<QString> groupId)
+{
+    if (m_busy || m_readOnly || !m_state)
+        return;
+    m_busy = true;
+    sync();
+    QPointer<DirectoryContactGroupPicker> self(this);
+    auto run = [](QPointer<DirectoryContactGroupPicker> picker, QPointer<DirectoryState> state,
+                  EditorialIdentity person, std::optional<QString> chosen, QString name) -> QCoro::Task<void> {
+        if (!state)
+            co_return;
+        bool added = false;
+        try {
+            if (!chosen) {
+                chosen = co_await createPickerGroup(*state, name);
+            }
+            if (state)
+                co_await state->addContactToGroup(person, *chosen);
+            added = true;
+        } catch (...) {
+            // Checked below against a fresh read of the memberships.
+        }
+        if (!picker)
+            co_return;
+        if (!added && state) {
+            const qint64 mine = ++picker->m_loadRequest;
+            std::optional<GroupPickerData> data;
+            try {
+                data = co_await state->loadGroupPicker(person);
+            } catch (...) {
+            }
+            if (!picker)
+                co_return;
+            if (picker->m_loadRequest == mine) {
+                if (data) {
+                    picker->m_choices = data->groups;
+                    picker->m_memberships = data->memberOf;
+                    picker->m_problem_text.reset();
+                } else {
+                    picker->m_choices.reset();
+                    picker->m_problem_text = QStringLiteral("Groups could not be loaded.");
+                }
+            }
+            added = chosen && picker->m_memberships.contains(*chosen);
+        }
+        if (added) {
+            emit picker->closeRequested();
+            picker->m_busy = false;
+            picker->sync();
+            co_return;
+        }
+        picker->m_problem_text = QStringLiteral("Could not confirm the membership. Choose the group to try again.");
+        picker->m_busy = false;
+        picker->sync();
+    };
+    QCoro::connect(run(self, m_state, m_person, groupId, m_query->text().trimmed()), this, [] {});
+}
+
+void DirectoryContactGroupPicker::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), dc::ground().current());
+}
+
+} // namespace orvo

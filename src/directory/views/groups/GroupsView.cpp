@@ -1,0 +1,529 @@
+#include "directory/views/groups/GroupsView.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/DirectoryState.h"
+#include "directory/views/DirectorySearchToolbar.h"
+#include "directory/views/DirectorySheet.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "directory/views/groups/DirectoryErrorView.h"
+#include "directory/views/groups/GroupFormSheet.h"
+#include "directory/views/groups/GroupListRules.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+namespace orvo {
+
+namespace dc = directory_colors;
+
+namespace {
+
+QWidget *groupsCentred(QWidget *parent, QVBoxLayout **layout, int spacing)
+{
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(spacing);
+    column->addStretch(1);
+    *layout = column;
+    return page;
+}
+
+} // namespace
+
+// --- GroupRowView ---
+
+GroupRowView::GroupRowView(GroupRow group, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_group(std::move(group))
+{
+    setObjectName(QStringLiteral("groupRow"));
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(44);
+    setAccessibleName(m_group.name);
+    repaintOnThemeChange(this);
+}
+
+void GroupRowView::setGroup(GroupRow group)
+{
+    m_group = std::move(group);
+    setAccessibleName(m_group.name);
+    update();
+}
+
+void GroupRowView::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    update();
+}
+
+QSize GroupRowView::sizeHint() const
+{
+    return {240, 44};
+}
+
+void GroupRowView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_selected)
+        p.fillRect(rect(), dc::greenWashStrong().current());
+    else if (underMouse())
+        p.fillRect(rect(), dc::textPrimaryWash().current());
+    const int x = 8;
+    const QRectF tile(x, (height() - 32) / 2.0, 32, 32);
+    QPainterPath path;
+    path.addRoundedRect(tile, 6, 6);
+    p.fillPath(path, dc::surfaceRaised().current());
+    const QIcon icon = tintedSymbolIcon(QStringLiteral("person.3.fill"), dc::textSecondary());
+    icon.paint(&p, tile.adjusted(9, 9, -9, -9).toRect());
+
+    const int textX = x + 32 + 8;
+    const int textWidth = std::max(0, width() - textX - 8);
+    const QFont nameFont = interFont(13, FontWeight::Medium);
+    const QFont countFont = withTracking(monoFont(10), 0.2);
+    const QFontMetrics nameMetrics(nameFont);
+    const QFontMetrics countMetrics(countFont);
+    const int block = nameMetrics.height() + 2 + countMetrics.height();
+    int y = (height() - block) / 2;
+    p.setFont(nameFont);
+    p.setPen(dc::textPrimary().current());
+    p.drawText(QRect(textX, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               nameMetrics.elidedText(m_group.name, Qt::ElideRight, textWidth));
+    y += nameMetrics.height() + 2;
+    p.setFont(countFont);
+    p.setPen(dc::textSecondary().current());
+    p.drawText(QRect(textX, y, textWidth, countMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               groupContactCount(m_group.memberCount));
+}
+
+// --- GroupsView ---
+
+GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("groupsView"));
+    setFocusPolicy(Qt::StrongFocus);
+    repaintOnThemeChange(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_toolbar = new DirectorySearchToolbar(QStringLiteral("Search groups..."), nullptr, this);
+    m_toolbar->setQuery(state.groupsSearch());
+    connect(m_toolbar, &DirectorySearchToolbar::queryEdited, this, [this](const QString &query) {
+        if (m_state)
+            m_state->setGroupsSearch(query);
+    });
+    column->addWidget(m_toolbar);
+
+    m_refreshFailureRow = new QWidget(this);
+    auto *failureRow = new QHBoxLayout(m_refreshFailureRow);
+    failureRow->setContentsMargins(16, 6, 16, 6);
+    m_refreshFailure = directoryLabel(QString(), interFont(11), dc::textSecondary(), m_refreshFailureRow,
+                                      QStringLiteral("refreshFailure"));
+    m_refreshFailure->setWordWrap(true);
+    auto *retryRefresh = new QPushButton(QStringLiteral("Retry refresh"), m_refreshFailureRow);
+    retryRefresh->setObjectName(QStringLiteral("retryRefresh"));
+    connect(retryRefresh, &QPushButton::clicked, this, &GroupsView::retry);
+    failureRow->addWidget(m_refreshFailure, 1);
+    failureRow->addWidget(retryRefresh);
+    column->addWidget(m_refreshFailureRow);
+
+    m_refreshing = directoryLabel(QStringLiteral("Refreshing groups\u2026"), interFont(11), dc::textSecondary(), this,
+                                  QStringLiteral("refreshing"));
+    m_refreshing->setContentsMargins(16, 4, 16, 4);
+    column->addWidget(m_refreshing);
+
+    // A failed delete shows here, where the operator chose it.
+    m_actionFailure = directoryLabel(QString(), withTracking(monoFont(11), 0.2), palette::entry(palette::Name::danger),
+                                     this, QStringLiteral("actionFailure"));
+    m_actionFailure->setContentsMargins(16, 6, 16, 6);
+    m_actionFailure->setWordWrap(true);
+    column->addWidget(m_actionFailure);
+
+    m_stack = new QStackedWidget(this);
+    QVBoxLayout *layout = nullptr;
+    m_loading = groupsCentred(m_stack, &layout, 8);
+    m_loading->setObjectName(QStringLiteral("groupsLoading"));
+    auto *spinner = new QProgressBar(m_loading);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setMaximumWidth(120);
+    layout->addWidget(spinner, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    m_stack->addWidget(m_loading);
+
+    m_scroll = new QScrollArea(m_stack);
+    m_scroll->setObjectName(QStringLiteral("groupList"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_rowsHost = new QWidget(m_scroll);
+    m_rowsLayout = new QVBoxLayout(m_rowsHost);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    m_rowsLayout->addStretch(1);
+    m_scroll->setWidget(m_rowsHost);
+    setDirectoryBackground(m_scroll->viewport(), dc::ground());
+    setDirectoryBackground(m_rowsHost, dc::ground());
+    m_stack->addWidget(m_scroll);
+
+    m_noMatches = directoryLabel(QStringLiteral("No matching groups"), monoFont(11), dc::textSecondary(), m_stack,
+                                 QStringLiteral("noMatches"));
+    m_noMatches->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(m_noMatches);
+
+    m_empty = makeEmptyState();
+    m_stack->addWidget(m_empty);
+
+    m_notDownloaded = directoryLabel(QStringLiteral("Groups haven\u2019t been downloaded yet."), interFont(13),
+                                     dc::textSecondary(), m_stack, QStringLiteral("notDownloaded"));
+    m_notDownloaded->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(m_notDownloaded);
+    column->addWidget(m_stack, 1);
+
+    AppState *app = state.appState();
+    m_createSheet = new DirectorySheet(
+        this, app,
+        [this](QDialog &dialog) -> QWidget * {
+            return m_state ? groupFormSheetContent(*m_state, std::nullopt, dialog) : nullptr;
+        },
+        {});
+    m_deleteSheet = new DirectorySheet(
+        this, app,
+        [this](QDialog &dialog) -> QWidget * {
+            if (!m_deleting)
+                return nullptr;
+            QWidget *card = groupDeleteConfirmation(m_deleting->name, dialog);
+            connect(&dialog, &QDialog::accepted, this, &GroupsView::confirmDelete);
+            return card;
+        },
+        [this] {
+            if (!m_deleteSheet->isRequested() && m_deleting && !m_deletesRunning.contains(m_deleting->groupId))
+                m_deleting.reset();
+        });
+
+    connect(&state, &DirectoryState::changed, this, &GroupsView::sync);
+    sync();
+}
+
+GroupsView::~GroupsView() = default;
+
+QWidget *GroupsView::makeEmptyState()
+{
+    auto *page = new QWidget(m_stack);
+    page->setObjectName(QStringLiteral("groupsEmpty"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(16);
+    column->addStretch(1);
+    auto *symbol = new QLabel(page);
+    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("person.3"), dc::halfTone()).pixmap(32, 32));
+    column->addWidget(symbol, 0, Qt::AlignHCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    QLabel *title = directoryLabel(QStringLiteral("No groups yet"), interFont(14, FontWeight::Medium),
+                                   dc::textSecondary(), page, QStringLiteral("emptyTitle"));
+    title->setAlignment(Qt::AlignHCenter);
+    QLabel *note = directoryLabel(QStringLiteral("Group Orvo members and legacy contacts for one-click event invitations."),
+                                  interFont(12), dc::halfTone(), page, QStringLiteral("emptyNote"));
+    note->setAlignment(Qt::AlignHCenter);
+    note->setWordWrap(true);
+    texts->addWidget(title);
+    texts->addWidget(note);
+    column->addLayout(texts);
+    m_create = new OrvoSecondaryButton(QStringLiteral("[ CREATE GROUP ]"), page);
+    m_create->setObjectName(QStringLiteral("createGroup"));
+    m_create->setEnabled(!m_context.isReadOnly);
+    connect(m_create, &QAbstractButton::clicked, this, [this] { m_createSheet->setRequested(true); });
+    column->addWidget(m_create, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return page;
+}
+
+QList<GroupRowView *> GroupsView::rows() const
+{
+    QList<GroupRowView *> out;
+    for (int i = 0; i < m_rowsLayout->count(); ++i) {
+        if (auto *row = qobject_cast<GroupRowView *>(m_rowsLayout->itemAt(i)->widget()))
+            out.append(row);
+    }
+    return out;
+}
+
+QWidget *GroupsView::contentWidget() const
+{
+    return m_stack->currentWidget();
+}
+
+void GroupsView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_appeared || !m_state)
+        return;
+    m_appeared = true;
+    // The store decides whether a load is needed.
+    QCoro::connect(m_state->refreshGroups(false), this, [] {});
+}
+
+void GroupsView::retry()
+{
+    if (m_state)
+        QCoro::connect(m_state->refreshGroups(true), m_state.data(), [] {});
+}
+
+void GroupsView::sync()
+{
+    if (!m_state)
+        return;
+    const QList<GroupRow> &groups = m_state->groups();
+    const std::optional<QString> &error = m_state->groupsError();
+    const CacheScopePhase phase = m_state->groupsPhase();
+    const QString &search = m_state->groupsSearch();
+    if (m_toolbar->field()->text() != search)
+        m_toolbar->setQuery(search);
+
+    m_refreshFailureRow->setVisible(error.has_value() && !groups.isEmpty());
+    m_refreshFailure->setText(error.value_or(QString()));
+    m_refreshing->setVisible(phase == CacheScopePhase::incomplete && !groups.isEmpty());
+    m_actionFailure->setText(m_deleteFailure.value_or(QString()));
+    m_actionFailure->setVisible(m_deleteFailure.has_value());
+
+    const QList<GroupRow> listed = filteredGroups(groups, search);
+    Content content = Content::notDownloaded;
+    if (m_state->groupsLoading() && groups.isEmpty())
+        content = Content::loading;
+    else if (error && groups.isEmpty())
+        content = Content::error;
+    else if (phase != CacheScopePhase::neverDownloaded || !groups.isEmpty())
+        content = !listed.isEmpty() ? Content::list : !search.isEmpty() ? Content::noMatches : Content::empty;
+    m_content = content;
+
+    switch (content) {
+    case Content::loading:
+        m_stack->setCurrentWidget(m_loading);
+        break;
+    case Content::error:
+        if (!m_errorView || m_errorShown != error) {
+            if (m_errorView)
+                m_errorView->deleteLater();
+            m_errorView = new DirectoryErrorView(*error, [this] { retry(); }, m_stack);
+            m_stack->addWidget(m_errorView);
+            m_errorShown = error;
+        }
+        m_stack->setCurrentWidget(m_errorView);
+        break;
+    case Content::list:
+        m_stack->setCurrentWidget(m_scroll);
+        break;
+    case Content::noMatches:
+        m_stack->setCurrentWidget(m_noMatches);
+        break;
+    case Content::empty:
+        m_stack->setCurrentWidget(m_empty);
+        break;
+    case Content::notDownloaded:
+        m_stack->setCurrentWidget(m_notDownloaded);
+        break;
+    }
+    rebuildRows(listed);
+}
+
+void GroupsView::rebuildRows(const QList<GroupRow> &listed)
+{
+    QList<GroupRowView *> existing = rows();
+    if (listed != m_listed || existing.size() != listed.size()) {
+        for (GroupRowView *row : existing) {
+            m_rowsLayout->removeWidget(row);
+            row->deleteLater();
+        }
+        existing.clear();
+        for (const GroupRow &group : listed) {
+            auto *row = new GroupRowView(group, m_rowsHost);
+            const QString id = group.groupId;
+            connect(row, &QAbstractButton::clicked, this, [this, id] {
+                selectGroup(id);
+                setFocus(Qt::MouseFocusReason);
+            });
+            row->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(row, &QWidget::customContextMenuRequested, this, [this, row](const QPoint &at) {
+                QMenu menu(row);
+                menu.addActions(rowMenuActions(row->group(), &menu));
+                menu.exec(row->mapToGlobal(at));
+            });
+            m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
+            existing.append(row);
+        }
+        m_listed = listed;
+    }
+    const std::optional<QString> selected = selectedGroupId(m_state->selection());
+    for (GroupRowView *row : existing)
+        row->setSelected(selected == row->group().groupId);
+}
+
+QList<QAction *> GroupsView::rowMenuActions(const GroupRow &group, QObject *owner)
+{
+    auto *remove = new QAction(tintedSymbolIcon(QStringLiteral("trash"), dc::textSecondary()),
+                               QStringLiteral("Delete Group"), owner);
+    remove->setObjectName(QStringLiteral("deleteGroup"));
+    remove->setEnabled(!m_context.isReadOnly && !m_deletesRunning.contains(group.groupId));
+    connect(remove, &QAction::triggered, this, [this, group] { askToDelete(group); });
+    return {remove};
+}
+
+void GroupsView::selectGroup(const QString &groupId)
+{
+    if (!m_state)
+        return;
+    DirectorySelection selection;
+    selection.kind = DirectorySelection::Kind::group;
+    selection.groupId = groupId;
+    m_state->setSelection(selection);
+    m_state->setInspectorPresented(true);
+}
+
+void GroupsView::step(int delta)
+{
+    if (!m_state)
+        return;
+    const QList<GroupRow> listed = filteredGroups(m_state->groups(), m_state->groupsSearch());
+    const std::optional<QString> target = groupStepTarget(listed, selectedGroupId(m_state->selection()), delta);
+    if (!target)
+        return;
+    selectGroup(*target);
+    for (GroupRowView *row : rows()) {
+        if (row->group().groupId == *target)
+            m_scroll->ensureWidgetVisible(row, 0, 0);
+    }
+}
+
+void GroupsView::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        step(event->key() == Qt::Key_Up ? -1 : 1);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void GroupsView::askToDelete(const GroupRow &group)
+{
+    if (m_context.isReadOnly || m_deletesRunning.contains(group.groupId))
+        return;
+    m_deleting = group;
+    m_deleteSheet->setRequested(true);
+}
+
+void GroupsView::confirmDelete()
+{
+    if (!m_state || !m_deleting || m_deletesRunning.contains(m_deleting->groupId))
+        return;
+    const QString groupId = m_deleting->groupId;
+    m_deleting.reset();
+    m_deletesRunning.insert(groupId);
+    m_deleteFailure.reset();
+    QPointer<GroupsView> self(this);
+    QPointer<DirectoryState> state = m_state;
+    QCoro::connect(m_state->deleteGroup(groupId), m_state.data(), [self, state, groupId](bool ok) {
+        if (!self)
+            return;
+        self->m_deletesRunning.remove(groupId);
+        if (!ok)
+            self->m_deleteFailure = state && state->actionError() ? *state->actionError()
+                                                                  : QStringLiteral("The group could not be deleted.");
+        self->sync();
+    });
+    sync();
+}
+
+void GroupsView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), dc::ground().current());
+}
+
+// --- the delete confirmation ---
+
+namespace {
+
+class GroupConfirmationCard final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), dc::ground().current()); }
+};
+
+} // namespace
+
+QWidget *groupDeleteConfirmation(const QString &groupName, QDialog &dialog)
+{
+    dialog.setWindowTitle(QStringLiteral("Delete group"));
+    auto *card = new GroupConfirmationCard(&dialog);
+    card->setObjectName(QStringLiteral("groupDeleteConfirmation"));
+    card->setFixedWidth(420);
+    repaintOnThemeChange(card);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(24);
+    QLabel *caption = directoryLabel(QStringLiteral("DELETE GROUP"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
+                                     dc::amber(), card, QStringLiteral("caption"));
+    column->addWidget(caption, 0, Qt::AlignHCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    QLabel *question = directoryLabel(QStringLiteral("Delete \u201c") + groupName + QStringLiteral("\u201d?"),
+                                      interFont(12, FontWeight::Semibold), dc::textPrimary(), card,
+                                      QStringLiteral("question"));
+    question->setAlignment(Qt::AlignHCenter);
+    question->setWordWrap(true);
+    QLabel *note = directoryLabel(
+        QStringLiteral("Every contact in this group stays in your Directory, with their notes and details intact. Only "
+                       "the grouping is removed, and it cannot be restored \u2014 you would rebuild it by adding the "
+                       "contacts again."),
+        interFont(12), dc::textSecondary(), card, QStringLiteral("note"));
+    note->setAlignment(Qt::AlignHCenter);
+    note->setWordWrap(true);
+    texts->addWidget(question);
+    texts->addWidget(note);
+    column->addLayout(texts);
+    auto *buttons = new QHBoxLayout;
+    auto *back = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), card);
+    back->setObjectName(QStringLiteral("back"));
+    auto *confirm = new OrvoDestructiveButton(QStringLiteral("[ DELETE GROUP ]"), card);
+    confirm->setObjectName(QStringLiteral("confirmDelete"));
+    QObject::connect(back, &QAbstractButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(confirm, &QAbstractButton::clicked, &dialog, &QDialog::accept);
+    buttons->addWidget(back);
+    buttons->addStretch(1);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+    return card;
+}
+
+} // namespace orvo

@@ -1,0 +1,337 @@
+#include "directory/views/groups/InviteDetailView.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/DirectoryState.h"
+#include "directory/views/DirectoryRecordSections.h"
+#include "directory/views/DirectorySearchToolbar.h"
+#include "directory/views/DirectorySheet.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "directory/views/groups/InviteRules.h"
+#include "directory/views/groups/InvitesView.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+namespace orvo {
+
+namespace dc = directory_colors;
+
+namespace {
+
+DynamicColor inviteDetailRed()
+{
+    return dynamicColor(QColor(0xFF, 0x33, 0x33), QColor(0xFF, 0x33, 0x33));
+}
+
+QLabel *inviteProgressRow(const QString &caption, QWidget *parent)
+{
+    QLabel *label = directoryLabel(caption, withTracking(monoFont(11, FontWeight::Bold), 0.3), dc::textSecondary(),
+                                   parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setContentsMargins(0, 8, 0, 8);
+    return label;
+}
+
+} // namespace
+
+QWidget *detailRow(const QString &label, const QString &value, bool isEmail, QWidget *parent)
+{
+    if (isEmail)
+        return new DirectoryRecordRow(label, new DirectoryEmailText(value, interFont(13)), parent);
+    return DirectoryRecordRow::text(label, value, parent);
+}
+
+InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_inviteId(std::move(inviteId))
+{
+    setObjectName(QStringLiteral("inviteDetail"));
+    repaintOnThemeChange(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    m_notFound = new QWidget(this);
+    m_notFound->setObjectName(QStringLiteral("inviteNotFound"));
+    auto *missing = new QVBoxLayout(m_notFound);
+    missing->addStretch(1);
+    auto *symbol = new QLabel(m_notFound);
+    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("envelope.badge.slash"), dc::textSecondary()).pixmap(32, 32));
+    missing->addWidget(symbol, 0, Qt::AlignHCenter);
+    missing->addWidget(directoryLabel(QStringLiteral("Invite not found"), interFont(15, FontWeight::Bold),
+                                      dc::textPrimary(), m_notFound),
+                       0, Qt::AlignHCenter);
+    missing->addStretch(1);
+    outer->addWidget(m_notFound);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    setDirectoryBackground(scroll->viewport(), dc::ground());
+    m_page = scroll;
+    auto *holder = new QWidget(scroll);
+    setDirectoryBackground(holder, dc::ground());
+    m_column = new QVBoxLayout(holder);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(holder);
+    outer->addWidget(scroll);
+
+    m_feedbackTimer.setSingleShot(true);
+    m_feedbackTimer.setInterval(std::chrono::seconds(2));
+    connect(&m_feedbackTimer, &QTimer::timeout, this, [this] {
+        m_resendFeedback.reset();
+        rebuild();
+    });
+    m_deleteSheet = new DirectorySheet(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            if (!m_invite)
+                return nullptr;
+            QWidget *card = inviteDeleteConfirmation(*m_invite, dialog);
+            connect(&dialog, &QDialog::accepted, this, &InviteDetailView::confirmDelete);
+            return card;
+        },
+        {});
+
+    connect(&state, &DirectoryState::changed, this, &InviteDetailView::sync);
+    sync();
+}
+
+InviteDetailView::~InviteDetailView() = default;
+
+std::optional<MemberInvite> InviteDetailView::findInvite() const
+{
+    if (!m_state)
+        return std::nullopt;
+    for (const MemberInvite &invite : m_state->invites()) {
+        if (invite.inviteId == m_inviteId)
+            return invite;
+    }
+    return std::nullopt;
+}
+
+void InviteDetailView::setInviteId(QString inviteId)
+{
+    if (inviteId == m_inviteId)
+        return;
+    m_inviteId = std::move(inviteId);
+    // Tasks of the previous invite still finish, but no longer touch this one.
+    ++m_generation;
+    m_resending = false;
+    m_revoking = false;
+    m_resendFeedback.reset();
+    m_failure.reset();
+    m_feedbackTimer.stop();
+    m_built = false;
+    sync();
+}
+
+void InviteDetailView::sync()
+{
+    const std::optional<MemberInvite> invite = findInvite();
+    if (m_built && invite == m_invite)
+        return;
+    m_invite = invite;
+    m_built = true;
+    rebuild();
+}
+
+QStringList InviteDetailView::factLabels() const
+{
+    QStringList labels;
+    if (!m_content)
+        return labels;
+    for (DirectoryRecordRow *row : m_content->findChildren<DirectoryRecordRow *>())
+        labels.append(row->labelView()->text());
+    return labels;
+}
+
+void InviteDetailView::rebuild()
+{
+    m_notFound->setVisible(!m_invite);
+    m_page->setVisible(m_invite.has_value());
+    if (m_content) {
+        m_column->removeWidget(m_content);
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    m_resend = m_revoke = m_delete = nullptr;
+    m_feedback = m_resendProgress = m_revokeProgress = m_failureLine = nullptr;
+    if (!m_invite)
+        return;
+    const MemberInvite &invite = *m_invite;
+    m_content = new QWidget(m_page);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(24);
+
+    auto *header = new QVBoxLayout;
+    header->setSpacing(8);
+    if (invite.fullName)
+        header->addWidget(directoryLabel(invite.fullName->toUpper(), withTracking(interFont(18, FontWeight::Bold), -0.5),
+                                         dc::textPrimary(), m_content, QStringLiteral("inviteName")));
+    header->addWidget(new DirectoryEmailText(invite.email, monoFont(12), m_content), 0, Qt::AlignLeft);
+    header->addWidget(new InviteStatusBadge(inviteDisplayStatus(invite), m_content), 0, Qt::AlignLeft);
+    column->addLayout(header);
+    column->addWidget(directoryDivider(m_content));
+
+    auto *facts = new QVBoxLayout;
+    facts->setSpacing(8);
+    facts->addWidget(detailRow(QStringLiteral("Issued"), formattedInviteDate(invite.createdAt), false, m_content));
+    facts->addWidget(detailRow(QStringLiteral("Expires"), formattedInviteDate(invite.expiresAt), false, m_content));
+    const auto optionalFact = [&](const QString &label, const std::optional<QString> &value, bool date = true) {
+        if (value)
+            facts->addWidget(detailRow(label, date ? formattedInviteDate(*value) : *value, false, m_content));
+    };
+    optionalFact(QStringLiteral("Delivered"), invite.deliveredAt);
+    optionalFact(QStringLiteral("Claimed"), invite.claimedAt);
+    optionalFact(QStringLiteral("Claimed by"), invite.claimedMemberName, false);
+    optionalFact(QStringLiteral("Last resent"), invite.resentAt);
+    optionalFact(QStringLiteral("Revoked"), invite.revokedAt);
+    column->addLayout(facts);
+    column->addWidget(directoryDivider(m_content));
+
+    auto *actions = new QVBoxLayout;
+    actions->setSpacing(8);
+    if (m_resendFeedback) {
+        const bool failed = m_resendFeedback->contains(QStringLiteral("Failed"));
+        const DynamicColor color = failed ? inviteDetailRed() : dc::green();
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 4, 0, 4);
+        row->setSpacing(4);
+        row->addStretch(1);
+        auto *mark = new QLabel(m_content);
+        mark->setPixmap(
+            tintedSymbolIcon(failed ? QStringLiteral("xmark.circle.fill") : QStringLiteral("checkmark.circle.fill"), color)
+                .pixmap(11, 11));
+        row->addWidget(mark);
+        m_feedback = directoryLabel(*m_resendFeedback, withTracking(monoFont(11, FontWeight::Bold), 0.2), color,
+                                    m_content, QStringLiteral("resendFeedback"));
+        row->addWidget(m_feedback);
+        row->addStretch(1);
+        actions->addLayout(row);
+    }
+    if (inviteCanResend(invite)) {
+        if (m_resending) {
+            m_resendProgress = inviteProgressRow(QStringLiteral("RESENDING INVITATION..."), m_content);
+            actions->addWidget(m_resendProgress);
+        } else {
+            auto *resend = new OrvoSecondaryButton(QStringLiteral("Resend Invitation"), m_content);
+            resend->setObjectName(QStringLiteral("resend"));
+            resend->setIcon(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), dc::textPrimary()));
+            connect(resend, &QAbstractButton::clicked, this, &InviteDetailView::resend);
+            m_resend = resend;
+            actions->addWidget(resend);
+        }
+        if (m_revoking) {
+            m_revokeProgress = inviteProgressRow(QStringLiteral("REVOKING..."), m_content);
+            actions->addWidget(m_revokeProgress);
+        } else {
+            auto *revoke = new OrvoSecondaryButton(QStringLiteral("Revoke Invite"), m_content);
+            revoke->setObjectName(QStringLiteral("revoke"));
+            revoke->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle"), dc::textPrimary()));
+            revoke->setEnabled(!m_resending);
+            connect(revoke, &QAbstractButton::clicked, this, &InviteDetailView::revoke);
+            m_revoke = revoke;
+            actions->addWidget(revoke);
+        }
+    }
+    if (m_failure) {
+        // A revoke or delete that failed says so here, where it was asked for.
+        m_failureLine = directoryLabel(*m_failure, withTracking(monoFont(11), 0.2), inviteDetailRed(), m_content,
+                                       QStringLiteral("actionFailure"));
+        m_failureLine->setWordWrap(true);
+        actions->addWidget(m_failureLine);
+    }
+    auto *remove = new OrvoSecondaryButton(QStringLiteral("Delete Invite"), m_content);
+    remove->setObjectName(QStringLiteral("deleteInvite"));
+    remove->setIcon(tintedSymbolIcon(QStringLiteral("trash"), inviteDetailRed()));
+    remove->setEnabled(!m_resending && !m_revoking && !m_deleting);
+    connect(remove, &QAbstractButton::clicked, this, [this] { m_deleteSheet->setRequested(true); });
+    m_delete = remove;
+    actions->addWidget(remove);
+    column->addLayout(actions);
+    column->addStretch(1);
+    m_column->addWidget(m_content);
+}
+
+void InviteDetailView::resend()
+{
+    if (!m_state || !m_invite || m_resending)
+        return;
+    m_resending = true;
+    m_resendFeedback.reset();
+    m_feedbackTimer.stop();
+    rebuild();
+    QPointer<InviteDetailView> self(this);
+    const qint64 generation = m_generation;
+    QCoro::connect(m_state->resendInvite(m_inviteId), m_state.data(), [self, generation](bool ok) {
+        if (!self || self->m_generation != generation)
+            return;
+        self->m_resending = false;
+        self->m_resendFeedback = ok ? QStringLiteral("Invitation resent") : QStringLiteral("Failed to resend");
+        if (ok)
+            self->m_feedbackTimer.start();
+        self->rebuild();
+    });
+}
+
+void InviteDetailView::revoke()
+{
+    if (!m_state || !m_invite || m_revoking || m_resending)
+        return;
+    m_revoking = true;
+    m_failure.reset();
+    rebuild();
+    QPointer<InviteDetailView> self(this);
+    const qint64 generation = m_generation;
+    QCoro::connect(m_state->revokeInvite(m_inviteId), m_state.data(), [self, generation](bool ok) {
+        if (!self || self->m_generation != generation)
+            return;
+        self->m_revoking = false;
+        self->noteFailure(ok);
+        self->rebuild();
+    });
+}
+
+void InviteDetailView::confirmDelete()
+{
+    if (!m_state || m_deleting)
+        return;
+    m_deleting = true;
+    m_failure.reset();
+    rebuild();
+    QPointer<InviteDetailView> self(this);
+    QCoro::connect(m_state->deleteInvite(m_inviteId), m_state.data(), [self](bool ok) {
+        if (!self)
+            return;
+        self->m_deleting = false;
+        self->noteFailure(ok);
+        self->rebuild();
+    });
+}
+
+void InviteDetailView::noteFailure(bool ok)
+{
+    if (ok)
+        m_failure.reset();
+    else
+        m_failure = m_state && m_state->actionError() ? *m_state->actionError()
+                                                      : QStringLiteral("The invite could not be changed.");
+}
+
+void InviteDetailView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), dc::ground().current());
+}
+
+} // namespace orvo

@@ -1,0 +1,523 @@
+#include "directory/views/groups/IssueInviteSheet.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/DirectoryState.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "directory/views/groups/InviteRules.h"
+#include "publishing/views/EditorialPlainField.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+namespace orvo {
+
+namespace dc = directory_colors;
+
+namespace {
+
+DynamicColor issueFixedRed()
+{
+    return dynamicColor(QColor(0xFF, 0x33, 0x33), QColor(0xFF, 0x33, 0x33));
+}
+
+QLabel *issueCaption(const QString &text, QWidget *parent)
+{
+    return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), dc::textSecondary(), parent);
+}
+
+QLabel *issueErrorLine(QWidget *parent)
+{
+    QLabel *line = directoryLabel(QString(), withTracking(monoFont(11), 0.2), issueFixedRed(), parent,
+                                  QStringLiteral("errorLine"));
+    line->setWordWrap(true);
+    return line;
+}
+
+// One legacy contact of the batch picker; a click toggles it.
+class IssueCandidateRow final : public QAbstractButton
+{
+public:
+    IssueCandidateRow(const LegacyContact &contact, bool selected, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_name(contact.displayName.toUpper())
+        , m_email(contact.primaryEmail.value_or(QString()))
+        , m_selected(selected)
+    {
+        setObjectName(QStringLiteral("candidateRow"));
+        setAccessibleName(contact.displayName);
+        setCheckable(false);
+        setFixedHeight(42);
+        repaintOnThemeChange(this);
+    }
+    bool isChosen() const { return m_selected; }
+    QSize sizeHint() const override { return {400, 42}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_selected)
+            p.fillRect(rect().adjusted(0, 0, 0, -1), dc::green().atOpacity(0.08).current());
+        p.fillRect(0, height() - 1, width(), 1, dc::strokeStrong().current());
+        const QIcon icon = m_selected ? tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), dc::green())
+                                      : tintedSymbolIcon(QStringLiteral("circle"), dc::textSecondary().atOpacity(0.5));
+        icon.paint(&p, QRect(8, (height() - 14) / 2, 14, 14));
+        const QFont badgeFont = withTracking(monoFont(8, FontWeight::Bold), 0.5);
+        const QFontMetrics badgeMetrics(badgeFont);
+        const QString badge = QStringLiteral("LEGACY");
+        const QRectF badgeRect(width() - 8 - badgeMetrics.horizontalAdvance(badge) - 10,
+                               (height() - badgeMetrics.height() - 4) / 2.0, badgeMetrics.horizontalAdvance(badge) + 10,
+                               badgeMetrics.height() + 4);
+        QPainterPath capsule;
+        capsule.addRoundedRect(badgeRect, badgeRect.height() / 2, badgeRect.height() / 2);
+        p.fillPath(capsule, dc::surfaceRaised().current());
+        p.setFont(badgeFont);
+        p.setPen(dc::textSecondary().current());
+        p.drawText(badgeRect, Qt::AlignCenter, badge);
+        const int x = 8 + 14 + 8;
+        const int textWidth = std::max(0, int(badgeRect.left()) - 8 - x);
+        const QFont nameFont = interFont(12, FontWeight::Medium);
+        const QFont emailFont = withTracking(monoFont(10), 0.2);
+        const QFontMetrics nameMetrics(nameFont);
+        const QFontMetrics emailMetrics(emailFont);
+        int y = (height() - nameMetrics.height() - 1 - emailMetrics.height()) / 2;
+        p.setFont(nameFont);
+        p.setPen(dc::textPrimary().current());
+        p.drawText(QRect(x, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   nameMetrics.elidedText(m_name, Qt::ElideRight, textWidth));
+        y += nameMetrics.height() + 1;
+        p.setFont(emailFont);
+        p.setPen(dc::textSecondary().current());
+        p.drawText(QRect(x, y, textWidth, emailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   emailMetrics.elidedText(m_email, Qt::ElideRight, textWidth));
+    }
+
+private:
+    QString m_name;
+    QString m_email;
+    bool m_selected;
+};
+
+} // namespace
+
+IssueInviteSheet::IssueInviteSheet(DirectoryState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+{
+    setObjectName(QStringLiteral("issueInviteSheet"));
+    setFixedWidth(480);
+    repaintOnThemeChange(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(24);
+
+    auto *header = new QVBoxLayout;
+    header->setSpacing(4);
+    header->addWidget(directoryLabel(QStringLiteral("MEMBERSHIP INVITATION"), monoFont(9), dc::textMuted(), this,
+                                     QStringLiteral("caption")));
+    header->addWidget(directoryLabel(QStringLiteral("INVITE TO ORVO"), interFont(18, FontWeight::Bold),
+                                     dc::textPrimary(), this, QStringLiteral("sheetTitle")));
+    column->addLayout(header);
+
+    m_modes = new OrvoSegmentedControl(this);
+    m_modes->setObjectName(QStringLiteral("inviteMode"));
+    m_modes->setItems({{QVariant::fromValue(int(InviteMode::manual)), QStringLiteral("Enter Email"), {}},
+                       {QVariant::fromValue(int(InviteMode::legacy)), QStringLiteral("From Directory"), {}}});
+    m_modes->setFillsWidth(true);
+    m_modes->setSelection(QVariant::fromValue(int(InviteMode::manual)));
+    connect(m_modes, &OrvoSegmentedControl::selectionChanged, this,
+            [this](const QVariant &value) { setMode(InviteMode(value.toInt())); });
+    column->addWidget(m_modes);
+
+    m_body = new QStackedWidget(this);
+    m_manual = makeManual();
+    m_legacy = makeLegacy();
+    m_summary = new QWidget(m_body);
+    m_summary->setObjectName(QStringLiteral("batchSummary"));
+    m_summaryLayout = new QVBoxLayout(m_summary);
+    m_summaryLayout->setContentsMargins(0, 0, 0, 0);
+    m_summaryLayout->setSpacing(16);
+    m_body->addWidget(m_manual);
+    m_body->addWidget(m_legacy);
+    m_body->addWidget(m_summary);
+    column->addWidget(m_body, 1);
+
+    // The progress row replaces the buttons of the form shown while a send runs.
+    m_progress = new QWidget(this);
+    auto *progressRow = new QHBoxLayout(m_progress);
+    progressRow->setContentsMargins(0, 8, 0, 8);
+    progressRow->setSpacing(8);
+    progressRow->addStretch(1);
+    auto *spinner = new QProgressBar(m_progress);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedWidth(60);
+    progressRow->addWidget(spinner);
+    m_progressText = directoryLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 0.3), dc::textSecondary(),
+                                    m_progress, QStringLiteral("progressText"));
+    progressRow->addWidget(m_progressText);
+    progressRow->addStretch(1);
+    column->addWidget(m_progress);
+
+    connect(&state, &DirectoryState::changed, this, &IssueInviteSheet::sync);
+    rebuildCandidates();
+    sync();
+}
+
+QWidget *IssueInviteSheet::makeManual()
+{
+    auto *page = new QWidget(m_body);
+    page->setObjectName(QStringLiteral("manualForm"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto *fields = new QVBoxLayout;
+    fields->setSpacing(8);
+    fields->addWidget(issueCaption(QStringLiteral("EMAIL ADDRESS"), page));
+    m_email = new QLineEdit(page);
+    m_email->setObjectName(QStringLiteral("inviteEmail"));
+    m_email->setPlaceholderText(QStringLiteral("name@example.com"));
+    applyEditorialPlainFieldStyle(m_email);
+    fields->addWidget(m_email);
+    fields->addSpacing(4);
+    fields->addWidget(issueCaption(QStringLiteral("FULL NAME"), page));
+    m_name = new QLineEdit(page);
+    m_name->setObjectName(QStringLiteral("inviteName"));
+    m_name->setPlaceholderText(QStringLiteral("Full name"));
+    applyEditorialPlainFieldStyle(m_name);
+    fields->addWidget(m_name);
+    column->addLayout(fields);
+    QLabel *note = directoryLabel(QStringLiteral("The recipient will receive a Orvo invitation email. Once they join, "
+                                                 "they will appear in your Directory as a confirmed connection."),
+                                  interFont(12), dc::textSecondary(), page, QStringLiteral("note"));
+    note->setWordWrap(true);
+    column->addWidget(note);
+    m_manualError = issueErrorLine(page);
+    column->addWidget(m_manualError);
+    column->addStretch(1);
+    m_manualButtons = new QWidget(page);
+    auto *buttons = new QHBoxLayout(m_manualButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), m_manualButtons);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(cancel, &QAbstractButton::clicked, this, &IssueInviteSheet::finished);
+    m_sendManual = new OrvoPrimaryButton(QStringLiteral("[ SEND INVITATION ]"), m_manualButtons);
+    m_sendManual->setObjectName(QStringLiteral("send"));
+    connect(m_sendManual, &QAbstractButton::clicked, this, &IssueInviteSheet::send);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    buttons->addWidget(m_sendManual);
+    column->addWidget(m_manualButtons);
+    connect(m_email, &QLineEdit::textChanged, this, &IssueInviteSheet::sync);
+    connect(m_name, &QLineEdit::textChanged, this, &IssueInviteSheet::sync);
+    connect(m_email, &QLineEdit::returnPressed, this, &IssueInviteSheet::send);
+    connect(m_name, &QLineEdit::returnPressed, this, &IssueInviteSheet::send);
+    return page;
+}
+
+QWidget *IssueInviteSheet::makeLegacy()
+{
+    auto *page = new QWidget(m_body);
+    page->setObjectName(QStringLiteral("legacyPicker"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto *searchRow = new QWidget(page);
+    setDirectoryBackground(searchRow, dc::surfaceRaised());
+    auto *search = new QHBoxLayout(searchRow);
+    search->setContentsMargins(8, 6, 8, 6);
+    search->setSpacing(8);
+    auto *glass = new QLabel(searchRow);
+    glass->setPixmap(tintedSymbolIcon(QStringLiteral("magnifyingglass"), dc::halfTone()).pixmap(12, 12));
+    search->addWidget(glass);
+    m_search = new QLineEdit(searchRow);
+    m_search->setObjectName(QStringLiteral("legacySearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search legacy contacts..."));
+    m_search->setFrame(false);
+    m_search->setFont(interFont(12));
+    search->addWidget(m_search, 1);
+    column->addWidget(searchRow);
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
+        rebuildCandidates();
+        sync();
+    });
+
+    m_selectionBar = new QWidget(page);
+    auto *bar = new QHBoxLayout(m_selectionBar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    m_selectionCount = directoryLabel(QString(), withTracking(monoFont(10, FontWeight::Bold), 0.2), dc::textSecondary(),
+                                      m_selectionBar, QStringLiteral("selectionCount"));
+    auto *clear = new QPushButton(QStringLiteral("Clear"), m_selectionBar);
+    clear->setObjectName(QStringLiteral("clearSelection"));
+    clear->setFlat(true);
+    clear->setFont(monoFont(10));
+    connect(clear, &QPushButton::clicked, this, &IssueInviteSheet::clearSelection);
+    bar->addWidget(m_selectionCount);
+    bar->addStretch(1);
+    bar->addWidget(clear);
+    column->addWidget(m_selectionBar);
+
+    auto *scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("candidates"));
+    scroll->setWidgetResizable(true);
+    scroll->setMaximumHeight(280);
+    scroll->setFrameShape(QFrame::Box);
+    m_candidateHost = new QWidget(scroll);
+    setDirectoryBackground(m_candidateHost, dc::ground());
+    setDirectoryBackground(scroll->viewport(), dc::ground());
+    m_candidateLayout = new QVBoxLayout(m_candidateHost);
+    m_candidateLayout->setContentsMargins(0, 0, 0, 0);
+    m_candidateLayout->setSpacing(0);
+    m_candidateLayout->addStretch(1);
+    scroll->setWidget(m_candidateHost);
+    column->addWidget(scroll, 1);
+
+    m_noCandidates = directoryLabel(QStringLiteral("No eligible legacy contacts without email or already linked"),
+                                    withTracking(monoFont(10), 0.2), dc::halfTone(), page, QStringLiteral("noCandidates"));
+    m_noCandidates->setContentsMargins(0, 8, 0, 8);
+    m_noCandidates->setWordWrap(true);
+    column->addWidget(m_noCandidates);
+    m_legacyError = issueErrorLine(page);
+    column->addWidget(m_legacyError);
+
+    m_legacyButtons = new QWidget(page);
+    auto *buttons = new QHBoxLayout(m_legacyButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), m_legacyButtons);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(cancel, &QAbstractButton::clicked, this, &IssueInviteSheet::finished);
+    m_sendBatch = new OrvoPrimaryButton(inviteBatchSendCaption(0), m_legacyButtons);
+    m_sendBatch->setObjectName(QStringLiteral("sendBatch"));
+    connect(m_sendBatch, &QAbstractButton::clicked, this, &IssueInviteSheet::send);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    buttons->addWidget(m_sendBatch);
+    column->addWidget(m_legacyButtons);
+    return page;
+}
+
+void IssueInviteSheet::setMode(InviteMode mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    m_modes->setSelection(QVariant::fromValue(int(mode)));
+    sync();
+}
+
+void IssueInviteSheet::toggleContact(const QUuid &id)
+{
+    if (m_selected.contains(id))
+        m_selected.remove(id);
+    else
+        m_selected.insert(id);
+    rebuildCandidates();
+    sync();
+}
+
+void IssueInviteSheet::clearSelection()
+{
+    m_selected.clear();
+    rebuildCandidates();
+    sync();
+}
+
+QLabel *IssueInviteSheet::errorLine() const
+{
+    return m_mode == InviteMode::manual ? m_manualError : m_legacyError;
+}
+
+QList<QAbstractButton *> IssueInviteSheet::candidateRows() const
+{
+    QList<QAbstractButton *> rows;
+    for (int i = 0; i < m_candidateLayout->count(); ++i) {
+        if (auto *row = qobject_cast<QAbstractButton *>(m_candidateLayout->itemAt(i)->widget()))
+            rows.append(row);
+    }
+    return rows;
+}
+
+QStringList IssueInviteSheet::summaryLines() const
+{
+    return m_batchResult ? inviteBatchSummary(*m_batchResult) : QStringList();
+}
+
+void IssueInviteSheet::rebuildCandidates()
+{
+    if (!m_state)
+        return;
+    for (QAbstractButton *row : candidateRows()) {
+        m_candidateLayout->removeWidget(row);
+        row->deleteLater();
+    }
+    const QList<LegacyContact> candidates = inviteCandidates(m_state->legacyContacts(), m_search->text());
+    for (const LegacyContact &contact : candidates) {
+        auto *row = new IssueCandidateRow(contact, m_selected.contains(contact.id), m_candidateHost);
+        const QUuid id = contact.id;
+        connect(row, &QAbstractButton::clicked, this, [this, id] { toggleContact(id); });
+        m_candidateLayout->insertWidget(m_candidateLayout->count() - 1, row);
+    }
+    m_noCandidates->setVisible(candidates.isEmpty());
+}
+
+void IssueInviteSheet::sync()
+{
+    if (!m_state)
+        return;
+    if (m_batchResult)
+        m_body->setCurrentWidget(m_summary);
+    else
+        m_body->setCurrentWidget(m_mode == InviteMode::manual ? m_manual : m_legacy);
+    if (m_mode == InviteMode::legacy && !m_batchResult)
+        setFixedHeight(500);
+    else {
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+
+    const std::optional<QString> &error = m_state->actionError();
+    for (QLabel *line : {m_manualError, m_legacyError}) {
+        line->setText(error.value_or(QString()));
+        line->setVisible(error.has_value() && !m_sending);
+    }
+    m_sendManual->setEnabled(inviteSendAllowed(m_email->text(), m_name->text()));
+    const qsizetype count = m_selected.size();
+    m_sendBatch->setText(inviteBatchSendCaption(count));
+    m_sendBatch->setEnabled(count > 0);
+    m_selectionBar->setVisible(count > 0);
+    m_selectionCount->setText(QString::number(count) + QStringLiteral(" selected"));
+
+    m_manualButtons->setVisible(!m_sending);
+    m_legacyButtons->setVisible(!m_sending);
+    m_progress->setVisible(m_sending && !m_batchResult);
+    m_progressText->setText(m_mode == InviteMode::manual ? QStringLiteral("SENDING INVITATION...")
+                                                         : inviteBatchProgressCaption(count));
+}
+
+void IssueInviteSheet::send()
+{
+    if (!m_state || m_sending || m_batchResult)
+        return;
+    QPointer<IssueInviteSheet> self(this);
+    if (m_mode == InviteMode::manual) {
+        if (!inviteSendAllowed(m_email->text(), m_name->text()))
+            return;
+        m_sending = true;
+        sync();
+        QCoro::connect(m_state->issueInvite(m_email->text().trimmed(), m_name->text().trimmed()), m_state.data(),
+                       [self](bool ok) {
+                           if (!self)
+                               return;
+                           self->m_sending = false;
+                           self->sync();
+                           if (ok)
+                               emit self->finished();
+                       });
+        return;
+    }
+    if (m_selected.isEmpty())
+        return;
+    // The picked contacts in the store's order, whatever the search hides now.
+    QList<LegacyContact> contacts;
+    for (const LegacyContact &contact : m_state->legacyContacts()) {
+        if (m_selected.contains(contact.id))
+            contacts.append(contact);
+    }
+    m_sending = true;
+    sync();
+    QCoro::connect(m_state->issueBatchInvites(contacts), m_state.data(), [self](BatchInviteResult result) {
+        if (!self)
+            return;
+        self->m_sending = false;
+        if (result.failed > 0 || result.skipped > 0) {
+            self->m_batchResult = result;
+            self->showSummary();
+            self->sync();
+            return;
+        }
+        self->sync();
+        emit self->finished();
+    });
+}
+
+void IssueInviteSheet::showSummary()
+{
+    const BatchInviteResult &result = *m_batchResult;
+    if (result.sent >= 1) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        auto *check = new QLabel(m_summary);
+        check->setPixmap(tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), dc::green()).pixmap(13, 13));
+        row->addWidget(check);
+        row->addWidget(directoryLabel(inviteBatchSummary(result).first(), interFont(13, FontWeight::Medium),
+                                      dc::textPrimary(), m_summary, QStringLiteral("sentLine")));
+        row->addStretch(1);
+        m_summaryLayout->addLayout(row);
+    }
+    if (result.skipped >= 1)
+        m_summaryLayout->addWidget(directoryLabel(QStringLiteral("%1 skipped").arg(result.skipped),
+                                                  withTracking(monoFont(11), 0.2), dc::amber(), m_summary,
+                                                  QStringLiteral("skippedLine")));
+    if (result.failed >= 1)
+        m_summaryLayout->addWidget(directoryLabel(QStringLiteral("%1 failed").arg(result.failed),
+                                                  withTracking(monoFont(11), 0.2), issueFixedRed(), m_summary,
+                                                  QStringLiteral("failedLine")));
+    if (!result.errors.isEmpty()) {
+        auto *scroll = new QScrollArea(m_summary);
+        scroll->setWidgetResizable(true);
+        scroll->setMaximumHeight(120);
+        scroll->setFrameShape(QFrame::NoFrame);
+        auto *lines = new QWidget(scroll);
+        setDirectoryBackground(lines, dc::surface());
+        setDirectoryBackground(scroll->viewport(), dc::surface());
+        auto *linesLayout = new QVBoxLayout(lines);
+        linesLayout->setContentsMargins(0, 0, 0, 0);
+        linesLayout->setSpacing(4);
+        for (const QString &error : result.errors) {
+            QLabel *line = directoryLabel(QStringLiteral("\u00b7 ") + error, withTracking(monoFont(10), 0.2),
+                                          dc::textSecondary(), lines, QStringLiteral("errorEntry"));
+            line->setWordWrap(true);
+            linesLayout->addWidget(line);
+        }
+        linesLayout->addStretch(1);
+        scroll->setWidget(lines);
+        m_summaryLayout->addWidget(scroll);
+    }
+    m_summaryLayout->addStretch(1);
+    auto *done = new OrvoSecondaryButton(QStringLiteral("[ DONE ]"), m_summary);
+    done->setObjectName(QStringLiteral("done"));
+    connect(done, &QAbstractButton::clicked, this, &IssueInviteSheet::finished);
+    m_summaryLayout->addWidget(done, 0, Qt::AlignHCenter);
+}
+
+void IssueInviteSheet::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), dc::surface().current());
+}
+
+IssueInviteSheet *issueInviteSheetContent(DirectoryState &state, QDialog &dialog)
+{
+    dialog.setWindowTitle(QStringLiteral("Invite to Orvo"));
+    auto *sheet = new IssueInviteSheet(state, &dialog);
+    QObject::connect(sheet, &IssueInviteSheet::finished, &dialog, &QDialog::accept);
+    return sheet;
+}
+
+} // namespace orvo

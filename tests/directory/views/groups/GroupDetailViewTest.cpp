@@ -1,0 +1,134 @@
+#include "GroupsViewsTestSupport.h"
+
+#include "directory/views/groups/GroupDetailView.h"
+#include "directory/views/groups/GroupFormSheet.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace orvo::test {
+namespace {
+
+class GroupDetailTest : public GroupsViewsTest
+{
+protected:
+    void SetUp() override
+    {
+        GroupsViewsTest::SetUp();
+        legacyId = uuidText(QUuid::createUuid());
+        addGroup(QStringLiteral("g1"), QStringLiteral("Art Fair"), QStringLiteral("2026-01-02T00:00:00Z"));
+        directory->groups.last().insert(QStringLiteral("description"), QStringLiteral("Booth guests for the fair"));
+        addGroupMember(QStringLiteral("g1"), QStringLiteral("m-ada"), QStringLiteral("Ada Brook"));
+        addLegacyMember(QStringLiteral("g1"), legacyId, QStringLiteral("Lee North"), QStringLiteral("Lisbon"));
+        setMemberCount(QStringLiteral("g1"), 2);
+        addGroup(QStringLiteral("g2"), QStringLiteral("Press"), QStringLiteral("2026-01-01T00:00:00Z"));
+        directory->groups.last().insert(QStringLiteral("description"), QString());
+    }
+
+    QString legacyId;
+};
+
+TEST_F(GroupDetailTest, AGroupNotYetListedIsNotFoundAndLoadsNothing)
+{
+    GroupDetailView page(*store, QStringLiteral("g1"));
+    EXPECT_FALSE(page.groupFound());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(directory->groupMembers.contains(QStringLiteral("g1")));
+    EXPECT_EQ(store->groupMembersGroupId(), std::nullopt) << "no members load before the group is listed";
+
+    loadGroups();
+    EXPECT_TRUE(page.groupFound());
+    EXPECT_EQ(page.nameLabel()->text(), QStringLiteral("Art Fair"));
+    EXPECT_EQ(page.countLabel()->text(), QStringLiteral("2 contacts"));
+    ASSERT_TRUE(waitUntil([&] { return page.memberRows().size() == 2; }, kStandInFinishes));
+}
+
+TEST_F(GroupDetailTest, MembersShowTheirKindAndLeaveTheGroupByTheirOwnId)
+{
+    loadGroups();
+    GroupDetailView page(*store, QStringLiteral("g1"));
+    page.resize(420, 480);
+    page.show();
+    EXPECT_TRUE(page.showsMembersProgress()) << "loading before the rows arrive";
+    ASSERT_TRUE(waitUntil([&] { return page.memberRows().size() == 2; }, kStandInFinishes));
+    EXPECT_FALSE(page.descriptionLabel()->isHidden());
+    QStringList badges;
+    for (QWidget *row : page.memberRows())
+        badges.append(row->findChild<GroupMemberKindBadge *>()->text());
+    EXPECT_EQ(badges, (QStringList{QStringLiteral("ORVO"), QStringLiteral("LGC")}));
+    EXPECT_EQ(page.memberRows().last()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(),
+              page.memberRows().first()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size() - 1)
+        << "the last row has no divider";
+    saveBoth(page, QStringLiteral("group-detail"));
+
+    page.removeMember(store->selectedGroupMembers().last());
+    page.removeMember(store->selectedGroupMembers().last()); // a double click removes once
+    ASSERT_TRUE(waitUntil([&] { return page.memberRows().size() == 1; }, kStandInFinishes));
+    const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_console_remove_group_member"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.first().value(QStringLiteral("p_legacy_contact_id")).toString(), legacyId);
+    EXPECT_TRUE(calls.first().value(QStringLiteral("p_member_id")).isNull() ||
+                !calls.first().contains(QStringLiteral("p_member_id")));
+
+    standIn.fail(QStringLiteral("orvo_console_remove_group_member"), QStringLiteral("42501"), QStringLiteral("no"));
+    page.removeMember(store->selectedGroupMembers().first());
+    ASSERT_TRUE(waitUntil([&] { return !page.actionFailureLine()->isHidden(); }, kStandInFinishes));
+    EXPECT_EQ(page.memberRows().size(), 1);
+}
+
+TEST_F(GroupDetailTest, AnEmptyGroupAndAnEmptyDescription)
+{
+    loadGroups();
+    GroupDetailView page(*store, QStringLiteral("g2"));
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return page.emptyMembersLabel() != nullptr; }, kStandInFinishes));
+    EXPECT_EQ(page.emptyMembersLabel()->text(), QStringLiteral("No members in this group yet."));
+    EXPECT_TRUE(page.descriptionLabel()->isHidden());
+    EXPECT_EQ(page.countLabel()->text(), QStringLiteral("0 contacts"));
+}
+
+TEST_F(GroupDetailTest, DeleteAsksFirstAndEditOpensFilled)
+{
+    loadGroups();
+    QWidget host;
+    auto *page = new GroupDetailView(*store, QStringLiteral("g1"), {}, &host);
+    host.resize(420, 480);
+    host.show();
+
+    page->editButton()->click();
+    ASSERT_NE(shownDialog(page->sheetHost()), nullptr);
+    auto *form = qobject_cast<GroupFormSheet *>(page->sheetHost()->content());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("Art Fair"));
+    EXPECT_EQ(form->descriptionField()->text(), QStringLiteral("Booth guests for the fair"));
+    saveBoth(*form, QStringLiteral("group-form-edit"));
+    form->descriptionField()->clear();
+    form->save();
+    ASSERT_TRUE(waitUntil([&] { return !page->sheet().has_value(); }, kStandInFinishes));
+    flushClosedSheets();
+    const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_console_update_group")).last();
+    EXPECT_EQ(sent.value(QStringLiteral("p_group_id")).toString(), QStringLiteral("g1"));
+    EXPECT_FALSE(sent.contains(QStringLiteral("p_description"))) << "a cleared description is sent as none";
+
+    page->deleteButton()->click();
+    QDialog *confirm = shownDialog(page->sheetHost());
+    ASSERT_NE(confirm, nullptr);
+    saveBoth(*page->sheetHost()->content(), QStringLiteral("group-delete-confirmation"));
+    confirm->reject();
+    flushClosedSheets();
+    EXPECT_EQ(callCount("orvo_console_delete_group"), 0) << "Escape or back deletes nothing";
+
+    DirectorySelection selection;
+    selection.kind = DirectorySelection::Kind::group;
+    selection.groupId = QStringLiteral("g1");
+    store->setSelection(selection);
+    page->deleteButton()->click();
+    shownDialog(page->sheetHost())->accept();
+    ASSERT_TRUE(waitUntil([&] { return !store->selection().has_value(); }, kStandInFinishes));
+    EXPECT_EQ(callCount("orvo_console_delete_group"), 1);
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,251 @@
+#include "GroupsViewsTestSupport.h"
+
+#include "directory/views/DirectorySearchToolbar.h"
+#include "directory/views/groups/DirectoryErrorView.h"
+#include "directory/views/groups/GroupFormSheet.h"
+#include "directory/views/groups/GroupListRules.h"
+#include "directory/views/groups/GroupsView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+GroupRow namedGroup(const QString &id, const QString &name)
+{
+    GroupRow row;
+    row.groupId = id;
+    row.name = name;
+    return row;
+}
+
+QStringList groupNames(const QList<GroupRow> &rows)
+{
+    QStringList names;
+    for (const GroupRow &row : rows)
+        names.append(row.name);
+    return names;
+}
+
+TEST(GroupListRulesTest, SearchCountsAndSteps)
+{
+    const QList<GroupRow> groups{namedGroup(QStringLiteral("g1"), QStringLiteral("Art Fair")),
+                                 namedGroup(QStringLiteral("g2"), QStringLiteral("Press"))};
+    const struct
+    {
+        const char *search;
+        QStringList expected;
+    } searches[] = {{"", {"Art Fair", "Press"}}, {"art", {"Art Fair"}}, {"ART", {"Art Fair"}},
+                    {"ess", {"Press"}},          {" ", {"Art Fair"}},   {"zzz", {}}};
+    for (const auto &c : searches)
+        EXPECT_EQ(groupNames(filteredGroups(groups, QString::fromLatin1(c.search))), c.expected) << c.search;
+
+    const std::pair<int, const char *> counts[] = {{0, "0 contacts"}, {1, "1 contact"}, {2, "2 contacts"}, {12, "12 contacts"}};
+    for (const auto &[count, text] : counts)
+        EXPECT_EQ(groupContactCount(count), QString::fromLatin1(text));
+
+    const struct
+    {
+        const char *what;
+        std::optional<QString> selected;
+        int step;
+        std::optional<QString> expected;
+    } steps[] = {
+        {"up with nothing selected lands on the last", std::nullopt, -1, QStringLiteral("g2")},
+        {"down with nothing selected lands on the first", std::nullopt, 1, QStringLiteral("g1")},
+        {"down from the last does nothing", QStringLiteral("g2"), 1, std::nullopt},
+        {"up from the first does nothing", QStringLiteral("g1"), -1, std::nullopt},
+        {"down from the first", QStringLiteral("g1"), 1, QStringLiteral("g2")},
+        {"a group not listed counts as none", QStringLiteral("g9"), -1, QStringLiteral("g2")},
+    };
+    for (const auto &c : steps)
+        EXPECT_EQ(groupStepTarget(groups, c.selected, c.step), c.expected) << c.what;
+    EXPECT_EQ(groupStepTarget({}, std::nullopt, 1), std::nullopt);
+
+    DirectorySelection invite;
+    invite.kind = DirectorySelection::Kind::invite;
+    invite.groupId = QStringLiteral("g1");
+    EXPECT_EQ(selectedGroupId(invite), std::nullopt) << "an invite selection is no group";
+
+    GroupMemberRow member;
+    EXPECT_EQ(groupMemberKindBadge(member), QStringLiteral("ORVO"));
+    member.memberType = QStringLiteral("LEGACY");
+    EXPECT_EQ(groupMemberKindBadge(member), QStringLiteral("ORVO"));
+    member.memberType = QStringLiteral("legacy");
+    EXPECT_EQ(groupMemberKindBadge(member), QStringLiteral("LGC"));
+}
+
+TEST_F(GroupsViewsTest, ThePageShowsTheLoadEmptyAndSearchStates)
+{
+    GroupsView page(*store, TenantContext{});
+    EXPECT_EQ(page.content(), GroupsView::Content::notDownloaded) << "nothing read yet";
+
+    loadGroups();
+    EXPECT_EQ(page.content(), GroupsView::Content::empty);
+    EXPECT_TRUE(page.createButton()->isEnabled());
+    store->setGroupsSearch(QStringLiteral("press"));
+    EXPECT_EQ(page.content(), GroupsView::Content::noMatches) << "a search never offers the create button";
+    store->setGroupsSearch(QString());
+
+    addGroup(QStringLiteral("g1"), QStringLiteral("Art Fair"), QStringLiteral("2026-01-02T00:00:00Z"));
+    addGroup(QStringLiteral("g2"), QStringLiteral("Press"), QStringLiteral("2026-01-01T00:00:00Z"));
+    setMemberCount(QStringLiteral("g1"), 1);
+    loadGroups();
+    ASSERT_EQ(page.content(), GroupsView::Content::list);
+    ASSERT_EQ(page.rows().size(), 2);
+    QTest::keyClicks(page.toolbar()->field(), "ess");
+    EXPECT_EQ(store->groupsSearch(), QStringLiteral("ess"));
+    ASSERT_EQ(page.rows().size(), 1);
+    EXPECT_EQ(page.rows().first()->group().name, QStringLiteral("Press"));
+    store->setGroupsSearch(QString());
+
+    // A failed refresh keeps the list and says so above it.
+    standIn.fail(pageProcedure(), QStringLiteral("XX000"), QStringLiteral("boom"));
+    loadGroups();
+    EXPECT_EQ(page.content(), GroupsView::Content::list);
+    EXPECT_TRUE(page.refreshFailureLine()->isVisibleTo(&page));
+    EXPECT_FALSE(page.refreshFailureLine()->text().isEmpty());
+}
+
+TEST_F(GroupsViewsTest, AFailedFirstLoadShowsTheErrorBlock)
+{
+    GroupsView page(*store, TenantContext{});
+    standIn.fail(pageProcedure(), QStringLiteral("XX000"), QStringLiteral("boom"));
+    loadGroups();
+    ASSERT_EQ(page.content(), GroupsView::Content::error);
+    EXPECT_NE(qobject_cast<DirectoryErrorView *>(page.contentWidget()), nullptr);
+    EXPECT_FALSE(page.refreshFailureLine()->isVisibleTo(&page)) << "no list, so no refresh line";
+}
+
+TEST_F(GroupsViewsTest, ArrowKeysStepThroughTheListedGroups)
+{
+    addGroup(QStringLiteral("g1"), QStringLiteral("Art Fair"), QStringLiteral("2026-01-02T00:00:00Z"));
+    addGroup(QStringLiteral("g2"), QStringLiteral("Press"), QStringLiteral("2026-01-01T00:00:00Z"));
+    loadGroups();
+    GroupsView page(*store, TenantContext{});
+    page.show();
+    const QString last = page.rows().last()->group().groupId;
+    QTest::keyClick(&page, Qt::Key_Up);
+    EXPECT_EQ(selectedGroupId(store->selection()), last) << "up with nothing selected";
+    EXPECT_TRUE(store->inspectorPresented());
+    EXPECT_TRUE(page.rows().last()->isSelected());
+    QTest::keyClick(&page, Qt::Key_Down);
+    EXPECT_EQ(selectedGroupId(store->selection()), last) << "no wrap past the end";
+    QTest::mouseClick(page.rows().first(), Qt::LeftButton);
+    EXPECT_EQ(selectedGroupId(store->selection()), page.rows().first()->group().groupId);
+}
+
+TEST_F(GroupsViewsTest, DeletingFromTheListAsksFirstAndShowsAFailure)
+{
+    addGroup(QStringLiteral("g1"), QStringLiteral("Art Fair"), QStringLiteral("2026-01-02T00:00:00Z"));
+    loadGroups();
+    QWidget host;
+    auto *page = new GroupsView(*store, TenantContext{}, &host);
+    host.show();
+    const GroupRow group = page->rows().first()->group();
+
+    QObject owner;
+    QList<QAction *> actions = page->rowMenuActions(group, &owner);
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.first()->text(), QStringLiteral("Delete Group"));
+    actions.first()->trigger();
+    QDialog *dialog = shownDialog(page->deleteSheet());
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    flushClosedSheets();
+    EXPECT_EQ(callCount("orvo_console_delete_group"), 0) << "backing out deletes nothing";
+
+    standIn.fail(QStringLiteral("orvo_console_delete_group"), QStringLiteral("42501"), QStringLiteral("not allowed"));
+    page->askToDelete(group);
+    ASSERT_NE(shownDialog(page->deleteSheet()), nullptr);
+    shownDialog(page->deleteSheet())->accept();
+    page->confirmDelete(); // a second confirmation while the first runs does nothing
+    ASSERT_TRUE(waitUntil([&] { return page->actionFailureLine()->isVisibleTo(page); }, kStandInFinishes));
+    EXPECT_EQ(callCount("orvo_console_delete_group"), 1);
+    EXPECT_EQ(page->rows().size(), 1) << "the list stays as it was";
+
+    TenantContext readOnly;
+    readOnly.isReadOnly = true;
+    GroupsView locked(*store, readOnly);
+    QList<QAction *> lockedActions = locked.rowMenuActions(group, &owner);
+    EXPECT_FALSE(lockedActions.first()->isEnabled());
+}
+
+TEST_F(GroupsViewsTest, TheCreateFormSavesThroughTheStoreAndKeepsInputOnFailure)
+{
+    loadGroups();
+    QWidget host;
+    auto *page = new GroupsView(*store, TenantContext{}, &host);
+    host.resize(480, 400);
+    host.show();
+    QTest::mouseClick(page->createButton(), Qt::LeftButton);
+    QDialog *dialog = shownDialog(page->createSheet());
+    ASSERT_NE(dialog, nullptr);
+    auto *form = qobject_cast<GroupFormSheet *>(page->createSheet()->content());
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->saveButton()->isEnabled()) << "no name yet";
+    form->nameField()->setText(QStringLiteral("P"));
+    EXPECT_TRUE(form->saveButton()->isEnabled());
+    form->nameField()->setText(QString());
+    EXPECT_FALSE(form->saveButton()->isEnabled());
+    form->save();
+    EXPECT_EQ(callCount("orvo_console_create_group"), 0) << "an empty name is never sent";
+
+    standIn.fail(QStringLiteral("orvo_console_create_group"), QStringLiteral("23505"), QStringLiteral("duplicate"));
+    form->nameField()->setText(QStringLiteral("  Press  "));
+    QTest::keyClick(form->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return form->errorLine()->isVisibleTo(form); }, kStandInFinishes));
+    EXPECT_TRUE(page->createSheet()->isShown()) << "a failure keeps the sheet open";
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("  Press  "));
+    const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_console_create_group")).last();
+    EXPECT_EQ(sent.value(QStringLiteral("p_name")).toString(), QStringLiteral("  Press  ")) << "sent as typed";
+    EXPECT_FALSE(sent.contains(QStringLiteral("p_description"))) << "an empty description is left out";
+    saveBoth(*form, QStringLiteral("group-form-failure"));
+}
+
+TEST_F(GroupsViewsTest, TheCreateFormClosesOnSuccess)
+{
+    QWidget host;
+    DirectorySheet sheet(&host, nullptr, [this](QDialog &dialog) {
+        return groupFormSheetContent(*store, std::nullopt, dialog);
+    }, {});
+    host.show();
+    sheet.setRequested(true);
+    auto *form = qobject_cast<GroupFormSheet *>(sheet.content());
+    ASSERT_NE(form, nullptr);
+    form->nameField()->setText(QStringLiteral("Spring salon"));
+    form->descriptionField()->setText(QStringLiteral("Guests for the opening"));
+    saveBoth(*form, QStringLiteral("group-form-create"));
+    form->save();
+    ASSERT_TRUE(waitUntil([&] { return !sheet.isRequested(); }, kStandInFinishes));
+    ASSERT_EQ(store->groups().size(), 1) << "the list is reloaded";
+    EXPECT_EQ(store->groups().first().name, QStringLiteral("Spring salon"));
+}
+
+TEST_F(GroupsViewsTest, Screenshots)
+{
+    addGroup(QStringLiteral("g1"), QStringLiteral("Art Fair"), QStringLiteral("2026-01-02T00:00:00Z"));
+    addGroup(QStringLiteral("g2"), QStringLiteral("Press preview"), QStringLiteral("2026-01-01T00:00:00Z"));
+    addGroup(QStringLiteral("g3"), QStringLiteral("Studio friends"), QStringLiteral("2026-01-01T00:00:00Z"));
+    setMemberCount(QStringLiteral("g1"), 1);
+    setMemberCount(QStringLiteral("g2"), 12);
+    loadGroups();
+    GroupsView page(*store, TenantContext{});
+    page.resize(420, 360);
+    page.show();
+    page.selectGroup(QStringLiteral("g2"));
+    saveBoth(page, QStringLiteral("groups-list"));
+
+    GroupsView empty(*store, TenantContext{});
+    directory->groups.clear();
+    loadGroups();
+    empty.resize(420, 360);
+    empty.show();
+    saveBoth(empty, QStringLiteral("groups-empty"));
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,347 @@
+#include "GroupsViewsTestSupport.h"
+
+#include "directory/views/DirectorySearchToolbar.h"
+#include "directory/views/groups/InviteDetailView.h"
+#include "directory/views/groups/InviteRules.h"
+#include "directory/views/groups/InvitesView.h"
+#include "directory/views/groups/IssueInviteSheet.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+MemberInvite invite(std::function<void(MemberInvite &)> change = {})
+{
+    MemberInvite row;
+    row.inviteId = QStringLiteral("i1");
+    row.email = QStringLiteral("ana@x.test");
+    row.deliveryStatus = QStringLiteral("pending");
+    row.createdAt = QStringLiteral("2026-01-01T10:00:00Z");
+    row.expiresAt = QStringLiteral("2026-01-15T10:00:00.000Z");
+    if (change)
+        change(row);
+    return row;
+}
+
+TEST(InviteRulesTest, StatusBadgeNamesAndDates)
+{
+    const QString at = QStringLiteral("2026-01-02T00:00:00Z");
+    const struct
+    {
+        const char *what;
+        MemberInvite row;
+        const char *status;
+    } cases[] = {
+        {"claimed wins over revoked", invite([&](MemberInvite &r) { r.claimedAt = at; r.revokedAt = at; }), "claimed"},
+        {"revoked", invite([&](MemberInvite &r) { r.revokedAt = at; }), "revoked"},
+        {"expired wins over a failed delivery",
+         invite([](MemberInvite &r) { r.isExpired = true; r.deliveryStatus = QStringLiteral("failed"); }), "expired"},
+        {"failed wins over delivered",
+         invite([&](MemberInvite &r) { r.deliveryStatus = QStringLiteral("failed"); r.deliveredAt = at; }), "failed"},
+        {"FAILED is not failed", invite([](MemberInvite &r) { r.deliveryStatus = QStringLiteral("FAILED"); }), "pending"},
+        {"delivered", invite([&](MemberInvite &r) { r.deliveredAt = at; }), "sent"},
+        {"nothing yet", invite(), "pending"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(inviteDisplayStatus(c.row), QString::fromLatin1(c.status)) << c.what;
+
+    EXPECT_EQ(inviteBadgeText(QStringLiteral("pending")), QStringLiteral("Pending"));
+    EXPECT_EQ(inviteBadgeText(QStringLiteral("on HOLD")), QStringLiteral("On Hold"));
+    EXPECT_EQ(inviteRowName(invite()), QStringLiteral("Unnamed invitation"));
+    EXPECT_EQ(inviteRowName(invite([](MemberInvite &r) { r.fullName = QString(); })), QStringLiteral("Unnamed invitation"));
+    EXPECT_EQ(inviteRowName(invite([](MemberInvite &r) { r.fullName = QStringLiteral("Ana Ruiz"); })),
+              QStringLiteral("ANA RUIZ"));
+    EXPECT_EQ(inviteConfirmName(invite([](MemberInvite &r) { r.fullName = QString(); })), QStringLiteral("ana@x.test"));
+
+    EXPECT_EQ(formattedInviteDate(QStringLiteral("next tuesday")), QStringLiteral("next tuesday"));
+    EXPECT_NE(formattedInviteDate(QStringLiteral("2026-01-15T10:00:00Z")), QStringLiteral("2026-01-15T10:00:00Z"));
+    EXPECT_EQ(formattedInviteDate(QStringLiteral("2026-01-15T10:00:00Z")),
+              formattedInviteDate(QStringLiteral("2026-01-15T10:00:00.000Z")));
+}
+
+TEST(InviteRulesTest, SendRuleCandidatesAndCaptions)
+{
+    const struct
+    {
+        const char *email;
+        const char *name;
+        bool allowed;
+    } sends[] = {
+        {"a@b", "Ana", false},      {"a.b@c", "Ana", true}, {"  ana@x.test\n", "Ana", true},
+        {"ana@x.test", "   ", false}, {"ana.x.test", "Ana", false},
+    };
+    for (const auto &c : sends)
+        EXPECT_EQ(inviteSendAllowed(QString::fromLatin1(c.email), QString::fromLatin1(c.name)), c.allowed) << c.email;
+
+    LegacyContact open = directoryViewsLegacy(QStringLiteral("Lee North"), std::nullopt, QStringLiteral("lee@x.test"));
+    LegacyContact linked = directoryViewsLegacy(QStringLiteral("Lin"), QUuid::createUuid(), QStringLiteral("lin@x.test"));
+    LegacyContact archived = directoryViewsLegacy(QStringLiteral("Arc"), std::nullopt, QStringLiteral("arc@x.test"));
+    archived.archivedAt = QStringLiteral("2026-01-01T00:00:00Z");
+    LegacyContact noMail = directoryViewsLegacy(QStringLiteral("Nomail"), std::nullopt, QString());
+    const QList<LegacyContact> all{open, linked, archived, noMail};
+    EXPECT_EQ(inviteCandidates(all, QString()).size(), 1);
+    EXPECT_EQ(inviteCandidates(all, QStringLiteral("NORTH")).size(), 1);
+    EXPECT_EQ(inviteCandidates(all, QStringLiteral("X.TEST")).size(), 1) << "the address matches too";
+    EXPECT_EQ(inviteCandidates(all, QStringLiteral(" ")).size(), 1) << "a space matches names with a space";
+    EXPECT_EQ(inviteCandidates(all, QStringLiteral("zz")).size(), 0);
+
+    EXPECT_EQ(inviteBatchSendCaption(0), QStringLiteral("[ SELECT CONTACTS ]"));
+    EXPECT_EQ(inviteBatchSendCaption(1), QStringLiteral("[ SEND 1 INVITATION ]"));
+    EXPECT_EQ(inviteBatchSendCaption(2), QStringLiteral("[ SEND 2 INVITATIONS ]"));
+    EXPECT_EQ(inviteBatchProgressCaption(1), QStringLiteral("SENDING 1 INVITATION..."));
+    EXPECT_EQ(inviteBatchProgressCaption(2), QStringLiteral("SENDING 2 INVITATIONS..."));
+}
+
+class InvitesViewsTest : public GroupsViewsTest
+{
+protected:
+    QJsonObject addInvite(const QString &id, const QString &email, std::optional<QString> name,
+                          const QJsonObject &extra = {})
+    {
+        QJsonObject row{{QStringLiteral("invite_id"), id},
+                        {QStringLiteral("tenant_id"), uuidText(directory->tenant())},
+                        {QStringLiteral("email"), email},
+                        {QStringLiteral("created_at"), QStringLiteral("2026-01-01T10:00:00.000Z")},
+                        {QStringLiteral("expires_at"), QStringLiteral("2026-01-15T10:00:00.000Z")},
+                        {QStringLiteral("delivery_status"), QStringLiteral("pending")},
+                        {QStringLiteral("is_expired"), false}};
+        if (name)
+            row.insert(QStringLiteral("full_name"), *name);
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            row.insert(it.key(), it.value());
+        directory->invites.append(row);
+        return row;
+    }
+    void loadInvites() { await(store->loadInvites(), kStandInFinishes); }
+    void selectInvite(const QString &id)
+    {
+        DirectorySelection selection;
+        selection.kind = DirectorySelection::Kind::invite;
+        selection.inviteId = id;
+        store->setSelection(selection);
+    }
+    QStringList actionTexts(const QList<QAction *> &actions)
+    {
+        QStringList texts;
+        for (QAction *action : actions)
+            texts.append(action->isSeparator() ? QStringLiteral("--") : action->text());
+        return texts;
+    }
+};
+
+TEST_F(InvitesViewsTest, TheListMenusAndKeyboard)
+{
+    InvitesView page(*store, TenantContext{});
+    page.setSearchDelay(0);
+    loadInvites();
+    EXPECT_EQ(page.content(), InvitesView::Content::empty);
+
+    addInvite(QStringLiteral("i1"), QStringLiteral("ana@x.test"), QStringLiteral("Ana Ruiz"));
+    addInvite(QStringLiteral("i2"), QStringLiteral("bo@x.test"), std::nullopt,
+              {{QStringLiteral("claimed_at"), QStringLiteral("2026-01-03T00:00:00Z")}});
+    loadInvites();
+    ASSERT_EQ(page.content(), InvitesView::Content::list);
+    ASSERT_EQ(page.rows().size(), 2);
+
+    QObject owner;
+    EXPECT_EQ(actionTexts(page.rowMenuActions(page.rows()[0]->invite(), &owner)),
+              (QStringList{"Resend Invite", "Revoke Invite", "--", "Delete Invite"}));
+    EXPECT_EQ(actionTexts(page.rowMenuActions(page.rows()[1]->invite(), &owner)), (QStringList{"--", "Delete Invite"}));
+
+    page.show();
+    QTest::keyClick(&page, Qt::Key_Up);
+    EXPECT_EQ(store->selection()->inviteId, QStringLiteral("i2")) << "up with nothing selected picks the last";
+    QTest::keyClick(&page, Qt::Key_Down);
+    EXPECT_EQ(store->selection()->inviteId, QStringLiteral("i2")) << "no wrap";
+    QTest::keyClick(&page, Qt::Key_Up);
+    EXPECT_EQ(store->selection()->inviteId, QStringLiteral("i1"));
+    EXPECT_TRUE(page.rows()[0]->isSelected());
+    saveBoth(page, QStringLiteral("invites-list"));
+
+    TenantContext readOnly;
+    readOnly.isReadOnly = true;
+    InvitesView locked(*store, readOnly);
+    for (QAction *action : locked.rowMenuActions(page.rows()[0]->invite(), &owner))
+        EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
+}
+
+TEST_F(InvitesViewsTest, ChipsFilterAndTheSearchReloadsOnceAfterTyping)
+{
+    addInvite(QStringLiteral("i1"), QStringLiteral("ana@x.test"), QStringLiteral("Ana Ruiz"));
+    InvitesView page(*store, TenantContext{});
+    page.setSearchDelay(50);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return store->hasLoadedInvites() && !store->invitesLoading(); }, kStandInFinishes));
+    const QString list = QStringLiteral("orvo_console_list_member_invites");
+    ASSERT_TRUE(waitUntil([&] { return standIn.callsOf(list).size() >= 2; }, kStandInFinishes))
+        << "the first visit loads at once and again after the pause";
+    QTest::qWait(100);
+    const qsizetype before = standIn.callsOf(list).size();
+    QTest::keyClicks(page.toolbar()->field(), "ana");
+    ASSERT_EQ(store->invitesSearch(), QStringLiteral("ana"));
+    ASSERT_TRUE(waitUntil([&] { return standIn.callsOf(list).size() > before; }, kStandInFinishes));
+    QTest::qWait(150);
+    EXPECT_EQ(standIn.callsOf(list).size(), before + 1) << "one load after the last keystroke";
+    EXPECT_EQ(standIn.callsOf(list).last().value(QStringLiteral("p_q")).toString(), QStringLiteral("ana"));
+
+    page.chips()[1]->click(); // Pending
+    ASSERT_TRUE(waitUntil([&] { return standIn.callsOf(list).size() == before + 2; }, kStandInFinishes));
+    EXPECT_EQ(standIn.callsOf(list).last().value(QStringLiteral("p_status")).toString(), QStringLiteral("pending"));
+    EXPECT_TRUE(page.chips()[1]->isSelected());
+    page.chips()[0]->click(); // All
+    ASSERT_TRUE(waitUntil([&] { return standIn.callsOf(list).size() == before + 3; }, kStandInFinishes));
+    EXPECT_FALSE(standIn.callsOf(list).last().contains(QStringLiteral("p_status"))) << "All sends no status";
+}
+
+TEST_F(InvitesViewsTest, DeletingFromTheMenuAsksFirst)
+{
+    addInvite(QStringLiteral("i1"), QStringLiteral("ana@x.test"), QStringLiteral("Ana Ruiz"));
+    loadInvites();
+    QWidget host;
+    auto *page = new InvitesView(*store, TenantContext{}, &host);
+    host.show();
+    QObject owner;
+    page->rowMenuActions(page->rows()[0]->invite(), &owner).last()->trigger();
+    QDialog *dialog = shownDialog(page->deleteSheet());
+    ASSERT_NE(dialog, nullptr);
+    dialog->reject();
+    flushClosedSheets();
+    EXPECT_EQ(callCount("orvo_console_delete_member_invite"), 0);
+    EXPECT_EQ(directory->invites.size(), 1);
+
+    standIn.fail(QStringLiteral("orvo_console_revoke_member_invite"), QStringLiteral("42501"), QStringLiteral("no"));
+    page->rowMenuActions(page->rows()[0]->invite(), &owner)[1]->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !page->actionFailureLine()->isHidden(); }, kStandInFinishes))
+        << "a failed menu action is shown";
+
+    page->rowMenuActions(page->rows()[0]->invite(), &owner).last()->trigger();
+    shownDialog(page->deleteSheet())->accept();
+    ASSERT_TRUE(waitUntil([&] { return directory->invites.isEmpty() && page->rows().isEmpty(); }, kStandInFinishes));
+    EXPECT_EQ(callCount("orvo_console_delete_member_invite"), 1);
+}
+
+TEST_F(InvitesViewsTest, TheDetailShowsFactsAndResendFeedback)
+{
+    addInvite(QStringLiteral("i1"), QStringLiteral("ana@x.test"), QStringLiteral("Ana Ruiz"));
+    addInvite(QStringLiteral("i2"), QStringLiteral("bo@x.test"), std::nullopt,
+              {{QStringLiteral("claimed_at"), QStringLiteral("2026-01-03T00:00:00Z")},
+               {QStringLiteral("claimed_member_name"), QStringLiteral("Bo Lind")}});
+    InviteDetailView page(*store, QStringLiteral("i1"));
+    EXPECT_FALSE(page.inviteFound()) << "not loaded yet";
+    loadInvites();
+    ASSERT_TRUE(page.inviteFound());
+    page.resize(420, 560);
+    page.show();
+    EXPECT_EQ(page.factLabels(), (QStringList{"ISSUED", "EXPIRES"}));
+    ASSERT_NE(page.resendButton(), nullptr);
+    ASSERT_NE(page.revokeButton(), nullptr);
+    saveBoth(page, QStringLiteral("invite-detail"));
+
+    page.setFeedbackHold(std::chrono::milliseconds(200));
+    page.resend();
+    EXPECT_NE(page.resendProgress(), nullptr);
+    EXPECT_FALSE(page.revokeButton()->isEnabled());
+    EXPECT_FALSE(page.deleteButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return page.feedbackLine() != nullptr; }, kStandInFinishes));
+    EXPECT_EQ(page.feedbackLine()->text(), QStringLiteral("Invitation resent"));
+    ASSERT_TRUE(waitUntil([&] { return page.feedbackLine() == nullptr; }, std::chrono::seconds(2)))
+        << "the line goes after its hold";
+
+    standIn.fail(QStringLiteral("orvo_console_resend_member_invite"), QStringLiteral("42501"), QStringLiteral("no"));
+    page.resend();
+    ASSERT_TRUE(waitUntil([&] { return page.feedbackLine() != nullptr; }, kStandInFinishes));
+    EXPECT_EQ(page.feedbackLine()->text(), QStringLiteral("Failed to resend"));
+    QTest::qWait(300);
+    ASSERT_NE(page.feedbackLine(), nullptr) << "a failure stays";
+
+    page.setInviteId(QStringLiteral("i2"));
+    EXPECT_EQ(page.feedbackLine(), nullptr) << "another invite starts afresh";
+    EXPECT_EQ(page.factLabels(), (QStringList{"ISSUED", "EXPIRES", "CLAIMED", "CLAIMED BY"}));
+    EXPECT_EQ(page.resendButton(), nullptr);
+    EXPECT_EQ(page.revokeButton(), nullptr);
+
+    selectInvite(QStringLiteral("i2"));
+    page.deleteButton()->click();
+    QDialog *dialog = shownDialog(page.deleteSheet());
+    ASSERT_NE(dialog, nullptr);
+    auto *note = page.deleteSheet()->content()->findChild<QLabel *>(QStringLiteral("note"));
+    EXPECT_TRUE(note->text().startsWith(QStringLiteral("They have already joined"))) << "worded for a claimed invite";
+    dialog->accept();
+    ASSERT_TRUE(waitUntil([&] { return !store->selection().has_value() && !page.inviteFound(); }, kStandInFinishes))
+        << "the selection goes and the reloaded list no longer holds the invite";
+}
+
+TEST_F(InvitesViewsTest, TheIssueSheetSendsOneInvite)
+{
+    IssueInviteSheet sheet(*store);
+    sheet.show();
+    EXPECT_FALSE(sheet.sendButton()->isEnabled());
+    sheet.emailField()->setText(QStringLiteral("a@b"));
+    sheet.nameField()->setText(QStringLiteral("Ana Ruiz"));
+    EXPECT_FALSE(sheet.sendButton()->isEnabled()) << "an address without a dot";
+    sheet.emailField()->setText(QStringLiteral("  Ana.Ruiz@x.test \n"));
+    EXPECT_TRUE(sheet.sendButton()->isEnabled());
+    saveBoth(sheet, QStringLiteral("issue-invite-manual"));
+
+    addInvite(QStringLiteral("i1"), QStringLiteral("Ana.Ruiz@x.test"), QStringLiteral("Ana"));
+    bool closed = false;
+    QObject::connect(&sheet, &IssueInviteSheet::finished, [&] { closed = true; });
+    sheet.send();
+    EXPECT_TRUE(sheet.isSending());
+    ASSERT_TRUE(waitUntil([&] { return !sheet.isSending(); }, kStandInFinishes));
+    EXPECT_FALSE(closed) << "a refused invite keeps the sheet open";
+    EXPECT_FALSE(sheet.errorLine()->isHidden());
+    EXPECT_EQ(sheet.emailField()->text(), QStringLiteral("  Ana.Ruiz@x.test \n"));
+
+    directory->invites.clear();
+    sheet.send();
+    EXPECT_TRUE(sheet.errorLine()->isHidden()) << "the old text hides while sending";
+    ASSERT_TRUE(waitUntil([&] { return closed; }, kStandInFinishes));
+    const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_console_issue_member_invite")).last();
+    EXPECT_EQ(sent.value(QStringLiteral("p_email")).toString(), QStringLiteral("Ana.Ruiz@x.test"));
+    EXPECT_EQ(sent.value(QStringLiteral("p_full_name")).toString(), QStringLiteral("Ana Ruiz"));
+}
+
+TEST_F(InvitesViewsTest, ABatchWithASkippedContactShowsItsSummary)
+{
+    const QJsonObject lee = addLegacy(QStringLiteral("Lee North"), QStringLiteral("lee@x.test"));
+    const QJsonObject mo = addLegacy(QStringLiteral("Mo Hart"), QStringLiteral("mo@x.test"));
+    addLegacy(QStringLiteral("No Mail"));
+    await(store->refreshContacts(true), kStandInFinishes);
+    addInvite(QStringLiteral("i1"), QStringLiteral("mo@x.test"), QStringLiteral("Mo Hart"));
+
+    IssueInviteSheet sheet(*store);
+    sheet.setMode(IssueInviteSheet::InviteMode::legacy);
+    sheet.show();
+    ASSERT_EQ(sheet.candidateRows().size(), 2) << "a contact without an address is never offered";
+    EXPECT_FALSE(sheet.batchSendButton()->isEnabled());
+    for (QAbstractButton *row : sheet.candidateRows())
+        row->click();
+    EXPECT_EQ(sheet.batchSendButton()->text(), QStringLiteral("[ SEND 2 INVITATIONS ]"));
+    sheet.searchField()->setText(QStringLiteral("lee"));
+    EXPECT_EQ(sheet.candidateRows().size(), 1);
+    EXPECT_EQ(sheet.selectedContactIds().size(), 2) << "a hidden pick still counts";
+    saveBoth(sheet, QStringLiteral("issue-invite-batch"));
+
+    bool closed = false;
+    QObject::connect(&sheet, &IssueInviteSheet::finished, [&] { closed = true; });
+    sheet.send();
+    EXPECT_EQ(sheet.progressLine()->text(), QStringLiteral("SENDING 2 INVITATIONS..."));
+    ASSERT_TRUE(waitUntil([&] { return sheet.batchResult().has_value(); }, kStandInFinishes));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(sheet.summaryLines(),
+              (QStringList{"1 invitation sent", "1 skipped", QStringLiteral("\u00b7 Mo Hart: active invite exists")}));
+    sheet.setMode(IssueInviteSheet::InviteMode::manual);
+    EXPECT_EQ(sheet.findChild<QWidget *>(QStringLiteral("batchSummary"))->isVisible(), true)
+        << "the summary stays over either mode";
+    saveBoth(sheet, QStringLiteral("issue-invite-summary"));
+    Q_UNUSED(lee);
+    Q_UNUSED(mo);
+}
+
+} // namespace
+} // namespace orvo::test
