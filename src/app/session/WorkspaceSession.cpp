@@ -150,14 +150,14 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
                                                       return nullptr;
                                                   }
                                               },
-                                              [this](const QString &memberId, QWidget *parent) -> QWidget * {
+                                              [this](const QString &memberId, QWidget *host) -> QWidget * {
                                                   TovelImageCache *images = nullptr;
                                                   try {
                                                       images = &imageCache();
                                                   } catch (const std::exception &) {
                                                   }
                                                   return new MemberDetailView(*m_directory, memberId, images,
-                                                                              m_context.isReadOnly, parent);
+                                                                              m_context.isReadOnly, host);
                                               }));
     // The member page's requests and withdrawals show in discovery's lists too.
     setMemberPageDiscoveryRefresh(*m_directory, [discovery = QPointer<DiscoveryState>(m_discovery)] {

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -331,7 +332,9 @@ void LinkedContactDetailView::sync()
 void LinkedContactDetailView::rebuild()
 {
     if (m_body) {
+        // Out of the page at once; deleted later, since the click that got here may come from inside it.
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_switch = nullptr;

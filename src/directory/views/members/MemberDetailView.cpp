@@ -26,6 +26,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QToolButton>
@@ -312,7 +313,9 @@ void MemberDetailView::setFlag(bool MemberDetailView::*flag, bool value)
 void MemberDetailView::rebuild()
 {
     if (m_body) {
+        // Out of the page at once; deleted later, since the click that got here may come from inside it.
         m_body->hide();
+        m_body->setParent(nullptr);
         m_body->deleteLater();
     }
     m_profile = nullptr;

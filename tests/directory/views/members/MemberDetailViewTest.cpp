@@ -29,6 +29,16 @@ protected:
         DirectoryStateTest::TearDown();
     }
 
+    void SetUp() override
+    {
+        DirectoryStateTest::SetUp();
+        // The page's own contract: discovery's lists are refreshed after a request or withdrawal went through.
+        setMemberPageDiscoveryRefresh(*store, [this]() -> QCoro::Task<void> {
+            ++discoveryRefreshes;
+            co_return;
+        });
+    }
+
     MemberDetailView &open(const QString &memberId)
     {
         view = std::make_unique<MemberDetailView>(*store, memberId, nullptr, false);
@@ -73,6 +83,7 @@ protected:
     }
 
     std::unique_ptr<MemberDetailView> view;
+    int discoveryRefreshes = 0;
 };
 
 TEST_F(MemberDetailViewTest, DirectMemberShowsSharedDetailsAndActions)
@@ -118,14 +129,10 @@ TEST_F(MemberDetailViewTest, RequestThenWithdrawFollowTheRecord)
                                           {QStringLiteral("connection_status"), QStringLiteral("none")}});
     MemberDetailView &page = open(QStringLiteral("n1"));
     ASSERT_TRUE(page.requestButton());
-    const qsizetype searches = callCount("orvo_console_search_members");
-    const qsizetype newest = callCount("orvo_console_discovery_newest");
     page.requestButton()->click();
     EXPECT_TRUE(page.isRequestingConnection());
     ASSERT_TRUE(waitUntil([&] { return !page.isRequestingConnection(); }, kStandInFinishes));
-    // The discovery lists are refreshed after the request went through.
-    EXPECT_EQ(callCount("orvo_console_search_members"), searches + 1);
-    EXPECT_EQ(callCount("orvo_console_discovery_newest"), newest + 1);
+    EXPECT_EQ(discoveryRefreshes, 1);
     ASSERT_TRUE(page.requestedBanner()) << "the reloaded record shows the waiting request";
     ASSERT_TRUE(page.withdrawButton());
     EXPECT_FALSE(page.errorLine());
@@ -135,6 +142,7 @@ TEST_F(MemberDetailViewTest, RequestThenWithdrawFollowTheRecord)
     ASSERT_TRUE(waitUntil([&] { return !page.isWithdrawingRequest(); }, kStandInFinishes));
     EXPECT_TRUE(page.requestButton());
     EXPECT_FALSE(page.requestedBanner());
+    EXPECT_EQ(discoveryRefreshes, 2);
 }
 
 TEST_F(MemberDetailViewTest, RefusedRequestsShowTheirReason)
@@ -145,14 +153,13 @@ TEST_F(MemberDetailViewTest, RefusedRequestsShowTheirReason)
                                           {QStringLiteral("connection_status"), QStringLiteral("cooldown")},
                                           {QStringLiteral("cooldown_until"), QStringLiteral("2099-01-01T00:00:00Z")}});
     MemberDetailView &page = open(QStringLiteral("n2"));
-    const qsizetype searches = callCount("orvo_console_search_members");
     const qsizetype reads = callCount("orvo_console_get_member_detail");
     page.requestButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !page.isRequestingConnection(); }, kStandInFinishes));
     ASSERT_TRUE(page.errorLine());
     EXPECT_EQ(page.errorLine()->text(), QStringLiteral("A cooldown period is active for this member. A new connection "
                                                        "request can be sent once it ends."));
-    EXPECT_EQ(callCount("orvo_console_search_members"), searches) << "no discovery refresh after a refusal";
+    EXPECT_EQ(discoveryRefreshes, 0) << "no discovery refresh after a refusal";
     EXPECT_EQ(callCount("orvo_console_get_member_detail"), reads) << "nor a reload";
     EXPECT_TRUE(page.requestButton()->isEnabled());
 }

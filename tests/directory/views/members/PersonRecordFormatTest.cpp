@@ -128,7 +128,7 @@ TEST(PersonRecordFormatTest, PresenceDatesReadStrictIsoOnly)
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     const QString day = QLocale().toString(
-        QDateTime(QDate(2026, 3, 7), QTime(12, 0), QTimeZone::UTC).toLocalTime().date(), QLocale::ShortFormat);
+        QDateTime(QDate(2026, 3, 7), QTime(12, 0), Qt::UTC).toLocalTime().date(), QLocale::ShortFormat);
     struct Case
     {
         const char *text;
