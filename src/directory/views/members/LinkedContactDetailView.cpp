@@ -399,6 +399,8 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
     scroll->setObjectName(QStringLiteral("linkedRecord"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Rows wrap to the column; the page never scrolls sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setDirectoryBackground(scroll->viewport(), dc::surfaceRaised());
     auto *page = new QWidget(scroll);
     auto *column = new QVBoxLayout(page);

@@ -393,6 +393,8 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
     scroll->setObjectName(QStringLiteral("memberRecord"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Rows wrap to the column; the page never scrolls sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setDirectoryBackground(scroll->viewport(), dc::surfaceRaised());
     auto *page = new QWidget(scroll);
