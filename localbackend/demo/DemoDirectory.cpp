@@ -200,6 +200,12 @@ void installDirectory(LocalBackend &backend, int contacts)
             QJsonObject diet{{kDiets[gen.pick(kDiets.size())], true}};
             detail.insert(QStringLiteral("dietary_preferences"), diet);
         }
+        // Shared profile details, fixed by position so the rest of the demo stays as it is.
+        if (n % 3 == 0) {
+            detail.insert(QStringLiteral("instagram_handle"), first.toLower() + u'.' + last.toLower());
+            detail.insert(QStringLiteral("presence_city"), QString::fromLatin1(city));
+            detail.insert(QStringLiteral("seating_preference"), QStringLiteral("Near an aisle"));
+        }
         directory->memberDetails.insert(memberId, detail);
         if (n < 20) {
             directory->eventHistory.insert(memberId, QJsonArray{QJsonObject{

@@ -214,6 +214,23 @@ QJsonObject *connectionOf(DirectoryStandIn &directory, const QString &memberId)
     return nullptr;
 }
 
+// Keeps a member's record in step with the workspace's request: set when a
+// request is waiting, dropped when withdrawn. True when the record changed.
+bool markMemberRequest(DirectoryStandIn &directory, const QString &memberId, bool waiting)
+{
+    for (auto it = directory.memberDetails.begin(); it != directory.memberDetails.end(); ++it) {
+        if (!sameText(it.key(), memberId))
+            continue;
+        const bool had = it.value().contains(QStringLiteral("pending_request_at"));
+        if (waiting)
+            it.value().insert(QStringLiteral("pending_request_at"), now());
+        else
+            it.value().remove(QStringLiteral("pending_request_at"));
+        return waiting || had;
+    }
+    return false;
+}
+
 QJsonObject *groupOf(DirectoryStandIn &directory, const QString &groupId)
 {
     const QString tenantText = uuidText(directory.tenant());
@@ -272,8 +289,15 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
     memberRead(QStringLiteral("orvo_console_get_member_detail"), [](DirectoryStandIn &dir, const QString &member) {
         // Member ids are uuids on the backend: any letter case finds the member.
         for (auto it = dir.memberDetails.cbegin(); it != dir.memberDetails.cend(); ++it) {
-            if (sameText(it.key(), member))
-                return one(it.value());
+            if (!sameText(it.key(), member))
+                continue;
+            // What a member shares only with a direct connection never leaves otherwise.
+            QJsonObject record = it.value();
+            if (record.value(QStringLiteral("relationship_status")).toString() != QLatin1String("direct")) {
+                for (const char *key : {"preferred_email", "preferred_address", "dietary_preferences", "seating_preference"})
+                    record.remove(QLatin1String(key));
+            }
+            return one(record);
         }
         return RpcResult::value(QJsonArray());
     });
@@ -304,8 +328,12 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                              QStringLiteral("duplicate key value violates unique constraint "
                                             "\"idx_orvo_connections_tenant_member_unique\""),
                              QStringLiteral("Key (tenant_id, member_id) already exists.")));
-                     if (std::optional<RpcResult> network = requestNetworkConnection(dir, param(call, "p_member_id")))
+                     if (std::optional<RpcResult> network = requestNetworkConnection(dir, param(call, "p_member_id"))) {
+                         // A request that went through waits on the member's record too.
+                         markMemberRequest(dir, param(call, "p_member_id"), connectionOf(dir, param(call, "p_member_id")));
                          return std::move(*network);
+                     }
+                     markMemberRequest(dir, param(call, "p_member_id"), true);
                      return one({{QStringLiteral("connection_id"), uuidText(QUuid::createUuid())},
                                  {QStringLiteral("connection_status"), QStringLiteral("pending")},
                                  {QStringLiteral("requested_at"), now()},
@@ -320,7 +348,8 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                          dir.connections.removeIf([connection](const QJsonObject &row) { return &row == connection; });
                          ++dir.version;
                      }
-                     return RpcResult::value(pending);
+                     const bool recorded = markMemberRequest(dir, param(call, "p_member_id"), false);
+                     return RpcResult::value(pending || recorded);
                  });
     auto action = [&rest, &d](const QString &name, const QString &from, const QString &to) {
         setProcedure(rest, d, name, {QStringLiteral("p_member_id")}, {},

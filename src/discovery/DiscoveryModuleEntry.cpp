@@ -8,7 +8,7 @@
 
 namespace orvo {
 
-ModuleEntry discoveryModule(DiscoveryState &store, DiscoveryImages images)
+ModuleEntry discoveryModule(DiscoveryState &store, DiscoveryImages images, DiscoveryMemberPage memberPage)
 {
     ModuleEntry entry;
     QPointer<DiscoveryState> weak(&store);
@@ -21,10 +21,12 @@ ModuleEntry discoveryModule(DiscoveryState &store, DiscoveryImages images)
             return nullptr;
         return new DiscoveryModule(*weak, images ? images() : nullptr, parent);
     };
-    entry.makeDetailView = [weak, images](QWidget *parent) -> QWidget * {
+    entry.makeDetailView = [weak, images, memberPage](QWidget *parent) -> QWidget * {
         if (!weak)
             return nullptr;
-        return new DiscoveryDetailColumn(*weak, images ? images() : nullptr, parent);
+        auto *column = new DiscoveryDetailColumn(*weak, images ? images() : nullptr, parent);
+        column->setMemberPage(memberPage);
+        return column;
     };
     return entry;
 }

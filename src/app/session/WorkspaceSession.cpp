@@ -15,6 +15,7 @@
 #include "directory/DirectoryModule.h"
 #include "directory/DirectoryState.h"
 #include "directory/DirectoryViewsEntry.h"
+#include "directory/views/members/MemberDetailView.h"
 #include "discovery/DiscoveryModuleEntry.h"
 #include "discovery/DiscoveryState.h"
 #include "events/EventsModule.h"
@@ -36,6 +37,7 @@
 #include "settings/SettingsState.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 #include <chrono>
 #include <exception>
@@ -43,6 +45,19 @@
 namespace orvo {
 
 namespace {
+
+// After a member page's request or withdrawal: the search, then the six newest.
+QCoro::Task<void> refreshDiscoveryLists(QPointer<DiscoveryState> discovery)
+{
+    if (!discovery)
+        co_return;
+    QCoro::Task<void> searching = discovery->search();
+    co_await std::move(searching);
+    if (!discovery)
+        co_return;
+    QCoro::Task<void> newest = discovery->loadNewestMembers(6);
+    co_await std::move(newest);
+}
 
 double steadySeconds()
 {
@@ -125,14 +140,29 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
                              return nullptr;
                          }
                      }));
-    m_modules.add(TovelModule::discovery, discoveryModule(*m_discovery, [this]() -> TovelImageCache * {
-                      // Without a usable data folder the portraits show initials.
-                      try {
-                          return &imageCache();
-                      } catch (const std::exception &) {
-                          return nullptr;
-                      }
-                  }));
+    m_modules.add(TovelModule::discovery, discoveryModule(
+                                              *m_discovery,
+                                              [this]() -> TovelImageCache * {
+                                                  // Without a usable data folder the portraits show initials.
+                                                  try {
+                                                      return &imageCache();
+                                                  } catch (const std::exception &) {
+                                                      return nullptr;
+                                                  }
+                                              },
+                                              [this](const QString &memberId, QWidget *host) -> QWidget * {
+                                                  TovelImageCache *images = nullptr;
+                                                  try {
+                                                      images = &imageCache();
+                                                  } catch (const std::exception &) {
+                                                  }
+                                                  return new MemberDetailView(*m_directory, memberId, images,
+                                                                              m_context.isReadOnly, host);
+                                              }));
+    // The member page's requests and withdrawals show in discovery's lists too.
+    setMemberPageDiscoveryRefresh(*m_directory, [discovery = QPointer<DiscoveryState>(m_discovery)] {
+        return refreshDiscoveryLists(discovery);
+    });
     m_modules.add(TovelModule::events, eventsModule(*m_events));
     m_modules.add(TovelModule::outcomes, outcomesModule(*m_outcomes));
     m_modules.add(TovelModule::publishing, publishingModule(*m_publishing, *m_callSheets));

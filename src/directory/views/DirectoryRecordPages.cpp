@@ -12,6 +12,8 @@
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/DirectoryViewKit.h"
+#include "directory/views/members/LinkedContactDetailView.h"
+#include "directory/views/members/MemberDetailView.h"
 #include "platform/json/UuidText.h"
 
 #include <QPointer>
@@ -22,15 +24,6 @@
 namespace orvo {
 
 namespace {
-
-const DirectoryMember *recordMember(const DirectoryState &state, const QString &memberId)
-{
-    for (const DirectoryMember &member : state.connections()) {
-        if (member.memberId.compare(memberId, Qt::CaseInsensitive) == 0)
-            return &member;
-    }
-    return nullptr;
-}
 
 const LegacyContact *recordLegacy(const DirectoryState &state, const QUuid &id)
 {
@@ -160,10 +153,7 @@ QWidget *makeDirectoryRecordView(DirectoryState &state, const DirectorySelection
     TovelImageCache *cache = images ? images() : nullptr;
     switch (selection.kind) {
     case DirectorySelection::Kind::member:
-        if (const DirectoryMember *member = recordMember(state, selection.memberId))
-            return bookRecord(state, member, nullptr, cache, parent);
-        return directoryPlaceholder(QStringLiteral("memberDetail"), QStringLiteral("Member"),
-                                    QStringLiteral("This member's record opens here."), parent);
+        return new MemberDetailView(state, selection.memberId, cache, false, parent);
     case DirectorySelection::Kind::legacyContact: {
         const QUuid id = QUuid::fromString(selection.legacyContactId);
         if (id.isNull())
@@ -177,12 +167,7 @@ QWidget *makeDirectoryRecordView(DirectoryState &state, const DirectorySelection
         const QUuid id = QUuid::fromString(selection.legacyContactId);
         if (id.isNull())
             return nullptr;
-        const DirectoryMember *member = recordMember(state, selection.memberId);
-        const LegacyContact *legacy = recordLegacy(state, id);
-        if (member && legacy)
-            return bookRecord(state, member, legacy, cache, parent);
-        return directoryPlaceholder(QStringLiteral("linkedContactDetail"), QStringLiteral("Linked contact"),
-                                    QStringLiteral("This contact's record opens here."), parent);
+        return new LinkedContactDetailView(state, selection.memberId, id, false, cache, false, parent);
     }
     case DirectorySelection::Kind::group:
         return new GroupDetailView(state, selection.groupId, std::move(images), parent);

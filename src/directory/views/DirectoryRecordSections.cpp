@@ -36,7 +36,8 @@ DirectoryRecordDisclosure::DirectoryRecordDisclosure(const QString &title, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    m_caption = new QPushButton(title.toUpper(), this);
+    // "&" shows as typed and never becomes a keyboard shortcut.
+    m_caption = new QPushButton(QString(title.toUpper()).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
     m_caption->setObjectName(QStringLiteral("disclosureCaption"));
     m_caption->setFont(withTracking(monoFont(10, FontWeight::Medium), 0.5));
     m_caption->setLayoutDirection(Qt::RightToLeft);

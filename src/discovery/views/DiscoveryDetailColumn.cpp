@@ -72,12 +72,29 @@ void DiscoveryDetailColumn::sync()
     }
     m_gallery = nullptr;
     if (selected) {
-        m_content = detail_column_detail::memberPagePlaceholder(*m_state, *selected, this);
+        m_content = m_memberPage ? m_memberPage(*selected, this) : nullptr;
+        if (!m_content)
+            m_content = detail_column_detail::memberPagePlaceholder(*m_state, *selected, this);
     } else {
         m_gallery = new DiscoveryGalleryView(*m_state, m_images, this);
         m_content = m_gallery;
     }
     layout()->addWidget(m_content);
+}
+
+void DiscoveryDetailColumn::setMemberPage(std::function<QWidget *(const QString &, QWidget *)> make)
+{
+    m_memberPage = std::move(make);
+    // A member already on show gets the page now.
+    if (m_shownMember) {
+        m_shownMember.reset();
+        if (m_content) {
+            m_content->hide();
+            m_content->deleteLater();
+            m_content = nullptr;
+        }
+        sync();
+    }
 }
 
 void DiscoveryDetailColumn::paintEvent(QPaintEvent *)

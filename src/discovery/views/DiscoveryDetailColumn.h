@@ -3,6 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 namespace orvo {
 
 class DiscoveryGalleryView;
@@ -10,14 +13,16 @@ class DiscoveryState;
 class TovelImageCache;
 
 // The right-hand column of Discovery: the newest-members gallery while no
-// member is selected, else the selected member's page (a placeholder until
-// the member page exists).
+// member is selected, else the selected member's page.
 class DiscoveryDetailColumn : public QWidget
 {
     Q_OBJECT
 
 public:
     DiscoveryDetailColumn(DiscoveryState &state, TovelImageCache *images, QWidget *parent = nullptr);
+
+    // Makes the selected member's page; without it a placeholder stands there.
+    void setMemberPage(std::function<QWidget *(const QString &memberId, QWidget *parent)> make);
 
     // The gallery while it shows, else null.
     DiscoveryGalleryView *gallery() const { return m_gallery; }
@@ -35,6 +40,7 @@ private:
     QWidget *m_content = nullptr;
     DiscoveryGalleryView *m_gallery = nullptr;
     std::optional<QString> m_shownMember;
+    std::function<QWidget *(const QString &, QWidget *)> m_memberPage;
 };
 
 } // namespace orvo

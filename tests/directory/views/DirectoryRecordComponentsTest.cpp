@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orvo::test {
 namespace {
 
@@ -44,6 +46,10 @@ TEST(FlowLayoutTest, WrapsInOrderAndKeepsIdealSizes)
         {84, 4, {{40, 20}, {40, 20}}, {{0, 0}, {44, 0}}, 20},
         {50, 4, {{80, 20}, {10, 20}}, {{0, 0}, {0, 24}}, 44},
         {100, 4, {{20, 20}, {30, 30}, {60, 10}}, {{0, 0}, {24, 0}, {0, 34}}, 44},
+        // No width limit: one row.
+        {std::numeric_limits<qreal>::infinity(), 4, {{40, 20}, {40, 20}, {40, 20}}, {{0, 0}, {44, 0}, {88, 0}}, 20},
+        // Zero-width items with no gap never wrap.
+        {0, 0, {{0, 10}, {0, 10}}, {{0, 0}, {0, 0}}, 10},
     };
     for (const Case &c : cases) {
         qreal height = -1;

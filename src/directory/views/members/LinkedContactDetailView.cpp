@@ -1,0 +1,795 @@
+#include "directory/views/members/LinkedContactDetailView.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/surfaces/OrvoRevealBorderModifier.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/DirectoryState.h"
+#include "directory/views/ConnectionTierControls.h"
+#include "directory/views/DirectoryRecordHeader.h"
+#include "directory/views/DirectoryRecordSections.h"
+#include "directory/views/DirectoryRelationshipHistory.h"
+#include "directory/views/DirectoryScreenState.h"
+#include "directory/views/DirectorySearchToolbar.h"
+#include "directory/views/DirectorySheet.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "directory/views/FlowLayout.h"
+#include "directory/views/members/PersonRecordFormat.h"
+#include "platform/json/UuidText.h"
+#include "publishing/EditorialText.h"
+#include "publishing/InstagramHandle.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <tuple>
+
+namespace orvo {
+
+namespace dc = directory_colors;
+
+namespace {
+
+bool linkedHasText(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+// The section title line of the page's smaller blocks: the title and, when
+// given, "· " and the source.
+QWidget *linkedSectionTitle(const QString &title, const QString &source, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(directoryLabel(title, withTracking(monoFont(10, FontWeight::Bold), 0.5), dc::textSecondary(), line,
+                                  QStringLiteral("sectionTitle")));
+    if (!source.isEmpty())
+        row->addWidget(directoryLabel(QStringLiteral("· ") + source, withTracking(monoFont(9), 0.3), dc::textMuted(),
+                                      line, QStringLiteral("sectionSource")));
+    row->addStretch(1);
+    return line;
+}
+
+// A green capsule chip: the LINKED mark and the dietary labels.
+class LinkedCapsule final : public QWidget
+{
+public:
+    LinkedCapsule(const QString &symbol, const QString &text, const QFont &font, QMargins padding, QWidget *parent)
+        : QWidget(parent)
+    {
+        repaintOnThemeChange(this);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(padding);
+        row->setSpacing(3);
+        if (!symbol.isEmpty()) {
+            auto *icon = new QLabel(this);
+            setTintedSymbol(icon, symbol, 8, dc::green());
+            row->addWidget(icon);
+        }
+        row->addWidget(directoryLabel(text, font, dc::green(), this, QStringLiteral("chipText")));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dc::green().atOpacity(0.12).current());
+        painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    }
+};
+
+// A candidate address the mail helper accepts.
+bool linkedAcceptableEmail(const std::optional<QString> &candidate)
+{
+    if (!candidate)
+        return false;
+    const QString trimmed = candidate->trimmed();
+    if (!trimmed.contains(QLatin1Char('@')))
+        return false;
+    for (const QChar c : trimmed) {
+        if (c.isSpace())
+            return false;
+    }
+    return mailtoUrl(trimmed).has_value();
+}
+
+QString linkedTitleCase(const QString &text)
+{
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString &word : words) {
+        word = word.toLower();
+        if (!word.isEmpty())
+            word[0] = word[0].toUpper();
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+QString linkedPresenceCity(const MemberPresenceLines::Line &line)
+{
+    QString text = line.city;
+    if (line.countryCode)
+        text += QLatin1Char(' ') + countryFlag(*line.countryCode);
+    return text;
+}
+
+// Turning the mark off clears whichever flag is set, the workspace's first;
+// turning it on sets the member's only. Its own coroutine, so nothing it
+// needs lives in a lambda's captures.
+QCoro::Task<void> linkedToggleVip(QPointer<DirectoryState> store, bool tenantVip, QUuid contactId, bool memberVip,
+                                  QString memberId, bool shown)
+{
+    if (!store)
+        co_return;
+    if (tenantVip) {
+        QCoro::Task<void> clearing = store->setLegacyContactVIP(contactId, true);
+        co_await std::move(clearing);
+    }
+    if (!memberVip && shown)
+        co_return;
+    if (!store)
+        co_return;
+    QCoro::Task<void> flipping = store->setMemberVIP(std::move(memberId), memberVip);
+    co_await std::move(flipping);
+}
+
+} // namespace
+
+QString LinkedContactDetailView::rawValue(Source source)
+{
+    switch (source) {
+    case Source::unified:
+        return QStringLiteral("Unified");
+    case Source::member:
+        return QStringLiteral("Orvo ID");
+    case Source::tenant:
+        return QStringLiteral("Tenant record");
+    }
+    return {};
+}
+
+std::optional<LinkedContactDetailView::Source> LinkedContactDetailView::sourceFromRawValue(const QString &raw)
+{
+    for (Source source : {Source::unified, Source::member, Source::tenant}) {
+        if (rawValue(source) == raw)
+            return source;
+    }
+    return std::nullopt;
+}
+
+LinkedContactDetailView::LinkedContactDetailView(DirectoryState &state, QString memberId, QUuid legacyContactId,
+                                                 bool showsSourceBadge, TovelImageCache *images, bool readOnly,
+                                                 QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_memberId(std::move(memberId))
+    , m_legacyContactId(legacyContactId)
+    , m_showsSourceBadge(showsSourceBadge)
+    , m_images(images)
+    , m_readOnly(readOnly)
+{
+    setObjectName(QStringLiteral("linkedContactDetail"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_reveal = new OrvoRevealBorderModifier(this, false);
+    m_unlinkSheet = new DirectorySheet(
+        this, state.appState(), [this](QDialog &dialog) { return buildUnlinkConfirmation(&dialog); },
+        [this] { m_unlinkSheet->setRequested(false); });
+    m_watchedAvatar = state.legacyAvatarUrls().contains(m_legacyContactId)
+        ? std::optional<QString>(state.legacyAvatarUrls().value(m_legacyContactId))
+        : std::nullopt;
+    connect(&state, &WorkspaceStore::changed, this, &LinkedContactDetailView::sync);
+    load();
+    sync();
+}
+
+void LinkedContactDetailView::load()
+{
+    m_source = Source::unified;
+    m_avatar.reset();
+    if (!m_state)
+        return;
+    QPointer<LinkedContactDetailView> self(this);
+    QCoro::connect(m_state->loadMemberDetail(m_memberId, false), this, [] {});
+    QCoro::connect(m_state->refreshLegacyContactDetail(m_legacyContactId, false), this, [self] {
+        // The portrait: the store's resolved address when it has one.
+        if (self && self->m_state && self->m_state->legacyAvatarUrls().contains(self->m_legacyContactId)) {
+            self->m_avatar = self->m_state->legacyAvatarUrls().value(self->m_legacyContactId);
+            self->sync();
+        }
+    });
+}
+
+const MemberDetail *LinkedContactDetailView::shownMember() const
+{
+    if (!m_state)
+        return nullptr;
+    const std::optional<MemberDetail> &detail = m_state->memberDetail();
+    if (detail && detail->memberId.compare(m_memberId, Qt::CaseInsensitive) == 0)
+        return &*detail;
+    return nullptr;
+}
+
+const LegacyContact *LinkedContactDetailView::matchingTenantRecord() const
+{
+    if (!m_state)
+        return nullptr;
+    const std::optional<LegacyContact> &record = m_state->legacyContactDetail();
+    return record && record->id == m_legacyContactId ? &*record : nullptr;
+}
+
+std::optional<QString> LinkedContactDetailView::actionsEmail() const
+{
+    const MemberDetail *member = shownMember();
+    const LegacyContact *shown = m_source == Source::member ? nullptr : matchingTenantRecord();
+    std::optional<QString> candidates[2];
+    if (member && member->relationshipStatus == QStringLiteral("direct") && m_source != Source::tenant)
+        candidates[0] = member->preferredEmail;
+    if (shown)
+        candidates[1] = shown->primaryEmail;
+    for (const std::optional<QString> &candidate : candidates) {
+        if (linkedAcceptableEmail(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LinkedContactDetailView::actionsInstagram() const
+{
+    const MemberDetail *member = shownMember();
+    const LegacyContact *shown = m_source == Source::member ? nullptr : matchingTenantRecord();
+    if (m_source == Source::tenant)
+        return shown ? shown->instagramHandle : std::nullopt;
+    if (member) {
+        if (std::optional<QString> handle = normalizeInstagramHandle(member->instagramHandle))
+            return handle;
+    }
+    return shown ? shown->instagramHandle : std::nullopt;
+}
+
+bool LinkedContactDetailView::headerVIP() const
+{
+    const MemberDetail *member = shownMember();
+    if (member && member->tenantIsVip)
+        return true;
+    const LegacyContact *record = matchingTenantRecord();
+    return record && record->isVip;
+}
+
+void LinkedContactDetailView::setSource(Source source)
+{
+    if (m_source == source)
+        return;
+    m_source = source;
+    sync();
+}
+
+QString LinkedContactDetailView::signature() const
+{
+    QJsonObject sig;
+    sig.insert(QStringLiteral("content"), int(m_content));
+    sig.insert(QStringLiteral("source"), int(m_source));
+    if (const MemberDetail *member = shownMember())
+        sig.insert(QStringLiteral("member"), member->toJson());
+    if (const LegacyContact *record = matchingTenantRecord())
+        sig.insert(QStringLiteral("record"), record->toJson());
+    if (m_state) {
+        sig.insert(QStringLiteral("legacyLoading"), m_state->legacyContactDetailLoading());
+        sig.insert(QStringLiteral("busy"), m_state->actionInProgress());
+        sig.insert(QStringLiteral("error"), m_state->actionError().value_or(QString()));
+        sig.insert(QStringLiteral("events"), m_state->memberEventHistory().size());
+        sig.insert(QStringLiteral("requests"), m_state->memberRequestHistory().size());
+    }
+    sig.insert(QStringLiteral("avatar"), m_avatar.value_or(QString()));
+    sig.insert(QStringLiteral("flags"), int(m_requestingUpgrade) * 2 + int(m_downgrading));
+    return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
+}
+
+void LinkedContactDetailView::sync()
+{
+    if (!m_state)
+        return;
+    // A new portrait address replaces the shown one; a removed one keeps it.
+    const std::optional<QString> entry = m_state->legacyAvatarUrls().contains(m_legacyContactId)
+        ? std::optional<QString>(m_state->legacyAvatarUrls().value(m_legacyContactId))
+        : std::nullopt;
+    if (entry != m_watchedAvatar) {
+        m_watchedAvatar = entry;
+        if (entry)
+            m_avatar = entry;
+    }
+    m_reveal->setActive(m_state->revealedMemberId()
+                        && m_state->revealedMemberId()->compare(m_memberId, Qt::CaseInsensitive) == 0);
+    if (m_state->isMemberApprovalPending(m_memberId))
+        m_content = Content::awaitingApproval;
+    else if (shownMember())
+        m_content = Content::record;
+    else if (m_state->memberDetailLoading() || m_state->legacyContactDetailLoading())
+        m_content = Content::loading;
+    else
+        m_content = Content::notFound;
+    const QString now = signature();
+    if (m_body && now == m_shownSignature)
+        return;
+    m_shownSignature = now;
+    rebuild();
+}
+
+void LinkedContactDetailView::rebuild()
+{
+    if (m_body) {
+        // Out of the page at once; deleted later, since the click that got here may come from inside it.
+        m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
+    m_switch = nullptr;
+    m_unlink = m_edit = m_retry = nullptr;
+    m_errorLine = nullptr;
+    auto *page = new QWidget(this);
+    auto *column = new QVBoxLayout(page);
+    switch (m_content) {
+    case Content::awaitingApproval:
+        column->setContentsMargins(24, 24, 24, 24);
+        column->addWidget(new DirectoryAwaitingOrvoApprovalView(m_state->memberDisplayName(m_memberId), page));
+        column->addStretch(1);
+        break;
+    case Content::record:
+        delete page;
+        page = buildRecord(*shownMember());
+        break;
+    case Content::loading: {
+        page->setObjectName(QStringLiteral("linkedLoading"));
+        auto *spinner = new QProgressBar(page);
+        spinner->setRange(0, 0);
+        spinner->setTextVisible(false);
+        spinner->setFixedWidth(48);
+        column->addStretch(1);
+        column->addWidget(spinner, 0, Qt::AlignCenter);
+        column->addStretch(1);
+        break;
+    }
+    case Content::notFound: {
+        page->setObjectName(QStringLiteral("linkedNotFound"));
+        column->setContentsMargins(24, 24, 24, 24);
+        column->setSpacing(16);
+        column->addStretch(1);
+        auto *icon = new QLabel(page);
+        setTintedSymbol(icon, QStringLiteral("person.slash"), 28, dc::textMuted());
+        icon->setAlignment(Qt::AlignCenter);
+        column->addWidget(icon);
+        for (const auto &[text, font, color] :
+             {std::tuple{QStringLiteral("CONTACT NOT FOUND"), withTracking(monoFont(11, FontWeight::Bold), 0.2), dc::textSecondary()},
+              std::tuple{QStringLiteral("This linked contact could not be loaded."), withTracking(monoFont(10), 0.2),
+                         dc::textMuted()}}) {
+            QLabel *label = directoryLabel(text, font, color, page);
+            label->setAlignment(Qt::AlignCenter);
+            label->setWordWrap(true);
+            column->addWidget(label);
+        }
+        column->addStretch(1);
+        break;
+    }
+    }
+    m_body = page;
+    m_layout->addWidget(m_body);
+}
+
+QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
+{
+    const LegacyContact *record = matchingTenantRecord();
+    const bool direct = member.relationshipStatus == QStringLiteral("direct");
+    const MemberPresenceLines presence = member.presenceLines();
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("linkedRecord"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // Rows wrap to the column; the page never scrolls sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDirectoryBackground(scroll->viewport(), dc::surfaceRaised());
+    auto *page = new QWidget(scroll);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(24);
+
+    // Header, by source.
+    PortraitSubject subject;
+    const QString legacyIdentity = QStringLiteral("legacy_") + uuidText(m_legacyContactId).toLower();
+    switch (m_source) {
+    case Source::unified: {
+        subject.imageUrl = linkedHasText(member.avatarUrl) ? member.avatarUrl : m_avatar;
+        subject.name = member.displayName;
+        subject.identity = QStringLiteral("orvo_") + m_memberId;
+        subject.secondary = member.artistName;
+        const QString role = member.roleTitle.value_or(QString()).trimmed();
+        const QString organisation = record ? record->organization.value_or(QString()).trimmed() : QString();
+        if (!role.isEmpty() && !organisation.isEmpty())
+            subject.role = role + QStringLiteral(" · ") + organisation;
+        else if (!role.isEmpty() || !organisation.isEmpty())
+            subject.role = role.isEmpty() ? organisation : role;
+        subject.city = presence.currentlyIn ? std::optional<QString>(presence.currentlyIn->city) : member.primaryCity;
+        break;
+    }
+    case Source::member:
+        subject.imageUrl = member.avatarUrl;
+        subject.name = member.displayName;
+        subject.identity = QStringLiteral("orvo_") + m_memberId;
+        subject.secondary = member.artistName;
+        subject.role = member.roleTitle;
+        subject.city = member.primaryCity;
+        break;
+    case Source::tenant:
+        subject.imageUrl = m_avatar;
+        subject.name = record ? record->displayName : QStringLiteral("Tenant record");
+        subject.identity = legacyIdentity;
+        subject.role = record ? record->roleTitle : std::nullopt;
+        subject.city = record ? record->city : std::nullopt;
+        break;
+    }
+    const std::optional<QString> current = m_source != Source::tenant && presence.currentlyIn
+        ? std::optional<QString>(presence.currentlyIn->city)
+        : std::nullopt;
+    std::optional<QString> home;
+    if (m_source == Source::tenant)
+        home = record ? record->city : std::nullopt;
+    else
+        home = member.primaryCity ? member.primaryCity : (record ? record->city : std::nullopt);
+    const bool vip = headerVIP();
+    DirectoryRecordHeader::ToggleVIP toggle;
+    if (record) {
+        QPointer<DirectoryState> weak(m_state);
+        toggle = [weak, tenantVip = record->isVip, contactId = record->id, memberVip = member.tenantIsVip,
+                  memberId = m_memberId, shown = vip] {
+            return linkedToggleVip(weak, tenantVip, contactId, memberVip, memberId, shown);
+        };
+    }
+    QList<QWidget *> badges;
+    if (member.relationshipStatus) {
+        auto *badge = new RelationshipBadge(*member.relationshipStatus);
+        badge->setText(badge->text().toUpper());
+        badges.append(badge);
+    }
+    if (m_showsSourceBadge)
+        badges.append(new LinkedCapsule(QStringLiteral("link"), QStringLiteral("LINKED"),
+                                        withTracking(monoFont(9, FontWeight::Bold), 0.5), QMargins(6, 2, 6, 2), nullptr));
+    column->addWidget(new DirectoryRecordHeader(subject, current, home, vip, toggle, badges, m_readOnly, m_images, page));
+
+    // Record actions and the source switch.
+    EditorialIdentity person;
+    person.state = QStringLiteral("available");
+    person.kind = QStringLiteral("directory");
+    person.contactId = m_legacyContactId;
+    if (const QUuid asUuid = QUuid::fromString(m_memberId); !asUuid.isNull())
+        person.memberId = asUuid;
+    person.name = member.displayName;
+    person.instagram = record && record->instagramHandle ? record->instagramHandle : member.instagramHandle;
+    person.city = record && record->city ? record->city : member.primaryCity;
+    person.role = record && record->roleTitle ? record->roleTitle : member.roleTitle;
+    person.country = record ? record->country : std::nullopt;
+    person.legacyTalent = record ? record->talentType : std::nullopt;
+    person.relationship = member.relationshipStatus;
+    person.inDirectory = true;
+    column->addWidget(new DirectoryRecordActions(actionsEmail(), actionsInstagram(), person, true, m_readOnly, page));
+    m_switch = new OrvoSegmentedControl(page);
+    m_switch->setObjectName(QStringLiteral("Contact information source"));
+    m_switch->setAccessibleName(QStringLiteral("Contact information source"));
+    m_switch->setFillsWidth(true);
+    QList<OrvoSegmentItem> items;
+    for (Source source : {Source::unified, Source::member, Source::tenant})
+        items.append({QVariant(int(source)), rawValue(source), QIcon()});
+    m_switch->setItems(items);
+    m_switch->setSelection(QVariant(int(m_source)));
+    connect(m_switch, &OrvoSegmentedControl::selectionChanged, this,
+            [this](const QVariant &value) { setSource(Source(value.toInt())); });
+    column->addWidget(m_switch);
+    column->addWidget(directoryDivider(page));
+
+    if (m_source != Source::tenant)
+        addMemberBlock(member, column, page);
+    if (m_source != Source::member) {
+        if (record) {
+            addTenantBlock(*record, column, page);
+        } else if (m_state->legacyContactDetailLoading()) {
+            column->addWidget(directoryLabel(QStringLiteral("Loading tenant record…"), interFont(12), dc::textSecondary(),
+                                             page, QStringLiteral("tenantLoading")));
+        } else {
+            column->addWidget(directoryLabel(QStringLiteral("Tenant record could not be loaded."), interFont(12),
+                                             dc::textSecondary(), page, QStringLiteral("tenantFailed")));
+            auto *retry = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, page);
+            retry->setObjectName(QStringLiteral("retryTenantRecord"));
+            connect(retry, &QAbstractButton::clicked, this, [this] {
+                if (m_state)
+                    QCoro::connect(m_state->refreshLegacyContactDetail(m_legacyContactId, false), this, [] {});
+            });
+            m_retry = retry;
+            column->addWidget(retry, 0, Qt::AlignLeft);
+        }
+    }
+    column->addWidget(directoryDivider(page));
+    if (m_source == Source::unified)
+        column->addWidget(new DirectoryRelationshipHistory(
+            directoryHistoryEntries(direct ? m_state->memberEventHistory() : QList<MemberEventHistory>{},
+                                    direct ? m_state->memberRequestHistory() : QList<MemberRequestHistory>{},
+                                    member.connectedSince, record ? record->createdAt : std::nullopt, std::nullopt),
+            page));
+    column->addWidget(directoryDivider(page));
+    if (record && m_source != Source::member) {
+        auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT TENANT DATA ]"), page);
+        edit->setObjectName(QStringLiteral("editTenantData"));
+        edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        edit->setEnabled(!m_readOnly);
+        connect(edit, &QAbstractButton::clicked, this, [this, copy = *record] {
+            if (m_state)
+                DirectoryScreenState::of(*m_state).setEditingLegacyContact(copy);
+        });
+        m_edit = edit;
+        column->addWidget(edit);
+    }
+    addActions(member, column, page);
+    column->addStretch(1);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+void LinkedContactDetailView::addMemberBlock(const MemberDetail &member, QVBoxLayout *column, QWidget *page)
+{
+    const bool direct = member.relationshipStatus == QStringLiteral("direct");
+    auto *contact = new QWidget(page);
+    contact->setObjectName(QStringLiteral("memberContact"));
+    auto *rows = new QVBoxLayout(contact);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+    rows->addWidget(new DirectoryRecordSection(QStringLiteral("CONTACT & SOCIAL"), QStringLiteral("Orvo ID"), contact));
+    rows->addSpacing(8);
+    if (direct && linkedHasText(member.preferredEmail))
+        rows->addWidget(new DirectoryRecordRow(QStringLiteral("Email"),
+                                               new DirectoryEmailText(*member.preferredEmail, interFont(13)), contact));
+    if (hasSocialLinks(member)) {
+        for (const SocialRowValue &row : memberSocialRows(member))
+            rows->addWidget(new DirectorySocialRow(row.label, row.handle, row.destination, contact));
+    }
+    if (member.connectedSince)
+        rows->addWidget(DirectoryRecordRow::text(QStringLiteral("Connected"), formattedRecordDate(member.connectedSince),
+                                                 contact));
+    column->addWidget(contact);
+
+    if (direct && member.dietaryPreferences && !member.dietaryPreferences->labels().isEmpty()) {
+        auto *dietary = new QWidget(page);
+        dietary->setObjectName(QStringLiteral("memberDietary"));
+        auto *stack = new QVBoxLayout(dietary);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(8);
+        stack->addWidget(linkedSectionTitle(QStringLiteral("DIETARY PREFERENCES"), QString(), dietary));
+        auto *chips = new QWidget(dietary);
+        auto *flow = new FlowLayout(6, chips);
+        for (const QString &label : member.dietaryPreferences->labels())
+            flow->addWidget(new LinkedCapsule(QString(), label, withTracking(monoFont(10, FontWeight::Medium), 0.3),
+                                              QMargins(8, 4, 8, 4), chips));
+        stack->addWidget(chips);
+        column->addWidget(dietary);
+    }
+
+    const MemberPresenceLines presence = member.presenceLines();
+    auto *box = new QWidget;
+    auto *profile = new QVBoxLayout(box);
+    profile->setContentsMargins(0, 0, 0, 0);
+    profile->setSpacing(8);
+    auto row = [box, profile](const QString &label, const QString &value) {
+        profile->addWidget(DirectoryRecordRow::text(label, value, box));
+    };
+    if (direct && member.preferredAddress && member.preferredAddress->hasDisplayText())
+        row(QStringLiteral("Primary Address"), member.preferredAddress->displayText());
+    if (linkedHasText(member.primaryCity))
+        row(QStringLiteral("Primary City"), *member.primaryCity);
+    if (presence.currentlyIn) {
+        row(QStringLiteral("Currently In"), linkedPresenceCity(*presence.currentlyIn));
+        if (presence.currentlyIn->endsAt)
+            row(QStringLiteral("Until"), presenceDateText(*presence.currentlyIn->endsAt));
+    }
+    const std::pair<QString, std::optional<MemberPresenceLines::Line>> stays[] = {
+        {QStringLiteral("Planned Stay"), presence.plannedStay}, {QStringLiteral("Upcoming In"), presence.upcoming}};
+    for (const auto &[label, line] : stays) {
+        if (!line)
+            continue;
+        row(label, linkedPresenceCity(*line));
+        if (line->startsAt && line->endsAt)
+            row(QStringLiteral("Period"), presencePeriodText(*line->startsAt, *line->endsAt, QStringLiteral(" \u2013 ")));
+    }
+    if (linkedHasText(member.roleTitle))
+        row(QStringLiteral("Role"), *member.roleTitle);
+    if (member.relationshipStatus)
+        row(QStringLiteral("Relationship"), linkedTitleCase(*member.relationshipStatus));
+    if (member.pendingActiveUpgrade)
+        row(QStringLiteral("Upgrade"), QStringLiteral("Direct upgrade pending"));
+    auto *disclosure = new DirectoryRecordDisclosure(QStringLiteral("Profile & location"), box, page);
+    disclosure->setObjectName(QStringLiteral("linkedProfile"));
+    column->addWidget(disclosure);
+}
+
+void LinkedContactDetailView::addTenantBlock(const LegacyContact &record, QVBoxLayout *column, QWidget *page)
+{
+    auto *contact = new QWidget(page);
+    contact->setObjectName(QStringLiteral("tenantContact"));
+    auto *rows = new QVBoxLayout(contact);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    rows->addWidget(new DirectoryRecordSection(QStringLiteral("CONTACT & SOCIAL"), QStringLiteral("TENANT RECORD"), contact));
+    auto text = [contact, rows](const QString &label, const std::optional<QString> &value) {
+        if (linkedHasText(value))
+            rows->addWidget(DirectoryRecordRow::text(label, *value, contact));
+    };
+    auto email = [contact, rows](const QString &label, const std::optional<QString> &value) {
+        if (linkedHasText(value))
+            rows->addWidget(new DirectoryRecordRow(label, new DirectoryEmailText(*value, interFont(13)), contact));
+    };
+    text(QStringLiteral("Organization"), record.organization);
+    text(QStringLiteral("Title"), record.roleTitle);
+    email(QStringLiteral("Email"), record.primaryEmail);
+    text(QStringLiteral("Phone"), record.phone);
+    email(QStringLiteral("Secondary Email"), record.secondaryEmail);
+    if (std::optional<SocialRowValue> instagram = instagramSocialRow(record.instagramHandle))
+        rows->addWidget(new DirectorySocialRow(instagram->label, instagram->handle, instagram->destination, contact));
+    if (linkedHasText(record.city))
+        text(QStringLiteral("Location"),
+             *record.city + (linkedHasText(record.country) ? QStringLiteral(", ") + *record.country : QString()));
+    QString postal = record.formattedAddress.value_or(QString()).trimmed();
+    if (postal.isEmpty()) {
+        QStringList parts;
+        for (const std::optional<QString> &part :
+             {record.addressLine1, record.addressLine2, record.postalCode, record.stateProvince}) {
+            const QString trimmed = part.value_or(QString()).trimmed();
+            if (!trimmed.isEmpty())
+                parts.append(trimmed);
+        }
+        postal = parts.join(QStringLiteral(", "));
+    }
+    if (!postal.isEmpty())
+        text(QStringLiteral("Postal address"), postal);
+    text(QStringLiteral("Source"), record.source);
+    column->addWidget(contact);
+
+    if (linkedHasText(record.notes)) {
+        column->addWidget(directoryDivider(page));
+        auto *notes = new QWidget(page);
+        notes->setObjectName(QStringLiteral("tenantNotes"));
+        auto *stack = new QVBoxLayout(notes);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(8);
+        stack->addWidget(linkedSectionTitle(QStringLiteral("NOTES"), QStringLiteral("Tenant record"), notes));
+        QLabel *body = directoryLabel(*record.notes, interFont(12), dc::textSecondary(), notes, QStringLiteral("notes"));
+        body->setWordWrap(true);
+        body->setContentsMargins(16, 16, 16, 16);
+        stack->addWidget(body);
+        column->addWidget(notes);
+    }
+    column->addWidget(directoryDivider(page));
+    auto *metadata = new QWidget(page);
+    metadata->setObjectName(QStringLiteral("tenantMetadata"));
+    auto *stack = new QVBoxLayout(metadata);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    stack->addWidget(linkedSectionTitle(QStringLiteral("METADATA"), QString(), metadata));
+    if (record.createdAt)
+        stack->addWidget(DirectoryRecordRow::text(QStringLiteral("Created"), formattedRecordDate(record.createdAt), metadata));
+    if (record.updatedAt)
+        stack->addWidget(DirectoryRecordRow::text(QStringLiteral("Updated"), *record.updatedAt, metadata));
+    if (record.isVip)
+        stack->addWidget(DirectoryRecordRow::text(QStringLiteral("VIP"), QStringLiteral("Yes (tenant-set)"), metadata));
+    column->addWidget(metadata);
+}
+
+void LinkedContactDetailView::addActions(const MemberDetail &member, QVBoxLayout *column, QWidget *page)
+{
+    auto *actions = new QWidget(page);
+    actions->setObjectName(QStringLiteral("linkedActions"));
+    auto *stack = new QVBoxLayout(actions);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(16);
+    stack->addWidget(linkedSectionTitle(QStringLiteral("ACTIONS"), QString(), actions));
+    const bool busy = m_state->actionInProgress();
+    QPointer<LinkedContactDetailView> self(this);
+    auto run = [this, self](bool LinkedContactDetailView::*flag, QCoro::Task<bool> (DirectoryState::*call)(QString)) {
+        if (!m_state || this->*flag)
+            return;
+        this->*flag = true;
+        sync();
+        QCoro::connect((m_state.data()->*call)(m_memberId), m_state.data(), [self, flag](bool) {
+            if (self) {
+                self->*flag = false;
+                self->sync();
+            }
+        });
+    };
+    if (member.relationshipStatus == QStringLiteral("confirmed"))
+        stack->addWidget(new RequestDirectUpgradeControl(
+            member.pendingActiveUpgrade, m_requestingUpgrade, busy,
+            [run] { run(&LinkedContactDetailView::m_requestingUpgrade, &DirectoryState::requestDirectUpgrade); }, actions));
+    if (member.relationshipStatus == QStringLiteral("direct"))
+        stack->addWidget(new DowngradeToConfirmedControl(
+            m_downgrading, busy,
+            [run] { run(&LinkedContactDetailView::m_downgrading, &DirectoryState::downgradeToConfirmed); }, actions));
+    auto *unlink = new OrvoSecondaryButton(QStringLiteral("[ UNLINK ]"), actions);
+    unlink->setObjectName(QStringLiteral("unlink"));
+    unlink->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(unlink, &QAbstractButton::clicked, this, [this] { m_unlinkSheet->setRequested(true); });
+    m_unlink = unlink;
+    stack->addWidget(unlink);
+    if (m_state->actionError()) {
+        m_errorLine = directoryLabel(*m_state->actionError(), monoFont(10),
+                                     dynamicColor(QColor(QStringLiteral("#FF453A")), QColor(QStringLiteral("#FF3B30"))),
+                                     actions, QStringLiteral("actionError"));
+        m_errorLine->setWordWrap(true);
+        stack->addWidget(m_errorLine);
+    }
+    column->addWidget(actions);
+}
+
+void LinkedContactDetailView::confirmUnlink()
+{
+    m_unlinkSheet->setRequested(false);
+    if (m_state)
+        QCoro::connect(m_state->unlinkLegacyContact(m_legacyContactId), m_state.data(), [](bool) {});
+}
+
+QWidget *LinkedContactDetailView::buildUnlinkConfirmation(QWidget *parent)
+{
+    auto *sheet = new QWidget(parent);
+    sheet->setObjectName(QStringLiteral("unlinkConfirmation"));
+    setDirectoryBackground(sheet, dc::ground());
+    sheet->setFixedWidth(420);
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(24);
+    QLabel *title = directoryLabel(QStringLiteral("UNLINK CONTACT"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
+                                   dc::amber(), sheet, QStringLiteral("title"));
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    const QString lines[] = {
+        QStringLiteral("Separate this record from the Orvo member?"),
+        QStringLiteral("Your notes, organisation, title and VIP status are always kept. The member connection is "
+                       "unaffected."),
+        QStringLiteral("If this contact existed before they joined Orvo, the record stays in your Directory. If it was "
+                       "created from their Orvo profile, Orvo-sourced contact details are removed and the record is "
+                       "archived.")};
+    for (int i = 0; i < 3; ++i) {
+        QLabel *line = directoryLabel(lines[i], interFont(12, i == 0 ? FontWeight::Semibold : FontWeight::Regular),
+                                      i == 0 ? dc::textPrimary() : dc::textSecondary(), sheet);
+        line->setAlignment(Qt::AlignCenter);
+        line->setWordWrap(true);
+        texts->addWidget(line);
+    }
+    column->addLayout(texts);
+    auto *buttons = new QHBoxLayout;
+    auto *back = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), sheet);
+    back->setObjectName(QStringLiteral("back"));
+    auto *confirm = new OrvoDestructiveButton(QStringLiteral("[ UNLINK ]"), sheet);
+    confirm->setObjectName(QStringLiteral("confirmUnlink"));
+    buttons->addWidget(back);
+    buttons->addStretch(1);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+    connect(back, &QAbstractButton::clicked, this, [this] { m_unlinkSheet->setRequested(false); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), sheet);
+    connect(escape, &QShortcut::activated, this, [this] { m_unlinkSheet->setRequested(false); });
+    connect(confirm, &QAbstractButton::clicked, this, &LinkedContactDetailView::confirmUnlink);
+    return sheet;
+}
+
+} // namespace orvo

@@ -1,0 +1,241 @@
+#include "../../state/DirectoryStateTestSupport.h"
+#include "../DirectoryViewsTestSupport.h"
+
+#include "directory/views/DirectorySheet.h"
+#include "directory/views/DirectoryScreenState.h"
+#include "directory/views/members/MemberDetailView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QJsonArray>
+#include <QLabel>
+
+namespace orvo::test {
+namespace {
+
+QString futureIso(qint64 days)
+{
+    return QDateTime::currentDateTimeUtc().addDays(days).toString(Qt::ISODateWithMs);
+}
+
+// The member page in the demo workspace, over a small Directory on the stand-in.
+class MemberDetailViewTest : public DirectoryStateTest
+{
+protected:
+    void TearDown() override
+    {
+        view.reset();
+        DirectoryStateTest::TearDown();
+    }
+
+    void SetUp() override
+    {
+        DirectoryStateTest::SetUp();
+        // The page's own contract: discovery's lists are refreshed after a request or withdrawal went through.
+        setMemberPageDiscoveryRefresh(*store, [this]() -> QCoro::Task<void> {
+            ++discoveryRefreshes;
+            co_return;
+        });
+    }
+
+    MemberDetailView &open(const QString &memberId)
+    {
+        view = std::make_unique<MemberDetailView>(*store, memberId, nullptr, false);
+        view->resize(420, 900);
+        view->show();
+        EXPECT_TRUE(waitUntil([this] { return view->content() != MemberDetailView::Content::loading; },
+                              kStandInFinishes));
+        return *view;
+    }
+
+    QJsonObject &detail(const QString &memberId) { return directory->memberDetails[memberId]; }
+
+    void addDirectMember(const QString &id)
+    {
+        addConnection(id, QStringLiteral("Ana Lens"), QStringLiteral("Lisbon"));
+        directory->connections.last().insert(QStringLiteral("relationship_status"), QStringLiteral("direct"));
+        addMemberDetail(id, QStringLiteral("Ana Lens"), QStringLiteral("direct"));
+        QJsonObject &record = detail(id);
+        record.insert(QStringLiteral("role_title"), QStringLiteral("Photographer"));
+        record.insert(QStringLiteral("primary_city"), QStringLiteral("Porto"));
+        record.insert(QStringLiteral("presence_city"), QStringLiteral("Lisbon"));
+        record.insert(QStringLiteral("presence_country_code"), QStringLiteral("pt"));
+        record.insert(QStringLiteral("presence_ends_at"), QStringLiteral("2026-04-02T10:00:00.000Z"));
+        record.insert(QStringLiteral("connected_since"), QStringLiteral("2025-11-03T09:30:00Z"));
+        record.insert(QStringLiteral("preferred_email"), QStringLiteral("ana@lens.example"));
+        record.insert(QStringLiteral("instagram_handle"), QStringLiteral("https://instagram.com/ana.lens"));
+        record.insert(QStringLiteral("tiktok_handle"), QStringLiteral("analens"));
+        record.insert(QStringLiteral("dietary_preferences"),
+                      QJsonObject{{QStringLiteral("vegetarian"), true},
+                                  {QStringLiteral("nut_allergy"), true},
+                                  {QStringLiteral("notes"), QStringLiteral("No coriander")}});
+        record.insert(QStringLiteral("seating_preference"), QStringLiteral("Aisle, near the stage"));
+    }
+
+    void screenshots(const QString &name)
+    {
+        for (const char *mode : {"dark", "light"}) {
+            DirectoryThemeScope theme(QString::fromLatin1(mode));
+            QApplication::processEvents();
+            EXPECT_TRUE(saveDirectoryScreenshot(*view, name + QStringLiteral("-") + QString::fromLatin1(mode)));
+        }
+    }
+
+    std::unique_ptr<MemberDetailView> view;
+    int discoveryRefreshes = 0;
+};
+
+TEST_F(MemberDetailViewTest, DirectMemberShowsSharedDetailsAndActions)
+{
+    addDirectMember(QStringLiteral("m-ana"));
+    // The record is found whatever the letter case of the id the page was given.
+    MemberDetailView &page = open(QStringLiteral("M-ANA"));
+    ASSERT_EQ(page.content(), MemberDetailView::Content::record);
+    for (const char *name : {"contactAndSocial", "dietaryBlock", "seatingBlock", "createTenantRecord", "disconnect"})
+        EXPECT_TRUE(page.findChild<QWidget *>(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(page.requestButton());
+    EXPECT_FALSE(page.cooldownPanel());
+    screenshots(QStringLiteral("member-connected"));
+}
+
+TEST_F(MemberDetailViewTest, ConfirmedMemberSharesNoContactRows)
+{
+    addConnection(QStringLiteral("m-bo"), QStringLiteral("Bo"));
+    addMemberDetail(QStringLiteral("m-bo"), QStringLiteral("Bo"), QStringLiteral("confirmed"));
+    detail(QStringLiteral("m-bo")).insert(QStringLiteral("preferred_email"), QStringLiteral("bo@x.example"));
+    MemberDetailView &page = open(QStringLiteral("m-bo"));
+    EXPECT_FALSE(page.findChild<QWidget *>(QStringLiteral("contactAndSocial")));
+    EXPECT_TRUE(page.disconnectButton());
+    EXPECT_TRUE(page.createTenantRecordButton());
+    page.createTenantRecordButton()->click();
+    EXPECT_EQ(DirectoryScreenState::of(*store).enrichingMemberId(), QStringLiteral("m-bo"));
+    EXPECT_TRUE(DirectoryScreenState::of(*store).showEnrichSheet());
+}
+
+TEST_F(MemberDetailViewTest, UnknownMemberIsNotFound)
+{
+    MemberDetailView &page = open(QStringLiteral("m-nobody"));
+    EXPECT_EQ(page.content(), MemberDetailView::Content::notFound);
+}
+
+TEST_F(MemberDetailViewTest, RequestThenWithdrawFollowTheRecord)
+{
+    addMemberDetail(QStringLiteral("n1"), QStringLiteral("Net"), std::nullopt);
+    directory->network.append(QJsonObject{{QStringLiteral("member_id"), QStringLiteral("n1")},
+                                          {QStringLiteral("display_name"), QStringLiteral("Net")},
+                                          {QStringLiteral("is_vip"), false},
+                                          {QStringLiteral("tenant_is_vip"), false},
+                                          {QStringLiteral("connection_status"), QStringLiteral("none")}});
+    MemberDetailView &page = open(QStringLiteral("n1"));
+    ASSERT_TRUE(page.requestButton());
+    page.requestButton()->click();
+    EXPECT_TRUE(page.isRequestingConnection());
+    ASSERT_TRUE(waitUntil([&] { return !page.isRequestingConnection(); }, kStandInFinishes));
+    EXPECT_EQ(discoveryRefreshes, 1);
+    ASSERT_TRUE(page.requestedBanner()) << "the reloaded record shows the waiting request";
+    ASSERT_TRUE(page.withdrawButton());
+    EXPECT_FALSE(page.errorLine());
+    screenshots(QStringLiteral("member-pending"));
+
+    page.withdrawButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !page.isWithdrawingRequest(); }, kStandInFinishes));
+    EXPECT_TRUE(page.requestButton());
+    EXPECT_FALSE(page.requestedBanner());
+    EXPECT_EQ(discoveryRefreshes, 2);
+}
+
+TEST_F(MemberDetailViewTest, RefusedRequestsShowTheirReason)
+{
+    addMemberDetail(QStringLiteral("n2"), QStringLiteral("Cool"), std::nullopt);
+    directory->network.append(QJsonObject{{QStringLiteral("member_id"), QStringLiteral("n2")},
+                                          {QStringLiteral("display_name"), QStringLiteral("Cool")},
+                                          {QStringLiteral("connection_status"), QStringLiteral("cooldown")},
+                                          {QStringLiteral("cooldown_until"), QStringLiteral("2099-01-01T00:00:00Z")}});
+    MemberDetailView &page = open(QStringLiteral("n2"));
+    const qsizetype reads = callCount("orvo_console_get_member_detail");
+    page.requestButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !page.isRequestingConnection(); }, kStandInFinishes));
+    ASSERT_TRUE(page.errorLine());
+    EXPECT_EQ(page.errorLine()->text(), QStringLiteral("A cooldown period is active for this member. A new connection "
+                                                       "request can be sent once it ends."));
+    EXPECT_EQ(discoveryRefreshes, 0) << "no discovery refresh after a refusal";
+    EXPECT_EQ(callCount("orvo_console_get_member_detail"), reads) << "nor a reload";
+    EXPECT_TRUE(page.requestButton()->isEnabled());
+}
+
+TEST_F(MemberDetailViewTest, CooldownPanelOnlyWhileTheCooldownRuns)
+{
+    struct Case
+    {
+        const char *what;
+        QString until;
+        bool panel;
+    };
+    const Case cases[] = {
+        {"future with fractions", futureIso(10), true},
+        {"future without fractions", QDateTime::currentDateTimeUtc().addDays(3).toString(Qt::ISODate), true},
+        {"past", futureIso(-1), false},
+        {"date only", QDate::currentDate().addDays(30).toString(Qt::ISODate), false},
+        {"no date", QStringLiteral("soon"), false},
+    };
+    addConnection(QStringLiteral("m-cool"), QStringLiteral("Cora"));
+    addMemberDetail(QStringLiteral("m-cool"), QStringLiteral("Cora"), QStringLiteral("confirmed"));
+    for (const Case &c : cases) {
+        detail(QStringLiteral("m-cool")).insert(QStringLiteral("cooldown_until"), c.until);
+        detail(QStringLiteral("m-cool")).insert(QStringLiteral("cooldown_prior_status"), QStringLiteral("declined"));
+        MemberDetailView &page = open(QStringLiteral("m-cool"));
+        EXPECT_EQ(page.cooldownPanel() != nullptr, c.panel) << c.what;
+        // A confirmed member under cooldown still offers the upgrade and the disconnect.
+        EXPECT_TRUE(page.disconnectButton()) << c.what;
+    }
+    detail(QStringLiteral("m-cool")).insert(QStringLiteral("cooldown_until"), futureIso(20));
+    MemberDetailView &page = open(QStringLiteral("m-cool"));
+    EXPECT_EQ(page.cooldownExplanation(),
+              QStringLiteral("This member declined a previous connection request. A cooldown period applies before a "
+                             "new request can be sent \u2014 this protects members from repeated outreach."));
+    EXPECT_TRUE(MemberDetailView::cooldownExplanation(QStringLiteral("Declined"))
+                    .startsWith(QStringLiteral("This connection was recently ended. ")));
+    screenshots(QStringLiteral("member-cooldown"));
+    page.cooldownInfoButton()->click();
+    EXPECT_TRUE(page.isCooldownInfoShown());
+}
+
+TEST_F(MemberDetailViewTest, DisconnectAsksFirstAndBackSendsNothing)
+{
+    addConnection(QStringLiteral("m-dee"), QStringLiteral("Dee"));
+    addMemberDetail(QStringLiteral("m-dee"), QStringLiteral("Dee"), QStringLiteral("direct"));
+    MemberDetailView &page = open(QStringLiteral("m-dee"));
+    page.disconnectButton()->click();
+    ASSERT_TRUE(page.disconnectSheet()->isShown());
+    auto *question = page.disconnectSheet()->content()->findChild<QLabel *>(QStringLiteral("question"));
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->text(), QStringLiteral("End your connection with Dee?"));
+    page.disconnectSheet()->content()->findChild<QAbstractButton *>(QStringLiteral("back"))->click();
+    EXPECT_FALSE(page.disconnectSheet()->isRequested());
+    EXPECT_EQ(callCount("orvo_console_disconnect_member"), 0);
+
+    page.disconnectButton()->click();
+    page.disconnectSheet()->content()->findChild<QAbstractButton *>(QStringLiteral("confirmDisconnect"))->click();
+    EXPECT_FALSE(page.disconnectSheet()->isRequested()) << "the sheet closes before the call";
+    ASSERT_TRUE(waitUntil([&] { return callCount("orvo_console_disconnect_member") == 1 && !store->actionInProgress(); },
+                          kStandInFinishes));
+    EXPECT_FALSE(store->actionError());
+}
+
+TEST_F(MemberDetailViewTest, LinkedWorkspaceRecordHidesTheCreateButton)
+{
+    const QUuid member = QUuid::createUuid();
+    const QString id = uuidText(member).toLower();
+    addConnection(id, QStringLiteral("Eve"));
+    addMemberDetail(id, QStringLiteral("Eve"), QStringLiteral("confirmed"));
+    QJsonObject contact = addLegacy(QStringLiteral("Eve W"));
+    directory->legacy.last().insert(QStringLiteral("orvo_member_id"), uuidText(member).toUpper());
+    await(store->refreshContacts(true), kStandInFinishes);
+    MemberDetailView &page = open(id);
+    EXPECT_TRUE(page.hasLinkedLegacyRecord());
+    EXPECT_FALSE(page.createTenantRecordButton());
+}
+
+} // namespace
+} // namespace orvo::test
