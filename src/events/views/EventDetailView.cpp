@@ -203,7 +203,12 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
     rebuild();
 }
 
-EventDetailView::~EventDetailView() = default;
+EventDetailView::~EventDetailView()
+{
+    // Children going down may still make the store announce changes.
+    if (m_state)
+        disconnect(m_state.data(), nullptr, this, nullptr);
+}
 
 std::optional<EventRow> EventDetailView::shownEvent() const
 {
@@ -241,6 +246,8 @@ void EventDetailView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     ++m_appearance;
+    if (m_stale)
+        rebuild();
     if (m_shownId)
         loadAndSubscribe(*m_shownId);
 }
@@ -249,8 +256,12 @@ void EventDetailView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     ++m_appearance;
-    if (m_state)
+    if (m_state && m_state->realtimeSubscribed()) {
+        // The change this announces must not rebuild a screen going away.
+        m_hiding = true;
         m_state->stopRealtime();
+        m_hiding = false;
+    }
 }
 
 void EventDetailView::loadAndSubscribe(QUuid eventId)
@@ -278,14 +289,22 @@ void EventDetailView::sync()
         if (id && isVisible())
             loadAndSubscribe(*id);
     }
+    if (m_hiding || !isVisible()) {
+        m_stale = true;
+        return;
+    }
     rebuild();
 }
 
 void EventDetailView::rebuild()
 {
+    m_stale = false;
     while (QLayoutItem *item = m_column->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
+            // Out of the tree at once, so lookups see only what is shown;
+            // deleted later, since a click inside it may be running.
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

@@ -92,6 +92,8 @@ private:
     std::optional<QUuid> m_shownId;
     std::optional<bool> m_manualExpand;
     quint64 m_appearance = 0;
+    bool m_hiding = false;
+    bool m_stale = false;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
     DirectorySheet *m_activateSheet = nullptr;

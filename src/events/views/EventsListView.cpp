@@ -280,7 +280,12 @@ EventsListView::EventsListView(EventsState &state, TenantContext context, QWidge
     rebuild();
 }
 
-EventsListView::~EventsListView() = default;
+EventsListView::~EventsListView()
+{
+    // Children going down may still make the store announce changes.
+    if (m_state)
+        disconnect(m_state.data(), nullptr, this, nullptr);
+}
 
 QList<EventRowButton *> EventsListView::rows() const
 {
@@ -314,7 +319,19 @@ void EventsListView::sync()
     if (m_search->text() != m_state->searchQuery)
         m_search->setText(m_state->searchQuery);
     watchSelection();
+    // Hidden (under the detail, or closing): rebuilt when shown again.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
     rebuild();
+}
+
+void EventsListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        rebuild();
 }
 
 void EventsListView::watchSelection()
@@ -336,9 +353,13 @@ void EventsListView::watchSelection()
 
 void EventsListView::rebuild()
 {
+    m_stale = false;
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
+            // Out of the tree at once, so lookups see only what is shown;
+            // deleted later, since a click inside it may be running.
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;

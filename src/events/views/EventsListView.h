@@ -77,6 +77,9 @@ public:
     DirectorySheet *deleteSheet() const { return m_deleteSheet; }
     std::optional<QUuid> pendingDeleteId() const { return m_pendingDelete ? std::optional(m_pendingDelete->id) : std::nullopt; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void sync();
     void rebuild();
@@ -89,6 +92,7 @@ private:
     QWidget *m_content = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     std::optional<QUuid> m_watched;
+    bool m_stale = false;
     std::optional<EventRow> m_pendingDelete;
     DirectorySheet *m_deleteSheet = nullptr;
 };

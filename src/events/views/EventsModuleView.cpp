@@ -200,7 +200,12 @@ bool EventsModuleView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-EventsModuleView::~EventsModuleView() = default;
+EventsModuleView::~EventsModuleView()
+{
+    // Children going down may still make the store announce changes.
+    if (m_state)
+        disconnect(m_state.data(), nullptr, this, nullptr);
+}
 
 void EventsModuleView::backToEvents()
 {

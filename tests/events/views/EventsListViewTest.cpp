@@ -164,7 +164,7 @@ TEST_F(EventsListViewTest, SplitsOrdersSearchesAndShowsEmptyStates)
     for (EventRowButton *row : list.rows())
         EXPECT_EQ(row->isPast(), list.rows().indexOf(row) >= 3) << row->event().title.toStdString();
 
-    QTest::keyClicks(list.searchField(), QStringLiteral(" dinner"));
+    QTest::keyClicks(list.searchField(), QStringLiteral(" ate"));
     EXPECT_EQ(list.sectionTitles(), QStringList{}) << "a leading space needs a space before the word";
     EXPECT_EQ(list.emptyTexts(), (QStringList{"No events yet", "Create your first event to get started."}));
     list.searchField()->clear();
@@ -228,7 +228,8 @@ TEST_F(EventsListViewTest, RowMenuEntriesAndDeleteBehindItsConfirmation)
     // Backing out deletes nothing.
     dialog->findChild<QAbstractButton *>(QStringLiteral("confirmBack"))->click();
     EXPECT_FALSE(list->deleteSheet()->isShown());
-    EXPECT_EQ(events->events.size(), 4);
+    EXPECT_EQ(store->events.size(), 4);
+    ASSERT_TRUE(waitUntil([&] { return list->deleteSheet()->dialog() == nullptr; }, kStandInFinishes));
 
     menu->actions().constLast()->trigger();
     ASSERT_TRUE(list->deleteSheet()->isShown());
@@ -240,7 +241,7 @@ TEST_F(EventsListViewTest, RowMenuEntriesAndDeleteBehindItsConfirmation)
     EventsListView readOnly(*store, eventsReadOnlyContext());
     std::unique_ptr<QMenu> locked(readOnly.rowMenu(store->events.constFirst(), nullptr));
     for (QAction *action : locked->actions())
-        EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+        EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
     EXPECT_TRUE(locked->actions().constFirst()->text().contains(QStringLiteral("Read-only")));
 }
 

@@ -99,13 +99,16 @@ TEST_F(EventsModuleViewTest, StatusActionsAndAFailingWalletSwitch)
     ASSERT_TRUE(waitUntil([&] { return !detail->activateSheet()->isShown(); }, kStandInFinishes));
     ASSERT_TRUE(waitUntil([&] { return store->selectedEvent && store->selectedEvent->status == QStringLiteral("active"); },
                           kStandInFinishes));
+    EXPECT_FALSE(detail->statusPanelExpanded()) << "a live event's panel starts folded";
+    detail->statusPanel()->header()->click();
+    ASSERT_TRUE(detail->statusPanelExpanded());
     EXPECT_EQ(detail->textOf(QStringLiteral("revertToPlanning")), QStringLiteral("[ REVERT TO PLANNING ]"));
     EXPECT_TRUE(detail->textOf(QStringLiteral("detailError")).isEmpty());
 
+    // The list reload after the change has settled.
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoading && !store->isLoadingDetail; }, kStandInFinishes));
     // The event has no wallet value: it reads enabled, and a click sends false.
     ASSERT_FALSE(store->selectedEvent->walletPassEnabled.has_value());
-    detail->statusPanel()->header()->click();
-    ASSERT_TRUE(detail->statusPanelExpanded());
     EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("ENABLED"));
     standIn.fail(QString::fromLatin1(EventsService::kSetWalletEnabledProcedure), QStringLiteral("P0001"),
                  QStringLiteral("Wallet passes are not available."));
@@ -115,7 +118,8 @@ TEST_F(EventsModuleViewTest, StatusActionsAndAFailingWalletSwitch)
     QCoreApplication::processEvents();
     EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("ENABLED"));
     EXPECT_TRUE(detail->textOf(QStringLiteral("detailError")).contains(QStringLiteral("Wallet passes are not available")))
-        << detail->textOf(QStringLiteral("detailError")).toStdString();
+        << detail->textOf(QStringLiteral("detailError")).toStdString() << " / "
+        << store->errorMessage.value_or(QStringLiteral("(none)")).toStdString();
 }
 
 // A read-only workspace cannot start a new event nor change one.
