@@ -371,7 +371,7 @@ QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
         fact->setSpacing(3);
         fact->addWidget(directoryLabel(label, monoFont(9), ec::secondary(), header));
         auto *text = directoryLabel(value, interFont(12), ec::ink(), header, name);
-        text->setWordWrap(true);
+        text->setWordWrap(name == QLatin1String("factLocation"));
         fact->addWidget(text);
         facts->addLayout(fact);
     };

@@ -44,15 +44,15 @@ constexpr EventsColumn kEventsColumns[] = {
 QLabel *eventsCell(QLayout *row, int column, const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
 {
     auto *label = directoryLabel(text, font, std::move(color), parent);
-    const EventsColumn &spec = kEventsColumns[column];
-    label->setAlignment(spec.alignment | Qt::AlignVCenter);
-    if (spec.width > 0) {
-        label->setFixedWidth(spec.width);
+    const EventsColumn &columnSpan = kEventsColumns[column];
+    label->setAlignment(columnSpan.alignment | Qt::AlignVCenter);
+    if (columnSpan.width > 0) {
+        label->setFixedWidth(columnSpan.width);
     } else {
         label->setMinimumWidth(40);
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
-    static_cast<QHBoxLayout *>(row)->addWidget(label, spec.width > 0 ? 0 : 1);
+    static_cast<QHBoxLayout *>(row)->addWidget(label, columnSpan.width > 0 ? 0 : 1);
     return label;
 }
 
@@ -71,10 +71,13 @@ QWidget *eventsColumnHeader(QWidget *parent)
 
 QWidget *eventsRowDivider(QWidget *parent)
 {
-    QWidget *divider = directoryDivider(parent);
-    auto *effect = new QGraphicsOpacityEffect(divider);
-    effect->setOpacity(0.3);
-    divider->setGraphicsEffect(effect);
+    // The rule colour at 30 %, painted directly: an opacity effect here
+    // disturbs the painting of the section titles that follow.
+    DynamicColor faint = ec::hairline();
+    faint.dark.setAlphaF(faint.dark.alphaF() * 0.3);
+    faint.light.setAlphaF(faint.light.alphaF() * 0.3);
+    QWidget *divider = directoryPane(faint, parent);
+    divider->setFixedHeight(1);
     return divider;
 }
 

@@ -173,6 +173,13 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
     back->setText(QStringLiteral("Back to Events"));
     back->setFont(monoFont(11));
     back->setCursor(Qt::PointingHandCursor);
+    auto inkBack = [back] {
+        QPalette p = back->palette();
+        p.setColor(QPalette::ButtonText, ec::secondary().current());
+        back->setPalette(p);
+    };
+    inkBack();
+    connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, back, inkBack);
     m_back = back;
     connect(back, &QToolButton::clicked, this, &EventsModuleView::backToEvents);
     backRow->addWidget(back);
@@ -240,6 +247,7 @@ void EventsModuleView::sync()
             if (!m_detail) {
                 m_detail = new EventDetailView(*m_state, m_context, m_detailArea);
                 static_cast<QVBoxLayout *>(m_detailArea->layout())->addWidget(m_detail, 1);
+                m_detail->show();
             }
             m_pages->setCurrentWidget(m_detailArea);
         }

@@ -189,7 +189,10 @@ std::optional<QString> timeFact(const EventRow &event)
     if (!start)
         return std::nullopt;
     const QDateTime local = inEventZone(event, *start);
-    QString text = QLocale().toString(local.time(), QLocale::ShortFormat);
+    // The short time style, without seconds even where the locale's has them.
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    QString text = QLocale().toString(local.time(), format);
     if (const std::optional<QTimeZone> zone = knownZone(event)) {
         const QString abbreviation = zone->abbreviation(*start);
         text += QLatin1Char(' ') + (abbreviation.isEmpty() ? *event.timezone : abbreviation);
