@@ -62,6 +62,8 @@ public:
         : QAbstractButton(parent)
     {
         setCursor(Qt::PointingHandCursor);
+        // Labels inside take the window text role, the one their colour is set on.
+        setForegroundRole(QPalette::WindowText);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
@@ -136,10 +138,9 @@ CollapsibleEventFrame::CollapsibleEventFrame(QString title, DynamicColor accent,
     auto *header = new EventsPlainButton(this);
     header->setObjectName(QStringLiteral("frameHeader"));
     header->row()->setSpacing(8);
-    auto *chevron = new QLabel(header);
-    chevron->setPixmap(tintedSymbolIcon(expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-                                        accent)
-                           .pixmap(9, 9));
+    // The symbol set has no sideways chevron: drawn as text in the accent.
+    auto *chevron = directoryLabel(expanded ? QStringLiteral("▾") : QStringLiteral("▸"), monoFont(10, FontWeight::Bold),
+                                   accent, header, QStringLiteral("frameChevron"));
     header->row()->addWidget(chevron);
     header->row()->addWidget(directoryLabel(QStringLiteral("// ") + title,
                                             withTracking(monoFont(10, FontWeight::Bold), 0.2), accent, header,
