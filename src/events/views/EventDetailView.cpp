@@ -75,6 +75,14 @@ protected:
     void paintEvent(QPaintEvent *) override {}
 };
 
+// Labels inside a button would take the button text role; their colour is
+// set on the window text role.
+void eventsLabelsKeepTheirInk(QWidget *button)
+{
+    for (QLabel *label : button->findChildren<QLabel *>())
+        label->setForegroundRole(QPalette::WindowText);
+}
+
 QWidget *eventsDotLine(DynamicColor dot, const QString &text, const QFont &font, DynamicColor ink, QWidget *parent,
                        const QString &name)
 {
@@ -151,6 +159,7 @@ CollapsibleEventFrame::CollapsibleEventFrame(QString title, DynamicColor accent,
     }
     header->row()->addStretch(1);
     m_header = header;
+    eventsLabelsKeepTheirInk(header);
     column->addWidget(header);
     if (expanded && content)
         column->addWidget(content(this));
@@ -511,6 +520,7 @@ QWidget *EventDetailView::buildWalletColumn(const EventRow &event, QWidget *pare
         if (m_state)
             QCoro::connect(m_state->setWalletEnabled(id, !enabled), m_state.data(), [] {});
     });
+    eventsLabelsKeepTheirInk(toggle);
     stack->addWidget(toggle);
     return column;
 }
@@ -551,6 +561,7 @@ QWidget *EventDetailView::buildTabBar(QWidget *parent)
             m_state->detailTab = tab;
             m_state->publish();
         });
+        eventsLabelsKeepTheirInk(button);
         row->addWidget(button);
     }
     row->addStretch(1);
