@@ -20,6 +20,7 @@
 #include "discovery/DiscoveryState.h"
 #include "events/EventsModule.h"
 #include "events/EventsState.h"
+#include "events/EventsViewsEntry.h"
 #include "outcomes/OutcomesModule.h"
 #include "outcomes/OutcomesState.h"
 #include "platform/async/LifetimeGuard.h"
@@ -164,6 +165,7 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
         return refreshDiscoveryLists(discovery);
     });
     m_modules.add(TovelModule::events, eventsModule(*m_events));
+    m_modules.extend(TovelModule::events, eventsViewsModule(*m_events, m_context));
     m_modules.add(TovelModule::outcomes, outcomesModule(*m_outcomes));
     m_modules.add(TovelModule::publishing, publishingModule(*m_publishing, *m_callSheets));
     m_modules.add(TovelModule::samples, samplesModule(*m_samples));

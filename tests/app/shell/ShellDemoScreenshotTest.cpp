@@ -117,9 +117,10 @@ TEST_F(ShellDemoTest, SignedInOperatorSeesTheShellInBothLooks)
             EXPECT_EQ(host->shows(),
                       admitted ? ModuleContentView::Shows::module : ModuleContentView::Shows::unavailable);
             if (admitted) {
-                // Discovery and the Directory have their own screens; the others still show their placeholder.
+                // Discovery, the Directory and Events have their own screens; the others still show their placeholder.
                 const QString view = module == TovelModule::discovery ? QStringLiteral("discoveryModule")
                     : module == TovelModule::directory                 ? QStringLiteral("directoryModule")
+                    : module == TovelModule::events                    ? QStringLiteral("eventsModule")
                                                                        : QStringLiteral("module:") + rawValue(module);
                 EXPECT_NE(host->findChild<QWidget *>(view), nullptr);
             }

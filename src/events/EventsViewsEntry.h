@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/state/TenantContext.h"
+#include "workspace/ModuleRegistry.h"
+
+namespace orvo {
+
+class EventsState;
+
+// The Events screen as the shell's registry holds it, added to the store's
+// own entry.
+ModuleEntry eventsViewsModule(EventsState &store, TenantContext context);
+
+} // namespace orvo

@@ -1,0 +1,655 @@
+#include "events/views/EventDetailView.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/views/DirectorySheet.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "events/EventsState.h"
+#include "events/views/EventsViewKit.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+namespace orvo {
+
+namespace ec = events_colors;
+
+namespace {
+
+// A filled 8-point dot in a palette colour.
+class EventsDot final : public QWidget
+{
+public:
+    EventsDot(DynamicColor color, QWidget *parent)
+        : QWidget(parent)
+        , m_color(std::move(color))
+    {
+        setFixedSize(8, 8);
+        repaintOnThemeChange(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color.current());
+        painter.drawEllipse(rect());
+    }
+
+private:
+    DynamicColor m_color;
+};
+
+// A button without chrome whose label is a row of widgets.
+class EventsPlainButton final : public QAbstractButton
+{
+public:
+    explicit EventsPlainButton(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        // Labels inside take the window text role, the one their colour is set on.
+        setForegroundRole(QPalette::WindowText);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+    }
+    QHBoxLayout *row() const { return static_cast<QHBoxLayout *>(layout()); }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+// Labels inside a button would take the button text role; their colour is
+// set on the window text role.
+void eventsLabelsKeepTheirInk(QWidget *button)
+{
+    for (QLabel *label : button->findChildren<QLabel *>())
+        label->setForegroundRole(QPalette::WindowText);
+}
+
+QWidget *eventsDotLine(DynamicColor dot, const QString &text, const QFont &font, DynamicColor ink, QWidget *parent,
+                       const QString &name)
+{
+    auto *line = new QWidget(parent);
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(new EventsDot(std::move(dot), line), 0, Qt::AlignVCenter);
+    row->addWidget(directoryLabel(text, font, std::move(ink), line, name), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return line;
+}
+
+QLabel *eventsCaption(const QString &text, QWidget *parent)
+{
+    return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent);
+}
+
+QCoro::Task<void> eventsLoadThenSubscribe(QPointer<EventsState> state, QPointer<QWidget> view,
+                                          std::function<bool()> stillWanted, QUuid eventId)
+{
+    if (!state)
+        co_return;
+    QCoro::Task<void> load = state->loadEventDetail(eventId, false);
+    co_await std::move(load);
+    // The screen may have gone or moved to another event meanwhile.
+    if (!state || !view || !stillWanted())
+        co_return;
+    state->subscribeRealtime(eventId);
+}
+
+QCoro::Task<void> eventsStatusChange(QPointer<EventsState> state, QPointer<QDialog> dialog, QUuid eventId,
+                                     QString status)
+{
+    if (state) {
+        QCoro::Task<void> change = state->setEventStatus(eventId, status, std::nullopt);
+        co_await std::move(change);
+    }
+    // The confirmation stays until the change has returned, then closes
+    // whatever the outcome; a failure shows in the detail's error line.
+    if (dialog)
+        dialog->accept();
+}
+
+} // namespace
+
+// --- CollapsibleEventFrame ---
+
+CollapsibleEventFrame::CollapsibleEventFrame(QString title, DynamicColor accent, DynamicColor border, bool expanded,
+                                             Builder summary, Builder content, std::function<void(bool)> setExpanded,
+                                             QWidget *parent)
+    : QWidget(parent)
+    , m_expanded(expanded)
+    , m_border(std::move(border))
+{
+    setObjectName(QStringLiteral("collapsibleFrame"));
+    repaintOnThemeChange(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    auto *header = new EventsPlainButton(this);
+    header->setObjectName(QStringLiteral("frameHeader"));
+    header->row()->setSpacing(8);
+    // The symbol set has no sideways chevron: drawn as text in the accent.
+    auto *chevron = directoryLabel(expanded ? QStringLiteral("▾") : QStringLiteral("▸"), monoFont(10, FontWeight::Bold),
+                                   accent, header, QStringLiteral("frameChevron"));
+    header->row()->addWidget(chevron);
+    header->row()->addWidget(directoryLabel(QStringLiteral("// ") + title,
+                                            withTracking(monoFont(10, FontWeight::Bold), 0.2), accent, header,
+                                            QStringLiteral("frameTitle")));
+    if (!expanded && summary) {
+        header->row()->addSpacing(8);
+        header->row()->addWidget(summary(header));
+    }
+    header->row()->addStretch(1);
+    m_header = header;
+    eventsLabelsKeepTheirInk(header);
+    column->addWidget(header);
+    if (expanded && content)
+        column->addWidget(content(this));
+    connect(header, &QAbstractButton::clicked, this, [setExpanded = std::move(setExpanded), expanded] {
+        if (setExpanded)
+            setExpanded(!expanded);
+    });
+}
+
+void CollapsibleEventFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.fillPath(path, ec::surface().current());
+    painter.setPen(QPen(m_border.current(), 1));
+    painter.drawPath(path);
+}
+
+// --- EventDetailView ---
+
+EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext> context, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("eventDetail"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_body = new QWidget(scroll);
+    setDirectoryBackground(m_body, ec::background());
+    m_column = new QVBoxLayout(m_body);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    scroll->setWidget(m_body);
+    outer->addWidget(scroll);
+    if (state.selectedEvent)
+        m_shownId = state.selectedEvent->id;
+
+    m_activateSheet = new DirectorySheet(
+        this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, true); }, {});
+    m_revertSheet = new DirectorySheet(
+        this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, false); }, {});
+
+    connect(&state, &WorkspaceStore::changed, this, &EventDetailView::sync);
+    rebuild();
+}
+
+EventDetailView::~EventDetailView()
+{
+    // Children going down may still make the store announce changes.
+    if (m_state)
+        disconnect(m_state.data(), nullptr, this, nullptr);
+}
+
+std::optional<EventRow> EventDetailView::shownEvent() const
+{
+    return m_state ? m_state->selectedEvent : std::nullopt;
+}
+
+bool EventDetailView::statusPanelExpanded() const
+{
+    const std::optional<EventRow> event = shownEvent();
+    if (m_manualExpand)
+        return *m_manualExpand;
+    return event && event_texts::status(*event) == QLatin1String("planning");
+}
+
+CollapsibleEventFrame *EventDetailView::statusPanel() const
+{
+    return m_body->findChild<CollapsibleEventFrame *>();
+}
+
+QString EventDetailView::textOf(const QString &objectName) const
+{
+    if (auto *label = m_body->findChild<QLabel *>(objectName); label && !label->isHidden())
+        return label->text();
+    if (auto *button = m_body->findChild<QAbstractButton *>(objectName); button && !button->isHidden())
+        return button->text();
+    return {};
+}
+
+QAbstractButton *EventDetailView::button(const QString &objectName) const
+{
+    return m_body->findChild<QAbstractButton *>(objectName);
+}
+
+void EventDetailView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ++m_appearance;
+    if (m_stale)
+        rebuild();
+    if (m_shownId)
+        loadAndSubscribe(*m_shownId);
+}
+
+void EventDetailView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    ++m_appearance;
+    if (m_state && m_state->realtimeSubscribed()) {
+        // The change this announces must not rebuild a screen going away.
+        m_hiding = true;
+        m_state->stopRealtime();
+        m_hiding = false;
+    }
+}
+
+void EventDetailView::loadAndSubscribe(QUuid eventId)
+{
+    const quint64 appearance = m_appearance;
+    QPointer<EventDetailView> self(this);
+    auto wanted = [self, appearance, eventId] {
+        return self && self->isVisible() && self->m_appearance == appearance && self->m_shownId == eventId;
+    };
+    QCoro::connect(eventsLoadThenSubscribe(m_state, QPointer<QWidget>(this), wanted, eventId), this, [] {});
+}
+
+void EventDetailView::sync()
+{
+    if (!m_state)
+        return;
+    const std::optional<QUuid> id = m_state->selectedEvent ? std::optional(m_state->selectedEvent->id) : std::nullopt;
+    if (id != m_shownId) {
+        // Another event: its own default fold, and the old channel closed
+        // before the new event loads.
+        m_shownId = id;
+        m_manualExpand.reset();
+        m_state->stopRealtime();
+        ++m_appearance;
+        if (id && isVisible())
+            loadAndSubscribe(*id);
+    }
+    if (m_hiding || !isVisible()) {
+        m_stale = true;
+        return;
+    }
+    rebuild();
+}
+
+void EventDetailView::rebuild()
+{
+    m_stale = false;
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of the tree at once, so lookups see only what is shown;
+            // deleted later, since a click inside it may be running.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const std::optional<EventRow> event = shownEvent();
+    if (!event)
+        return;
+    m_column->addWidget(buildHeader(*event, m_body));
+    // A status change or wallet switch that failed says so here, where the
+    // operator is looking.
+    if (m_state->errorMessage) {
+        auto *error = directoryLabel(*m_state->errorMessage, monoFont(11), ec::alertRed(), m_body,
+                                     QStringLiteral("detailError"));
+        error->setWordWrap(true);
+        error->setContentsMargins(24, 0, 24, 12);
+        m_column->addWidget(error);
+    }
+    auto *panelHost = new QWidget(m_body);
+    auto *panelPad = new QVBoxLayout(panelHost);
+    panelPad->setContentsMargins(24, 0, 24, 16);
+    panelPad->addWidget(buildStatusPanel(*event, panelHost));
+    m_column->addWidget(panelHost);
+    m_column->addWidget(buildTabBar(m_body));
+    m_column->addWidget(buildTabContent(*event, m_body), 1);
+}
+
+QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
+{
+    auto *header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("detailHeader"));
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(24, 16, 24, 16);
+    column->setSpacing(16);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(24);
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(4);
+    const QString type = event.eventType ? event.eventType->toUpper() : QStringLiteral("RECEPTION");
+    lines->addWidget(directoryLabel(QStringLiteral("REF: ") + type, monoFont(10), ec::secondary(), header,
+                                    QStringLiteral("detailType")));
+    auto *title = directoryLabel(event.title.toUpper(), withTracking(interFont(24, FontWeight::Black), -0.5), ec::ink(),
+                                 header, QStringLiteral("detailTitle"));
+    title->setWordWrap(true);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
+    lines->addWidget(title);
+    titleRow->addLayout(lines, 1);
+    auto *edit = new OrvoCompactButton(QStringLiteral("[ EDIT DETAILS ]"), OrvoCompactButton::Kind::secondary, header);
+    edit->setObjectName(QStringLiteral("editDetails"));
+    edit->setEnabled(!(m_context && m_context->isReadOnly));
+    connect(edit, &QAbstractButton::clicked, this, [this] {
+        if (!m_state)
+            return;
+        m_state->editStartsAtHero = false;
+        m_state->showEditSheet = true;
+        m_state->publish();
+    });
+    titleRow->addWidget(edit, 0, Qt::AlignTop);
+    column->addLayout(titleRow);
+
+    auto *facts = new QHBoxLayout;
+    facts->setSpacing(32);
+    auto addFact = [&](const QString &label, const QString &value, const QString &name) {
+        auto *fact = new QVBoxLayout;
+        fact->setSpacing(3);
+        fact->addWidget(directoryLabel(label, monoFont(9), ec::secondary(), header));
+        auto *text = directoryLabel(value, interFont(12), ec::ink(), header, name);
+        text->setWordWrap(name == QLatin1String("factLocation"));
+        fact->addWidget(text);
+        facts->addLayout(fact);
+    };
+    if (const std::optional<QString> date = event_texts::dateFact(event)) {
+        addFact(QStringLiteral("DATE"), *date, QStringLiteral("factDate"));
+        addFact(QStringLiteral("TIME"), event_texts::timeFact(event).value_or(QString()), QStringLiteral("factTime"));
+    }
+    if (const std::optional<QString> location = event_texts::locationFact(event))
+        addFact(QStringLiteral("LOCATION"), *location, QStringLiteral("factLocation"));
+    facts->addStretch(1);
+    column->addLayout(facts);
+    return header;
+}
+
+QWidget *EventDetailView::buildStatusPanel(const EventRow &event, QWidget *parent)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString line = event_texts::statusLine(event, now);
+    const DynamicColor dot = event_texts::statusDot(event, now);
+    QPointer<EventDetailView> self(this);
+    auto summary = [line, dot](QWidget *host) {
+        return eventsDotLine(dot, line, withTracking(monoFont(10), 0.2), ec::secondary(), host,
+                             QStringLiteral("statusSummary"));
+    };
+    auto content = [this, event, line, dot](QWidget *host) -> QWidget * {
+        auto *body = new QWidget(host);
+        auto *row = new QHBoxLayout(body);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto *columns = new QHBoxLayout;
+        columns->setSpacing(32);
+        auto addColumn = [&](const QString &caption, QWidget *value) {
+            auto *box = new QVBoxLayout;
+            box->setSpacing(4);
+            box->addWidget(eventsCaption(caption, body));
+            box->addWidget(value);
+            columns->addLayout(box);
+        };
+        addColumn(QStringLiteral("// STATUS"), eventsDotLine(dot, line, withTracking(monoFont(11), 0.2), ec::ink(),
+                                                             body, QStringLiteral("statusLine")));
+        addColumn(QStringLiteral("// REMINDER"),
+                  eventsDotLine(event_texts::reminderDot(event), event_texts::reminderLabel(event),
+                                withTracking(monoFont(11), 0.2), ec::ink(), body, QStringLiteral("reminderLine")));
+        columns->addWidget(buildWalletColumn(event, body), 0, Qt::AlignTop);
+        row->addLayout(columns);
+        row->addStretch(1);
+        row->addWidget(buildActionColumn(event, body), 0, Qt::AlignTop);
+        return body;
+    };
+    return new CollapsibleEventFrame(
+        QStringLiteral("EVENT STATUS"), ec::secondary(), event_texts::statusBorder(event, now), statusPanelExpanded(),
+        summary, content,
+        [self](bool expanded) {
+            if (!self)
+                return;
+            self->m_manualExpand = expanded;
+            self->rebuild();
+        },
+        parent);
+}
+
+QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *parent)
+{
+    auto *column = new QWidget(parent);
+    column->setObjectName(QStringLiteral("actionColumn"));
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(8);
+    statusRow->addStretch(1);
+    const QString status = event_texts::status(event);
+    if (status == QLatin1String("planning")) {
+        auto *activate = new OrvoPrimaryButton(QStringLiteral("[ ACTIVATE EVENT ]"), column);
+        activate->setObjectName(QStringLiteral("activateEvent"));
+        connect(activate, &QAbstractButton::clicked, this, [this] { m_activateSheet->setRequested(true); });
+        statusRow->addWidget(activate);
+    } else if (status == QLatin1String("active")) {
+        auto *revert = new OrvoSecondaryButton(QStringLiteral("[ REVERT TO PLANNING ]"), column);
+        revert->setObjectName(QStringLiteral("revertToPlanning"));
+        connect(revert, &QAbstractButton::clicked, this, [this] { m_revertSheet->setRequested(true); });
+        statusRow->addWidget(revert);
+    } else if (status == QLatin1String("cancelled")) {
+        if (m_state->isSendingCancellation) {
+            auto *busy = new QProgressBar(column);
+            busy->setRange(0, 0);
+            busy->setFixedSize(40, 6);
+            busy->setTextVisible(false);
+            statusRow->addWidget(busy);
+            statusRow->addWidget(directoryLabel(QStringLiteral("SENDING CANCELLATION EMAILS..."),
+                                                withTracking(monoFont(9), 0.2), ec::secondary(), column,
+                                                QStringLiteral("cancellationFeedback")));
+        } else if (m_state->cancellationSendFeedback) {
+            const QString text = *m_state->cancellationSendFeedback;
+            statusRow->addWidget(directoryLabel(text, withTracking(monoFont(9), 0.2), event_texts::outcomeColor(text),
+                                                column, QStringLiteral("cancellationFeedback")));
+        }
+    }
+    stack->addLayout(statusRow);
+    stack->addStretch(1);
+    if (m_context && m_context->isReadOnly) {
+        column->setEnabled(false);
+        column->setToolTip(QStringLiteral("This workspace is read-only."));
+    }
+    return column;
+}
+
+QWidget *EventDetailView::buildWalletColumn(const EventRow &event, QWidget *parent)
+{
+    const bool enabled = event.walletPassEnabled.value_or(true);
+    auto *column = new QWidget(parent);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(4);
+    stack->addWidget(eventsCaption(QStringLiteral("// WALLET PASS"), column));
+    auto *toggle = new EventsPlainButton(column);
+    toggle->setObjectName(QStringLiteral("walletToggle"));
+    toggle->setText(enabled ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
+    if (m_state->isUpdatingWalletEnabled) {
+        auto *busy = new QProgressBar(toggle);
+        busy->setRange(0, 0);
+        busy->setFixedSize(16, 6);
+        busy->setTextVisible(false);
+        toggle->row()->addWidget(busy);
+    } else {
+        toggle->row()->addWidget(new EventsDot(enabled ? ec::green() : ec::mutedGrey(), toggle));
+    }
+    toggle->row()->addWidget(directoryLabel(toggle->text(), withTracking(monoFont(11), 0.2), ec::ink(), toggle,
+                                            QStringLiteral("walletValue")));
+    auto *swap = new QLabel(toggle);
+    swap->setPixmap(tintedSymbolIcon(QStringLiteral("arrow.left.arrow.right"), ec::tertiary()).pixmap(8, 8));
+    toggle->row()->addWidget(swap);
+    toggle->setEnabled(!m_state->isUpdatingWalletEnabled && !(m_context && m_context->isReadOnly));
+    toggle->setToolTip(enabled ? QStringLiteral("Apple Wallet passes are offered to RSVP-accepted guests. Click to disable.")
+                               : QStringLiteral("Apple Wallet passes are disabled for this event. Click to enable."));
+    connect(toggle, &QAbstractButton::clicked, this, [this, id = event.id, enabled] {
+        if (m_state)
+            QCoro::connect(m_state->setWalletEnabled(id, !enabled), m_state.data(), [] {});
+    });
+    eventsLabelsKeepTheirInk(toggle);
+    stack->addWidget(toggle);
+    return column;
+}
+
+QWidget *EventDetailView::buildTabBar(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("tabBar"));
+    auto *column = new QVBoxLayout(bar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(24, 0, 24, 0);
+    row->setSpacing(24);
+    row->addStretch(1);
+    for (const EventDetailTab tab : m_state->detailTabs()) {
+        const bool selected = m_state->detailTab == tab;
+        auto *button = new EventsPlainButton(bar);
+        const QString caption = QStringLiteral("[ ") + eventDetailTabTitle(tab).toUpper() + QStringLiteral(" ]");
+        button->setObjectName(QStringLiteral("tab:") + eventDetailTabTitle(tab));
+        button->setText(caption);
+        button->setCheckable(true);
+        button->setChecked(selected);
+        delete button->layout();
+        auto *label = new QVBoxLayout(button);
+        label->setContentsMargins(0, 8, 0, 0);
+        label->setSpacing(4);
+        label->addWidget(directoryLabel(caption,
+                                        withTracking(monoFont(11, selected ? FontWeight::Bold : FontWeight::Regular), 0.2),
+                                        selected ? ec::ink() : ec::secondary(), button),
+                         0, Qt::AlignHCenter);
+        QWidget *underline = selected ? directoryPane(ec::ink(), button) : new QWidget(button);
+        underline->setFixedHeight(2);
+        label->addWidget(underline);
+        connect(button, &QAbstractButton::clicked, this, [this, tab] {
+            if (!m_state)
+                return;
+            m_state->detailTab = tab;
+            m_state->publish();
+        });
+        eventsLabelsKeepTheirInk(button);
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addWidget(directoryDivider(bar));
+    return bar;
+}
+
+QWidget *EventDetailView::buildTabContent(const EventRow &, QWidget *parent)
+{
+    // The guest list, invitation preview, seating editor and overview come
+    // with their own screens; until then each tab names what opens there.
+    const QString tab = eventDetailTabTitle(m_state->detailTab);
+    auto *content = new QWidget(parent);
+    content->setObjectName(QStringLiteral("tabContent:") + tab);
+    content->setMinimumHeight(160);
+    auto *column = new QVBoxLayout(content);
+    column->addStretch(1);
+    column->addWidget(directoryLabel(tab.toUpper(), withTracking(monoFont(11, FontWeight::Bold), 0.2), ec::secondary(),
+                                     content),
+                      0, Qt::AlignHCenter);
+    column->addWidget(directoryLabel(QStringLiteral("This tab opens here."), monoFont(10), ec::tertiary(), content),
+                      0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return content;
+}
+
+QWidget *EventDetailView::statusConfirmation(QDialog &dialog, bool activate)
+{
+    const std::optional<EventRow> event = shownEvent();
+    if (!event || !m_state)
+        return nullptr;
+    EventConfirmation confirm;
+    if (activate) {
+        confirm.title = QStringLiteral("ACTIVATE EVENT");
+        confirm.titleColor = ec::green();
+        confirm.question = QStringLiteral("You are about to activate “") + event->title + QStringLiteral("”.");
+        confirm.explanation = QStringLiteral("Invitations will immediately become visible to all invited Orvo members, "
+                                             "and email invitations to legacy guests can be sent.");
+        confirm.confirmText = QStringLiteral("[ ACTIVATE EVENT ]");
+    } else {
+        confirm.title = QStringLiteral("REVERT TO PLANNING");
+        confirm.titleColor = ec::ink();
+        confirm.question = QStringLiteral("Revert “") + event->title + QStringLiteral("” to planning mode?");
+        confirm.explanation = QStringLiteral(
+            "This will immediately remove all invitations from Orvo member inboxes. Guest list data and RSVPs are "
+            "preserved — you can re-activate the event at any time to re-issue invitations.");
+        confirm.confirmText = QStringLiteral("[ CONFIRM REVERT ]");
+    }
+    QPointer<QDialog> sheet(&dialog);
+    const QString status = activate ? QStringLiteral("active") : QStringLiteral("planning");
+    QWidget *content = eventConfirmation(
+        dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
+        [this, sheet, status] { runStatusChange(sheet, status); });
+    if (activate) {
+        // The audience: member guests and legacy guests of the event.
+        auto *box = new QWidget(content);
+        box->setObjectName(QStringLiteral("audienceBox"));
+        box->setStyleSheet(QStringLiteral("QWidget#audienceBox { border: 1px solid %1; border-radius: 4px; background: %2; }")
+                               .arg(ec::hairline().current().name(), ec::surface().current().name()));
+        auto *row = new QHBoxLayout(box);
+        row->setContentsMargins(16, 16, 16, 16);
+        row->setSpacing(32);
+        row->addStretch(1);
+        auto addCount = [&](qsizetype count, const QString &label, const QString &name) {
+            auto *cell = new QVBoxLayout;
+            cell->setSpacing(2);
+            cell->addWidget(directoryLabel(QString::number(count), monoFont(15, FontWeight::Bold), ec::ink(), box, name),
+                            0, Qt::AlignHCenter);
+            cell->addWidget(directoryLabel(label, withTracking(monoFont(9), 0.3), ec::tertiary(), box), 0,
+                            Qt::AlignHCenter);
+            row->addLayout(cell);
+        };
+        addCount(m_state->guests.size(), QStringLiteral("Orvo MEMBERS"), QStringLiteral("memberCount"));
+        addCount(m_state->legacyGuests.size(), QStringLiteral("LEGACY GUESTS"), QStringLiteral("legacyCount"));
+        row->addStretch(1);
+        static_cast<QVBoxLayout *>(content->layout())->insertWidget(2, box);
+    }
+    return content;
+}
+
+void EventDetailView::runStatusChange(QDialog *dialog, QString status)
+{
+    const std::optional<EventRow> event = shownEvent();
+    if (!event || !m_state)
+        return;
+    QCoro::connect(eventsStatusChange(m_state, QPointer<QDialog>(dialog), event->id, std::move(status)),
+                   m_state.data(), [] {});
+}
+
+} // namespace orvo

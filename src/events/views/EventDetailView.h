@@ -1,0 +1,103 @@
+#pragma once
+
+#include "app/state/TenantContext.h"
+#include "design/theme/Palette.h"
+#include "events/records/EventRow.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QDialog;
+class QLabel;
+class QVBoxLayout;
+
+namespace orvo {
+
+class DirectorySheet;
+class EventsState;
+
+// The folding card of the event detail: a header line that folds and
+// unfolds it, the summary beside the title while folded, the content below
+// while unfolded. The caller keeps the fold state.
+class CollapsibleEventFrame final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Builder = std::function<QWidget *(QWidget *parent)>;
+
+    CollapsibleEventFrame(QString title, DynamicColor accent, DynamicColor border, bool expanded, Builder summary,
+                          Builder content, std::function<void(bool)> setExpanded, QWidget *parent = nullptr);
+
+    bool isExpanded() const noexcept { return m_expanded; }
+    QAbstractButton *header() const { return m_header; }
+    DynamicColor borderColor() const { return m_border; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_expanded = false;
+    DynamicColor m_border;
+    QAbstractButton *m_header = nullptr;
+};
+
+// One event: its header and facts, the "EVENT STATUS" panel with the status
+// and reminder lines, the wallet-pass switch and the status actions, an
+// error line for a change that failed, the tab bar and the chosen tab. It
+// shows the store's selected event and loads its roster and live channel
+// while on screen.
+class EventDetailView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EventDetailView(EventsState &state, std::optional<TenantContext> context, QWidget *parent = nullptr);
+    ~EventDetailView() override;
+
+    std::optional<EventRow> shownEvent() const;
+    std::optional<bool> manualExpand() const { return m_manualExpand; }
+    bool statusPanelExpanded() const;
+    CollapsibleEventFrame *statusPanel() const;
+    DirectorySheet *activateSheet() const { return m_activateSheet; }
+    DirectorySheet *revertSheet() const { return m_revertSheet; }
+    // The texts of the labels and buttons shown now, for checks.
+    QString textOf(const QString &objectName) const;
+    QAbstractButton *button(const QString &objectName) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void sync();
+    void rebuild();
+    void loadAndSubscribe(QUuid eventId);
+    QWidget *buildHeader(const EventRow &event, QWidget *parent);
+    QWidget *buildStatusPanel(const EventRow &event, QWidget *parent);
+    QWidget *buildActionColumn(const EventRow &event, QWidget *parent);
+    QWidget *buildWalletColumn(const EventRow &event, QWidget *parent);
+    QWidget *buildTabBar(QWidget *parent);
+    QWidget *buildTabContent(const EventRow &event, QWidget *parent);
+    QWidget *statusConfirmation(QDialog &dialog, bool activate);
+    void runStatusChange(QDialog *dialog, QString status);
+
+    QPointer<EventsState> m_state;
+    std::optional<TenantContext> m_context;
+    std::optional<QUuid> m_shownId;
+    std::optional<bool> m_manualExpand;
+    quint64 m_appearance = 0;
+    bool m_hiding = false;
+    bool m_stale = false;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    DirectorySheet *m_activateSheet = nullptr;
+    DirectorySheet *m_revertSheet = nullptr;
+};
+
+} // namespace orvo

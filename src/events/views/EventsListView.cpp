@@ -1,0 +1,498 @@
+#include "events/views/EventsListView.h"
+
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/views/DirectorySheet.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "events/EventsState.h"
+#include "events/views/EventsViewKit.h"
+
+#include <QDialog>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace ec = events_colors;
+
+namespace {
+
+// Column widths shared by the header and the rows; 0 takes the rest.
+struct EventsColumn
+{
+    const char *heading;
+    int width;
+    Qt::Alignment alignment;
+};
+constexpr EventsColumn kEventsColumns[] = {
+    {"REF_DATE", 80, Qt::AlignLeft},    {"EVENT", 0, Qt::AlignLeft},     {"LOCATION", 110, Qt::AlignLeft},
+    {"GUESTS", 60, Qt::AlignHCenter},   {"LAST_CHECK-IN", 90, Qt::AlignHCenter},
+    {"STATUS", 70, Qt::AlignHCenter},   {"ACTION", 70, Qt::AlignRight}};
+
+QLabel *eventsCell(QLayout *row, int column, const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
+{
+    auto *label = directoryLabel(text, font, std::move(color), parent);
+    const EventsColumn &columnSpan = kEventsColumns[column];
+    label->setAlignment(columnSpan.alignment | Qt::AlignVCenter);
+    if (columnSpan.width > 0) {
+        label->setFixedWidth(columnSpan.width);
+    } else {
+        label->setMinimumWidth(40);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    static_cast<QHBoxLayout *>(row)->addWidget(label, columnSpan.width > 0 ? 0 : 1);
+    return label;
+}
+
+QWidget *eventsColumnHeader(QWidget *parent)
+{
+    auto *header = new QWidget(parent);
+    header->setObjectName(QStringLiteral("columnHeader"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(0);
+    for (int i = 0; i < int(std::size(kEventsColumns)); ++i)
+        eventsCell(row, i, QString::fromLatin1(kEventsColumns[i].heading),
+                   withTracking(monoFont(9, FontWeight::Bold), 0.5), ec::tertiary(), header);
+    return header;
+}
+
+QWidget *eventsRowDivider(QWidget *parent)
+{
+    // The rule colour at 30 %, painted directly: an opacity effect here
+    // disturbs the painting of the section titles that follow.
+    DynamicColor faint = ec::hairline();
+    faint.dark.setAlphaF(faint.dark.alphaF() * 0.3);
+    faint.light.setAlphaF(faint.light.alphaF() * 0.3);
+    QWidget *divider = directoryPane(faint, parent);
+    divider->setFixedHeight(1);
+    return divider;
+}
+
+// The badge: its text on the badge colour at 12 %.
+QLabel *eventsBadge(const QString &text, DynamicColor color, QWidget *parent)
+{
+    auto *badge = directoryLabel(text, withTracking(monoFont(8, FontWeight::Bold), 0.3), color, parent,
+                                 QStringLiteral("statusBadge"));
+    auto apply = [badge, color] {
+        const QColor ink = color.current();
+        badge->setStyleSheet(QStringLiteral("QLabel#statusBadge { background: rgba(%1, %2, %3, 31);"
+                                            " border-radius: 3px; padding: 2px 5px; }")
+                                 .arg(ink.red())
+                                 .arg(ink.green())
+                                 .arg(ink.blue()));
+    };
+    apply();
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, badge, apply);
+    return badge;
+}
+
+} // namespace
+
+// --- EventRowButton ---
+
+EventRowButton::EventRowButton(EventRow event, std::optional<CheckinSummary> summary, bool isSelected, bool isPast,
+                               std::function<void()> action, QWidget *parent)
+    : QWidget(parent)
+    , m_event(std::move(event))
+    , m_selected(isSelected)
+    , m_past(isPast)
+    , m_action(std::move(action))
+{
+    setObjectName(QStringLiteral("eventRow"));
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    repaintOnThemeChange(this);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 8, 16, 8);
+    row->setSpacing(0);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFont small = monoFont(10);
+    m_cells.append(eventsCell(row, 0, event_texts::refDate(m_event), small, ec::secondary(), this));
+    QLabel *title = eventsCell(row, 1, m_event.title.toUpper(),
+                               withTracking(interFont(12, FontWeight::Semibold), 0.2), ec::ink(), this);
+    title->setToolTip(m_event.title);
+    m_cells.append(title);
+    m_cells.append(eventsCell(row, 2, event_texts::rowLocation(m_event), small, ec::secondary(), this));
+    m_cells.append(eventsCell(row, 3, event_texts::guests(summary), small, ec::secondary(), this));
+    m_cells.append(eventsCell(row, 4, event_texts::lastCheckIn(summary), small, ec::secondary(), this));
+    // The badge sits centred in its column.
+    auto *badgeCell = new QWidget(this);
+    badgeCell->setFixedWidth(kEventsColumns[5].width);
+    auto *badgeRow = new QHBoxLayout(badgeCell);
+    badgeRow->setContentsMargins(0, 0, 0, 0);
+    QLabel *badge = eventsBadge(event_texts::badgeText(m_event, now), event_texts::badgeColor(m_event, now), badgeCell);
+    badgeRow->addWidget(badge, 0, Qt::AlignCenter);
+    row->addWidget(badgeCell);
+    m_cells.append(badge);
+    m_cells.append(eventsCell(row, 6, m_event.archivedAt ? QStringLiteral("RESTORE") : QStringLiteral("ARCHIVE"),
+                              withTracking(monoFont(8, FontWeight::Bold), 0.3), ec::tertiary(), this));
+    // Long titles are cut at the end, on one line.
+    for (QLabel *cell : {m_cells[1], m_cells[2]})
+        cell->setText(cell->fontMetrics().elidedText(cell->text(), Qt::ElideRight, cell == m_cells[1] ? 600 : 110));
+    applyOpacity();
+}
+
+QStringList EventRowButton::cellTexts() const
+{
+    QStringList texts;
+    for (QLabel *cell : m_cells)
+        texts.append(cell->text());
+    texts[1] = m_event.title.toUpper();
+    return texts;
+}
+
+void EventRowButton::applyOpacity()
+{
+    const bool dim = m_past && !m_hovered;
+    if (!dim) {
+        setGraphicsEffect(nullptr);
+        return;
+    }
+    auto *effect = new QGraphicsOpacityEffect(this);
+    effect->setOpacity(0.5);
+    setGraphicsEffect(effect);
+}
+
+void EventRowButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_selected)
+        painter.fillRect(rect(), ec::greenTint().current());
+    else if (m_hovered)
+        painter.fillRect(rect(), ec::inkWash().current());
+}
+
+void EventRowButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_action) {
+        // The action may rebuild the list and delete this row.
+        const std::function<void()> action = m_action;
+        action();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void EventRowButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    applyOpacity();
+    update();
+    QWidget::enterEvent(event);
+}
+
+void EventRowButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    applyOpacity();
+    update();
+    QWidget::leaveEvent(event);
+}
+
+// --- EventsListView ---
+
+EventsListView::EventsListView(EventsState &state, TenantContext context, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_context(std::move(context))
+    , m_watched(state.selectedEventId)
+{
+    setObjectName(QStringLiteral("eventsList"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *searchBar = new QWidget(this);
+    auto *searchRow = new QHBoxLayout(searchBar);
+    searchRow->setContentsMargins(16, 8, 16, 8);
+    searchRow->setSpacing(8);
+    auto *glass = new QLabel(searchBar);
+    glass->setPixmap(tintedSymbolIcon(QStringLiteral("magnifyingglass"), ec::tertiary()).pixmap(12, 12));
+    m_search = new QLineEdit(searchBar);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    m_search->setFrame(false);
+    m_search->setPlaceholderText(QStringLiteral("Search events..."));
+    m_search->setFont(interFont(12));
+    m_search->setText(state.searchQuery);
+    searchRow->addWidget(glass);
+    searchRow->addWidget(m_search, 1);
+    column->addWidget(searchBar);
+    column->addWidget(directoryDivider(this));
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!m_state)
+            return;
+        m_state->searchQuery = text;
+        m_state->publish();
+    });
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("eventsScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget(scroll);
+    setDirectoryBackground(m_content, ec::background());
+    m_rowsLayout = new QVBoxLayout(m_content);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(0);
+    scroll->setWidget(m_content);
+    setDirectoryBackground(scroll->viewport(), ec::background());
+    column->addWidget(scroll, 1);
+
+    m_deleteSheet = new DirectorySheet(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            if (!m_pendingDelete)
+                return nullptr;
+            EventConfirmation confirm;
+            confirm.title = QStringLiteral("DELETE EVENT");
+            confirm.titleColor = ec::alertRed();
+            confirm.question = QStringLiteral("Permanently delete “") + m_pendingDelete->title + QStringLiteral("”?");
+            confirm.explanation = QStringLiteral(
+                "The event, its guest list, RSVPs, invitations, and seating are permanently deleted for everyone.");
+            confirm.warning = QStringLiteral("THIS ACTION CANNOT BE UNDONE");
+            confirm.confirmText = QStringLiteral("[ DELETE PERMANENTLY ]");
+            confirm.destructive = true;
+            QPointer<QDialog> sheet(&dialog);
+            return eventConfirmation(
+                dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
+                [this, sheet, id = m_pendingDelete->id] {
+                    // The sheet closes first; the store reports a failure.
+                    if (sheet)
+                        sheet->accept();
+                    if (m_state)
+                        QCoro::connect(m_state->deleteEvent(id), m_state.data(), [] {});
+                });
+        },
+        [this] { m_pendingDelete.reset(); });
+
+    connect(&state, &WorkspaceStore::changed, this, &EventsListView::sync);
+    rebuild();
+}
+
+EventsListView::~EventsListView()
+{
+    // Children going down may still make the store announce changes.
+    if (m_state)
+        disconnect(m_state.data(), nullptr, this, nullptr);
+}
+
+QList<EventRowButton *> EventsListView::rows() const
+{
+    return m_content->findChildren<EventRowButton *>(Qt::FindDirectChildrenOnly);
+}
+
+QStringList EventsListView::sectionTitles() const
+{
+    QStringList titles;
+    for (QLabel *label : m_content->findChildren<QLabel *>(QStringLiteral("sectionTitle"), Qt::FindDirectChildrenOnly))
+        titles.append(label->text());
+    return titles;
+}
+
+QStringList EventsListView::emptyTexts() const
+{
+    QStringList texts;
+    if (QWidget *empty = m_content->findChild<QWidget *>(QStringLiteral("emptyState"))) {
+        for (QLabel *label : empty->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+        }
+    }
+    return texts;
+}
+
+void EventsListView::sync()
+{
+    if (!m_state)
+        return;
+    if (m_search->text() != m_state->searchQuery)
+        m_search->setText(m_state->searchQuery);
+    watchSelection();
+    // Hidden (under the detail, or closing): rebuilt when shown again.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    rebuild();
+}
+
+void EventsListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        rebuild();
+}
+
+void EventsListView::watchSelection()
+{
+    const std::optional<QUuid> now = m_state->selectedEventId;
+    if (now == m_watched)
+        return;
+    m_watched = now;
+    if (!isVisible())
+        return;
+    if (!now) {
+        m_state->selectedEvent.reset();
+        m_state->clearEventDetail();
+        m_state->publish();
+        return;
+    }
+    QCoro::connect(m_state->refreshEvent(*now, false), m_state.data(), [] {});
+}
+
+void EventsListView::rebuild()
+{
+    m_stale = false;
+    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of the tree at once, so lookups see only what is shown;
+            // deleted later, since a click inside it may be running.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const QList<EventRow> filtered = m_state->filteredEvents();
+    const bool archived = m_state->segment == EventsSegment::archived;
+    if (filtered.isEmpty()) {
+        auto *empty = new QWidget(m_content);
+        empty->setObjectName(QStringLiteral("emptyState"));
+        auto *stack = new QVBoxLayout(empty);
+        stack->setSpacing(16);
+        stack->addStretch(1);
+        auto *symbol = new QLabel(empty);
+        symbol->setPixmap(tintedSymbolIcon(QStringLiteral("calendar"), ec::tertiary()).pixmap(32, 32));
+        stack->addWidget(symbol, 0, Qt::AlignHCenter);
+        stack->addWidget(directoryLabel(archived ? QStringLiteral("No archived events") : QStringLiteral("No events yet"),
+                                        interFont(14, FontWeight::Medium), ec::secondary(), empty),
+                         0, Qt::AlignHCenter);
+        if (!archived)
+            stack->addWidget(directoryLabel(QStringLiteral("Create your first event to get started."), monoFont(11),
+                                            ec::tertiary(), empty),
+                             0, Qt::AlignHCenter);
+        stack->addStretch(1);
+        m_rowsLayout->addWidget(empty, 1);
+        return;
+    }
+    auto addRows = [this](const QList<EventRow> &rows, bool past) {
+        m_rowsLayout->addWidget(eventsColumnHeader(m_content));
+        m_rowsLayout->addWidget(directoryDivider(m_content));
+        for (const EventRow &event : rows) {
+            std::optional<CheckinSummary> summary;
+            if (auto it = m_state->checkinSummaries.constFind(event.id); it != m_state->checkinSummaries.cend())
+                summary = *it;
+            const bool selected = m_state->selectedEventId == event.id;
+            QPointer<EventsState> state = m_state;
+            auto *row = new EventRowButton(event, summary, selected, past, [state, id = event.id] {
+                if (!state || state->selectedEventId == id)
+                    return;
+                state->selectedEventId = id;
+                state->publish();
+            }, m_content);
+            row->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(row, &QWidget::customContextMenuRequested, this, [this, row](const QPoint &at) {
+                QMenu *menu = rowMenu(row->event(), this);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->popup(row->mapToGlobal(at));
+            });
+            m_rowsLayout->addWidget(row);
+            m_rowsLayout->addWidget(eventsRowDivider(m_content));
+        }
+    };
+    auto sectionTitle = [this](const QString &text, DynamicColor color, int extraTop) {
+        auto *title = directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.3), std::move(color),
+                                     m_content, QStringLiteral("sectionTitle"));
+        title->setContentsMargins(16, 16 + extraTop, 16, 8);
+        m_rowsLayout->addWidget(title);
+    };
+    if (archived) {
+        addRows(filtered, true);
+    } else {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QList<EventRow> upcoming;
+        QList<EventRow> past;
+        for (const EventRow &event : filtered) {
+            if (EventsState::isUpcomingEvent(event, now))
+                upcoming.append(event);
+            else
+                past.append(event);
+        }
+        std::stable_sort(upcoming.begin(), upcoming.end(), &EventsState::upcomingEventOrder);
+        std::stable_sort(past.begin(), past.end(), &EventsState::pastEventOrder);
+        if (!upcoming.isEmpty()) {
+            sectionTitle(QStringLiteral("// UPCOMING_SCHEDULE [%1]").arg(upcoming.size()), ec::green(), 0);
+            addRows(upcoming, false);
+        }
+        if (!past.isEmpty()) {
+            sectionTitle(QStringLiteral("// PAST_EVENTS [%1]").arg(past.size()), ec::secondary(),
+                         upcoming.isEmpty() ? 0 : 24);
+            addRows(past, true);
+        }
+    }
+    m_rowsLayout->addStretch(1);
+}
+
+QMenu *EventsListView::rowMenu(const EventRow &event, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("eventRowMenu"));
+    QPointer<EventsState> state = m_state;
+    const QUuid id = event.id;
+    const QString status = event.status.value_or(QString());
+    auto run = [state](auto call) {
+        if (state)
+            QCoro::connect(call(*state), state.data(), [] {});
+    };
+    if (event.archivedAt) {
+        menu->addAction(QStringLiteral("Restore"), menu, [run, id] { run([id](EventsState &s) { return s.unarchiveEvent(id); }); });
+    } else {
+        if (status == QLatin1String("planning"))
+            menu->addAction(QStringLiteral("Publish"), menu, [run, id] {
+                run([id](EventsState &s) { return s.setEventStatus(id, QStringLiteral("active"), std::nullopt); });
+            });
+        if (status == QLatin1String("active"))
+            menu->addAction(QStringLiteral("Revert to Planning"), menu, [run, id] {
+                run([id](EventsState &s) { return s.setEventStatus(id, QStringLiteral("planning"), std::nullopt); });
+            });
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Archive"), menu, [run, id] { run([id](EventsState &s) { return s.archiveEvent(id); }); });
+    }
+    menu->addSeparator();
+    QAction *remove = menu->addAction(QStringLiteral("Delete"), this, [this, event] { askDelete(event); });
+    remove->setProperty("destructive", true);
+    if (m_context.isReadOnly) {
+        // The backend's guard refuses these anyway; say so before the click.
+        for (QAction *action : menu->actions())
+            action->setEnabled(false);
+        QAction *reason = new QAction(QStringLiteral("Read-only workspace: events cannot be changed"), menu);
+        reason->setEnabled(false);
+        menu->insertAction(menu->actions().value(0), reason);
+        menu->insertSeparator(menu->actions().value(1));
+    }
+    return menu;
+}
+
+void EventsListView::askDelete(const EventRow &event)
+{
+    // Deleting is permanent for everyone: it asks first.
+    m_deleteSheet->setRequested(false);
+    m_pendingDelete = event;
+    m_deleteSheet->setRequested(true);
+}
+
+} // namespace orvo

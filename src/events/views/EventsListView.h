@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/state/TenantContext.h"
+#include "events/records/EventRow.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QVBoxLayout;
+
+namespace orvo {
+
+class DirectorySheet;
+class EventsState;
+
+// One event of the list: date, title, place, check-ins, last check-in, a
+// status badge and the action word. A click anywhere opens the event.
+class EventRowButton final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EventRowButton(EventRow event, std::optional<CheckinSummary> summary, bool isSelected, bool isPast,
+                   std::function<void()> action, QWidget *parent = nullptr);
+
+    const EventRow &event() const noexcept { return m_event; }
+    bool isSelected() const noexcept { return m_selected; }
+    bool isPast() const noexcept { return m_past; }
+    bool isHovered() const noexcept { return m_hovered; }
+    // The cell texts, left to right.
+    QStringList cellTexts() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void applyOpacity();
+
+    EventRow m_event;
+    bool m_selected = false;
+    bool m_past = false;
+    bool m_hovered = false;
+    std::function<void()> m_action;
+    QList<QLabel *> m_cells;
+};
+
+// The workspace's events of the chosen segment: a search field over the
+// upcoming and past tables (or the archived table), each row with its menu
+// of status and lifecycle actions. It also watches the selection and loads
+// the event chosen here or by another module.
+class EventsListView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EventsListView(EventsState &state, TenantContext context, QWidget *parent = nullptr);
+    ~EventsListView() override;
+
+    QLineEdit *searchField() const { return m_search; }
+    QList<EventRowButton *> rows() const;
+    // The section titles shown now ("// UPCOMING_SCHEDULE [2]", ...).
+    QStringList sectionTitles() const;
+    // The empty state's texts, or none when rows are shown.
+    QStringList emptyTexts() const;
+    // The row menu for an event, as the list builds it.
+    QMenu *rowMenu(const EventRow &event, QWidget *parent);
+    DirectorySheet *deleteSheet() const { return m_deleteSheet; }
+    std::optional<QUuid> pendingDeleteId() const { return m_pendingDelete ? std::optional(m_pendingDelete->id) : std::nullopt; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void sync();
+    void rebuild();
+    void watchSelection();
+    void askDelete(const EventRow &event);
+
+    QPointer<EventsState> m_state;
+    TenantContext m_context;
+    QLineEdit *m_search = nullptr;
+    QWidget *m_content = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    std::optional<QUuid> m_watched;
+    bool m_stale = false;
+    std::optional<EventRow> m_pendingDelete;
+    DirectorySheet *m_deleteSheet = nullptr;
+};
+
+} // namespace orvo

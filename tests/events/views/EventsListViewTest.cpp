@@ -1,0 +1,249 @@
+#include "events/views/EventsViewsTestSupport.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "directory/views/DirectorySheet.h"
+#include "events/views/EventsListView.h"
+#include "events/views/EventsViewKit.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+EventRow eventsRowOf(const QString &startsAt, std::optional<QString> zone = std::nullopt,
+                     std::optional<QString> status = std::nullopt)
+{
+    EventRow row;
+    row.id = QUuid::createUuid();
+    row.title = QStringLiteral("Dinner");
+    row.startsAt = startsAt;
+    row.timezone = zone;
+    row.status = status;
+    return row;
+}
+
+// The cell texts of a row follow the event's own zone and read starts with
+// and without fractions; unreadable input falls back to a dash.
+TEST(EventRowTexts, DatesBadgesAndFallbacks)
+{
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2026-01-01T00:00:00Z"), Qt::ISODate);
+    struct Case
+    {
+        QString startsAt;
+        std::optional<QString> zone;
+        std::optional<QString> status;
+        QString date;
+        QString badge;
+    };
+    const Case cases[] = {
+        {"2025-03-07T23:30:00Z", QStringLiteral("Asia/Tokyo"), QStringLiteral("active"), "03.08.2025", "PAST"},
+        {"2025-03-07T23:30:00Z", QStringLiteral("America/New_York"), std::nullopt, "03.07.2025", "PAST"},
+        {"2027-03-07T23:30:00.250Z", QStringLiteral("Asia/Tokyo"), QStringLiteral("completed"), "03.08.2027", "COMPLETED"},
+        {"not a date", std::nullopt, std::nullopt, "—", "PAST"},
+        {"2020-01-01T00:00:00Z", QStringLiteral("UTC"), QStringLiteral("cancelled"), "01.01.2020", "CANCELLED"},
+        {"2027-01-01T00:00:00Z", QStringLiteral("UTC"), QStringLiteral("Active"), "01.01.2027", "ACTIVE"},
+        {"2027-01-01T00:00:00Z", QStringLiteral("UTC"), std::nullopt, "01.01.2027", "PLANNING"},
+    };
+    for (const Case &c : cases) {
+        const EventRow row = eventsRowOf(c.startsAt, c.zone, c.status);
+        EXPECT_EQ(event_texts::refDate(row), c.date) << c.startsAt.toStdString();
+        EXPECT_EQ(event_texts::badgeText(row, now), c.badge) << c.startsAt.toStdString();
+    }
+    // Only the exact "active" is green; a capitalised one is secondary.
+    EXPECT_EQ(event_texts::badgeColor(eventsRowOf("2027-01-01T00:00:00Z", {}, QStringLiteral("active")), now).dark,
+              events_colors::green().dark);
+    EXPECT_EQ(event_texts::badgeColor(eventsRowOf("2027-01-01T00:00:00Z", {}, QStringLiteral("Active")), now).dark,
+              events_colors::secondary().dark);
+
+    CheckinSummary summary;
+    summary.checkedInCount = 12;
+    summary.totalGuests = 40;
+    EXPECT_EQ(event_texts::guests(summary), QStringLiteral("12/40"));
+    EXPECT_EQ(event_texts::guests(std::nullopt), QStringLiteral("—"));
+    EXPECT_EQ(event_texts::lastCheckIn(summary), QStringLiteral("—"));
+    summary.lastCheckedInAt = QStringLiteral("2025-03-07T21:05:00.123Z");
+    EXPECT_EQ(event_texts::lastCheckIn(summary), QStringLiteral("—")) << "fractions are not read here";
+    summary.lastCheckedInAt = QStringLiteral("2025-03-07T21:05:00Z");
+    EXPECT_NE(event_texts::lastCheckIn(summary), QStringLiteral("—"));
+
+    EventRow place = eventsRowOf("2027-01-01T00:00:00Z");
+    EXPECT_EQ(event_texts::rowLocation(place), QStringLiteral("—"));
+    place.location = QStringLiteral("Hall");
+    place.city = QStringLiteral("Lyon");
+    EXPECT_EQ(event_texts::rowLocation(place), QStringLiteral("Hall"));
+    EXPECT_EQ(event_texts::locationFact(place), QStringLiteral("Hall · Lyon"));
+    place.venueName = QString();
+    EXPECT_EQ(event_texts::rowLocation(place), QString()) << "an empty venue name wins";
+    EXPECT_FALSE(event_texts::locationFact(place));
+}
+
+// The detail's status line, dot and border, status by status.
+TEST(EventDetailTexts, StatusLinesAndColours)
+{
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2026-01-01T00:00:00Z"), Qt::ISODate);
+    const QString future = QStringLiteral("2027-01-01T00:00:00Z");
+    const QString past = QStringLiteral("2025-01-01T00:00:00Z");
+    struct Case
+    {
+        QString startsAt;
+        std::optional<QString> status;
+        QString line;
+        DynamicColor border;
+    };
+    const Case cases[] = {
+        {future, std::nullopt, "DRAFT — Invitations will not be visible until activated", events_colors::hairline()},
+        {future, QStringLiteral("active"), "LIVE — Invitations are visible in Orvo member inboxes", events_colors::green()},
+        {past, QStringLiteral("planning"), "PAST — Invitations are still visible in Orvo member inboxes",
+         events_colors::hairline()},
+        {past, QStringLiteral("cancelled"), "CANCELLED — Event has been cancelled", events_colors::alertRed()},
+        {future, QStringLiteral("completed"), "COMPLETED — Event has ended", events_colors::hairline()},
+        {QStringLiteral("2027-01-01"), QStringLiteral("active"), "LIVE — Invitations are visible in Orvo member inboxes",
+         events_colors::green()},
+        {future, QStringLiteral("draft"), "DRAFT", events_colors::hairline()},
+    };
+    for (const Case &c : cases) {
+        const EventRow row = eventsRowOf(c.startsAt, std::nullopt, c.status);
+        EXPECT_EQ(event_texts::statusLine(row, now), c.line);
+        EXPECT_EQ(event_texts::statusBorder(row, now).dark, c.border.dark) << c.line.toStdString();
+    }
+    EventRow cancelled = eventsRowOf(past, std::nullopt, QStringLiteral("cancelled"));
+    cancelled.cancellationReason = QStringLiteral("Venue flooded");
+    EXPECT_EQ(event_texts::statusLine(cancelled, now),
+              QStringLiteral("CANCELLED — Event has been cancelled — Venue flooded"));
+    EventRow reminder = eventsRowOf(future);
+    EXPECT_EQ(event_texts::reminderLabel(reminder), QStringLiteral("OFF"));
+    EXPECT_EQ(event_texts::reminderDot(reminder).dark, events_colors::mutedGrey().dark);
+    reminder.reminderMode = QStringLiteral("t_minus_24h");
+    EXPECT_EQ(event_texts::reminderLabel(reminder), QStringLiteral("24 HOURS BEFORE"));
+    reminder.reminderMode = QStringLiteral("weekly");
+    EXPECT_EQ(event_texts::reminderLabel(reminder), QStringLiteral("OFF"));
+    EXPECT_EQ(event_texts::reminderDot(reminder).dark, events_colors::green().dark);
+    EXPECT_FALSE(event_texts::dateFact(eventsRowOf(QStringLiteral("2027-01-01"))));
+}
+
+class EventsListViewTest : public EventsStateTest
+{
+protected:
+    QStringList rowTitles(const EventsListView &list) const
+    {
+        QStringList titles;
+        for (EventRowButton *row : list.rows())
+            titles.append(row->event().title);
+        return titles;
+    }
+};
+
+// Upcoming earliest first, past latest first (cancelled and unreadable
+// starts among them), the search counted per table, and the empty states.
+TEST_F(EventsListViewTest, SplitsOrdersSearchesAndShowsEmptyStates)
+{
+    addEvent(QStringLiteral("Late Dinner"), QStringLiteral("dinner"),
+             {{QStringLiteral("starts_at"), eventsDaysFromNow(60)}});
+    addEvent(QStringLiteral("Early Show"), QStringLiteral("show"), {{QStringLiteral("starts_at"), eventsDaysFromNow(5)}});
+    addEvent(QStringLiteral("Old Screening"), QStringLiteral("screening"),
+             {{QStringLiteral("starts_at"), eventsDaysFromNow(-30)}});
+    addEvent(QStringLiteral("Called Off Gala"), QStringLiteral("party"),
+             {{QStringLiteral("starts_at"), eventsDaysFromNow(7)}, {QStringLiteral("status"), QStringLiteral("cancelled")}});
+    addEvent(QStringLiteral("Undated Talk"), QStringLiteral("talk"), {{QStringLiteral("starts_at"), QStringLiteral("soon")}});
+    addEvent(QStringLiteral("Finished Future"), QStringLiteral("talk"),
+             {{QStringLiteral("starts_at"), eventsDaysFromNow(3)}, {QStringLiteral("status"), QStringLiteral("completed")}});
+    await(store->loadEvents(true), kStandInFinishes);
+    ASSERT_EQ(store->events.size(), 6) << store->errorMessage.value_or(QString()).toStdString();
+
+    EventsListView list(*store, TenantContext{});
+    list.resize(1000, 700);
+    list.show();
+    EXPECT_EQ(list.sectionTitles(), (QStringList{"// UPCOMING_SCHEDULE [3]", "// PAST_EVENTS [3]"}));
+    EXPECT_EQ(rowTitles(list), (QStringList{"Finished Future", "Early Show", "Late Dinner", "Called Off Gala",
+                                            "Old Screening", "Undated Talk"}));
+    for (EventRowButton *row : list.rows())
+        EXPECT_EQ(row->isPast(), list.rows().indexOf(row) >= 3) << row->event().title.toStdString();
+
+    QTest::keyClicks(list.searchField(), QStringLiteral(" ate"));
+    EXPECT_EQ(list.sectionTitles(), QStringList{}) << "a leading space needs a space before the word";
+    EXPECT_EQ(list.emptyTexts(), (QStringList{"No events yet", "Create your first event to get started."}));
+    list.searchField()->clear();
+    QTest::keyClicks(list.searchField(), QStringLiteral("DINNER"));
+    EXPECT_EQ(list.sectionTitles(), QStringList{"// UPCOMING_SCHEDULE [1]"});
+    list.searchField()->clear();
+    QTest::keyClicks(list.searchField(), QStringLiteral("   "));
+    EXPECT_EQ(list.rows().size(), 6);
+
+    store->segment = EventsSegment::archived;
+    store->publish();
+    EXPECT_EQ(list.emptyTexts(), QStringList{"No archived events"});
+}
+
+// Each status offers its own entries; Delete asks first and deletes only on
+// the confirmation; a read-only workspace turns the entries off.
+TEST_F(EventsListViewTest, RowMenuEntriesAndDeleteBehindItsConfirmation)
+{
+    const QUuid planning = addEvent(QStringLiteral("Plan"), QStringLiteral("dinner"),
+                                    {{QStringLiteral("status"), QStringLiteral("planning")}});
+    addEvent(QStringLiteral("Live"));
+    addEvent(QStringLiteral("Old"), QStringLiteral("dinner"),
+             {{QStringLiteral("archived_at"), QStringLiteral("2026-01-01T00:00:00Z")}});
+    addEvent(QStringLiteral("Done"), QStringLiteral("dinner"), {{QStringLiteral("status"), QStringLiteral("completed")}});
+    await(store->loadEvents(true), kStandInFinishes);
+    ASSERT_EQ(store->events.size(), 4);
+
+    QWidget window;
+    window.resize(1000, 700);
+    auto *list = new EventsListView(*store, TenantContext{}, &window);
+    list->resize(1000, 700);
+    window.show();
+    auto entries = [&](const QString &title) {
+        for (const EventRow &event : store->events) {
+            if (event.title != title)
+                continue;
+            std::unique_ptr<QMenu> menu(list->rowMenu(event, nullptr));
+            QStringList texts;
+            for (QAction *action : menu->actions())
+                texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            return texts;
+        }
+        return QStringList{};
+    };
+    EXPECT_EQ(entries("Plan"), (QStringList{"Publish", "-", "Archive", "-", "Delete"}));
+    EXPECT_EQ(entries("Live"), (QStringList{"Revert to Planning", "-", "Archive", "-", "Delete"}));
+    EXPECT_EQ(entries("Old"), (QStringList{"Restore", "-", "Delete"}));
+    EXPECT_EQ(entries("Done"), (QStringList{"-", "Archive", "-", "Delete"}));
+
+    const auto plan = std::find_if(store->events.begin(), store->events.end(),
+                                   [&](const EventRow &e) { return e.id == planning; });
+    std::unique_ptr<QMenu> menu(list->rowMenu(*plan, nullptr));
+    menu->actions().constLast()->trigger();
+    ASSERT_TRUE(list->deleteSheet()->isShown());
+    EXPECT_EQ(store->events.size(), 4) << "nothing is deleted before the confirmation";
+    QDialog *dialog = list->deleteSheet()->dialog();
+    auto *warning = dialog->findChild<QLabel *>(QStringLiteral("confirmWarning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(), QStringLiteral("THIS ACTION CANNOT BE UNDONE"));
+    saveEventsScreenshot(*dialog, QStringLiteral("delete-confirmation"));
+    // Backing out deletes nothing.
+    dialog->findChild<QAbstractButton *>(QStringLiteral("confirmBack"))->click();
+    EXPECT_FALSE(list->deleteSheet()->isShown());
+    EXPECT_EQ(store->events.size(), 4);
+    ASSERT_TRUE(waitUntil([&] { return list->deleteSheet()->dialog() == nullptr; }, kStandInFinishes));
+
+    menu->actions().constLast()->trigger();
+    ASSERT_TRUE(list->deleteSheet()->isShown());
+    list->deleteSheet()->dialog()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))->click();
+    EXPECT_TRUE(waitUntil([&] { return store->events.size() == 3; }, kStandInFinishes));
+    for (const EventRow &event : store->events)
+        EXPECT_NE(event.id, planning);
+
+    EventsListView readOnly(*store, eventsReadOnlyContext());
+    std::unique_ptr<QMenu> locked(readOnly.rowMenu(store->events.constFirst(), nullptr));
+    for (QAction *action : locked->actions())
+        EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
+    EXPECT_TRUE(locked->actions().constFirst()->text().contains(QStringLiteral("Read-only")));
+}
+
+} // namespace
+} // namespace orvo::test

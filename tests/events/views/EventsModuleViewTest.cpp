@@ -1,0 +1,186 @@
+#include "events/views/EventsViewsTestSupport.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "directory/views/DirectorySheet.h"
+#include "events/service/EventsService.h"
+#include "events/views/EventDetailView.h"
+#include "events/views/EventsListView.h"
+#include "events/views/EventsModuleView.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+class EventsModuleViewTest : public EventsStateTest
+{
+protected:
+    EventRowButton *rowTitled(EventsModuleView &module, const QString &title)
+    {
+        for (EventRowButton *row : module.listView()->rows()) {
+            if (row->event().title == title)
+                return row;
+        }
+        return nullptr;
+    }
+
+    // Opens the event by clicking its row, as the operator does.
+    bool open(EventsModuleView &module, const QString &title)
+    {
+        EventRowButton *row = rowTitled(module, title);
+        if (!row)
+            return false;
+        QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+        return waitUntil([&] { return module.area() == EventsModuleView::Area::detail && module.detailView()
+                                      && store->selectedEvent && store->selectedEvent->title == title
+                                      && !store->isLoadingGuests && !store->isLoadingLegacyGuests; },
+                         kStandInFinishes);
+    }
+};
+
+// The module brings the list in on appearance, a row click opens the
+// detail, the back bar returns to the list it left.
+TEST_F(EventsModuleViewTest, OpensTheListThenAnEventAndGoesBack)
+{
+    addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"),
+             {{QStringLiteral("starts_at"), eventsDaysFromNow(10)}, {QStringLiteral("status"), QStringLiteral("planning")}});
+    EventsModuleView module(*store, TenantContext{});
+    module.resize(1100, 760);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return store->events.size() == 1 && module.area() == EventsModuleView::Area::list; },
+                          kStandInFinishes));
+    EXPECT_EQ(module.objectName(), QStringLiteral("eventsModule"));
+    ASSERT_TRUE(open(module, QStringLiteral("Harbour Dinner")));
+    EventDetailView *detail = module.detailView();
+    EXPECT_EQ(detail->textOf(QStringLiteral("detailTitle")), QStringLiteral("HARBOUR DINNER"));
+    EXPECT_EQ(detail->textOf(QStringLiteral("detailType")), QStringLiteral("REF: DINNER"));
+    EXPECT_TRUE(detail->statusPanelExpanded()) << "a planning event opens its status panel";
+    EXPECT_EQ(detail->textOf(QStringLiteral("statusLine")),
+              QStringLiteral("DRAFT — Invitations will not be visible until activated"));
+    // Seated types offer four tabs.
+    EXPECT_NE(detail->button(QStringLiteral("tab:Seating")), nullptr);
+    detail->button(QStringLiteral("tab:Guestlist"))->click();
+    EXPECT_EQ(store->detailTab, EventDetailTab::guests);
+
+    // A hand-folded panel stays folded until another event shows.
+    detail->statusPanel()->header()->click();
+    EXPECT_FALSE(detail->statusPanelExpanded());
+
+    module.backButton()->click();
+    EXPECT_EQ(module.area(), EventsModuleView::Area::list);
+    EXPECT_FALSE(store->selectedEventId);
+    EXPECT_FALSE(store->realtimeSubscribed());
+}
+
+// Activation asks first and stays open until the change returns; a failing
+// wallet switch shows its error in the detail and goes back.
+TEST_F(EventsModuleViewTest, StatusActionsAndAFailingWalletSwitch)
+{
+    addEvent(QStringLiteral("Press Reception"), QStringLiteral("reception"),
+             {{QStringLiteral("starts_at"), eventsDaysFromNow(20)}, {QStringLiteral("status"), QStringLiteral("planning")}});
+    EventsModuleView module(*store, TenantContext{});
+    module.resize(1100, 760);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return store->events.size() == 1; }, kStandInFinishes));
+    ASSERT_TRUE(open(module, QStringLiteral("Press Reception")));
+    EventDetailView *detail = module.detailView();
+    EXPECT_EQ(detail->button(QStringLiteral("tab:Seating")), nullptr) << "a reception has no seating";
+
+    detail->button(QStringLiteral("activateEvent"))->click();
+    ASSERT_TRUE(detail->activateSheet()->isShown());
+    QDialog *dialog = detail->activateSheet()->dialog();
+    EXPECT_EQ(dialog->findChild<QLabel *>(QStringLiteral("confirmQuestion"))->text(),
+              QStringLiteral("You are about to activate “Press Reception”."));
+    dialog->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))->click();
+    EXPECT_TRUE(detail->activateSheet()->isShown()) << "open until the change returns";
+    ASSERT_TRUE(waitUntil([&] { return !detail->activateSheet()->isShown(); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return store->selectedEvent && store->selectedEvent->status == QStringLiteral("active"); },
+                          kStandInFinishes));
+    EXPECT_FALSE(detail->statusPanelExpanded()) << "a live event's panel starts folded";
+    detail->statusPanel()->header()->click();
+    ASSERT_TRUE(detail->statusPanelExpanded());
+    EXPECT_EQ(detail->textOf(QStringLiteral("revertToPlanning")), QStringLiteral("[ REVERT TO PLANNING ]"));
+    EXPECT_TRUE(detail->textOf(QStringLiteral("detailError")).isEmpty());
+
+    // The list reload after the change has settled.
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoading && !store->isLoadingDetail; }, kStandInFinishes));
+    // The event has no wallet value: it reads enabled, and a click sends false.
+    ASSERT_FALSE(store->selectedEvent->walletPassEnabled.has_value());
+    EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("ENABLED"));
+    standIn.fail(QString::fromLatin1(EventsService::kSetWalletEnabledProcedure), QStringLiteral("P0001"),
+                 QStringLiteral("Wallet passes are not available."));
+    detail->button(QStringLiteral("walletToggle"))->click();
+    EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("DISABLED")) << "the new value at once";
+    ASSERT_TRUE(waitUntil([&] { return !store->isUpdatingWalletEnabled; }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("ENABLED"));
+    EXPECT_TRUE(detail->textOf(QStringLiteral("detailError")).contains(QStringLiteral("Wallet passes are not available")))
+        << detail->textOf(QStringLiteral("detailError")).toStdString() << " / "
+        << store->errorMessage.value_or(QStringLiteral("(none)")).toStdString();
+}
+
+// A read-only workspace cannot start a new event nor change one.
+TEST_F(EventsModuleViewTest, ReadOnlyWorkspaceTurnsWritesOff)
+{
+    addEvent(QStringLiteral("Quiet Dinner"), QStringLiteral("dinner"),
+             {{QStringLiteral("starts_at"), eventsDaysFromNow(4)}, {QStringLiteral("status"), QStringLiteral("planning")}});
+    EventsModuleView module(*store, eventsReadOnlyContext());
+    module.resize(1100, 760);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return store->events.size() == 1; }, kStandInFinishes));
+    EXPECT_FALSE(module.newEventButton()->isEnabled());
+    ASSERT_TRUE(open(module, QStringLiteral("Quiet Dinner")));
+    EXPECT_FALSE(module.detailView()->button(QStringLiteral("activateEvent"))->isEnabledTo(module.detailView()));
+    EXPECT_FALSE(module.detailView()->button(QStringLiteral("editDetails"))->isEnabled());
+    EXPECT_FALSE(module.detailView()->button(QStringLiteral("walletToggle"))->isEnabled());
+}
+
+// In both themes: the list, an upcoming dinner, a past show and a
+// cancelled event.
+TEST_F(EventsModuleViewTest, Screenshots)
+{
+    addEvent(QStringLiteral("Autumn Collection Dinner"), QStringLiteral("dinner"),
+             {{QStringLiteral("starts_at"), eventsDaysFromNow(12)}, {QStringLiteral("status"), QStringLiteral("planning")},
+              {QStringLiteral("venue_name"), QStringLiteral("Maison Verre")}, {QStringLiteral("city"), QStringLiteral("Paris")},
+              {QStringLiteral("timezone"), QStringLiteral("Europe/Paris")},
+              {QStringLiteral("reminder_mode"), QStringLiteral("t_minus_24h")}});
+    addEvent(QStringLiteral("Spring Runway Show"), QStringLiteral("show"),
+             {{QStringLiteral("starts_at"), eventsDaysFromNow(-40)}, {QStringLiteral("status"), QStringLiteral("completed")},
+              {QStringLiteral("location"), QStringLiteral("Dock 9")}, {QStringLiteral("city"), QStringLiteral("Milan")}});
+    addEvent(QStringLiteral("Gallery Opening"), QStringLiteral("reception"),
+             {{QStringLiteral("starts_at"), eventsDaysFromNow(25)}, {QStringLiteral("status"), QStringLiteral("cancelled")},
+              {QStringLiteral("cancellation_reason"), QStringLiteral("The artist is unwell")},
+              {QStringLiteral("venue_name"), QStringLiteral("Studio North")}});
+    addEvent(QStringLiteral("Editors' Breakfast"), QStringLiteral("meeting"),
+             {{QStringLiteral("starts_at"), eventsDaysFromNow(3)}, {QStringLiteral("location"), QStringLiteral("Roof Terrace")}});
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        store->selectedEventId.reset();
+        store->selectedEvent.reset();
+        store->publish();
+        EventsModuleView module(*store, TenantContext{});
+        module.resize(1180, 780);
+        module.show();
+        ASSERT_TRUE(waitUntil([&] { return store->events.size() == 4 && module.area() == EventsModuleView::Area::list; },
+                              kStandInFinishes));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveEventsScreenshot(module, QStringLiteral("events-list-") + mode));
+        const std::pair<const char *, const char *> details[] = {{"Autumn Collection Dinner", "detail-upcoming-dinner"},
+                                                                 {"Spring Runway Show", "detail-past-show"},
+                                                                 {"Gallery Opening", "detail-cancelled"}};
+        for (const auto &[title, name] : details) {
+            if (module.area() == EventsModuleView::Area::detail)
+                module.backButton()->click();
+            ASSERT_TRUE(open(module, QString::fromUtf8(title))) << title;
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(saveEventsScreenshot(module, QString::fromLatin1(name) + QLatin1Char('-') + mode));
+        }
+        module.backButton()->click();
+    }
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "events/state/EventsStateTestSupport.h"
+
+#include "design/theme/ThemeManager.h"
+
+#include <QDir>
+#include <QImage>
+#include <QWidget>
+
+namespace orvo::test {
+
+// Saves a widget's picture under the build folder's screenshots.
+inline bool saveEventsScreenshot(QWidget &widget, const QString &name)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/events"));
+    QDir().mkpath(dir);
+    return widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+// Sets the theme for a test and puts the previous one back.
+class EventsThemeScope
+{
+public:
+    explicit EventsThemeScope(const QString &mode)
+        : m_previous(ThemeManager::shared().mode())
+    {
+        ThemeManager::shared().setMode(mode);
+    }
+    ~EventsThemeScope() { ThemeManager::shared().setMode(m_previous); }
+
+private:
+    QString m_previous;
+};
+
+inline TenantContext eventsReadOnlyContext()
+{
+    TenantContext context;
+    context.isReadOnly = true;
+    return context;
+}
+
+// An ISO instant some days from now (negative: in the past).
+inline QString eventsDaysFromNow(int days)
+{
+    return QDateTime::currentDateTimeUtc().addDays(days).toString(Qt::ISODate);
+}
+
+} // namespace orvo::test
