@@ -298,7 +298,7 @@ QList<EventRowButton *> EventsListView::rows() const
 QStringList EventsListView::sectionTitles() const
 {
     QStringList titles;
-    for (QLabel *label : m_content->findChildren<QLabel *>(QStringLiteral("sectionTitle"), Qt::FindDirectChildrenOnly))
+    for (QLabel *label : m_content->findChildren<QLabel *>(QStringLiteral("sectionTitle")))
         titles.append(label->text());
     return titles;
 }
@@ -415,10 +415,14 @@ void EventsListView::rebuild()
         }
     };
     auto sectionTitle = [this](const QString &text, DynamicColor color, int extraTop) {
-        auto *title = directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.3), std::move(color),
-                                     m_content, QStringLiteral("sectionTitle"));
-        title->setContentsMargins(16, 16 + extraTop, 16, 8);
-        m_rowsLayout->addWidget(title);
+        // The spacing lives in a holder's layout: a label's own margins are
+        // reset when its style is polished after it was added.
+        auto *holder = new QWidget(m_content);
+        auto *spacing = new QVBoxLayout(holder);
+        spacing->setContentsMargins(16, 16 + extraTop, 16, 8);
+        spacing->addWidget(directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.3), std::move(color),
+                                          holder, QStringLiteral("sectionTitle")));
+        m_rowsLayout->addWidget(holder);
     };
     if (archived) {
         addRows(filtered, true);
