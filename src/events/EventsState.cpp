@@ -117,7 +117,8 @@ std::optional<QString> EventsState::failureText(std::exception_ptr failure)
     return PartialSendError::describe(failure);
 }
 
-QCoro::Task<bool> EventsState::changeApplied(QCoro::Task<void> call, std::optional<QString> EventsState::*error)
+QCoro::Task<bool> EventsState::changeApplied(QCoro::Task<void> call, std::optional<QString> EventsState::*error,
+                                             KeepOnCancel keep)
 {
     auto self = QPointer<EventsState>(this);
     try {
@@ -127,7 +128,7 @@ QCoro::Task<bool> EventsState::changeApplied(QCoro::Task<void> call, std::option
             co_return false;
         // Handing the failure on may end the store (a lost session).
         std::optional<QString> text = failureText(std::current_exception());
-        if (self) {
+        if (self && (text || keep == KeepOnCancel::no)) {
             this->*error = std::move(text);
             emit changed();
         }

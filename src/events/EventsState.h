@@ -433,8 +433,11 @@ private:
     // operator; none for a cancellation, which is never shown.
     std::optional<QString> failureText(std::exception_ptr failure);
     // Awaits one change; a failure's text goes to `error` (published) and
-    // the answer is false.
-    QCoro::Task<bool> changeApplied(QCoro::Task<void> call, std::optional<QString> EventsState::*error);
+    // the answer is false. With KeepOnCancel::yes a cancellation leaves the
+    // error shown before it.
+    enum class KeepOnCancel { no, yes };
+    QCoro::Task<bool> changeApplied(QCoro::Task<void> call, std::optional<QString> EventsState::*error,
+                                    KeepOnCancel keep = KeepOnCancel::no);
     void warmImages(QList<RemoteImageSource> sources) const;
     QCoro::Task<void> invalidateImage(std::optional<QString> address, QString key) const;
     void setPartOwner(RosterPart part, std::optional<QUuid> eventId);

@@ -143,18 +143,10 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
 QCoro::Task<void> EventsState::archiveEvent(QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().archiveEvent(eventId);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
-                errorMessage = text;
-                emit changed();
-            }
-        }
+    QCoro::Task<bool> call =
+        changeApplied(service().archiveEvent(eventId), &EventsState::errorMessage, KeepOnCancel::yes);
+    if (!co_await std::move(call))
         co_return;
-    }
     if (!self)
         co_return;
     if (selectedEventId == eventId) {
@@ -169,18 +161,10 @@ QCoro::Task<void> EventsState::archiveEvent(QUuid eventId)
 QCoro::Task<void> EventsState::unarchiveEvent(QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().unarchiveEvent(eventId);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
-                errorMessage = text;
-                emit changed();
-            }
-        }
+    QCoro::Task<bool> call =
+        changeApplied(service().unarchiveEvent(eventId), &EventsState::errorMessage, KeepOnCancel::yes);
+    if (!co_await std::move(call))
         co_return;
-    }
     if (!self)
         co_return;
     QCoro::Task<void> list = loadEvents(true);
@@ -190,18 +174,10 @@ QCoro::Task<void> EventsState::unarchiveEvent(QUuid eventId)
 QCoro::Task<void> EventsState::deleteEvent(QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().deleteEvent(eventId);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
-                errorMessage = text;
-                emit changed();
-            }
-        }
+    QCoro::Task<bool> call =
+        changeApplied(service().deleteEvent(eventId), &EventsState::errorMessage, KeepOnCancel::yes);
+    if (!co_await std::move(call))
         co_return;
-    }
     if (!self)
         co_return;
     if (CacheStore *store = cacheStore())

@@ -33,18 +33,10 @@ QCoro::Task<bool> EventsState::createSeatingLayout(QUuid eventId, QString layout
 QCoro::Task<void> EventsState::deleteSeatingElement(QUuid elementId, qint64 layoutVersion, QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().deleteElement(elementId, layoutVersion);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
-                seatingError = text;
-                emit changed();
-            }
-        }
+    QCoro::Task<bool> call =
+        changeApplied(service().deleteElement(elementId, layoutVersion), &EventsState::seatingError, KeepOnCancel::yes);
+    if (!co_await std::move(call))
         co_return;
-    }
     if (!self)
         co_return;
     QCoro::Task<void> reload = loadSeatingLayout(eventId);
@@ -54,18 +46,10 @@ QCoro::Task<void> EventsState::deleteSeatingElement(QUuid elementId, qint64 layo
 QCoro::Task<void> EventsState::unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().unassignSeat(layoutId, seatId);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
-                seatingError = text;
-                emit changed();
-            }
-        }
+    QCoro::Task<bool> call =
+        changeApplied(service().unassignSeat(layoutId, seatId), &EventsState::seatingError, KeepOnCancel::yes);
+    if (!co_await std::move(call))
         co_return;
-    }
     if (!self)
         co_return;
     QCoro::Task<void> reload = loadSeatingLayout(eventId);
@@ -99,18 +83,10 @@ QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
 QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().publishSeating(eventId);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
-                seatingError = text;
-                emit changed();
-            }
-        }
+    QCoro::Task<bool> call =
+        changeApplied(service().publishSeating(eventId), &EventsState::seatingError, KeepOnCancel::yes);
+    if (!co_await std::move(call))
         co_return false;
-    }
     if (!self)
         co_return true;
     QCoro::Task<void> reload = loadSeatingLayout(eventId);
@@ -128,18 +104,10 @@ QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
 QCoro::Task<bool> EventsState::unpublishSeating(QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().unpublishSeating(eventId);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
-                seatingError = text;
-                emit changed();
-            }
-        }
+    QCoro::Task<bool> call =
+        changeApplied(service().unpublishSeating(eventId), &EventsState::seatingError, KeepOnCancel::yes);
+    if (!co_await std::move(call))
         co_return false;
-    }
     if (!self)
         co_return true;
     QCoro::Task<void> reload = loadSeatingLayout(eventId);
