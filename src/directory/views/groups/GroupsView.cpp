@@ -8,6 +8,7 @@
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryViewKit.h"
+#include "directory/views/groups/DeleteConfirmationCard.h"
 #include "directory/views/groups/DirectoryErrorView.h"
 #include "directory/views/groups/GroupFormSheet.h"
 #include "directory/views/groups/GroupListRules.h"
@@ -469,61 +470,16 @@ void GroupsView::paintEvent(QPaintEvent *)
 
 // --- the delete confirmation ---
 
-namespace {
-
-class GroupConfirmationCard final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), dc::ground().current()); }
-};
-
-} // namespace
-
 QWidget *groupDeleteConfirmation(const QString &groupName, QDialog &dialog)
 {
-    dialog.setWindowTitle(QStringLiteral("Delete group"));
-    auto *card = new GroupConfirmationCard(&dialog);
-    card->setObjectName(QStringLiteral("groupDeleteConfirmation"));
-    card->setFixedWidth(420);
-    repaintOnThemeChange(card);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(24);
-    QLabel *caption = directoryLabel(QStringLiteral("DELETE GROUP"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
-                                     dc::amber(), card, QStringLiteral("caption"));
-    column->addWidget(caption, 0, Qt::AlignHCenter);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(8);
-    QLabel *question = directoryLabel(QStringLiteral("Delete \u201c") + groupName + QStringLiteral("\u201d?"),
-                                      interFont(12, FontWeight::Semibold), dc::textPrimary(), card,
-                                      QStringLiteral("question"));
-    question->setAlignment(Qt::AlignHCenter);
-    question->setWordWrap(true);
-    QLabel *note = directoryLabel(
-        QStringLiteral("Every contact in this group stays in your Directory, with their notes and details intact. Only "
-                       "the grouping is removed, and it cannot be restored \u2014 you would rebuild it by adding the "
-                       "contacts again."),
-        interFont(12), dc::textSecondary(), card, QStringLiteral("note"));
-    note->setAlignment(Qt::AlignHCenter);
-    note->setWordWrap(true);
-    texts->addWidget(question);
-    texts->addWidget(note);
-    column->addLayout(texts);
-    auto *buttons = new QHBoxLayout;
-    auto *back = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), card);
-    back->setObjectName(QStringLiteral("back"));
-    auto *confirm = new OrvoDestructiveButton(QStringLiteral("[ DELETE GROUP ]"), card);
-    confirm->setObjectName(QStringLiteral("confirmDelete"));
-    QObject::connect(back, &QAbstractButton::clicked, &dialog, &QDialog::reject);
-    QObject::connect(confirm, &QAbstractButton::clicked, &dialog, &QDialog::accept);
-    buttons->addWidget(back);
-    buttons->addStretch(1);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-    return card;
+    return deleteConfirmationCard(
+        {QStringLiteral("Delete group"), QStringLiteral("DELETE GROUP"),
+         QStringLiteral("Delete \u201c") + groupName + QStringLiteral("\u201d?"),
+         QStringLiteral("Every contact in this group stays in your Directory, with their notes and details intact. Only "
+                        "the grouping is removed, and it cannot be restored \u2014 you would rebuild it by adding the "
+                        "contacts again."),
+         QStringLiteral("[ DELETE GROUP ]"), QStringLiteral("groupDeleteConfirmation")},
+        dialog);
 }
 
 } // namespace orvo

@@ -8,6 +8,7 @@
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryViewKit.h"
+#include "directory/views/groups/DeleteConfirmationCard.h"
 #include "directory/views/groups/DirectoryErrorView.h"
 #include "directory/views/groups/InviteRules.h"
 #include "directory/views/groups/IssueInviteSheet.h"
@@ -552,40 +553,8 @@ void InvitesView::paintEvent(QPaintEvent *)
 
 // --- the delete confirmation ---
 
-namespace {
-
-class InviteConfirmationCard final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), dc::ground().current()); }
-};
-
-} // namespace
-
 QWidget *inviteDeleteConfirmation(const MemberInvite &invite, QDialog &dialog)
 {
-    dialog.setWindowTitle(QStringLiteral("Delete invite"));
-    auto *card = new InviteConfirmationCard(&dialog);
-    card->setObjectName(QStringLiteral("inviteDeleteConfirmation"));
-    card->setFixedWidth(420);
-    repaintOnThemeChange(card);
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(24);
-    column->addWidget(directoryLabel(QStringLiteral("DELETE INVITE"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
-                                     dc::amber(), card, QStringLiteral("caption")),
-                      0, Qt::AlignHCenter);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(8);
-    QLabel *question = directoryLabel(QStringLiteral("Delete the invite for ") + inviteConfirmName(invite) +
-                                          QStringLiteral("?"),
-                                      interFont(12, FontWeight::Semibold), dc::textPrimary(), card,
-                                      QStringLiteral("question"));
-    question->setAlignment(Qt::AlignHCenter);
-    question->setWordWrap(true);
     const QString explanation =
         invite.claimedAt
             ? QStringLiteral("They have already joined and stay a member with full access. What goes is your record of "
@@ -594,24 +563,12 @@ QWidget *inviteDeleteConfirmation(const MemberInvite &invite, QDialog &dialog)
             : QStringLiteral("The invitation link stops working, so they can no longer join with it. Issue a new invite "
                              "if you want to invite them again. To keep the record and only stop the link, revoke it "
                              "instead.");
-    QLabel *note = directoryLabel(explanation, interFont(12), dc::textSecondary(), card, QStringLiteral("note"));
-    note->setAlignment(Qt::AlignHCenter);
-    note->setWordWrap(true);
-    texts->addWidget(question);
-    texts->addWidget(note);
-    column->addLayout(texts);
-    auto *buttons = new QHBoxLayout;
-    auto *back = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), card);
-    back->setObjectName(QStringLiteral("back"));
-    auto *confirm = new OrvoDestructiveButton(QStringLiteral("[ DELETE INVITE ]"), card);
-    confirm->setObjectName(QStringLiteral("confirmDelete"));
-    QObject::connect(back, &QAbstractButton::clicked, &dialog, &QDialog::reject);
-    QObject::connect(confirm, &QAbstractButton::clicked, &dialog, &QDialog::accept);
-    buttons->addWidget(back);
-    buttons->addStretch(1);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-    return card;
+    return deleteConfirmationCard({QStringLiteral("Delete invite"), QStringLiteral("DELETE INVITE"),
+                                   QStringLiteral("Delete the invite for ") + inviteConfirmName(invite)
+                                       + QStringLiteral("?"),
+                                   explanation, QStringLiteral("[ DELETE INVITE ]"),
+                                   QStringLiteral("inviteDeleteConfirmation")},
+                                  dialog);
 }
 
 } // namespace orvo
