@@ -296,7 +296,8 @@ public:
     const QList<ImportRowPreview> &importPreviews() const noexcept { return m_importPreviews; }
     void setImportInclude(const QUuid &rowId, bool include);
     bool importClassifying() const noexcept { return m_importClassifying; }
-    bool importExecuting() const noexcept { return m_importExecuting; }
+    // Also true while a bulk call of an import that was reset is still out.
+    bool importExecuting() const noexcept { return m_importExecuting || m_importBulkOut; }
     const std::optional<ImportSummary> &importSummary() const noexcept { return m_importSummary; }
     // The operator-facing reason a classification or an execution stopped.
     const std::optional<QString> &importError() const noexcept { return m_importError; }
@@ -446,6 +447,8 @@ private:
     QList<ImportRowPreview> m_importPreviews;
     bool m_importClassifying = false;
     bool m_importExecuting = false;
+    // A bulk call in flight; a reset leaves it standing so no second import starts under it.
+    bool m_importBulkOut = false;
     std::optional<ImportSummary> m_importSummary;
     std::optional<QString> m_importError;
     QList<ImportedAvatar> m_lastImportedAvatarMap;

@@ -257,6 +257,11 @@ QCoro::Task<void> DirectoryState::classifyImportRows(QList<CSVImportRow> rows)
 QCoro::Task<void> DirectoryState::executeImport(std::optional<QString> fileName)
 {
     auto guard = LifetimeGuard(this);
+    if (m_importBulkOut) {
+        m_importError = QStringLiteral("An import is still running. Try again when it has finished.");
+        emit changed();
+        co_return;
+    }
     ++m_importRun;
     m_importExecuting = true;
     m_importError.reset();
@@ -275,9 +280,11 @@ QCoro::Task<void> DirectoryState::executeImport(std::optional<QString> fileName)
         emit changed();
         co_return;
     }
+    m_importBulkOut = true;
     QCoro::Task<void> importing = runBulkImport(included, std::move(fileName));
     co_await std::move(importing);
     if (guard) {
+        m_importBulkOut = false;
         m_importExecuting = false;
         emit changed();
     }

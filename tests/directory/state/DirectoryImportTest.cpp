@@ -177,6 +177,32 @@ TEST_F(ImportTest, ALostBulkAnswerIsCheckedAgainNotResent)
         EXPECT_EQ(contactsNamed(name), 1) << name.toStdString();
 }
 
+// A wizard closed during a run resets the import; a new one cannot start a
+// second bulk call while the first is still out.
+TEST_F(ImportTest, AResetDuringARunDoesNotLetASecondImportStart)
+{
+    await(store->classifyImportRows({csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
+          kStandInFinishes);
+    standIn.suspendNext(QString::fromLatin1(kBulk));
+    QCoro::Task<void> first = store->executeImport(std::nullopt);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    store->resetImport();
+    EXPECT_TRUE(store->importExecuting());
+
+    await(store->classifyImportRows({csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), QStringLiteral("ana@x.test"))}),
+          kStandInFinishes);
+    await(store->executeImport(std::nullopt), kStandInFinishes);
+    EXPECT_EQ(callCount(kBulk), 0) << "the second run sent nothing";
+    EXPECT_EQ(standIn.suspendedRequests().size(), 1);
+    EXPECT_TRUE(store->importError());
+
+    standIn.releaseSuspended();
+    await(std::move(first), kStandInFinishes);
+    EXPECT_EQ(callCount(kBulk), 1);
+    EXPECT_FALSE(store->importExecuting());
+    EXPECT_EQ(contactsNamed(QStringLiteral("Ana")), 1);
+}
+
 TEST_F(ImportTest, ARefusedBulkCallFallsBackToOneByOne)
 {
     PhotoHostStub host;
