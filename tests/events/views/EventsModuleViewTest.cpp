@@ -115,11 +115,13 @@ TEST_F(EventsModuleViewTest, StatusActionsAndAFailingWalletSwitch)
     detail->button(QStringLiteral("walletToggle"))->click();
     EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("DISABLED")) << "the new value at once";
     ASSERT_TRUE(waitUntil([&] { return !store->isUpdatingWalletEnabled; }, kStandInFinishes));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("ENABLED"));
-    EXPECT_TRUE(detail->textOf(QStringLiteral("detailError")).contains(QStringLiteral("Wallet passes are not available")))
+    // The detail redraws from the store's change on a later turn of the loop.
+    EXPECT_TRUE(waitUntil(
+        [&] { return detail->textOf(QStringLiteral("detailError")).contains(QStringLiteral("Wallet passes are not available")); },
+        kStandInFinishes))
         << detail->textOf(QStringLiteral("detailError")).toStdString() << " / "
         << store->errorMessage.value_or(QStringLiteral("(none)")).toStdString();
+    EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("ENABLED"));
 }
 
 // A read-only workspace cannot start a new event nor change one.
