@@ -15,6 +15,10 @@
 #include "directory/views/ContactsView.h"
 #include "directory/views/DirectoryModule.h"
 #include "directory/views/DirectorySheet.h"
+#include "events/EventsState.h"
+#include "events/views/EventDetailView.h"
+#include "events/views/EventsListView.h"
+#include "events/views/EventsModuleView.h"
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/auth/AuthService.h"
@@ -174,6 +178,34 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
         EXPECT_TRUE(archived->window()->grab().toImage().save(file)) << file.toStdString();
         contacts->archivedSheet()->dialog()->reject();
         ASSERT_FALSE(contacts->showingArchive());
+    }
+
+    // The Events of the demo season: the list, then an event's detail.
+    state.selectModule(TovelDestination::moduleOnly(TovelModule::events));
+    EventsModuleView *events = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            events = shell->findChild<EventsModuleView *>();
+            return events && events->area() == EventsModuleView::Area::list && !events->listView()->rows().isEmpty();
+        },
+        kStep));
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        ThemeManager::shared().setMode(mode);
+        saveStep(&window, QStringLiteral("events-list-") + mode);
+    }
+    EventRowButton *first = events->listView()->rows().first();
+    const QString title = first->event().title;
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->rect().center());
+    EventsState &store = shell->eventsState();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return events->area() == EventsModuleView::Area::detail && events->detailView() && store.selectedEvent
+                   && store.selectedEvent->title == title && !store.isLoadingGuests && !store.isLoadingLegacyGuests;
+        },
+        kStep));
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        ThemeManager::shared().setMode(mode);
+        saveStep(&window, QStringLiteral("event-detail-") + mode);
     }
     ThemeManager::shared().setMode(previousTheme);
 }
