@@ -7,6 +7,7 @@
 
 #include "cache/CacheStore.h"
 #include "cache/records/EventCache.h"
+#include "events/records/EventText.h"
 #include "events/roster/DoorCheckIn.h"
 #include "events/service/PartialSendError.h"
 #include "platform/diagnostics/Diagnostics.h"
@@ -14,17 +15,6 @@
 namespace orvo {
 
 namespace events_state_changes {
-
-QString blankTrimmed(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
-        ++start;
-    while (end > start && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('\t')))
-        --end;
-    return text.mid(start, end - start);
-}
 
 bool containsLowered(const std::optional<QString> &field, const QString &needle)
 {
@@ -44,7 +34,7 @@ QList<EventRow> EventsState::filteredEvents() const
         if (event.archivedAt.has_value() == (segment == EventsSegment::archived))
             inSegment.append(event);
     }
-    if (blankTrimmed(searchQuery).isEmpty())
+    if (trimmedBlanks(searchQuery).isEmpty())
         return inSegment;
     const QString needle = searchQuery.toLower();
     QList<EventRow> matching;

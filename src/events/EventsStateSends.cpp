@@ -6,6 +6,7 @@
 // send already running is not started again.
 #include "events/EventsState.h"
 
+#include "events/records/EventText.h"
 #include "events/service/PartialSendError.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
@@ -31,17 +32,6 @@ bool isPending(const std::optional<QString> &rsvp)
 bool wentOut(const std::optional<QString> &delivery)
 {
     return delivery && (*delivery == QLatin1String("sent") || *delivery == QLatin1String("delivered"));
-}
-
-QString trimmedBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && (text[start] == QLatin1Char(' ') || text[start] == QLatin1Char('\t')))
-        ++start;
-    while (end > start && (text[end - 1] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('\t')))
-        --end;
-    return text.mid(start, end - start);
 }
 
 bool isPartialSend(const std::exception_ptr &failure)
