@@ -5,10 +5,10 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
+#include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryViewKit.h"
-#include "directory/views/groups/DeleteConfirmationCard.h"
 #include "directory/views/groups/DirectoryErrorView.h"
 #include "directory/views/groups/GroupFormSheet.h"
 #include "directory/views/groups/GroupListRules.h"
@@ -473,12 +473,13 @@ void GroupsView::paintEvent(QPaintEvent *)
 QWidget *groupDeleteConfirmation(const QString &groupName, QDialog &dialog)
 {
     return deleteConfirmationCard(
-        {QStringLiteral("Delete group"), QStringLiteral("DELETE GROUP"),
-         QStringLiteral("Delete \u201c") + groupName + QStringLiteral("\u201d?"),
-         QStringLiteral("Every contact in this group stays in your Directory, with their notes and details intact. Only "
-                        "the grouping is removed, and it cannot be restored \u2014 you would rebuild it by adding the "
-                        "contacts again."),
-         QStringLiteral("[ DELETE GROUP ]"), QStringLiteral("groupDeleteConfirmation")},
+        QStringLiteral("Delete group"),
+        {QStringLiteral("groupDeleteConfirmation"), QStringLiteral("DELETE GROUP"),
+         {QStringLiteral("Delete \u201c") + groupName + QStringLiteral("\u201d?"),
+          QStringLiteral("Every contact in this group stays in your Directory, with their notes and details intact. "
+                         "Only the grouping is removed, and it cannot be restored \u2014 you would rebuild it by adding "
+                         "the contacts again.")},
+         QStringLiteral("[ DELETE GROUP ]"), {}},
         dialog);
 }
 

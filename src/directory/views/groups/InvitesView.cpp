@@ -8,7 +8,7 @@
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryViewKit.h"
-#include "directory/views/groups/DeleteConfirmationCard.h"
+#include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/groups/DirectoryErrorView.h"
 #include "directory/views/groups/InviteRules.h"
 #include "directory/views/groups/IssueInviteSheet.h"
@@ -563,11 +563,12 @@ QWidget *inviteDeleteConfirmation(const MemberInvite &invite, QDialog &dialog)
             : QStringLiteral("The invitation link stops working, so they can no longer join with it. Issue a new invite "
                              "if you want to invite them again. To keep the record and only stop the link, revoke it "
                              "instead.");
-    return deleteConfirmationCard({QStringLiteral("Delete invite"), QStringLiteral("DELETE INVITE"),
-                                   QStringLiteral("Delete the invite for ") + inviteConfirmName(invite)
-                                       + QStringLiteral("?"),
-                                   explanation, QStringLiteral("[ DELETE INVITE ]"),
-                                   QStringLiteral("inviteDeleteConfirmation")},
+    return deleteConfirmationCard(QStringLiteral("Delete invite"),
+                                  {QStringLiteral("inviteDeleteConfirmation"), QStringLiteral("DELETE INVITE"),
+                                   {QStringLiteral("Delete the invite for ") + inviteConfirmName(invite)
+                                        + QStringLiteral("?"),
+                                    explanation},
+                                   QStringLiteral("[ DELETE INVITE ]"), {}},
                                   dialog);
 }
 

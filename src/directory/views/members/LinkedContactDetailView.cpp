@@ -14,6 +14,7 @@
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/DirectorySheet.h"
+#include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "directory/views/FlowLayout.h"
 #include "directory/views/members/PersonRecordFormat.h"
@@ -748,47 +749,18 @@ void LinkedContactDetailView::confirmUnlink()
 
 QWidget *LinkedContactDetailView::buildUnlinkConfirmation(QWidget *parent)
 {
-    auto *sheet = new QWidget(parent);
-    sheet->setObjectName(QStringLiteral("unlinkConfirmation"));
-    setDirectoryBackground(sheet, dc::ground());
-    sheet->setFixedWidth(420);
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(24);
-    QLabel *title = directoryLabel(QStringLiteral("UNLINK CONTACT"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
-                                   dc::amber(), sheet, QStringLiteral("title"));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(8);
-    const QString lines[] = {
-        QStringLiteral("Separate this record from the Orvo member?"),
-        QStringLiteral("Your notes, organisation, title and VIP status are always kept. The member connection is "
-                       "unaffected."),
-        QStringLiteral("If this contact existed before they joined Orvo, the record stays in your Directory. If it was "
-                       "created from their Orvo profile, Orvo-sourced contact details are removed and the record is "
-                       "archived.")};
-    for (int i = 0; i < 3; ++i) {
-        QLabel *line = directoryLabel(lines[i], interFont(12, i == 0 ? FontWeight::Semibold : FontWeight::Regular),
-                                      i == 0 ? dc::textPrimary() : dc::textSecondary(), sheet);
-        line->setAlignment(Qt::AlignCenter);
-        line->setWordWrap(true);
-        texts->addWidget(line);
-    }
-    column->addLayout(texts);
-    auto *buttons = new QHBoxLayout;
-    auto *back = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), sheet);
-    back->setObjectName(QStringLiteral("back"));
-    auto *confirm = new OrvoDestructiveButton(QStringLiteral("[ UNLINK ]"), sheet);
-    confirm->setObjectName(QStringLiteral("confirmUnlink"));
-    buttons->addWidget(back);
-    buttons->addStretch(1);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-    connect(back, &QAbstractButton::clicked, this, [this] { m_unlinkSheet->setRequested(false); });
+    QWidget *sheet = confirmationCard(
+        {QStringLiteral("unlinkConfirmation"), QStringLiteral("UNLINK CONTACT"),
+         {QStringLiteral("Separate this record from the Orvo member?"),
+          QStringLiteral("Your notes, organisation, title and VIP status are always kept. The member connection is "
+                         "unaffected."),
+          QStringLiteral("If this contact existed before they joined Orvo, the record stays in your Directory. If it was "
+                         "created from their Orvo profile, Orvo-sourced contact details are removed and the record is "
+                         "archived.")},
+         QStringLiteral("[ UNLINK ]"), QStringLiteral("confirmUnlink")},
+        parent, [this] { m_unlinkSheet->setRequested(false); }, [this] { confirmUnlink(); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), sheet);
     connect(escape, &QShortcut::activated, this, [this] { m_unlinkSheet->setRequested(false); });
-    connect(confirm, &QAbstractButton::clicked, this, &LinkedContactDetailView::confirmUnlink);
     return sheet;
 }
 

@@ -13,6 +13,7 @@
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/DirectorySheet.h"
+#include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "directory/views/FlowLayout.h"
 #include "directory/views/members/PersonRecordFormat.h"
@@ -803,48 +804,18 @@ void MemberDetailView::confirmDisconnect()
 
 QWidget *MemberDetailView::buildDisconnectConfirmation(QWidget *parent)
 {
-    auto *sheet = new QWidget(parent);
-    sheet->setObjectName(QStringLiteral("disconnectConfirmation"));
-    setDirectoryBackground(sheet, dc::ground());
-    sheet->setFixedWidth(420);
-    auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(24);
-    QLabel *title = directoryLabel(QStringLiteral("DISCONNECT MEMBER"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
-                                   dc::amber(), sheet, QStringLiteral("title"));
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(8);
     const std::optional<MemberDetail> &detail = m_state ? m_state->memberDetail() : std::nullopt;
     const QString name = detail ? detail->displayName : QStringLiteral("this member");
-    const QString lines[] = {
-        QStringLiteral("End your connection with ") + name + QStringLiteral("?"),
-        QStringLiteral("Your Directory record for them is kept, with your notes, organisation, title and VIP mark "
-                       "intact. What ends is the live connection and the member data that came with it."),
-        QStringLiteral("A 30-day cooldown applies before you can reconnect.")};
-    for (int i = 0; i < 3; ++i) {
-        QLabel *line = directoryLabel(lines[i], interFont(12, i == 0 ? FontWeight::Semibold : FontWeight::Regular),
-                                      i == 0 ? dc::textPrimary() : dc::textSecondary(), sheet,
-                                      i == 0 ? QStringLiteral("question") : QString());
-        line->setAlignment(Qt::AlignCenter);
-        line->setWordWrap(true);
-        texts->addWidget(line);
-    }
-    column->addLayout(texts);
-    auto *buttons = new QHBoxLayout;
-    auto *back = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), sheet);
-    back->setObjectName(QStringLiteral("back"));
-    auto *confirm = new OrvoDestructiveButton(QStringLiteral("[ DISCONNECT ]"), sheet);
-    confirm->setObjectName(QStringLiteral("confirmDisconnect"));
-    buttons->addWidget(back);
-    buttons->addStretch(1);
-    buttons->addWidget(confirm);
-    column->addLayout(buttons);
-    connect(back, &QAbstractButton::clicked, this, [this] { m_disconnectSheet->setRequested(false); });
+    QWidget *sheet = confirmationCard(
+        {QStringLiteral("disconnectConfirmation"), QStringLiteral("DISCONNECT MEMBER"),
+         {QStringLiteral("End your connection with ") + name + QStringLiteral("?"),
+          QStringLiteral("Your Directory record for them is kept, with your notes, organisation, title and VIP mark "
+                         "intact. What ends is the live connection and the member data that came with it."),
+          QStringLiteral("A 30-day cooldown applies before you can reconnect.")},
+         QStringLiteral("[ DISCONNECT ]"), QStringLiteral("confirmDisconnect")},
+        parent, [this] { m_disconnectSheet->setRequested(false); }, [this] { confirmDisconnect(); });
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), sheet);
     connect(escape, &QShortcut::activated, this, [this] { m_disconnectSheet->setRequested(false); });
-    connect(confirm, &QAbstractButton::clicked, this, &MemberDetailView::confirmDisconnect);
     return sheet;
 }
 

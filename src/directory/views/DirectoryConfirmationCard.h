@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace orvo {
+
+// What a confirmation of the Directory asks before an action that cannot be
+// taken back (a delete, an unlink, a disconnect).
+struct ConfirmationCardTexts
+{
+    QString objectName;
+    QString caption;        // "DELETE GROUP", in amber
+    QStringList lines;      // the question first, then what stays and what goes
+    QString confirm;        // "[ DELETE GROUP ]"
+    QString confirmName;    // the destructive button's object name
+};
+
+// The card: BACK runs `back`, the destructive button runs `confirm`.
+QWidget *confirmationCard(const ConfirmationCardTexts &texts, QWidget *parent, std::function<void()> back,
+                          std::function<void()> confirm);
+
+// The same card as the content of `dialog`, titled `windowTitle`: BACK rejects
+// it, the destructive button ("confirmDelete") accepts it.
+QWidget *deleteConfirmationCard(const QString &windowTitle, ConfirmationCardTexts texts, QDialog &dialog);
+
+} // namespace orvo
