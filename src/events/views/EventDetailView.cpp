@@ -310,7 +310,14 @@ void EventDetailView::rebuild()
 {
     m_stale = false;
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
+        QWidget *widget = item->widget();
+        if (widget && widget == m_tabContent) {
+            // The tab keeps its own state (scroll, zoom, typed search)
+            // while the header around it is redrawn.
+            delete item;
+            continue;
+        }
+        if (widget) {
             // Out of the tree at once, so lookups see only what is shown;
             // deleted later, since a click inside it may be running.
             widget->hide();
@@ -320,6 +327,15 @@ void EventDetailView::rebuild()
         delete item;
     }
     const std::optional<EventRow> event = shownEvent();
+    const std::optional<std::pair<QUuid, EventDetailTab>> tabKey =
+        event ? std::optional(std::pair(event->id, m_state->detailTab)) : std::nullopt;
+    if (m_tabContent && tabKey != m_tabKey) {
+        m_tabContent->hide();
+        m_tabContent->setParent(nullptr);
+        m_tabContent->deleteLater();
+        m_tabContent = nullptr;
+    }
+    m_tabKey = tabKey;
     if (!event)
         return;
     m_column->addWidget(buildHeader(*event, m_body));
@@ -338,7 +354,9 @@ void EventDetailView::rebuild()
     panelPad->addWidget(buildStatusPanel(*event, panelHost));
     m_column->addWidget(panelHost);
     m_column->addWidget(buildTabBar(m_body));
-    m_column->addWidget(buildTabContent(*event, m_body), 1);
+    if (!m_tabContent)
+        m_tabContent = buildTabContent(*event, m_body);
+    m_column->addWidget(m_tabContent, 1);
 }
 
 QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
@@ -570,10 +588,26 @@ QWidget *EventDetailView::buildTabBar(QWidget *parent)
     return bar;
 }
 
+// Built once per event and tab: the tab's own screen follows the store's
+// changes itself, so the detail's redraws leave it alone.
 QWidget *EventDetailView::buildTabContent(const EventRow &, QWidget *parent)
 {
-    // The guest list, invitation preview, seating editor and overview come
-    // with their own screens; until then each tab names what opens there.
+    switch (m_state->detailTab) {
+    case EventDetailTab::overview:
+        break;
+    case EventDetailTab::guests:
+        break;
+    case EventDetailTab::invitations:
+        break;
+    case EventDetailTab::seating:
+        break;
+    }
+    return tabPlaceholder(parent);
+}
+
+// A tab whose screen has not been built names what opens there.
+QWidget *EventDetailView::tabPlaceholder(QWidget *parent)
+{
     const QString tab = eventDetailTabTitle(m_state->detailTab);
     auto *content = new QWidget(parent);
     content->setObjectName(QStringLiteral("tabContent:") + tab);

@@ -84,12 +84,15 @@ private:
     QWidget *buildWalletColumn(const EventRow &event, QWidget *parent);
     QWidget *buildTabBar(QWidget *parent);
     QWidget *buildTabContent(const EventRow &event, QWidget *parent);
+    QWidget *tabPlaceholder(QWidget *parent);
     QWidget *statusConfirmation(QDialog &dialog, bool activate);
     void runStatusChange(QDialog *dialog, QString status);
 
     QPointer<EventsState> m_state;
     std::optional<TenantContext> m_context;
     std::optional<QUuid> m_shownId;
+    QPointer<QWidget> m_tabContent;
+    std::optional<std::pair<QUuid, EventDetailTab>> m_tabKey;
     std::optional<bool> m_manualExpand;
     quint64 m_appearance = 0;
     bool m_hiding = false;
