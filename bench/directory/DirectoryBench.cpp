@@ -18,9 +18,14 @@
 #include "support/Await.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -131,27 +136,24 @@ QCoro::Task<ContactBook> readBook(DirectoryScopeRequest presence, DirectoryScope
     co_return book;
 }
 
-// The contact book of a 50,000-person Directory: one walk, three scopes.
-void walkDemoDirectory(benchmark::State &state, bool fast)
+// Where the walk goes and who asks.
+struct WalkTarget
 {
-    localbackend::LocalBackend backend;
-    if (!backend.start()) {
-        state.SkipWithError(backend.errorString().toStdString().c_str());
-        return;
-    }
-    localbackend::DemoWorkspace demo;
-    demo.directoryContacts = 50000;
-    demo.install(backend);
-    const QString user = uuidText(QUuid::createUuid());
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QString token = backend.jwt().sign(QJsonObject{{"sub", user}, {"aud", "authenticated"}, {"role", "authenticated"},
-                                                         {"iat", now}, {"exp", now + 3600}});
+    QUrl baseUrl;
+    QString anonKey;
+    QString caFile;
+    QString token;
+    QUuid user;
+};
+
+void walkDirectory(benchmark::State &state, const WalkTarget &target, bool fast)
+{
     GuardedNetworkAccessManager network;
-    BackendHttp http(backend.baseUrl(), backend.anonKey(), &network);
-    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
-    http.setBearerProvider([token]() -> QCoro::Task<QString> { co_return token; });
+    BackendHttp http(target.baseUrl, target.anonKey, &network);
+    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(target.caFile)));
+    http.setBearerProvider([token = target.token]() -> QCoro::Task<QString> { co_return token; });
     const DirectoryService service(http);
-    const DirectoryAccess access{QUuid(user), localbackend::demo::tenantId(), 1};
+    const DirectoryAccess access{target.user, localbackend::demo::tenantId(), 1};
     directory_walk::setFastReaderThreshold(fast ? 16 * 1024 : std::numeric_limits<qsizetype>::max());
 
     qsizetype people = 0;
@@ -171,6 +173,91 @@ void walkDemoDirectory(benchmark::State &state, bool fast)
     state.counters["peak_MB"] = peakResidentMegabytes();
 }
 
+QString signedToken(localbackend::LocalBackend &backend, const QUuid &user)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    return backend.jwt().sign(QJsonObject{{"sub", uuidText(user)}, {"aud", "authenticated"}, {"role", "authenticated"},
+                                          {"iat", now}, {"exp", now + 3600}});
+}
+
+// The contact book of a 50,000-person Directory: one walk, three scopes,
+// with the stand-in in this process.
+void walkDemoDirectory(benchmark::State &state, bool fast)
+{
+    localbackend::LocalBackend backend;
+    if (!backend.start()) {
+        state.SkipWithError(backend.errorString().toStdString().c_str());
+        return;
+    }
+    localbackend::DemoWorkspace demo;
+    demo.directoryContacts = 50000;
+    demo.install(backend);
+    const QUuid user = QUuid::createUuid();
+    walkDirectory(state, WalkTarget{backend.baseUrl(), backend.anonKey(), backend.caFilePath(), signedToken(backend, user), user},
+                  fast);
+}
+
+// Reads KEY='value' lines of the stand-in's env file.
+QString envValue(const QByteArray &text, const QByteArray &key)
+{
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith(key + '=')) {
+            QByteArray value = line.mid(key.size() + 1);
+            if (value.size() >= 2 && value.startsWith('\'') && value.endsWith('\''))
+                value = value.mid(1, value.size() - 2);
+            return QString::fromUtf8(value);
+        }
+    }
+    return {};
+}
+
+// The same walk with the stand-in in a process of its own, so the peak
+// counted is the console side's alone. The two share a state folder, hence
+// the token secret: a first stand-in here makes the folder and signs the
+// token, and is gone before the served one starts.
+void BM_DirectoryWalk50kFastOwnProcess(benchmark::State &state)
+{
+    QTemporaryDir stateDir;
+    const QString folder = stateDir.filePath(QStringLiteral("state"));
+    const QUuid user = QUuid::createUuid();
+    QString token;
+    {
+        localbackend::LocalBackend::Options options;
+        options.stateDir = folder;
+        localbackend::LocalBackend maker(options);
+        if (!maker.start()) {
+            state.SkipWithError(maker.errorString().toStdString().c_str());
+            return;
+        }
+        token = signedToken(maker, user);
+    }
+    const QString envFile = stateDir.filePath(QStringLiteral("backend.env"));
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.start(QStringLiteral(ORVO_LOCAL_BACKEND_PATH),
+                 {QStringLiteral("--demo"), QStringLiteral("--demo-contacts"), QStringLiteral("50000"),
+                  QStringLiteral("--state-dir"), folder, QStringLiteral("--env-file"), envFile});
+    if (!server.waitForStarted()) {
+        state.SkipWithError("the stand-in did not start");
+        return;
+    }
+    for (int i = 0; i < 1200 && !QFile::exists(envFile) && server.state() == QProcess::Running; ++i)
+        QThread::msleep(100);
+    QFile env(envFile);
+    if (!env.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("the stand-in wrote no env file");
+        return;
+    }
+    const QByteArray text = env.readAll();
+    walkDirectory(state,
+                  WalkTarget{QUrl(envValue(text, "SUPABASE_HOST")), envValue(text, "SUPABASE_ANON_KEY"),
+                             envValue(text, "ORVO_TRUSTED_CA_FILE"), token, user},
+                  true);
+    server.terminate();
+    server.waitForFinished(10000);
+}
+
 void BM_DirectoryWalk50kQtCore(benchmark::State &state)
 {
     walkDemoDirectory(state, false);
@@ -185,5 +272,6 @@ BENCHMARK(BM_ContactsDecodeQtCore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactsDecodeFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectoryWalk50kQtCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DirectoryWalk50kFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DirectoryWalk50kFastOwnProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
