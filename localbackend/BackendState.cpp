@@ -148,13 +148,19 @@ bool LocalBackend::saveState(QString *error) const
         {QStringLiteral("services"), services},
     };
     const QByteArray text = QJsonDocument(state).toJson(QJsonDocument::Compact);
+    // Most writes the stand-in sees change nothing it keeps (a page of a
+    // walk is a POST too); the file is rewritten only when its text moved.
+    if (text == m_savedStateText)
+        return true;
     const QString path = QDir(m_options.stateDir).filePath(kStateFileName);
     // Narrowed before anything is written; the rename makes the file appear whole.
     QSaveFile file(path);
     const bool ok = file.open(QIODevice::WriteOnly)
         && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.write(text) == text.size()
         && file.commit();
-    if (!ok && error)
+    if (ok)
+        m_savedStateText = text;
+    else if (error)
         *error = QStringLiteral("cannot write the kept state %1: %2").arg(path, file.errorString());
     return ok;
 }

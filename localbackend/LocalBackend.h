@@ -217,6 +217,8 @@ private:
     void forgetWebSocket(QWebSocket *socket);
 
     Options m_options;
+    // The kept state's text as last written, so an unchanged state is not rewritten.
+    mutable QByteArray m_savedStateText;
     QString m_anonKey;
     JwtSigner m_jwt = JwtSigner::random();
     QString m_error;

@@ -272,6 +272,6 @@ BENCHMARK(BM_ContactsDecodeQtCore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactsDecodeFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectoryWalk50kQtCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DirectoryWalk50kFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_DirectoryWalk50kFastOwnProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DirectoryWalk50kFastOwnProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 } // namespace
