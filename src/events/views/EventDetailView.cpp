@@ -211,7 +211,7 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
     m_revertSheet = new DirectorySheet(
         this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, false); }, {});
     m_sendSheets = new EventSendSheets(state, this, [this] { return shownEvent(); });
-    m_shareSheetHost = new GuestListShareSheetHost(state, this);
+    m_shareSheetHost = new GuestListShareSheetHost(state, this, m_context && m_context->isReadOnly);
 
     connect(&state, &WorkspaceStore::changed, this, &EventDetailView::sync);
     rebuild();
@@ -442,6 +442,8 @@ QWidget *EventDetailView::buildStatusPanel(const EventRow &event, QWidget *paren
             box->setSpacing(4);
             box->addWidget(eventsCaption(caption, body));
             box->addWidget(value);
+            // Top-aligned however tall the action column beside them grows.
+            box->addStretch(1);
             columns->addLayout(box);
         };
         addColumn(QStringLiteral("// STATUS"), eventsDotLine(dot, line, withTracking(monoFont(11), 0.2), ec::ink(),

@@ -306,6 +306,30 @@ TEST_F(GuestListCollabSheetTest, WithoutAnHttpsBaseNoLinkIsHandedOut)
     EXPECT_NE(sheet->linkRows().first()->findChild<QAbstractButton *>(QStringLiteral("revokeLink")), nullptr);
 }
 
+// A read-only workspace sees and copies links but makes, mails and revokes
+// none, and says why.
+TEST_F(GuestListCollabSheetTest, AReadOnlyWorkspaceOnlyLooks)
+{
+    CreateGuestListShareParam params;
+    params.pEventId = eventId;
+    params.pCollaboratorName = QStringLiteral("Studio Booker");
+    params.pCollaboratorEmail = QStringLiteral("booker@agency.example");
+    ASSERT_TRUE(await(store->createGuestListShare(params, eventId), kStandInFinishes));
+    showDetail(eventId, eventsReadOnlyContext());
+    GuestListCollabSheet *sheet = openShareSheet(eventId);
+    ASSERT_TRUE(sheet);
+    sheet->nameField()->setText(QStringLiteral("Another Desk"));
+    EXPECT_FALSE(sheet->createButton()->isEnabled());
+    EXPECT_EQ(sheet->createButton()->toolTip(), QStringLiteral("This workspace is read-only."));
+    ASSERT_EQ(sheet->linkRows().size(), 1);
+    QWidget *row = sheet->linkRows().first();
+    EXPECT_TRUE(row->findChild<QAbstractButton *>(QStringLiteral("copyLink"))->isEnabled());
+    EXPECT_FALSE(row->findChild<QAbstractButton *>(QStringLiteral("emailLink"))->isEnabled());
+    EXPECT_FALSE(row->findChild<QAbstractButton *>(QStringLiteral("revokeLink"))->isEnabled());
+    sheet->createLink();
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(EventsService::kCreateGuestListShareProcedure)).size(), 1);
+}
+
 // The sheet shows only the shown event's links, never the ones of the event
 // opened before.
 TEST_F(GuestListCollabSheetTest, AnotherEventsLinksNeverShow)

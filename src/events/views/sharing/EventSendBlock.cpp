@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <QCoro/QCoroTask>
 
 namespace orvo {
@@ -351,6 +353,7 @@ QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendShee
         QLabel *label = directoryLabel(text, small, std::move(color), block, name);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setMinimumWidth(std::min(label->fontMetrics().horizontalAdvance(text), 280));
         label->setMaximumWidth(340);
         progress->addWidget(label);
     };

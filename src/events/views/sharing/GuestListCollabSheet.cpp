@@ -47,6 +47,11 @@ QString sharingTrimmed(const QString &text)
     return text.mid(from, to - from);
 }
 
+QString sharingReadOnlyText()
+{
+    return QStringLiteral("This workspace is read-only.");
+}
+
 // Widgets just added are hidden until the event loop shows them; only a
 // hide made on purpose counts.
 bool sharingShown(const QWidget *widget)
@@ -81,6 +86,18 @@ QCheckBox *sharingToggle(const QString &text, bool on, QWidget *parent, const QS
     toggle->setObjectName(name);
     toggle->setFont(interFont(12));
     toggle->setChecked(on);
+    // The caption in the primary ink of the current look.
+    auto ink = [toggle] {
+        QPalette colours = toggle->palette();
+        const QColor primary = ec::ink().current();
+        colours.setColor(QPalette::WindowText, primary);
+        colours.setColor(QPalette::ButtonText, primary);
+        colours.setColor(QPalette::Disabled, QPalette::WindowText, atOpacity(primary, 0.45));
+        colours.setColor(QPalette::Disabled, QPalette::ButtonText, atOpacity(primary, 0.45));
+        toggle->setPalette(colours);
+    };
+    ink();
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, toggle, ink);
     return toggle;
 }
 
@@ -89,12 +106,13 @@ QCheckBox *sharingToggle(const QString &text, bool on, QWidget *parent, const QS
 // --- GuestListCollabSheet ---
 
 GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, std::optional<QUrl> linkBase,
-                                           std::function<void()> dismiss, QWidget *parent)
+                                           std::function<void()> dismiss, bool readOnly, QWidget *parent)
     : QWidget(parent)
     , m_state(&state)
     , m_event(std::move(event))
     , m_linkBase(std::move(linkBase))
     , m_dismiss(std::move(dismiss))
+    , m_readOnly(readOnly)
 {
     setObjectName(QStringLiteral("guestListCollabSheet"));
     setFixedSize(580, 660);
@@ -241,6 +259,8 @@ QWidget *GuestListCollabSheet::buildForm(QWidget *parent)
     auto *create = new OrvoPrimaryButton(QStringLiteral("[ CREATE LINK ]"), form);
     create->setObjectName(QStringLiteral("createLink"));
     connect(create, &QAbstractButton::clicked, this, &GuestListCollabSheet::createLink);
+    if (m_readOnly)
+        create->setToolTip(sharingReadOnlyText());
     actions->addWidget(create);
     m_create = create;
     column->addLayout(actions);
@@ -315,7 +335,7 @@ void GuestListCollabSheet::sync()
         return;
     const bool nameGiven = !sharingTrimmed(m_name->text()).isEmpty();
     m_create->setText(m_isCreating ? QStringLiteral("[ CREATING… ]") : QStringLiteral("[ CREATE LINK ]"));
-    m_create->setEnabled(!m_isCreating && nameGiven);
+    m_create->setEnabled(!m_isCreating && nameGiven && !m_readOnly);
     m_error->setText(m_state->shareError.value_or(QString()));
     m_error->setVisible(m_state->shareError.has_value());
     DrawnFrom now{m_state->guestListShares, m_justCreated, m_justCreatedPassword.has_value(), m_state->isLoadingShares,
@@ -375,7 +395,9 @@ void GuestListCollabSheet::rebuildCreatedPanel()
         auto *mail = new OrvoSecondaryButton(sending ? QStringLiteral("[ SENDING… ]") : QStringLiteral("[ EMAIL THE LINK ]"),
                                              panel);
         mail->setObjectName(QStringLiteral("emailTheLink"));
-        mail->setEnabled(!sending);
+        mail->setEnabled(!sending && !m_readOnly);
+        if (m_readOnly)
+            mail->setToolTip(sharingReadOnlyText());
         connect(mail, &QAbstractButton::clicked, this, [this, share] { sendInvite(share); });
         auto *row = new QHBoxLayout;
         row->addWidget(mail);
@@ -498,7 +520,9 @@ QWidget *GuestListCollabSheet::linkRow(const GuestListShare &share, QWidget *par
                 auto *mail = new OrvoSecondaryButton(
                     sending ? QStringLiteral("[ SENDING… ]") : QStringLiteral("[ EMAIL LINK ]"), card);
                 mail->setObjectName(QStringLiteral("emailLink"));
-                mail->setEnabled(!sending);
+                mail->setEnabled(!sending && !m_readOnly);
+                if (m_readOnly)
+                    mail->setToolTip(sharingReadOnlyText());
                 connect(mail, &QAbstractButton::clicked, this, [this, share] { sendInvite(share); });
                 actions->addWidget(mail);
             }
@@ -506,6 +530,9 @@ QWidget *GuestListCollabSheet::linkRow(const GuestListShare &share, QWidget *par
         actions->addStretch(1);
         auto *revoke = new OrvoSecondaryButton(QStringLiteral("[ REVOKE ]"), card);
         revoke->setObjectName(QStringLiteral("revokeLink"));
+        revoke->setEnabled(!m_readOnly);
+        if (m_readOnly)
+            revoke->setToolTip(sharingReadOnlyText());
         connect(revoke, &QAbstractButton::clicked, this, [this, share] { askRevoke(share); });
         actions->addWidget(revoke);
         column->addLayout(actions);
@@ -521,7 +548,7 @@ QWidget *GuestListCollabSheet::linkRow(const GuestListShare &share, QWidget *par
 
 void GuestListCollabSheet::createLink()
 {
-    if (!m_state || m_isCreating)
+    if (!m_state || m_isCreating || m_readOnly)
         return;
     const QString name = sharingTrimmed(m_name->text());
     if (name.isEmpty())
@@ -587,7 +614,7 @@ void GuestListCollabSheet::copyLink(const QString &text, QUuid shareId)
 
 void GuestListCollabSheet::sendInvite(const GuestListShare &share)
 {
-    if (!m_state || !m_linkBase)
+    if (!m_state || !m_linkBase || m_readOnly)
         return;
     m_sendingInviteId = share.id;
     sync();
@@ -603,6 +630,8 @@ void GuestListCollabSheet::sendInvite(const GuestListShare &share)
 
 void GuestListCollabSheet::askRevoke(const GuestListShare &share)
 {
+    if (m_readOnly)
+        return;
     m_revokeConfirm = share;
     m_revokeSheet->setRequested(true);
 }
@@ -637,9 +666,10 @@ void GuestListCollabSheet::revokeShare()
 
 // --- GuestListShareSheetHost ---
 
-GuestListShareSheetHost::GuestListShareSheetHost(EventsState &state, QWidget *host)
+GuestListShareSheetHost::GuestListShareSheetHost(EventsState &state, QWidget *host, bool readOnly)
     : QObject(host)
     , m_state(&state)
+    , m_readOnly(readOnly)
 {
     QPointer<GuestListShareSheetHost> self(this);
     m_sheet = new DirectorySheet(
@@ -649,7 +679,7 @@ GuestListShareSheetHost::GuestListShareSheetHost(EventsState &state, QWidget *ho
                 return nullptr;
             QPointer<QDialog> sheet(&dialog);
             return new GuestListCollabSheet(*self->m_state, *self->m_event, collab_links::rsvpWebBaseURL(),
-                                            [sheet] { if (sheet) sheet->reject(); }, &dialog);
+                                            [sheet] { if (sheet) sheet->reject(); }, self->m_readOnly, &dialog);
         },
         [self] {
             if (!self || !self->m_state)

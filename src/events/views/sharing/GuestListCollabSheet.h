@@ -39,8 +39,10 @@ class GuestListCollabSheet final : public QWidget
 public:
     static constexpr int kCopiedMarkMs = 1500;
 
+    // In a read-only workspace the links can be seen and copied, not made,
+    // mailed or revoked.
     GuestListCollabSheet(EventsState &state, EventRow event, std::optional<QUrl> linkBase,
-                         std::function<void()> dismiss, QWidget *parent = nullptr);
+                         std::function<void()> dismiss, bool readOnly = false, QWidget *parent = nullptr);
     ~GuestListCollabSheet() override;
 
     // --- the form ---
@@ -92,6 +94,7 @@ private:
     EventRow m_event;
     std::optional<QUrl> m_linkBase;
     std::function<void()> m_dismiss;
+    bool m_readOnly = false;
 
     QLineEdit *m_name = nullptr;
     QLineEdit *m_email = nullptr;
@@ -141,7 +144,7 @@ class GuestListShareSheetHost final : public QObject
     Q_OBJECT
 
 public:
-    GuestListShareSheetHost(EventsState &state, QWidget *host);
+    GuestListShareSheetHost(EventsState &state, QWidget *host, bool readOnly = false);
 
     DirectorySheet *sheet() const { return m_sheet; }
     GuestListCollabSheet *content() const;
@@ -152,6 +155,7 @@ private:
     QPointer<EventsState> m_state;
     DirectorySheet *m_sheet = nullptr;
     std::optional<EventRow> m_event;
+    bool m_readOnly = false;
 };
 
 // What the guest list asks for: the sheet for the event, and at the same
