@@ -50,7 +50,8 @@ TEST_F(SharingScreenshotsTest, DemoSeasonDetailSharingAndSends)
         GuestListCollabSheet *sheet = openShareSheet(dinner->id);
         ASSERT_TRUE(sheet);
         EXPECT_FALSE(sheet->linkRows().isEmpty()) << "the demo dinner is shared already";
-        sheet->nameField()->setText(QStringLiteral("Maison Ardent Production"));
+        sheet->nameField()->setText(mode == QLatin1String("dark") ? QStringLiteral("Maison Ardent Production")
+                                                                   : QStringLiteral("Atelier Nord Casting"));
         sheet->emailField()->setText(QStringLiteral("production@ardent.example"));
         sheet->passwordField()->setText(QStringLiteral("harbour-lights"));
         sheet->createButton()->click();
@@ -58,6 +59,11 @@ TEST_F(SharingScreenshotsTest, DemoSeasonDetailSharingAndSends)
         ASSERT_TRUE(sheet->justCreated()) << store->shareError.value_or(QString()).toStdString();
         QCoreApplication::processEvents();
         EXPECT_TRUE(saveEventsScreenshot(*sheet, QStringLiteral("sharing-sheet-") + mode));
+        // One link revoked, as the list shows it.
+        if (store->guestListShares.first().status == QStringLiteral("active")) {
+            await(store->revokeGuestListShare(store->guestListShares.first().id, dinner->id), kStandInFinishes);
+            QCoreApplication::processEvents();
+        }
         auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("sheetScroll"));
         ASSERT_TRUE(scroll);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
