@@ -331,7 +331,7 @@ TEST_F(GuestListCollabSheetTest, AReadOnlyWorkspaceOnlyLooks)
 }
 
 // The sheet shows only the shown event's links, never the ones of the event
-// opened before.
+// opened before; nor does the send row show another event's failure.
 TEST_F(GuestListCollabSheetTest, AnotherEventsLinksNeverShow)
 {
     GuestListCollabSheet *sheet = openShareSheet(eventId);
@@ -341,10 +341,13 @@ TEST_F(GuestListCollabSheetTest, AnotherEventsLinksNeverShow)
     ASSERT_TRUE(waitUntil([&] { return !detail->shareSheetHost()->content(); }, kStandInFinishes));
     ASSERT_EQ(store->guestListShares.size(), 1);
 
+    // A send failure of this event does not follow to the next either.
+    store->legacyInvitationsError = QStringLiteral("2 sent, 1 not sent. Edge function returned 500");
     const QUuid other = addEvent(QStringLiteral("Second Event"), QStringLiteral("party"));
     store->openEvent(other, EventDetailTab::guests);
     EXPECT_TRUE(store->guestListShares.isEmpty());
     EXPECT_FALSE(store->shareError);
+    EXPECT_FALSE(store->legacyInvitationsError);
 }
 
 } // namespace
