@@ -222,5 +222,44 @@ TEST_F(EventSendsViewTest, RemindersShowTheirResult)
     EXPECT_FALSE(store->reminderMessage);
 }
 
+// Members who chose to decide later widen the reminder confirmation and get
+// a push of their own from it.
+TEST_F(EventSendsViewTest, PostponedMembersCanBeRemindedOnTheirOwn)
+{
+    const QUuid eventId = liveEvent(QStringLiteral("Members Evening"));
+    const QString key = localbackend::EventsStandIn::key(uuidText(eventId));
+    QStringList memberIds;
+    for (const QString &name : {QStringLiteral("Ana Costa"), QStringLiteral("Ben Ode")}) {
+        const QJsonObject guest = addGuest(eventId, name);
+        memberIds.append(guest.value(QStringLiteral("out_member_id")).toString().toUpper());
+        mail->memberGuests.append({{QStringLiteral("member_id"), memberIds.last()},
+                                   {QStringLiteral("event_id"), uuidText(eventId)},
+                                   {QStringLiteral("rsvp_status"), QStringLiteral("pending")}});
+    }
+    events->invitations[key].first().insert(QStringLiteral("decide_later_at"), eventsDaysFromNow(-1));
+    EventDetailView &view = showDetail(eventId);
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingInvitations && store->invitations.size() == 2; }, kStandInFinishes));
+    ASSERT_NE(view.button(QStringLiteral("sendReminder")), nullptr) << "members alone make a send block";
+    EXPECT_EQ(view.button(QStringLiteral("sendInvitations")), nullptr);
+    view.button(QStringLiteral("sendReminder"))->click();
+    ASSERT_TRUE(detail->sendSheets()->reminderSheet()->isShown());
+    EXPECT_EQ(reminderSheet()->width(), 500);
+    EXPECT_EQ(sharingTextIn(reminderSheet(), QStringLiteral("reminderSummary")),
+              QStringLiteral("2 Orvo members will receive a push notification."));
+    EXPECT_EQ(sharingTextIn(reminderSheet(), QStringLiteral("postponedLine")),
+              QStringLiteral("1 viewed the invitation without deciding."));
+    auto *postponed = reminderSheet()->findChild<QAbstractButton *>(QStringLiteral("remindPostponed"));
+    ASSERT_TRUE(postponed);
+    postponed->click();
+    ASSERT_TRUE(waitUntil([&] { return detail->sendSheets()->resultSheet()->isShown(); }, kStandInFinishes));
+    EXPECT_EQ(sharingTextIn(resultSheet(), QStringLiteral("reminderMessage")),
+              QStringLiteral("Reminder sent to 1 member who viewed the invitation without deciding."));
+    const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_tovel_send_member_reminders"));
+    ASSERT_EQ(calls.size(), 1);
+    const QJsonArray asked = calls.first().value(QStringLiteral("p_member_ids")).toArray();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().toString().toUpper(), memberIds.first());
+}
+
 } // namespace
 } // namespace orvo::test
