@@ -249,6 +249,9 @@ bool LocalBackend::writeEnvFile(const QString &path, QString *error) const
     text += "SUPABASE_HOST=" + shellQuoted(baseUrl().toString()) + '\n';
     text += "SUPABASE_ANON_KEY=" + shellQuoted(m_anonKey) + '\n';
     text += "ORVO_TRUSTED_CA_FILE=" + shellQuoted(m_caFilePath) + '\n';
+    // The public RSVP site is not served here; the demo's collaborator links
+    // point at a test domain so that they can be copied and mailed.
+    text += "RSVP_WEB_BASE_URL=" + shellQuoted(QStringLiteral("https://rsvp.orvo-tovel.test")) + '\n';
 
     // Permissions are narrowed before anything is written; the rename makes
     // the file appear whole.

@@ -163,6 +163,7 @@ const QList<SmallEvent> &smallEvents()
         {"Lookbook Launch", "party", 30, 19, "planning", "Salt Mile Studio", "London"},
         {"Buyers' Preview", "presentation", 48, 10, "planning", "Casa Ocre", "Milan"},
         {"Press Lunch", "dinner", 3, 13, "active", "Maison Verre", "Paris"},
+        {"Resort Runway Show", "show", -45, 20, "completed", "Halle Verte", "Paris"},
     };
     return events;
 }

@@ -234,6 +234,10 @@ void EventsState::clearEventDetail()
     tenantWordmarkURL.reset();
     addLegacySearchResults.clear();
     legacySendFeedback.reset();
+    // Another event's links and send failure never show under this one.
+    legacyInvitationsError.reset();
+    guestListShares.clear();
+    shareError.reset();
     stdState.reset();
     stdGuestSignals.clear();
     stdSendFeedback.reset();

@@ -307,18 +307,18 @@ QCoro::Task<void> EventsState::createAndSendLegacyInvitations(QUuid eventId)
     if (!self)
         co_return;
     if (failure) {
-        const bool partial = isPartialSend(failure);
-        failLegacySend(failure);
-        if (!self)
-            co_return;
-        if (partial) {
+        if (isPartialSend(failure)) {
             // The counts on screen show who is still pending; sending again
-            // picks only them.
+            // picks only them. The reload clears the invitations' error
+            // line, so the send's failure is written after it.
             QCoro::Task<void> reloadInvitations = loadLegacyInvitations(eventId);
             co_await std::move(reloadInvitations);
             if (!self)
                 co_return;
         }
+        failLegacySend(failure);
+        if (!self)
+            co_return;
         isSendingLegacyInvitations = false;
         emit changed();
         co_return;

@@ -19,6 +19,7 @@
 #include "events/views/EventDetailView.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsModuleView.h"
+#include "events/views/sharing/GuestListCollabSheet.h"
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/auth/AuthService.h"
@@ -207,6 +208,15 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
         ThemeManager::shared().setMode(mode);
         saveStep(&window, QStringLiteral("event-detail-") + mode);
     }
+    // The guest list's sharing sheet over the detail.
+    requestGuestListShareSheet(store, store.selectedEvent->id);
+    GuestListShareSheetHost *shares = events->detailView()->shareSheetHost();
+    ASSERT_TRUE(waitUntil([&] { return shares->content() && !store.isLoadingShares; }, kStep));
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        ThemeManager::shared().setMode(mode);
+        saveStep(shares->content(), QStringLiteral("event-share-sheet-") + mode);
+    }
+    shares->sheet()->dialog()->reject();
     ThemeManager::shared().setMode(previousTheme);
 }
 

@@ -8,6 +8,8 @@
 #include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/views/EventsViewKit.h"
+#include "events/views/sharing/EventSendBlock.h"
+#include "events/views/sharing/GuestListCollabSheet.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -208,6 +210,8 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
         this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, true); }, {});
     m_revertSheet = new DirectorySheet(
         this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, false); }, {});
+    m_sendSheets = new EventSendSheets(state, this, [this] { return shownEvent(); });
+    m_shareSheetHost = new GuestListShareSheetHost(state, this, m_context && m_context->isReadOnly);
 
     connect(&state, &WorkspaceStore::changed, this, &EventDetailView::sync);
     rebuild();
@@ -240,9 +244,12 @@ CollapsibleEventFrame *EventDetailView::statusPanel() const
 
 QString EventDetailView::textOf(const QString &objectName) const
 {
-    if (auto *label = m_body->findChild<QLabel *>(objectName); label && !label->isHidden())
+    // Widgets just added are hidden until the event loop shows them; only
+    // a hide made on purpose counts.
+    auto shown = [](QWidget *w) { return w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)); };
+    if (auto *label = m_body->findChild<QLabel *>(objectName); shown(label))
         return label->text();
-    if (auto *button = m_body->findChild<QAbstractButton *>(objectName); button && !button->isHidden())
+    if (auto *button = m_body->findChild<QAbstractButton *>(objectName); shown(button))
         return button->text();
     return {};
 }
@@ -435,6 +442,8 @@ QWidget *EventDetailView::buildStatusPanel(const EventRow &event, QWidget *paren
             box->setSpacing(4);
             box->addWidget(eventsCaption(caption, body));
             box->addWidget(value);
+            // Top-aligned however tall the action column beside them grows.
+            box->addStretch(1);
             columns->addLayout(box);
         };
         addColumn(QStringLiteral("// STATUS"), eventsDotLine(dot, line, withTracking(monoFont(11), 0.2), ec::ink(),
@@ -498,6 +507,8 @@ QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *pare
         }
     }
     stack->addLayout(statusRow);
+    if (QWidget *sends = eventSendBlock(*m_state, event, *m_sendSheets, column))
+        stack->addWidget(sends);
     stack->addStretch(1);
     if (m_context && m_context->isReadOnly) {
         column->setEnabled(false);

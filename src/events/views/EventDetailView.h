@@ -19,7 +19,9 @@ class QVBoxLayout;
 namespace orvo {
 
 class DirectorySheet;
+class EventSendSheets;
 class EventsState;
+class GuestListShareSheetHost;
 
 // The folding card of the event detail: a header line that folds and
 // unfolds it, the summary beside the title while folded, the content below
@@ -66,6 +68,8 @@ public:
     CollapsibleEventFrame *statusPanel() const;
     DirectorySheet *activateSheet() const { return m_activateSheet; }
     DirectorySheet *revertSheet() const { return m_revertSheet; }
+    EventSendSheets *sendSheets() const { return m_sendSheets; }
+    GuestListShareSheetHost *shareSheetHost() const { return m_shareSheetHost; }
     // The texts of the labels and buttons shown now, for checks.
     QString textOf(const QString &objectName) const;
     QAbstractButton *button(const QString &objectName) const;
@@ -101,6 +105,8 @@ private:
     QVBoxLayout *m_column = nullptr;
     DirectorySheet *m_activateSheet = nullptr;
     DirectorySheet *m_revertSheet = nullptr;
+    EventSendSheets *m_sendSheets = nullptr;
+    GuestListShareSheetHost *m_shareSheetHost = nullptr;
 };
 
 } // namespace orvo

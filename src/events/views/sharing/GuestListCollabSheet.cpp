@@ -1,0 +1,735 @@
+#include "events/views/sharing/GuestListCollabSheet.h"
+
+#include "app/state/AppState.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/views/DirectorySheet.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "events/EventsState.h"
+#include "events/views/EventsViewKit.h"
+#include "events/views/sharing/CollabLinks.h"
+#include "events/views/sharing/SharingViewKit.h"
+#include "publishing/views/EditorialPlainField.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+namespace orvo {
+
+namespace ec = events_colors;
+
+namespace {
+
+// Spaces and tabs off both ends; line breaks stay.
+QString sharingTrimmed(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    auto blank = [](QChar c) { return c.isSpace() && c != QLatin1Char('\n') && c != QLatin1Char('\r'); };
+    while (from < to && blank(text.at(from)))
+        ++from;
+    while (to > from && blank(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from);
+}
+
+QString sharingReadOnlyText()
+{
+    return QStringLiteral("This workspace is read-only.");
+}
+
+// Widgets just added are hidden until the event loop shows them; only a
+// hide made on purpose counts.
+bool sharingShown(const QWidget *widget)
+{
+    return !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+
+QLabel *sharingCaption(const QString &text, QWidget *parent, const QString &name = {})
+{
+    return directoryLabel(text, monoFont(9), ec::mutedGrey(), parent, name);
+}
+
+// Takes every widget out of a layout: hidden and out of the tree at once,
+// deleted later, since a click inside one may be running.
+void sharingClear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        } else if (QLayout *inner = item->layout()) {
+            sharingClear(inner);
+        }
+        delete item;
+    }
+}
+
+QCheckBox *sharingToggle(const QString &text, bool on, QWidget *parent, const QString &name)
+{
+    auto *toggle = new QCheckBox(text, parent);
+    toggle->setObjectName(name);
+    toggle->setFont(interFont(12));
+    toggle->setChecked(on);
+    // The caption in the primary ink of the current look.
+    auto ink = [toggle] {
+        QPalette colours = toggle->palette();
+        const QColor primary = ec::ink().current();
+        colours.setColor(QPalette::WindowText, primary);
+        colours.setColor(QPalette::ButtonText, primary);
+        colours.setColor(QPalette::Disabled, QPalette::WindowText, atOpacity(primary, 0.45));
+        colours.setColor(QPalette::Disabled, QPalette::ButtonText, atOpacity(primary, 0.45));
+        toggle->setPalette(colours);
+    };
+    ink();
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, toggle, ink);
+    return toggle;
+}
+
+} // namespace
+
+// --- GuestListCollabSheet ---
+
+GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, std::optional<QUrl> linkBase,
+                                           std::function<void()> dismiss, bool readOnly, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_event(std::move(event))
+    , m_linkBase(std::move(linkBase))
+    , m_dismiss(std::move(dismiss))
+    , m_readOnly(readOnly)
+{
+    setObjectName(QStringLiteral("guestListCollabSheet"));
+    setFixedSize(580, 660);
+    setDirectoryBackground(this, ec::background());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Header.
+    auto *header = new QWidget(this);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(24, 24, 24, 24);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(directoryLabel(QStringLiteral("SHARE GUEST LIST"), withTracking(monoFont(13, FontWeight::Bold), 0.5),
+                                     ec::ink(), header, QStringLiteral("sheetTitle")));
+    auto *eventTitle = directoryLabel(QString(), monoFont(10), ec::secondary(), header, QStringLiteral("eventTitle"));
+    // One line, however long the title.
+    const QString upper = m_event.title.toUpper();
+    eventTitle->setText(eventTitle->fontMetrics().elidedText(upper, Qt::ElideRight, 580 - 48));
+    eventTitle->setToolTip(upper);
+    titles->addWidget(eventTitle);
+    headerRow->addLayout(titles, 1);
+    column->addWidget(header);
+    column->addWidget(directoryDivider(this));
+
+    // Scrolling content.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("sheetScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_content = new QWidget(scroll);
+    setDirectoryBackground(m_content, ec::background());
+    auto *body = new QVBoxLayout(m_content);
+    body->setContentsMargins(24, 24, 24, 24);
+    body->setSpacing(24);
+    m_createdHost = new QVBoxLayout;
+    m_createdHost->setContentsMargins(0, 0, 0, 0);
+    body->addLayout(m_createdHost);
+    body->addWidget(buildForm(m_content));
+    body->addWidget(directoryDivider(m_content));
+    auto *links = new QWidget(m_content);
+    links->setObjectName(QStringLiteral("linksSection"));
+    m_linksHost = new QVBoxLayout(links);
+    m_linksHost->setContentsMargins(0, 0, 0, 0);
+    m_linksHost->setSpacing(8);
+    body->addWidget(links);
+    body->addStretch(1);
+    scroll->setWidget(m_content);
+    column->addWidget(scroll, 1);
+    column->addWidget(directoryDivider(this));
+
+    // Footer.
+    auto *footer = new QWidget(this);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(24, 24, 24, 24);
+    footerRow->addWidget(directoryLabel(QStringLiteral("Legacy guests only · members are never shared"), monoFont(9),
+                                        ec::mutedGrey(), footer, QStringLiteral("footerNote")));
+    footerRow->addStretch(1);
+    auto *done = new OrvoSecondaryButton(QStringLiteral("[ DONE ]"), footer);
+    done->setObjectName(QStringLiteral("done"));
+    done->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(done, &QAbstractButton::clicked, this, [this] {
+        if (m_dismiss)
+            m_dismiss();
+    });
+    footerRow->addWidget(done);
+    column->addWidget(footer);
+
+    m_revokeSheet = new DirectorySheet(
+        this, state.appState(), [this](QDialog &dialog) { return revokeConfirmation(dialog); },
+        [this] { m_revokeConfirm.reset(); });
+
+    connect(&state, &WorkspaceStore::changed, this, &GuestListCollabSheet::sync);
+    sync();
+}
+
+GuestListCollabSheet::~GuestListCollabSheet()
+{
+    if (m_state)
+        disconnect(m_state.data(), nullptr, this, nullptr);
+    // The shown-once password goes with the sheet.
+    if (m_password)
+        m_password->clear();
+    m_justCreatedPassword.reset();
+    m_sentPassword.reset();
+}
+
+QWidget *GuestListCollabSheet::buildForm(QWidget *parent)
+{
+    auto *form = new QWidget(parent);
+    form->setObjectName(QStringLiteral("newLinkForm"));
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(directoryLabel(QStringLiteral("NEW LINK"), monoFont(11, FontWeight::Bold), ec::secondary(), form));
+
+    auto field = [form](const QString &name, const QString &placeholder) {
+        auto *edit = new QLineEdit(form);
+        edit->setObjectName(name);
+        edit->setPlaceholderText(placeholder);
+        applyEditorialPlainFieldStyle(edit);
+        return edit;
+    };
+    m_name = field(QStringLiteral("collaboratorName"), QStringLiteral("e.g., Producer from the agency"));
+    m_email = field(QStringLiteral("collaboratorEmail"), QStringLiteral("Optional — needed to email the link"));
+    m_password = field(QStringLiteral("password"), QStringLiteral("Optional — share separately"));
+    // Masked, kept out of input-method history, and never copied out.
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    m_password->setContextMenuPolicy(Qt::NoContextMenu);
+    column->addWidget(fieldLabel(QStringLiteral("COLLABORATOR NAME"), true, m_name, form));
+    column->addWidget(fieldLabel(QStringLiteral("COLLABORATOR EMAIL"), false, m_email, form));
+    column->addWidget(fieldLabel(QStringLiteral("PASSWORD"), false, m_password, form));
+
+    // The access box.
+    auto *access = new SharingCard(ec::surface(), std::nullopt, 6, form);
+    access->setObjectName(QStringLiteral("accessOptions"));
+    auto *accessColumn = new QVBoxLayout(access);
+    accessColumn->setContentsMargins(8, 8, 8, 8);
+    accessColumn->setSpacing(4);
+    accessColumn->addWidget(sharingCaption(QStringLiteral("ACCESS"), access));
+    m_canAdd = sharingToggle(QStringLiteral("Can add new names"), true, access, QStringLiteral("canAddGuests"));
+    m_requireEmail =
+        sharingToggle(QStringLiteral("Require an email when adding"), false, access, QStringLiteral("requireEmailOnAdd"));
+    m_showEmails =
+        sharingToggle(QStringLiteral("Show existing guests' emails"), false, access, QStringLiteral("showExistingEmails"));
+    m_showSeating = sharingToggle(QStringLiteral("Show seat assignments"), false, access, QStringLiteral("showSeating"));
+    m_showCompanions = sharingToggle(QStringLiteral("Show companions"), true, access, QStringLiteral("showCompanions"));
+    for (QCheckBox *toggle : {m_canAdd, m_requireEmail, m_showEmails, m_showSeating, m_showCompanions})
+        accessColumn->addWidget(toggle);
+    // Off, it keeps its value; the link is made with it as shown.
+    connect(m_canAdd, &QCheckBox::toggled, m_requireEmail, &QWidget::setEnabled);
+    column->addWidget(access);
+
+    m_error = directoryLabel(QString(), interFont(11), ec::alertRed(), form, QStringLiteral("shareError"));
+    m_error->setWordWrap(true);
+    column->addWidget(m_error);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto *create = new OrvoPrimaryButton(QStringLiteral("[ CREATE LINK ]"), form);
+    create->setObjectName(QStringLiteral("createLink"));
+    connect(create, &QAbstractButton::clicked, this, &GuestListCollabSheet::createLink);
+    if (m_readOnly)
+        create->setToolTip(sharingReadOnlyText());
+    actions->addWidget(create);
+    m_create = create;
+    column->addLayout(actions);
+    connect(m_name, &QLineEdit::textChanged, this, &GuestListCollabSheet::sync);
+    return form;
+}
+
+QWidget *GuestListCollabSheet::fieldLabel(const QString &label, bool required, QWidget *control, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *line = new QHBoxLayout;
+    line->setSpacing(2);
+    line->addWidget(sharingCaption(label, box));
+    if (required)
+        line->addWidget(directoryLabel(QStringLiteral("*"), monoFont(9), ec::alertRed(), box));
+    line->addStretch(1);
+    column->addLayout(line);
+    control->setParent(box);
+    column->addWidget(control);
+    return box;
+}
+
+QAbstractButton *GuestListCollabSheet::createButton() const
+{
+    return m_create;
+}
+
+QString GuestListCollabSheet::textOf(const QString &objectName) const
+{
+    for (QLabel *label : findChildren<QLabel *>(objectName)) {
+        if (sharingShown(label))
+            return label->text();
+    }
+    for (QAbstractButton *button : findChildren<QAbstractButton *>(objectName)) {
+        if (sharingShown(button))
+            return button->text();
+    }
+    return {};
+}
+
+QAbstractButton *GuestListCollabSheet::button(const QString &objectName) const
+{
+    for (QAbstractButton *button : findChildren<QAbstractButton *>(objectName)) {
+        if (sharingShown(button))
+            return button;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> GuestListCollabSheet::linkRows() const
+{
+    QList<QWidget *> rows;
+    for (int i = 0; i < m_linksHost->count(); ++i) {
+        QWidget *widget = m_linksHost->itemAt(i)->widget();
+        if (widget && widget->objectName() == QLatin1String("linkRow"))
+            rows.append(widget);
+    }
+    return rows;
+}
+
+QString GuestListCollabSheet::linkText(const GuestListShare &share) const
+{
+    return collab_links::collabLinkText(m_linkBase, share.shareToken);
+}
+
+void GuestListCollabSheet::sync()
+{
+    if (!m_state)
+        return;
+    const bool nameGiven = !sharingTrimmed(m_name->text()).isEmpty();
+    m_create->setText(m_isCreating ? QStringLiteral("[ CREATING… ]") : QStringLiteral("[ CREATE LINK ]"));
+    m_create->setEnabled(!m_isCreating && nameGiven && !m_readOnly);
+    m_error->setText(m_state->shareError.value_or(QString()));
+    m_error->setVisible(m_state->shareError.has_value());
+    DrawnFrom now{m_state->guestListShares, m_justCreated, m_justCreatedPassword.has_value(), m_state->isLoadingShares,
+                  m_copiedShareId, m_sendingInviteId};
+    if (m_drawnFrom == now)
+        return;
+    m_drawnFrom = std::move(now);
+    rebuildCreatedPanel();
+    rebuildLinks();
+}
+
+// --- the panel of the link created last ---
+
+void GuestListCollabSheet::rebuildCreatedPanel()
+{
+    sharingClear(m_createdHost);
+    if (!m_justCreated)
+        return;
+    const GuestListShare &share = *m_justCreated;
+    auto *panel = new SharingCard(ec::surface(), SharingCard::Outline{ec::green(), 0.4}, 8, m_content);
+    panel->setObjectName(QStringLiteral("createdPanel"));
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    auto *titleLine = new QHBoxLayout;
+    titleLine->setSpacing(4);
+    auto *check = new QLabel(panel);
+    setTintedSymbol(check, QStringLiteral("checkmark.circle.fill"), 12, ec::green());
+    titleLine->addWidget(check);
+    titleLine->addWidget(directoryLabel(QStringLiteral("LINK CREATED"), monoFont(11, FontWeight::Bold), ec::green(), panel));
+    titleLine->addStretch(1);
+    column->addLayout(titleLine);
+    column->addWidget(directoryLabel(share.displayTitle(), interFont(13, FontWeight::Semibold), ec::ink(), panel,
+                                     QStringLiteral("createdTitle")));
+    auto *link = new QVBoxLayout;
+    link->setSpacing(4);
+    link->addWidget(sharingCaption(QStringLiteral("LINK"), panel));
+    link->addWidget(copyField(linkText(share), share.id, panel));
+    column->addLayout(link);
+    if (m_justCreatedPassword && !m_justCreatedPassword->isEmpty()) {
+        auto *block = new QVBoxLayout;
+        block->setSpacing(4);
+        block->addWidget(sharingCaption(QStringLiteral("PASSWORD"), panel));
+        auto *password = directoryLabel(*m_justCreatedPassword, monoFont(12, FontWeight::Semibold), ec::ink(), panel,
+                                        QStringLiteral("createdPassword"));
+        password->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        block->addWidget(password);
+        auto *warning =
+            directoryLabel(QStringLiteral("Shown once — copy it now and share it separately from the link."),
+                           interFont(11), ec::amber(), panel, QStringLiteral("passwordWarning"));
+        warning->setWordWrap(true);
+        block->addWidget(warning);
+        column->addLayout(block);
+    }
+    if (share.collaboratorEmail && m_linkBase) {
+        const bool sending = m_sendingInviteId == share.id;
+        auto *mail = new OrvoSecondaryButton(sending ? QStringLiteral("[ SENDING… ]") : QStringLiteral("[ EMAIL THE LINK ]"),
+                                             panel);
+        mail->setObjectName(QStringLiteral("emailTheLink"));
+        mail->setEnabled(!sending && !m_readOnly);
+        if (m_readOnly)
+            mail->setToolTip(sharingReadOnlyText());
+        connect(mail, &QAbstractButton::clicked, this, [this, share] { sendInvite(share); });
+        auto *row = new QHBoxLayout;
+        row->addWidget(mail);
+        row->addStretch(1);
+        column->addLayout(row);
+    }
+    m_createdHost->addWidget(panel);
+}
+
+// --- the copy field and the links ---
+
+QWidget *GuestListCollabSheet::copyField(const QString &text, QUuid shareId, QWidget *parent)
+{
+    auto *line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("copyFieldLine"));
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    if (text.isEmpty()) {
+        // No https base address is configured: there is nothing to hand out.
+        row->addWidget(directoryLabel(QStringLiteral("No link address is configured for this console."), interFont(11),
+                                      ec::mutedGrey(), line, QStringLiteral("linkUnavailable")));
+        row->addStretch(1);
+        return line;
+    }
+    auto *shown = new SharingElidedLabel(text, monoFont(11), ec::ink(), line);
+    shown->setObjectName(QStringLiteral("linkText"));
+    row->addWidget(shown, 1);
+    const bool copied = m_copiedShareId == shareId;
+    auto *copy = new OrvoSecondaryButton(copied ? QStringLiteral("[ COPIED ]") : QStringLiteral("[ COPY ]"), line);
+    copy->setObjectName(QStringLiteral("copyField"));
+    connect(copy, &QAbstractButton::clicked, this, [this, text, shareId] { copyLink(text, shareId); });
+    row->addWidget(copy);
+    return line;
+}
+
+void GuestListCollabSheet::rebuildLinks()
+{
+    sharingClear(m_linksHost);
+    auto *header = new QWidget(m_content);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(directoryLabel(QStringLiteral("ACTIVE LINKS"), monoFont(11, FontWeight::Bold), ec::secondary(),
+                                        header));
+    headerRow->addStretch(1);
+    if (m_state->isLoadingShares) {
+        auto *spinner = new QProgressBar(header);
+        spinner->setObjectName(QStringLiteral("sharesSpinner"));
+        spinner->setRange(0, 0);
+        spinner->setFixedSize(24, 6);
+        spinner->setTextVisible(false);
+        headerRow->addWidget(spinner);
+    }
+    m_linksHost->addWidget(header);
+    if (m_state->guestListShares.isEmpty() && !m_state->isLoadingShares) {
+        auto *empty = directoryLabel(QStringLiteral("No links yet. Create one above to share this guest list."),
+                                     interFont(12), ec::mutedGrey(), m_content, QStringLiteral("noLinks"));
+        empty->setContentsMargins(0, 8, 0, 8);
+        m_linksHost->addWidget(empty);
+        return;
+    }
+    for (const GuestListShare &share : std::as_const(m_state->guestListShares))
+        m_linksHost->addWidget(linkRow(share, m_content));
+}
+
+QWidget *GuestListCollabSheet::linkRow(const GuestListShare &share, QWidget *parent)
+{
+    const bool usable = share.status == QLatin1String("active");
+    auto *card = new SharingCard(ec::surface(), SharingCard::Outline{ec::hairline(), 0.6}, 8, parent);
+    card->setObjectName(QStringLiteral("linkRow"));
+    card->setProperty("shareId", share.id);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(4);
+
+    auto *main = new QHBoxLayout;
+    main->setSpacing(8);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *titleLine = new QHBoxLayout;
+    titleLine->setSpacing(4);
+    titleLine->addWidget(directoryLabel(share.displayTitle(), interFont(13, FontWeight::Semibold), ec::ink(), card,
+                                        QStringLiteral("linkTitle")));
+    if (share.hasPassword) {
+        auto *lock = new QLabel(card);
+        lock->setObjectName(QStringLiteral("linkLock"));
+        lock->setToolTip(QStringLiteral("Protected by a password"));
+        setTintedSymbol(lock, QStringLiteral("lock"), 9, ec::mutedGrey());
+        titleLine->addWidget(lock);
+    }
+    if (!usable)
+        titleLine->addWidget(new SharingTag(QStringLiteral("REVOKED"), ec::alertRed(), card));
+    titleLine->addStretch(1);
+    texts->addLayout(titleLine);
+    texts->addWidget(directoryLabel(sharing_texts::accessSummary(share), monoFont(9), ec::mutedGrey(), card,
+                                    QStringLiteral("linkAccess")));
+    main->addLayout(texts, 1);
+    auto *counter = new QVBoxLayout;
+    counter->setSpacing(0);
+    counter->addWidget(directoryLabel(QString::number(share.guestCount), monoFont(13, FontWeight::Bold), ec::ink(), card,
+                                      QStringLiteral("linkCount")),
+                       0, Qt::AlignHCenter);
+    counter->addWidget(directoryLabel(QStringLiteral("ADDED"), monoFont(8), ec::mutedGrey(), card), 0, Qt::AlignHCenter);
+    main->addLayout(counter);
+    column->addLayout(main);
+
+    if (usable) {
+        auto *actions = new QHBoxLayout;
+        actions->setSpacing(8);
+        const QString link = linkText(share);
+        // Without a link address there is nothing to copy or mail.
+        if (!link.isEmpty()) {
+            auto *copy = new OrvoSecondaryButton(
+                m_copiedShareId == share.id ? QStringLiteral("[ COPIED ]") : QStringLiteral("[ COPY LINK ]"), card);
+            copy->setObjectName(QStringLiteral("copyLink"));
+            connect(copy, &QAbstractButton::clicked, this, [this, link, id = share.id] { copyLink(link, id); });
+            actions->addWidget(copy);
+            if (share.collaboratorEmail) {
+                const bool sending = m_sendingInviteId == share.id;
+                auto *mail = new OrvoSecondaryButton(
+                    sending ? QStringLiteral("[ SENDING… ]") : QStringLiteral("[ EMAIL LINK ]"), card);
+                mail->setObjectName(QStringLiteral("emailLink"));
+                mail->setEnabled(!sending && !m_readOnly);
+                if (m_readOnly)
+                    mail->setToolTip(sharingReadOnlyText());
+                connect(mail, &QAbstractButton::clicked, this, [this, share] { sendInvite(share); });
+                actions->addWidget(mail);
+            }
+        }
+        actions->addStretch(1);
+        auto *revoke = new OrvoSecondaryButton(QStringLiteral("[ REVOKE ]"), card);
+        revoke->setObjectName(QStringLiteral("revokeLink"));
+        revoke->setEnabled(!m_readOnly);
+        if (m_readOnly)
+            revoke->setToolTip(sharingReadOnlyText());
+        connect(revoke, &QAbstractButton::clicked, this, [this, share] { askRevoke(share); });
+        actions->addWidget(revoke);
+        column->addLayout(actions);
+    } else {
+        auto *fade = new QGraphicsOpacityEffect(card);
+        fade->setOpacity(0.55);
+        card->setGraphicsEffect(fade);
+    }
+    return card;
+}
+
+// --- actions ---
+
+void GuestListCollabSheet::createLink()
+{
+    if (!m_state || m_isCreating || m_readOnly)
+        return;
+    const QString name = sharingTrimmed(m_name->text());
+    if (name.isEmpty())
+        return;
+    const QString email = sharingTrimmed(m_email->text());
+    QString password = sharingTrimmed(m_password->text());
+    CreateGuestListShareParam params;
+    params.pEventId = m_event.id;
+    params.pCollaboratorName = name;
+    if (!email.isEmpty())
+        params.pCollaboratorEmail = email;
+    // An empty password protects nothing: the link is made without one.
+    if (!password.isEmpty())
+        params.pPassword = password;
+    params.pCanAddGuests = m_canAdd->isChecked();
+    params.pRequireEmailOnAdd = m_requireEmail->isChecked();
+    params.pShowExistingEmails = m_showEmails->isChecked();
+    params.pShowSeating = m_showSeating->isChecked();
+    params.pShowCompanions = m_showCompanions->isChecked();
+    m_sentPassword = password.isEmpty() ? std::nullopt : std::optional<QString>(std::move(password));
+    m_isCreating = true;
+    sync();
+    QPointer<GuestListCollabSheet> self(this);
+    // Not tied to the sheet: closing it does not stop the create, and the
+    // store still reloads its links when it ends.
+    QCoro::connect(m_state->createGuestListShare(std::move(params), m_event.id), m_state.data(),
+                   [self](std::optional<GuestListShare> share) {
+                       if (self)
+                           self->created(std::move(share));
+                   });
+}
+
+void GuestListCollabSheet::created(std::optional<GuestListShare> share)
+{
+    m_isCreating = false;
+    if (share) {
+        m_justCreated = std::move(share);
+        m_justCreatedPassword = std::move(m_sentPassword);
+        m_name->clear();
+        m_email->clear();
+        m_password->clear();
+    }
+    m_sentPassword.reset();
+    sync();
+}
+
+void GuestListCollabSheet::copyLink(const QString &text, QUuid shareId)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(text);
+    }
+    m_copiedShareId = shareId;
+    QPointer<GuestListCollabSheet> self(this);
+    QTimer::singleShot(kCopiedMarkMs, this, [self, shareId] {
+        if (!self || self->m_copiedShareId != shareId)
+            return;
+        self->m_copiedShareId.reset();
+        self->sync();
+    });
+    sync();
+}
+
+void GuestListCollabSheet::sendInvite(const GuestListShare &share)
+{
+    if (!m_state || !m_linkBase || m_readOnly)
+        return;
+    m_sendingInviteId = share.id;
+    sync();
+    QPointer<GuestListCollabSheet> self(this);
+    QCoro::connect(m_state->sendGuestListShareEmail(share.id), m_state.data(), [self](bool) {
+        // A failure is the store's share error, shown in the form.
+        if (!self)
+            return;
+        self->m_sendingInviteId.reset();
+        self->sync();
+    });
+}
+
+void GuestListCollabSheet::askRevoke(const GuestListShare &share)
+{
+    if (m_readOnly)
+        return;
+    m_revokeConfirm = share;
+    m_revokeSheet->setRequested(true);
+}
+
+QWidget *GuestListCollabSheet::revokeConfirmation(QDialog &dialog)
+{
+    if (!m_revokeConfirm)
+        return nullptr;
+    EventConfirmation confirm;
+    confirm.title = QStringLiteral("REVOKE LINK");
+    confirm.titleColor = ec::amber();
+    confirm.question = QStringLiteral("Revoke the link for ") + m_revokeConfirm->displayTitle() + QLatin1Char('?');
+    confirm.explanation = QStringLiteral("Guests they already added stay on the list. They lose access immediately, "
+                                         "and you can issue them a new link at any time.");
+    confirm.confirmText = QStringLiteral("[ REVOKE ]");
+    confirm.destructive = true;
+    QPointer<QDialog> sheet(&dialog);
+    return eventConfirmation(
+        dialog, confirm, [sheet] { if (sheet) sheet->reject(); }, [this] { revokeShare(); });
+}
+
+void GuestListCollabSheet::revokeShare()
+{
+    if (!m_revokeConfirm || !m_state)
+        return;
+    const QUuid shareId = m_revokeConfirm->id;
+    // The confirmation closes at once, before the backend answers.
+    m_revokeConfirm.reset();
+    m_revokeSheet->setRequested(false);
+    QCoro::connect(m_state->revokeGuestListShare(shareId, m_event.id), m_state.data(), [] {});
+}
+
+// --- GuestListShareSheetHost ---
+
+GuestListShareSheetHost::GuestListShareSheetHost(EventsState &state, QWidget *host, bool readOnly)
+    : QObject(host)
+    , m_state(&state)
+    , m_readOnly(readOnly)
+{
+    QPointer<GuestListShareSheetHost> self(this);
+    m_sheet = new DirectorySheet(
+        host, state.appState(),
+        [self](QDialog &dialog) -> QWidget * {
+            if (!self || !self->m_state || !self->m_event)
+                return nullptr;
+            QPointer<QDialog> sheet(&dialog);
+            return new GuestListCollabSheet(*self->m_state, *self->m_event, collab_links::rsvpWebBaseURL(),
+                                            [sheet] { if (sheet) sheet->reject(); }, self->m_readOnly, &dialog);
+        },
+        [self] {
+            if (!self || !self->m_state)
+                return;
+            self->m_event.reset();
+            self->m_state->showGuestListShareSheet = false;
+            self->m_state->publish();
+        });
+    connect(&state, &WorkspaceStore::changed, this, &GuestListShareSheetHost::sync);
+    sync();
+}
+
+GuestListCollabSheet *GuestListShareSheetHost::content() const
+{
+    return qobject_cast<GuestListCollabSheet *>(m_sheet->content());
+}
+
+void GuestListShareSheetHost::sync()
+{
+    if (!m_state)
+        return;
+    const std::optional<EventRow> &shown = m_state->selectedEvent;
+    if (m_state->showGuestListShareSheet && shown && (!m_event || m_event->id == shown->id)) {
+        // The sheet keeps the record it opened with; a reload of the same
+        // event does not reopen it.
+        if (!m_event)
+            m_event = shown;
+        m_sheet->setRequested(true);
+        return;
+    }
+    // Closed, or the event it was opened for is no longer the one shown.
+    if (m_sheet->isRequested()) {
+        m_sheet->setRequested(false);
+        m_event.reset();
+        if (m_state->showGuestListShareSheet) {
+            m_state->showGuestListShareSheet = false;
+            m_state->publish();
+        }
+    }
+}
+
+void requestGuestListShareSheet(EventsState &state, QUuid eventId)
+{
+    state.showGuestListShareSheet = true;
+    state.publish();
+    QCoro::Task<void> load = state.loadGuestListShares(eventId);
+    if (AppState *app = state.appState())
+        app->runDetached(std::move(load));
+    else
+        QCoro::connect(std::move(load), &state, [] {});
+}
+
+} // namespace orvo

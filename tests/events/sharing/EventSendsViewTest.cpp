@@ -1,0 +1,265 @@
+#include "events/sharing/SharingTestSupport.h"
+
+#include "events/service/EventsService.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::EventMailStandIn;
+
+class EventSendsViewTest : public SharingViewTest
+{
+protected:
+    QUuid liveEvent(const QString &title, const QString &status = QStringLiteral("active"))
+    {
+        return addEvent(title, QStringLiteral("reception"),
+                        {{QStringLiteral("starts_at"), eventsDaysFromNow(14)}, {QStringLiteral("status"), status}});
+    }
+
+    QWidget *invitationsSheet() const { return detail->sendSheets()->invitationsSheet()->content(); }
+    QWidget *reminderSheet() const { return detail->sendSheets()->reminderSheet()->content(); }
+    QWidget *resultSheet() const { return detail->sendSheets()->resultSheet()->content(); }
+};
+
+// The texts of the confirmations, counted and pluralised.
+TEST(EventSendsTextsTest, QuestionsAndSummaries)
+{
+    using namespace event_sends;
+    EXPECT_EQ(invitationsQuestion(true, 3), QStringLiteral("Send the invitation to 3 guests?"));
+    EXPECT_EQ(invitationsQuestion(true, 1), QStringLiteral("Send the invitation to 1 guest?"));
+    EXPECT_EQ(invitationsQuestion(false, 1), QStringLiteral("Send the invitation to 1 newly added guest?"));
+    EXPECT_EQ(invitationsQuestion(false, 0), QStringLiteral("Send the invitation to 0 newly added guests?"));
+    struct Case
+    {
+        qint64 legacy;
+        qint64 members;
+        const char *summary;
+    };
+    const Case cases[] = {
+        {2, 1, "2 legacy guests will receive a reminder email, and 1 Orvo member will receive a push notification."},
+        {1, 0, "1 legacy guest will receive a reminder email."},
+        {0, 3, "3 Orvo members will receive a push notification."},
+        {0, 0, "Everyone has already responded or been reminded."},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(reminderSummary(c.legacy, c.members), QString::fromUtf8(c.summary));
+    EXPECT_EQ(postponedLine(3), QStringLiteral("3 viewed the invitation without deciding."));
+    EXPECT_EQ(reminderSheetWidth(0), 420);
+    EXPECT_EQ(reminderSheetWidth(2), 500);
+}
+
+// Which parts of the send block each status shows.
+TEST_F(EventSendsViewTest, TheBlockFollowsTheStatus)
+{
+    struct Case
+    {
+        const char *status;
+        bool block;
+        bool sendEnabled;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"active", true, true, false},
+        {"planning", true, false, true},
+        {"completed", true, false, true},
+        {"cancelled", false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        const QUuid eventId = liveEvent(QStringLiteral("Status %1").arg(QString::fromLatin1(c.status)),
+                                        QString::fromLatin1(c.status));
+        addMailableGuests(eventId, 2);
+        EventDetailView &view = showDetail(eventId);
+        // The action column sits in the folding panel: open it.
+        if (!view.statusPanelExpanded())
+            view.statusPanel()->header()->click();
+        QAbstractButton *send = view.button(QStringLiteral("sendInvitations"));
+        EXPECT_EQ(send != nullptr, c.block);
+        if (send) {
+            EXPECT_EQ(send->text(), QStringLiteral("[ SEND INVITATIONS ]"));
+            EXPECT_EQ(send->isEnabled(), c.sendEnabled);
+            EXPECT_EQ(send->toolTip(), c.sendEnabled ? QStringLiteral("Send the invitation to guests who haven't received it yet.")
+                                                     : QStringLiteral("Activate the event before sending email invitations."));
+        }
+        EXPECT_EQ(view.textOf(QStringLiteral("sendHint")),
+                  c.hint ? QStringLiteral("Activate the event to enable email invitation sends.") : QString());
+        EXPECT_EQ(view.button(QStringLiteral("sendReminder")), nullptr) << "nobody to remind yet";
+    }
+
+    // A read-only workspace keeps the actions but not their use.
+    const QUuid eventId = liveEvent(QStringLiteral("Read only"));
+    addMailableGuests(eventId, 1);
+    EventDetailView &view = showDetail(eventId, eventsReadOnlyContext());
+    if (!view.statusPanelExpanded())
+        view.statusPanel()->header()->click();
+    ASSERT_NE(view.button(QStringLiteral("sendInvitations")), nullptr);
+    EXPECT_FALSE(view.button(QStringLiteral("sendInvitations"))->isEnabled());
+}
+
+// The invitation send from its confirmation: full, some not delivered,
+// stopped part-way and refused for the sender; each outcome shows in the
+// send row, where the operator pressed.
+TEST_F(EventSendsViewTest, InvitationSendOutcomesShowInTheSendRow)
+{
+    struct Case
+    {
+        const char *name;
+        int guests;
+        int withoutMailbox;
+        std::optional<EventMailStandIn::MailFailure> failure;
+        int failAt;
+        const char *label;
+        const char *text; // a prefix
+    };
+    const Case cases[] = {
+        {"full", 3, 0, std::nullopt, 0, "sendFeedback", "3 invitations sent"},
+        {"some failed", 3, 1, std::nullopt, 0, "sendFeedback", "3 created, 2 sent, 1 failed"},
+        {"stopped part-way", 55, 0, EventMailStandIn::MailFailure::serverError, 2, "sendError", "50 sent, "},
+        {"blocked sender", 2, 0, EventMailStandIn::MailFailure::blockedSender, 1, "sendError",
+         EventMailStandIn::kBlockedSenderText},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid eventId = liveEvent(QString::fromLatin1(c.name));
+        addMailableGuests(eventId, c.guests, c.withoutMailbox);
+        EventDetailView &view = showDetail(eventId);
+        if (!view.statusPanelExpanded())
+            view.statusPanel()->header()->click();
+        QAbstractButton *send = view.button(QStringLiteral("sendInvitations"));
+        ASSERT_TRUE(send);
+        send->click();
+        ASSERT_TRUE(detail->sendSheets()->invitationsSheet()->isShown());
+        EXPECT_EQ(sharingTextIn(invitationsSheet(), QStringLiteral("confirmQuestion")),
+                  QStringLiteral("Send the invitation to %1 guests?").arg(c.guests));
+        EXPECT_EQ(sharingTextIn(invitationsSheet(), QStringLiteral("confirmExplanation")),
+                  QStringLiteral("These legacy guests will receive their invitation email with a link to RSVP."));
+        if (c.failure)
+            mail->failMailCall(*c.failure, c.failAt);
+        invitationsSheet()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))->click();
+        EXPECT_FALSE(detail->sendSheets()->invitationsSheet()->isRequested()) << "closed before the send";
+        ASSERT_TRUE(waitUntil([&] { return store->isSendingLegacyInvitations; }, kStandInFinishes));
+        EXPECT_EQ(view.textOf(QStringLiteral("sendFeedback")), QStringLiteral("SENDING..."));
+        EXPECT_FALSE(view.button(QStringLiteral("sendInvitations"))->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return !store->isSendingLegacyInvitations; }, kStandInFinishes));
+        const QString shown = view.textOf(QString::fromLatin1(c.label));
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.text))) << shown.toStdString();
+        if (QString::fromLatin1(c.label) == QLatin1String("sendError")) {
+            EXPECT_EQ(view.textOf(QStringLiteral("sendFeedback")), QString());
+        }
+        if (c.failure == EventMailStandIn::MailFailure::serverError) {
+            for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+                EventsThemeScope theme(mode);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(saveEventsScreenshot(view, QStringLiteral("sharing-send-partial-") + mode));
+            }
+        }
+    }
+}
+
+// After a first send, only guests added since are offered, counted once.
+TEST_F(EventSendsViewTest, NewGuestsAreOfferedAfterTheFirstSend)
+{
+    const QUuid eventId = liveEvent(QStringLiteral("Gallery Night"));
+    addMailableGuests(eventId, 2);
+    EventDetailView &view = showDetail(eventId);
+    await(store->createAndSendLegacyInvitations(eventId), kStandInFinishes);
+    ASSERT_EQ(store->legacySendFeedback, QStringLiteral("2 invitations sent"));
+    EXPECT_EQ(view.button(QStringLiteral("sendInvitations")), nullptr) << "everyone was mailed";
+
+    addMailableGuests(eventId, 1);
+    await(store->loadEventDetail(eventId, true), kStandInFinishes);
+    ASSERT_NE(view.button(QStringLiteral("sendInvitations")), nullptr);
+    EXPECT_EQ(view.button(QStringLiteral("sendInvitations"))->text(), QStringLiteral("[ SEND TO NEW GUESTS ]"));
+    view.button(QStringLiteral("sendInvitations"))->click();
+    EXPECT_EQ(sharingTextIn(invitationsSheet(), QStringLiteral("confirmQuestion")),
+              QStringLiteral("Send the invitation to 1 newly added guest?"));
+    invitationsSheet()->findChild<QAbstractButton *>(QStringLiteral("confirmBack"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !detail->sendSheets()->invitationsSheet()->isShown(); }, kStandInFinishes));
+    EXPECT_FALSE(store->isSendingLegacyInvitations);
+}
+
+// The reminder: its confirmation counts the audience, the result sheet
+// shows how it went (sent, or refused for the sender), and OK ends it.
+TEST_F(EventSendsViewTest, RemindersShowTheirResult)
+{
+    const QUuid eventId = liveEvent(QStringLiteral("Spring Preview"));
+    addInvitedLegacy(eventId, 2);
+    EventDetailView &view = showDetail(eventId);
+    QAbstractButton *remind = view.button(QStringLiteral("sendReminder"));
+    ASSERT_TRUE(remind);
+    remind->click();
+    ASSERT_TRUE(detail->sendSheets()->reminderSheet()->isShown());
+    EXPECT_EQ(reminderSheet()->width(), 420);
+    EXPECT_EQ(sharingTextIn(reminderSheet(), QStringLiteral("reminderSummary")),
+              QStringLiteral("2 legacy guests will receive a reminder email."));
+    EXPECT_EQ(reminderSheet()->findChild<QAbstractButton *>(QStringLiteral("remindPostponed")), nullptr);
+    reminderSheet()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))->click();
+    EXPECT_FALSE(detail->sendSheets()->reminderSheet()->isRequested());
+    ASSERT_TRUE(waitUntil([&] { return detail->sendSheets()->resultSheet()->isShown(); }, kStandInFinishes));
+    EXPECT_EQ(sharingTextIn(resultSheet(), QStringLiteral("confirmTitle")), QStringLiteral("REMINDERS SENT"));
+    EXPECT_EQ(sharingTextIn(resultSheet(), QStringLiteral("reminderMessage")),
+              QStringLiteral("Reminders sent: 2 emails \u00B7 0 push notifications."));
+    resultSheet()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !detail->sendSheets()->resultSheet()->isShown(); }, kStandInFinishes));
+    EXPECT_FALSE(store->reminderMessage);
+
+    // Refused for the sender: the result says so in red, with the reason.
+    const QUuid blocked = liveEvent(QStringLiteral("Blocked Preview"));
+    addInvitedLegacy(blocked, 1);
+    EventDetailView &second = showDetail(blocked);
+    mail->failMailCall(EventMailStandIn::MailFailure::blockedSender);
+    second.button(QStringLiteral("sendReminder"))->click();
+    reminderSheet()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))->click();
+    ASSERT_TRUE(waitUntil([&] { return detail->sendSheets()->resultSheet()->isShown(); }, kStandInFinishes));
+    EXPECT_EQ(sharingTextIn(resultSheet(), QStringLiteral("confirmTitle")), QStringLiteral("REMINDER NOT SENT"));
+    EXPECT_EQ(sharingTextIn(resultSheet(), QStringLiteral("reminderMessage")),
+              QString::fromLatin1(EventMailStandIn::kBlockedSenderText));
+    // Closing the sheet ends the result as OK does.
+    detail->sendSheets()->resultSheet()->dialog()->reject();
+    EXPECT_FALSE(store->reminderMessage);
+}
+
+// Members who chose to decide later widen the reminder confirmation and get
+// a push of their own from it.
+TEST_F(EventSendsViewTest, PostponedMembersCanBeRemindedOnTheirOwn)
+{
+    const QUuid eventId = liveEvent(QStringLiteral("Members Evening"));
+    const QString key = localbackend::EventsStandIn::key(uuidText(eventId));
+    QStringList memberIds;
+    for (const QString &name : {QStringLiteral("Ana Costa"), QStringLiteral("Ben Ode")}) {
+        const QJsonObject guest = addGuest(eventId, name);
+        memberIds.append(guest.value(QStringLiteral("out_member_id")).toString().toUpper());
+        mail->memberGuests.append({{QStringLiteral("member_id"), memberIds.last()},
+                                   {QStringLiteral("event_id"), uuidText(eventId)},
+                                   {QStringLiteral("rsvp_status"), QStringLiteral("pending")}});
+    }
+    events->invitations[key].first().insert(QStringLiteral("decide_later_at"), eventsDaysFromNow(-1));
+    EventDetailView &view = showDetail(eventId);
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingInvitations && store->invitations.size() == 2; }, kStandInFinishes));
+    ASSERT_NE(view.button(QStringLiteral("sendReminder")), nullptr) << "members alone make a send block";
+    EXPECT_EQ(view.button(QStringLiteral("sendInvitations")), nullptr);
+    view.button(QStringLiteral("sendReminder"))->click();
+    ASSERT_TRUE(detail->sendSheets()->reminderSheet()->isShown());
+    EXPECT_EQ(reminderSheet()->width(), 500);
+    EXPECT_EQ(sharingTextIn(reminderSheet(), QStringLiteral("reminderSummary")),
+              QStringLiteral("2 Orvo members will receive a push notification."));
+    EXPECT_EQ(sharingTextIn(reminderSheet(), QStringLiteral("postponedLine")),
+              QStringLiteral("1 viewed the invitation without deciding."));
+    auto *postponed = reminderSheet()->findChild<QAbstractButton *>(QStringLiteral("remindPostponed"));
+    ASSERT_TRUE(postponed);
+    postponed->click();
+    ASSERT_TRUE(waitUntil([&] { return detail->sendSheets()->resultSheet()->isShown(); }, kStandInFinishes));
+    EXPECT_EQ(sharingTextIn(resultSheet(), QStringLiteral("reminderMessage")),
+              QStringLiteral("Reminder sent to 1 member who viewed the invitation without deciding."));
+    const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_tovel_send_member_reminders"));
+    ASSERT_EQ(calls.size(), 1);
+    const QJsonArray asked = calls.first().value(QStringLiteral("p_member_ids")).toArray();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().toString().toUpper(), memberIds.first());
+}
+
+} // namespace
+} // namespace orvo::test
