@@ -1,6 +1,7 @@
 #include "maps/OrvoMapsService.h"
 
 #include "backend/SupabaseManager.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/async/SleepFor.h"
 #include "platform/backend/functions/FunctionsClient.h"
 #include "platform/json/UuidText.h"
