@@ -24,7 +24,7 @@ protected:
         MapsTest::SetUp();
         window.resize(420, 320);
         auto *column = new QVBoxLayout(&window);
-        field = new AddressAutocompleteField(QStringLiteral("Search address..."), &window, *http);
+        field = new AddressAutocompleteField(QStringLiteral("Search address..."), &window, new OrvoMapsService(*http));
         other = new QLineEdit(&window);
         column->addWidget(field);
         column->addWidget(other);
@@ -157,7 +157,7 @@ TEST_F(AddressField, TheListFollowsFocusAndText)
 
 TEST_F(AddressField, AValueGivenBeforeTheFieldShowsIsNoSearch)
 {
-    AddressAutocompleteField hidden(QStringLiteral("Search address..."), nullptr, *http);
+    AddressAutocompleteField hidden(QStringLiteral("Search address..."), nullptr, new OrvoMapsService(*http));
     hidden.setAddress(QStringLiteral("4 Quai Nord"));
     EXPECT_FALSE(hidden.maps().hasPendingSearch());
     EXPECT_EQ(hidden.address(), QStringLiteral("4 Quai Nord"));
@@ -170,7 +170,7 @@ TEST_F(AddressField, Screenshots)
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/maps"));
     QDir().mkpath(dir);
     const QString previous = ThemeManager::shared().mode();
-    for (const QString mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
         ThemeManager::shared().setMode(mode);
         QApplication::processEvents();
         EXPECT_TRUE(window.grab().toImage().save(QDir(dir).filePath(QStringLiteral("address-field-") + mode + ".png")));

@@ -32,7 +32,7 @@ TEST(MapsRecords, AutocompleteRepliesBecomeSuggestionsInOrder)
 
 TEST(MapsRecords, MistypedAutocompleteRepliesFail)
 {
-    for (const QByteArray body : {QByteArray(R"({"predictions": [{"place_id": 4}]})"),
+    for (const QByteArray &body : {QByteArray(R"({"predictions": [{"place_id": 4}]})"),
                                   QByteArray(R"({"predictions": {"place_id": "x"}})"),
                                   QByteArray(R"({"predictions": [{"place_id": "x", "secondary_text": 2}]})"),
                                   QByteArray("[]"), QByteArray("not json")}) {

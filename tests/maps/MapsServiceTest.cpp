@@ -22,13 +22,13 @@ TEST_F(MapsService, ShortQueriesEmptyTheListWithoutARequest)
     ASSERT_FALSE(service.predictions().isEmpty());
 
     // "ab" and a blank trims to two characters; an emoji family is one.
-    for (const QString query : {QStringLiteral("ab "), QStringLiteral(" \n"), QStringLiteral("a👨‍👩‍👧")}) {
+    for (const QString &query : {QStringLiteral("ab "), QStringLiteral(" \n"), QStringLiteral("a👨‍👩‍👧")}) {
         service.search(query);
         EXPECT_TRUE(service.predictions().isEmpty()) << query.toStdString();
         EXPECT_FALSE(service.hasPendingSearch());
     }
     EXPECT_EQ(autocompleteCalls(), 1);
-    EXPECT_EQ(OrvoMapsService::perceivedLength(QStringLiteral("e\u0301te\u0301")), 4);
+    EXPECT_EQ(OrvoMapsService::perceivedLength(QStringLiteral("e\u0301te\u0301")), 3);
 }
 
 TEST_F(MapsService, TypingWithinThePauseMakesOneRequestForTheLastText)

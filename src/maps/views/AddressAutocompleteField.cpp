@@ -143,11 +143,11 @@ void AddressSuggestionList::mouseReleaseEvent(QMouseEvent *event)
 
 // --- AddressAutocompleteField ---
 
-AddressAutocompleteField::AddressAutocompleteField(QString placeholder, QWidget *parent,
-                                                   std::optional<BackendHttp> client)
+AddressAutocompleteField::AddressAutocompleteField(QString placeholder, QWidget *parent, OrvoMapsService *maps)
     : QWidget(parent)
-    , m_maps(new OrvoMapsService(std::move(client), this))
+    , m_maps(maps ? maps : new OrvoMapsService(std::nullopt, this))
 {
+    m_maps->setParent(this);
     setObjectName(QStringLiteral("addressAutocomplete"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -238,13 +238,14 @@ void AddressAutocompleteField::syncList()
 
 void AddressAutocompleteField::pickRow(int row)
 {
-    const QList<OrvoPlacePrediction> &rows = m_list->predictions();
+    const QList<OrvoPlacePrediction> rows = m_list->predictions();
     if (row < 0 || row >= rows.size())
         return;
+    // A copy: the pick empties the list the row came from.
     pick(rows.at(row));
 }
 
-void AddressAutocompleteField::pick(const OrvoPlacePrediction &prediction)
+void AddressAutocompleteField::pick(OrvoPlacePrediction prediction)
 {
     m_showSuggestions = false;
     m_maps->clearPredictions();

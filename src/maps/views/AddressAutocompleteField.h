@@ -1,7 +1,7 @@
 #pragma once
 
 #include "maps/OrvoMapsRecords.h"
-#include "platform/backend/BackendHttp.h"
+#include "maps/OrvoMapsService.h"
 
 #include <QPointer>
 #include <QString>
@@ -13,7 +13,6 @@ class QLineEdit;
 
 namespace orvo {
 
-class OrvoMapsService;
 class AddressSuggestionList;
 
 // The street-address text field of the event and call-sheet forms. While the
@@ -34,9 +33,9 @@ class AddressAutocompleteField final : public QWidget
     Q_OBJECT
 
 public:
-    // Without a client the maps service uses the process-wide backend client.
-    explicit AddressAutocompleteField(QString placeholder, QWidget *parent = nullptr,
-                                      std::optional<BackendHttp> client = std::nullopt);
+    // The field owns its maps service: the one given (which it adopts), else
+    // one over the process-wide backend client.
+    explicit AddressAutocompleteField(QString placeholder, QWidget *parent = nullptr, OrvoMapsService *maps = nullptr);
     ~AddressAutocompleteField() override;
 
     QString address() const;
@@ -71,7 +70,7 @@ protected:
 private:
     void textChanged(const QString &text);
     void syncList();
-    void pick(const OrvoPlacePrediction &prediction);
+    void pick(OrvoPlacePrediction prediction);
     void applyLookup(quint64 pickSerial, QString addressAtPick, OrvoPlacePrediction prediction,
                      std::optional<OrvoVerifiedAddress> verified);
     void writeAddress(const QString &text);

@@ -73,7 +73,7 @@ TEST_F(OverviewActionsTest, CancellingSendsTheTrimmedReasonAndMailsTheInvitedGue
     openAndLoad(eventId);
     EventOverviewActions actions(*store);
 
-    for (const QString blank : {QString(), QStringLiteral("   "), QStringLiteral("\n\n")})
+    for (const QString &blank : {QString(), QStringLiteral("   "), QStringLiteral("\n\n")})
         EXPECT_FALSE(actions.cancel(eventId, blank));
     EXPECT_EQ(callCount("orvo_console_set_event_status"), 0);
 
@@ -127,8 +127,9 @@ TEST_F(OverviewActionsTest, AFailureShowsInTheTabAndLeavesTheEvent)
                                                 : actions.cancel(eventId, QStringLiteral("Storm")));
         ASSERT_TRUE(finishes(actions));
         ASSERT_TRUE(actions.error());
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(*actions.error(), *c.text);
+        }
         // Shown once, in the tab; the detail's own line stays clear.
         EXPECT_FALSE(store->errorMessage);
         EXPECT_EQ(store->selectedEventId, eventId);

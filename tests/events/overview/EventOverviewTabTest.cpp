@@ -32,7 +32,7 @@ protected:
     QStringList dangerButtons(const EventOverviewTab &tab) const
     {
         QStringList names;
-        for (const QString name : {QStringLiteral("cancelEvent"), QStringLiteral("archiveEvent"),
+        for (const QString &name : {QStringLiteral("cancelEvent"), QStringLiteral("archiveEvent"),
                                    QStringLiteral("deleteEvent")}) {
             if (QAbstractButton *button = tab.button(name); button && button->isVisibleTo(&tab))
                 names.append(button->text());
@@ -96,8 +96,9 @@ TEST_F(OverviewTabTest, TheDangerZoneFollowsStatusArchiveAndAccess)
         const QUuid eventId = addEvent(QStringLiteral("Case"), QStringLiteral("meeting"), c.extra);
         auto tab = openTab(eventId, c.readOnly);
         EXPECT_EQ(dangerButtons(*tab), c.buttons);
-        if (auto *zone = tab->findChild<QWidget *>(QStringLiteral("dangerZone")))
+        if (auto *zone = tab->findChild<QWidget *>(QStringLiteral("dangerZone"))) {
             EXPECT_EQ(zone->isEnabled(), c.enabled);
+        }
         EXPECT_EQ(tab->button(QStringLiteral("editMedia"))->isEnabled(), !c.readOnly);
     }
 }
@@ -218,7 +219,7 @@ TEST_F(OverviewTabTest, Screenshots)
     tab->setParent(nullptr);
     frame.setWidget(tab.release());
     frame.show();
-    for (const QString mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
         OverviewThemeScope theme(mode);
         QApplication::processEvents();
         EXPECT_TRUE(saveOverviewScreenshot(*frame.widget(), QStringLiteral("overview-") + mode));

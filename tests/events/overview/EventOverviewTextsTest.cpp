@@ -118,7 +118,7 @@ TEST(OverviewTexts, DeadlinesReadInTheEventsZone)
     // Tokyo is nine hours ahead: the next morning.
     EXPECT_TRUE(unknownZone.contains(locale.toString(QTime(4, 0), QLocale::ShortFormat))) << unknownZone.toStdString();
     EXPECT_EQ(unknownZone, noZone);
-    for (const std::optional<QString> unreadable :
+    for (const std::optional<QString> &unreadable :
          {std::optional<QString>(), std::optional<QString>(QString()), std::optional<QString>("2025-03-05"),
           std::optional<QString>("next friday")})
         EXPECT_EQ(ot::formattedDeadline(unreadable, QStringLiteral("Europe/Paris"), computer), QStringLiteral("—"));

@@ -3,6 +3,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/CachedRemoteImage.h"
+#include "design/images/TovelImageCache.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/views/DirectoryViewKit.h"
@@ -34,7 +35,7 @@ public:
         setFixedSize(72, 90);
         repaintOnThemeChange(this);
     }
-    void show(QImage image, QString symbol, int symbolSide)
+    void display(QImage image, QString symbol, int symbolSide)
     {
         m_image = std::move(image);
         m_symbol = std::move(symbol);
@@ -307,15 +308,15 @@ void InvitationHeroMediaField::sync()
         m_existingImage->setVisible(content == PreviewContent::existingImage && !m_existingImage->image().isNull());
     switch (content) {
     case PreviewContent::pickedImage:
-        m_preview->show(m_previewImage, QString(), 0);
+        m_preview->display(m_previewImage, QString(), 0);
         break;
     case PreviewContent::videoSymbol:
-        m_preview->show(QImage(), QStringLiteral("play.rectangle.fill"), 22);
+        m_preview->display(QImage(), QStringLiteral("play.rectangle.fill"), 22);
         break;
     case PreviewContent::photoSymbol:
     case PreviewContent::existingImage:
         // The existing image lies over the placeholder once it has loaded.
-        m_preview->show(QImage(), QStringLiteral("photo"), 18);
+        m_preview->display(QImage(), QStringLiteral("photo"), 18);
         break;
     }
     m_removeButton->setVisible(hasMedia());

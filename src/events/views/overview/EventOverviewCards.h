@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace orvo {
 
@@ -21,7 +22,7 @@ class OverviewCard final : public QWidget
 {
 public:
     OverviewCard(DynamicColor outline, int spacing, QWidget *parent);
-    class QVBoxLayout *column() const;
+    QVBoxLayout *column() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -58,7 +59,7 @@ private:
 namespace overview_cards {
 
 // "// NAME" in the panel title face, and the divider that follows it.
-void addPanelTitle(class QVBoxLayout *column, const QString &name, QWidget *parent, bool divider = true);
+void addPanelTitle(QVBoxLayout *column, const QString &name, QWidget *parent, bool divider = true);
 // A label above a value, both verbatim.
 QWidget *factCell(const QString &label, const QString &value, QWidget *parent, const QString &objectName = {});
 

@@ -18,6 +18,8 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace ec = events_colors;
@@ -313,14 +315,14 @@ QWidget *EventOverviewTab::cancelConfirmation(QDialog &dialog)
     static_cast<QVBoxLayout *>(content->layout())->insertWidget(2, reasonBlock);
 
     auto *confirmButton = content->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
-    auto sync = [this, editor, confirmButton] {
+    auto syncReason = [this, editor, confirmButton] {
         m_cancellationReason = editor->toPlainText();
         // A reason is required: blanks and line breaks alone are none.
         if (confirmButton)
             confirmButton->setEnabled(!m_cancellationReason.trimmed().isEmpty());
     };
-    connect(editor, &QPlainTextEdit::textChanged, content, sync);
-    sync();
+    connect(editor, &QPlainTextEdit::textChanged, content, syncReason);
+    syncReason();
     return content;
 }
 
