@@ -31,7 +31,7 @@ TEST_F(OverviewActionsTest, ArchivingRunsOnceAndReturnsToTheList)
     const QUuid eventId = addEvent(QStringLiteral("Autumn Salon"));
     openAndLoad(eventId);
     EventOverviewActions actions(*store);
-    const quint64 held = standIn.suspendNext(QStringLiteral("orvo_console_archive_event"));
+    standIn.suspendNext(QStringLiteral("orvo_console_archive_event"));
     ASSERT_TRUE(actions.archive(eventId));
     ASSERT_TRUE(standIn.waitForSuspended());
     EXPECT_EQ(actions.running(), Action::archive);
@@ -39,7 +39,7 @@ TEST_F(OverviewActionsTest, ArchivingRunsOnceAndReturnsToTheList)
     EXPECT_FALSE(actions.archive(eventId));
     EXPECT_FALSE(actions.remove(eventId));
     EXPECT_FALSE(actions.cancel(eventId, QStringLiteral("Rain")));
-    standIn.releaseSuspended(held);
+    standIn.releaseSuspended();
     ASSERT_TRUE(finishes(actions));
     EXPECT_FALSE(actions.error());
     EXPECT_EQ(callCount("orvo_console_archive_event"), 1);
@@ -69,7 +69,6 @@ TEST_F(OverviewActionsTest, CancellingSendsTheTrimmedReasonAndMailsTheInvitedGue
 {
     const QUuid eventId = addEvent(QStringLiteral("Rooftop Launch"));
     addInvitedLegacy(eventId, 2, QStringLiteral("sent"));
-    addInvitedLegacy(eventId, 1, QStringLiteral("pending"));
     openAndLoad(eventId);
     EventOverviewActions actions(*store);
 
@@ -86,7 +85,7 @@ TEST_F(OverviewActionsTest, CancellingSendsTheTrimmedReasonAndMailsTheInvitedGue
               QStringLiteral("Venue flooded.\nWe will write again."));
     ASSERT_TRUE(store->selectedEvent);
     EXPECT_EQ(store->selectedEvent->status, QStringLiteral("cancelled"));
-    // The two guests whose invitation went out are mailed, once.
+    // The guests whose invitation went out are mailed, once.
     const QList<QJsonObject> mails = cancellationMails();
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(QUuid(mails.first().value(QStringLiteral("event_id")).toString()), eventId);

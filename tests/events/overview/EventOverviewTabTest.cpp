@@ -120,7 +120,8 @@ TEST_F(OverviewTabTest, TheGuestSnapshotFollowsTheRoster)
 {
     const QUuid eventId = addEvent(QStringLiteral("Snapshot"));
     addGuest(eventId, QStringLiteral("Ines Duval"));
-    addInvitedLegacy(eventId, 2);
+    addGuest(eventId, QStringLiteral("Tomas Brandt"));
+    addGuest(eventId, QStringLiteral("Amara Okafor"));
     auto tab = openTab(eventId);
     EXPECT_EQ(tab->textOf(QStringLiteral("count:invited")), QStringLiteral("3"));
     EXPECT_EQ(tab->textOf(QStringLiteral("count:pending")), QStringLiteral("3"));
@@ -206,8 +207,14 @@ TEST_F(OverviewTabTest, Screenshots)
     events->publishEvents();
     addGuest(eventId, QStringLiteral("Ines Duval"));
     addGuest(eventId, QStringLiteral("Tomas Brandt"));
-    addInvitedLegacy(eventId, 3);
+    addGuest(eventId, QStringLiteral("Amara Okafor"));
     auto tab = openTab(eventId, false, 1100);
+    // Save-the-date on, without a picture of its own yet.
+    StdEventState saveTheDate;
+    saveTheDate.stdEnabled = true;
+    store->stdState = saveTheDate;
+    store->publish();
+    EXPECT_TRUE(tab->findChild<QWidget *>(QStringLiteral("stdEmpty")));
     EXPECT_TRUE(tab->findChild<QWidget *>(QStringLiteral("heroBadge")));
     auto *image = tab->findChild<CachedRemoteImage *>();
     ASSERT_TRUE(image);

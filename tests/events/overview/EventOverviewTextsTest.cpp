@@ -113,10 +113,13 @@ TEST(OverviewTexts, DeadlinesReadInTheEventsZone)
         ot::formattedDeadline(QStringLiteral("2025-03-05T19:00:00Z"), QStringLiteral("Mars/Olympus"), computer);
     const QString noZone = ot::formattedDeadline(QStringLiteral("2025-03-05T19:00:00Z"), std::nullopt, computer);
     const QLocale locale;
-    EXPECT_TRUE(paris.contains(locale.toString(QTime(20, 0), QLocale::ShortFormat))) << paris.toStdString();
+    QString hhmm = locale.timeFormat(QLocale::ShortFormat);
+    hhmm.remove(QStringLiteral(":ss")).remove(QStringLiteral(".ss"));
+    EXPECT_TRUE(paris.contains(locale.toString(QTime(20, 0), hhmm))) << paris.toStdString();
+    EXPECT_FALSE(paris.contains(QStringLiteral("20:00:00")));
     EXPECT_EQ(paris, fraction);
     // Tokyo is nine hours ahead: the next morning.
-    EXPECT_TRUE(unknownZone.contains(locale.toString(QTime(4, 0), QLocale::ShortFormat))) << unknownZone.toStdString();
+    EXPECT_TRUE(unknownZone.contains(locale.toString(QTime(4, 0), hhmm))) << unknownZone.toStdString();
     EXPECT_EQ(unknownZone, noZone);
     for (const std::optional<QString> &unreadable :
          {std::optional<QString>(), std::optional<QString>(QString()), std::optional<QString>("2025-03-05"),

@@ -16,6 +16,10 @@ namespace {
 
 namespace pick = invitation_media_pick;
 
+// A one-pixel GIF (Qt writes no GIF of its own).
+const QByteArray kOverviewGif = QByteArray::fromHex(
+    "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+
 class InvitationHeroField : public ::testing::Test
 {
 protected:
@@ -65,7 +69,7 @@ TEST_F(InvitationHeroField, PickedFilesAreCheckedByTheirOwnBytes)
     const QList<Case> cases{
         {"png named JPEG in capitals", file("a.JPEG", png), false, QStringLiteral("png"), std::nullopt},
         {"jpeg named jpe", file("b.jpe", overviewImageBytes("JPEG")), false, QStringLiteral("jpg"), std::nullopt},
-        {"gif", file("c.gif", overviewImageBytes("GIF")), false, QStringLiteral("gif"), std::nullopt},
+        {"gif", file("c.gif", kOverviewGif), false, QStringLiteral("gif"), std::nullopt},
         {"text named png", file("d.png", "just words, no picture"), false, std::nullopt, pick::notAnImageText()},
         {"truncated png", file("e.png", png.left(40)), false, std::nullopt, pick::notAnImageText()},
         {"empty file", file("f.png", QByteArray()), false, std::nullopt, pick::notAnImageText()},

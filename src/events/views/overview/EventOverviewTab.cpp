@@ -48,6 +48,7 @@ EventOverviewTab::EventOverviewTab(EventsState &state, EventRow event, bool isRe
     , m_actions(new EventOverviewActions(state, this))
 {
     setObjectName(QStringLiteral("tabContent:Overview"));
+    setDirectoryBackground(this, ec::background());
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(24, 24, 24, 24);
     m_grid->setSpacing(24);

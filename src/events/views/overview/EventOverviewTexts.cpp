@@ -53,8 +53,11 @@ QString formattedDeadline(const std::optional<QString> &deadline, const std::opt
     }
     const QDateTime local = instant->toTimeZone(zone);
     const QLocale locale;
+    // The locale's short time, without seconds even where its pattern has them.
+    QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(QStringLiteral(":ss")).remove(QStringLiteral(".ss"));
     return locale.toString(local.date(), QLocale::LongFormat) + QStringLiteral(" at ")
-        + locale.toString(local.time(), QLocale::ShortFormat);
+        + locale.toString(local.time(), timeFormat);
 }
 
 QString formattedDeadline(const EventRow &event)
