@@ -180,6 +180,26 @@ TEST_F(OverviewTabTest, AConfirmedCancellationShowsProgressThenItsFailureInTheTa
     EXPECT_EQ(tab->cancellationReason(), QStringLiteral("The roof is unsafe.")) << "the reason stays typed";
 }
 
+TEST_F(OverviewTabTest, DeletingGoesThroughTheWarningAndNoKeyConfirmsIt)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Pop-up “Nº 5” ✨"));
+    auto tab = openTab(eventId);
+    tab->button(QStringLiteral("deleteEvent"))->click();
+    ASSERT_TRUE(waitUntil([&] { return tab->deleteSheet()->isShown(); }, std::chrono::seconds(5)));
+    QWidget *content = tab->deleteSheet()->content();
+    EXPECT_EQ(content->findChild<QLabel *>(QStringLiteral("confirmWarning"))->text(),
+              QStringLiteral("THIS ACTION CANNOT BE UNDONE"));
+    EXPECT_EQ(content->findChild<QLabel *>(QStringLiteral("confirmQuestion"))->text(),
+              QStringLiteral("Permanently delete “Pop-up “Nº 5” ✨”?"));
+    auto *confirm = content->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
+    ASSERT_TRUE(confirm);
+    EXPECT_TRUE(confirm->shortcut().isEmpty());
+    confirm->click();
+    EXPECT_FALSE(tab->deleteSheet()->isShown());
+    ASSERT_TRUE(waitUntil([&] { return !events->event(uuidText(eventId)); }, kStandInFinishes));
+    EXPECT_TRUE(waitUntil([&] { return !store->selectedEvent; }, kStandInFinishes));
+}
+
 // The tab as an operator sees it: details, the guest snapshot with counts, the
 // hero image and the save-the-date panel, in both looks.
 TEST_F(OverviewTabTest, Screenshots)

@@ -257,15 +257,7 @@ QWidget *EventOverviewTab::archiveConfirmation(QDialog &dialog)
 QWidget *EventOverviewTab::deleteConfirmation(QDialog &dialog)
 {
     const EventRow event = shownEvent();
-    EventConfirmation confirm;
-    confirm.title = QStringLiteral("DELETE EVENT");
-    confirm.titleColor = ec::alertRed();
-    confirm.question = QStringLiteral("Permanently delete “") + event.title + QStringLiteral("”?");
-    confirm.explanation = QStringLiteral(
-        "The event, its guest list, RSVPs, invitations, and seating are permanently deleted for everyone.");
-    confirm.warning = QStringLiteral("THIS ACTION CANNOT BE UNDONE");
-    confirm.confirmText = QStringLiteral("[ DELETE PERMANENTLY ]");
-    confirm.destructive = true;
+    const EventConfirmation confirm = deleteEventConfirmation(event.title);
     QPointer<QDialog> sheet(&dialog);
     return eventConfirmation(
         dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
