@@ -2,8 +2,12 @@
 
 #include "events/views/hero/InvitationHeroMediaField.h"
 #include "events/views/hero/InvitationMediaPick.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "events/views/EventsViewKit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -161,6 +165,34 @@ TEST_F(InvitationHeroField, ThePreviewCopyGoesWithTheField)
     // A stored video kind shows the video symbol without loading anything.
     InvitationHeroMediaField video(QUrl(QStringLiteral("https://cdn.example.test/v")), QStringLiteral("VIDEO"), nullptr);
     EXPECT_EQ(video.previewContent(), InvitationHeroMediaField::PreviewContent::videoSymbol);
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+TEST_F(InvitationHeroField, Screenshots)
+{
+    QWidget host;
+    setDirectoryBackground(&host, events_colors::background());
+    auto *column = new QVBoxLayout(&host);
+    auto *empty = new InvitationHeroMediaField(std::nullopt, std::nullopt, nullptr, &host);
+    auto *picked = new InvitationHeroMediaField(std::nullopt, std::nullopt, nullptr, &host);
+    picked->pickImageFile(file("hero.png", overviewImageBytes("PNG", QSize(400, 500), QColor(0x2c, 0x3e, 0x50))));
+    auto *video = new InvitationHeroMediaField(std::nullopt, std::nullopt, nullptr, &host);
+    video->pickVideoFile(file("Atelier Film.mov", overviewVideoBytes(true)));
+    column->addWidget(empty);
+    column->addWidget(picked);
+    column->addWidget(video);
+    host.resize(460, 520);
+    host.show();
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        OverviewThemeScope theme(mode);
+        QApplication::processEvents();
+        EXPECT_TRUE(saveOverviewScreenshot(host, QStringLiteral("hero-field-") + mode));
+    }
 }
 
 } // namespace
