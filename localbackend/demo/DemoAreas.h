@@ -32,6 +32,8 @@ void installEvents(LocalBackend &backend);
 // the save-the-date and the event media buckets, seeded from each event's
 // recorded answers (by upper-case event id).
 void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &answersByEvent);
+// DemoMaps.cpp: the address search with a few invented addresses.
+void installMaps(LocalBackend &backend);
 // DemoCacheSync.cpp: the tables behind the console's cache-sync channels, and
 // pushes of their changes (answering how many channels got each).
 void installCacheSync(LocalBackend &backend);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cache/images/RemoteImageStore.h"
+#include "events/hero/InvitationMediaChange.h"
 #include "events/records/EventContactSearch.h"
 #include "events/records/EventGuest.h"
 #include "events/records/EventParams.h"
@@ -44,6 +45,7 @@
 namespace orvo {
 
 class CacheStore;
+class TovelImageCache;
 
 // Which part of the event list is shown.
 enum class EventsSegment { active, archived };
@@ -93,6 +95,7 @@ public:
     // Drops an address (or none) from the image cache under a key.
     using ImageInvalidate = std::function<QCoro::Task<void>(std::optional<QString>, QString)>;
     using RealtimeLookup = std::function<RealtimeClient *()>;
+    using ImageCacheLookup = std::function<TovelImageCache *()>;
 
     static constexpr qint64 kRosterFreshSeconds = 300;
     static constexpr qint64 kEventRowFreshSeconds = 300;
@@ -119,6 +122,10 @@ public:
     void setImageInvalidate(ImageInvalidate invalidate);
     // Where the realtime client comes from; without one, the process-wide client's.
     void setRealtime(RealtimeLookup lookup);
+    // The workspace's image cache the event views draw media through; none
+    // without one.
+    void setImageCache(ImageCacheLookup lookup) { m_imageCache = std::move(lookup); }
+    TovelImageCache *imageCache() const { return m_imageCache ? m_imageCache() : nullptr; }
 
     // The service every call goes through.
     EventsService service() const;
@@ -311,6 +318,12 @@ public:
     QCoro::Task<void> setStdEnabled(QUuid eventId, bool enabled);
     QCoro::Task<void> setStdHero(QUuid eventId, std::optional<QString> path);
     QCoro::Task<bool> updateEvent(UpdateEventParams params);
+    // Applies the hero field's decision to an existing event: a picked
+    // medium is stored under a new name in the signed-in workspace, the event
+    // saved, and only then are its earlier hero files removed; a removal
+    // saves empty hero paths. A failure (errorMessage says why) leaves the
+    // event's hero as it was. True when saved or nothing was to do.
+    QCoro::Task<bool> changeEventHero(QUuid eventId, InvitationMediaChange change);
     QCoro::Task<void> loadTenantBrandURLs(QUuid tenantId);
 
     // --- invitation counts, reminders and legacy invitations ---
@@ -444,6 +457,9 @@ private:
     quint64 startLoad(LoadKind kind) { return ++m_loadRuns[kind]; }
     bool latestLoad(LoadKind kind, quint64 run) const { return m_loadRuns[kind] == run; }
     QCoro::Task<void> loadRosterParts(QUuid eventId, bool withMedia);
+    // After a successful save: the hero's cache entries and address when the
+    // media changed, the shown record and the list.
+    QCoro::Task<void> applySavedEvent(EventRow saved, bool mediaChanged);
     template <typename Row>
     QCoro::Task<void> loadList(QUuid eventId, LoadKind kind, RosterPart part, QCoro::Task<QList<Row>> call,
                                QList<Row> EventsState::*field, bool EventsState::*flag,
@@ -460,6 +476,7 @@ private:
     ImageWarmUp m_warmUp;
     ImageInvalidate m_invalidate;
     RealtimeLookup m_realtimeLookup;
+    ImageCacheLookup m_imageCache;
     quint64 m_selectionEpoch = 0;
     std::array<std::optional<QUuid>, rosterPartCount> m_partOwner;
     std::array<quint64, loadKindCount> m_loadRuns{};

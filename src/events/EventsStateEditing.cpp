@@ -115,47 +115,55 @@ QCoro::Task<bool> EventsState::updateEvent(UpdateEventParams params)
     }
     if (!self)
         co_return true;
+    QCoro::Task<void> apply = applySavedEvent(std::move(*saved), mediaChanged);
+    co_await std::move(apply);
+    co_return true;
+}
+
+QCoro::Task<void> EventsState::applySavedEvent(EventRow saved, bool mediaChanged)
+{
+    auto self = QPointer<EventsState>(this);
+    const EventsService calls = service();
     // The saved record replaces the shown one only while that event is shown.
-    const EventTicket asked = ticket(saved->id);
+    const EventTicket asked = ticket(saved.id);
     const bool shown = applies(asked);
     if (mediaChanged) {
-        const QString key = QStringLiteral("event_hero_") + uuidText(saved->id);
+        const QString key = QStringLiteral("event_hero_") + uuidText(saved.id);
         std::optional<QString> previous;
         if (shown && heroMediaURL)
             previous = heroMediaURL->toString(QUrl::FullyEncoded);
         QCoro::Task<void> dropPrevious = invalidateImage(previous, key);
         co_await std::move(dropPrevious);
         if (!self)
-            co_return true;
-        QCoro::Task<std::optional<QString>> currentCall = calls.fetchInvitationMediaURL(*saved);
+            co_return;
+        QCoro::Task<std::optional<QString>> currentCall = calls.fetchInvitationMediaURL(saved);
         std::optional<QString> current;
         try {
             current = co_await std::move(currentCall);
         } catch (...) {
         }
         if (!self)
-            co_return true;
+            co_return;
         QCoro::Task<void> dropCurrent = invalidateImage(current, key);
         co_await std::move(dropCurrent);
         if (!self)
-            co_return true;
+            co_return;
         ++heroMediaRevision;
         if (applies(asked))
             heroMediaURL.reset();
     }
     if (applies(asked)) {
-        selectedEvent = *saved;
+        selectedEvent = saved;
         emit changed();
         QCoro::Task<void> media = refreshMediaURLs();
         co_await std::move(media);
         if (!self)
-            co_return true;
+            co_return;
     } else {
         emit changed();
     }
     QCoro::Task<void> reload = loadEvents(true);
     co_await std::move(reload);
-    co_return true;
 }
 
 QCoro::Task<void> EventsState::loadTenantBrandURLs(QUuid tenantId)

@@ -101,6 +101,14 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
                 return [](std::optional<QString>, QString) -> QCoro::Task<void> { co_return; }(address, key);
             return session->imageCache().invalidate(std::move(address), std::move(key));
         });
+    m_events->setImageCache([session = QPointer<WorkspaceSession>(this)]() -> TovelImageCache * {
+        // Without a usable data folder the event media show their placeholders.
+        try {
+            return session ? &session->imageCache() : nullptr;
+        } catch (const std::exception &) {
+            return nullptr;
+        }
+    });
     m_events->setRealtime([given = QPointer<RealtimeClient>(realtime), hasGiven = realtime != nullptr]() -> RealtimeClient * {
         if (hasGiven)
             return given.data();

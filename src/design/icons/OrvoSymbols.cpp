@@ -100,6 +100,11 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("circle"), QStringLiteral("draw-circle")},
         {QStringLiteral("envelope.badge.person.crop"), QStringLiteral("mail-message")},
         {QStringLiteral("envelope.badge.slash"), QStringLiteral("mail-message")},
+        // Event overview and the invitation hero field.
+        {QStringLiteral("photo"), QStringLiteral("image-x-generic")},
+        {QStringLiteral("play.rectangle.fill"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("calendar.badge.exclamationmark"), QStringLiteral("view-calendar-upcoming-events")},
     };
     return map;
 }

@@ -10,6 +10,7 @@
 #include "events/views/EventsViewKit.h"
 #include "events/views/sharing/EventSendBlock.h"
 #include "events/views/sharing/GuestListCollabSheet.h"
+#include "events/views/overview/EventOverviewTab.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -601,11 +602,11 @@ QWidget *EventDetailView::buildTabBar(QWidget *parent)
 
 // Built once per event and tab: the tab's own screen follows the store's
 // changes itself, so the detail's redraws leave it alone.
-QWidget *EventDetailView::buildTabContent(const EventRow &, QWidget *parent)
+QWidget *EventDetailView::buildTabContent(const EventRow &event, QWidget *parent)
 {
     switch (m_state->detailTab) {
     case EventDetailTab::overview:
-        break;
+        return new EventOverviewTab(*m_state, event, m_context && m_context->isReadOnly, parent);
     case EventDetailTab::guests:
         break;
     case EventDetailTab::invitations:

@@ -257,15 +257,7 @@ EventsListView::EventsListView(EventsState &state, TenantContext context, QWidge
         [this](QDialog &dialog) -> QWidget * {
             if (!m_pendingDelete)
                 return nullptr;
-            EventConfirmation confirm;
-            confirm.title = QStringLiteral("DELETE EVENT");
-            confirm.titleColor = ec::alertRed();
-            confirm.question = QStringLiteral("Permanently delete “") + m_pendingDelete->title + QStringLiteral("”?");
-            confirm.explanation = QStringLiteral(
-                "The event, its guest list, RSVPs, invitations, and seating are permanently deleted for everyone.");
-            confirm.warning = QStringLiteral("THIS ACTION CANNOT BE UNDONE");
-            confirm.confirmText = QStringLiteral("[ DELETE PERMANENTLY ]");
-            confirm.destructive = true;
+            const EventConfirmation confirm = deleteEventConfirmation(m_pendingDelete->title);
             QPointer<QDialog> sheet(&dialog);
             return eventConfirmation(
                 dialog, confirm, [sheet] { if (sheet) sheet->reject(); },

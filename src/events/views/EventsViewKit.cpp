@@ -279,4 +279,18 @@ QWidget *eventConfirmation(QDialog &dialog, const EventConfirmation &confirmatio
     return content;
 }
 
+EventConfirmation deleteEventConfirmation(const QString &title)
+{
+    EventConfirmation confirm;
+    confirm.title = QStringLiteral("DELETE EVENT");
+    confirm.titleColor = events_colors::alertRed();
+    confirm.question = QStringLiteral("Permanently delete “") + title + QStringLiteral("”?");
+    confirm.explanation = QStringLiteral(
+        "The event, its guest list, RSVPs, invitations, and seating are permanently deleted for everyone.");
+    confirm.warning = QStringLiteral("THIS ACTION CANNOT BE UNDONE");
+    confirm.confirmText = QStringLiteral("[ DELETE PERMANENTLY ]");
+    confirm.destructive = true;
+    return confirm;
+}
+
 } // namespace orvo

@@ -83,5 +83,8 @@ struct EventConfirmation
 };
 QWidget *eventConfirmation(QDialog &dialog, const EventConfirmation &confirmation, std::function<void()> back,
                            std::function<void()> confirm);
+// The permanent deletion of an event, behind "THIS ACTION CANNOT BE UNDONE";
+// no key confirms it.
+EventConfirmation deleteEventConfirmation(const QString &title);
 
 } // namespace orvo

@@ -1,0 +1,331 @@
+#include "events/views/overview/EventOverviewTab.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/views/DirectorySheet.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "events/EventsState.h"
+#include "events/views/EventsViewKit.h"
+#include "events/views/overview/EventOverviewCards.h"
+#include "events/views/overview/EventOverviewTexts.h"
+
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace ec = events_colors;
+
+namespace {
+
+// Takes a part out of the tab at once (lookups see only what is shown) and
+// deletes it later, since a click inside it may be running.
+void overviewRetire(QPointer<QWidget> &part)
+{
+    if (!part)
+        return;
+    part->hide();
+    part->setParent(nullptr);
+    part->deleteLater();
+    part = nullptr;
+}
+
+} // namespace
+
+EventOverviewTab::EventOverviewTab(EventsState &state, EventRow event, bool isReadOnly, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_event(std::move(event))
+    , m_isReadOnly(isReadOnly)
+    , m_actions(new EventOverviewActions(state, this))
+{
+    setObjectName(QStringLiteral("tabContent:Overview"));
+    setDirectoryBackground(this, ec::background());
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(24, 24, 24, 24);
+    m_grid->setSpacing(24);
+
+    m_archiveSheet = new DirectorySheet(
+        this, state.appState(), [this](QDialog &dialog) { return archiveConfirmation(dialog); }, {});
+    m_deleteSheet = new DirectorySheet(
+        this, state.appState(), [this](QDialog &dialog) { return deleteConfirmation(dialog); }, {});
+    m_cancelSheet = new DirectorySheet(
+        this, state.appState(), [this](QDialog &dialog) { return cancelConfirmation(dialog); }, {});
+
+    connect(&state, &WorkspaceStore::changed, this, &EventOverviewTab::sync);
+    connect(m_actions, &EventOverviewActions::changed, this, &EventOverviewTab::sync);
+    sync();
+}
+
+EventOverviewTab::~EventOverviewTab()
+{
+    if (m_state)
+        disconnect(m_state.data(), nullptr, this, nullptr);
+}
+
+EventRow EventOverviewTab::shownEvent() const
+{
+    if (m_state && m_state->selectedEvent && m_state->selectedEvent->id == m_event.id)
+        return *m_state->selectedEvent;
+    return m_event;
+}
+
+QString EventOverviewTab::textOf(const QString &objectName) const
+{
+    if (auto *label = findChild<QLabel *>(objectName); label && label->isVisibleTo(this))
+        return label->text();
+    if (auto *found = findChild<QAbstractButton *>(objectName); found && found->isVisibleTo(this))
+        return found->text();
+    return {};
+}
+
+QAbstractButton *EventOverviewTab::button(const QString &objectName) const
+{
+    return findChild<QAbstractButton *>(objectName);
+}
+
+void EventOverviewTab::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange(event->size().width());
+}
+
+void EventOverviewTab::sync()
+{
+    if (!m_state)
+        return;
+    const EventRow event = shownEvent();
+    m_event = event;
+    const EventsState &state = *m_state;
+    LeftInputs left{event,
+                    state.isLoadingGuests,
+                    state.isLoadingLegacyGuests,
+                    state.isLoadingInvitations,
+                    state.guestsError,
+                    state.legacyGuestsError,
+                    state.invitationsError,
+                    guestTotals(state.guests, state.invitations, state.legacyGuests),
+                    m_actions->running(),
+                    m_actions->error()};
+    bool rebuilt = false;
+    if (!m_left || m_leftInputs != left) {
+        overviewRetire(m_left);
+        m_left = buildLeft(event);
+        m_leftInputs = std::move(left);
+        rebuilt = true;
+    }
+    MediaInputs media{event, state.heroMediaURL, state.heroMediaRevision, state.stdHeroMediaURL,
+                      state.stdState && state.stdState->stdEnabled};
+    if (!m_media || m_mediaInputs != media) {
+        overviewRetire(m_media);
+        // A new revision makes a new card, which looks its medium up again.
+        m_media = overview_cards::mediaColumn(state, event, m_isReadOnly, m_state->imageCache(),
+                                              [this] { editMedia(); }, this);
+        m_mediaInputs = std::move(media);
+        rebuilt = true;
+    }
+    if (rebuilt) {
+        m_arrangedTwoColumns.reset();
+        arrange(width());
+    }
+}
+
+void EventOverviewTab::arrange(int width)
+{
+    if (!m_left || !m_media)
+        return;
+    // The offered width is the tab's own, margins included.
+    m_twoColumns = overview_texts::twoColumns(width);
+    if (m_arrangedTwoColumns != m_twoColumns) {
+        m_grid->removeWidget(m_left);
+        m_grid->removeWidget(m_media);
+        if (m_twoColumns) {
+            m_grid->addWidget(m_left, 0, 0, Qt::AlignTop);
+            m_grid->addWidget(m_media, 0, 1, Qt::AlignTop);
+            m_grid->setColumnStretch(0, 1);
+            m_grid->setColumnStretch(1, 0);
+        } else {
+            m_grid->addWidget(m_left, 0, 0, Qt::AlignTop);
+            m_grid->addWidget(m_media, 1, 0, Qt::AlignTop | Qt::AlignLeft);
+            m_grid->setColumnStretch(0, 1);
+            m_grid->setColumnStretch(1, 0);
+        }
+        m_grid->setRowStretch(0, m_twoColumns ? 1 : 0);
+        m_grid->setRowStretch(1, m_twoColumns ? 0 : 1);
+        m_arrangedTwoColumns = m_twoColumns;
+        m_left->show();
+        m_media->show();
+    }
+    const int mediaWidth = overview_texts::mediaColumnWidth(width);
+    if (m_twoColumns) {
+        m_media->setMinimumWidth(mediaWidth);
+        m_media->setMaximumWidth(mediaWidth);
+    } else {
+        const int available = std::max(0, width - 48);
+        m_media->setMinimumWidth(std::min(available, overview_texts::kMediaColumnMax));
+        m_media->setMaximumWidth(overview_texts::kMediaColumnMax);
+    }
+}
+
+QWidget *EventOverviewTab::buildLeft(const EventRow &event)
+{
+    auto *left = new QWidget(this);
+    left->setObjectName(QStringLiteral("overviewCards"));
+    auto *column = new QVBoxLayout(left);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    column->addWidget(overview_cards::detailsCard(event, left));
+    column->addWidget(overview_cards::guestSnapshotCard(*m_state, left));
+    column->addWidget(overview_cards::rsvpCard(event, left));
+    if (!event.archivedAt)
+        column->addWidget(buildDangerZone(event, left));
+    column->addStretch(1);
+    return left;
+}
+
+QWidget *EventOverviewTab::buildDangerZone(const EventRow &event, QWidget *parent)
+{
+    auto *card = new OverviewCard(ec::alertRed().atOpacity(0.3), 16, parent);
+    card->setObjectName(QStringLiteral("dangerZone"));
+    // Shown but inert in a read-only workspace.
+    card->setEnabled(!m_isReadOnly);
+    card->column()->addWidget(directoryLabel(QStringLiteral("// DANGER_ZONE"),
+                                             withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::alertRed(), card));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    const EventOverviewActions::Action running = m_actions->running();
+    auto addButton = [&](EventOverviewActions::Action action, const QString &text, OrvoCompactButton::Kind kind,
+                         const QString &name, DirectorySheet *sheet) {
+        auto *button = new OrvoCompactButton(running == action ? EventOverviewActions::progressText(action) : text,
+                                             kind, card);
+        button->setObjectName(name);
+        // One action at a time: nothing answers while one runs.
+        button->setEnabled(running == EventOverviewActions::Action::none);
+        connect(button, &QAbstractButton::clicked, this, [this, sheet] {
+            if (!m_actions->isRunning())
+                sheet->setRequested(true);
+        });
+        row->addWidget(button);
+    };
+    if (event.status == QStringLiteral("active"))
+        addButton(EventOverviewActions::Action::cancel, QStringLiteral("[ CANCEL EVENT ]"),
+                  OrvoCompactButton::Kind::destructive, QStringLiteral("cancelEvent"), m_cancelSheet);
+    addButton(EventOverviewActions::Action::archive, QStringLiteral("[ ARCHIVE EVENT ]"),
+              OrvoCompactButton::Kind::secondary, QStringLiteral("archiveEvent"), m_archiveSheet);
+    addButton(EventOverviewActions::Action::remove, QStringLiteral("[ DELETE EVENT ]"),
+              OrvoCompactButton::Kind::destructive, QStringLiteral("deleteEvent"), m_deleteSheet);
+    row->addStretch(1);
+    card->column()->addLayout(row);
+    if (m_actions->error()) {
+        auto *error = directoryLabel(*m_actions->error(), monoFont(11), ec::alertRed(), card,
+                                     QStringLiteral("dangerError"));
+        error->setWordWrap(true);
+        card->column()->addWidget(error);
+    }
+    return card;
+}
+
+QWidget *EventOverviewTab::archiveConfirmation(QDialog &dialog)
+{
+    const EventRow event = shownEvent();
+    EventConfirmation confirm;
+    confirm.title = QStringLiteral("ARCHIVE EVENT");
+    confirm.titleColor = ec::ink();
+    confirm.question = QStringLiteral("Archive “") + event.title + QStringLiteral("”?");
+    confirm.explanation = QStringLiteral(
+        "The event moves to the archive and disappears from the active list. It can be restored at any time.");
+    confirm.confirmText = QStringLiteral("[ ARCHIVE EVENT ]");
+    QPointer<QDialog> sheet(&dialog);
+    return eventConfirmation(
+        dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
+        [this, sheet, id = event.id] {
+            // The sheet closes first; the tab shows the progress and any failure.
+            if (sheet)
+                sheet->accept();
+            m_actions->archive(id);
+        });
+}
+
+QWidget *EventOverviewTab::deleteConfirmation(QDialog &dialog)
+{
+    const EventRow event = shownEvent();
+    const EventConfirmation confirm = deleteEventConfirmation(event.title);
+    QPointer<QDialog> sheet(&dialog);
+    return eventConfirmation(
+        dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
+        [this, sheet, id = event.id] {
+            if (sheet)
+                sheet->accept();
+            m_actions->remove(id);
+        });
+}
+
+QWidget *EventOverviewTab::cancelConfirmation(QDialog &dialog)
+{
+    const EventRow event = shownEvent();
+    EventConfirmation confirm;
+    confirm.title = QStringLiteral("CANCEL EVENT");
+    confirm.titleColor = ec::ink();
+    confirm.question = QStringLiteral("Cancel “") + event.title + QStringLiteral("”?");
+    confirm.explanation = QStringLiteral(
+        "Guests are told the event is cancelled. Orvo members keep the invitation, marked CANCELLED, with this reason. "
+        "Legacy guests receive an email. Cancellation is final — the event cannot be reactivated.");
+    confirm.backText = QStringLiteral("[ NOT NOW ]");
+    confirm.confirmText = QStringLiteral("[ CONFIRM CANCELLATION ]");
+    QPointer<QDialog> sheet(&dialog);
+    QWidget *content = eventConfirmation(
+        dialog, confirm, [sheet] { if (sheet) sheet->reject(); },
+        [this, sheet, id = event.id] {
+            if (m_cancellationReason.trimmed().isEmpty())
+                return;
+            if (sheet)
+                sheet->accept();
+            m_actions->cancel(id, m_cancellationReason);
+        });
+
+    auto *reasonBlock = new QWidget(content);
+    auto *reasonColumn = new QVBoxLayout(reasonBlock);
+    reasonColumn->setContentsMargins(0, 0, 0, 0);
+    reasonColumn->setSpacing(4);
+    reasonColumn->addWidget(directoryLabel(QStringLiteral("REASON SHARED WITH GUESTS"),
+                                           withTracking(monoFont(9, FontWeight::Bold), 0.3), ec::secondary(),
+                                           reasonBlock));
+    auto *editor = new QPlainTextEdit(reasonBlock);
+    editor->setObjectName(QStringLiteral("cancellationReason"));
+    editor->setFont(interFont(12));
+    editor->setFixedHeight(70);
+    editor->setTabChangesFocus(true);
+    editor->setPlainText(m_cancellationReason);
+    reasonColumn->addWidget(editor);
+    static_cast<QVBoxLayout *>(content->layout())->insertWidget(2, reasonBlock);
+
+    auto *confirmButton = content->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
+    auto syncReason = [this, editor, confirmButton] {
+        m_cancellationReason = editor->toPlainText();
+        // A reason is required: blanks and line breaks alone are none.
+        if (confirmButton)
+            confirmButton->setEnabled(!m_cancellationReason.trimmed().isEmpty());
+    };
+    connect(editor, &QPlainTextEdit::textChanged, content, syncReason);
+    syncReason();
+    return content;
+}
+
+void EventOverviewTab::editMedia()
+{
+    if (!m_state || m_isReadOnly)
+        return;
+    m_state->editStartsAtHero = true;
+    m_state->showEditSheet = true;
+    m_state->publish();
+}
+
+} // namespace orvo

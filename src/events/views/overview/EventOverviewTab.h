@@ -1,0 +1,108 @@
+#pragma once
+
+#include "events/records/EventRow.h"
+#include "events/roster/GuestRoster.h"
+#include "events/views/overview/EventOverviewActions.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractButton;
+class QGridLayout;
+class QDialog;
+
+namespace orvo {
+
+class DirectorySheet;
+class EventsState;
+
+// The overview tab of the event detail: EVENT DETAILS, GUEST SNAPSHOT and
+// RSVP AND ACCESS, the danger zone (archive, permanent deletion, cancellation
+// with a reason) while the event is not archived, and the hero media column
+// beside them from 1000 points of width, below them under that. It follows
+// the store: the shown event is the store's while it is the same event, the
+// totals follow the roster, the media follow the signed addresses.
+//
+// The danger zone's actions run one at a time through EventOverviewActions:
+// the running one shows its progress on its button, a failure shows under
+// the buttons, and no button answers meanwhile. "[ EDIT MEDIA ]" only asks
+// the store for the edit sheet at its hero section.
+class EventOverviewTab final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EventOverviewTab(EventsState &state, EventRow event, bool isReadOnly, QWidget *parent = nullptr);
+    ~EventOverviewTab() override;
+
+    EventRow shownEvent() const;
+    bool isTwoColumns() const noexcept { return m_twoColumns; }
+    EventOverviewActions &actions() const { return *m_actions; }
+    DirectorySheet *archiveSheet() const { return m_archiveSheet; }
+    DirectorySheet *deleteSheet() const { return m_deleteSheet; }
+    DirectorySheet *cancelSheet() const { return m_cancelSheet; }
+    const QString &cancellationReason() const noexcept { return m_cancellationReason; }
+    // The text of a label or button shown now, for checks.
+    QString textOf(const QString &objectName) const;
+    QAbstractButton *button(const QString &objectName) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // What each part is drawn from; a part is rebuilt only when its inputs change.
+    struct LeftInputs
+    {
+        EventRow event;
+        bool loadingGuests = false;
+        bool loadingLegacy = false;
+        bool loadingInvitations = false;
+        std::optional<QString> guestsError;
+        std::optional<QString> legacyError;
+        std::optional<QString> invitationsError;
+        GuestTotals totals;
+        EventOverviewActions::Action running = EventOverviewActions::Action::none;
+        std::optional<QString> actionError;
+        bool operator==(const LeftInputs &) const = default;
+    };
+    struct MediaInputs
+    {
+        EventRow event;
+        std::optional<QUrl> heroURL;
+        qint64 heroRevision = 0;
+        std::optional<QUrl> stdURL;
+        bool stdEnabled = false;
+        bool operator==(const MediaInputs &) const = default;
+    };
+
+    void sync();
+    void arrange(int width);
+    QWidget *buildLeft(const EventRow &event);
+    QWidget *buildDangerZone(const EventRow &event, QWidget *parent);
+    QWidget *archiveConfirmation(QDialog &dialog);
+    QWidget *deleteConfirmation(QDialog &dialog);
+    QWidget *cancelConfirmation(QDialog &dialog);
+    void editMedia();
+
+    QPointer<EventsState> m_state;
+    EventRow m_event;
+    bool m_isReadOnly = false;
+    QString m_cancellationReason;
+    EventOverviewActions *m_actions = nullptr;
+    DirectorySheet *m_archiveSheet = nullptr;
+    DirectorySheet *m_deleteSheet = nullptr;
+    DirectorySheet *m_cancelSheet = nullptr;
+    QGridLayout *m_grid = nullptr;
+    QPointer<QWidget> m_left;
+    QPointer<QWidget> m_media;
+    std::optional<LeftInputs> m_leftInputs;
+    std::optional<MediaInputs> m_mediaInputs;
+    bool m_twoColumns = false;
+    std::optional<bool> m_arrangedTwoColumns;
+};
+
+} // namespace orvo

@@ -1,0 +1,144 @@
+#include "events/overview/EventOverviewTestSupport.h"
+
+#include "events/views/overview/EventOverviewActions.h"
+#include "localbackend/functions/FunctionsService.h"
+
+namespace orvo::test {
+namespace {
+
+using Action = EventOverviewActions::Action;
+
+class OverviewActionsTest : public EventsStateTest
+{
+protected:
+    bool finishes(const EventOverviewActions &actions)
+    {
+        return waitUntil([&] { return !actions.isRunning(); }, kStandInFinishes);
+    }
+    QJsonObject *row(const QUuid &id) { return events->event(uuidText(id)); }
+    QList<QJsonObject> cancellationMails() const
+    {
+        QList<QJsonObject> bodies;
+        for (const localbackend::FunctionCall &call :
+             standIn.functions().calls(QString::fromLatin1(EventsService::kSendCancellationFunction)))
+            bodies.append(call.request.jsonBody().toObject());
+        return bodies;
+    }
+};
+
+TEST_F(OverviewActionsTest, ArchivingRunsOnceAndReturnsToTheList)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Autumn Salon"));
+    openAndLoad(eventId);
+    EventOverviewActions actions(*store);
+    standIn.suspendNext(QStringLiteral("orvo_console_archive_event"));
+    ASSERT_TRUE(actions.archive(eventId));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_EQ(actions.running(), Action::archive);
+    // A second press of any action while one runs starts nothing.
+    EXPECT_FALSE(actions.archive(eventId));
+    EXPECT_FALSE(actions.remove(eventId));
+    EXPECT_FALSE(actions.cancel(eventId, QStringLiteral("Rain")));
+    standIn.releaseSuspended();
+    ASSERT_TRUE(finishes(actions));
+    EXPECT_FALSE(actions.error());
+    EXPECT_EQ(callCount("orvo_console_archive_event"), 1);
+    EXPECT_EQ(callCount("orvo_console_delete_event"), 0);
+    ASSERT_TRUE(row(eventId));
+    EXPECT_TRUE(row(eventId)->value(QStringLiteral("archived_at")).isString());
+    EXPECT_FALSE(store->selectedEventId);
+    EXPECT_FALSE(store->selectedEvent);
+}
+
+TEST_F(OverviewActionsTest, DeletingRemovesTheEventAndItsCachedRows)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Press Breakfast"));
+    openAndLoad(eventId);
+    EventOverviewActions actions(*store);
+    ASSERT_TRUE(actions.remove(eventId));
+    EXPECT_EQ(actions.running(), Action::remove);
+    ASSERT_TRUE(finishes(actions));
+    EXPECT_FALSE(actions.error());
+    EXPECT_FALSE(row(eventId));
+    EXPECT_FALSE(store->selectedEvent);
+    for (const EventRow &event : store->events)
+        EXPECT_NE(event.id, eventId);
+}
+
+TEST_F(OverviewActionsTest, CancellingSendsTheTrimmedReasonAndMailsTheInvitedGuests)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Rooftop Launch"));
+    addInvitedLegacy(eventId, 2, QStringLiteral("sent"));
+    openAndLoad(eventId);
+    EventOverviewActions actions(*store);
+
+    for (const QString &blank : {QString(), QStringLiteral("   "), QStringLiteral("\n\n")})
+        EXPECT_FALSE(actions.cancel(eventId, blank));
+    EXPECT_EQ(callCount("orvo_console_set_event_status"), 0);
+
+    ASSERT_TRUE(actions.cancel(eventId, QStringLiteral("  Venue flooded.\nWe will write again.\n")));
+    ASSERT_TRUE(finishes(actions));
+    EXPECT_FALSE(actions.error());
+    const QJsonObject call = standIn.callsOf(QStringLiteral("orvo_console_set_event_status")).last();
+    EXPECT_EQ(call.value(QStringLiteral("p_status")).toString(), QStringLiteral("cancelled"));
+    EXPECT_EQ(call.value(QStringLiteral("p_cancellation_reason")).toString(),
+              QStringLiteral("Venue flooded.\nWe will write again."));
+    ASSERT_TRUE(store->selectedEvent);
+    EXPECT_EQ(store->selectedEvent->status, QStringLiteral("cancelled"));
+    // The guests whose invitation went out are mailed, once.
+    const QList<QJsonObject> mails = cancellationMails();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(QUuid(mails.first().value(QStringLiteral("event_id")).toString()), eventId);
+    EXPECT_EQ(store->cancellationSendFeedback, QStringLiteral("2 cancellation emails sent"));
+}
+
+TEST_F(OverviewActionsTest, AFailureShowsInTheTabAndLeavesTheEvent)
+{
+    struct Case
+    {
+        const char *name;
+        Action action;
+        std::function<void(const QUuid &)> prepare;
+        std::optional<QString> text;
+    };
+    const QList<Case> cases{
+        {"archive refused", Action::archive,
+         [this](const QUuid &) {
+             standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_console_archive_event")),
+                              localbackend::Fault::status(400, R"({"code":"P0001","message":"Event is locked",)"
+                                                                R"("details":null,"hint":null})"));
+         },
+         std::nullopt},
+        {"already cancelled elsewhere", Action::cancel,
+         [this](const QUuid &) {
+             standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_console_set_event_status")),
+                              localbackend::Fault::status(200, R"([{"success": false, "message": "EVENT_CANCELLED_TERMINAL"}])"));
+         },
+         QStringLiteral("This event is cancelled and cannot be reactivated.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid eventId = addEvent(QStringLiteral("Studio Visit"));
+        openAndLoad(eventId);
+        c.prepare(eventId);
+        EventOverviewActions actions(*store);
+        ASSERT_TRUE(c.action == Action::archive ? actions.archive(eventId)
+                                                : actions.cancel(eventId, QStringLiteral("Storm")));
+        ASSERT_TRUE(finishes(actions));
+        ASSERT_TRUE(actions.error());
+        if (c.text) {
+            EXPECT_EQ(*actions.error(), *c.text);
+        }
+        // Shown once, in the tab; the detail's own line stays clear.
+        EXPECT_FALSE(store->errorMessage);
+        EXPECT_EQ(store->selectedEventId, eventId);
+        EXPECT_TRUE(cancellationMails().isEmpty());
+        // The next action starts afresh.
+        ASSERT_TRUE(actions.archive(eventId));
+        EXPECT_FALSE(actions.error());
+        ASSERT_TRUE(finishes(actions));
+    }
+}
+
+} // namespace
+} // namespace orvo::test

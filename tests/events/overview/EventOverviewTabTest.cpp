@@ -1,0 +1,263 @@
+#include "events/overview/EventOverviewTestSupport.h"
+
+#include "design/images/CachedRemoteImage.h"
+#include "directory/views/DirectorySheet.h"
+#include "events/service/EventMedia.h"
+#include "events/views/overview/EventOverviewTab.h"
+#include "localbackend/storage/StorageService.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+
+namespace orvo::test {
+namespace {
+
+class OverviewTabTest : public EventsStateTest
+{
+protected:
+    std::unique_ptr<EventOverviewTab> openTab(const QUuid &eventId, bool readOnly = false, int width = 1200)
+    {
+        openAndLoad(eventId);
+        EXPECT_TRUE(store->selectedEvent);
+        auto tab = std::make_unique<EventOverviewTab>(*store, *store->selectedEvent, readOnly);
+        tab->resize(width, 1400);
+        tab->show();
+        QApplication::processEvents();
+        return tab;
+    }
+    QStringList dangerButtons(const EventOverviewTab &tab) const
+    {
+        QStringList names;
+        for (const QString &name : {QStringLiteral("cancelEvent"), QStringLiteral("archiveEvent"),
+                                   QStringLiteral("deleteEvent")}) {
+            if (QAbstractButton *button = tab.button(name); button && button->isVisibleTo(&tab))
+                names.append(button->text());
+        }
+        return names;
+    }
+};
+
+TEST_F(OverviewTabTest, CardsShowTheEventsDetailsAndRules)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Harbour Dinner"), QStringLiteral("dinner"),
+                                   {{QStringLiteral("seated_capacity"), 80},
+                                    {QStringLiteral("description_short"), QStringLiteral("Black tie, please.")},
+                                    {QStringLiteral("personal_note_enabled"), false},
+                                    {QStringLiteral("about_this_event"), QStringLiteral("Three courses by the water.")},
+                                    {QStringLiteral("companions_enabled"), true},
+                                    {QStringLiteral("companions_mode"), QStringLiteral("hybrid")},
+                                    {QStringLiteral("companions_max"), 1},
+                                    {QStringLiteral("companions_max_vip"), 2},
+                                    {QStringLiteral("reminder_mode"), QStringLiteral("t_minus_24h")},
+                                    {QStringLiteral("collect_dietary_requirements"), true}});
+    auto tab = openTab(eventId);
+    EXPECT_EQ(tab->textOf(QStringLiteral("factType")), QStringLiteral("Dinner"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("factCapacity")), QStringLiteral("80"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("personalNote")), QStringLiteral("Black tie, please."));
+    EXPECT_EQ(tab->textOf(QStringLiteral("personalNoteHidden")), QStringLiteral("HIDDEN"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("aboutThisEventHidden")), QStringLiteral("HIDDEN"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("factCompanions")), QStringLiteral("Up to 1 · VIP up to 2"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("factReminder")), QStringLiteral("24 hours before"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("factDietary")), QStringLiteral("Collected with the RSVP"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("factSeatingPreferences")), QStringLiteral("Not requested"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("factAtCapacity")), QStringLiteral("Keep RSVP open"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("factDeadline")), QStringLiteral("—"));
+    // The hero column's empty state; no badge.
+    EXPECT_TRUE(tab->findChild<QWidget *>(QStringLiteral("heroEmpty")));
+    EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("heroBadge")));
+    EXPECT_FALSE(tab->findChild<QWidget *>(QStringLiteral("stdHeroPanel")));
+}
+
+TEST_F(OverviewTabTest, TheDangerZoneFollowsStatusArchiveAndAccess)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonObject extra;
+        bool readOnly;
+        QStringList buttons;
+        bool enabled;
+    };
+    const QList<Case> cases{
+        {"active", {}, false, {"[ CANCEL EVENT ]", "[ ARCHIVE EVENT ]", "[ DELETE EVENT ]"}, true},
+        {"planning", {{QStringLiteral("status"), QStringLiteral("planning")}}, false,
+         {"[ ARCHIVE EVENT ]", "[ DELETE EVENT ]"}, true},
+        {"Active in capitals", {{QStringLiteral("status"), QStringLiteral("Active")}}, false,
+         {"[ ARCHIVE EVENT ]", "[ DELETE EVENT ]"}, true},
+        {"archived", {{QStringLiteral("archived_at"), QStringLiteral("2031-01-01T10:00:00Z")}}, false, {}, true},
+        {"read-only", {}, true, {"[ CANCEL EVENT ]", "[ ARCHIVE EVENT ]", "[ DELETE EVENT ]"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QUuid eventId = addEvent(QStringLiteral("Case"), QStringLiteral("meeting"), c.extra);
+        auto tab = openTab(eventId, c.readOnly);
+        EXPECT_EQ(dangerButtons(*tab), c.buttons);
+        if (auto *zone = tab->findChild<QWidget *>(QStringLiteral("dangerZone"))) {
+            EXPECT_EQ(zone->isEnabled(), c.enabled);
+        }
+        EXPECT_EQ(tab->button(QStringLiteral("editMedia"))->isEnabled(), !c.readOnly);
+    }
+}
+
+TEST_F(OverviewTabTest, ColumnsFollowTheWidth)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Wide"));
+    auto tab = openTab(eventId, false, 999);
+    EXPECT_FALSE(tab->isTwoColumns());
+    tab->resize(1000, 1400);
+    QApplication::processEvents();
+    EXPECT_TRUE(tab->isTwoColumns());
+    tab->resize(1100, 1400);
+    QApplication::processEvents();
+    EXPECT_EQ(tab->findChild<QWidget *>(QStringLiteral("overviewMedia"))->width(), 396);
+}
+
+TEST_F(OverviewTabTest, TheGuestSnapshotFollowsTheRoster)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Snapshot"));
+    addGuest(eventId, QStringLiteral("Ines Duval"));
+    addGuest(eventId, QStringLiteral("Tomas Brandt"));
+    addGuest(eventId, QStringLiteral("Amara Okafor"));
+    auto tab = openTab(eventId);
+    EXPECT_EQ(tab->textOf(QStringLiteral("count:invited")), QStringLiteral("3"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("count:pending")), QStringLiteral("3"));
+    EXPECT_EQ(tab->textOf(QStringLiteral("caption:checkedIn")), QStringLiteral("of 3"));
+
+    store->isLoadingLegacyGuests = true;
+    store->publish();
+    EXPECT_EQ(tab->textOf(QStringLiteral("snapshotUpdating")), QStringLiteral("Updating guest summary…"));
+    store->isLoadingLegacyGuests = false;
+    store->invitationsError = QStringLiteral("Could not load.");
+    store->publish();
+    EXPECT_EQ(tab->textOf(QStringLiteral("snapshotUnavailable")),
+              QStringLiteral("Guest totals are unavailable. Refresh the guest list to try again."));
+    EXPECT_TRUE(tab->textOf(QStringLiteral("count:invited")).isEmpty());
+}
+
+TEST_F(OverviewTabTest, EditMediaAsksForTheEditSheetAtItsHeroSection)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Media"));
+    auto tab = openTab(eventId);
+    ASSERT_FALSE(store->showEditSheet);
+    tab->button(QStringLiteral("editMedia"))->click();
+    EXPECT_TRUE(store->showEditSheet);
+    EXPECT_TRUE(store->editStartsAtHero);
+}
+
+TEST_F(OverviewTabTest, AConfirmedCancellationShowsProgressThenItsFailureInTheTab)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Night Market"));
+    auto tab = openTab(eventId);
+    tab->button(QStringLiteral("cancelEvent"))->click();
+    ASSERT_TRUE(waitUntil([&] { return tab->cancelSheet()->isShown(); }, std::chrono::seconds(5)));
+    QWidget *content = tab->cancelSheet()->content();
+    auto *confirm = content->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
+    auto *reason = content->findChild<QPlainTextEdit *>(QStringLiteral("cancellationReason"));
+    ASSERT_TRUE(confirm && reason);
+    EXPECT_FALSE(confirm->isEnabled());
+    reason->setPlainText(QStringLiteral(" \n "));
+    EXPECT_FALSE(confirm->isEnabled());
+    reason->setPlainText(QStringLiteral("The roof is unsafe."));
+    EXPECT_TRUE(confirm->isEnabled());
+
+    // The refusal arrives a moment later, so the running state can be seen.
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_console_set_event_status")),
+                     localbackend::Fault::status(200, R"([{"success": false, "message": "NOT_AUTHORIZED"}])")
+                         .after(std::chrono::milliseconds(600)));
+    confirm->click();
+    EXPECT_FALSE(tab->cancelSheet()->isShown());
+    EXPECT_EQ(tab->textOf(QStringLiteral("cancelEvent")), QStringLiteral("[ CANCELLING… ]"));
+    EXPECT_FALSE(tab->button(QStringLiteral("archiveEvent"))->isEnabled());
+    EXPECT_FALSE(tab->button(QStringLiteral("deleteEvent"))->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !tab->actions().isRunning(); }, kStandInFinishes));
+    EXPECT_EQ(tab->textOf(QStringLiteral("dangerError")), QStringLiteral("Not authorized."));
+    EXPECT_EQ(tab->textOf(QStringLiteral("cancelEvent")), QStringLiteral("[ CANCEL EVENT ]"));
+    EXPECT_TRUE(tab->button(QStringLiteral("archiveEvent"))->isEnabled());
+    EXPECT_EQ(tab->cancellationReason(), QStringLiteral("The roof is unsafe.")) << "the reason stays typed";
+}
+
+TEST_F(OverviewTabTest, DeletingGoesThroughTheWarningAndNoKeyConfirmsIt)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Pop-up “Nº 5” ✨"));
+    auto tab = openTab(eventId);
+    tab->button(QStringLiteral("deleteEvent"))->click();
+    ASSERT_TRUE(waitUntil([&] { return tab->deleteSheet()->isShown(); }, std::chrono::seconds(5)));
+    QWidget *content = tab->deleteSheet()->content();
+    EXPECT_EQ(content->findChild<QLabel *>(QStringLiteral("confirmWarning"))->text(),
+              QStringLiteral("THIS ACTION CANNOT BE UNDONE"));
+    EXPECT_EQ(content->findChild<QLabel *>(QStringLiteral("confirmQuestion"))->text(),
+              QStringLiteral("Permanently delete “Pop-up “Nº 5” ✨”?"));
+    auto *confirm = content->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
+    ASSERT_TRUE(confirm);
+    EXPECT_TRUE(confirm->shortcut().isEmpty());
+    confirm->click();
+    EXPECT_FALSE(tab->deleteSheet()->isShown());
+    ASSERT_TRUE(waitUntil([&] { return !events->event(uuidText(eventId)); }, kStandInFinishes));
+    EXPECT_TRUE(waitUntil([&] { return !store->selectedEvent; }, kStandInFinishes));
+}
+
+// The tab as an operator sees it: details, the guest snapshot with counts, the
+// hero image and the save-the-date panel, in both looks.
+TEST_F(OverviewTabTest, Screenshots)
+{
+    standIn.trustProcessWide();
+    const QUuid eventId = addEvent(QStringLiteral("Atelier Preview Dinner"), QStringLiteral("dinner"),
+                                   {{QStringLiteral("seated_capacity"), 64},
+                                    {QStringLiteral("rsvp_deadline"), QStringLiteral("2031-04-24T17:00:00Z")},
+                                    {QStringLiteral("timezone"), QStringLiteral("Europe/Paris")},
+                                    {QStringLiteral("description_short"),
+                                     QStringLiteral("Join us for a first look at the autumn collection.")},
+                                    {QStringLiteral("personal_note_enabled"), true},
+                                    {QStringLiteral("companions_enabled"), true},
+                                    {QStringLiteral("companions_max"), 1},
+                                    {QStringLiteral("reminder_mode"), QStringLiteral("t_minus_24h")},
+                                    {QStringLiteral("collect_dietary_requirements"), true},
+                                    {QStringLiteral("collect_seating_preferences"), true}});
+    const QString hero = event_media::eventFolder(events->tenant(), eventId) + QStringLiteral("/hero.png");
+    ASSERT_TRUE(standIn.storage().putObject(overviewMediaBucket(), hero,
+                                            overviewImageBytes("PNG", QSize(400, 500), QColor(0x2c, 0x3e, 0x50)),
+                                            "image/png"));
+    QJsonObject *row = events->event(uuidText(eventId));
+    row->insert(QStringLiteral("invitation_media_path"), hero);
+    row->insert(QStringLiteral("invitation_media_kind"), QStringLiteral("image"));
+    events->publishEvents();
+    addGuest(eventId, QStringLiteral("Ines Duval"));
+    addGuest(eventId, QStringLiteral("Tomas Brandt"));
+    addGuest(eventId, QStringLiteral("Amara Okafor"));
+    auto tab = openTab(eventId, false, 1100);
+    // Save-the-date on, without a picture of its own yet.
+    StdEventState saveTheDate;
+    saveTheDate.stdEnabled = true;
+    store->stdState = saveTheDate;
+    store->publish();
+    EXPECT_TRUE(tab->findChild<QWidget *>(QStringLiteral("stdEmpty")));
+    EXPECT_TRUE(tab->findChild<QWidget *>(QStringLiteral("heroBadge")));
+    auto *image = tab->findChild<CachedRemoteImage *>();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(waitUntil([&] { return !image->image().isNull(); }, kStandInFinishes));
+
+    QScrollArea frame;
+    frame.setWidgetResizable(true);
+    frame.resize(1100, 1000);
+    tab->setParent(nullptr);
+    frame.setWidget(tab.release());
+    frame.show();
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        OverviewThemeScope theme(mode);
+        QApplication::processEvents();
+        EXPECT_TRUE(saveOverviewScreenshot(*frame.widget(), QStringLiteral("overview-") + mode));
+    }
+    frame.widget()->resize(900, frame.widget()->heightForWidth(900) > 0 ? frame.widget()->heightForWidth(900) : 1900);
+    frame.resize(900, 1900);
+    QApplication::processEvents();
+    OverviewThemeScope dark(QStringLiteral("dark"));
+    QApplication::processEvents();
+    EXPECT_TRUE(saveOverviewScreenshot(*frame.widget(), QStringLiteral("overview-narrow-dark")));
+}
+
+} // namespace
+} // namespace orvo::test
