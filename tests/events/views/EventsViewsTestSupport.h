@@ -4,7 +4,9 @@
 
 #include "design/theme/ThemeManager.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QImage>
 #include <QWidget>
 
@@ -15,6 +17,12 @@ inline bool saveEventsScreenshot(QWidget &widget, const QString &name)
 {
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/events"));
     QDir().mkpath(dir);
+    // Nested layouts settle one level per posted request: let them all land
+    // so the picture is what the operator sees, not a half-laid-out frame.
+    for (int pass = 0; pass < 8; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+    }
     return widget.grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
