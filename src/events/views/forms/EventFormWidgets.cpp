@@ -1,0 +1,225 @@
+#include "events/views/forms/EventFormWidgets.h"
+
+#include "design/theme/Fonts.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "events/views/EventsViewKit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvo::event_form_widgets {
+
+namespace ec = events_colors;
+
+QLabel *sectionHeading(const QString &name, QWidget *parent)
+{
+    return directoryLabel(QStringLiteral("// ") + name, monoFont(10, FontWeight::Bold), ec::ink(), parent,
+                          QStringLiteral("section_") + name);
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent,
+                          QStringLiteral("caption_") + text);
+}
+
+QWidget *fieldLabel(const QString &text, bool required, bool optional, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("label_") + text);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(directoryLabel(text, monoFont(10, FontWeight::Bold), ec::secondary(), row));
+    if (required)
+        layout->addWidget(directoryLabel(QStringLiteral("*"), monoFont(10, FontWeight::Bold), ec::alertRed(), row,
+                                         QStringLiteral("required")));
+    if (optional)
+        layout->addWidget(
+            directoryLabel(QStringLiteral("(OPTIONAL)"), monoFont(8), ec::tertiary(), row, QStringLiteral("optional")));
+    layout->addStretch(1);
+    return row;
+}
+
+QLabel *hint(const QString &text, QWidget *parent, const QString &objectName)
+{
+    QLabel *label = directoryLabel(text, monoFont(9), ec::tertiary(), parent, objectName);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel *coloured(const QString &text, const QFont &font, DynamicColor color, QWidget *parent, const QString &objectName)
+{
+    QLabel *label = directoryLabel(text, font, color, parent, objectName);
+    label->setWordWrap(true);
+    return label;
+}
+
+void recolour(QLabel *label, DynamicColor color)
+{
+    setDirectoryLabelColor(label, color);
+}
+
+DynamicColor toneColour(event_form::CounterTone tone)
+{
+    switch (tone) {
+    case event_form::CounterTone::warning:
+        return ec::amber();
+    case event_form::CounterTone::over:
+        return ec::alertRed();
+    case event_form::CounterTone::normal:
+        break;
+    }
+    return ec::secondary();
+}
+
+QLineEdit *lineEdit(const QString &placeholder, QWidget *parent, const QString &objectName)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setPlaceholderText(placeholder);
+    edit->setFont(interFont(13));
+    edit->setMinimumHeight(28);
+    return edit;
+}
+
+QCheckBox *toggle(const QString &text, QWidget *parent, const QString &objectName)
+{
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(objectName);
+    box->setFont(interFont(12));
+    return box;
+}
+
+QPlainTextEdit *editor(int minimumHeight, QWidget *parent, const QString &objectName)
+{
+    auto *edit = new QPlainTextEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setFont(interFont(12));
+    edit->setMinimumHeight(minimumHeight);
+    edit->setMaximumHeight(minimumHeight + 40);
+    edit->setTabChangesFocus(true);
+    return edit;
+}
+
+QComboBox *choices(const QList<event_form::Choice> &items, QWidget *parent, const QString &objectName)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(objectName);
+    combo->setFont(interFont(12));
+    for (const event_form::Choice &item : items)
+        combo->addItem(item.label, item.value);
+    return combo;
+}
+
+QComboBox *companionCounts(QWidget *parent, const QString &objectName)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(objectName);
+    combo->setFont(interFont(12));
+    for (int count = event_form::kMinCompanions; count <= event_form::kMaxCompanions; ++count)
+        combo->addItem(QStringLiteral("+%1").arg(count), count);
+    combo->setFixedWidth(80);
+    return combo;
+}
+
+void selectValue(QComboBox *combo, const QVariant &value)
+{
+    const int index = combo->findData(value);
+    if (combo->currentIndex() != index)
+        combo->setCurrentIndex(index);
+}
+
+void showText(QLineEdit *edit, const QString &text)
+{
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+void showText(QPlainTextEdit *edit, const QString &text)
+{
+    if (edit->toPlainText() != text)
+        edit->setPlainText(text);
+}
+
+QWidget *nameTokenButton(QWidget *parent, std::function<void()> insert)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("insertName"));
+    button->setText(QStringLiteral("[ INSERT NAME ]"));
+    button->setFont(withTracking(monoFont(9), 0.5));
+    button->setToolTip(QStringLiteral("Insert {{name}} — replaced with each member's first name"));
+    button->setCursor(Qt::PointingHandCursor);
+    QObject::connect(button, &QToolButton::clicked, button, [insert = std::move(insert)] { insert(); });
+    return button;
+}
+
+QVBoxLayout *column(QWidget *host, int spacing)
+{
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QWidget *heroSlot(QWidget *parent, const QString &objectName)
+{
+    auto *slot = new QFrame(parent);
+    slot->setObjectName(objectName);
+    slot->setFrameShape(QFrame::StyledPanel);
+    slot->setMinimumHeight(64);
+    auto *layout = column(slot, 4);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(hint(QStringLiteral("Hero image or video: set after the event is saved."), slot,
+                           QStringLiteral("heroSlotHint")));
+    return slot;
+}
+
+namespace {
+
+class EventFormDialogHold final : public QObject
+{
+public:
+    EventFormDialogHold(QDialog &dialog, std::function<bool()> busy)
+        : QObject(&dialog)
+        , m_busy(std::move(busy))
+    {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_busy())
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_busy;
+};
+
+} // namespace
+
+void holdDialogWhile(QDialog &dialog, std::function<bool()> busy)
+{
+    new EventFormDialogHold(dialog, std::move(busy));
+}
+
+} // namespace orvo::event_form_widgets
