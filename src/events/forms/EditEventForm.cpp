@@ -168,7 +168,7 @@ QString EditEventForm::localTimeLine() const
     const QDateTime local = instant.toLocalTime();
     return QStringLiteral("Event-local ") + zoneText + QStringLiteral(". For you: ")
         + locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QLatin1Char(' ')
-        + locale.toString(local.time(), QLocale::ShortFormat) + QLatin1Char('.');
+        + locale.toString(local.time(), QStringLiteral("HH:mm")) + QLatin1Char('.');
 }
 
 bool EditEventForm::needsDateChangeNotice() const

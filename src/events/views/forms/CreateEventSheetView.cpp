@@ -67,6 +67,7 @@ CreateEventSheetView::CreateEventSheetView(std::shared_ptr<CreateEventForm> form
     setObjectName(QStringLiteral("createEventSheet"));
     setFixedSize(920, 680);
     setDirectoryBackground(this, ec::background());
+    ew::themeFormControls(this);
     m_pickFile = [this]() -> std::optional<QString> {
         const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Select a date-hold hero image"), {},
                                                           QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));

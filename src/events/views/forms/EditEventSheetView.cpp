@@ -62,6 +62,7 @@ EditEventSheetView::EditEventSheetView(std::shared_ptr<EditEventForm> form, QWid
     setObjectName(QStringLiteral("editEventSheet"));
     setFixedSize(560, 680);
     setDirectoryBackground(this, ec::background());
+    ew::themeFormControls(this);
     QVBoxLayout *layout = ew::column(this, 0);
     layout->addWidget(buildHeader());
     layout->addWidget(directoryDivider(this));

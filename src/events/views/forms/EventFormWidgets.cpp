@@ -1,6 +1,7 @@
 #include "events/views/forms/EventFormWidgets.h"
 
 #include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "events/views/EventsViewKit.h"
 
@@ -216,6 +217,34 @@ private:
 };
 
 } // namespace
+
+void themeFormControls(QWidget *root)
+{
+    const auto apply = [root] {
+        QPalette colors = root->palette();
+        colors.setColor(QPalette::Window, palette::canvas());
+        colors.setColor(QPalette::WindowText, palette::textPrimary());
+        colors.setColor(QPalette::Base, palette::surfaceInset());
+        colors.setColor(QPalette::AlternateBase, palette::surfaceRaised());
+        colors.setColor(QPalette::Text, palette::textPrimary());
+        colors.setColor(QPalette::Button, palette::surfaceRaised());
+        colors.setColor(QPalette::ButtonText, palette::textPrimary());
+        colors.setColor(QPalette::PlaceholderText, palette::textSecondaryWarm());
+        colors.setColor(QPalette::Highlight, palette::accent());
+        colors.setColor(QPalette::HighlightedText, palette::onAccent());
+        colors.setColor(QPalette::Light, palette::border());
+        colors.setColor(QPalette::Midlight, palette::border());
+        colors.setColor(QPalette::Mid, palette::border());
+        colors.setColor(QPalette::Dark, palette::borderStrong());
+        colors.setColor(QPalette::Shadow, palette::borderStrong());
+        colors.setColor(QPalette::Disabled, QPalette::Text, palette::textSecondaryWarm());
+        colors.setColor(QPalette::Disabled, QPalette::ButtonText, palette::textSecondaryWarm());
+        colors.setColor(QPalette::Disabled, QPalette::WindowText, palette::textSecondaryWarm());
+        root->setPalette(colors);
+    };
+    apply();
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, root, apply);
+}
 
 void holdDialogWhile(QDialog &dialog, std::function<bool()> busy)
 {

@@ -57,6 +57,9 @@ QVBoxLayout *column(QWidget *host, int spacing);
 // The hero media slot: an empty frame with its own object name, filled by the
 // hero media field where that field is available.
 QWidget *heroSlot(QWidget *parent, const QString &objectName);
+// Gives the stock controls under `root` (fields, pickers, checkboxes,
+// scroll bars) the palette's colours, now and after every theme change.
+void themeFormControls(QWidget *root);
 // While `busy` answers true, Escape and the window's close button do nothing
 // to the dialog.
 void holdDialogWhile(QDialog &dialog, std::function<bool()> busy);
