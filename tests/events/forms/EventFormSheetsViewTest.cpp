@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -344,6 +345,11 @@ TEST_F(EventFormSheetsViewTest, SavesScreenshotsOfBothSheets)
             fillCreate(filled);
             QCoreApplication::processEvents();
             EXPECT_TRUE(saveFormsScreenshot(filled, QStringLiteral("create-filled-") + mode));
+            QWidget *options = child<QWidget>(filled, "moreOptionsPanel");
+            filled.formColumn()->verticalScrollBar()->setValue(
+                options->mapTo(filled.formColumn()->widget(), QPoint(0, 0)).y() + 320);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(saveFormsScreenshot(filled, QStringLiteral("create-options-") + mode));
         }
         {
             auto form = sharedCreateForm();

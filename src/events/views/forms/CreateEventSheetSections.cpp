@@ -262,58 +262,42 @@ QWidget *CreateEventSheetView::buildTexts(QWidget *parent)
 {
     auto *host = new QWidget(parent);
     QVBoxLayout *layout = ew::column(host, 24);
-    auto textBlock = [this, host, layout](const QString &name, const QString &key, bool token, QCheckBox **enabled, QPlainTextEdit **editor,
-                                  QLabel **warning, QLabel **counter, const QString &hintText, int height) {
-        auto *section = new QWidget(host);
-        section->setObjectName(QStringLiteral("sectionBox_") + name);
-        QVBoxLayout *items = ew::column(section, 4);
-        auto *labelRow = new QHBoxLayout();
-        labelRow->addWidget(ew::coloured(name, monoFont(10, FontWeight::Bold), ec::secondary(), section,
-                                         QStringLiteral("section_") + name));
-        labelRow->addWidget(ew::coloured(QStringLiteral("(OPTIONAL)"), monoFont(8), ec::tertiary(), section, {}));
-        labelRow->addStretch(1);
-        if (token)
-            labelRow->addWidget(ew::nameTokenButton(section, [this] { m_form->insertNameToken(); }));
-        items->addLayout(labelRow);
-        *enabled = ew::toggle(QStringLiteral("Show on invitation"), section, key + QStringLiteral("Enabled"));
-        items->addWidget(*enabled);
-        *editor = ew::editor(height, section, key + QStringLiteral("Text"));
-        items->addWidget(*editor);
-        *warning = ew::coloured(QStringLiteral("Enabled, but empty — this section will not appear."), monoFont(9),
-                                ec::amber(), section, key + QStringLiteral("Warning"));
-        items->addWidget(*warning);
-        auto *footer = new QHBoxLayout();
-        footer->addWidget(ew::hint(hintText, section), 1);
-        *counter = ew::coloured(QString(), monoFont(9), ec::secondary(), section, key + QStringLiteral("Counter"));
-        (*counter)->setWordWrap(false);
-        footer->addWidget(*counter, 0, Qt::AlignTop);
-        items->addLayout(footer);
-        layout->addWidget(section);
+    auto captionRow = [host](const QString &name) {
+        auto *row = new QWidget(host);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(4);
+        line->addWidget(ew::coloured(name, monoFont(10, FontWeight::Bold), ec::secondary(), row,
+                                     QStringLiteral("section_") + name));
+        line->addWidget(ew::coloured(QStringLiteral("(OPTIONAL)"), monoFont(8), ec::tertiary(), row, {}));
+        return row;
     };
-    textBlock(QStringLiteral("PERSONAL NOTE"), QStringLiteral("note"), true, &m_noteEnabled, &m_note, &m_noteWarning, &m_noteCounter,
-              QStringLiteral("Use {{name}} to address each member by first name. Recommended 150–300."), 80);
-    textBlock(QStringLiteral("ABOUT THIS EVENT"), QStringLiteral("about"), false, &m_aboutEnabled, &m_about, &m_aboutWarning, &m_aboutCounter,
-              QStringLiteral("Time, venue, seating and access belong in the event details — not in either of these "
-                             "fields."),
-              100);
-    connect(m_noteEnabled, &QCheckBox::toggled, this, [this](bool on) {
+    m_note = ew::textSection(host, captionRow(QStringLiteral("PERSONAL NOTE")), QStringLiteral("note"),
+                             [this] { m_form->insertNameToken(); }, 80,
+                             QStringLiteral("Use {{name}} to address each member by first name. Recommended 150–300."));
+    m_about = ew::textSection(host, captionRow(QStringLiteral("ABOUT THIS EVENT")), QStringLiteral("about"), {}, 100,
+                              QStringLiteral("Time, venue, seating and access belong in the event details — not in "
+                                             "either of these fields."));
+    layout->addWidget(m_note.host);
+    layout->addWidget(m_about.host);
+    connect(m_note.enabled, &QCheckBox::toggled, this, [this](bool on) {
         m_form->personalNoteEnabled = on;
         m_form->publish();
     });
-    connect(m_aboutEnabled, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_about.enabled, &QCheckBox::toggled, this, [this](bool on) {
         m_form->aboutThisEventEnabled = on;
         m_form->publish();
     });
-    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_note->toPlainText() == m_form->descriptionShort)
+    connect(m_note.editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_note.editor->toPlainText() == m_form->descriptionShort)
             return;
-        m_form->descriptionShort = m_note->toPlainText();
+        m_form->descriptionShort = m_note.editor->toPlainText();
         m_form->publish();
     });
-    connect(m_about, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_about->toPlainText() == m_form->aboutThisEvent)
+    connect(m_about.editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_about.editor->toPlainText() == m_form->aboutThisEvent)
             return;
-        m_form->aboutThisEvent = m_about->toPlainText();
+        m_form->aboutThisEvent = m_about.editor->toPlainText();
         m_form->publish();
     });
 
@@ -459,47 +443,29 @@ QWidget *CreateEventSheetView::buildOptions(QWidget *parent)
     m_companions = createOption(QStringLiteral("ALLOW_COMPANIONS (+1)"), QStringLiteral("(guests can bring +1 or more)"),
                                 items, companions, QStringLiteral("companionsEnabled"));
     bindFlag(m_companions, &CreateEventForm::companionsEnabled);
-    m_companionRows = new QWidget(companions);
-    m_companionRows->setObjectName(QStringLiteral("companionRows"));
-    QVBoxLayout *rows = ew::column(m_companionRows, 8);
-    rows->setContentsMargins(26, 0, 0, 0);
-    auto row = [this](const QString &captionText, QWidget *picker, QLabel **captionOut) {
-        auto *line = new QWidget(m_companionRows);
-        auto *layoutRow = new QHBoxLayout(line);
-        layoutRow->setContentsMargins(0, 0, 0, 0);
-        layoutRow->setSpacing(8);
-        QLabel *label = ew::coloured(captionText, monoFont(10), ec::mutedGrey(), line, {});
-        label->setWordWrap(false);
-        if (captionOut)
-            *captionOut = label;
-        layoutRow->addWidget(label);
-        picker->setParent(line);
-        layoutRow->addWidget(picker);
-        layoutRow->addStretch(1);
-        return line;
-    };
-    m_companionMode = ew::choices(ef::createCompanionModes(), m_companionRows, QStringLiteral("companionMode"));
-    m_companionMode->setFixedWidth(180);
-    connect(m_companionMode, &QComboBox::activated, this, [this](int index) {
-        m_form->companionsMode = m_companionMode->itemData(index).toString();
-        m_form->publish();
-    });
-    m_standardCount = ew::companionCounts(m_companionRows, QStringLiteral("companionsMax"));
-    connect(m_standardCount, &QComboBox::activated, this, [this](int index) {
-        m_form->companionsMax = m_standardCount->itemData(index).toInt();
-        m_form->publish();
-    });
-    m_vipCount = ew::companionCounts(m_companionRows, QStringLiteral("companionsMaxVip"));
-    connect(m_vipCount, &QComboBox::activated, this, [this](int index) {
-        m_form->companionsMaxVip = m_vipCount->itemData(index).toInt();
-        m_form->publish();
-    });
-    rows->addWidget(row(QStringLiteral("MODE:"), m_companionMode, nullptr));
-    m_standardRow = row(QStringLiteral("MAX PER GUEST:"), m_standardCount, &m_standardCaption);
-    m_vipRow = row(QStringLiteral("VIP GUESTS:"), m_vipCount, nullptr);
-    rows->addWidget(m_standardRow);
-    rows->addWidget(m_vipRow);
-    items->addWidget(m_companionRows);
+    m_companionLabels = {ef::createCompanionModes(),
+                         QStringLiteral("MODE:"),
+                         QStringLiteral("MAX PER GUEST:"),
+                         QStringLiteral("STANDARD GUESTS:"),
+                         QStringLiteral("VIP GUESTS:"),
+                         monoFont(10),
+                         ec::mutedGrey(),
+                         26};
+    m_companionRows = ew::companionRows(
+        companions, m_companionLabels,
+        [this](const QString &mode) {
+            m_form->companionsMode = mode;
+            m_form->publish();
+        },
+        [this](int count) {
+            m_form->companionsMax = count;
+            m_form->publish();
+        },
+        [this](int count) {
+            m_form->companionsMaxVip = count;
+            m_form->publish();
+        });
+    items->addWidget(m_companionRows.host);
     layout->addWidget(companions);
     return host;
 }

@@ -268,10 +268,11 @@ void CreateEventSheetView::refreshTimeZones()
 void CreateEventSheetView::refresh()
 {
     CreateEventForm &f = *m_form;
-    const QList<QWidget *> inputs{m_dateHold, m_type, m_startDate, m_startTime, m_zone, m_endDate, m_endTime,
-                                  m_hasEnd, m_noteEnabled, m_note, m_aboutEnabled, m_about, m_ground, m_closeAtCapacity,
-                                  m_hasDeadline, m_deadlineDate, m_deadlineTime, m_reminder, m_dietary, m_seating,
-                                  m_hideOverlay, m_companions, m_companionMode, m_standardCount, m_vipCount};
+    const QList<QWidget *> inputs{m_dateHold, m_type, m_startDate, m_startTime, m_zone, m_endDate, m_endTime, m_hasEnd,
+                                  m_note.enabled, m_note.editor, m_about.enabled, m_about.editor, m_ground,
+                                  m_closeAtCapacity, m_hasDeadline, m_deadlineDate, m_deadlineTime, m_reminder,
+                                  m_dietary, m_seating, m_hideOverlay, m_companions, m_companionRows.mode,
+                                  m_companionRows.standard, m_companionRows.vip};
     QList<std::shared_ptr<QSignalBlocker>> blocks;
     for (QWidget *input : inputs)
         blocks.append(std::make_shared<QSignalBlocker>(input));
@@ -301,18 +302,8 @@ void CreateEventSheetView::refresh()
     m_endTime->setTime(f.endsAtTime);
     m_hasEnd->setChecked(f.hasEndDate);
 
-    m_noteEnabled->setChecked(f.personalNoteEnabled);
-    ew::showText(m_note, f.descriptionShort);
-    m_noteWarning->setVisible(ef::showsEmptySectionWarning(f.personalNoteEnabled, f.descriptionShort));
-    const qsizetype noteCount = ef::characterCount(f.descriptionShort);
-    m_noteCounter->setText(QString::number(noteCount));
-    ew::recolour(m_noteCounter, ew::toneColour(ef::noteCounterTone(noteCount)));
-    m_aboutEnabled->setChecked(f.aboutThisEventEnabled);
-    ew::showText(m_about, f.aboutThisEvent);
-    m_aboutWarning->setVisible(ef::showsEmptySectionWarning(f.aboutThisEventEnabled, f.aboutThisEvent));
-    const qsizetype aboutCount = ef::characterCount(f.aboutThisEvent);
-    m_aboutCounter->setText(QStringLiteral("%1/4000").arg(aboutCount));
-    ew::recolour(m_aboutCounter, ew::toneColour(ef::aboutCounterTone(aboutCount)));
+    ew::showTextSection(m_note, f.personalNoteEnabled, f.descriptionShort, false);
+    ew::showTextSection(m_about, f.aboutThisEventEnabled, f.aboutThisEvent, true);
     ew::showText(m_presentedAs, f.presentedAs);
     m_presentedCounter->setText(QStringLiteral("%1/40").arg(ef::characterCount(f.presentedAs)));
     m_ground->setSelection(f.guestGround);
@@ -335,14 +326,8 @@ void CreateEventSheetView::refresh()
     m_seating->setChecked(f.collectSeating);
     m_hideOverlay->setChecked(f.hideHeroOverlay);
     m_companions->setChecked(f.companionsEnabled);
-    m_companionRows->setVisible(f.companionsEnabled);
-    ew::selectValue(m_companionMode, f.companionsMode);
-    m_standardRow->setVisible(ef::showsStandardCompanions(f.companionsMode));
-    m_standardCaption->setText(f.companionsMode == QLatin1String("global") ? QStringLiteral("MAX PER GUEST:")
-                                                                           : QStringLiteral("STANDARD GUESTS:"));
-    ew::selectValue(m_standardCount, f.companionsMax);
-    m_vipRow->setVisible(ef::showsVipCompanions(f.companionsMode));
-    ew::selectValue(m_vipCount, f.companionsMaxVip);
+    ew::showCompanions(m_companionRows, m_companionLabels, f.companionsEnabled, f.companionsMode, f.companionsMax,
+                       f.companionsMaxVip);
 
     m_error->setVisible(f.errorMessage.has_value());
     m_error->setText(f.errorMessage.value_or(QString()));

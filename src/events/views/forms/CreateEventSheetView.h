@@ -2,6 +2,8 @@
 
 #include "events/preview/views/InvitationPreviewPane.h"
 
+#include "events/views/forms/EventFormWidgets.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -108,14 +110,6 @@ private:
     QDateEdit *m_endDate = nullptr;
     QTimeEdit *m_endTime = nullptr;
     QCheckBox *m_hasEnd = nullptr;
-    QCheckBox *m_noteEnabled = nullptr;
-    QPlainTextEdit *m_note = nullptr;
-    QLabel *m_noteWarning = nullptr;
-    QLabel *m_noteCounter = nullptr;
-    QCheckBox *m_aboutEnabled = nullptr;
-    QPlainTextEdit *m_about = nullptr;
-    QLabel *m_aboutWarning = nullptr;
-    QLabel *m_aboutCounter = nullptr;
     QLineEdit *m_presentedAs = nullptr;
     QLabel *m_presentedCounter = nullptr;
     OrvoSegmentedControl *m_ground = nullptr;
@@ -131,13 +125,10 @@ private:
     QCheckBox *m_seating = nullptr;
     QCheckBox *m_hideOverlay = nullptr;
     QCheckBox *m_companions = nullptr;
-    QWidget *m_companionRows = nullptr;
-    QComboBox *m_companionMode = nullptr;
-    QWidget *m_standardRow = nullptr;
-    QLabel *m_standardCaption = nullptr;
-    QComboBox *m_standardCount = nullptr;
-    QWidget *m_vipRow = nullptr;
-    QComboBox *m_vipCount = nullptr;
+    event_form_widgets::TextSection m_note;
+    event_form_widgets::TextSection m_about;
+    event_form_widgets::CompanionLabels m_companionLabels;
+    event_form_widgets::CompanionRows m_companionRows;
     QLabel *m_error = nullptr;
     OrvoSecondaryButton *m_cancel = nullptr;
     OrvoPrimaryButton *m_create = nullptr;

@@ -140,60 +140,35 @@ QWidget *EditEventSheetView::buildTexts(QWidget *parent)
 {
     auto *host = new QWidget(parent);
     QVBoxLayout *layout = ew::column(host, 24);
-    auto block = [this, host, layout](const QString &name, const QString &key, bool token, int height,
-                                      const QString &hintText, QCheckBox **enabled, QPlainTextEdit **editor,
-                                      QLabel **warning, QLabel **counter) {
-        QVBoxLayout *rows = nullptr;
-        auto *section = new QWidget(host);
-        section->setObjectName(QStringLiteral("sectionBox_") + name);
-        rows = ew::column(section, 4);
-        auto *header = new QHBoxLayout();
-        header->setSpacing(4);
-        header->addWidget(ew::caption(name, section));
-        header->addStretch(1);
-        if (token)
-            header->addWidget(ew::nameTokenButton(section, [this] { m_form->insertNameToken(); }));
-        rows->addLayout(header);
-        *enabled = ew::toggle(QStringLiteral("Show on invitation"), section, key + QStringLiteral("Enabled"));
-        rows->addWidget(*enabled);
-        *editor = ew::editor(height, section, key + QStringLiteral("Text"));
-        (*editor)->setFixedHeight(height);
-        rows->addWidget(*editor);
-        *warning = ew::coloured(QStringLiteral("Enabled, but empty — this section will not appear."), monoFont(9),
-                                ec::amber(), section, key + QStringLiteral("Warning"));
-        rows->addWidget(*warning);
-        auto *footer = new QHBoxLayout();
-        footer->addWidget(ew::hint(hintText, section), 1);
-        *counter = ew::coloured(QString(), monoFont(9), ec::secondary(), section, key + QStringLiteral("Counter"));
-        (*counter)->setWordWrap(false);
-        footer->addWidget(*counter, 0, Qt::AlignTop);
-        rows->addLayout(footer);
-        layout->addWidget(section);
-    };
-    block(QStringLiteral("PERSONAL NOTE"), QStringLiteral("note"), true, 60,
-          QStringLiteral("Use {{name}} to address each member by first name. Recommended 150–300."), &m_noteEnabled,
-          &m_note, &m_noteWarning, &m_noteCounter);
-    block(QStringLiteral("ABOUT THIS EVENT"), QStringLiteral("about"), false, 90,
-          QStringLiteral("Time, venue, seating and access belong in the event details — not in either of these fields."),
-          &m_aboutEnabled, &m_about, &m_aboutWarning, &m_aboutCounter);
-    connect(m_noteEnabled, &QCheckBox::toggled, this, [this](bool on) {
+    m_note = ew::textSection(host, ew::caption(QStringLiteral("PERSONAL NOTE"), host), QStringLiteral("note"),
+                             [this] { m_form->insertNameToken(); }, 60,
+                             QStringLiteral("Use {{name}} to address each member by first name. Recommended 150–300."));
+    m_about = ew::textSection(host, ew::caption(QStringLiteral("ABOUT THIS EVENT"), host), QStringLiteral("about"), {},
+                              90,
+                              QStringLiteral("Time, venue, seating and access belong in the event details — not in "
+                                             "either of these fields."));
+    m_note.editor->setFixedHeight(60);
+    m_about.editor->setFixedHeight(90);
+    layout->addWidget(m_note.host);
+    layout->addWidget(m_about.host);
+    connect(m_note.enabled, &QCheckBox::toggled, this, [this](bool on) {
         m_form->personalNoteEnabled = on;
         m_form->publish();
     });
-    connect(m_aboutEnabled, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_about.enabled, &QCheckBox::toggled, this, [this](bool on) {
         m_form->aboutThisEventEnabled = on;
         m_form->publish();
     });
-    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_note->toPlainText() == m_form->descriptionShort)
+    connect(m_note.editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_note.editor->toPlainText() == m_form->descriptionShort)
             return;
-        m_form->descriptionShort = m_note->toPlainText();
+        m_form->descriptionShort = m_note.editor->toPlainText();
         m_form->publish();
     });
-    connect(m_about, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_about->toPlainText() == m_form->aboutThisEvent)
+    connect(m_about.editor, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_about.editor->toPlainText() == m_form->aboutThisEvent)
             return;
-        m_form->aboutThisEvent = m_about->toPlainText();
+        m_form->aboutThisEvent = m_about.editor->toPlainText();
         m_form->publish();
     });
 
@@ -298,47 +273,29 @@ QWidget *EditEventSheetView::buildRsvp(QWidget *parent)
         m_form->publish();
     });
     rows->addWidget(m_companions);
-    m_companionRows = new QWidget(companions);
-    m_companionRows->setObjectName(QStringLiteral("companionRows"));
-    QVBoxLayout *lines = ew::column(m_companionRows, 4);
-    auto line = [this](const QString &label, QWidget *picker, QLabel **captionOut) {
-        auto *row = new QWidget(m_companionRows);
-        auto *layoutRow = new QHBoxLayout(row);
-        layoutRow->setContentsMargins(0, 0, 0, 0);
-        layoutRow->setSpacing(8);
-        auto *text = new QLabel(label, row);
-        text->setFont(interFont(12));
-        text->setTextFormat(Qt::PlainText);
-        if (captionOut)
-            *captionOut = text;
-        layoutRow->addWidget(text);
-        picker->setParent(row);
-        layoutRow->addWidget(picker);
-        layoutRow->addStretch(1);
-        return row;
-    };
-    m_companionMode = ew::choices(ef::editCompanionModes(), m_companionRows, QStringLiteral("companionMode"));
-    m_companionMode->setFixedWidth(180);
-    connect(m_companionMode, &QComboBox::activated, this, [this](int index) {
-        m_form->companionsMode = m_companionMode->itemData(index).toString();
-        m_form->publish();
-    });
-    m_standardCount = ew::companionCounts(m_companionRows, QStringLiteral("companionsMax"));
-    connect(m_standardCount, &QComboBox::activated, this, [this](int index) {
-        m_form->companionsMax = m_standardCount->itemData(index).toInt();
-        m_form->publish();
-    });
-    m_vipCount = ew::companionCounts(m_companionRows, QStringLiteral("companionsMaxVip"));
-    connect(m_vipCount, &QComboBox::activated, this, [this](int index) {
-        m_form->companionsMaxVip = m_vipCount->itemData(index).toInt();
-        m_form->publish();
-    });
-    lines->addWidget(line(QStringLiteral("Mode:"), m_companionMode, nullptr));
-    m_standardRow = line(QStringLiteral("Max per guest:"), m_standardCount, &m_standardCaption);
-    m_vipRow = line(QStringLiteral("VIP guests:"), m_vipCount, nullptr);
-    lines->addWidget(m_standardRow);
-    lines->addWidget(m_vipRow);
-    rows->addWidget(m_companionRows);
+    m_companionLabels = {ef::editCompanionModes(),
+                         QStringLiteral("Mode:"),
+                         QStringLiteral("Max per guest:"),
+                         QStringLiteral("Standard guests:"),
+                         QStringLiteral("VIP guests:"),
+                         interFont(12),
+                         ec::ink(),
+                         0};
+    m_companionRows = ew::companionRows(
+        companions, m_companionLabels,
+        [this](const QString &mode) {
+            m_form->companionsMode = mode;
+            m_form->publish();
+        },
+        [this](int count) {
+            m_form->companionsMax = count;
+            m_form->publish();
+        },
+        [this](int count) {
+            m_form->companionsMaxVip = count;
+            m_form->publish();
+        });
+    rows->addWidget(m_companionRows.host);
     layout->addWidget(companions);
 
     QWidget *capacity = editSection(QStringLiteral("MAX CAPACITY"), host, &rows);

@@ -260,10 +260,10 @@ void EditEventSheetView::showEvent(QShowEvent *event)
 void EditEventSheetView::refresh()
 {
     EditEventForm &f = *m_form;
-    const QList<QWidget *> inputs{m_type, m_starts, m_hasEnd, m_ends, m_zone, m_noteEnabled, m_note, m_aboutEnabled,
-                                  m_about, m_ground, m_hasDeadline, m_deadline, m_reminder, m_dietary, m_seating,
-                                  m_hideOverlay, m_companions, m_companionMode, m_standardCount, m_vipCount,
-                                  m_closeAtCapacity};
+    const QList<QWidget *> inputs{m_type, m_starts, m_hasEnd, m_ends, m_zone, m_note.enabled, m_note.editor,
+                                  m_about.enabled, m_about.editor, m_ground, m_hasDeadline, m_deadline, m_reminder,
+                                  m_dietary, m_seating, m_hideOverlay, m_companions, m_companionRows.mode,
+                                  m_companionRows.standard, m_companionRows.vip, m_closeAtCapacity};
     QList<std::shared_ptr<QSignalBlocker>> blocks;
     for (QWidget *input : inputs)
         blocks.append(std::make_shared<QSignalBlocker>(input));
@@ -290,18 +290,8 @@ void EditEventSheetView::refresh()
     ew::showText(m_address, f.address);
     ew::showText(m_city, f.city);
 
-    m_noteEnabled->setChecked(f.personalNoteEnabled);
-    ew::showText(m_note, f.descriptionShort);
-    m_noteWarning->setVisible(ef::showsEmptySectionWarning(f.personalNoteEnabled, f.descriptionShort));
-    const qsizetype noteCount = ef::characterCount(f.descriptionShort);
-    m_noteCounter->setText(QString::number(noteCount));
-    ew::recolour(m_noteCounter, ew::toneColour(ef::noteCounterTone(noteCount)));
-    m_aboutEnabled->setChecked(f.aboutThisEventEnabled);
-    ew::showText(m_about, f.aboutThisEvent);
-    m_aboutWarning->setVisible(ef::showsEmptySectionWarning(f.aboutThisEventEnabled, f.aboutThisEvent));
-    const qsizetype aboutCount = ef::characterCount(f.aboutThisEvent);
-    m_aboutCounter->setText(QStringLiteral("%1/4000").arg(aboutCount));
-    ew::recolour(m_aboutCounter, ew::toneColour(ef::aboutCounterTone(aboutCount)));
+    ew::showTextSection(m_note, f.personalNoteEnabled, f.descriptionShort, false);
+    ew::showTextSection(m_about, f.aboutThisEventEnabled, f.aboutThisEvent, true);
     ew::showText(m_presentedAs, f.presentedAs);
     m_presentedCounter->setText(QStringLiteral("%1/40").arg(ef::characterCount(f.presentedAs)));
     m_ground->setSelection(f.guestGround);
@@ -318,14 +308,8 @@ void EditEventSheetView::refresh()
     m_seating->setChecked(f.collectSeatingPrefs);
     m_hideOverlay->setChecked(f.hideHeroOverlay);
     m_companions->setChecked(f.companionsEnabled);
-    m_companionRows->setVisible(f.companionsEnabled);
-    ew::selectValue(m_companionMode, f.companionsMode);
-    m_standardRow->setVisible(ef::showsStandardCompanions(f.companionsMode));
-    m_standardCaption->setText(f.companionsMode == QLatin1String("global") ? QStringLiteral("Max per guest:")
-                                                                           : QStringLiteral("Standard guests:"));
-    ew::selectValue(m_standardCount, f.companionsMax);
-    m_vipRow->setVisible(ef::showsVipCompanions(f.companionsMode));
-    ew::selectValue(m_vipCount, f.companionsMaxVip);
+    ew::showCompanions(m_companionRows, m_companionLabels, f.companionsEnabled, f.companionsMode, f.companionsMax,
+                       f.companionsMaxVip);
     ew::showText(m_capacity, f.seatedCapacity);
     const bool hasCapacity = ef::capacity(f.seatedCapacity).has_value();
     m_closeAtCapacity->setVisible(hasCapacity);

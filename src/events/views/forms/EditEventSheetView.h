@@ -1,5 +1,7 @@
 #pragma once
 
+#include "events/views/forms/EventFormWidgets.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -84,14 +86,6 @@ private:
     QLineEdit *m_venue = nullptr;
     QLineEdit *m_address = nullptr;
     QLineEdit *m_city = nullptr;
-    QCheckBox *m_noteEnabled = nullptr;
-    QPlainTextEdit *m_note = nullptr;
-    QLabel *m_noteWarning = nullptr;
-    QLabel *m_noteCounter = nullptr;
-    QCheckBox *m_aboutEnabled = nullptr;
-    QPlainTextEdit *m_about = nullptr;
-    QLabel *m_aboutWarning = nullptr;
-    QLabel *m_aboutCounter = nullptr;
     QLineEdit *m_presentedAs = nullptr;
     QLabel *m_presentedCounter = nullptr;
     OrvoSegmentedControl *m_ground = nullptr;
@@ -104,13 +98,10 @@ private:
     QCheckBox *m_seating = nullptr;
     QCheckBox *m_hideOverlay = nullptr;
     QCheckBox *m_companions = nullptr;
-    QWidget *m_companionRows = nullptr;
-    QComboBox *m_companionMode = nullptr;
-    QWidget *m_standardRow = nullptr;
-    QLabel *m_standardCaption = nullptr;
-    QComboBox *m_standardCount = nullptr;
-    QWidget *m_vipRow = nullptr;
-    QComboBox *m_vipCount = nullptr;
+    event_form_widgets::TextSection m_note;
+    event_form_widgets::TextSection m_about;
+    event_form_widgets::CompanionLabels m_companionLabels;
+    event_form_widgets::CompanionRows m_companionRows;
     QLineEdit *m_capacity = nullptr;
     QCheckBox *m_closeAtCapacity = nullptr;
     QLabel *m_closeHint = nullptr;

@@ -218,6 +218,102 @@ private:
 
 } // namespace
 
+TextSection textSection(QWidget *parent, QWidget *caption, const QString &key, std::function<void()> insertToken,
+                        int editorHeight, const QString &hintText)
+{
+    TextSection out;
+    out.host = new QWidget(parent);
+    out.host->setObjectName(key + QStringLiteral("Section"));
+    QVBoxLayout *rows = column(out.host, 4);
+    auto *header = new QHBoxLayout();
+    header->setSpacing(4);
+    caption->setParent(out.host);
+    header->addWidget(caption);
+    header->addStretch(1);
+    if (insertToken)
+        header->addWidget(nameTokenButton(out.host, std::move(insertToken)));
+    rows->addLayout(header);
+    out.enabled = toggle(QStringLiteral("Show on invitation"), out.host, key + QStringLiteral("Enabled"));
+    rows->addWidget(out.enabled);
+    out.editor = editor(editorHeight, out.host, key + QStringLiteral("Text"));
+    rows->addWidget(out.editor);
+    out.warning = coloured(QStringLiteral("Enabled, but empty — this section will not appear."), monoFont(9),
+                           events_colors::amber(), out.host, key + QStringLiteral("Warning"));
+    rows->addWidget(out.warning);
+    auto *footer = new QHBoxLayout();
+    footer->addWidget(hint(hintText, out.host), 1);
+    out.counter = coloured(QString(), monoFont(9), events_colors::secondary(), out.host, key + QStringLiteral("Counter"));
+    out.counter->setWordWrap(false);
+    footer->addWidget(out.counter, 0, Qt::AlignTop);
+    rows->addLayout(footer);
+    return out;
+}
+
+void showTextSection(const TextSection &section, bool enabled, const QString &text, bool limited)
+{
+    section.enabled->setChecked(enabled);
+    showText(section.editor, text);
+    section.warning->setVisible(event_form::showsEmptySectionWarning(enabled, text));
+    const qsizetype count = event_form::characterCount(text);
+    section.counter->setText(limited ? QStringLiteral("%1/%2").arg(count).arg(event_form::kAboutLimit)
+                                     : QString::number(count));
+    recolour(section.counter,
+             toneColour(limited ? event_form::aboutCounterTone(count) : event_form::noteCounterTone(count)));
+}
+
+CompanionRows companionRows(QWidget *parent, const CompanionLabels &labels, std::function<void(QString)> modeChosen,
+                            std::function<void(int)> standardChosen, std::function<void(int)> vipChosen)
+{
+    CompanionRows out;
+    out.host = new QWidget(parent);
+    out.host->setObjectName(QStringLiteral("companionRows"));
+    QVBoxLayout *rows = column(out.host, 8);
+    rows->setContentsMargins(labels.indent, 0, 0, 0);
+    auto row = [&out, &labels](const QString &captionText, QWidget *picker, QLabel **captionOut) {
+        auto *line = new QWidget(out.host);
+        auto *layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        QLabel *label = coloured(captionText, labels.font, labels.colour, line, {});
+        label->setWordWrap(false);
+        if (captionOut)
+            *captionOut = label;
+        layout->addWidget(label);
+        picker->setParent(line);
+        layout->addWidget(picker);
+        layout->addStretch(1);
+        return line;
+    };
+    out.mode = choices(labels.modes, out.host, QStringLiteral("companionMode"));
+    out.mode->setFixedWidth(180);
+    QComboBox *mode = out.mode;
+    QObject::connect(mode, &QComboBox::activated, mode,
+                     [mode, chosen = std::move(modeChosen)](int index) { chosen(mode->itemData(index).toString()); });
+    out.standard = companionCounts(out.host, QStringLiteral("companionsMax"));
+    out.vip = companionCounts(out.host, QStringLiteral("companionsMaxVip"));
+    for (auto [combo, chosen] : {std::pair{out.standard, std::move(standardChosen)}, std::pair{out.vip, std::move(vipChosen)}})
+        QObject::connect(combo, &QComboBox::activated, combo,
+                         [combo, chosen](int index) { chosen(combo->itemData(index).toInt()); });
+    rows->addWidget(row(labels.mode, out.mode, nullptr));
+    out.standardRow = row(labels.perGuest, out.standard, &out.standardCaption);
+    out.vipRow = row(labels.vip, out.vip, nullptr);
+    rows->addWidget(out.standardRow);
+    rows->addWidget(out.vipRow);
+    return out;
+}
+
+void showCompanions(const CompanionRows &rows, const CompanionLabels &labels, bool enabled, const QString &mode,
+                    int standard, int vip)
+{
+    rows.host->setVisible(enabled);
+    selectValue(rows.mode, mode);
+    rows.standardRow->setVisible(event_form::showsStandardCompanions(mode));
+    rows.standardCaption->setText(mode == QLatin1String("global") ? labels.perGuest : labels.standard);
+    selectValue(rows.standard, standard);
+    rows.vipRow->setVisible(event_form::showsVipCompanions(mode));
+    selectValue(rows.vip, vip);
+}
+
 void themeFormControls(QWidget *root)
 {
     const auto apply = [root] {

@@ -3,6 +3,7 @@
 #include "design/theme/Palette.h"
 #include "events/forms/EventFormRules.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -57,6 +58,51 @@ QVBoxLayout *column(QWidget *host, int spacing);
 // The hero media slot: an empty frame with its own object name, filled by the
 // hero media field where that field is available.
 QWidget *heroSlot(QWidget *parent, const QString &objectName);
+// The personal note or about block: caption row (with the name token
+// button when `insertToken` is set), "Show on invitation", the editor, the
+// empty-section warning and the hint with its counter. Object names start
+// with `key` ("noteText", "noteCounter", ...).
+struct TextSection
+{
+    QWidget *host = nullptr;
+    QCheckBox *enabled = nullptr;
+    QPlainTextEdit *editor = nullptr;
+    QLabel *warning = nullptr;
+    QLabel *counter = nullptr;
+};
+TextSection textSection(QWidget *parent, QWidget *caption, const QString &key, std::function<void()> insertToken,
+                        int editorHeight, const QString &hintText);
+// Shows a text, its warning and counter; `limited` counts against 4,000.
+void showTextSection(const TextSection &section, bool enabled, const QString &text, bool limited);
+
+// The companion rows under "allow companions": mode, then the standard and
+// the VIP counts as the mode asks.
+struct CompanionLabels
+{
+    QList<event_form::Choice> modes;
+    QString mode;
+    QString perGuest;
+    QString standard;
+    QString vip;
+    QFont font;
+    DynamicColor colour;
+    int indent = 0;
+};
+struct CompanionRows
+{
+    QWidget *host = nullptr;
+    QComboBox *mode = nullptr;
+    QWidget *standardRow = nullptr;
+    QLabel *standardCaption = nullptr;
+    QComboBox *standard = nullptr;
+    QWidget *vipRow = nullptr;
+    QComboBox *vip = nullptr;
+};
+CompanionRows companionRows(QWidget *parent, const CompanionLabels &labels, std::function<void(QString)> modeChosen,
+                            std::function<void(int)> standardChosen, std::function<void(int)> vipChosen);
+void showCompanions(const CompanionRows &rows, const CompanionLabels &labels, bool enabled, const QString &mode,
+                    int standard, int vip);
+
 // Gives the stock controls under `root` (fields, pickers, checkboxes,
 // scroll bars) the palette's colours, now and after every theme change.
 void themeFormControls(QWidget *root);
