@@ -87,6 +87,7 @@ CreateEventSheetView::CreateEventSheetView(std::shared_ptr<CreateEventForm> form
     m_scroll->setObjectName(QStringLiteral("formColumn"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(buildForm());
     setDirectoryBackground(m_scroll->viewport(), ec::background());
     bodyRow->addWidget(m_scroll, 1);

@@ -70,6 +70,7 @@ EditEventSheetView::EditEventSheetView(std::shared_ptr<EditEventForm> form, QWid
     m_scroll->setObjectName(QStringLiteral("formColumn"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(buildColumn());
     setDirectoryBackground(m_scroll->viewport(), ec::background());
     layout->addWidget(m_scroll, 1);
