@@ -87,15 +87,6 @@ std::optional<RpcResult> applyValues(QJsonObject &event, const QJsonObject &para
                 QStringLiteral("23502"), QStringLiteral("null value in column \"%1\" violates not-null constraint").arg(column)));
         changed.insert(column, it.value());
     }
-    for (const auto &[column, allowed] :
-         {std::pair{"reminder_mode", QStringList{"none", "t_minus_24h", "t_minus_6h"}},
-          std::pair{"companions_mode", QStringList{"global", "vip_only", "hybrid"}},
-          std::pair{"guest_ground", QStringList{"dark", "light"}}}) {
-        if (auto refusal = refusedChoice(params, column, allowed))
-            return refusal;
-    }
-    if (params.value(QStringLiteral("p_seated_capacity")).toDouble() < 0)
-        return invalid(QStringLiteral("a capacity cannot be negative"));
     if (changed.value(QStringLiteral("title")).toString().trimmed().isEmpty())
         return invalid(QStringLiteral("an event needs a title"));
     for (const char *column : {"starts_at", "ends_at", "rsvp_deadline"}) {
@@ -105,6 +96,14 @@ std::optional<RpcResult> applyValues(QJsonObject &event, const QJsonObject &para
             return RpcResult::failure(RestFailure::withCode(
                 QStringLiteral("22007"), QStringLiteral("invalid input syntax for type timestamp with time zone")));
     }
+    for (const auto &[column, allowed] :
+         {std::pair{"reminder_mode", QStringList{"none", "t_minus_24h", "t_minus_6h"}},
+          std::pair{"companions_mode", QStringList{"global", "vip_only", "hybrid"}}}) {
+        if (auto refusal = refusedChoice(params, column, allowed))
+            return refusal;
+    }
+    if (params.value(QStringLiteral("p_seated_capacity")).toDouble() < 0)
+        return invalid(QStringLiteral("a capacity cannot be negative"));
     if (!eventTypes().contains(changed.value(QStringLiteral("event_type")).toString()))
         return invalid(QStringLiteral("unknown event type"));
     if (!statuses().contains(changed.value(QStringLiteral("status")).toString()))

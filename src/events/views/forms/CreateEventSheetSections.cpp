@@ -166,8 +166,7 @@ QWidget *CreateEventSheetView::buildDateHold(QWidget *parent)
     auto *host = new QWidget(parent);
     host->setObjectName(QStringLiteral("dateHoldBlock"));
     QVBoxLayout *layout = ew::column(host, 12);
-    m_dateHoldCard = new QWidget(host);
-    m_dateHoldCard->setObjectName(QStringLiteral("dateHoldHeroCard"));
+    m_dateHoldCard = ew::accentCard(host, QStringLiteral("dateHoldHeroCard"), [] { return true; }, 0.04, 0.3, false);
     QVBoxLayout *card = ew::column(m_dateHoldCard, 8);
     card->setContentsMargins(16, 16, 16, 16);
     auto *titleRow = new QHBoxLayout();

@@ -155,8 +155,8 @@ QWidget *CreateEventSheetView::buildForm()
     QVBoxLayout *layout = ew::column(m_formColumnHost, 24);
     layout->setContentsMargins(24, 24, 24, 24);
 
-    auto *holdCard = new QWidget(m_formColumnHost);
-    holdCard->setObjectName(QStringLiteral("dateHoldCard"));
+    QWidget *holdCard = ew::accentCard(m_formColumnHost, QStringLiteral("dateHoldCard"),
+                                       [form = m_form] { return form->saveTheDateMode; }, 0.08, 0.5, true);
     auto *holdRow = new QHBoxLayout(holdCard);
     holdRow->setContentsMargins(16, 16, 16, 16);
     holdRow->setSpacing(6);
@@ -279,6 +279,7 @@ void CreateEventSheetView::refresh()
         blocks.append(std::make_shared<QSignalBlocker>(input));
 
     m_dateHold->setChecked(f.saveTheDateMode);
+    m_dateHold->parentWidget()->update();
     ew::showText(m_title, f.title);
     ew::selectValue(m_type, f.eventType);
     m_startDate->setDate(f.startsAtDate);

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -188,6 +189,44 @@ QWidget *heroSlot(QWidget *parent, const QString &objectName)
 
 namespace {
 
+class EventFormAccentCard final : public QWidget
+{
+public:
+    EventFormAccentCard(QWidget *parent, std::function<bool()> on, qreal fill, qreal border, bool dashed)
+        : QWidget(parent)
+        , m_on(std::move(on))
+        , m_fill(fill)
+        , m_border(border)
+        , m_dashed(dashed)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (m_on()) {
+            painter.setBrush(atOpacity(palette::info(), m_fill));
+            painter.setPen(QPen(atOpacity(palette::info(), m_border), 1));
+        } else {
+            painter.setBrush(Qt::NoBrush);
+            QPen pen(atOpacity(palette::border(), 0.6), 1);
+            if (m_dashed)
+                pen.setDashPattern({4, 3});
+            painter.setPen(pen);
+        }
+        painter.drawRoundedRect(box, 4, 4);
+    }
+
+private:
+    std::function<bool()> m_on;
+    qreal m_fill;
+    qreal m_border;
+    bool m_dashed;
+};
+
 class EventFormDialogHold final : public QObject
 {
 public:
@@ -340,6 +379,14 @@ void themeFormControls(QWidget *root)
     };
     apply();
     QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, root, apply);
+}
+
+QWidget *accentCard(QWidget *parent, const QString &objectName, std::function<bool()> on, qreal fillOpacity,
+                    qreal borderOpacity, bool dashedWhenOff)
+{
+    auto *card = new EventFormAccentCard(parent, std::move(on), fillOpacity, borderOpacity, dashedWhenOff);
+    card->setObjectName(objectName);
+    return card;
 }
 
 void holdDialogWhile(QDialog &dialog, std::function<bool()> busy)

@@ -103,6 +103,11 @@ CompanionRows companionRows(QWidget *parent, const CompanionLabels &labels, std:
 void showCompanions(const CompanionRows &rows, const CompanionLabels &labels, bool enabled, const QString &mode,
                     int standard, int vip);
 
+// A card outlined in the accent blue (filled at `fillOpacity`) while `on`
+// answers true, else outlined with a dashed hairline when `dashedWhenOff`.
+QWidget *accentCard(QWidget *parent, const QString &objectName, std::function<bool()> on, qreal fillOpacity,
+                    qreal borderOpacity, bool dashedWhenOff);
+
 // Gives the stock controls under `root` (fields, pickers, checkboxes,
 // scroll bars) the palette's colours, now and after every theme change.
 void themeFormControls(QWidget *root);
