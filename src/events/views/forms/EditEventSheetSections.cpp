@@ -142,35 +142,35 @@ QWidget *EditEventSheetView::buildTexts(QWidget *parent)
     QVBoxLayout *layout = ew::column(host, 24);
     m_note = ew::textSection(host, ew::caption(QStringLiteral("PERSONAL NOTE"), host), QStringLiteral("note"),
                              [this] { m_form->insertNameToken(); }, 60,
-                             QStringLiteral("Use {{name}} to address each member by first name. Recommended 150–300."));
+                             QStringLiteral("Use {{name}} to address each member by first name. Recommended 150–300."),
+                             [this](bool on) {
+                                 m_form->personalNoteEnabled = on;
+                                 m_form->publish();
+                             },
+                             [this](const QString &text) {
+                                 if (text == m_form->descriptionShort)
+                                     return;
+                                 m_form->descriptionShort = text;
+                                 m_form->publish();
+                             });
     m_about = ew::textSection(host, ew::caption(QStringLiteral("ABOUT THIS EVENT"), host), QStringLiteral("about"), {},
                               90,
                               QStringLiteral("Time, venue, seating and access belong in the event details — not in "
-                                             "either of these fields."));
+                                             "either of these fields."),
+                              [this](bool on) {
+                                  m_form->aboutThisEventEnabled = on;
+                                  m_form->publish();
+                              },
+                              [this](const QString &text) {
+                                  if (text == m_form->aboutThisEvent)
+                                      return;
+                                  m_form->aboutThisEvent = text;
+                                  m_form->publish();
+                              });
     m_note.editor->setFixedHeight(60);
     m_about.editor->setFixedHeight(90);
     layout->addWidget(m_note.host);
     layout->addWidget(m_about.host);
-    connect(m_note.enabled, &QCheckBox::toggled, this, [this](bool on) {
-        m_form->personalNoteEnabled = on;
-        m_form->publish();
-    });
-    connect(m_about.enabled, &QCheckBox::toggled, this, [this](bool on) {
-        m_form->aboutThisEventEnabled = on;
-        m_form->publish();
-    });
-    connect(m_note.editor, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_note.editor->toPlainText() == m_form->descriptionShort)
-            return;
-        m_form->descriptionShort = m_note.editor->toPlainText();
-        m_form->publish();
-    });
-    connect(m_about.editor, &QPlainTextEdit::textChanged, this, [this] {
-        if (m_about.editor->toPlainText() == m_form->aboutThisEvent)
-            return;
-        m_form->aboutThisEvent = m_about.editor->toPlainText();
-        m_form->publish();
-    });
 
     QVBoxLayout *rows = nullptr;
     QWidget *presented = editSection(QStringLiteral("PRESENTED AS"), host, &rows);
@@ -192,15 +192,8 @@ QWidget *EditEventSheetView::buildTexts(QWidget *parent)
     layout->addWidget(presented);
 
     QWidget *ground = editSection(QStringLiteral("LETTER GROUND"), host, &rows);
-    m_ground = new OrvoSegmentedControl(ground);
-    m_ground->setObjectName(QStringLiteral("letterGround"));
-    QList<OrvoSegmentItem> grounds;
-    for (const ef::Choice &choice : ef::letterGrounds())
-        grounds.append({QVariant(choice.value), choice.label, {}});
-    m_ground->setItems(grounds);
-    m_ground->setFillsWidth(false);
-    connect(m_ground, &OrvoSegmentedControl::selectionChanged, this, [this](const QVariant &value) {
-        m_form->guestGround = value.toString();
+    m_ground = ew::letterGroundSwitch(ground, [this](const QString &value) {
+        m_form->guestGround = value;
         m_form->publish();
     });
     rows->addWidget(m_ground, 0, Qt::AlignLeft);

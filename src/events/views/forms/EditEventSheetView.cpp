@@ -98,12 +98,7 @@ QWidget *EditEventSheetView::buildHeader()
                                     ec::green(), titles));
     row->addWidget(titles);
     row->addStretch(1);
-    m_close = new QToolButton(header);
-    m_close->setObjectName(QStringLiteral("close"));
-    m_close->setAutoRaise(true);
-    m_close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), ec::secondary()));
-    m_close->setToolTip(QStringLiteral("Close"));
-    connect(m_close, &QToolButton::clicked, this, &EditEventSheetView::requestClose);
+    m_close = ew::closeButton(header, [this] { requestClose(); });
     row->addWidget(m_close);
     return header;
 }

@@ -1,5 +1,7 @@
 #include "events/views/forms/EventFormWidgets.h"
 
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/views/DirectoryViewKit.h"
@@ -258,7 +260,8 @@ private:
 } // namespace
 
 TextSection textSection(QWidget *parent, QWidget *caption, const QString &key, std::function<void()> insertToken,
-                        int editorHeight, const QString &hintText)
+                        int editorHeight, const QString &hintText, std::function<void(bool)> enabledChanged,
+                        std::function<void(const QString &)> textChanged)
 {
     TextSection out;
     out.host = new QWidget(parent);
@@ -285,7 +288,36 @@ TextSection textSection(QWidget *parent, QWidget *caption, const QString &key, s
     out.counter->setWordWrap(false);
     footer->addWidget(out.counter, 0, Qt::AlignTop);
     rows->addLayout(footer);
+    QObject::connect(out.enabled, &QCheckBox::toggled, out.enabled, std::move(enabledChanged));
+    QPlainTextEdit *edit = out.editor;
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
+                     [edit, changed = std::move(textChanged)] { changed(edit->toPlainText()); });
     return out;
+}
+
+QToolButton *closeButton(QWidget *parent, std::function<void()> pressed)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("close"));
+    button->setAutoRaise(true);
+    button->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), events_colors::secondary()));
+    button->setToolTip(QStringLiteral("Close"));
+    QObject::connect(button, &QToolButton::clicked, button, [pressed = std::move(pressed)] { pressed(); });
+    return button;
+}
+
+OrvoSegmentedControl *letterGroundSwitch(QWidget *parent, std::function<void(const QString &)> chosen)
+{
+    auto *control = new OrvoSegmentedControl(parent);
+    control->setObjectName(QStringLiteral("letterGround"));
+    QList<OrvoSegmentItem> grounds;
+    for (const event_form::Choice &choice : event_form::letterGrounds())
+        grounds.append({QVariant(choice.value), choice.label, {}});
+    control->setItems(grounds);
+    control->setFillsWidth(false);
+    QObject::connect(control, &OrvoSegmentedControl::selectionChanged, control,
+                     [chosen = std::move(chosen)](const QVariant &value) { chosen(value.toString()); });
+    return control;
 }
 
 void showTextSection(const TextSection &section, bool enabled, const QString &text, bool limited)

@@ -16,12 +16,17 @@ class QDialog;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
 // The building blocks of the create and edit sheets of an event: captions,
 // hints, fields and pickers in the events screens' faces and colours, plain
 // text only. Every widget gets an object name so tests find it.
+namespace orvo {
+class OrvoSegmentedControl;
+}
+
 namespace orvo::event_form_widgets {
 
 // "// NAME": monospaced 10 bold, primary.
@@ -70,8 +75,10 @@ struct TextSection
     QLabel *warning = nullptr;
     QLabel *counter = nullptr;
 };
+// `enabledChanged` and `textChanged` hear the operator's edits.
 TextSection textSection(QWidget *parent, QWidget *caption, const QString &key, std::function<void()> insertToken,
-                        int editorHeight, const QString &hintText);
+                        int editorHeight, const QString &hintText, std::function<void(bool)> enabledChanged,
+                        std::function<void(const QString &)> textChanged);
 // Shows a text, its warning and counter; `limited` counts against 4,000.
 void showTextSection(const TextSection &section, bool enabled, const QString &text, bool limited);
 
@@ -107,6 +114,11 @@ void showCompanions(const CompanionRows &rows, const CompanionLabels &labels, bo
 // answers true, else outlined with a dashed hairline when `dashedWhenOff`.
 QWidget *accentCard(QWidget *parent, const QString &objectName, std::function<bool()> on, qreal fillOpacity,
                     qreal borderOpacity, bool dashedWhenOff);
+
+// The sheet header's "xmark" button.
+QToolButton *closeButton(QWidget *parent, std::function<void()> pressed);
+// The letter ground's "Dark" / "Light" switch.
+OrvoSegmentedControl *letterGroundSwitch(QWidget *parent, std::function<void(const QString &)> chosen);
 
 // Gives the stock controls under `root` (fields, pickers, checkboxes,
 // scroll bars) the palette's colours, now and after every theme change.
