@@ -1,6 +1,8 @@
 #include "app/root/ConsoleStartup.h"
 #include "app/root/ZazaZidorApp.h"
+#include "events/preview/web/InvitationMailWebPreview.h"
 #include "events/preview/web/InvitationPreviewScheme.h"
+#include "events/views/forms/EventFormSheets.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/diagnostics/RedactingMessageHandler.h"
 #include "platform/ipc/SchemeLink.h"
@@ -33,6 +35,8 @@ int main(int argc, char **argv)
 
     // Qt's own messages can print URLs with keys in them.
     orvo::installRedactingMessageHandler();
+    // The create-event sheet previews the invitation e-mail in the locked-down web view.
+    orvo::EventFormSheets::setPreviewPageFactory(orvo::makeInvitationMailWebPreview);
 
     // One console per user: a second launch (the desktop opening a sign-in
     // link) hands its links to the running one and ends. Links carry one-time

@@ -54,6 +54,26 @@ const QStringList &statuses()
     return values;
 }
 
+// The columns an update may clear with a JSON null; a missing key keeps a
+// column as it is.
+const QStringList &clearableColumns()
+{
+    static const QStringList columns{"location", "hero_image_path", "venue_name", "address", "city", "ends_at",
+                                     "description_short", "about_this_event", "presented_as", "rsvp_deadline",
+                                     "invitation_media_path", "invitation_media_url", "invitation_media_poster_path"};
+    return columns;
+}
+
+// A text column's closed set of values, checked when its key is sent (older
+// rows may hold other values).
+std::optional<RpcResult> refusedChoice(const QJsonObject &params, const char *column, const QStringList &allowed)
+{
+    const QJsonValue value = params.value(QStringLiteral("p_") + QLatin1String(column));
+    if (value.isUndefined() || value.isNull() || (value.isString() && allowed.contains(value.toString())))
+        return std::nullopt;
+    return invalid(QStringLiteral("invalid %1").arg(QLatin1String(column)));
+}
+
 // The values of the keys present, checked as the table's constraints do.
 std::optional<RpcResult> applyValues(QJsonObject &event, const QJsonObject &params)
 {
@@ -61,16 +81,29 @@ std::optional<RpcResult> applyValues(QJsonObject &event, const QJsonObject &para
     for (auto it = params.begin(); it != params.end(); ++it) {
         if (it.key() == QLatin1String("p_event_id"))
             continue;
-        changed.insert(it.key().mid(2), it.value());
+        const QString column = it.key().mid(2);
+        if (it.value().isNull() && !clearableColumns().contains(column))
+            return RpcResult::failure(RestFailure::withCode(
+                QStringLiteral("23502"), QStringLiteral("null value in column \"%1\" violates not-null constraint").arg(column)));
+        changed.insert(column, it.value());
     }
     if (changed.value(QStringLiteral("title")).toString().trimmed().isEmpty())
         return invalid(QStringLiteral("an event needs a title"));
     for (const char *column : {"starts_at", "ends_at", "rsvp_deadline"}) {
-        const QJsonValue value = changed.value(QLatin1String(column));
+        // Only the values sent are read: a stored one already passed.
+        const QJsonValue value = params.value(QStringLiteral("p_") + QLatin1String(column));
         if (value.isString() && !parseIsoDateTime(value.toString()))
             return RpcResult::failure(RestFailure::withCode(
                 QStringLiteral("22007"), QStringLiteral("invalid input syntax for type timestamp with time zone")));
     }
+    for (const auto &[column, allowed] :
+         {std::pair{"reminder_mode", QStringList{"none", "t_minus_24h", "t_minus_6h"}},
+          std::pair{"companions_mode", QStringList{"global", "vip_only", "hybrid"}}}) {
+        if (auto refusal = refusedChoice(params, column, allowed))
+            return refusal;
+    }
+    if (params.value(QStringLiteral("p_seated_capacity")).toDouble() < 0)
+        return invalid(QStringLiteral("a capacity cannot be negative"));
     if (!eventTypes().contains(changed.value(QStringLiteral("event_type")).toString()))
         return invalid(QStringLiteral("unknown event type"));
     if (!statuses().contains(changed.value(QStringLiteral("status")).toString()))

@@ -313,6 +313,15 @@ public:
     // --- creation and editing ---
     // The new event's id, or none (errorMessage says why).
     QCoro::Task<std::optional<QUuid>> createEvent(CreateEventParams params);
+    // A create that says whether a failure may still have created the event
+    // (no answer, or a 5xx): then only a reload of the list can tell. The
+    // list is reloaded after a success; errorMessage holds a failure's text.
+    struct CreateOutcome
+    {
+        std::optional<QUuid> eventId;
+        bool unclear = false;
+    };
+    QCoro::Task<CreateOutcome> createEventReportingOutcome(CreateEventParams params);
     // The stored object's path, or none. The object is named by the bytes' own type.
     QCoro::Task<std::optional<QString>> uploadInvitationMedia(QUuid tenantId, QByteArray data);
     QCoro::Task<void> setStdEnabled(QUuid eventId, bool enabled);

@@ -20,6 +20,10 @@
 #include "events/views/EventsListView.h"
 #include "events/views/EventsModuleView.h"
 #include "events/views/sharing/GuestListCollabSheet.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "events/views/forms/CreateEventSheetView.h"
+#include "events/views/forms/EditEventSheetView.h"
+#include "events/views/forms/EventFormSheets.h"
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/auth/AuthService.h"
@@ -35,6 +39,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +224,36 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
     }
     shares->sheet()->dialog()->reject();
     ThemeManager::shared().setMode(previousTheme);
+
+    // A new event through its sheet, then edited, and shown in the list.
+    events->backToEvents();
+    events->newEventButton()->click();
+    EventFormSheets *sheets = events->formSheets();
+    ASSERT_TRUE(waitUntil([&] { return sheets->createView() != nullptr; }, kStep));
+    QLineEdit *newTitle = sheets->createView()->findChild<QLineEdit *>(QStringLiteral("title"));
+    newTitle->setText(QStringLiteral("End-to-End Soirée"));
+    emit newTitle->textEdited(newTitle->text());
+    sheets->createView()->createButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return store.selectedEvent && store.selectedEvent->title == QStringLiteral("End-to-End Soirée"); },
+                          kStep));
+    store.showEditSheet = true;
+    store.publish();
+    ASSERT_TRUE(waitUntil([&] { return sheets->editView() != nullptr; }, kStep));
+    QLineEdit *editTitle = sheets->editView()->findChild<QLineEdit *>(QStringLiteral("title"));
+    editTitle->setText(QStringLiteral("End-to-End Soirée (edited)"));
+    emit editTitle->textEdited(editTitle->text());
+    sheets->editView()->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store.showEditSheet; }, kStep));
+    events->backToEvents();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QList<EventRowButton *> rows = events->listView()->rows();
+            return std::any_of(rows.begin(), rows.end(), [](EventRowButton *row) {
+                return row->event().title == QStringLiteral("End-to-End Soirée (edited)");
+            });
+        },
+        kStep));
+    saveStep(&window, QStringLiteral("events-list-after-create-and-edit"));
 }
 
 // The console of a signed-in operator, the stand-in stopped under it and

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <exception>
@@ -146,8 +147,20 @@ struct UpdateEventParams
     std::optional<QString> pInvitationMediaPath;
     std::optional<QString> pInvitationMediaUrl;
     std::optional<QString> pInvitationMediaPosterPath;
+    // Wire keys sent as JSON null: columns the operator emptied, which the
+    // procedure clears (a missing key keeps its column). A key set above as
+    // well is sent with its value.
+    QStringList clearedKeys;
 
-    ORVO_EVENT_PARAM_CODING(UpdateEventParams)
+    QJsonObject toJson() const
+    {
+        QJsonObject json = ::orvo::event_wire::encode(*this);
+        for (const QString &key : clearedKeys) {
+            if (key != QLatin1String("p_event_id") && !json.contains(key))
+                json.insert(key, QJsonValue::Null);
+        }
+        return json;
+    }
 
     static auto wireFields()
     {

@@ -13,6 +13,7 @@
 #include "events/views/EventDetailView.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsViewKit.h"
+#include "events/views/forms/EventFormSheets.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -197,6 +198,7 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
 
     m_header->installEventFilter(this);
     connect(&state, &WorkspaceStore::changed, this, &EventsModuleView::sync);
+    m_formSheets = new EventFormSheets(this, state, m_context);
     sync();
 }
 

@@ -12,6 +12,7 @@ class QStackedWidget;
 namespace orvo {
 
 class EventDetailView;
+class EventFormSheets;
 class EventsListView;
 class EventsState;
 class OrvoPrimaryButton;
@@ -41,6 +42,8 @@ public:
     QAbstractButton *backButton() const { return m_back; }
     EventsListView *listView() const { return m_list; }
     EventDetailView *detailView() const { return m_detail; }
+    // The create-event and edit-event sheets it presents.
+    EventFormSheets *formSheets() const { return m_formSheets; }
     // Leaves the detail for the list.
     void backToEvents();
 
@@ -72,6 +75,7 @@ private:
     QWidget *m_detailArea = nullptr;
     QAbstractButton *m_back = nullptr;
     EventDetailView *m_detail = nullptr;
+    EventFormSheets *m_formSheets = nullptr;
 };
 
 } // namespace orvo

@@ -1,0 +1,527 @@
+#include "events/forms/CreateEventForm.h"
+
+#include "app/state/AppState.h"
+#include "design/images/BoundedImageDecoder.h"
+#include "events/EventsState.h"
+#include "events/forms/EventFormRules.h"
+#include "events/records/EventTimestamp.h"
+#include "events/service/EventsService.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace ef = event_form;
+
+CreateEventForm::CreateEventForm(EventsState *state, std::optional<TenantContext> context, QDateTime now,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_context(std::move(context))
+    , m_opened(std::move(now))
+{
+    startsAtDate = m_opened.addSecs(86'400).toLocalTime().date();
+    endsAtDate = startsAtDate;
+    // After a lost answer the console holds its calls until the connection is
+    // back; the pending check then runs by itself.
+    if (AppState *app = state ? state->appState() : nullptr) {
+        connect(app, &AppState::sessionGateChanged, this, [this, app] {
+            if (m_unclear && !isSaving && app->sessionGate() == TovelSessionGate::open)
+                QCoro::connect(checkOutcome(), this, [] {});
+        });
+    }
+}
+
+CreateEventForm::~CreateEventForm() = default;
+
+void CreateEventForm::setStartsAtDate(QDate day)
+{
+    startsAtDate = day;
+    if (endsAtDate < day)
+        endsAtDate = day;
+    if (rsvpDeadlineDate && *rsvpDeadlineDate > day)
+        rsvpDeadlineDate = day;
+    publish();
+}
+
+QDate CreateEventForm::deadlineDayShown() const
+{
+    if (rsvpDeadlineDate)
+        return *rsvpDeadlineDate;
+    return std::min(today(), startsAtDate);
+}
+
+void CreateEventForm::setHasRsvpDeadline(bool on)
+{
+    hasRsvpDeadline = on;
+    // What the operator sees switched on is what is sent.
+    if (on && !rsvpDeadlineDate)
+        rsvpDeadlineDate = deadlineDayShown();
+    publish();
+}
+
+void CreateEventForm::setPresentedAs(const QString &typed)
+{
+    presentedAs = ef::firstCharacters(typed, ef::kPresentedAsLimit);
+    publish();
+}
+
+std::optional<QUrl> CreateEventForm::invitationPreviewVideoURL() const
+{
+    if (!m_previewVideo)
+        return std::nullopt;
+    return QUrl::fromLocalFile(m_previewVideo->fileName());
+}
+
+void CreateEventForm::setInvitationMedia(EventFormHero media)
+{
+    invitationMedia = std::move(media);
+    invitationPreviewImage = QImage();
+    emailVideoPoster.reset();
+    invitationHeroToken.clear();
+    m_previewVideo.reset();
+    switch (invitationMedia.kind) {
+    case EventFormHero::Kind::image:
+        invitationPreviewImage = BoundedImageDecoder::decode(invitationMedia.data);
+        invitationHeroToken = ef::heroToken(invitationMedia.data);
+        break;
+    case EventFormHero::Kind::video: {
+        // A private file of its own for the player, never a shared name.
+        const QString suffix = invitationMedia.extension.isEmpty() ? QStringLiteral("mp4") : invitationMedia.extension;
+        auto file = std::make_unique<QTemporaryFile>(
+            QDir(QDir::tempPath()).filePath(QStringLiteral("orvo-tovel-create-hero-preview-XXXXXX.") + suffix));
+        if (file->open() && file->write(invitationMedia.data) == invitationMedia.data.size() && file->flush()) {
+            file->close();
+            m_previewVideo = std::move(file);
+        }
+        emailVideoPoster = EventsService::posterJpeg(invitationMedia.data, invitationMedia.extension);
+        if (emailVideoPoster)
+            invitationHeroToken = ef::heroToken(*emailVideoPoster);
+        break;
+    }
+    case EventFormHero::Kind::unchanged:
+    case EventFormHero::Kind::remove:
+        break;
+    }
+    publish();
+}
+
+void CreateEventForm::chooseDateHoldHero(const QByteArray &bytes, const QString &fileName)
+{
+    if (bytes.size() > kDateHoldImageLimit) {
+        errorMessage = QString::fromLatin1(kDateHoldTooLargeText);
+        publish();
+        return;
+    }
+    errorMessage.reset();
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    stdHeroExtension = (suffix == QLatin1String("png") || suffix == QLatin1String("webp")) ? suffix : QStringLiteral("jpg");
+    stdHeroData = bytes;
+    stdHeroImage = BoundedImageDecoder::decode(bytes);
+    stdHeroToken = ef::heroToken(bytes);
+    publish();
+}
+
+void CreateEventForm::removeDateHoldHero()
+{
+    stdHeroImage = QImage();
+    stdHeroData.reset();
+    stdHeroToken.clear();
+    publish();
+}
+
+void CreateEventForm::insertNameToken()
+{
+    descriptionShort = ef::withNameToken(descriptionShort);
+    publish();
+}
+
+bool CreateEventForm::canCreate() const
+{
+    // Once the event exists, another press would only make a second one.
+    return !ef::isBlank(title) && !isSaving && !m_created;
+}
+
+std::optional<QDateTime> CreateEventForm::startInstant() const
+{
+    return ef::composeInstant(startsAtDate, startsAtTime, timezone);
+}
+
+std::optional<QDateTime> CreateEventForm::endInstant() const
+{
+    return ef::composeInstant(endsAtDate, endsAtTime, timezone);
+}
+
+std::optional<QDateTime> CreateEventForm::deadlineInstant() const
+{
+    if (!hasRsvpDeadline || !rsvpDeadlineDate)
+        return std::nullopt;
+    return ef::composeInstant(*rsvpDeadlineDate, rsvpDeadlineTime, timezone);
+}
+
+std::optional<QString> CreateEventForm::validationError() const
+{
+    if (ef::characterCount(aboutThisEvent) > ef::kAboutLimit)
+        return QString::fromLatin1(kAboutTooLongText);
+    if (hasEndDate) {
+        const std::optional<QDateTime> start = startInstant();
+        const std::optional<QDateTime> end = endInstant();
+        if (!start || !end || !(*start < *end))
+            return QString::fromLatin1(kEndBeforeStartText);
+    }
+    return std::nullopt;
+}
+
+CreateEventParams CreateEventForm::params() const
+{
+    auto present = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); };
+    const std::optional<QDateTime> start = startInstant();
+    CreateEventParams p(title.trimmed(), start ? ef::isoText(*start) : QString());
+    p.pVenueName = present(venueName);
+    p.pAddress = present(address);
+    p.pCity = present(city);
+    if (hasEndDate) {
+        if (const std::optional<QDateTime> end = endInstant())
+            p.pEndsAt = ef::isoText(*end);
+    }
+    p.pTimezone = timezone;
+    p.pEventType = eventType;
+    p.pStatus = QStringLiteral("planning");
+    p.pDescriptionShort = present(descriptionShort);
+    p.pAboutThisEvent = present(aboutThisEvent);
+    p.pPersonalNoteEnabled = personalNoteEnabled;
+    p.pAboutThisEventEnabled = aboutThisEventEnabled;
+    p.pGuestGround = guestGround;
+    p.pPresentedAs = presentedAs.trimmed();
+    const std::optional<qint64> seats = ef::capacity(seatedCapacity);
+    p.pSeatedCapacity = seats.value_or(0);
+    p.pCloseRsvpAtCapacity = seats && closeRsvpAtCapacity;
+    p.pCollectDietaryRequirements = collectDietary;
+    p.pCollectSeatingPreferences = collectSeating;
+    p.pEnableVipAlerts = false;
+    if (const std::optional<QDateTime> deadline = deadlineInstant())
+        p.pRsvpDeadline = ef::isoText(*deadline);
+    p.pInvitationMediaKind = QStringLiteral("image");
+    p.pCompanionsEnabled = companionsEnabled;
+    p.pCompanionsMax = companionsEnabled ? companionsMax : 0;
+    p.pCompanionsMode = companionsEnabled ? companionsMode : QStringLiteral("global");
+    p.pCompanionsMaxVip = companionsEnabled && companionsMode != QLatin1String("global") ? companionsMaxVip : 0;
+    p.pReminderMode = reminderMode;
+    p.pHideHeroOverlay = hideHeroOverlay;
+    return p;
+}
+
+EventRow CreateEventForm::previewEvent() const
+{
+    auto present = [](const QString &text) { return text.isEmpty() ? std::nullopt : std::optional<QString>(text); };
+    EventRow row;
+    row.id = QUuid::createUuid();
+    row.tenantId = QUuid::createUuid();
+    row.title = title.isEmpty() ? QStringLiteral("Untitled Event") : title;
+    if (const std::optional<QDateTime> start = startInstant())
+        row.startsAt = ef::isoText(*start);
+    if (hasEndDate) {
+        if (const std::optional<QDateTime> end = endInstant())
+            row.endsAt = ef::isoText(*end);
+    }
+    row.timezone = timezone;
+    row.venueName = present(venueName);
+    row.address = present(address);
+    row.city = present(city);
+    row.eventType = eventType;
+    row.status = QStringLiteral("planning");
+    row.descriptionShort = present(descriptionShort);
+    row.aboutThisEvent = present(aboutThisEvent);
+    row.personalNoteEnabled = personalNoteEnabled;
+    row.aboutThisEventEnabled = aboutThisEventEnabled;
+    row.guestGround = guestGround;
+    const QString presented = presentedAs.trimmed();
+    if (!presented.isEmpty())
+        row.presentedAs = ef::firstCharacters(presented, ef::kPresentedAsLimit);
+    row.seatedCapacity = ef::wholeNumber(seatedCapacity);
+    row.closeRsvpAtCapacity = closeRsvpAtCapacity;
+    row.collectDietaryRequirements = collectDietary;
+    row.collectSeatingPreferences = collectSeating;
+    row.enableVipAlerts = false;
+    if (const std::optional<QDateTime> deadline = deadlineInstant())
+        row.rsvpDeadline = ef::isoText(*deadline);
+    if (saveTheDateMode) {
+        if (!stdHeroImage.isNull())
+            row.invitationMediaKind = QStringLiteral("image");
+    } else if (invitationMedia.kind == EventFormHero::Kind::image) {
+        row.invitationMediaKind = QStringLiteral("image");
+    } else if (invitationMedia.kind == EventFormHero::Kind::video) {
+        row.invitationMediaKind = QStringLiteral("video");
+    }
+    row.companionsEnabled = companionsEnabled;
+    row.companionsMax = companionsEnabled ? companionsMax : 0;
+    row.companionsMode = companionsMode;
+    row.companionsMaxVip = companionsEnabled ? companionsMaxVip : 0;
+    row.reminderMode = reminderMode;
+    row.hideHeroOverlay = hideHeroOverlay;
+    row.walletPassEnabled = true;
+    return row;
+}
+
+std::optional<InvitationLocalHero> CreateEventForm::previewLocalHero() const
+{
+    if (saveTheDateMode) {
+        if (!stdHeroData)
+            return std::nullopt;
+        return InvitationLocalHero{*stdHeroData, ef::heroMimeType(stdHeroExtension), false};
+    }
+    switch (invitationMedia.kind) {
+    case EventFormHero::Kind::image:
+        return InvitationLocalHero{invitationMedia.data, ef::heroMimeType(invitationMedia.extension), false};
+    case EventFormHero::Kind::video:
+        if (emailVideoPoster)
+            return InvitationLocalHero{*emailVideoPoster, QStringLiteral("image/jpeg"), true};
+        return std::nullopt;
+    case EventFormHero::Kind::unchanged:
+    case EventFormHero::Kind::remove:
+        break;
+    }
+    return std::nullopt;
+}
+
+InvitationMailDraft CreateEventForm::previewDraft() const
+{
+    const EventRow row = previewEvent();
+    const std::optional<InvitationLocalHero> hero = previewLocalHero();
+    InvitationMailDraft draft;
+    draft.kind = saveTheDateMode ? InvitationMailDraft::Kind::std : InvitationMailDraft::Kind::invite;
+    if (m_context)
+        draft.tenantId = m_context->tenantId;
+    draft.title = title;
+    draft.startsAt = row.startsAt;
+    draft.timezone = timezone;
+    draft.venueName = venueName;
+    draft.address = address;
+    draft.city = city;
+    draft.eventType = eventType;
+    draft.guestGround = guestGround == QLatin1String("light") ? QStringLiteral("light") : QStringLiteral("dark");
+    draft.presentedAs = row.presentedAs.value_or(QString());
+    draft.personalNote = descriptionShort;
+    draft.personalNoteEnabled = personalNoteEnabled;
+    draft.about = aboutThisEvent;
+    draft.aboutEnabled = aboutThisEventEnabled;
+    draft.hero = hero ? InvitationMailDraft::Hero::local : InvitationMailDraft::Hero::none;
+    draft.heroIsVideo = hero && hero->isVideo;
+    draft.heroToken = saveTheDateMode ? stdHeroToken : invitationHeroToken;
+    draft.missingVideoStill =
+        !saveTheDateMode && invitationMedia.kind == EventFormHero::Kind::video && !emailVideoPoster;
+    return draft;
+}
+
+QImage CreateEventForm::previewHeroImage() const
+{
+    return saveTheDateMode ? stdHeroImage : invitationPreviewImage;
+}
+
+QString CreateEventForm::previewTenantName() const
+{
+    if (!m_context || !m_context->tenantName)
+        return QStringLiteral("Orvo");
+    return *m_context->tenantName;
+}
+
+void CreateEventForm::fail(const QString &fallback)
+{
+    isSaving = false;
+    errorMessage = (m_state && m_state->errorMessage) ? *m_state->errorMessage : fallback;
+    publish();
+}
+
+void CreateEventForm::succeed(QUuid eventId)
+{
+    isSaving = false;
+    m_unclear.reset();
+    m_created = eventId;
+    errorMessage.reset();
+    if (m_state) {
+        m_state->selectedEventId = eventId;
+        m_state->publish();
+    }
+    publish();
+    emit finished();
+}
+
+QCoro::Task<void> CreateEventForm::create()
+{
+    if (isSaving || m_created)
+        co_return;
+    if (m_unclear) {
+        QCoro::Task<void> check = checkOutcome();
+        co_await std::move(check);
+        co_return;
+    }
+    QCoro::Task<void> run = runCreate();
+    co_await std::move(run);
+}
+
+QCoro::Task<void> CreateEventForm::runCreate()
+{
+    auto self = QPointer<CreateEventForm>(this);
+    if (ef::isBlank(title) || !m_state)
+        co_return;
+    isSaving = true;
+    errorMessage.reset();
+    publish();
+    if (const std::optional<QString> refusal = validationError()) {
+        isSaving = false;
+        errorMessage = refusal;
+        publish();
+        co_return;
+    }
+    CreateEventParams request = params();
+    QSet<QUuid> known;
+    for (const EventRow &event : m_state->events)
+        known.insert(event.id);
+    const std::optional<QDateTime> start = startInstant();
+
+    std::optional<QString> dateHoldPath;
+    if (saveTheDateMode && stdHeroData && m_context) {
+        m_state->errorMessage.reset();
+        QCoro::Task<std::optional<QString>> upload = m_state->uploadInvitationMedia(m_context->tenantId, *stdHeroData);
+        dateHoldPath = co_await std::move(upload);
+        if (!self)
+            co_return;
+        if (!dateHoldPath) {
+            fail(QString::fromLatin1(kHeroUploadFailedText));
+            co_return;
+        }
+    }
+    const EventFormHero hero = invitationMedia;
+    bool heroIsVideo = false;
+    if (m_context && hero.picksFile() && m_state) {
+        m_state->errorMessage.reset();
+        QCoro::Task<std::optional<QString>> upload = m_state->uploadInvitationMedia(m_context->tenantId, hero.data);
+        const std::optional<QString> path = co_await std::move(upload);
+        if (!self)
+            co_return;
+        if (!path) {
+            fail(QString::fromLatin1(kMediaUploadFailedText));
+            co_return;
+        }
+        heroIsVideo = hero.kind == EventFormHero::Kind::video;
+        request.pInvitationMediaPath = path;
+        request.pInvitationMediaKind = heroIsVideo ? QStringLiteral("video") : QStringLiteral("image");
+        if (!heroIsVideo)
+            request.pHeroImagePath = path;
+    }
+    if (!m_state)
+        co_return;
+    m_state->errorMessage.reset();
+    QCoro::Task<EventsState::CreateOutcome> creating = m_state->createEventReportingOutcome(request);
+    const EventsState::CreateOutcome outcome = co_await std::move(creating);
+    if (!self)
+        co_return;
+    if (outcome.eventId) {
+        QCoro::Task<void> rest = afterCreate(*outcome.eventId, dateHoldPath, heroIsVideo);
+        co_await std::move(rest);
+        co_return;
+    }
+    if (!outcome.unclear) {
+        fail(QString::fromLatin1(kCreateFailedText));
+        co_return;
+    }
+    m_unclear = UnclearCreate{request.pTitle, start.value_or(QDateTime()), known, dateHoldPath, heroIsVideo};
+    QCoro::Task<void> check = checkOutcome();
+    co_await std::move(check);
+}
+
+std::optional<QUuid> CreateEventForm::matchingNewEvent(const UnclearCreate &unclear, const QList<EventRow> &rows) const
+{
+    for (const EventRow &event : rows) {
+        if (unclear.knownIds.contains(event.id) || event.title != unclear.title)
+            continue;
+        const std::optional<QDateTime> start = parseEventTimestamp(event.startsAt);
+        if (start && unclear.start.isValid() && *start == unclear.start)
+            return event.id;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<void> CreateEventForm::checkOutcome()
+{
+    auto self = QPointer<CreateEventForm>(this);
+    if (!m_unclear || !m_state)
+        co_return;
+    isSaving = true;
+    errorMessage = QString::fromLatin1(kCheckingText);
+    publish();
+    // A read of its own: the list's load may be superseded by another one,
+    // and only a clean answer may allow a second create.
+    QCoro::Task<QList<EventRow>> reading = m_state->service().fetchEvents();
+    std::optional<QList<EventRow>> rows;
+    try {
+        rows = co_await std::move(reading);
+    } catch (...) {
+    }
+    if (!self || !m_state)
+        co_return;
+    QCoro::connect(m_state->loadEvents(true), m_state.data(), [] {});
+    if (!rows) {
+        isSaving = false;
+        errorMessage = QString::fromLatin1(kCheckFailedText);
+        publish();
+        co_return;
+    }
+    if (const std::optional<QUuid> found = matchingNewEvent(*m_unclear, *rows)) {
+        const UnclearCreate unclear = *m_unclear;
+        QCoro::Task<void> rest = afterCreate(*found, unclear.dateHoldPath, unclear.heroIsVideo);
+        co_await std::move(rest);
+        co_return;
+    }
+    m_unclear.reset();
+    isSaving = false;
+    errorMessage = QString::fromLatin1(kNotCreatedText);
+    publish();
+}
+
+QCoro::Task<void> CreateEventForm::afterCreate(QUuid eventId, std::optional<QString> dateHoldPath, bool heroIsVideo)
+{
+    auto self = QPointer<CreateEventForm>(this);
+    m_created = eventId;
+    m_unclear.reset();
+    // From here on nothing is undone: the event exists, and a failure of a
+    // follow-up stays in the store for the event's own screens.
+    if (saveTheDateMode && m_state) {
+        QCoro::Task<void> enabling = m_state->setStdEnabled(eventId, true);
+        co_await std::move(enabling);
+        if (!self || !m_state)
+            co_return;
+        if (dateHoldPath) {
+            QCoro::Task<void> hero = m_state->setStdHero(eventId, dateHoldPath);
+            co_await std::move(hero);
+            if (!self || !m_state)
+                co_return;
+        }
+    }
+    if (heroIsVideo && m_context && m_state) {
+        QCoro::Task<std::optional<QString>> poster =
+            m_state->service().uploadHeroPoster(m_context->tenantId, eventId, invitationMedia.data);
+        std::optional<QString> posterPath;
+        try {
+            posterPath = co_await std::move(poster);
+        } catch (...) {
+        }
+        if (!self || !m_state)
+            co_return;
+        if (posterPath) {
+            UpdateEventParams still(eventId);
+            still.pInvitationMediaPosterPath = posterPath;
+            QCoro::Task<bool> saving = m_state->updateEvent(still);
+            co_await std::move(saving);
+            if (!self)
+                co_return;
+        }
+    }
+    succeed(eventId);
+}
+
+} // namespace orvo

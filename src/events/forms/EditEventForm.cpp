@@ -1,0 +1,358 @@
+#include "events/forms/EditEventForm.h"
+
+#include "backend/ErrorDescription.h"
+#include "design/time/CityTimeZone.h"
+#include "design/time/GregorianCalendar.h"
+#include "design/time/ZoneWallClock.h"
+#include "events/EventsState.h"
+#include "events/forms/EventFormRules.h"
+#include "events/records/EventTimestamp.h"
+#include "events/service/EventsService.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+#include <algorithm>
+
+#include <cstdlib>
+
+namespace orvo {
+
+namespace ef = event_form;
+
+namespace edit_form_detail {
+
+// A whole-minute picker value: the pickers show no seconds.
+QDateTime toMinute(const QDateTime &value)
+{
+    QDateTime out = value;
+    out.setTime(QTime(value.time().hour(), value.time().minute()));
+    return out;
+}
+
+int companionCount(const std::optional<qint64> &stored)
+{
+    if (!stored)
+        return 2;
+    return int(std::clamp<qint64>(*stored, ef::kMinCompanions, 1'000'000));
+}
+
+QString zoneAbbreviation(const QString &zone, const QDateTime &instant)
+{
+    const std::optional<QTimeZone> known = knownTimeZone(zone);
+    if (!known)
+        return zone;
+    const QString abbreviation = known->abbreviation(instant);
+    return abbreviation.isEmpty() ? zone : abbreviation;
+}
+
+} // namespace edit_form_detail
+
+using namespace edit_form_detail;
+
+EditEventForm::EditEventForm(EventsState *state, EventRow event, std::optional<QString> tenantName, bool startsAtHero,
+                             QDateTime now, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_event(std::move(event))
+    , m_tenantName(std::move(tenantName))
+    , m_startsAtHero(startsAtHero)
+{
+    const EventRow &e = m_event;
+    // A stored zone is kept even when this machine does not know it; only a
+    // missing one takes the machine's.
+    timezone = e.timezone && !e.timezone->isEmpty() ? *e.timezone : QString::fromUtf8(currentTimeZone().id());
+    title = e.title;
+    eventType = e.eventType.value_or(QStringLiteral("reception"));
+
+    m_originalStart = parseEventTimestamp(e.startsAt);
+    m_startUnreadable = !m_originalStart;
+    startsAt = toMinute(zoneWallClockAsLocal(m_originalStart.value_or(now), timezone));
+
+    const std::optional<QDateTime> end = parseEventTimestamp(e.endsAt);
+    hasEndDate = e.endsAt.has_value();
+    m_endUnreadable = hasEndDate && !end;
+    endsAt = toMinute(zoneWallClockAsLocal(end.value_or(now.addSecs(3600)), timezone));
+
+    const std::optional<QDateTime> deadline = parseEventTimestamp(e.rsvpDeadline);
+    hasRsvpDeadline = e.rsvpDeadline.has_value();
+    m_deadlineUnreadable = hasRsvpDeadline && !deadline;
+    rsvpDeadline = toMinute(zoneWallClockAsLocal(deadline.value_or(now), timezone));
+
+    location = e.location.value_or(QString());
+    venueName = e.venueName.value_or(QString());
+    address = e.address.value_or(QString());
+    city = e.city.value_or(QString());
+    descriptionShort = e.descriptionShort.value_or(QString());
+    aboutThisEvent = e.aboutThisEvent.value_or(QString());
+    personalNoteEnabled = e.personalNoteEnabled.value_or(true);
+    aboutThisEventEnabled = e.aboutThisEventEnabled.value_or(false);
+    guestGround = e.guestGround == QStringLiteral("light") ? QStringLiteral("light") : QStringLiteral("dark");
+    presentedAs = e.presentedAs.value_or(QString());
+    seatedCapacity = e.seatedCapacity && *e.seatedCapacity >= 1 ? QString::number(*e.seatedCapacity) : QString();
+    closeRsvpAtCapacity = e.closeRsvpAtCapacity.value_or(false);
+    collectDietary = e.collectDietaryRequirements.value_or(false);
+    collectSeatingPrefs = e.collectSeatingPreferences.value_or(false);
+    companionsEnabled = e.companionsEnabled.value_or(false);
+    companionsMax = companionCount(e.companionsMax);
+    companionsMode = e.companionsMode.value_or(QStringLiteral("global"));
+    companionsMaxVip = companionCount(e.companionsMaxVip);
+    reminderMode = e.reminderMode.value_or(QStringLiteral("none"));
+    hideHeroOverlay = e.hideHeroOverlay.value_or(false);
+}
+
+void EditEventForm::setStartsAt(const QDateTime &wallClock)
+{
+    startsAt = toMinute(wallClock);
+    m_startEdited = true;
+    if (endsAt < startsAt)
+        endsAt = startsAt;
+    if (rsvpDeadline > startsAt)
+        rsvpDeadline = startsAt;
+    publish();
+}
+
+void EditEventForm::setEndsAt(const QDateTime &wallClock)
+{
+    endsAt = toMinute(wallClock);
+    m_endEdited = true;
+    publish();
+}
+
+void EditEventForm::setHasEndDate(bool on)
+{
+    hasEndDate = on;
+    if (on && endsAt < startsAt) {
+        endsAt = startsAt;
+        m_endEdited = true;
+    }
+    publish();
+}
+
+void EditEventForm::setRsvpDeadline(const QDateTime &wallClock)
+{
+    rsvpDeadline = toMinute(wallClock);
+    m_deadlineEdited = true;
+    publish();
+}
+
+void EditEventForm::setPresentedAs(const QString &typed)
+{
+    presentedAs = ef::firstCharacters(typed, ef::kPresentedAsLimit);
+    publish();
+}
+
+void EditEventForm::insertNameToken()
+{
+    descriptionShort = ef::withNameToken(descriptionShort);
+    publish();
+}
+
+QDateTime EditEventForm::composed(const QDateTime &wallClock) const
+{
+    return localWallClockInZone(wallClock, timezone);
+}
+
+QString EditEventForm::localTimeLine() const
+{
+    QString label = timezone;
+    for (const CityTimeZone &city : cityTimeZones(timezone)) {
+        if (city.id == timezone)
+            label = city.label;
+    }
+    const QDateTime instant = composed(startsAt);
+    const QString zoneText = label + QStringLiteral(" time (") + zoneAbbreviation(timezone, instant) + QLatin1Char(')');
+    if (QString::fromUtf8(currentTimeZone().id()) == timezone)
+        return QStringLiteral("Local event time — ") + zoneText + QLatin1Char('.');
+    const QLocale locale;
+    const QDateTime local = instant.toLocalTime();
+    return QStringLiteral("Event-local ") + zoneText + QStringLiteral(". For you: ")
+        + locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QLatin1Char(' ')
+        + locale.toString(local.time(), QStringLiteral("HH:mm")) + QLatin1Char('.');
+}
+
+bool EditEventForm::needsDateChangeNotice() const
+{
+    if (m_event.status != QStringLiteral("active"))
+        return false;
+    if (!m_originalStart)
+        return m_startEdited;
+    return std::llabs(composed(startsAt).secsTo(*m_originalStart)) >= 60;
+}
+
+int EditEventForm::emailableLegacyGuestCount() const
+{
+    if (!m_state)
+        return 0;
+    int count = 0;
+    for (const LegacyEventInvitation &invitation : m_state->legacyInvitations) {
+        if (invitation.deliveryStatus == QStringLiteral("sent") || invitation.deliveryStatus == QStringLiteral("delivered"))
+            ++count;
+    }
+    return count;
+}
+
+QString EditEventForm::newStartText() const
+{
+    const QDateTime instant = composed(startsAt);
+    const std::optional<QTimeZone> zone = knownTimeZone(timezone);
+    const QDateTime inZone = zone ? instant.toTimeZone(*zone) : instant.toLocalTime();
+    return QLocale().toString(inZone, QStringLiteral("dddd d MMMM yyyy 'at' HH:mm")) + QLatin1Char(' ')
+        + zoneAbbreviation(timezone, instant);
+}
+
+QDateTime EditEventForm::deadlineMinimum(const QDateTime &now) const
+{
+    const QDateTime local = toMinute(now.toLocalTime());
+    return local < startsAt ? local : startsAt;
+}
+
+bool EditEventForm::canSave() const
+{
+    return !ef::isBlank(title) && !isSaving;
+}
+
+std::optional<QString> EditEventForm::validationError() const
+{
+    if (ef::characterCount(aboutThisEvent) > ef::kAboutLimit)
+        return QString::fromLatin1(kAboutTooLongText);
+    return std::nullopt;
+}
+
+UpdateEventParams EditEventForm::params() const
+{
+    UpdateEventParams p(m_event.id);
+    auto textOrClear = [&p](std::optional<QString> UpdateEventParams::*field, const QString &key, const QString &text) {
+        if (text.isEmpty())
+            p.clearedKeys.append(key);
+        else
+            p.*field = text;
+    };
+    p.pTitle = title.trimmed();
+    if (!startUnreadable())
+        p.pStartsAt = ef::isoText(composed(startsAt));
+    if (!hasEndDate)
+        p.clearedKeys.append(QStringLiteral("p_ends_at"));
+    else if (!endUnreadable())
+        p.pEndsAt = ef::isoText(composed(endsAt));
+    p.pTimezone = timezone;
+    textOrClear(&UpdateEventParams::pLocation, QStringLiteral("p_location"), location);
+    textOrClear(&UpdateEventParams::pVenueName, QStringLiteral("p_venue_name"), venueName);
+    textOrClear(&UpdateEventParams::pAddress, QStringLiteral("p_address"), address);
+    textOrClear(&UpdateEventParams::pCity, QStringLiteral("p_city"), city);
+    p.pEventType = eventType;
+    p.pDescriptionShort = descriptionShort;
+    p.pAboutThisEvent = aboutThisEvent;
+    p.pPersonalNoteEnabled = personalNoteEnabled;
+    p.pAboutThisEventEnabled = aboutThisEventEnabled;
+    p.pGuestGround = guestGround;
+    p.pPresentedAs = presentedAs.trimmed();
+    const std::optional<qint64> seats = ef::capacity(seatedCapacity);
+    p.pSeatedCapacity = seats.value_or(0);
+    p.pCloseRsvpAtCapacity = seats && closeRsvpAtCapacity;
+    if (!hasRsvpDeadline)
+        p.clearedKeys.append(QStringLiteral("p_rsvp_deadline"));
+    else if (!deadlineUnreadable())
+        p.pRsvpDeadline = ef::isoText(composed(rsvpDeadline));
+    p.pCollectDietaryRequirements = collectDietary;
+    p.pCollectSeatingPreferences = collectSeatingPrefs;
+    p.pCompanionsEnabled = companionsEnabled;
+    if (companionsEnabled) {
+        p.pCompanionsMax = companionsMax;
+        p.pCompanionsMode = companionsMode;
+        if (companionsMode != QLatin1String("global"))
+            p.pCompanionsMaxVip = companionsMaxVip;
+    }
+    p.pReminderMode = reminderMode;
+    p.pHideHeroOverlay = hideHeroOverlay;
+    if (invitationMedia.kind == EventFormHero::Kind::remove) {
+        p.pHeroImagePath = QString();
+        p.pInvitationMediaKind = QStringLiteral("image");
+        p.pInvitationMediaPath = QString();
+        p.pInvitationMediaPosterPath = QString();
+    }
+    return p;
+}
+
+void EditEventForm::requestSave()
+{
+    if (!canSave())
+        return;
+    if (needsDateChangeNotice()) {
+        showRescheduleConfirm = true;
+        publish();
+        return;
+    }
+    QCoro::connect(save(false), this, [] {});
+}
+
+QCoro::Task<void> EditEventForm::save(bool sendNewDateEmail)
+{
+    auto self = QPointer<EditEventForm>(this);
+    if (ef::isBlank(title) || isSaving || !m_state)
+        co_return;
+    isSaving = true;
+    showRescheduleConfirm = false;
+    errorMessage.reset();
+    publish();
+    if (const std::optional<QString> refusal = validationError()) {
+        isSaving = false;
+        errorMessage = refusal;
+        publish();
+        co_return;
+    }
+    UpdateEventParams request = params();
+    const QString previousStart = m_event.startsAt;
+    if (invitationMedia.picksFile()) {
+        // The new hero is stored under a new name and saved on the event;
+        // the old files go only once the event names the new one.
+        const bool video = invitationMedia.kind == EventFormHero::Kind::video;
+        QCoro::Task<EventRow> replacing = m_state->service().replaceHeroMedia(m_event, invitationMedia.data, video);
+        std::optional<EventRow> saved;
+        std::exception_ptr failure;
+        try {
+            saved = co_await std::move(replacing);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self || !m_state)
+            co_return;
+        if (failure) {
+            isSaving = false;
+            const QString text = errorDescription(failure);
+            errorMessage = text.isEmpty() ? QString::fromLatin1(kMediaUploadFailedText) : text;
+            publish();
+            co_return;
+        }
+        // Applied: a retry of the rest never stores the hero again.
+        invitationMedia = EventFormHero();
+        m_event = *saved;
+        request.pHeroImagePath = saved->heroImagePath.value_or(QString());
+        request.pInvitationMediaKind = saved->invitationMediaKind.value_or(QStringLiteral("image"));
+        request.pInvitationMediaPath = saved->invitationMediaPath.value_or(QString());
+        if (video)
+            request.pInvitationMediaPosterPath = QString();
+    }
+    m_state->errorMessage.reset();
+    QCoro::Task<bool> updating = m_state->updateEvent(request);
+    const bool updated = co_await std::move(updating);
+    if (!self || !m_state)
+        co_return;
+    if (!updated) {
+        isSaving = false;
+        errorMessage = m_state->errorMessage.value_or(QString::fromLatin1(kUpdateFailedText));
+        publish();
+        co_return;
+    }
+    if (sendNewDateEmail) {
+        QCoro::Task<void> mailing = m_state->sendNewDateEmail(m_event.id, previousStart);
+        co_await std::move(mailing);
+        if (!self)
+            co_return;
+    }
+    isSaving = false;
+    publish();
+    emit finished();
+}
+
+} // namespace orvo

@@ -1,0 +1,338 @@
+#include "events/views/forms/EditEventSheetView.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "design/time/CityTimeZone.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "events/forms/EditEventForm.h"
+#include "events/views/EventsViewKit.h"
+#include "events/views/forms/EventFormWidgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+#include <memory>
+
+namespace orvo {
+
+namespace ew = event_form_widgets;
+namespace ef = event_form;
+namespace ec = events_colors;
+
+namespace edit_sheet_detail {
+
+// Black at 55 % over the whole sheet, the notice's card centred on it.
+class EditNoticeBackdrop final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 140));
+    }
+};
+
+} // namespace edit_sheet_detail
+
+EditEventSheetView::EditEventSheetView(std::shared_ptr<EditEventForm> form, QWidget *parent)
+    : QWidget(parent)
+    , m_form(std::move(form))
+{
+    setObjectName(QStringLiteral("editEventSheet"));
+    setFixedSize(560, 680);
+    setDirectoryBackground(this, ec::background());
+    ew::themeFormControls(this);
+    QVBoxLayout *layout = ew::column(this, 0);
+    layout->addWidget(buildHeader());
+    layout->addWidget(directoryDivider(this));
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("formColumn"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(buildColumn());
+    setDirectoryBackground(m_scroll->viewport(), ec::background());
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(directoryDivider(this));
+    layout->addWidget(buildFooter());
+    m_notice = buildNotice();
+    connect(m_form.get(), &EditEventForm::changed, this, &EditEventSheetView::refresh);
+    connect(m_form.get(), &EditEventForm::finished, this, &EditEventSheetView::closeRequested);
+    refresh();
+}
+
+EditEventSheetView::~EditEventSheetView() = default;
+
+QWidget *EditEventSheetView::buildHeader()
+{
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("header"));
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(24, 24, 24, 24);
+    auto *titles = new QWidget(header);
+    QVBoxLayout *lines = ew::column(titles, 2);
+    lines->addWidget(directoryLabel(QStringLiteral("EDIT EVENT"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
+                                    ec::ink(), titles, QStringLiteral("sheetTitle")));
+    lines->addWidget(directoryLabel(QStringLiteral("// UPDATE_EVENT_DETAILS"), withTracking(monoFont(10), 0.2),
+                                    ec::green(), titles));
+    row->addWidget(titles);
+    row->addStretch(1);
+    m_close = ew::closeButton(header, [this] { requestClose(); });
+    row->addWidget(m_close);
+    return header;
+}
+
+QWidget *EditEventSheetView::buildColumn()
+{
+    auto *body = new QWidget();
+    body->setObjectName(QStringLiteral("formBody"));
+    setDirectoryBackground(body, ec::background());
+    QVBoxLayout *layout = ew::column(body, 24);
+    layout->setContentsMargins(32, 32, 32, 32);
+    QVBoxLayout *rows = nullptr;
+
+    auto *title = new QWidget(body);
+    rows = ew::column(title, 4);
+    rows->addWidget(ew::caption(QStringLiteral("TITLE"), title));
+    m_title = ew::lineEdit(QStringLiteral("Event title"), title, QStringLiteral("title"));
+    connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_form->title = text;
+        m_form->publish();
+    });
+    rows->addWidget(m_title);
+    layout->addWidget(title);
+
+    auto *type = new QWidget(body);
+    rows = ew::column(type, 4);
+    rows->addWidget(ew::caption(QStringLiteral("TYPE"), type));
+    m_type = ew::choices(ef::eventTypeChoices(), type, QStringLiteral("type"));
+    connect(m_type, &QComboBox::activated, this, [this](int index) {
+        m_form->eventType = m_type->itemData(index).toString();
+        m_form->publish();
+    });
+    rows->addWidget(m_type);
+    layout->addWidget(type);
+
+    layout->addWidget(buildWhen(body));
+    layout->addWidget(buildLocation(body));
+    layout->addWidget(buildTexts(body));
+    layout->addWidget(buildRsvp(body));
+    m_error = ew::coloured(QString(), withTracking(monoFont(10), 0.2), ec::amber(), body, QStringLiteral("errorLine"));
+    layout->addWidget(m_error);
+    layout->addStretch(1);
+    return body;
+}
+
+QWidget *EditEventSheetView::buildFooter()
+{
+    auto *footer = new QWidget(this);
+    footer->setObjectName(QStringLiteral("footer"));
+    auto *row = new QHBoxLayout(footer);
+    row->setContentsMargins(24, 24, 24, 24);
+    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+    connect(m_cancel, &QAbstractButton::clicked, this, &EditEventSheetView::requestClose);
+    m_save = new OrvoPrimaryButton(QStringLiteral("[ SAVE CHANGES ]"), footer);
+    m_save->setObjectName(QStringLiteral("saveChanges"));
+    m_save->setFont(monoFont(11, FontWeight::Bold));
+    connect(m_save, &QAbstractButton::clicked, this, [this] { m_form->requestSave(); });
+    row->addWidget(m_cancel);
+    row->addStretch(1);
+    row->addWidget(m_save);
+    return footer;
+}
+
+QWidget *EditEventSheetView::buildNotice()
+{
+    auto *backdrop = new edit_sheet_detail::EditNoticeBackdrop(this);
+    backdrop->setObjectName(QStringLiteral("dateChangeNotice"));
+    auto *centre = new QVBoxLayout(backdrop);
+    auto *card = new QWidget(backdrop);
+    card->setObjectName(QStringLiteral("noticeCard"));
+    card->setFixedWidth(500);
+    card->setAutoFillBackground(true);
+    setDirectoryBackground(card, ec::background());
+    QVBoxLayout *blocks = ew::column(card, 24);
+    blocks->setContentsMargins(32, 32, 32, 32);
+    auto *heading = new QVBoxLayout();
+    heading->setSpacing(4);
+    heading->addWidget(directoryLabel(QStringLiteral("DATE CHANGED"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
+                                      ec::ink(), card));
+    heading->addWidget(directoryLabel(QStringLiteral("// NOTIFY_INVITED_GUESTS"), withTracking(monoFont(10), 0.2),
+                                      ec::green(), card));
+    blocks->addLayout(heading);
+    blocks->addWidget(ew::coloured(QStringLiteral("You changed the date of this live event. Invited members are "
+                                                  "notified automatically and asked to re-confirm."),
+                                   interFont(13), ec::ink(), card, {}));
+    auto *told = new QVBoxLayout();
+    told->setSpacing(2);
+    told->addWidget(directoryLabel(QStringLiteral("// GUESTS_WILL_BE_TOLD"), withTracking(monoFont(9), 0.2),
+                                   ec::tertiary(), card));
+    m_noticeStart = directoryLabel(QString(), monoFont(11, FontWeight::Bold), ec::ink(), card, QStringLiteral("newStart"));
+    told->addWidget(m_noticeStart);
+    blocks->addLayout(told);
+    m_noticeGuests = ew::coloured(QString(), interFont(13), ec::secondary(), card, QStringLiteral("noticeGuests"));
+    blocks->addWidget(m_noticeGuests);
+    auto *buttons = new QHBoxLayout();
+    buttons->setSpacing(8);
+    auto *back = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), card);
+    back->setObjectName(QStringLiteral("noticeCancel"));
+    connect(back, &QAbstractButton::clicked, this, [this] {
+        m_form->showRescheduleConfirm = false;
+        m_form->publish();
+    });
+    auto *saveOnly = new OrvoSecondaryButton(QStringLiteral("[ SAVE ONLY ]"), card);
+    saveOnly->setObjectName(QStringLiteral("saveOnly"));
+    connect(saveOnly, &QAbstractButton::clicked, this, [this] { QCoro::connect(m_form->save(false), this, [] {}); });
+    m_saveAndEmail = new OrvoPrimaryButton(QStringLiteral("[ SAVE & EMAIL ]"), card);
+    m_saveAndEmail->setObjectName(QStringLiteral("saveAndEmail"));
+    connect(m_saveAndEmail, &QAbstractButton::clicked, this,
+            [this] { QCoro::connect(m_form->save(true), this, [] {}); });
+    buttons->addWidget(back);
+    buttons->addStretch(1);
+    buttons->addWidget(saveOnly);
+    buttons->addWidget(m_saveAndEmail);
+    blocks->addLayout(buttons);
+    centre->addWidget(card, 0, Qt::AlignCenter);
+    backdrop->hide();
+    return backdrop;
+}
+
+void EditEventSheetView::requestClose()
+{
+    if (m_form->isSaving)
+        return;
+    emit closeRequested();
+}
+
+void EditEventSheetView::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !qobject_cast<QPlainTextEdit *>(focusWidget()) && !m_form->showRescheduleConfirm) {
+        m_form->requestSave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void EditEventSheetView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_notice->setGeometry(rect());
+}
+
+void EditEventSheetView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_scrolledToHero || !m_form->startsAtHero())
+        return;
+    m_scrolledToHero = true;
+    QTimer::singleShot(0, this, [this] {
+        m_scroll->verticalScrollBar()->setValue(m_heroSection->mapTo(m_scroll->widget(), QPoint(0, 0)).y());
+    });
+}
+
+void EditEventSheetView::refresh()
+{
+    EditEventForm &f = *m_form;
+    const QList<QWidget *> inputs{m_type, m_starts, m_hasEnd, m_ends, m_zone, m_note.enabled, m_note.editor,
+                                  m_about.enabled, m_about.editor, m_ground, m_hasDeadline, m_deadline, m_reminder,
+                                  m_dietary, m_seating, m_hideOverlay, m_companions, m_companionRows.mode,
+                                  m_companionRows.standard, m_companionRows.vip, m_closeAtCapacity};
+    QList<std::shared_ptr<QSignalBlocker>> blocks;
+    for (QWidget *input : inputs)
+        blocks.append(std::make_shared<QSignalBlocker>(input));
+
+    ew::showText(m_title, f.title);
+    ew::selectValue(m_type, f.eventType);
+    m_starts->setDateTime(f.startsAt);
+    m_startUnreadable->setVisible(f.startUnreadable());
+    m_hasEnd->setChecked(f.hasEndDate);
+    m_ends->parentWidget()->setVisible(f.hasEndDate);
+    m_ends->setMinimumDateTime(f.startsAt);
+    m_ends->setDateTime(f.endsAt);
+    m_endUnreadable->setVisible(f.hasEndDate && f.endUnreadable());
+    m_localTime->setText(f.localTimeLine());
+    m_zone->clear();
+    const QList<CityTimeZone> zones = cityTimeZones(f.timezone);
+    for (const CityTimeZone &zone : zones)
+        m_zone->addItem(zone.label, zone.id);
+    if (m_zone->findData(f.timezone) < 0)
+        m_zone->addItem(f.timezone, f.timezone); // a stored zone this machine does not know stays
+    ew::selectValue(m_zone, f.timezone);
+    ew::showText(m_location, f.location);
+    ew::showText(m_venue, f.venueName);
+    ew::showText(m_address, f.address);
+    ew::showText(m_city, f.city);
+
+    ew::showTextSection(m_note, f.personalNoteEnabled, f.descriptionShort, false);
+    ew::showTextSection(m_about, f.aboutThisEventEnabled, f.aboutThisEvent, true);
+    ew::showText(m_presentedAs, f.presentedAs);
+    m_presentedCounter->setText(QStringLiteral("%1/40").arg(ef::characterCount(f.presentedAs)));
+    m_ground->setSelection(f.guestGround);
+
+    m_hasDeadline->setChecked(f.hasRsvpDeadline);
+    m_deadline->setVisible(f.hasRsvpDeadline);
+    // A stored deadline outside the range still shows as stored.
+    m_deadline->setDateTimeRange(std::min(f.deadlineMinimum(QDateTime::currentDateTime()), f.rsvpDeadline),
+                                 std::max(f.startsAt, f.rsvpDeadline));
+    m_deadline->setDateTime(f.rsvpDeadline);
+    m_deadlineUnreadable->setVisible(f.hasRsvpDeadline && f.deadlineUnreadable());
+    ew::selectValue(m_reminder, f.reminderMode);
+    m_dietary->setChecked(f.collectDietary);
+    m_seating->setChecked(f.collectSeatingPrefs);
+    m_hideOverlay->setChecked(f.hideHeroOverlay);
+    m_companions->setChecked(f.companionsEnabled);
+    ew::showCompanions(m_companionRows, m_companionLabels, f.companionsEnabled, f.companionsMode, f.companionsMax,
+                       f.companionsMaxVip);
+    ew::showText(m_capacity, f.seatedCapacity);
+    const bool hasCapacity = ef::capacity(f.seatedCapacity).has_value();
+    m_closeAtCapacity->setVisible(hasCapacity);
+    m_closeAtCapacity->setChecked(f.closeRsvpAtCapacity);
+    m_closeHint->setVisible(hasCapacity);
+    m_unlimitedHint->setVisible(!hasCapacity);
+
+    m_error->setVisible(f.errorMessage.has_value());
+    m_error->setText(f.errorMessage.value_or(QString()));
+    m_save->setEnabled(f.canSave());
+    m_save->setText(f.isSaving ? QStringLiteral("[ SAVING… ]") : QStringLiteral("[ SAVE CHANGES ]"));
+    m_cancel->setEnabled(!f.isSaving);
+    m_close->setEnabled(!f.isSaving);
+
+    if (f.showRescheduleConfirm) {
+        const int guests = f.emailableLegacyGuestCount();
+        m_noticeStart->setText(f.newStartText());
+        m_noticeGuests->setText(guests == 0
+                                    ? QStringLiteral("No invited legacy guests to email — members will still be notified.")
+                                    : QStringLiteral("Also email your %1 invited guest%2 about the new date?")
+                                          .arg(guests)
+                                          .arg(guests == 1 ? QString() : QStringLiteral("s")));
+        m_saveAndEmail->setVisible(guests >= 1);
+        m_notice->setGeometry(rect());
+        m_notice->raise();
+    }
+    m_notice->setVisible(f.showRescheduleConfirm);
+}
+
+} // namespace orvo

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/state/TenantContext.h"
+#include "events/preview/views/InvitationPreviewPane.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QWidget;
+
+namespace orvo {
+
+class CreateEventForm;
+class CreateEventSheetView;
+class DirectorySheet;
+class EditEventForm;
+class EditEventSheetView;
+class EventsState;
+
+// Presents the create-event and edit-event sheets over the Events screen
+// while the store asks for them (showCreateSheet, showEditSheet). Each form
+// model lives from the request to the sheet's closing, so a sheet taken down
+// by the session gate comes back with what was typed, and a save under way
+// always finishes with its model.
+class EventFormSheets final : public QObject
+{
+    Q_OBJECT
+
+public:
+    EventFormSheets(QWidget *host, EventsState &state, TenantContext context);
+    ~EventFormSheets() override;
+
+    // The e-mail preview's page (a web view in the console; none in tests
+    // that do not need it). Set once at start-up.
+    static void setPreviewPageFactory(InvitationPreviewPane::PageFactory factory);
+
+    DirectorySheet *createSheet() const { return m_createSheet; }
+    DirectorySheet *editSheet() const { return m_editSheet; }
+    CreateEventSheetView *createView() const;
+    EditEventSheetView *editView() const;
+    const std::shared_ptr<CreateEventForm> &createForm() const { return m_createForm; }
+    const std::shared_ptr<EditEventForm> &editForm() const { return m_editForm; }
+
+private:
+    void sync();
+
+    QPointer<EventsState> m_state;
+    TenantContext m_context;
+    DirectorySheet *m_createSheet = nullptr;
+    DirectorySheet *m_editSheet = nullptr;
+    std::shared_ptr<CreateEventForm> m_createForm;
+    std::shared_ptr<EditEventForm> m_editForm;
+};
+
+} // namespace orvo

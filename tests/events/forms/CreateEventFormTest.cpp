@@ -1,0 +1,319 @@
+#include "events/forms/EventFormsTestSupport.h"
+
+#include "localbackend/Fault.h"
+#include "localbackend/RequestMatch.h"
+
+#include <QSignalSpy>
+
+#include <algorithm>
+
+namespace orvo::test {
+namespace {
+
+using CreateEventFormTest = EventFormsTest;
+
+// Every option of the form reaches the procedure as the operator set it,
+// the new event is selected and the form asks to close.
+TEST_F(CreateEventFormTest, CreatesAnEventWithEveryOption)
+{
+    auto form = createForm();
+    QSignalSpy finished(form.get(), &CreateEventForm::finished);
+    form->title = QStringLiteral("  Spring Dinner\n");
+    form->eventType = QStringLiteral("dinner");
+    form->setStartsAtDate(QDate(2031, 6, 2));
+    form->startsAtTime = QTime(19, 0);
+    form->venueName = QStringLiteral("Salle Pleyel");
+    form->address = QStringLiteral("252 Rue du Faubourg Saint-Honoré");
+    form->city = QStringLiteral("Paris");
+    form->hasEndDate = true;
+    form->endsAtDate = QDate(2031, 6, 2);
+    form->endsAtTime = QTime(23, 30);
+    form->descriptionShort = QStringLiteral("Dear {{name}}, join us.");
+    form->aboutThisEvent = QStringLiteral("A long table.");
+    form->aboutThisEventEnabled = true;
+    form->guestGround = QStringLiteral("light");
+    form->setPresentedAs(QStringLiteral("  Maison Ardent  "));
+    form->seatedCapacity = QStringLiteral("120");
+    form->closeRsvpAtCapacity = true;
+    form->setHasRsvpDeadline(true);
+    form->rsvpDeadlineDate = QDate(2031, 5, 30);
+    form->rsvpDeadlineTime = QTime(18, 0);
+    form->reminderMode = QStringLiteral("t_minus_24h");
+    form->collectDietary = true;
+    form->collectSeating = true;
+    form->hideHeroOverlay = true;
+    form->companionsEnabled = true;
+    form->companionsMode = QStringLiteral("hybrid");
+    form->companionsMax = 2;
+    form->companionsMaxVip = 4;
+
+    await(form->create(), kStandInFinishes);
+
+    ASSERT_TRUE(form->createdEventId()) << form->errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_FALSE(form->isSaving);
+    EXPECT_EQ(store->selectedEventId, form->createdEventId());
+    const QJsonObject call = onlyCreateCall();
+    EXPECT_EQ(call.value("p_title").toString(), QStringLiteral("Spring Dinner")) << "line breaks are trimmed too";
+    EXPECT_EQ(call.value("p_starts_at").toString(), QStringLiteral("2031-06-02T17:00:00Z"));
+    EXPECT_EQ(call.value("p_ends_at").toString(), QStringLiteral("2031-06-02T21:30:00Z"));
+    EXPECT_EQ(call.value("p_rsvp_deadline").toString(), QStringLiteral("2031-05-30T16:00:00Z"));
+    EXPECT_EQ(call.value("p_timezone").toString(), QStringLiteral("Europe/Paris"));
+    EXPECT_EQ(call.value("p_event_type").toString(), QStringLiteral("dinner"));
+    EXPECT_EQ(call.value("p_status").toString(), QStringLiteral("planning"));
+    EXPECT_EQ(call.value("p_venue_name").toString(), QStringLiteral("Salle Pleyel"));
+    EXPECT_EQ(call.value("p_city").toString(), QStringLiteral("Paris"));
+    EXPECT_EQ(call.value("p_description_short").toString(), QStringLiteral("Dear {{name}}, join us."));
+    EXPECT_TRUE(call.value("p_about_this_event_enabled").toBool());
+    EXPECT_EQ(call.value("p_guest_ground").toString(), QStringLiteral("light"));
+    EXPECT_EQ(call.value("p_presented_as").toString(), QStringLiteral("Maison Ardent"));
+    EXPECT_EQ(call.value("p_seated_capacity").toInt(), 120);
+    EXPECT_TRUE(call.value("p_close_rsvp_at_capacity").toBool());
+    EXPECT_EQ(call.value("p_reminder_mode").toString(), QStringLiteral("t_minus_24h"));
+    EXPECT_TRUE(call.value("p_collect_dietary_requirements").toBool());
+    EXPECT_TRUE(call.value("p_collect_seating_preferences").toBool());
+    EXPECT_TRUE(call.value("p_hide_hero_overlay").toBool());
+    EXPECT_FALSE(call.value("p_enable_vip_alerts").toBool());
+    EXPECT_TRUE(call.value("p_companions_enabled").toBool());
+    EXPECT_EQ(call.value("p_companions_mode").toString(), QStringLiteral("hybrid"));
+    EXPECT_EQ(call.value("p_companions_max").toInt(), 2);
+    EXPECT_EQ(call.value("p_companions_max_vip").toInt(), 4);
+    EXPECT_EQ(call.value("p_invitation_media_kind").toString(), QStringLiteral("image"));
+    EXPECT_FALSE(call.contains("p_location"));
+    EXPECT_FALSE(call.contains("p_invitation_media_path"));
+    ASSERT_NE(standInEvent(QStringLiteral("Spring Dinner")), nullptr);
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(store->events.begin(), store->events.end(),
+                           [&](const EventRow &e) { return e.id == *form->createdEventId(); });
+    }, kStandInFinishes)) << "the list shows the new event";
+}
+
+// A create leaves out what the operator did not fill; companions switched
+// off send their neutral values; a deadline switched on sends the day shown.
+TEST_F(CreateEventFormTest, LeavesOptionalKeysOutAndSendsTheDeadlineDayShown)
+{
+    auto form = createForm();
+    form->title = QStringLiteral("Quiet Meeting");
+    form->setStartsAtDate(form->today().addDays(10));
+    form->companionsMode = QStringLiteral("vip_only");
+    form->companionsMax = 4;
+    form->companionsMaxVip = 5;
+    form->seatedCapacity = QStringLiteral(" 12");
+    form->closeRsvpAtCapacity = true;
+    form->hasEndDate = false;
+    form->endsAtTime = QTime(1, 0); // ignored while the end is off
+    form->setHasRsvpDeadline(true);
+    ASSERT_EQ(form->rsvpDeadlineDate, form->today()) << "the picker shows today";
+
+    await(form->create(), kStandInFinishes);
+
+    ASSERT_TRUE(form->createdEventId()) << form->errorMessage.value_or(QString()).toStdString();
+    const QJsonObject call = onlyCreateCall();
+    for (const char *key : {"p_venue_name", "p_address", "p_city", "p_ends_at", "p_description_short",
+                            "p_about_this_event", "p_hero_image_path", "p_invitation_media_path", "p_location",
+                            "p_invitation_media_url"})
+        EXPECT_FALSE(call.contains(QLatin1String(key))) << key;
+    EXPECT_FALSE(call.value("p_companions_enabled").toBool());
+    EXPECT_EQ(call.value("p_companions_mode").toString(), QStringLiteral("global"));
+    EXPECT_EQ(call.value("p_companions_max").toInt(), 0);
+    EXPECT_EQ(call.value("p_companions_max_vip").toInt(), 0);
+    EXPECT_EQ(call.value("p_seated_capacity").toInt(), 0);
+    EXPECT_FALSE(call.value("p_close_rsvp_at_capacity").toBool());
+    EXPECT_TRUE(call.value("p_personal_note_enabled").toBool());
+    EXPECT_EQ(call.value("p_presented_as").toString(), QString());
+    const QDateTime deadline = *event_form::composeInstant(form->today(), QTime(18, 0), QStringLiteral("Europe/Paris"));
+    EXPECT_EQ(call.value("p_rsvp_deadline").toString(), event_form::isoText(deadline));
+}
+
+// The form's own checks refuse before anything is sent, keeping the input.
+TEST_F(CreateEventFormTest, RefusesWhatTheFormChecksWithoutSending)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CreateEventForm &)> fill;
+        std::optional<QString> message;
+    };
+    const Case cases[] = {
+        {"blank title", [](CreateEventForm &f) { f.title = QStringLiteral(" \t\n"); }, std::nullopt},
+        {"about over the limit",
+         [](CreateEventForm &f) {
+             f.title = QStringLiteral("Talk");
+             f.aboutThisEvent = QString(4001, QLatin1Char('a'));
+         },
+         QString::fromLatin1(CreateEventForm::kAboutTooLongText)},
+        {"end equal to start",
+         [](CreateEventForm &f) {
+             f.title = QStringLiteral("Talk");
+             f.hasEndDate = true;
+             f.endsAtDate = f.startsAtDate;
+             f.endsAtTime = f.startsAtTime;
+         },
+         QString::fromLatin1(CreateEventForm::kEndBeforeStartText)},
+        {"end time before the start on the start day",
+         [](CreateEventForm &f) {
+             f.title = QStringLiteral("Talk");
+             f.hasEndDate = true;
+             f.endsAtDate = f.startsAtDate;
+             f.endsAtTime = QTime(18, 0);
+         },
+         QString::fromLatin1(CreateEventForm::kEndBeforeStartText)},
+    };
+    for (const Case &c : cases) {
+        auto form = createForm();
+        c.fill(*form);
+        await(form->create(), kStandInFinishes);
+        EXPECT_EQ(form->errorMessage, c.message) << c.name;
+        EXPECT_FALSE(form->isSaving) << c.name;
+        EXPECT_FALSE(form->createdEventId()) << c.name;
+    }
+    EXPECT_TRUE(standIn.rpcRequests(QStringLiteral("orvo_console_create_event")).isEmpty());
+    // An about text of exactly 4,000 characters passes, and one minute after the start does too.
+    auto form = createForm();
+    form->title = QStringLiteral("Talk");
+    form->aboutThisEvent = QString(4000, QLatin1Char('a'));
+    form->hasEndDate = true;
+    form->endsAtDate = form->startsAtDate;
+    form->endsAtTime = QTime(19, 1);
+    await(form->create(), kStandInFinishes);
+    EXPECT_TRUE(form->createdEventId()) << form->errorMessage.value_or(QString()).toStdString();
+}
+
+// Date-hold mode: the picture is stored first, the event is created, then
+// its save-the-date is switched on and given the picture.
+TEST_F(CreateEventFormTest, CreatesADateHoldWithItsPicture)
+{
+    auto form = createForm();
+    form->title = QStringLiteral("Autumn Show");
+    form->saveTheDateMode = true;
+    form->chooseDateHoldHero(QByteArray(CreateEventForm::kDateHoldImageLimit + 1, 'x'), QStringLiteral("big.jpg"));
+    EXPECT_EQ(form->errorMessage, QString::fromLatin1(CreateEventForm::kDateHoldTooLargeText));
+    EXPECT_FALSE(form->stdHeroData);
+    const QByteArray png = pngBytes();
+    form->chooseDateHoldHero(png, QStringLiteral("Hero.PNG"));
+    EXPECT_FALSE(form->errorMessage) << "a good choice clears the refusal";
+    EXPECT_EQ(form->stdHeroExtension, QStringLiteral("png"));
+    EXPECT_FALSE(form->stdHeroImage.isNull());
+    EXPECT_EQ(form->stdHeroToken, event_form::heroToken(png));
+    EXPECT_EQ(form->previewDraft().kind, InvitationMailDraft::Kind::std);
+    ASSERT_TRUE(form->previewLocalHero());
+    EXPECT_EQ(form->previewLocalHero()->mime, QStringLiteral("image/png"));
+
+    await(form->create(), kStandInFinishes);
+
+    ASSERT_TRUE(form->createdEventId()) << form->errorMessage.value_or(QString()).toStdString();
+    const QList<QJsonObject> enabled = standIn.callsOf(QStringLiteral("orvo_tovel_set_event_std_enabled"));
+    ASSERT_EQ(enabled.size(), 1);
+    EXPECT_TRUE(enabled.first().value("p_enabled").toBool());
+    const QList<QJsonObject> heroes = standIn.callsOf(QStringLiteral("orvo_tovel_set_event_std_hero"));
+    ASSERT_EQ(heroes.size(), 1);
+    const QString path = heroes.first().value("p_path").toString();
+    EXPECT_TRUE(path.startsWith(QStringLiteral("tenants/") + uuidText(localbackend::demo::tenantId()).toLower()))
+        << path.toStdString();
+    EXPECT_FALSE(standIn.requestsUnder(QStringLiteral("/storage/v1/object/orvo-event-invitation-media/")).isEmpty());
+    EXPECT_FALSE(onlyCreateCall().contains("p_hero_image_path")) << "the create itself is the normal one";
+}
+
+// The create's answer never came but the event was made: the form finds it
+// in the list instead of offering a second create.
+TEST_F(CreateEventFormTest, AnUnclearCreateFindsTheEventItMade)
+{
+    auto form = createForm();
+    form->title = QStringLiteral("Gallery Night");
+    form->setStartsAtDate(QDate(2031, 9, 12));
+    // The server commits, then the connection drops before the answer (each
+    // time: the network stack may send the request again on a new connection).
+    standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_console_create_event")),
+                     localbackend::Fault::drop().persistent());
+    const QUuid made = addEvent(QStringLiteral("Gallery Night"), QStringLiteral("reception"),
+                                {{QStringLiteral("starts_at"), QStringLiteral("2031-09-12T17:00:00Z")},
+                                 {QStringLiteral("status"), QStringLiteral("planning")}});
+
+    await(form->create(), kStandInFinishes);
+    // The lost answer holds the console's calls until the session is back;
+    // then the pending check runs by itself.
+    EXPECT_TRUE(form->awaitsOutcomeCheck());
+    EXPECT_FALSE(form->createdEventId());
+    await(appState().activate(), kStandInFinishes);
+    ASSERT_TRUE(waitUntil([&] { return form->createdEventId().has_value(); }, kStandInFinishes))
+        << form->errorMessage.value_or(QString()).toStdString();
+
+    EXPECT_EQ(form->createdEventId(), made);
+    EXPECT_FALSE(form->awaitsOutcomeCheck());
+    EXPECT_EQ(store->selectedEventId, made);
+    const qsizetype pressed = standIn.rpcRequests(QStringLiteral("orvo_console_create_event")).size();
+    await(form->create(), kStandInFinishes);
+    EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_console_create_event")).size(), pressed)
+        << "found: nothing is sent again";
+    EXPECT_EQ(std::count_if(events->events.begin(), events->events.end(),
+                            [](const QJsonObject &e) { return e.value("title").toString() == QStringLiteral("Gallery Night"); }),
+              1);
+}
+
+// Nothing was made: after a clean read of the list the form says so and a
+// new create is allowed; a read that fails keeps the create locked.
+TEST_F(CreateEventFormTest, AnUnclearCreateAllowsAResendOnlyAfterACleanCheck)
+{
+    auto form = createForm();
+    form->title = QStringLiteral("Studio Visit");
+    const quint64 dropCreate = standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_console_create_event")),
+                                                localbackend::Fault::drop().persistent());
+    const quint64 dropList = standIn.addFault(
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_events"), QStringLiteral("GET")),
+        localbackend::Fault::drop().persistent());
+
+    await(form->create(), kStandInFinishes);
+    EXPECT_TRUE(form->awaitsOutcomeCheck());
+    EXPECT_EQ(form->errorMessage, QString::fromLatin1(CreateEventForm::kCheckFailedText));
+    EXPECT_TRUE(form->canCreate()) << "the button checks again";
+    standIn.removeFault(dropList);
+    standIn.removeFault(dropCreate);
+
+    const qsizetype pressed = standIn.rpcRequests(QStringLiteral("orvo_console_create_event")).size();
+    await(appState().activate(), kStandInFinishes);
+    ASSERT_TRUE(waitUntil([&] { return !form->awaitsOutcomeCheck() && !form->isSaving; }, kStandInFinishes));
+    EXPECT_EQ(standIn.rpcRequests(QStringLiteral("orvo_console_create_event")).size(), pressed) << "a check, not a create";
+    EXPECT_FALSE(form->awaitsOutcomeCheck());
+    EXPECT_EQ(form->errorMessage, QString::fromLatin1(CreateEventForm::kNotCreatedText));
+
+    await(form->create(), kStandInFinishes);
+    ASSERT_TRUE(form->createdEventId()) << form->errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(std::count_if(events->events.begin(), events->events.end(),
+                            [](const QJsonObject &e) { return e.value("title").toString() == QStringLiteral("Studio Visit"); }),
+              1);
+}
+
+// A refused create is no unclear one: the store's text shows and the form
+// stays as it was.
+TEST_F(CreateEventFormTest, ARefusedCreateShowsTheServersText)
+{
+    standIn.fail(QStringLiteral("orvo_console_create_event"), QStringLiteral("42501"), QStringLiteral("Not allowed here"));
+    auto form = createForm();
+    form->title = QStringLiteral("Refused");
+    await(form->create(), kStandInFinishes);
+    EXPECT_FALSE(form->awaitsOutcomeCheck());
+    EXPECT_FALSE(form->isSaving);
+    ASSERT_TRUE(form->errorMessage);
+    EXPECT_FALSE(form->errorMessage->isEmpty());
+    EXPECT_EQ(form->title, QStringLiteral("Refused"));
+}
+
+// Start date changes pull the end day and a picked deadline along.
+TEST_F(CreateEventFormTest, MovingTheStartPullsEndAndDeadline)
+{
+    auto form = createForm();
+    const QDate start = form->startsAtDate;
+    form->endsAtDate = start.addDays(2);
+    form->setStartsAtDate(start.addDays(5));
+    EXPECT_EQ(form->endsAtDate, start.addDays(5));
+    form->setStartsAtDate(start.addDays(1));
+    EXPECT_EQ(form->endsAtDate, start.addDays(5)) << "moving earlier leaves the end alone";
+    form->rsvpDeadlineDate = start.addDays(1);
+    form->setStartsAtDate(start);
+    EXPECT_EQ(form->rsvpDeadlineDate, start);
+    form->setHasRsvpDeadline(false);
+    EXPECT_EQ(form->rsvpDeadlineDate, start) << "switching off keeps the day";
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,205 @@
+#include "events/forms/EventFormsTestSupport.h"
+
+#include "design/time/ZoneWallClock.h"
+
+#include <QSignalSpy>
+#include <QTimeZone>
+
+namespace orvo::test {
+namespace {
+
+class EditEventFormTest : public EventFormsTest
+{
+protected:
+    std::unique_ptr<EditEventForm> editForm(const QUuid &id)
+    {
+        return std::make_unique<EditEventForm>(store, storedEvent(id), QStringLiteral("Orvo Demo Studio"), false,
+                                               QDateTime::currentDateTime());
+    }
+    QJsonObject lastUpdate() const
+    {
+        const QList<QJsonObject> calls = standIn.callsOf(QStringLiteral("orvo_console_update_event"));
+        return calls.isEmpty() ? QJsonObject() : calls.last();
+    }
+};
+
+// Stored times with and without fractions read alike and are written back
+// whole, in UTC, with the same wall clock in the event's zone.
+TEST_F(EditEventFormTest, ReadsStoredTimesWithAndWithoutFractions)
+{
+    const QUuid id = addEvent(QStringLiteral("Fraction Dinner"), QStringLiteral("dinner"),
+                              {{QStringLiteral("starts_at"), QStringLiteral("2031-05-01T18:00:00.123456+00:00")},
+                               {QStringLiteral("ends_at"), QStringLiteral("2031-05-01T21:00:00Z")},
+                               {QStringLiteral("rsvp_deadline"), QStringLiteral("2031-04-20T10:00:00.5Z")},
+                               {QStringLiteral("timezone"), QStringLiteral("Europe/Paris")}});
+    auto form = editForm(id);
+    EXPECT_FALSE(form->startUnreadable());
+    EXPECT_FALSE(form->endUnreadable());
+    EXPECT_FALSE(form->deadlineUnreadable());
+    EXPECT_TRUE(form->hasEndDate);
+    EXPECT_TRUE(form->hasRsvpDeadline);
+    EXPECT_EQ(form->composed(form->startsAt), QDateTime(QDate(2031, 5, 1), QTime(18, 0), Qt::UTC));
+    EXPECT_EQ(zoneWallClockAsLocal(form->composed(form->startsAt), QStringLiteral("Europe/Paris")).time(), QTime(20, 0));
+    const UpdateEventParams params = form->params();
+    EXPECT_EQ(params.pStartsAt, QStringLiteral("2031-05-01T18:00:00Z"));
+    EXPECT_EQ(params.pEndsAt, QStringLiteral("2031-05-01T21:00:00Z"));
+    EXPECT_EQ(params.pRsvpDeadline, QStringLiteral("2031-04-20T10:00:00Z"));
+    EXPECT_FALSE(form->needsDateChangeNotice()) << "nothing moved";
+}
+
+// A stored time that cannot be read is never taken for now: the form says
+// so and the save leaves its key out, until the operator sets one.
+TEST_F(EditEventFormTest, LeavesAnUnreadableTimeOutOfTheSave)
+{
+    const QUuid id = addEvent(QStringLiteral("Odd Times"), QStringLiteral("meeting"),
+                              {{QStringLiteral("starts_at"), QStringLiteral("2031-05-01 18:00:00+00")},
+                               {QStringLiteral("ends_at"), QStringLiteral("soon")},
+                               {QStringLiteral("status"), QStringLiteral("planning")}});
+    auto form = editForm(id);
+    EXPECT_TRUE(form->startUnreadable());
+    EXPECT_TRUE(form->endUnreadable());
+    EXPECT_TRUE(form->hasEndDate) << "an end is there, even if unreadable";
+    form->title = QStringLiteral("Odd Times, renamed");
+    await(form->save(false), kStandInFinishes);
+    ASSERT_FALSE(form->errorMessage) << form->errorMessage->toStdString();
+    const QJsonObject update = lastUpdate();
+    EXPECT_FALSE(update.contains("p_starts_at"));
+    EXPECT_FALSE(update.contains("p_ends_at"));
+    const QJsonObject *row = standInEvent(QStringLiteral("Odd Times, renamed"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->value("starts_at").toString(), QStringLiteral("2031-05-01 18:00:00+00")) << "kept as stored";
+
+    // Set by the operator, the start is sent.
+    auto again = editForm(id);
+    again->setStartsAt(QDateTime(QDate(2031, 5, 2), QTime(9, 30)));
+    EXPECT_FALSE(again->startUnreadable());
+    EXPECT_TRUE(again->params().pStartsAt);
+}
+
+// A zone this machine does not know stays the event's zone.
+TEST_F(EditEventFormTest, KeepsAnUnknownTimeZone)
+{
+    const QUuid id = addEvent(QStringLiteral("Far Away"), QStringLiteral("party"),
+                              {{QStringLiteral("timezone"), QStringLiteral("Mars/Olympus_Mons")}});
+    auto form = editForm(id);
+    EXPECT_EQ(form->timezone, QStringLiteral("Mars/Olympus_Mons"));
+    EXPECT_EQ(form->params().pTimezone, QStringLiteral("Mars/Olympus_Mons"));
+    EXPECT_EQ(form->params().pStartsAt, QStringLiteral("2031-05-01T18:00:00Z")) << "the start round-trips";
+    // An event without a zone takes the machine's.
+    const QUuid none = addEvent(QStringLiteral("No Zone"));
+    EXPECT_FALSE(editForm(none)->timezone.isEmpty());
+}
+
+// Emptied optional fields are sent as null and cleared; the rest is kept.
+TEST_F(EditEventFormTest, ClearsWhatTheOperatorEmptied)
+{
+    const QUuid id = addEvent(QStringLiteral("Full Event"), QStringLiteral("reception"),
+                              {{QStringLiteral("venue_name"), QStringLiteral("Hall")},
+                               {QStringLiteral("address"), QStringLiteral("1 Quay")},
+                               {QStringLiteral("city"), QStringLiteral("Lyon")},
+                               {QStringLiteral("location"), QStringLiteral("Ground floor")},
+                               {QStringLiteral("ends_at"), QStringLiteral("2031-05-01T22:00:00Z")},
+                               {QStringLiteral("rsvp_deadline"), QStringLiteral("2031-04-25T10:00:00Z")},
+                               {QStringLiteral("description_short"), QStringLiteral("Dear guest")},
+                               {QStringLiteral("seated_capacity"), 80},
+                               {QStringLiteral("companions_enabled"), true},
+                               {QStringLiteral("companions_mode"), QStringLiteral("hybrid")},
+                               {QStringLiteral("companions_max"), 0}});
+    auto form = editForm(id);
+    EXPECT_EQ(form->seatedCapacity, QStringLiteral("80"));
+    EXPECT_EQ(form->companionsMax, 1) << "a stored 0 opens as 1";
+    EXPECT_EQ(form->companionsMaxVip, 2) << "an absent count opens as 2";
+    form->venueName.clear();
+    form->address.clear();
+    form->city.clear();
+    form->location.clear();
+    form->hasEndDate = false;
+    form->hasRsvpDeadline = false;
+    form->companionsEnabled = false;
+    form->seatedCapacity = QStringLiteral("abc");
+    QSignalSpy finished(form.get(), &EditEventForm::finished);
+
+    await(form->save(false), kStandInFinishes);
+
+    ASSERT_EQ(finished.size(), 1) << form->errorMessage.value_or(QString()).toStdString();
+    const QJsonObject update = lastUpdate();
+    for (const char *key : {"p_venue_name", "p_address", "p_city", "p_location", "p_ends_at", "p_rsvp_deadline"})
+        EXPECT_TRUE(update.value(QLatin1String(key)).isNull() && update.contains(QLatin1String(key))) << key;
+    for (const char *key : {"p_companions_max", "p_companions_mode", "p_companions_max_vip", "p_enable_vip_alerts",
+                            "p_invitation_media_kind", "p_hero_image_path", "p_invitation_media_url"})
+        EXPECT_FALSE(update.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(update.value("p_seated_capacity").toInt(), 0);
+    EXPECT_FALSE(update.value("p_close_rsvp_at_capacity").toBool());
+    const EventRow saved = storedEvent(id);
+    EXPECT_FALSE(saved.venueName);
+    EXPECT_FALSE(saved.address);
+    EXPECT_FALSE(saved.city);
+    EXPECT_FALSE(saved.location);
+    EXPECT_FALSE(saved.endsAt);
+    EXPECT_FALSE(saved.rsvpDeadline);
+    EXPECT_EQ(saved.descriptionShort, QStringLiteral("Dear guest")) << "what was not emptied stays";
+    EXPECT_EQ(saved.companionsMode, QStringLiteral("hybrid")) << "companion values are kept while off";
+}
+
+// A live event whose start moves by a minute asks first; "SAVE & EMAIL"
+// mails the new date with the start the sheet opened with.
+TEST_F(EditEventFormTest, AMovedLiveEventMailsTheNewDate)
+{
+    const QUuid id = addEvent(QStringLiteral("Live Show"), QStringLiteral("show"),
+                              {{QStringLiteral("timezone"), QStringLiteral("Europe/Paris")}});
+    addInvitedLegacy(id, 2, QStringLiteral("sent"));
+    addInvitedLegacy(id, 1, QStringLiteral("delivered"));
+    addInvitedLegacy(id, 1, QStringLiteral("bounced"));
+    openAndLoad(id);
+    auto form = editForm(id);
+    EXPECT_EQ(form->emailableLegacyGuestCount(), 3);
+    form->requestSave();
+    EXPECT_FALSE(form->showRescheduleConfirm) << "nothing moved: saved directly";
+    ASSERT_TRUE(waitUntil([&] { return !form->isSaving; }, kStandInFinishes));
+
+    auto moved = editForm(id);
+    moved->setStartsAt(moved->startsAt.addSecs(60));
+    EXPECT_TRUE(moved->needsDateChangeNotice());
+    moved->requestSave();
+    EXPECT_TRUE(moved->showRescheduleConfirm);
+    EXPECT_FALSE(moved->newStartText().isEmpty());
+    const qsizetype updatesBefore = standIn.callsOf(QStringLiteral("orvo_console_update_event")).size();
+    await(moved->save(true), kStandInFinishes);
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_console_update_event")).size(), updatesBefore + 1);
+    const QList<localbackend::HttpRequest> mails =
+        standIn.requestsTo(QStringLiteral("/functions/v1/orvo-send-event-reschedule"));
+    ASSERT_EQ(mails.size(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(mails.first().body).object();
+    EXPECT_EQ(body.value("previous_starts_at").toString(), QStringLiteral("2031-05-01T18:00:00Z"));
+    EXPECT_TRUE(store->reminderMessage);
+
+    // Only the zone changed on a live event: the start moved an hour.
+    auto zoned = editForm(id);
+    zoned->timezone = QStringLiteral("Europe/London");
+    EXPECT_TRUE(zoned->needsDateChangeNotice());
+    // A planning event never asks.
+    const QUuid planning = addEvent(QStringLiteral("Plan"), QStringLiteral("meeting"),
+                                    {{QStringLiteral("status"), QStringLiteral("planning")}});
+    auto quiet = editForm(planning);
+    quiet->setStartsAt(quiet->startsAt.addDays(1));
+    EXPECT_FALSE(quiet->needsDateChangeNotice());
+}
+
+// A refused update keeps the sheet open with the operator's input.
+TEST_F(EditEventFormTest, AFailedUpdateKeepsTheInput)
+{
+    const QUuid id = addEvent(QStringLiteral("Stubborn"));
+    auto form = editForm(id);
+    form->title = QStringLiteral("Renamed");
+    standIn.fail(QStringLiteral("orvo_console_update_event"), QStringLiteral("42501"), QStringLiteral("No rights"));
+    QSignalSpy finished(form.get(), &EditEventForm::finished);
+    await(form->save(false), kStandInFinishes);
+    EXPECT_EQ(finished.size(), 0);
+    EXPECT_FALSE(form->isSaving);
+    ASSERT_TRUE(form->errorMessage);
+    EXPECT_EQ(form->title, QStringLiteral("Renamed"));
+    EXPECT_TRUE(form->canSave());
+}
+
+} // namespace
+} // namespace orvo::test
