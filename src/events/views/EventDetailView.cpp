@@ -7,6 +7,7 @@
 #include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
+#include "events/seating/views/SeatingEditorView.h"
 #include "events/views/EventsViewKit.h"
 
 #include <QDialog>
@@ -338,6 +339,13 @@ void EventDetailView::rebuild()
     m_tabKey = tabKey;
     if (!event)
         return;
+    // The seating editor's full-window mode shows the editor alone.
+    if (m_state->isSeatingFullscreen && m_state->detailTab == EventDetailTab::seating) {
+        if (!m_tabContent)
+            m_tabContent = buildTabContent(*event, m_body);
+        m_column->addWidget(m_tabContent, 1);
+        return;
+    }
     m_column->addWidget(buildHeader(*event, m_body));
     // A status change or wallet switch that failed says so here, where the
     // operator is looking.
@@ -590,7 +598,7 @@ QWidget *EventDetailView::buildTabBar(QWidget *parent)
 
 // Built once per event and tab: the tab's own screen follows the store's
 // changes itself, so the detail's redraws leave it alone.
-QWidget *EventDetailView::buildTabContent(const EventRow &, QWidget *parent)
+QWidget *EventDetailView::buildTabContent(const EventRow &event, QWidget *parent)
 {
     switch (m_state->detailTab) {
     case EventDetailTab::overview:
@@ -600,7 +608,7 @@ QWidget *EventDetailView::buildTabContent(const EventRow &, QWidget *parent)
     case EventDetailTab::invitations:
         break;
     case EventDetailTab::seating:
-        break;
+        return new SeatingEditorView(*m_state, event, parent);
     }
     return tabPlaceholder(parent);
 }
