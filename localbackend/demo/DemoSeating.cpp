@@ -85,13 +85,12 @@ void extendDemoDinnerSeating(EventsStandIn &store, const QString &eventKey)
     int placed = 0;
     for (const QJsonObject &guest : store.guests.value(eventKey)) {
         const QString guestId = guest.value(QStringLiteral("out_id")).toString();
-        if (placed >= 5 || seated.contains(EventsStandIn::key(guestId))
+        const QJsonValue name = guest.value(QStringLiteral("out_display_name"));
+        if (placed >= 5 || seated.contains(EventsStandIn::key(guestId)) || !name.isString()
+            || guest.value(QStringLiteral("out_guest_kind")).toString() != QLatin1String("member")
             || guest.value(QStringLiteral("out_rsvp_status")).toString() == QLatin1String("declined"))
             continue;
         const QString seatName = QStringLiteral("Table %1-%2").arg(4 + placed / 3).arg(placed % 3 * 2 + 1);
-        const QJsonValue name = guest.value(QStringLiteral("out_display_name")).isString()
-            ? guest.value(QStringLiteral("out_display_name"))
-            : guest.value(QStringLiteral("out_guest_name"));
         assignments.append(QJsonObject{{QStringLiteral("id"), demoSeatingId(QStringLiteral("assignment:") + seatName)},
                                        {QStringLiteral("seat_id"), demoSeatingId(QStringLiteral("seat:") + seatName)},
                                        {QStringLiteral("guest_id"), guestId},

@@ -209,7 +209,7 @@ Extents elementExtents(const SeatingElement &element)
     case ElementKind::rectTable: {
         const RectTableSeats seats = splitRectTableSeats(element);
         const double length = rectTableDimensions(seats.sideCount()).length;
-        const double sideReach = kRectSeatInset + kRectSeatClearance + kSeatChip;
+        const double sideReach = kRectSeatInset + kRectSeatClearance + kSeatChip / 2;
         const double endReach = kEndSeatGap + kSeatChip / 2;
         return {seats.leftEnd ? -endReach : 0, seats.rightEnd ? length + endReach : length,
                 seats.top.isEmpty() ? 0 : -sideReach,

@@ -101,19 +101,24 @@ TEST_F(SeatingEditorModelTest, TwoPressesNeverCreateTwoTables)
     EXPECT_TRUE(model->toolkitEnabled());
 }
 
-// The backend creates the element but its answer never arrives (the
-// connection drops every time, re-sends included) or cannot be read: the
-// layout is reloaded, so the element shows, and the failure is shown too.
-TEST_F(SeatingEditorModelTest, ALostOrUnreadableCreateAnswerReloadsAndShowsTheError)
+// The backend creates the element but its answer cannot be read (first) or
+// is lost at a gateway (second). An unreadable answer reloads the layout at
+// once, so the element shows with the failure. A lost one also shows the
+// failure; the reload it asks for waits until the session has checked its
+// connection, so the layout is not read at once. Neither is sent twice.
+TEST_F(SeatingEditorModelTest, AnUnreadableOrLostCreateAnswerIsShownAndNotRepeated)
 {
-    for (const bool dropped : {true, false}) {
-        SCOPED_TRACE(dropped ? "dropped" : "unreadable");
-        if (!model)
-            seatedEvent(QStringLiteral("dinner"), QStringLiteral("dinner"));
+    seatedEvent(QStringLiteral("dinner"), QStringLiteral("dinner"));
+    const std::tuple<const char *, localbackend::HttpResponse, bool> answers[] = {
+        {"unreadable", localbackend::HttpResponse::text(200, "<html>gateway</html>", "text/html"), true},
+        {"lost at the gateway", localbackend::HttpResponse::text(502, "bad gateway", "text/plain"), false},
+    };
+    for (const auto &[what, answer, readAgain] : answers) {
+        SCOPED_TRACE(what);
         int applied = 0;
         const quint64 route = standIn.backend().route(
             localbackend::RequestMatch::exact("POST", "/rest/v1/rpc/orvo_console_create_element"),
-            [this, &applied, dropped](const localbackend::HttpRequest &, localbackend::Responder responder) {
+            [this, &applied, answer](const localbackend::HttpRequest &, localbackend::Responder responder) {
                 if (applied++ == 0) {
                     QJsonObject &layout = events->layouts[layoutKey()];
                     QJsonArray elements = layout.value(QStringLiteral("elements")).toArray();
@@ -125,20 +130,34 @@ TEST_F(SeatingEditorModelTest, ALostOrUnreadableCreateAnswerReloadsAndShowsTheEr
                     layout.insert(QStringLiteral("elements"), elements);
                     layout.insert(QStringLiteral("layout_version"), layout.value("layout_version").toInt() + 1);
                 }
-                if (dropped)
-                    responder.drop();
-                else
-                    responder.respond(localbackend::HttpResponse::text(200, "<html>gateway</html>", "text/html"));
+                responder.respond(answer);
             });
         const qsizetype reads = callCount(EventsService::kSeatingLayoutProcedure);
         const qsizetype before = model->elements().size();
         run(model->addElement(QStringLiteral("round_table")));
         standIn.backend().removeRoute(route);
-        EXPECT_GT(callCount(EventsService::kSeatingLayoutProcedure), reads) << "the layout was read again";
-        EXPECT_EQ(model->elements().size(), before + 1) << "the element the backend made is shown";
-        EXPECT_TRUE(store->seatingError) << "and so is the failure";
+        EXPECT_EQ(applied, 1);
+        if (readAgain) {
+            EXPECT_GT(callCount(EventsService::kSeatingLayoutProcedure), reads) << "the layout was read again";
+            EXPECT_EQ(model->elements().size(), before + 1) << "the element the backend made is shown";
+        }
+        EXPECT_TRUE(store->seatingError) << "the failure is shown";
         EXPECT_FALSE(store->isCreatingSeatingElement);
     }
+}
+
+// A connection that drops before any answer: the failure is shown and the
+// create is not repeated by the console.
+TEST_F(SeatingEditorModelTest, ADroppedCreateIsShownAndNotRepeated)
+{
+    seatedEvent(QStringLiteral("dinner"), QStringLiteral("dinner"));
+    standIn.backend().addFault(localbackend::RequestMatch::exact("POST", "/rest/v1/rpc/orvo_console_create_element"),
+                               localbackend::Fault::drop().persistent());
+    run(model->addElement(QStringLiteral("round_table")));
+    EXPECT_TRUE(store->seatingError);
+    EXPECT_FALSE(store->isCreatingSeatingElement);
+    EXPECT_TRUE(model->toolkitEnabled()) << "the operator may try again once they have looked";
+    EXPECT_EQ(callCount("orvo_console_create_element"), 0);
 }
 
 TEST_F(SeatingEditorModelTest, ARefusedCreateShowsTheErrorWithoutAReload)

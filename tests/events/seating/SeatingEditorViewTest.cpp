@@ -142,9 +142,8 @@ TEST_F(SeatingEditorViewTest, ToolkitHeaderAndAddRowSheet)
     EXPECT_TRUE(seatingButton(view, QStringLiteral("tool:FIT"))->isEnabled());
 
     // A narrow canvas stacks the bar's groups.
-    view.resize(520, 800);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(view.toolkitBar()->isStacked());
+    view.resize(640, 800);
+    EXPECT_TRUE(waitUntil([&] { return view.toolkitBar()->isStacked(); }));
 }
 
 // The demo workspace's dinner: tables, a stage and rows, some guests seated.
@@ -189,6 +188,7 @@ TEST_F(SeatingDemoDinnerTest, Screenshots)
         view.canvas()->scrollToOrigin(QPointF(560 * 1.8, 180 * 1.8), false);
         view.model().selectElement(store->seatingLayout->elements->at(3).id);
         QCoreApplication::processEvents();
+        EXPECT_EQ(view.canvas()->scrollOrigin(), QPointF(1008, 324));
         EXPECT_EQ(seatingButton(view, QStringLiteral("tool:zoomPercent"))->text(), QStringLiteral("180%"));
         EXPECT_TRUE(saveEventsScreenshot(view, QStringLiteral("seating-dinner-zoomed-") + mode));
     }

@@ -381,6 +381,9 @@ SeatingElementItem *SeatingCanvas::itemFor(const QUuid &elementId) const
 
 void SeatingCanvas::setZoom(double zoom)
 {
+    // A newer zoom or scroll supersedes a scroll still animating.
+    if (m_scrollAnimation)
+        m_scrollAnimation->stop();
     const double next = seating::clampZoom(zoom);
     const QPointF origin =
         seating::anchoredOrigin(scrollOrigin(), QSizeF(viewport()->size()), m_zoom, next);
@@ -397,6 +400,8 @@ QPointF SeatingCanvas::scrollOrigin() const
 
 void SeatingCanvas::scrollToOrigin(QPointF origin, bool animated)
 {
+    if (m_scrollAnimation)
+        m_scrollAnimation->stop();
     const QPointF target = seating::clampScrollOrigin(origin, seating::documentSize(m_zoom), QSizeF(viewport()->size()));
     if (!animated) {
         horizontalScrollBar()->setValue(int(std::lround(target.x())));
@@ -413,6 +418,7 @@ void SeatingCanvas::scrollToOrigin(QPointF origin, bool animated)
         horizontalScrollBar()->setValue(int(std::lround(at.x())));
         verticalScrollBar()->setValue(int(std::lround(at.y())));
     });
+    m_scrollAnimation = animation;
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

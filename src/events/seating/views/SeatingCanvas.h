@@ -5,12 +5,14 @@
 #include <QGraphicsView>
 #include <QHash>
 #include <QPointF>
+#include <QPointer>
 #include <QUuid>
 
 #include <functional>
 #include <optional>
 
 class QGraphicsScene;
+class QVariantAnimation;
 
 namespace orvo {
 
@@ -73,6 +75,7 @@ private:
     QHash<QUuid, SeatingElementItem *> m_items;
     double m_zoom = 1.0;
     double m_pinchBase = 1.0;
+    QPointer<QVariantAnimation> m_scrollAnimation;
 };
 
 } // namespace orvo

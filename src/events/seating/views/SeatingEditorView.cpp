@@ -350,6 +350,7 @@ void SeatingEditorView::rebuildHeader()
     delete m_column->replaceWidget(m_header, header);
     seatingDiscard(m_header);
     m_header = header;
+    header->show();
 }
 
 void SeatingEditorView::rebuildRows()
@@ -396,6 +397,7 @@ void SeatingEditorView::rebuildRows()
     delete m_column->replaceWidget(m_rows, rows);
     seatingDiscard(m_rows);
     m_rows = rows;
+    rows->show();
 }
 
 void SeatingEditorView::rebuildPanel()
@@ -424,6 +426,7 @@ void SeatingEditorView::rebuildPanel()
         });
         tab->setProperty("counts", counts);
         layout->addWidget(tab);
+        tab->show();
         return;
     }
     // The guest lists and their search come here; for now the panel counts.
@@ -449,6 +452,7 @@ void SeatingEditorView::rebuildPanel()
                                      QStringLiteral("seatingAssignedCount")));
     column->addStretch(1);
     layout->addWidget(panel);
+    panel->show();
 }
 
 void SeatingEditorView::placeOverlays()

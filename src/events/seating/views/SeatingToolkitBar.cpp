@@ -162,6 +162,10 @@ void SeatingToolkitBar::build()
     oneRow->addWidget(inspector);
     oneRow->addWidget(seatingBarDivider(this));
     oneRow->addWidget(view);
+    // Shown now, not on the next turn of the event loop, so that they count
+    // in the measure.
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->show();
     const int rowWidth = oneRow->sizeHint().width() + 12;
     m_stacked = m_available > 0 && rowWidth > m_available;
     QBoxLayout *arrangement = oneRow;
