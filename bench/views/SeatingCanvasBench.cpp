@@ -69,6 +69,17 @@ struct SeatingBenchCanvas
     }
 };
 
+void BM_SeatingEmptyRepaint(benchmark::State &state)
+{
+    SeatingBenchCanvas bench;
+    bench.canvas.setContent({});
+    for (auto _ : state) {
+        QPixmap frame = bench.canvas.viewport()->grab();
+        benchmark::DoNotOptimize(frame);
+    }
+}
+BENCHMARK(BM_SeatingEmptyRepaint)->Unit(benchmark::kMillisecond);
+
 void BM_SeatingFullRepaint(benchmark::State &state)
 {
     SeatingBenchCanvas bench;

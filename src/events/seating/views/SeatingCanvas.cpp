@@ -12,7 +12,9 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyleOptionGraphicsItem>
 #include <QToolTip>
 #include <QVariantAnimation>
@@ -93,6 +95,79 @@ QPen seatingPen(const QColor &color, double width, bool dashed, double on = 3)
     if (dashed)
         pen.setDashPattern({on / width, on / width});
     return pen;
+}
+
+// Texts drawn often (seat numbers, initials, captions) laid out once per
+// face and text, and centred on a point.
+enum class SeatingFace { caption, seats, chipNumber, chipInitials, pill, plus };
+
+const QFont &seatingFont(SeatingFace face)
+{
+    const SeatingFaces &faces = seatingFaces();
+    switch (face) {
+    case SeatingFace::caption:
+        return faces.caption;
+    case SeatingFace::seats:
+        return faces.seats;
+    case SeatingFace::chipNumber:
+        return faces.chipNumber;
+    case SeatingFace::chipInitials:
+        return faces.chipInitials;
+    case SeatingFace::pill:
+        return faces.pill;
+    case SeatingFace::plus:
+        break;
+    }
+    return faces.plus;
+}
+
+void seatingDrawCentred(QPainter &painter, SeatingFace face, const QString &text, QPointF centre)
+{
+    static QHash<QString, QStaticText> cache[6];
+    QHash<QString, QStaticText> &texts = cache[int(face)];
+    auto found = texts.find(text);
+    if (found == texts.end()) {
+        if (texts.size() > 4000)
+            texts.clear();
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+        laidOut.prepare(QTransform(), seatingFont(face));
+        found = texts.insert(text, laidOut);
+    }
+    painter.setFont(seatingFont(face));
+    const QSizeF size = found->size();
+    painter.drawStaticText(centre - QPointF(size.width() / 2, size.height() / 2), *found);
+}
+
+// A seat chip's body and its outline as filled shapes, made once per look:
+// filling a ready outline costs far less than stroking a dashed one.
+const QPainterPath &seatingChipBody()
+{
+    static const QPainterPath body = [] {
+        QPainterPath path;
+        const double half = kSeatingChipHalf - 0.75;
+        path.addRoundedRect(QRectF(-half, -half, 2 * half, 2 * half), 3, 3);
+        return path;
+    }();
+    return body;
+}
+
+const QPainterPath &seatingChipOutline(double width, bool dashed)
+{
+    static QHash<int, QPainterPath> outlines;
+    const int key = int(std::lround(width * 10)) * 2 + (dashed ? 1 : 0);
+    auto found = outlines.find(key);
+    if (found == outlines.end()) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(width);
+        stroker.setCapStyle(Qt::FlatCap);
+        stroker.setJoinStyle(Qt::MiterJoin);
+        if (dashed)
+            stroker.setDashPattern(QList<qreal>{3 / width, 3 / width});
+        found = outlines.insert(key, stroker.createStroke(seatingChipBody()).simplified());
+    }
+    return *found;
 }
 
 } // namespace
@@ -207,17 +282,17 @@ private:
 
     void paintCaption(QPainter &painter, const SeatingInk &ink, double width) const
     {
-        const SeatingFaces &faces = seatingFaces();
-        painter.setFont(faces.caption);
+        if (m_captionWidth != width) {
+            m_captionWidth = width;
+            m_caption = QFontMetricsF(seatingFaces().caption)
+                            .elidedText(seating::tableDisplayName(m_element), Qt::ElideRight, width);
+        }
         painter.setPen(ink.muted);
-        const QRectF nameBox(-width / 2, -15, width, 15);
-        painter.drawText(nameBox, Qt::AlignHCenter | Qt::AlignBottom,
-                         QFontMetricsF(faces.caption).elidedText(seating::tableDisplayName(m_element), Qt::ElideRight, width));
-        painter.setFont(faces.seats);
+        seatingDrawCentred(painter, SeatingFace::caption, m_caption, QPointF(0, -7));
         QColor faint = ink.muted;
         faint.setAlphaF(faint.alphaF() * 0.6f);
         painter.setPen(faint);
-        painter.drawText(QRectF(-width / 2, 2, width, 12), Qt::AlignHCenter | Qt::AlignTop, seating::tableSeatsText(m_element));
+        seatingDrawCentred(painter, SeatingFace::seats, seating::tableSeatsText(m_element), QPointF(0, 8));
     }
 
     void paintRoundTable(QPainter &painter, const SeatingInk &ink, bool selected) const
@@ -280,11 +355,14 @@ private:
     void paintSeats(QPainter &painter, const SeatingInk &ink) const
     {
         const SeatingCanvasContent &content = m_canvas->content();
-        const QList<QPointF> centres = seating::seatCentres(m_element, content.locked);
-        const QList<SeatingSeat> seats = orderedSeats();
-        const SeatingFaces &faces = seatingFaces();
-        for (qsizetype i = 0; i < centres.size() && i < seats.size(); ++i) {
-            const SeatingSeat &seat = seats[i];
+        if (!m_seatsReady) {
+            m_centres = seating::seatCentres(m_element, content.locked);
+            m_seats = orderedSeats();
+            m_seatsReady = true;
+        }
+        painter.setPen(Qt::NoPen);
+        for (qsizetype i = 0; i < m_centres.size() && i < m_seats.size(); ++i) {
+            const SeatingSeat &seat = m_seats[i];
             const auto found = content.assignmentsBySeat.constFind(seat.id);
             const std::optional<SeatingAssignment> assignment =
                 found != content.assignmentsBySeat.constEnd() ? std::optional(*found) : std::nullopt;
@@ -292,13 +370,15 @@ private:
             state.taken = assignment.has_value();
             state.checkedIn = assignment && assignment->checkedInAt.has_value();
             const seating::SeatChipLook look = seating::seatChipLook(state);
-            const QRectF chip(centres[i] - QPointF(kSeatingChipHalf, kSeatingChipHalf), QSizeF(seating::kSeatChip, seating::kSeatChip));
-            painter.setPen(seatingPen(ink.of(look.outline), look.outlineWidth, look.dashed));
-            painter.setBrush(look.fill == seating::ChipColor::clear ? QBrush(Qt::NoBrush) : QBrush(ink.of(look.fill)));
-            painter.drawRoundedRect(chip.adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
-            painter.setFont(assignment ? faces.chipInitials : faces.chipNumber);
+            painter.translate(m_centres[i]);
+            if (look.fill != seating::ChipColor::clear)
+                painter.fillPath(seatingChipBody(), ink.of(look.fill));
+            painter.fillPath(seatingChipOutline(look.outlineWidth, look.dashed), ink.of(look.outline));
             painter.setPen(ink.of(look.text));
-            painter.drawText(chip, Qt::AlignCenter, seating::seatChipText(seat, assignment));
+            seatingDrawCentred(painter, assignment ? SeatingFace::chipInitials : SeatingFace::chipNumber,
+                               seating::seatChipText(seat, assignment), QPointF(0, 0));
+            painter.setPen(Qt::NoPen);
+            painter.translate(-m_centres[i]);
         }
     }
 
@@ -306,6 +386,12 @@ private:
     const SeatingCanvas *m_canvas;
     seating::ElementKind m_kind;
     QRectF m_bounds;
+    // Laid out on first paint: the item is rebuilt when they could change.
+    mutable bool m_seatsReady = false;
+    mutable QList<QPointF> m_centres;
+    mutable QList<SeatingSeat> m_seats;
+    mutable double m_captionWidth = -1;
+    mutable QString m_caption;
 };
 
 SeatingCanvas::SeatingCanvas(QWidget *parent)
@@ -429,7 +515,10 @@ void SeatingCanvas::drawBackground(QPainter *painter, const QRectF &rect)
     const QRectF area = rect.intersected(document);
     if (area.isEmpty())
         return;
-    // Grid and outline keep their widths at every zoom.
+    // Grid and outline keep their widths at every zoom; hairlines on whole
+    // pixels need no smoothing.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
     QPen grid(palette::gridLine(), 0.5);
     grid.setCosmetic(true);
     painter->setPen(grid);
@@ -446,6 +535,7 @@ void SeatingCanvas::drawBackground(QPainter *painter, const QRectF &rect)
     painter->setPen(frame);
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(document);
+    painter->restore();
 }
 
 void SeatingCanvas::drawForeground(QPainter *painter, const QRectF &)
