@@ -293,6 +293,24 @@ TEST_F(SeatingEditorModelTest, CreatesALayoutOfTheEventsKind)
     EXPECT_EQ(model->toolkitButtons().first().label, QStringLiteral("RUNWAY ROW"));
 }
 
+TEST_F(SeatingEditorModelTest, FullWindowAndEscape)
+{
+    seatedEvent(QStringLiteral("dinner"), QStringLiteral("dinner"));
+    EXPECT_FALSE(model->handleEscape()) << "nothing to close: the key passes on";
+    model->toggleFullscreen();
+    EXPECT_TRUE(store->isSeatingFullscreen);
+    EXPECT_TRUE(store->isSeatingPanelCollapsed) << "entering full window collapses the guest panel";
+    store->isSeatingPanelCollapsed = false;
+    model->toggleFullscreen();
+    EXPECT_FALSE(store->isSeatingFullscreen);
+    EXPECT_FALSE(store->isSeatingPanelCollapsed);
+    model->toggleFullscreen();
+    EXPECT_TRUE(model->handleEscape());
+    EXPECT_FALSE(store->isSeatingFullscreen);
+    EXPECT_FALSE(store->isSeatingPanelCollapsed);
+    EXPECT_FALSE(model->handleEscape());
+}
+
 TEST_F(SeatingEditorModelTest, ZoomAndTheRememberedViewport)
 {
     seatedEvent(QStringLiteral("dinner"), QStringLiteral("dinner"));

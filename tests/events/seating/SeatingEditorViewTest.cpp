@@ -108,6 +108,15 @@ TEST_F(SeatingEditorViewTest, ToolkitHeaderAndAddRowSheet)
     seatingButton(view, QStringLiteral("tool:zoomOut"))->click();
     EXPECT_EQ(seatingButton(view, QStringLiteral("tool:zoomPercent"))->text(), QStringLiteral("90%"));
     EXPECT_DOUBLE_EQ(view.canvas()->zoom(), view.model().zoomLevel());
+    // Zooming keeps the canvas point at the middle of the view where it was.
+    view.canvas()->scrollToOrigin(QPointF(900, 700), false);
+    const QSizeF seen(view.canvas()->viewport()->size());
+    const QPointF middle = (view.canvas()->scrollOrigin() + QPointF(seen.width() / 2, seen.height() / 2)) / 0.9;
+    view.model().setZoom(2.0);
+    const QPointF after = (view.canvas()->scrollOrigin() + QPointF(seen.width() / 2, seen.height() / 2)) / 2.0;
+    EXPECT_NEAR(after.x(), middle.x(), 1.0);
+    EXPECT_NEAR(after.y(), middle.y(), 1.0);
+    view.model().setZoom(0.9);
 
     seatingButton(view, QStringLiteral("tool:ADD ROW"))->click();
     ASSERT_TRUE(view.addRowSheet()->isShown());

@@ -59,6 +59,21 @@ QLabel *seatingSymbol(const QString &symbol, DynamicColor tint, int size, QWidge
     return label;
 }
 
+// A compact header button whose caption takes a colour of its own.
+class SeatingHeaderButton final : public OrvoCompactButton
+{
+public:
+    SeatingHeaderButton(const QString &text, Kind kind, std::optional<DynamicColor> ink, QWidget *parent)
+        : OrvoCompactButton(text, kind, parent)
+    {
+        if (ink) {
+            Look look = compactLook(kind);
+            look.label = *ink;
+            setLook(look);
+        }
+    }
+};
+
 // The guest panel's collapsed tab: the letters of GUESTS stacked.
 class SeatingPanelTab final : public QAbstractButton
 {
@@ -324,16 +339,17 @@ void SeatingEditorView::rebuildHeader()
     row->addStretch(1);
     if (hasLayout) {
         const bool locked = m_model->isLayoutLocked();
-        auto *lock = new OrvoCompactButton(locked ? QStringLiteral("[ UNLOCK LAYOUT ]") : QStringLiteral("[ LOCK LAYOUT ]"),
-                                           OrvoCompactButton::Kind::secondary, header);
+        auto *lock = new SeatingHeaderButton(locked ? QStringLiteral("[ UNLOCK LAYOUT ]") : QStringLiteral("[ LOCK LAYOUT ]"),
+                                             OrvoCompactButton::Kind::secondary,
+                                             locked ? ec::amber() : ec::secondary(), header);
         lock->setObjectName(QStringLiteral("seatingLock"));
         connect(lock, &QAbstractButton::clicked, this, [this] { QCoro::connect(m_model->toggleLock(), m_model, [] {}); });
         row->addWidget(lock);
         const bool shared = m_model->isShared();
-        auto *share = new OrvoCompactButton(shared ? QStringLiteral("[ STOP SHARING ]") : QStringLiteral("[ SHARE SEATING ]"),
-                                            shared ? OrvoCompactButton::Kind::destructive
-                                                   : OrvoCompactButton::Kind::secondary,
-                                            header);
+        auto *share = new SeatingHeaderButton(
+            shared ? QStringLiteral("[ STOP SHARING ]") : QStringLiteral("[ SHARE SEATING ]"),
+            shared ? OrvoCompactButton::Kind::destructive : OrvoCompactButton::Kind::secondary,
+            shared ? std::nullopt : std::optional(ec::green()), header);
         share->setObjectName(QStringLiteral("seatingShare"));
         connect(share, &QAbstractButton::clicked, this, [this, shared] {
             m_model->presentConfirm(shared ? SeatingConfirm::Kind::revoke : SeatingConfirm::Kind::share);
