@@ -339,13 +339,6 @@ void EventDetailView::rebuild()
     m_tabKey = tabKey;
     if (!event)
         return;
-    // The seating editor's full-window mode shows the editor alone.
-    if (m_state->isSeatingFullscreen && m_state->detailTab == EventDetailTab::seating) {
-        if (!m_tabContent)
-            m_tabContent = buildTabContent(*event, m_body);
-        m_column->addWidget(m_tabContent, 1);
-        return;
-    }
     m_column->addWidget(buildHeader(*event, m_body));
     // A status change or wallet switch that failed says so here, where the
     // operator is looking.
