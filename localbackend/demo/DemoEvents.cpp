@@ -268,6 +268,8 @@ void installEvents(LocalBackend &backend)
         const QJsonValue layout = answers.value(QStringLiteral("orvo_console_get_seating_layout"));
         if (layout.isObject())
             store->layouts.insert(key, layout.toObject());
+        if (fixture.kind == QLatin1String("dinner"))
+            extendDemoDinnerSeating(*store, key);
         for (const QJsonObject &row : objects(answers.value(QStringLiteral("orvo_tovel_get_legacy_invitation_status"))))
             store->inviteTokens.insert(EventsStandIn::key(row.value(QStringLiteral("legacy_guest_id")).toString()),
                                        row.value(QStringLiteral("invite_token")).toString());

@@ -4,6 +4,10 @@
 #include <QList>
 #include <QString>
 
+namespace orvo::localbackend {
+class EventsStandIn;
+}
+
 namespace orvo::localbackend::demo {
 
 // The demo workspace's events as the hosted backend answers them: one event
@@ -21,5 +25,10 @@ struct DemoEventFixture
 
 // In the order of the event types.
 QList<DemoEventFixture> eventFixtures();
+
+// Widens the demo dinner's seating plan (event keyed by its upper-case id)
+// to a room: a stage, more round tables, a long table and a few rows, with
+// some of its guests seated.
+void extendDemoDinnerSeating(EventsStandIn &store, const QString &eventKey);
 
 } // namespace orvo::localbackend::demo

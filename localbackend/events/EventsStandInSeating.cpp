@@ -272,6 +272,101 @@ void installReadsAndElements(RestService &rest, const std::shared_ptr<EventsStan
         });
 }
 
+// A new element's seats, labelled after it ("Table 4-1", "A-C-1").
+QJsonArray newSeats(const QString &label, qint64 count)
+{
+    QJsonArray seats;
+    for (qint64 i = 0; i < count; ++i) {
+        QJsonObject seat = newSeat(label, i);
+        seat.insert(QStringLiteral("seat_identifier"), seat.value(QStringLiteral("seat_label")));
+        seats.append(seat);
+    }
+    return seats;
+}
+
+void installElementCreation(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
+{
+    setProcedure(rest, d, QStringLiteral("orvo_console_create_element"),
+                 {QStringLiteral("p_event_id"), QStringLiteral("p_layout_version"), QStringLiteral("p_element_type"),
+                  QStringLiteral("p_label"), QStringLiteral("p_capacity")},
+                 {QStringLiteral("p_position"), QStringLiteral("p_metadata")},
+                 [](EventsStandIn &store, const RpcCall &call) {
+                     const EventLookup found = eventOf(store, call, true);
+                     if (found.refusal)
+                         return *found.refusal;
+                     const QString key = EventsStandIn::key(param(call, "p_event_id"));
+                     const LayoutAt at{key, store.layouts.contains(key) ? &store.layouts[key] : nullptr};
+                     if (auto refusal = refuseEdit(store, at, QStringLiteral("seating layout")))
+                         return *refusal;
+                     if (auto refusal = refuseStale(at, call))
+                         return *refusal;
+                     const QString type = param(call, "p_element_type");
+                     static const QStringList types{QStringLiteral("round_table"), QStringLiteral("rect_table"),
+                                                    QStringLiteral("stage"),       QStringLiteral("runway_row"),
+                                                    QStringLiteral("theater_row"), QStringLiteral("row")};
+                     if (!types.contains(type))
+                         return invalid(QStringLiteral("unknown element type"));
+                     const qint64 capacity = call.params.value(QStringLiteral("p_capacity")).toInteger(-1);
+                     if (capacity < 0 || capacity > 200)
+                         return invalid(QStringLiteral("a capacity is between 0 and 200"));
+                     QJsonArray elements = at.layout->value(QStringLiteral("elements")).toArray();
+                     // Without a position a table goes to the next place of a loose grid.
+                     const qsizetype n = elements.size();
+                     const QJsonObject position = call.params.value(QStringLiteral("p_position")).toObject();
+                     const double x = position.value(QStringLiteral("x")).toDouble(200.0 + double(n % 6) * 220);
+                     const double y = position.value(QStringLiteral("y")).toDouble(240.0 + double(n / 6) * 220);
+                     const QString label = param(call, "p_label");
+                     qint64 tableNumber = 0;
+                     for (const QJsonValue &e : elements)
+                         tableNumber = std::max(tableNumber, e.toObject().value(QStringLiteral("table_number")).toInteger());
+                     const bool table = type.endsWith(QStringLiteral("_table"));
+                     const QString id = newId();
+                     QJsonObject element{{QStringLiteral("id"), id},
+                                         {QStringLiteral("element_type"), type},
+                                         {QStringLiteral("label"), label},
+                                         {QStringLiteral("capacity"), capacity},
+                                         {QStringLiteral("position_x"), x},
+                                         {QStringLiteral("position_y"), y},
+                                         {QStringLiteral("rotation"), 0},
+                                         {QStringLiteral("table_number"), table ? QJsonValue(tableNumber + 1) : QJsonValue()},
+                                         {QStringLiteral("sort_order"), n},
+                                         {QStringLiteral("seats"), newSeats(label, capacity)},
+                                         {QStringLiteral("metadata"), call.params.value(QStringLiteral("p_metadata")).toObject()}};
+                     if (type == QLatin1String("stage")) {
+                         element.insert(QStringLiteral("width"), 200);
+                         element.insert(QStringLiteral("height"), 60);
+                     }
+                     elements.append(element);
+                     at.layout->insert(QStringLiteral("elements"), elements);
+                     const qint64 version = bumpVersion(*at.layout);
+                     return RpcResult::value(QJsonObject{{QStringLiteral("element_id"), id},
+                                                         {QStringLiteral("layout_version"), version}});
+                 });
+    // Moves and turns carry the transform version they were made on.
+    setProcedure(rest, d, QStringLiteral("orvo_console_update_element_transform"),
+                 {QStringLiteral("p_element_id"), QStringLiteral("p_transform_version"), QStringLiteral("p_position_x"),
+                  QStringLiteral("p_position_y"), QStringLiteral("p_rotation")},
+                 {}, [](EventsStandIn &store, const RpcCall &call) {
+                     const LayoutAt at = layoutWithElement(store, param(call, "p_element_id"));
+                     if (auto refusal = refuseEdit(store, at, QStringLiteral("element")))
+                         return *refusal;
+                     if (call.params.value(QStringLiteral("p_transform_version")).toInteger(-1)
+                         != at.layout->value(QStringLiteral("transform_version")).toInteger())
+                         return RpcResult::failure(
+                             RestFailure::withCode(QStringLiteral("PT409"), QStringLiteral("transform_version_conflict")));
+                     QJsonArray elements = at.layout->value(QStringLiteral("elements")).toArray();
+                     QJsonObject element = elements[at.element].toObject();
+                     for (const char *key : {"position_x", "position_y", "rotation"})
+                         element.insert(QLatin1String(key),
+                                        call.params.value(QStringLiteral("p_") + QLatin1String(key)).toDouble());
+                     elements[at.element] = element;
+                     at.layout->insert(QStringLiteral("elements"), elements);
+                     const qint64 next = at.layout->value(QStringLiteral("transform_version")).toInteger() + 1;
+                     at.layout->insert(QStringLiteral("transform_version"), next);
+                     return RpcResult::value(QJsonObject{{QStringLiteral("transform_version"), next}});
+                 });
+}
+
 void installSeatsAndPublishing(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
 {
     setProcedure(rest, d, QStringLiteral("orvo_console_unassign_seat"),
@@ -365,6 +460,7 @@ using namespace events_standin_seating_detail;
 void installSeatingProcedures(RestService &rest, const std::shared_ptr<EventsStandIn> &events)
 {
     installReadsAndElements(rest, events);
+    installElementCreation(rest, events);
     installSeatsAndPublishing(rest, events);
 }
 

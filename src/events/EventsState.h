@@ -221,6 +221,10 @@ public:
     std::optional<SeatingElement> selectedElementForAssign;
     bool isSeatingFullscreen = false;
     bool isSeatingPanelCollapsed = false;
+    // True while an element is being created; a second create waits for it.
+    bool isCreatingSeatingElement = false;
+    // The outcome of the last seat e-mail send ("Seat e-mails: 3 sent, 0 failed").
+    std::optional<QString> seatingMailFeedback;
 
     // --- door mode ---
     bool isDoorModeFullscreen = false;
@@ -420,6 +424,11 @@ public:
     QCoro::Task<void> retrySeatAssignmentEmails(QUuid eventId);
     bool hasSeatEmailRetry(QUuid eventId) const { return m_seatMailRetry.contains(eventId); }
     void moveSeatingElementLocally(QUuid elementId, double x, double y);
+    // Creates a table, stage or row, turns it when `rotation` is not 0 and
+    // reloads the layout. Refused (false, no request) while another create
+    // runs. A create whose answer is lost or unreadable may have been
+    // applied: the layout is reloaded and the failure shown.
+    QCoro::Task<bool> createSeatingElement(CreateElementParam params, double rotation);
 
 private:
     // The selection an answer was asked under.

@@ -3,10 +3,99 @@
 
 #include "events/service/EventsServiceErrors.h"
 #include "events/service/PartialSendError.h"
+#include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/UuidText.h"
 
 namespace orvo {
+
+namespace {
+
+// The backend may have created the element although its answer never
+// arrived, came back as a server error or could not be read.
+bool seatingCreateMayHaveApplied(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportError &) {
+        return true;
+    } catch (const JsonError &) {
+        return true;
+    } catch (const PostgrestError &error) {
+        return error.status() >= 500 || error.status() == 408;
+    } catch (const HttpError &error) {
+        return error.status() >= 500 || error.status() == 408;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, double rotation)
+{
+    auto self = QPointer<EventsState>(this);
+    if (isCreatingSeatingElement)
+        co_return false;
+    const QUuid eventId = params.pEventId;
+    const QMap<QString, double> position = params.pPosition.value_or(QMap<QString, double>());
+    isCreatingSeatingElement = true;
+    emit changed();
+    std::optional<CreateElementResult> created;
+    std::exception_ptr failure;
+    QCoro::Task<CreateElementResult> call = service().createElement(std::move(params));
+    try {
+        created = co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        const std::optional<QString> text = failureText(failure);
+        if (!self)
+            co_return false;
+        if (seatingCreateMayHaveApplied(failure)) {
+            QCoro::Task<void> reload = loadSeatingLayout(eventId);
+            co_await std::move(reload);
+            if (!self)
+                co_return false;
+        }
+        isCreatingSeatingElement = false;
+        if (text)
+            seatingError = text;
+        emit changed();
+        co_return false;
+    }
+    // The turn is sent with the transform version held now, before the reload.
+    std::optional<QString> turnFailure;
+    if (rotation != 0 && created->elementId && seatingLayout && seatingLayout->transformVersion) {
+        const UpdateElementTransformParam turn{*created->elementId, *seatingLayout->transformVersion,
+                                               position.value(QStringLiteral("x")),
+                                               position.value(QStringLiteral("y")), rotation};
+        QCoro::Task<qint64> turning = service().updateElementTransform(turn);
+        try {
+            co_await std::move(turning);
+        } catch (...) {
+            if (!self)
+                co_return true;
+            turnFailure = failureText(std::current_exception());
+            if (!self)
+                co_return true;
+        }
+    }
+    // Created either way: the reload shows it (and the versions the next edit needs).
+    QCoro::Task<void> reload = loadSeatingLayout(eventId);
+    co_await std::move(reload);
+    if (!self)
+        co_return true;
+    isCreatingSeatingElement = false;
+    if (turnFailure)
+        seatingError = turnFailure;
+    emit changed();
+    co_return true;
+}
 
 QCoro::Task<bool> EventsState::createSeatingLayout(QUuid eventId, QString layoutType)
 {
@@ -83,6 +172,7 @@ QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
 QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
+    seatingMailFeedback.reset();
     QCoro::Task<bool> call =
         changeApplied(service().publishSeating(eventId), &EventsState::seatingError, KeepOnCancel::yes);
     if (!co_await std::move(call))
@@ -155,6 +245,12 @@ QCoro::Task<void> EventsState::sendSeatEmails(QUuid eventId, std::optional<QList
                                    .arg(label)
                                    .arg(result.sent.value_or(0))
                                    .arg(result.failed.value_or(0)));
+        if (self) {
+            seatingMailFeedback = QStringLiteral("Seat e-mails: %1 sent, %2 failed")
+                                      .arg(result.sent.value_or(0))
+                                      .arg(result.failed.value_or(0));
+            emit changed();
+        }
         co_return;
     } catch (const PartialSendError &stopped) {
         diagnostic(u"Tovel7e", QStringLiteral("Seat assign email error (%1): ").arg(label) + stopped.description());

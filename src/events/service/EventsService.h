@@ -93,6 +93,8 @@ public:
     static constexpr char kPublishSeatingProcedure[] = "orvo_console_publish_seating";
     static constexpr char kUnpublishSeatingProcedure[] = "orvo_console_unpublish_seating";
     static constexpr char kCreateSeatingLayoutProcedure[] = "orvo_console_create_seating_layout";
+    static constexpr char kCreateElementProcedure[] = "orvo_console_create_element";
+    static constexpr char kUpdateElementTransformProcedure[] = "orvo_console_update_element_transform";
     // --- groups and guest-list shares ---
     static constexpr char kListGroupsProcedure[] = "orvo_console_list_groups";
     static constexpr char kAddGroupToEventProcedure[] = "orvo_console_add_group_to_event";
@@ -222,6 +224,11 @@ public:
     // A new, empty layout of the given kind ("dinner", "runway", "theater").
     QCoro::Task<CreateSeatingLayoutResult> createSeatingLayout(QUuid eventId, QString layoutType,
                                                                CancelToken token = CancelToken()) const;
+    // A new table, stage or row; the answer is one object.
+    QCoro::Task<CreateElementResult> createElement(CreateElementParam params, CancelToken token = CancelToken()) const;
+    // Moves or turns an element; answers the layout's new transform version.
+    QCoro::Task<qint64> updateElementTransform(UpdateElementTransformParam params,
+                                               CancelToken token = CancelToken()) const;
 
     // --- groups and guest-list shares ---
     QCoro::Task<QList<GroupSummary>> fetchGroups(CancelToken token = CancelToken()) const;

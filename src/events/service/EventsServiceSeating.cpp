@@ -12,6 +12,11 @@ qint64 newLayoutVersion(const QByteArray &body)
     return events_call::object<EventsService::CapacityResult>(body).layoutVersion;
 }
 
+qint64 newTransformVersion(const QByteArray &body)
+{
+    return events_call::object<EventsService::TransformResult>(body).transformVersion;
+}
+
 std::optional<SeatingLayout> layoutOrNone(const QByteArray &body)
 {
     return decodeSeatingLayoutAnswer(QByteArrayView(body));
@@ -80,6 +85,19 @@ QCoro::Task<CreateSeatingLayoutResult> EventsService::createSeatingLayout(QUuid 
         callProcedure(kCreateSeatingLayoutProcedure, CreateSeatingLayoutParam{eventId, std::move(layoutType)}.toJson(),
                       std::move(token)),
         &events_call::object<CreateSeatingLayoutResult>);
+}
+
+QCoro::Task<CreateElementResult> EventsService::createElement(CreateElementParam params, CancelToken token) const
+{
+    return events_call::unwrapped<CreateElementResult>(
+        callProcedure(kCreateElementProcedure, params.toJson(), std::move(token)),
+        &events_call::object<CreateElementResult>);
+}
+
+QCoro::Task<qint64> EventsService::updateElementTransform(UpdateElementTransformParam params, CancelToken token) const
+{
+    return events_call::unwrapped<qint64>(
+        callProcedure(kUpdateElementTransformProcedure, params.toJson(), std::move(token)), &newTransformVersion);
 }
 
 QCoro::Task<void> EventsService::publishSeating(QUuid eventId, CancelToken token) const

@@ -7,6 +7,7 @@
 #include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
+#include "events/seating/views/SeatingEditorView.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/sharing/EventSendBlock.h"
 #include "events/views/sharing/GuestListCollabSheet.h"
@@ -612,7 +613,7 @@ QWidget *EventDetailView::buildTabContent(const EventRow &event, QWidget *parent
     case EventDetailTab::invitations:
         break;
     case EventDetailTab::seating:
-        break;
+        return new SeatingEditorView(*m_state, event, parent);
     }
     return tabPlaceholder(parent);
 }

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "events/records/SeatingRecords.h"
+
+#include <QGraphicsView>
+#include <QHash>
+#include <QPointF>
+#include <QPointer>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class QGraphicsScene;
+class QVariantAnimation;
+
+namespace orvo {
+
+class SeatingElementItem;
+
+// What the canvas draws: the elements with their assignments, and the
+// editor's state that changes how they look.
+struct SeatingCanvasContent
+{
+    QList<SeatingElement> elements;
+    QHash<QUuid, SeatingAssignment> assignmentsBySeat;
+    bool locked = false;
+    std::optional<QUuid> selectedElementId;
+};
+
+// The seating canvas: a 5200 × 3900 document with a 40-point grid, scrolled
+// and zoomed in a view without scroll bars. Each element is one item that
+// draws its body, caption and seat chips; zooming scales the view, so every
+// size grows with the zoom except the grid's and the outline's lines.
+// Pinch and Ctrl + wheel zoom about the centre of the visible area; dragging
+// the empty canvas pans it.
+class SeatingCanvas final : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    explicit SeatingCanvas(QWidget *parent = nullptr);
+    ~SeatingCanvas() override;
+
+    void setContent(SeatingCanvasContent content);
+    const SeatingCanvasContent &content() const { return m_content; }
+    // Applies a zoom, keeping the canvas point under the viewport's centre.
+    void setZoom(double zoom);
+    double zoom() const { return m_zoom; }
+    // The visible origin in document points at the current zoom.
+    QPointF scrollOrigin() const;
+    // Scrolls to an origin, kept inside the document.
+    void scrollToOrigin(QPointF origin, bool animated);
+    int elementItemCount() const;
+    SeatingElementItem *itemFor(const QUuid &elementId) const;
+
+    // Called with an element when it is clicked, with a row for its "+".
+    std::function<void(QUuid)> onSelect;
+    std::function<void(const SeatingElement &)> onAddRowAfter;
+    // Asked for a new zoom by a pinch or Ctrl + wheel (not yet applied).
+    std::function<void(double)> onZoomRequest;
+    std::function<void()> onScrolled;
+
+protected:
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void rebuildItems();
+
+    QGraphicsScene *m_scene = nullptr;
+    SeatingCanvasContent m_content;
+    QHash<QUuid, SeatingElementItem *> m_items;
+    double m_zoom = 1.0;
+    double m_pinchBase = 1.0;
+    QPointer<QVariantAnimation> m_scrollAnimation;
+};
+
+} // namespace orvo

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "events/records/EventRow.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace orvo {
+
+class DirectorySheet;
+class EventsState;
+class SeatingCanvas;
+class SeatingEditorModel;
+class SeatingToolkitBar;
+
+// The seating editor of one event: the header (sharing state, lock, share,
+// refresh), the error and seat e-mail rows, and the main area: a progress
+// indicator, the error or empty state, or the canvas with its floating tool
+// bar beside the guest panel. Confirmations and the add-row sheet are
+// sheets over the window; the toast sits at the top right. It follows the
+// events store by itself; its view state lives in its model.
+class SeatingEditorView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SeatingEditorView(EventsState &state, EventRow event, QWidget *parent = nullptr);
+    ~SeatingEditorView() override;
+
+    SeatingEditorModel &model() const { return *m_model; }
+    SeatingCanvas *canvas() const { return m_canvas; }
+    SeatingToolkitBar *toolkitBar() const { return m_bar; }
+    DirectorySheet *confirmSheet() const { return m_confirmSheet; }
+    DirectorySheet *addRowSheet() const { return m_addRowSheet; }
+    // Which main area is shown: "progress", "error", "empty" or "canvas".
+    QString mainArea() const;
+    // The text of a visible label or button by object name; empty when hidden.
+    QString textOf(const QString &objectName) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void sync();
+    void rebuildHeader();
+    void rebuildRows();
+    void rebuildPanel();
+    void placeOverlays();
+    QWidget *buildErrorState(const QString &message);
+    QWidget *buildEmptyState();
+    QWidget *confirmContent(QDialog &dialog);
+    QWidget *addRowContent(QDialog &dialog);
+
+    QPointer<EventsState> m_state;
+    SeatingEditorModel *m_model = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_header = nullptr;
+    QWidget *m_rows = nullptr;
+    QStackedWidget *m_main = nullptr;
+    QWidget *m_errorState = nullptr;
+    QWidget *m_canvasArea = nullptr;
+    QWidget *m_canvasHost = nullptr;
+    SeatingCanvas *m_canvas = nullptr;
+    SeatingToolkitBar *m_bar = nullptr;
+    QWidget *m_panel = nullptr;
+    QLabel *m_toast = nullptr;
+    DirectorySheet *m_confirmSheet = nullptr;
+    DirectorySheet *m_addRowSheet = nullptr;
+    std::optional<QString> m_shownConfirm;
+    std::optional<QString> m_shownError;
+    bool m_canvasAppeared = false;
+};
+
+} // namespace orvo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+
+class QBoxLayout;
+
+namespace orvo {
+
+class SeatingEditorModel;
+
+// A small bracketed text button of the seating tool bar: "[ LABEL ]" in the
+// bar's face, faded while disabled, without chrome.
+class SeatingToolButton final : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    // A plate button (the zoom percentage) sits on a raised, outlined ground.
+    SeatingToolButton(const QString &label, QWidget *parent, bool plate = false);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_plate = false;
+};
+
+// The tool bar floating over the canvas: the toolkit (what the layout type
+// lets the operator add), the inspector of the selected element, and the
+// zoom, fit and full-screen controls. One row while it fits, else its
+// groups stacked.
+class SeatingToolkitBar final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    SeatingToolkitBar(SeatingEditorModel &model, QWidget *parent);
+
+    // Rebuilds the buttons from the model.
+    void sync();
+    // Picks the arrangement for the width the canvas offers.
+    void fitWidth(int available);
+    bool isStacked() const { return m_stacked; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void build();
+
+    SeatingEditorModel &m_model;
+    bool m_stacked = false;
+    int m_available = 0;
+};
+
+} // namespace orvo

@@ -1,0 +1,207 @@
+#include "events/views/EventsViewsTestSupport.h"
+
+#include "directory/views/DirectorySheet.h"
+#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/SeatingGeometry.h"
+#include "events/seating/views/SeatingAddRowSheet.h"
+#include "events/seating/views/SeatingCanvas.h"
+#include "events/seating/views/SeatingEditorView.h"
+#include "events/seating/views/SeatingToolkitBar.h"
+#include "events/service/EventsService.h"
+#include "localbackend/RequestMatch.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QScrollBar>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+QAbstractButton *seatingButton(QWidget &root, const QString &name)
+{
+    for (QAbstractButton *button : root.findChildren<QAbstractButton *>(name)) {
+        if (button->isVisibleTo(&root))
+            return button;
+    }
+    return nullptr;
+}
+
+// The editor over an event of its own on the stand-in.
+class SeatingEditorViewTest : public EventsStateTest
+{
+protected:
+    QUuid seatedEvent(const QString &type, std::optional<QString> layoutType)
+    {
+        const QUuid id = addEvent(QStringLiteral("Patrons' Evening"), type);
+        if (layoutType)
+            events->layouts.insert(localbackend::EventsStandIn::key(uuidText(id)),
+                                   QJsonObject{{"layout_id", uuidText(QUuid::createUuid())},
+                                               {"layout_type", *layoutType},
+                                               {"layout_version", 1},
+                                               {"transform_version", 1},
+                                               {"is_locked", false},
+                                               {"published_at", QJsonValue()},
+                                               {"elements", QJsonArray()},
+                                               {"assignments", QJsonArray()}});
+        openAndLoad(id);
+        return id;
+    }
+};
+
+TEST_F(SeatingEditorViewTest, EmptyStateCreatesTheLayoutAfterConfirming)
+{
+    seatedEvent(QStringLiteral("screening"), std::nullopt);
+    SeatingEditorView view(*store, *store->selectedEvent);
+    view.resize(1200, 760);
+    view.show();
+    EXPECT_EQ(view.mainArea(), QStringLiteral("empty"));
+    EXPECT_EQ(view.textOf(QStringLiteral("seatingEmptyText")),
+              QStringLiteral("// NO_ELEMENTS \u2014 Use toolkit to add tables or rows"));
+    EXPECT_EQ(view.textOf(QStringLiteral("seatingCaption")), QStringLiteral("SEAT ASSIGNMENTS"));
+    EXPECT_FALSE(seatingButton(view, QStringLiteral("seatingShare"))) << "no layout, no sharing";
+    seatingButton(view, QStringLiteral("seatingCreateLayout"))->click();
+    ASSERT_TRUE(view.confirmSheet()->isShown());
+    auto *confirm = view.confirmSheet()->dialog()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"));
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirm->text(), QStringLiteral("[ CREATE LAYOUT ]"));
+    confirm->click();
+    EXPECT_FALSE(view.model().confirm());
+    ASSERT_TRUE(waitUntil([&] { return view.mainArea() == QStringLiteral("canvas"); }, kStandInFinishes));
+    EXPECT_EQ(view.model().layoutType(), QStringLiteral("theater"));
+    EXPECT_TRUE(view.toolkitBar()->findChild<QAbstractButton *>(QStringLiteral("tool:ADD ROW")));
+}
+
+TEST_F(SeatingEditorViewTest, ErrorStateAndErrorRow)
+{
+    standIn.backend().addFault(
+        localbackend::RequestMatch::exact("POST", QStringLiteral("/rest/v1/rpc/") + EventsService::kSeatingLayoutProcedure),
+        localbackend::Fault::status(400, R"({"code":"22023","message":"bad layout"})"));
+    seatedEvent(QStringLiteral("dinner"), QStringLiteral("dinner"));
+    SeatingEditorView view(*store, *store->selectedEvent);
+    view.show();
+    EXPECT_EQ(view.mainArea(), QStringLiteral("error"));
+    EXPECT_FALSE(view.textOf(QStringLiteral("seatingErrorMessage")).isEmpty());
+    seatingButton(view, QStringLiteral("seatingRetry"))->click();
+    ASSERT_TRUE(waitUntil([&] { return view.mainArea() == QStringLiteral("canvas"); }, kStandInFinishes));
+
+    // With a layout on screen a failure shows above the canvas.
+    events->layouts[localbackend::EventsStandIn::key(uuidText(store->selectedEvent->id))].insert("is_locked", true);
+    QCoro::connect(view.model().addElement(QStringLiteral("round_table")), &view, [] {});
+    ASSERT_TRUE(waitUntil([&] { return !view.textOf(QStringLiteral("seatingErrorText")).isEmpty(); }, kStandInFinishes));
+    EXPECT_EQ(view.mainArea(), QStringLiteral("canvas"));
+    EXPECT_TRUE(seatingButton(view, QStringLiteral("seatingErrorRetry")));
+}
+
+TEST_F(SeatingEditorViewTest, ToolkitHeaderAndAddRowSheet)
+{
+    seatedEvent(QStringLiteral("screening"), QStringLiteral("theater"));
+    SeatingEditorView view(*store, *store->selectedEvent);
+    view.resize(1300, 800);
+    view.show();
+    EXPECT_EQ(view.textOf(QStringLiteral("seatingShareBadge")), QStringLiteral("NOT SHARED"));
+    EXPECT_EQ(seatingButton(view, QStringLiteral("seatingLock"))->text(), QStringLiteral("[ LOCK LAYOUT ]"));
+    EXPECT_EQ(seatingButton(view, QStringLiteral("seatingShare"))->text(), QStringLiteral("[ SHARE SEATING ]"));
+    EXPECT_FALSE(view.toolkitBar()->isStacked());
+    EXPECT_FALSE(seatingButton(view, QStringLiteral("tool:DELETE"))->isEnabled()) << "nothing selected";
+    EXPECT_EQ(seatingButton(view, QStringLiteral("tool:zoomPercent"))->text(), QStringLiteral("100%"));
+    seatingButton(view, QStringLiteral("tool:zoomOut"))->click();
+    EXPECT_EQ(seatingButton(view, QStringLiteral("tool:zoomPercent"))->text(), QStringLiteral("90%"));
+    EXPECT_DOUBLE_EQ(view.canvas()->zoom(), view.model().zoomLevel());
+    // Zooming keeps the canvas point at the middle of the view where it was.
+    view.canvas()->scrollToOrigin(QPointF(900, 700), false);
+    const QSizeF seen(view.canvas()->viewport()->size());
+    const QPointF middle = (view.canvas()->scrollOrigin() + QPointF(seen.width() / 2, seen.height() / 2)) / 0.9;
+    view.model().setZoom(2.0);
+    const QPointF after = (view.canvas()->scrollOrigin() + QPointF(seen.width() / 2, seen.height() / 2)) / 2.0;
+    EXPECT_NEAR(after.x(), middle.x(), 1.0);
+    EXPECT_NEAR(after.y(), middle.y(), 1.0);
+    view.model().setZoom(0.9);
+
+    seatingButton(view, QStringLiteral("tool:ADD ROW"))->click();
+    ASSERT_TRUE(view.addRowSheet()->isShown());
+    auto *sheet = qobject_cast<SeatingAddRowSheet *>(view.addRowSheet()->content());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->findChild<QLabel *>(QStringLiteral("addRowTitle"))->text(), QStringLiteral("ADD THEATER ROW"));
+    sheet->setSeatCountText(QStringLiteral("51"));
+    EXPECT_FALSE(sheet->createButton()->isEnabled());
+    sheet->setSeatCountText(QStringLiteral("8"));
+    ASSERT_TRUE(sheet->createButton()->isEnabled());
+    sheet->createButton()->click();
+    EXPECT_FALSE(store->showCreateElementSheet);
+    ASSERT_TRUE(waitUntil([&] { return view.canvas()->elementItemCount() == 1; }, kStandInFinishes));
+
+    // Clicking the row selects it; the inspector's DELETE asks first.
+    const SeatingElement row = view.model().elements().first();
+    view.model().selectElement(row.id);
+    ASSERT_TRUE(seatingButton(view, QStringLiteral("tool:DELETE"))->isEnabled());
+    seatingButton(view, QStringLiteral("tool:DELETE"))->click();
+    ASSERT_TRUE(view.confirmSheet()->isShown());
+    auto *back = view.confirmSheet()->dialog()->findChild<QAbstractButton *>(QStringLiteral("confirmBack"));
+    back->click();
+    EXPECT_FALSE(view.model().confirm());
+    EXPECT_EQ(callCount("orvo_console_delete_element"), 0);
+
+    // Locked: the toolkit and inspector are off, the view controls stay on.
+    seatingButton(view, QStringLiteral("seatingLock"))->click();
+    ASSERT_TRUE(waitUntil([&] { return view.model().isLayoutLocked(); }, kStandInFinishes));
+    EXPECT_EQ(seatingButton(view, QStringLiteral("seatingLock"))->text(), QStringLiteral("[ UNLOCK LAYOUT ]"));
+    EXPECT_FALSE(seatingButton(view, QStringLiteral("tool:ADD ROW"))->isEnabled());
+    EXPECT_FALSE(seatingButton(view, QStringLiteral("tool:DELETE"))->isEnabled());
+    EXPECT_TRUE(seatingButton(view, QStringLiteral("tool:FIT"))->isEnabled());
+
+    // A narrow canvas stacks the bar's groups.
+    view.resize(640, 800);
+    EXPECT_TRUE(waitUntil([&] { return view.toolkitBar()->isStacked(); }));
+}
+
+// The demo workspace's dinner: tables, a stage and rows, some guests seated.
+class SeatingDemoDinnerTest : public EventsStateTest
+{
+protected:
+    SeatingDemoDinnerTest() { ownEventsArea = false; }
+};
+
+TEST_F(SeatingDemoDinnerTest, Screenshots)
+{
+    await(store->loadEvents(true), kStandInFinishes);
+    std::optional<EventRow> dinner;
+    for (const EventRow &event : store->events) {
+        if (event.eventType == QStringLiteral("dinner") && event.title.contains(QStringLiteral("Collectors")))
+            dinner = event;
+    }
+    ASSERT_TRUE(dinner);
+    store->openEvent(dinner->id, EventDetailTab::seating);
+    await(store->refreshEvent(dinner->id, false), kStandInFinishes);
+    await(store->loadEventDetail(dinner->id, false), kStandInFinishes);
+    ASSERT_TRUE(store->seatingLayout);
+    const qsizetype elementCount = store->seatingLayout->elements->size();
+    EXPECT_GE(elementCount, 12);
+
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        store->canvasStateCache.clear();
+        SeatingEditorView view(*store, *store->selectedEvent);
+        view.resize(1400, 860);
+        view.show();
+        ASSERT_TRUE(waitUntil([&] { return view.model().hasRestoredCanvasState() && !view.model().isRestoringCanvas(); },
+                              kStandInFinishes));
+        QTest::qWait(400); // the fit's animated scroll
+        EXPECT_EQ(view.canvas()->elementItemCount(), elementCount);
+        EXPECT_EQ(view.textOf(QStringLiteral("seatingShareBadge")), QStringLiteral("SHARED"));
+        EXPECT_EQ(seatingButton(view, QStringLiteral("seatingShare"))->text(), QStringLiteral("[ STOP SHARING ]"));
+        EXPECT_LT(view.model().zoomLevel(), 1.0) << "the whole room fits";
+        EXPECT_TRUE(saveEventsScreenshot(view, QStringLiteral("seating-dinner-fit-") + mode));
+
+        view.model().setZoom(1.8);
+        view.canvas()->scrollToOrigin(QPointF(560 * 1.8, 180 * 1.8), false);
+        view.model().selectElement(store->seatingLayout->elements->at(3).id);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view.canvas()->scrollOrigin(), QPointF(1008, 324));
+        EXPECT_EQ(seatingButton(view, QStringLiteral("tool:zoomPercent"))->text(), QStringLiteral("180%"));
+        EXPECT_TRUE(saveEventsScreenshot(view, QStringLiteral("seating-dinner-zoomed-") + mode));
+    }
+}
+
+} // namespace
+} // namespace orvo::test
