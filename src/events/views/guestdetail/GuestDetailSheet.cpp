@@ -1,0 +1,338 @@
+#include "events/views/guestdetail/GuestDetailSheet.h"
+
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "events/EventsState.h"
+#include "events/views/door/DoorViewKit.h"
+#include "events/views/guestdetail/DietaryPreferences.h"
+#include "events/views/guestdetail/GuestDetailKit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace gc = guest_colors;
+
+namespace member_sheet_detail {
+
+DynamicColor memberToneColor(MemberGuestDetail::Tone tone)
+{
+    switch (tone) {
+    case MemberGuestDetail::Tone::muted:
+        return gc::muted();
+    case MemberGuestDetail::Tone::secondary:
+        return gc::secondary();
+    case MemberGuestDetail::Tone::green:
+        return gc::green();
+    case MemberGuestDetail::Tone::red:
+        return gc::red();
+    }
+    return gc::secondary();
+}
+
+// A label over its value.
+QWidget *memberFieldGroup(const QString &label, QWidget *value, QWidget *parent)
+{
+    auto *group = new QWidget(parent);
+    auto *column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(guestFieldLabel(label, group));
+    value->setParent(group);
+    column->addWidget(value);
+    return group;
+}
+
+} // namespace member_sheet_detail
+
+using namespace member_sheet_detail;
+
+MemberGuestDetail MemberGuestDetail::of(const EventGuest &guest, const EventRow &event,
+                                        const QList<EventInvitation> &invitations, const QList<EventGuest> &guests)
+{
+    MemberGuestDetail detail;
+    detail.invitation = memberInvitationFor(invitations, guest.outMemberId);
+    if (!detail.invitation) {
+        detail.statusLabel = QStringLiteral("NOT ISSUED");
+        detail.statusTone = Tone::muted;
+    } else if (!detail.invitation->rsvpStatus) {
+        detail.statusLabel = QStringLiteral("PENDING");
+        detail.statusTone = Tone::secondary;
+    } else {
+        const QString &status = *detail.invitation->rsvpStatus;
+        detail.statusLabel = status.toUpper();
+        detail.statusTone = status == QLatin1String("accepted")   ? Tone::green
+                            : status == QLatin1String("declined") ? Tone::red
+                                                                  : Tone::secondary;
+    }
+    if (detail.invitation) {
+        detail.viewedWithoutDecision = detail.invitation->rsvpStatus.value_or(QStringLiteral("pending"))
+                                           == QLatin1String("pending")
+                                       && detail.invitation->decideLaterAt.has_value();
+        detail.awaitingReconfirmation = detail.invitation->needsReconfirmation();
+    }
+    const bool dietary = event.collectDietaryRequirements.value_or(false);
+    const bool seating = event.collectSeatingPreferences.value_or(false);
+    const bool accepted = detail.invitation && detail.invitation->rsvpStatus == QStringLiteral("accepted");
+    detail.preferences = !dietary && !seating ? Preferences::notCollected
+                         : accepted           ? Preferences::shown
+                                              : Preferences::afterAcceptance;
+    for (const EventGuest &other : guests) {
+        if (other.outGuestKind == QStringLiteral("companion") && other.outParentGuestId == guest.outId)
+            detail.companions.append(other);
+    }
+    return detail;
+}
+
+GuestDetailSheet::GuestDetailSheet(EventsState &state, EventGuest guest, EventRow event, std::function<void()> close,
+                                   QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_guest(std::move(guest))
+    , m_event(std::move(event))
+    , m_close(std::move(close))
+{
+    setObjectName(QStringLiteral("guestDetailSheet"));
+    setFixedSize(640, 480);
+    repaintOnThemeChange(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    connect(&state, &EventsState::changed, this, &GuestDetailSheet::rebuild);
+    rebuild();
+}
+
+MemberGuestDetail GuestDetailSheet::detail() const
+{
+    if (!m_state)
+        return MemberGuestDetail::of(m_guest, m_event, {}, {});
+    return MemberGuestDetail::of(m_guest, m_event, m_state->invitations, m_state->guests);
+}
+
+void GuestDetailSheet::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), gc::background().current());
+}
+
+void GuestDetailSheet::rebuild()
+{
+    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    delete m_content;
+    const MemberGuestDetail shown = detail();
+    m_content = new QWidget(this);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader(shown));
+    column->addWidget(guestDivider(m_content));
+    column->addWidget(buildBody(shown), 1);
+    column->addWidget(guestDivider(m_content));
+    column->addWidget(guestSheetCloseFooter(m_close, m_content));
+    static_cast<QVBoxLayout *>(layout())->addWidget(m_content);
+    m_content->show();
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+}
+
+QWidget *GuestDetailSheet::buildHeader(const MemberGuestDetail &detail)
+{
+    auto *header = new QWidget(m_content);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->setSpacing(16);
+    const QString name = m_guest.displayName();
+    row->addWidget(new GuestAvatar(guestInitials(name), header));
+
+    auto *block = new QVBoxLayout();
+    block->setSpacing(4);
+    auto *nameRow = new QHBoxLayout();
+    nameRow->setSpacing(8);
+    nameRow->addWidget(directoryLabel(name.toUpper(), withTracking(interFont(20, FontWeight::Bold), -0.3), gc::ink(),
+                                      header, QStringLiteral("guestName")));
+    if (m_guest.outTenantIsVip.value_or(false)) {
+        nameRow->addWidget(new GuestBadge(QStringLiteral("VIP"), withTracking(monoFont(9, FontWeight::Bold), 0.5),
+                                          gc::amber(), gc::amber().atOpacity(0.12), QSize(6, 2), 3, header));
+    }
+    nameRow->addStretch(1);
+    block->addLayout(nameRow);
+
+    auto *status = new QHBoxLayout();
+    status->setSpacing(16);
+    auto *pill = new QWidget(header);
+    pill->setObjectName(QStringLiteral("guestStatusPill"));
+    auto *pillRow = new QHBoxLayout(pill);
+    pillRow->setContentsMargins(0, 0, 0, 0);
+    pillRow->setSpacing(5);
+    const DynamicColor tone = memberToneColor(detail.statusTone);
+    auto *badge = new GuestBadge(detail.statusLabel, withTracking(monoFont(10, FontWeight::Bold), 0.3), tone,
+                                 tone.atOpacity(0.10), QSize(8, 3), 3, pill);
+    badge->setObjectName(QStringLiteral("guestStatus"));
+    pillRow->addWidget(badge);
+    if (detail.viewedWithoutDecision) {
+        pillRow->addWidget(guestDetailPendingDot(pill));
+        pill->setToolTip(QStringLiteral("Viewed invitation without decision."));
+    }
+    status->addWidget(pill);
+    if (detail.awaitingReconfirmation)
+        status->addWidget(guestDetailReconfirmTag(header));
+    if (m_guest.outEmail && !m_guest.outEmail->isEmpty())
+        status->addWidget(guestText(*m_guest.outEmail, 10, gc::secondary(), header, QStringLiteral("guestEmail")));
+    status->addStretch(1);
+    block->addLayout(status);
+    row->addLayout(block, 1);
+    row->addWidget(guestSheetCloseIcon(m_close, header), 0, Qt::AlignTop);
+    return header;
+}
+
+QWidget *GuestDetailSheet::buildBody(const MemberGuestDetail &detail)
+{
+    m_scroll = new QScrollArea(m_content);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDirectoryBackground(m_scroll->viewport(), gc::background());
+    auto *inner = new QWidget(m_scroll);
+    setDirectoryBackground(inner, gc::background());
+    auto *column = new QVBoxLayout(inner);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(24);
+
+    auto *cards = new QHBoxLayout();
+    cards->setSpacing(24);
+    // Check-in.
+    auto *checkIn = new QVBoxLayout();
+    checkIn->setSpacing(8);
+    checkIn->addWidget(guestSectionCaption(QStringLiteral("// CHECK_IN"), inner));
+    auto *checkInCard = new GuestCard(inner);
+    const bool in = m_guest.outCheckedInAt.has_value();
+    checkInCard->column()->addWidget(memberFieldGroup(
+        QStringLiteral("STATUS"),
+        guestText(in ? QStringLiteral("✓ CHECKED IN") : QStringLiteral("NOT CHECKED IN"), 11,
+                  in ? gc::green() : gc::secondary(), nullptr, QStringLiteral("guestCheckInStatus")),
+        checkInCard));
+    if (in) {
+        checkInCard->column()->addWidget(memberFieldGroup(
+            QStringLiteral("TIME"),
+            guestText(guestCheckInTimeText(*m_guest.outCheckedInAt, m_event.timezone), 11, gc::green(), nullptr,
+                      QStringLiteral("guestCheckInTime")),
+            checkInCard));
+    }
+    checkIn->addWidget(checkInCard, 1);
+    cards->addLayout(checkIn, 1);
+
+    // Preferences.
+    auto *preferences = new QVBoxLayout();
+    preferences->setSpacing(8);
+    preferences->addWidget(guestSectionCaption(QStringLiteral("// PREFERENCES"), inner));
+    auto *preferencesCard = new GuestCard(inner);
+    switch (detail.preferences) {
+    case MemberGuestDetail::Preferences::notCollected:
+        preferencesCard->column()->addWidget(guestText(QStringLiteral("Not collected for this event"), 10,
+                                                       gc::secondary(), preferencesCard, QStringLiteral("guestPreferencesNote")));
+        break;
+    case MemberGuestDetail::Preferences::afterAcceptance: {
+        QLabel *note = guestText(QStringLiteral("Preferences visible after RSVP accepted"), 10, gc::tertiary(),
+                                 preferencesCard, QStringLiteral("guestPreferencesNote"));
+        QFont italic = note->font();
+        italic.setItalic(true);
+        note->setFont(italic);
+        preferencesCard->column()->addWidget(note);
+        break;
+    }
+    case MemberGuestDetail::Preferences::shown:
+        if (m_event.collectDietaryRequirements.value_or(false)) {
+            preferencesCard->column()->addWidget(memberFieldGroup(
+                QStringLiteral("DIETARY"), dietaryChipList(dietaryObject(m_guest.outDietaryPreferences), nullptr),
+                preferencesCard));
+        }
+        if (m_event.collectSeatingPreferences.value_or(false)) {
+            preferencesCard->column()->addWidget(memberFieldGroup(
+                QStringLiteral("SEATING"),
+                guestText(seatingPreferenceLabel(m_guest.outSeatingPreference), 10, gc::secondary(), nullptr,
+                          QStringLiteral("guestSeating")),
+                preferencesCard));
+        }
+        break;
+    }
+    preferences->addWidget(preferencesCard, 1);
+    cards->addLayout(preferences, 1);
+    column->addLayout(cards);
+
+    if (m_event.status == QStringLiteral("active") && !detail.companions.isEmpty()) {
+        auto *section = new QVBoxLayout();
+        section->setSpacing(8);
+        section->addWidget(guestSectionCaption(
+            QStringLiteral("// COMPANIONS (%1)").arg(detail.companions.size()), inner));
+        auto *list = new GuestCard(inner, false);
+        list->setObjectName(QStringLiteral("guestCompanions"));
+        for (const EventGuest &companion : detail.companions)
+            list->column()->addWidget(companionRow(companion));
+        section->addWidget(list);
+        column->addLayout(section);
+    }
+    column->addStretch(1);
+    m_scroll->setWidget(inner);
+    return m_scroll;
+}
+
+QWidget *GuestDetailSheet::companionRow(const EventGuest &companion)
+{
+    auto *row = new QWidget();
+    row->setObjectName(QStringLiteral("guestCompanionRow"));
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    auto *line = new QHBoxLayout();
+    line->setSpacing(8);
+    line->addWidget(directoryLabel(companion.displayName(), monoFont(11, FontWeight::Medium), gc::ink(), row,
+                                   QStringLiteral("guestCompanionName")));
+    line->addWidget(new GuestBadge(QStringLiteral("+1"), withTracking(monoFont(8, FontWeight::Bold), 0.2),
+                                   gc::secondary(), gc::hairline(), QSize(4, 2), 3, row));
+    line->addStretch(1);
+    const bool in = companion.outCheckedInAt.has_value();
+    line->addWidget(new GuestBadge(in ? QStringLiteral("✓ IN") : QStringLiteral("—"),
+                                   withTracking(monoFont(8, FontWeight::Bold), 0.2), in ? gc::green() : gc::muted(),
+                                   in ? std::optional<DynamicColor>(gc::green().atOpacity(0.12)) : std::nullopt,
+                                   QSize(6, 2), 3, row));
+    column->addLayout(line);
+    if (in) {
+        auto *time = new QHBoxLayout();
+        time->setContentsMargins(0, 4, 0, 0);
+        time->setSpacing(16);
+        QLabel *label = guestFieldLabel(QStringLiteral("TIME:"), row);
+        label->setMinimumWidth(50);
+        time->addWidget(label);
+        time->addWidget(guestText(guestCheckInTimeText(*companion.outCheckedInAt, m_event.timezone), 10, gc::green(), row));
+        time->addStretch(1);
+        column->addLayout(time);
+    }
+    if (m_event.collectDietaryRequirements.value_or(false)) {
+        auto *dietary = new QHBoxLayout();
+        dietary->setContentsMargins(0, 4, 0, 0);
+        dietary->setSpacing(16);
+        QLabel *label = guestFieldLabel(QStringLiteral("DIETARY:"), row);
+        label->setMinimumWidth(50);
+        dietary->addWidget(label, 0, Qt::AlignTop);
+        auto *values = new QVBoxLayout();
+        const std::optional<QJsonObject> object = dietaryObject(companion.outDietaryPreferences);
+        values->addWidget(dietaryChipList(object, row));
+        const QJsonValue notes = object ? object->value(QStringLiteral("notes")) : QJsonValue();
+        if (notes.isString() && !notes.toString().isEmpty()) {
+            QLabel *text = guestText(notes.toString(), 9, gc::secondary(), row, QStringLiteral("guestCompanionNotes"));
+            text->setContentsMargins(0, 2, 0, 0);
+            text->setWordWrap(true);
+            values->addWidget(text);
+        }
+        dietary->addLayout(values, 1);
+        column->addLayout(dietary);
+    }
+    column->addWidget(guestDivider(row, 0.5));
+    return row;
+}
+
+} // namespace orvo
