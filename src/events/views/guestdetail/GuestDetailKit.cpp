@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QScrollArea>
 #include <QtMath>
 #include <QTimeZone>
 #include <QVBoxLayout>
@@ -183,6 +184,86 @@ QLabel *guestText(const QString &text, qreal size, DynamicColor color, QWidget *
                   FontWeight weight)
 {
     return directoryLabel(text, withTracking(monoFont(size, weight), 0.2), std::move(color), parent, name);
+}
+
+QWidget *guestFieldGroup(const QString &label, QWidget *value, QWidget *parent)
+{
+    auto *group = new QWidget(parent);
+    auto *column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(guestFieldLabel(label, group));
+    value->setParent(group);
+    column->addWidget(value);
+    return group;
+}
+
+QWidget *guestStatusPill(const QString &label, DynamicColor tone, bool viewedWithoutDecision, QWidget *parent)
+{
+    auto *pill = new QWidget(parent);
+    pill->setObjectName(QStringLiteral("guestStatusPill"));
+    auto *row = new QHBoxLayout(pill);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    auto *badge = new GuestBadge(label, withTracking(monoFont(10, FontWeight::Bold), 0.3), tone, tone.atOpacity(0.10),
+                                 QSize(8, 3), 3, pill);
+    badge->setObjectName(QStringLiteral("guestStatus"));
+    row->addWidget(badge);
+    if (viewedWithoutDecision) {
+        row->addWidget(guestDetailPendingDot(pill));
+        pill->setToolTip(QStringLiteral("Viewed invitation without decision."));
+    }
+    return pill;
+}
+
+QHBoxLayout *guestCompanionLine(const QString &name, bool checkedIn, QWidget *row)
+{
+    auto *line = new QHBoxLayout();
+    line->setSpacing(8);
+    line->addWidget(directoryLabel(name, monoFont(11, FontWeight::Medium), gc::ink(), row,
+                                   QStringLiteral("guestCompanionLabel")));
+    line->addWidget(new GuestBadge(QStringLiteral("+1"), withTracking(monoFont(8, FontWeight::Bold), 0.2),
+                                   gc::secondary(), gc::hairline(), QSize(4, 2), 3, row));
+    line->addStretch(1);
+    line->addWidget(new GuestBadge(checkedIn ? QStringLiteral("✓ IN") : QStringLiteral("—"),
+                                   withTracking(monoFont(8, FontWeight::Bold), 0.2), checkedIn ? gc::green() : gc::muted(),
+                                   checkedIn ? std::optional<DynamicColor>(gc::green().atOpacity(0.12)) : std::nullopt,
+                                   QSize(6, 2), 3, row));
+    return line;
+}
+
+QLabel *guestRowLabel(const QString &text, QWidget *row)
+{
+    QLabel *label = guestFieldLabel(text, row);
+    label->setMinimumWidth(50);
+    return label;
+}
+
+QHBoxLayout *guestCompanionTimeLine(const QString &time, QWidget *row)
+{
+    auto *line = new QHBoxLayout();
+    line->setContentsMargins(0, 4, 0, 0);
+    line->setSpacing(16);
+    line->addWidget(guestRowLabel(QStringLiteral("TIME:"), row));
+    line->addWidget(guestText(time, 10, gc::green(), row, QStringLiteral("guestCompanionTime")));
+    line->addStretch(1);
+    return line;
+}
+
+GuestSheetBody guestSheetBody(QWidget *parent)
+{
+    GuestSheetBody body;
+    body.scroll = new QScrollArea(parent);
+    body.scroll->setFrameShape(QFrame::NoFrame);
+    body.scroll->setWidgetResizable(true);
+    body.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDirectoryBackground(body.scroll->viewport(), gc::background());
+    body.inner = new QWidget(body.scroll);
+    setDirectoryBackground(body.inner, gc::background());
+    body.column = new QVBoxLayout(body.inner);
+    body.column->setContentsMargins(24, 24, 24, 24);
+    body.column->setSpacing(24);
+    return body;
 }
 
 namespace {

@@ -13,7 +13,9 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace orvo {
@@ -87,6 +89,27 @@ QLabel *guestSectionCaption(const QString &text, QWidget *parent);
 QLabel *guestFieldLabel(const QString &text, QWidget *parent);
 QLabel *guestText(const QString &text, qreal size, DynamicColor color, QWidget *parent, const QString &name = {},
                   FontWeight weight = FontWeight::Regular);
+
+// A field label over its value (the value is moved into the group).
+QWidget *guestFieldGroup(const QString &label, QWidget *value, QWidget *parent);
+// The RSVP pill: the status on a 10 % tint of its colour, with the dot of an
+// invitation viewed without an answer (and its tooltip).
+QWidget *guestStatusPill(const QString &label, DynamicColor tone, bool viewedWithoutDecision, QWidget *parent);
+// A companion row's first line: name, "+1", space, the check-in badge.
+// Callers may add controls after it.
+QHBoxLayout *guestCompanionLine(const QString &name, bool checkedIn, QWidget *row);
+// A companion row's "TIME:" line with the written time.
+QHBoxLayout *guestCompanionTimeLine(const QString &time, QWidget *row);
+// A companion row's "DIETARY:" label, as wide as the "TIME:" one.
+QLabel *guestRowLabel(const QString &text, QWidget *row);
+// The sheets' scrolling body: a column with padding 24 and spacing 24.
+struct GuestSheetBody
+{
+    QScrollArea *scroll = nullptr;
+    QWidget *inner = nullptr;
+    QVBoxLayout *column = nullptr;
+};
+GuestSheetBody guestSheetBody(QWidget *parent);
 
 // The status marks placed beside a guest's RSVP state: the grey dot of an
 // invitation viewed without an answer, and the amber tag of a guest who has

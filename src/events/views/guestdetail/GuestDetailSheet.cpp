@@ -36,19 +36,6 @@ DynamicColor memberToneColor(MemberGuestDetail::Tone tone)
     return gc::secondary();
 }
 
-// A label over its value.
-QWidget *memberFieldGroup(const QString &label, QWidget *value, QWidget *parent)
-{
-    auto *group = new QWidget(parent);
-    auto *column = new QVBoxLayout(group);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(guestFieldLabel(label, group));
-    value->setParent(group);
-    column->addWidget(value);
-    return group;
-}
-
 } // namespace member_sheet_detail
 
 using namespace member_sheet_detail;
@@ -163,20 +150,8 @@ QWidget *GuestDetailSheet::buildHeader(const MemberGuestDetail &detail)
 
     auto *status = new QHBoxLayout();
     status->setSpacing(16);
-    auto *pill = new QWidget(header);
-    pill->setObjectName(QStringLiteral("guestStatusPill"));
-    auto *pillRow = new QHBoxLayout(pill);
-    pillRow->setContentsMargins(0, 0, 0, 0);
-    pillRow->setSpacing(5);
-    const DynamicColor tone = memberToneColor(detail.statusTone);
-    auto *badge = new GuestBadge(detail.statusLabel, withTracking(monoFont(10, FontWeight::Bold), 0.3), tone,
-                                 tone.atOpacity(0.10), QSize(8, 3), 3, pill);
-    badge->setObjectName(QStringLiteral("guestStatus"));
-    pillRow->addWidget(badge);
-    if (detail.viewedWithoutDecision) {
-        pillRow->addWidget(guestDetailPendingDot(pill));
-        pill->setToolTip(QStringLiteral("Viewed invitation without decision."));
-    }
+    QWidget *pill = guestStatusPill(detail.statusLabel, memberToneColor(detail.statusTone), detail.viewedWithoutDecision,
+                                    header);
     status->addWidget(pill);
     if (detail.awaitingReconfirmation)
         status->addWidget(guestDetailReconfirmTag(header));
@@ -191,16 +166,10 @@ QWidget *GuestDetailSheet::buildHeader(const MemberGuestDetail &detail)
 
 QWidget *GuestDetailSheet::buildBody(const MemberGuestDetail &detail)
 {
-    m_scroll = new QScrollArea(m_content);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setDirectoryBackground(m_scroll->viewport(), gc::background());
-    auto *inner = new QWidget(m_scroll);
-    setDirectoryBackground(inner, gc::background());
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(24);
+    const GuestSheetBody body = guestSheetBody(m_content);
+    m_scroll = body.scroll;
+    QWidget *inner = body.inner;
+    QVBoxLayout *column = body.column;
 
     auto *cards = new QHBoxLayout();
     cards->setSpacing(24);
@@ -210,13 +179,13 @@ QWidget *GuestDetailSheet::buildBody(const MemberGuestDetail &detail)
     checkIn->addWidget(guestSectionCaption(QStringLiteral("// CHECK_IN"), inner));
     auto *checkInCard = new GuestCard(inner);
     const bool in = m_guest.outCheckedInAt.has_value();
-    checkInCard->column()->addWidget(memberFieldGroup(
+    checkInCard->column()->addWidget(guestFieldGroup(
         QStringLiteral("STATUS"),
         guestText(in ? QStringLiteral("✓ CHECKED IN") : QStringLiteral("NOT CHECKED IN"), 11,
                   in ? gc::green() : gc::secondary(), nullptr, QStringLiteral("guestCheckInStatus")),
         checkInCard));
     if (in) {
-        checkInCard->column()->addWidget(memberFieldGroup(
+        checkInCard->column()->addWidget(guestFieldGroup(
             QStringLiteral("TIME"),
             guestText(guestCheckInTimeText(*m_guest.outCheckedInAt, m_event.timezone), 11, gc::green(), nullptr,
                       QStringLiteral("guestCheckInTime")),
@@ -246,12 +215,12 @@ QWidget *GuestDetailSheet::buildBody(const MemberGuestDetail &detail)
     }
     case MemberGuestDetail::Preferences::shown:
         if (m_event.collectDietaryRequirements.value_or(false)) {
-            preferencesCard->column()->addWidget(memberFieldGroup(
+            preferencesCard->column()->addWidget(guestFieldGroup(
                 QStringLiteral("DIETARY"), dietaryChipList(dietaryObject(m_guest.outDietaryPreferences), nullptr),
                 preferencesCard));
         }
         if (m_event.collectSeatingPreferences.value_or(false)) {
-            preferencesCard->column()->addWidget(memberFieldGroup(
+            preferencesCard->column()->addWidget(guestFieldGroup(
                 QStringLiteral("SEATING"),
                 guestText(seatingPreferenceLabel(m_guest.outSeatingPreference), 10, gc::secondary(), nullptr,
                           QStringLiteral("guestSeating")),
@@ -287,37 +256,15 @@ QWidget *GuestDetailSheet::companionRow(const EventGuest &companion)
     auto *column = new QVBoxLayout(row);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
-    auto *line = new QHBoxLayout();
-    line->setSpacing(8);
-    line->addWidget(directoryLabel(companion.displayName(), monoFont(11, FontWeight::Medium), gc::ink(), row,
-                                   QStringLiteral("guestCompanionName")));
-    line->addWidget(new GuestBadge(QStringLiteral("+1"), withTracking(monoFont(8, FontWeight::Bold), 0.2),
-                                   gc::secondary(), gc::hairline(), QSize(4, 2), 3, row));
-    line->addStretch(1);
-    const bool in = companion.outCheckedInAt.has_value();
-    line->addWidget(new GuestBadge(in ? QStringLiteral("✓ IN") : QStringLiteral("—"),
-                                   withTracking(monoFont(8, FontWeight::Bold), 0.2), in ? gc::green() : gc::muted(),
-                                   in ? std::optional<DynamicColor>(gc::green().atOpacity(0.12)) : std::nullopt,
-                                   QSize(6, 2), 3, row));
+    QHBoxLayout *line = guestCompanionLine(companion.displayName(), companion.outCheckedInAt.has_value(), row);
     column->addLayout(line);
-    if (in) {
-        auto *time = new QHBoxLayout();
-        time->setContentsMargins(0, 4, 0, 0);
-        time->setSpacing(16);
-        QLabel *label = guestFieldLabel(QStringLiteral("TIME:"), row);
-        label->setMinimumWidth(50);
-        time->addWidget(label);
-        time->addWidget(guestText(guestCheckInTimeText(*companion.outCheckedInAt, m_event.timezone), 10, gc::green(), row));
-        time->addStretch(1);
-        column->addLayout(time);
-    }
+    if (companion.outCheckedInAt)
+        column->addLayout(guestCompanionTimeLine(guestCheckInTimeText(*companion.outCheckedInAt, m_event.timezone), row));
     if (m_event.collectDietaryRequirements.value_or(false)) {
         auto *dietary = new QHBoxLayout();
         dietary->setContentsMargins(0, 4, 0, 0);
         dietary->setSpacing(16);
-        QLabel *label = guestFieldLabel(QStringLiteral("DIETARY:"), row);
-        label->setMinimumWidth(50);
-        dietary->addWidget(label, 0, Qt::AlignTop);
+        dietary->addWidget(guestRowLabel(QStringLiteral("DIETARY:"), row), 0, Qt::AlignTop);
         auto *values = new QVBoxLayout();
         const std::optional<QJsonObject> object = dietaryObject(companion.outDietaryPreferences);
         values->addWidget(dietaryChipList(object, row));

@@ -42,18 +42,6 @@ DynamicColor legacyStatusColor(const std::optional<QString> &status)
     return gc::secondary();
 }
 
-QWidget *legacyFieldGroup(const QString &label, QWidget *value, QWidget *parent)
-{
-    auto *group = new QWidget(parent);
-    auto *column = new QVBoxLayout(group);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(guestFieldLabel(label, group));
-    value->setParent(group);
-    column->addWidget(value);
-    return group;
-}
-
 QCoro::Task<void> legacyResolveAvatar(QPointer<EventsState> state, QPointer<LegacyGuestDetailSheet> sheet,
                                       std::optional<QString> reference, std::function<void(std::optional<QString>)> apply)
 {
@@ -181,21 +169,8 @@ QWidget *LegacyGuestDetailSheet::buildHeader()
 
     auto *status = new QHBoxLayout();
     status->setSpacing(16);
-    auto *pill = new QWidget(header);
-    pill->setObjectName(QStringLiteral("guestStatusPill"));
-    auto *pillRow = new QHBoxLayout(pill);
-    pillRow->setContentsMargins(0, 0, 0, 0);
-    pillRow->setSpacing(5);
-    const DynamicColor tone = legacyStatusColor(guest.rsvpStatus);
-    auto *badge = new GuestBadge(guest.rsvpStatus.value_or(QStringLiteral("pending")).toUpper(),
-                                 withTracking(monoFont(10, FontWeight::Bold), 0.3), tone, tone.atOpacity(0.10),
-                                 QSize(8, 3), 3, pill);
-    badge->setObjectName(QStringLiteral("guestStatus"));
-    pillRow->addWidget(badge);
-    if (m_model->invitationViewedWithoutDecision()) {
-        pillRow->addWidget(guestDetailPendingDot(pill));
-        pill->setToolTip(QStringLiteral("Viewed invitation without decision."));
-    }
+    QWidget *pill = guestStatusPill(guest.rsvpStatus.value_or(QStringLiteral("pending")).toUpper(),
+                                    legacyStatusColor(guest.rsvpStatus), m_model->invitationViewedWithoutDecision(), header);
     status->addWidget(pill);
     if (current.needsReconfirmation())
         status->addWidget(guestDetailReconfirmTag(header));
@@ -322,16 +297,10 @@ QWidget *LegacyGuestDetailSheet::buildBody()
 {
     const LegacyEventGuest &guest = m_model->guest();
     const EventRow &event = m_model->event();
-    m_scroll = new QScrollArea(m_content);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setDirectoryBackground(m_scroll->viewport(), gc::background());
-    auto *inner = new QWidget(m_scroll);
-    setDirectoryBackground(inner, gc::background());
-    auto *column = new QVBoxLayout(inner);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(24);
+    const GuestSheetBody body = guestSheetBody(m_content);
+    m_scroll = body.scroll;
+    QWidget *inner = body.inner;
+    QVBoxLayout *column = body.column;
 
     if (const std::optional<QString> &error = m_model->sheetError()) {
         QLabel *line = directoryLabel(*error, interFont(12), gc::red(), inner, QStringLiteral("guestSheetError"));
@@ -345,20 +314,20 @@ QWidget *LegacyGuestDetailSheet::buildBody()
     checkIn->setSpacing(8);
     checkIn->addWidget(guestSectionCaption(QStringLiteral("// CHECK_IN"), inner));
     auto *checkInCard = new GuestCard(inner);
-    checkInCard->column()->addWidget(legacyFieldGroup(
+    checkInCard->column()->addWidget(guestFieldGroup(
         QStringLiteral("STATUS"),
         guestText(guest.isCheckedIn ? QStringLiteral("✓ CHECKED IN") : QStringLiteral("NOT CHECKED IN"), 11,
                   guest.isCheckedIn ? gc::green() : gc::secondary(), nullptr, QStringLiteral("guestCheckInStatus")),
         checkInCard));
     if (guest.isCheckedIn && guest.checkedInAt) {
-        checkInCard->column()->addWidget(legacyFieldGroup(
+        checkInCard->column()->addWidget(guestFieldGroup(
             QStringLiteral("TIME"),
             guestText(guestCheckInTimeText(*guest.checkedInAt, event.timezone), 11, gc::green(), nullptr,
                       QStringLiteral("guestCheckInTime")),
             checkInCard));
     }
     if (guest.seatLabel && !guest.seatLabel->isEmpty()) {
-        checkInCard->column()->addWidget(legacyFieldGroup(
+        checkInCard->column()->addWidget(guestFieldGroup(
             QStringLiteral("SEAT"), guestText(*guest.seatLabel, 11, gc::blue(), nullptr, QStringLiteral("guestSeat"), FontWeight::Bold),
             checkInCard));
     }
@@ -482,18 +451,8 @@ QWidget *LegacyGuestDetailSheet::buildCompanionRow(const LegacyCompanion &compan
     auto *column = new QVBoxLayout(row);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
-    auto *line = new QHBoxLayout();
-    line->setSpacing(8);
-    line->addWidget(directoryLabel(companion.name, monoFont(11, FontWeight::Medium), gc::ink(), row,
-                                   QStringLiteral("guestCompanionLabel")));
-    line->addWidget(new GuestBadge(QStringLiteral("+1"), withTracking(monoFont(8, FontWeight::Bold), 0.2),
-                                   gc::secondary(), gc::hairline(), QSize(4, 2), 3, row));
-    line->addStretch(1);
     const bool in = companion.checkedInAt.has_value();
-    line->addWidget(new GuestBadge(in ? QStringLiteral("✓ IN") : QStringLiteral("—"),
-                                   withTracking(monoFont(8, FontWeight::Bold), 0.2), in ? gc::green() : gc::muted(),
-                                   in ? std::optional<DynamicColor>(gc::green().atOpacity(0.12)) : std::nullopt,
-                                   QSize(6, 2), 3, row));
+    QHBoxLayout *line = guestCompanionLine(companion.name, in, row);
     // Without an id of its own the server would not know the companion: no write controls.
     const bool writable = companion.hasServerId;
     if (writable && m_model->companionPendingRemoval() == companion.id) {
@@ -529,24 +488,14 @@ QWidget *LegacyGuestDetailSheet::buildCompanionRow(const LegacyCompanion &compan
     }
     column->addLayout(line);
     if (in) {
-        auto *time = new QHBoxLayout();
-        time->setContentsMargins(0, 4, 0, 0);
-        time->setSpacing(16);
-        QLabel *label = guestFieldLabel(QStringLiteral("TIME:"), row);
-        label->setMinimumWidth(50);
-        time->addWidget(label);
         const QString stored = companion.checkedInAt->toUTC().toString(Qt::ISODate);
-        time->addWidget(guestText(guestCheckInTimeText(stored, event.timezone), 10, gc::green(), row));
-        time->addStretch(1);
-        column->addLayout(time);
+        column->addLayout(guestCompanionTimeLine(guestCheckInTimeText(stored, event.timezone), row));
     }
     if (event.collectDietaryRequirements.value_or(false)) {
         auto *dietary = new QHBoxLayout();
         dietary->setContentsMargins(0, 4, 0, 0);
         dietary->setSpacing(16);
-        QLabel *label = guestFieldLabel(QStringLiteral("DIETARY:"), row);
-        label->setMinimumWidth(50);
-        dietary->addWidget(label, 0, Qt::AlignTop);
+        dietary->addWidget(guestRowLabel(QStringLiteral("DIETARY:"), row), 0, Qt::AlignTop);
         if (m_model->editingCompanionId() == companion.id) {
             dietary->addWidget(new DietaryEditorView(
                                    m_model->isSavingDietary(), m_model->companionSelection(),
