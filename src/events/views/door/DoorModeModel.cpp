@@ -72,6 +72,7 @@ const QList<DoorAttendee> &DoorModeModel::roster() const
 {
     if (m_rosterStale) {
         m_roster = m_state ? m_state->doorAttendees() : QList<DoorAttendee>();
+        m_foldedNames = doorFoldedNames(m_roster);
         m_rosterStale = false;
     }
     return m_roster;
@@ -80,7 +81,8 @@ const QList<DoorAttendee> &DoorModeModel::roster() const
 const QList<DoorAttendee> &DoorModeModel::visibleAttendees() const
 {
     if (m_visibleStale) {
-        m_visible = visibleDoorAttendees(roster(), m_search, m_filter, m_vipOnly);
+        const QList<DoorAttendee> &rows = roster();
+        m_visible = visibleDoorAttendees(rows, m_foldedNames, m_search, m_filter, m_vipOnly);
         m_visibleStale = false;
     }
     return m_visible;

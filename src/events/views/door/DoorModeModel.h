@@ -82,6 +82,7 @@ private:
     QSet<QString> m_toggling;
     mutable bool m_rosterStale = true;
     mutable QList<DoorAttendee> m_roster;
+    mutable QStringList m_foldedNames;
     mutable bool m_visibleStale = true;
     mutable QList<DoorAttendee> m_visible;
 };

@@ -64,40 +64,53 @@ const QList<DoorFilter> &allDoorFilters()
     return filters;
 }
 
+QStringList doorFoldedNames(const QList<DoorAttendee> &roster)
+{
+    QStringList names;
+    names.reserve(roster.size());
+    for (const DoorAttendee &row : roster)
+        names.append(doorFoldedName(row.displayName));
+    return names;
+}
+
 QList<DoorAttendee> visibleDoorAttendees(const QList<DoorAttendee> &roster, const QString &search,
                                          DoorFilter filter, bool vipOnly)
 {
+    return visibleDoorAttendees(roster, doorFoldedNames(roster), search, filter, vipOnly);
+}
+
+QList<DoorAttendee> visibleDoorAttendees(const QList<DoorAttendee> &roster, const QStringList &foldedNames,
+                                         const QString &search, DoorFilter filter, bool vipOnly)
+{
     const QString query = doorFoldedName(doorTrimmedSearch(search));
-    struct Keyed
-    {
-        QString name;
-        const DoorAttendee *row;
-    };
-    QList<Keyed> kept;
+    // Indexes into the roster, so only the rows kept are copied, once.
+    QList<qsizetype> kept;
     kept.reserve(roster.size());
-    for (const DoorAttendee &row : roster) {
+    for (qsizetype i = 0; i < roster.size(); ++i) {
+        const DoorAttendee &row = roster[i];
         if (filter == DoorFilter::pending && row.checkedInAt)
             continue;
         if (filter == DoorFilter::checkedIn && !row.checkedInAt)
             continue;
         if (vipOnly && !row.isVip)
             continue;
-        QString name = doorFoldedName(row.displayName);
-        if (!query.isEmpty() && !name.contains(query))
+        if (!query.isEmpty() && !foldedNames[i].contains(query))
             continue;
-        kept.append({std::move(name), &row});
+        kept.append(i);
     }
-    std::sort(kept.begin(), kept.end(), [](const Keyed &a, const Keyed &b) {
-        if (a.row->isVip != b.row->isVip)
-            return a.row->isVip;
-        if (const int byName = compareCodePoints(a.name, b.name); byName != 0)
+    std::sort(kept.begin(), kept.end(), [&](qsizetype a, qsizetype b) {
+        const DoorAttendee &left = roster[a];
+        const DoorAttendee &right = roster[b];
+        if (left.isVip != right.isVip)
+            return left.isVip;
+        if (const int byName = compareCodePoints(foldedNames[a], foldedNames[b]); byName != 0)
             return byName < 0;
-        return compareCodePoints(a.row->id, b.row->id) < 0;
+        return compareCodePoints(left.id, right.id) < 0;
     });
     QList<DoorAttendee> rows;
     rows.reserve(kept.size());
-    for (const Keyed &entry : kept)
-        rows.append(*entry.row);
+    for (qsizetype index : kept)
+        rows.append(roster[index]);
     return rows;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -24,6 +25,11 @@ const QList<DoorFilter> &allDoorFilters();
 // composition) and by id.
 QList<DoorAttendee> visibleDoorAttendees(const QList<DoorAttendee> &roster, const QString &search,
                                          DoorFilter filter, bool vipOnly);
+// The names in the form they are searched and sorted in, one per roster row;
+// kept with a roster so that a keystroke does not fold them again.
+QStringList doorFoldedNames(const QList<DoorAttendee> &roster);
+QList<DoorAttendee> visibleDoorAttendees(const QList<DoorAttendee> &roster, const QStringList &foldedNames,
+                                         const QString &search, DoorFilter filter, bool vipOnly);
 
 // "MEMBER", "MEMBER +1", "GUEST", "GUEST +1".
 QString doorKindBadge(DoorAttendee::Kind kind);

@@ -163,6 +163,7 @@ QWidget *dietaryChipList(const std::optional<QJsonObject> &object, QWidget *pare
     }
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("dietaryChips"));
+    box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *flow = new FlowLayout(4, box);
     flow->setContentsMargins(0, 0, 0, 0);
     for (const GuestDietaryChip &chip : chips)

@@ -266,6 +266,7 @@ QWidget *GuestDetailSheet::companionRow(const EventGuest &companion)
         dietary->setSpacing(16);
         dietary->addWidget(guestRowLabel(QStringLiteral("DIETARY:"), row), 0, Qt::AlignTop);
         auto *values = new QVBoxLayout();
+        values->setSpacing(0);
         const std::optional<QJsonObject> object = dietaryObject(companion.outDietaryPreferences);
         values->addWidget(dietaryChipList(object, row));
         const QJsonValue notes = object ? object->value(QStringLiteral("notes")) : QJsonValue();
@@ -275,6 +276,7 @@ QWidget *GuestDetailSheet::companionRow(const EventGuest &companion)
             text->setWordWrap(true);
             values->addWidget(text);
         }
+        values->addStretch(1);
         dietary->addLayout(values, 1);
         column->addLayout(dietary);
     }
