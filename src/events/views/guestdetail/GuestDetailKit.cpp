@@ -250,6 +250,36 @@ QHBoxLayout *guestCompanionTimeLine(const QString &time, QWidget *row)
     return line;
 }
 
+GuestCard *guestColumnCard(QHBoxLayout *columns, const QString &caption, QWidget *parent)
+{
+    auto *column = new QVBoxLayout();
+    column->setSpacing(8);
+    column->addWidget(guestSectionCaption(caption, parent));
+    auto *card = new GuestCard(parent);
+    column->addWidget(card, 1);
+    columns->addLayout(column, 1);
+    return card;
+}
+
+void fillGuestCheckInCard(GuestCard *card, bool checkedIn, const std::optional<QString> &time,
+                          const std::optional<QString> &seat)
+{
+    card->column()->addWidget(guestFieldGroup(
+        QStringLiteral("STATUS"),
+        guestText(checkedIn ? QStringLiteral("✓ CHECKED IN") : QStringLiteral("NOT CHECKED IN"), 11,
+                  checkedIn ? gc::green() : gc::secondary(), nullptr, QStringLiteral("guestCheckInStatus")),
+        card));
+    if (time) {
+        card->column()->addWidget(guestFieldGroup(
+            QStringLiteral("TIME"), guestText(*time, 11, gc::green(), nullptr, QStringLiteral("guestCheckInTime")), card));
+    }
+    if (seat) {
+        card->column()->addWidget(guestFieldGroup(
+            QStringLiteral("SEAT"), guestText(*seat, 11, gc::blue(), nullptr, QStringLiteral("guestSeat"), FontWeight::Bold),
+            card));
+    }
+}
+
 GuestSheetBody guestSheetBody(QWidget *parent)
 {
     GuestSheetBody body;

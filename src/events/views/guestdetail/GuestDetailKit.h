@@ -102,6 +102,14 @@ QHBoxLayout *guestCompanionLine(const QString &name, bool checkedIn, QWidget *ro
 QHBoxLayout *guestCompanionTimeLine(const QString &time, QWidget *row);
 // A companion row's "DIETARY:" label, as wide as the "TIME:" one.
 QLabel *guestRowLabel(const QString &text, QWidget *row);
+// A captioned card in one of the body's two equal columns: the caption over
+// the card, added to the row of columns; answers the card to fill.
+class GuestCard;
+GuestCard *guestColumnCard(QHBoxLayout *columns, const QString &caption, QWidget *parent);
+// The check-in card's rows: the state, the written time when there is one,
+// and the seat when there is one.
+void fillGuestCheckInCard(GuestCard *card, bool checkedIn, const std::optional<QString> &time,
+                          const std::optional<QString> &seat);
 // The sheets' scrolling body: a column with padding 24 and spacing 24.
 struct GuestSheetBody
 {

@@ -173,32 +173,12 @@ QWidget *GuestDetailSheet::buildBody(const MemberGuestDetail &detail)
 
     auto *cards = new QHBoxLayout();
     cards->setSpacing(24);
-    // Check-in.
-    auto *checkIn = new QVBoxLayout();
-    checkIn->setSpacing(8);
-    checkIn->addWidget(guestSectionCaption(QStringLiteral("// CHECK_IN"), inner));
-    auto *checkInCard = new GuestCard(inner);
-    const bool in = m_guest.outCheckedInAt.has_value();
-    checkInCard->column()->addWidget(guestFieldGroup(
-        QStringLiteral("STATUS"),
-        guestText(in ? QStringLiteral("✓ CHECKED IN") : QStringLiteral("NOT CHECKED IN"), 11,
-                  in ? gc::green() : gc::secondary(), nullptr, QStringLiteral("guestCheckInStatus")),
-        checkInCard));
-    if (in) {
-        checkInCard->column()->addWidget(guestFieldGroup(
-            QStringLiteral("TIME"),
-            guestText(guestCheckInTimeText(*m_guest.outCheckedInAt, m_event.timezone), 11, gc::green(), nullptr,
-                      QStringLiteral("guestCheckInTime")),
-            checkInCard));
-    }
-    checkIn->addWidget(checkInCard, 1);
-    cards->addLayout(checkIn, 1);
-
-    // Preferences.
-    auto *preferences = new QVBoxLayout();
-    preferences->setSpacing(8);
-    preferences->addWidget(guestSectionCaption(QStringLiteral("// PREFERENCES"), inner));
-    auto *preferencesCard = new GuestCard(inner);
+    const std::optional<QString> time =
+        m_guest.outCheckedInAt ? std::optional<QString>(guestCheckInTimeText(*m_guest.outCheckedInAt, m_event.timezone))
+                               : std::nullopt;
+    fillGuestCheckInCard(guestColumnCard(cards, QStringLiteral("// CHECK_IN"), inner), m_guest.outCheckedInAt.has_value(),
+                         time, std::nullopt);
+    GuestCard *preferencesCard = guestColumnCard(cards, QStringLiteral("// PREFERENCES"), inner);
     switch (detail.preferences) {
     case MemberGuestDetail::Preferences::notCollected:
         preferencesCard->column()->addWidget(guestText(QStringLiteral("Not collected for this event"), 10,
@@ -228,8 +208,6 @@ QWidget *GuestDetailSheet::buildBody(const MemberGuestDetail &detail)
         }
         break;
     }
-    preferences->addWidget(preferencesCard, 1);
-    cards->addLayout(preferences, 1);
     column->addLayout(cards);
 
     if (m_event.status == QStringLiteral("active") && !detail.companions.isEmpty()) {

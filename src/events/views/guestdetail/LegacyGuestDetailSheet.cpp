@@ -310,41 +310,17 @@ QWidget *LegacyGuestDetailSheet::buildBody()
 
     auto *cards = new QHBoxLayout();
     cards->setSpacing(24);
-    auto *checkIn = new QVBoxLayout();
-    checkIn->setSpacing(8);
-    checkIn->addWidget(guestSectionCaption(QStringLiteral("// CHECK_IN"), inner));
-    auto *checkInCard = new GuestCard(inner);
-    checkInCard->column()->addWidget(guestFieldGroup(
-        QStringLiteral("STATUS"),
-        guestText(guest.isCheckedIn ? QStringLiteral("✓ CHECKED IN") : QStringLiteral("NOT CHECKED IN"), 11,
-                  guest.isCheckedIn ? gc::green() : gc::secondary(), nullptr, QStringLiteral("guestCheckInStatus")),
-        checkInCard));
-    if (guest.isCheckedIn && guest.checkedInAt) {
-        checkInCard->column()->addWidget(guestFieldGroup(
-            QStringLiteral("TIME"),
-            guestText(guestCheckInTimeText(*guest.checkedInAt, event.timezone), 11, gc::green(), nullptr,
-                      QStringLiteral("guestCheckInTime")),
-            checkInCard));
-    }
-    if (guest.seatLabel && !guest.seatLabel->isEmpty()) {
-        checkInCard->column()->addWidget(guestFieldGroup(
-            QStringLiteral("SEAT"), guestText(*guest.seatLabel, 11, gc::blue(), nullptr, QStringLiteral("guestSeat"), FontWeight::Bold),
-            checkInCard));
-    }
-    checkIn->addWidget(checkInCard, 1);
-    cards->addLayout(checkIn, 1);
-
-    auto *preferences = new QVBoxLayout();
-    preferences->setSpacing(8);
-    preferences->addWidget(guestSectionCaption(QStringLiteral("// PREFERENCES"), inner));
-    auto *preferencesCard = new GuestCard(inner);
+    const std::optional<QString> time = guest.isCheckedIn && guest.checkedInAt
+                                            ? std::optional<QString>(guestCheckInTimeText(*guest.checkedInAt, event.timezone))
+                                            : std::nullopt;
+    const std::optional<QString> seat = guest.seatLabel && !guest.seatLabel->isEmpty() ? guest.seatLabel : std::nullopt;
+    fillGuestCheckInCard(guestColumnCard(cards, QStringLiteral("// CHECK_IN"), inner), guest.isCheckedIn, time, seat);
+    GuestCard *preferencesCard = guestColumnCard(cards, QStringLiteral("// PREFERENCES"), inner);
     if (event.collectDietaryRequirements.value_or(false))
         preferencesCard->column()->addWidget(buildDietarySection(preferencesCard));
     else
         preferencesCard->column()->addWidget(guestText(QStringLiteral("Not collected for this event"), 10,
                                                        gc::secondary(), preferencesCard, QStringLiteral("guestPreferencesNote")));
-    preferences->addWidget(preferencesCard, 1);
-    cards->addLayout(preferences, 1);
     column->addLayout(cards);
     column->addWidget(buildCompanionsSection(inner));
     column->addStretch(1);
