@@ -26,6 +26,8 @@ QString token(const char *prefix)
     return QString::fromLatin1(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
+constexpr qsizetype kRosterAnswerCap = 1000;
+
 // The rows of an event's roster part, or the refusal for another workspace's event.
 RpcResult rosterPart(EventsStandIn &store, const RpcCall &call, const QHash<QString, QList<QJsonObject>> &part)
 {
@@ -34,7 +36,15 @@ RpcResult rosterPart(EventsStandIn &store, const RpcCall &call, const QHash<QStr
         return *found.refusal;
     if (!found.event)
         return rows({});
-    return rows(part.value(EventsStandIn::key(param(call, "p_event_id"))));
+    // The hosted service answers at most 1,000 rows; callers page with the
+    // call's limit and offset.
+    const QList<QJsonObject> all = part.value(EventsStandIn::key(param(call, "p_event_id")));
+    const QString offsetText = call.request.queryItem(QStringLiteral("offset"));
+    const QString limitText = call.request.queryItem(QStringLiteral("limit"));
+    const qsizetype offset = offsetText.isEmpty() ? 0 : qMax<qsizetype>(0, offsetText.toLongLong());
+    qsizetype limit = limitText.isEmpty() ? kRosterAnswerCap : qMax<qsizetype>(0, limitText.toLongLong());
+    limit = qMin(limit, kRosterAnswerCap);
+    return rows(all.mid(offset, limit));
 }
 
 // The legacy guest of a call's "p_legacy_guest_id" with the refusal that
@@ -288,8 +298,11 @@ void installRsvp(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      const QJsonValue dietary = call.params.value(QStringLiteral("p_dietary"));
                      if (!dietary.isObject())
                          return invalid(QStringLiteral("dietary answers must be an object"));
-                     for (const QJsonValue &answer : dietary.toObject()) {
-                         if (!answer.isBool())
+                     // Answers are true or false; the notes kept beside them are text.
+                     const QJsonObject answers = dietary.toObject();
+                     for (auto it = answers.begin(); it != answers.end(); ++it) {
+                         const bool notes = it.key() == QLatin1String("notes");
+                         if (notes ? !it.value().isString() : !it.value().isBool())
                              return invalid(QStringLiteral("dietary answers must be true or false"));
                      }
                      const LegacyFound found = legacyOf(store, call);
@@ -572,6 +585,14 @@ void installSearches(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      if (!email.isEmpty() && !email.contains(QLatin1Char('@')))
                          return invalid(QStringLiteral("p_invite_email is not an address"));
                      found.row->insert(QStringLiteral("invite_email"), email.isEmpty() ? QJsonValue() : QJsonValue(email));
+                     // Sending goes to the chosen address, else back to the first listed one.
+                     QString resolved = email;
+                     if (resolved.isEmpty()) {
+                         const QJsonArray emails = found.row->value(QStringLiteral("emails")).toArray();
+                         resolved = emails.isEmpty() ? found.row->value(QStringLiteral("primary_email")).toString()
+                                                     : emails.first().toObject().value(QStringLiteral("email")).toString();
+                     }
+                     found.row->insert(QStringLiteral("resolved_email"), resolved.isEmpty() ? QJsonValue() : QJsonValue(resolved));
                      return RpcResult::nothing();
                  });
 }

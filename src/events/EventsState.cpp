@@ -226,6 +226,8 @@ void EventsState::clearEventDetail()
     unassignedGuests.clear();
     guestSearchQuery.clear();
     selectedGuestId.reset();
+    selectedLegacyGuestId.reset();
+    legacyGuestActionError.reset();
     revealedGuestId.reset();
     detailTab = EventDetailTab::overview;
     heroMediaURL.reset();

@@ -25,6 +25,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -162,6 +163,7 @@ public:
     bool showAddGroupSheet = false;
     bool showSaveAsGroupSheet = false;
     bool showAddContactSheet = false;
+    // The member guest whose detail sheet is open (set by the guest list).
     std::optional<QUuid> selectedGuestId;
     std::optional<GuestReveal> pendingGuestReveal;
     bool pendingOverviewCreate = false;
@@ -175,6 +177,12 @@ public:
     bool isLoadingLegacyGuests = false;
     std::optional<QString> legacyGuestsError;
     bool showAddLegacyGuestSheet = false;
+    // The legacy guest whose detail sheet is open (set by the guest list).
+    std::optional<QUuid> selectedLegacyGuestId;
+    // The failure of the last change to a legacy guest (companions, invitation
+    // address, Directory review, dietary answers): never a load failure, so
+    // the roster does not read as unavailable after a refused change.
+    std::optional<QString> legacyGuestActionError;
     QList<LegacyContactSearchResult> addLegacySearchResults;
     bool isSearchingLegacyContacts = false;
 
@@ -392,6 +400,11 @@ public:
     QCoro::Task<bool> sendRsvpConfirmation(QString inviteToken);
     QCoro::Task<bool> addCompanion(QUuid eventId, QUuid legacyGuestId, QString name);
     QCoro::Task<bool> removeCompanion(QUuid eventId, QUuid legacyGuestId, QUuid companionId);
+    // Stores the dietary object of a legacy guest (no companion) or of one
+    // of its companions and reloads the legacy guests; answers the failure's
+    // text, none once the backend took it (even when the reload fails).
+    QCoro::Task<std::optional<QString>> saveLegacyGuestDietary(QUuid eventId, QUuid legacyGuestId,
+                                                               std::optional<QUuid> companionId, QJsonObject dietary);
 
     // --- door check-in ---
     QList<DoorAttendee> doorAttendees() const;

@@ -447,20 +447,28 @@ QCoro::Task<void> EventsState::removeLegacyGuest(QUuid eventId, QUuid legacyGues
 QCoro::Task<bool> EventsState::confirmDirectoryContact(QUuid legacyContactId, QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
+    legacyGuestActionError.reset();
+    emit changed();
     QCoro::Task<bool> call = service().confirmDirectoryContact(legacyContactId);
     bool confirmed = false;
     try {
         confirmed = co_await std::move(call);
     } catch (...) {
         if (self) {
-            legacyGuestsError = failureText(std::current_exception());
+            legacyGuestActionError = failureText(std::current_exception());
             if (self)
                 emit changed();
         }
         co_return false;
     }
-    if (!self || !confirmed)
+    if (!self)
         co_return confirmed;
+    if (!confirmed) {
+        // A false answer took nothing in: the operator is told.
+        legacyGuestActionError = QStringLiteral("The contact could not be added to your Directory.");
+        emit changed();
+        co_return false;
+    }
     QCoro::Task<void> reload = loadLegacyGuests(eventId);
     co_await std::move(reload);
     co_return true;
@@ -469,7 +477,10 @@ QCoro::Task<bool> EventsState::confirmDirectoryContact(QUuid legacyContactId, QU
 QCoro::Task<void> EventsState::setLegacyGuestInviteEmail(QUuid legacyGuestId, QUuid eventId, std::optional<QString> email)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> call = changeApplied(service().setLegacyGuestInviteEmail(legacyGuestId, std::move(email)), &EventsState::legacyGuestsError);
+    legacyGuestActionError.reset();
+    emit changed();
+    QCoro::Task<bool> call = changeApplied(service().setLegacyGuestInviteEmail(legacyGuestId, std::move(email)),
+                                           &EventsState::legacyGuestActionError);
     if (!co_await std::move(call))
         co_return;
     if (!self)
@@ -538,13 +549,15 @@ QCoro::Task<bool> EventsState::sendRsvpConfirmation(QString inviteToken)
 QCoro::Task<bool> EventsState::addCompanion(QUuid eventId, QUuid legacyGuestId, QString name)
 {
     auto self = QPointer<EventsState>(this);
+    legacyGuestActionError.reset();
+    emit changed();
     QCoro::Task<TovelCompanionMutationResult> call = service().addLegacyCompanion(legacyGuestId, std::move(name));
     std::optional<TovelCompanionMutationResult> result;
     try {
         result = co_await std::move(call);
     } catch (...) {
         if (self) {
-            legacyGuestsError = failureText(std::current_exception());
+            legacyGuestActionError = failureText(std::current_exception());
             if (self)
                 emit changed();
         }
@@ -553,7 +566,7 @@ QCoro::Task<bool> EventsState::addCompanion(QUuid eventId, QUuid legacyGuestId, 
     if (!self)
         co_return result->outSuccess;
     if (!result->outSuccess) {
-        legacyGuestsError = result->outMessage.value_or(QStringLiteral("Could not add companion."));
+        legacyGuestActionError = result->outMessage.value_or(QStringLiteral("Could not add companion."));
         emit changed();
         co_return false;
     }
@@ -565,13 +578,15 @@ QCoro::Task<bool> EventsState::addCompanion(QUuid eventId, QUuid legacyGuestId, 
 QCoro::Task<bool> EventsState::removeCompanion(QUuid eventId, QUuid legacyGuestId, QUuid companionId)
 {
     auto self = QPointer<EventsState>(this);
+    legacyGuestActionError.reset();
+    emit changed();
     QCoro::Task<TovelCompanionMutationResult> call = service().removeLegacyCompanion(legacyGuestId, companionId);
     std::optional<TovelCompanionMutationResult> result;
     try {
         result = co_await std::move(call);
     } catch (...) {
         if (self) {
-            legacyGuestsError = failureText(std::current_exception());
+            legacyGuestActionError = failureText(std::current_exception());
             if (self)
                 emit changed();
         }
@@ -580,7 +595,7 @@ QCoro::Task<bool> EventsState::removeCompanion(QUuid eventId, QUuid legacyGuestI
     if (!self)
         co_return result->outSuccess;
     if (!result->outSuccess) {
-        legacyGuestsError = result->outMessage.value_or(QStringLiteral("Could not remove companion."));
+        legacyGuestActionError = result->outMessage.value_or(QStringLiteral("Could not remove companion."));
         emit changed();
         co_return false;
     }
@@ -647,6 +662,22 @@ QCoro::Task<void> EventsState::setCheckedIn(DoorAttendee attendee, bool checkedI
     }
     if (!self)
         co_return;
+    // The backend may take the call and still not record it: the reloaded
+    // row tells. A row whose state is not the one asked for is a refusal.
+    if (shownEventId() == eventId) {
+        bool recorded = false;
+        for (const DoorAttendee &row : doorAttendees()) {
+            if (row.id == attendee.id) {
+                recorded = row.checkedInAt.has_value() == checkedIn;
+                break;
+            }
+        }
+        if (!recorded) {
+            doorCheckInError = doorCheckInFailureText(attendee.displayName);
+            emit changed();
+            co_return;
+        }
+    }
     if (outcome.checkedInName) {
         doorLastCheckedInName = outcome.checkedInName;
         emit changed();

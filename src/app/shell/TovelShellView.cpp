@@ -14,6 +14,7 @@
 #include "app/state/ConnectionMonitor.h"
 #include "publishing/CallSheetState.h"
 #include "events/EventsState.h"
+#include "events/views/door/EventDoorModeView.h"
 #include "publishing/PublishingState.h"
 #include "samples/SamplesState.h"
 #include "communications/NotificationsState.h"
@@ -384,7 +385,21 @@ void TovelShellView::syncEventOverlays()
         }
     };
     place(m_seatingOverlay, seating, QStringLiteral("seatingOverlay"), Appearance::Dark);
-    place(m_doorOverlay, door, QStringLiteral("doorModeOverlay"), std::nullopt);
+    // Door check-in is its own screen, built for the selected event; another
+    // event selected under it builds it anew.
+    auto *doorView = static_cast<EventDoorModeView *>(m_doorOverlay);
+    if (doorView && (!door || doorView->eventId() != event->id)) {
+        // Later: the exit may come from a button of the screen itself.
+        m_doorOverlay->hide();
+        m_doorOverlay->deleteLater();
+        m_doorOverlay = nullptr;
+    }
+    if (door && !m_doorOverlay) {
+        m_doorOverlay = new EventDoorModeView(*m_events, *event, m_frame);
+        m_doorOverlay->setObjectName(QStringLiteral("doorModeOverlay"));
+        m_doorOverlay->setGeometry(m_frame->rect());
+        m_doorOverlay->show();
+    }
     // Door check-in lies above the seating editor.
     if (m_seatingOverlay)
         m_seatingOverlay->raise();

@@ -160,7 +160,10 @@ QList<DoorAttendee> doorAttendees(const QList<EventGuest> &guests, const QList<E
             if (companion.checkedInAt)
                 companionRow.checkinMethod = QStringLiteral("manual");
             companionRow.legacyGuestId = guest.id;
-            companionRow.legacyCompanionId = companion.id;
+            // A companion stored without an id cannot be checked in: the
+            // server would not know the one made up for it.
+            if (companion.hasServerId)
+                companionRow.legacyCompanionId = companion.id;
             rows.append(companionRow);
         }
     }

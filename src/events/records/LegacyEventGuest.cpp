@@ -58,6 +58,7 @@ std::optional<LegacyCompanion> LegacyCompanion::fromJsonObject(const QJsonObject
     const QJsonValue id = element.value(QStringLiteral("id"));
     const std::optional<QUuid> storedId = id.isString() ? parseUuidText(id.toString()) : std::nullopt;
     companion.id = storedId ? *storedId : derivedId(guestId, position, companion.name);
+    companion.hasServerId = storedId.has_value();
 
     const QJsonValue checkedIn = element.value(QStringLiteral("checked_in_at"));
     if (checkedIn.isString())

@@ -45,6 +45,9 @@ struct LegacyCompanion
     QString name; // never empty
     std::optional<QMap<QString, OrvoAnyCodable>> dietaryPreferences;
     std::optional<QDateTime> checkedInAt;
+    // The stored element carries its own id; a derived id is one the server
+    // does not know, so nothing may be written under it.
+    bool hasServerId = false;
 
     // Builds a companion from one element, or nothing when the element has no
     // non-empty "name". A companion without a usable "id" gets one derived

@@ -60,6 +60,14 @@ namespace events_call {
 // body, HttpError for another non-2xx answer, and whatever BackendHttp throws.
 QCoro::Task<QByteArray> procedure(BackendHttp http, EventsName name, QJsonObject params, CancelToken token);
 
+// The rows [offset, offset + limit) of a procedure that answers a list, in
+// the procedure's own order (PostgREST's limit and offset on the call).
+QCoro::Task<QByteArray> procedurePage(BackendHttp http, EventsName name, QJsonObject params, qint64 offset,
+                                      qint64 limit, CancelToken token);
+
+// The most rows the backend puts in one answer; longer lists come in pages.
+inline constexpr qint64 kAnswerRowCap = 1000;
+
 // The same for procedures whose answer is not read: any 2xx answer, whatever
 // its body, completes the call.
 QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJsonObject params, CancelToken token);
@@ -114,6 +122,25 @@ Record object(const QByteArray &body)
 bool boolean(const QByteArray &body);
 // One UUID text, either letter case.
 QUuid uuid(const QByteArray &body);
+
+// Every row of a list procedure, read in pages of the backend's answer cap
+// so that a list longer than one answer loses nothing. A page shorter than
+// the cap is the last.
+template <typename Row>
+QCoro::Task<QList<Row>> allPagedRows(BackendHttp http, EventsName name, QJsonObject params, CancelToken token)
+{
+    QList<Row> all;
+    for (qint64 offset = 0;; offset += kAnswerRowCap) {
+        QCoro::Task<QByteArray> page = procedurePage(http, name, params, offset, kAnswerRowCap, token);
+        const QByteArray body = co_await std::move(page);
+        QList<Row> rowsOfPage = rows<Row>(body);
+        const qsizetype count = rowsOfPage.size();
+        all.append(std::move(rowsOfPage));
+        if (count < kAnswerRowCap)
+            break;
+    }
+    co_return all;
+}
 
 // Awaits the call and unwraps its body.
 template <typename R, typename Unwrap>

@@ -189,6 +189,9 @@ public:
     // procedure answers one boolean; false throws EventsChangeRefusedError.
     QCoro::Task<void> setLegacyGuestDietary(QUuid legacyGuestId, std::optional<QUuid> companionId,
                                             QMap<QString, bool> dietary, CancelToken token = CancelToken()) const;
+    // The same with the whole object to store (answers and other keys such as notes).
+    QCoro::Task<void> setLegacyGuestDietaryObject(QUuid legacyGuestId, std::optional<QUuid> companionId,
+                                                  QJsonObject dietary, CancelToken token = CancelToken()) const;
 
     // --- companions of legacy guests ---
     // The first answered row, also when it reports no success (the caller

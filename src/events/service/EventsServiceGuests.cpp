@@ -2,6 +2,7 @@
 #include "events/records/EventContactSearch.h"
 #include "events/service/EventsService.h"
 #include "events/service/EventsServiceRecords.h"
+#include "platform/json/UuidText.h"
 
 namespace orvo {
 
@@ -36,23 +37,17 @@ using namespace events_service_guests_detail;
 
 QCoro::Task<QList<EventGuest>> EventsService::fetchEventGuests(QUuid eventId, CancelToken token) const
 {
-    return events_call::unwrapped<QList<EventGuest>>(
-        callProcedure(kEventGuestsProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
-        &events_call::rows<EventGuest>);
+    return events_call::allPagedRows<EventGuest>(client(), kEventGuestsProcedure, EventIdParam{eventId}.toJson(), std::move(token));
 }
 
 QCoro::Task<QList<LegacyEventGuest>> EventsService::fetchLegacyGuests(QUuid eventId, CancelToken token) const
 {
-    return events_call::unwrapped<QList<LegacyEventGuest>>(
-        callProcedure(kLegacyGuestsProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
-        &events_call::rows<LegacyEventGuest>);
+    return events_call::allPagedRows<LegacyEventGuest>(client(), kLegacyGuestsProcedure, EventIdParam{eventId}.toJson(), std::move(token));
 }
 
 QCoro::Task<QList<EventInvitation>> EventsService::fetchEventInvitations(QUuid eventId, CancelToken token) const
 {
-    return events_call::unwrapped<QList<EventInvitation>>(
-        callProcedure(kEventInvitationsProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
-        &events_call::rows<EventInvitation>);
+    return events_call::allPagedRows<EventInvitation>(client(), kEventInvitationsProcedure, EventIdParam{eventId}.toJson(), std::move(token));
 }
 
 QCoro::Task<QUuid> EventsService::addGuest(QUuid eventId, QUuid memberId, CancelToken token) const
@@ -145,6 +140,17 @@ QCoro::Task<void> EventsService::setLegacyGuestDietary(QUuid legacyGuestId, std:
 {
     const LegacyGuestDietaryParams params{legacyGuestId, companionId, std::move(dietary)};
     return events_call::checked(callProcedure(kSetLegacyGuestDietaryProcedure, params.toJson(), std::move(token)),
+                                [](const QByteArray &body) { requireTrue(body, kSetLegacyGuestDietaryProcedure); });
+}
+
+QCoro::Task<void> EventsService::setLegacyGuestDietaryObject(QUuid legacyGuestId, std::optional<QUuid> companionId,
+                                                             QJsonObject dietary, CancelToken token) const
+{
+    QJsonObject params{{QStringLiteral("p_legacy_guest_id"), uuidText(legacyGuestId)},
+                       {QStringLiteral("p_dietary"), dietary}};
+    if (companionId)
+        params.insert(QStringLiteral("p_companion_id"), uuidText(*companionId));
+    return events_call::checked(callProcedure(kSetLegacyGuestDietaryProcedure, std::move(params), std::move(token)),
                                 [](const QByteArray &body) { requireTrue(body, kSetLegacyGuestDietaryProcedure); });
 }
 

@@ -1,6 +1,7 @@
 #include "events/views/EventsModuleView.h"
 
 #include "app/state/AppState.h"
+#include "events/views/guestdetail/GuestDetailPresenter.h"
 #include "cache/CacheContainerProvider.h"
 #include "cache/CacheStore.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -88,6 +89,8 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
 {
     setObjectName(QStringLiteral("eventsModule"));
     setDirectoryBackground(this, ec::background());
+    // The guest detail sheets open over the screen when the guest list names a guest.
+    new GuestDetailPresenter(this, state, state.appState());
 
     m_header = directoryPane(ec::headerBar(), this);
     m_header->setObjectName(QStringLiteral("headerBar"));

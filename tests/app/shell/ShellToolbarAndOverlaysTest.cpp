@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "app/shell/ShellTestSupport.h"
+#include "events/views/door/EventDoorModeView.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,11 @@ TEST_F(ShellChromeTest, EventOverlaysFollowTheirFlagsAndDoorCheckInLiesOnTop)
         events.publish();
         EXPECT_EQ(shell.seatingOverlay() != nullptr, c.seatingShown);
         EXPECT_EQ(shell.doorModeOverlay() != nullptr, c.doorShown);
+        if (shell.doorModeOverlay()) {
+            auto *door = qobject_cast<EventDoorModeView *>(shell.doorModeOverlay());
+            ASSERT_TRUE(door) << "the overlay is the door check-in screen";
+            EXPECT_EQ(door->eventId(), events.selectedEvent->id);
+        }
         if (shell.seatingOverlay() && shell.doorModeOverlay()) {
             const QObjectList &stack = shell.doorModeOverlay()->parentWidget()->children();
             EXPECT_GT(stack.indexOf(shell.doorModeOverlay()), stack.indexOf(shell.seatingOverlay()));

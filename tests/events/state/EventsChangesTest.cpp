@@ -44,7 +44,7 @@ TEST_F(EventsChangesTest, DoorCheckInOfACompanionFindsTheSameCompanionAfterARelo
     const QUuid guestId = addLegacyGuest(eventId, QStringLiteral("Dora Host"));
     openAndLoad(eventId);
     ASSERT_TRUE(await(store->addCompanion(eventId, guestId, QStringLiteral("Plus One")), kStandInFinishes))
-        << store->legacyGuestsError.value_or(QString()).toStdString();
+        << store->legacyGuestActionError.value_or(QString()).toStdString();
     const std::optional<DoorAttendee> companion = attendee(DoorAttendee::Kind::legacyCompanion);
     ASSERT_TRUE(companion);
     EXPECT_FALSE(companion->checkedInAt);
@@ -141,7 +141,8 @@ TEST_F(EventsChangesTest, CompanionRefusalsAndSeatingLock)
     const QUuid guestId = addLegacyGuest(eventId, QStringLiteral("Dora Host"));
     openAndLoad(eventId);
     EXPECT_FALSE(await(store->addCompanion(eventId, guestId, QStringLiteral("Plus One")), kStandInFinishes));
-    EXPECT_EQ(store->legacyGuestsError, QStringLiteral("Companions are not enabled for this event."));
+    EXPECT_EQ(store->legacyGuestActionError, QStringLiteral("Companions are not enabled for this event."));
+    EXPECT_FALSE(store->legacyGuestsError) << "a refused change is no load failure";
 
     ASSERT_TRUE(await(store->createSeatingLayout(eventId, QStringLiteral("dinner")), kStandInFinishes))
         << store->seatingError.value_or(QString()).toStdString();

@@ -1,0 +1,272 @@
+#include "events/views/guestdetail/LegacyGuestDetailModel.h"
+
+#include "events/EventsState.h"
+#include "events/views/guestdetail/DietaryPreferences.h"
+
+namespace orvo {
+
+namespace legacy_model_detail {
+
+std::optional<QJsonObject> companionDietary(const LegacyEventGuest &guest, const QUuid &companionId)
+{
+    for (const LegacyCompanion &companion : guest.decodedCompanions()) {
+        if (companion.id != companionId)
+            continue;
+        if (!companion.dietaryPreferences)
+            return std::nullopt;
+        QJsonObject object;
+        for (auto it = companion.dietaryPreferences->begin(); it != companion.dietaryPreferences->end(); ++it)
+            object.insert(it.key(), it.value().toJson());
+        return object;
+    }
+    return std::nullopt;
+}
+
+bool companionBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+} // namespace legacy_model_detail
+
+using namespace legacy_model_detail;
+
+LegacyGuestDetailModel::LegacyGuestDetailModel(EventsState &state, LegacyEventGuest guest, EventRow event,
+                                               QObject *parent)
+    : QObject(parent)
+    , m_state(&state)
+    , m_guest(std::move(guest))
+    , m_event(std::move(event))
+{
+    connect(&state, &EventsState::changed, this, &LegacyGuestDetailModel::changed);
+}
+
+LegacyEventGuest LegacyGuestDetailModel::currentGuest() const
+{
+    if (m_state) {
+        for (const LegacyEventGuest &row : m_state->legacyGuests) {
+            if (row.id == m_guest.id)
+                return row;
+        }
+    }
+    return m_guest;
+}
+
+bool LegacyGuestDetailModel::invitationViewedWithoutDecision() const
+{
+    if (!m_state)
+        return false;
+    for (const LegacyEventInvitation &invitation : m_state->legacyInvitations) {
+        if (invitation.legacyGuestId == m_guest.id) {
+            return invitation.rsvpStatus.value_or(QStringLiteral("pending")) == QLatin1String("pending")
+                   && invitation.viewedAt.has_value();
+        }
+    }
+    return false;
+}
+
+void LegacyGuestDetailModel::setError(std::optional<QString> error)
+{
+    m_error = std::move(error);
+}
+
+QCoro::Task<void> LegacyGuestDetailModel::chooseInviteEmail(QString address)
+{
+    QPointer<LegacyGuestDetailModel> self(this);
+    QPointer<EventsState> state = m_state;
+    if (!state)
+        co_return;
+    const LegacyEventGuest current = currentGuest();
+    const QList<ContactEmailOption> options = current.emails.value_or(QList<ContactEmailOption>());
+    std::optional<QString> chosen = address;
+    if (!options.isEmpty() && options.first().email == address)
+        chosen.reset();
+    setError(std::nullopt);
+    emit changed();
+    QCoro::Task<void> call = state->setLegacyGuestInviteEmail(current.id, m_event.id, chosen);
+    co_await std::move(call);
+    if (!self || !state)
+        co_return;
+    setError(state->legacyGuestActionError);
+    emit changed();
+}
+
+QCoro::Task<void> LegacyGuestDetailModel::addToDirectory()
+{
+    QPointer<LegacyGuestDetailModel> self(this);
+    QPointer<EventsState> state = m_state;
+    if (!state || m_confirmingDirectory)
+        co_return;
+    m_confirmingDirectory = true;
+    setError(std::nullopt);
+    emit changed();
+    QCoro::Task<bool> call = state->confirmDirectoryContact(currentGuest().legacyContactId, m_event.id);
+    const bool confirmed = co_await std::move(call);
+    if (!self)
+        co_return;
+    m_confirmingDirectory = false;
+    if (!confirmed && state)
+        setError(state->legacyGuestActionError);
+    emit changed();
+}
+
+void LegacyGuestDetailModel::editPrimaryDietary()
+{
+    m_editingPrimary = true;
+    m_primarySelection = dietarySelection(dietaryObject(currentGuest().dietaryPreferences));
+    emit changed();
+}
+
+void LegacyGuestDetailModel::cancelPrimaryDietary()
+{
+    m_editingPrimary = false;
+    emit changed();
+}
+
+void LegacyGuestDetailModel::editCompanionDietary(QUuid companionId)
+{
+    m_editingCompanion = companionId;
+    m_companionSelection = dietarySelection(companionDietary(currentGuest(), companionId));
+    emit changed();
+}
+
+void LegacyGuestDetailModel::cancelCompanionDietary()
+{
+    m_editingCompanion.reset();
+    emit changed();
+}
+
+QCoro::Task<void> LegacyGuestDetailModel::saveDietary(std::optional<QUuid> companionId)
+{
+    QPointer<LegacyGuestDetailModel> self(this);
+    QPointer<EventsState> state = m_state;
+    if (!state || m_savingDietary)
+        co_return;
+    const LegacyEventGuest current = currentGuest();
+    // The stored object with only the answers replaced: notes and other keys stay.
+    const QJsonObject dietary = companionId
+                                    ? mergedDietary(companionDietary(current, *companionId), m_companionSelection)
+                                    : mergedDietary(dietaryObject(current.dietaryPreferences), m_primarySelection);
+    m_savingDietary = true;
+    setError(std::nullopt);
+    emit changed();
+    QCoro::Task<std::optional<QString>> call = state->saveLegacyGuestDietary(m_event.id, m_guest.id, companionId, dietary);
+    const std::optional<QString> failure = co_await std::move(call);
+    if (!self)
+        co_return;
+    m_savingDietary = false;
+    if (failure) {
+        // The editor stays open with what was ticked.
+        setError(failure);
+    } else if (companionId) {
+        if (m_editingCompanion == companionId)
+            m_editingCompanion.reset();
+    } else {
+        m_editingPrimary = false;
+    }
+    emit changed();
+}
+
+void LegacyGuestDetailModel::openAddCompanion()
+{
+    m_newCompanionName.clear();
+    m_addingCompanion = true;
+    emit changed();
+}
+
+void LegacyGuestDetailModel::cancelAddCompanion()
+{
+    if (m_savingCompanion)
+        return;
+    m_addingCompanion = false;
+    m_newCompanionName.clear();
+    emit changed();
+}
+
+QString LegacyGuestDetailModel::trimmedCompanionName(const QString &name)
+{
+    qsizetype start = 0;
+    qsizetype end = name.size();
+    while (start < end && companionBlank(name[start]))
+        ++start;
+    while (end > start && companionBlank(name[end - 1]))
+        --end;
+    return name.mid(start, end - start);
+}
+
+bool LegacyGuestDetailModel::canSaveCompanion() const
+{
+    return !m_savingCompanion && !trimmedCompanionName(m_newCompanionName).isEmpty();
+}
+
+QCoro::Task<void> LegacyGuestDetailModel::addCompanion()
+{
+    QPointer<LegacyGuestDetailModel> self(this);
+    QPointer<EventsState> state = m_state;
+    const QString name = trimmedCompanionName(m_newCompanionName);
+    if (!state || name.isEmpty() || m_savingCompanion)
+        co_return;
+    m_savingCompanion = true;
+    setError(std::nullopt);
+    emit changed();
+    QCoro::Task<bool> call = state->addCompanion(m_event.id, m_guest.id, name);
+    const bool added = co_await std::move(call);
+    if (!self)
+        co_return;
+    m_savingCompanion = false;
+    if (added) {
+        m_newCompanionName.clear();
+        m_addingCompanion = false;
+    } else if (state) {
+        setError(state->legacyGuestActionError.value_or(QStringLiteral("Could not add companion.")));
+    }
+    emit changed();
+}
+
+void LegacyGuestDetailModel::setHoveredCompanion(std::optional<QUuid> companionId)
+{
+    if (m_hovered == companionId)
+        return;
+    const std::optional<QUuid> left = m_hovered;
+    m_hovered = companionId;
+    // Leaving a row abandons its unconfirmed removal; a hover alone changes
+    // no more than the row's own mark, which the sheet shows itself.
+    if (left && m_pendingRemoval == left && !m_removingCompanion) {
+        m_pendingRemoval.reset();
+        emit changed();
+    }
+}
+
+void LegacyGuestDetailModel::askRemoveCompanion(QUuid companionId)
+{
+    m_pendingRemoval = companionId;
+    emit changed();
+}
+
+void LegacyGuestDetailModel::keepCompanion()
+{
+    m_pendingRemoval.reset();
+    emit changed();
+}
+
+QCoro::Task<void> LegacyGuestDetailModel::removeCompanion(QUuid companionId)
+{
+    QPointer<LegacyGuestDetailModel> self(this);
+    QPointer<EventsState> state = m_state;
+    if (!state || m_removingCompanion)
+        co_return;
+    m_removingCompanion = true;
+    setError(std::nullopt);
+    emit changed();
+    QCoro::Task<bool> call = state->removeCompanion(m_event.id, m_guest.id, companionId);
+    const bool removed = co_await std::move(call);
+    if (!self)
+        co_return;
+    m_removingCompanion = false;
+    m_pendingRemoval.reset();
+    if (!removed && state)
+        setError(state->legacyGuestActionError.value_or(QStringLiteral("Could not remove companion.")));
+    emit changed();
+}
+
+} // namespace orvo

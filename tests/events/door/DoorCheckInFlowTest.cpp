@@ -1,0 +1,192 @@
+#include "events/door/DoorTestSupport.h"
+
+#include "events/service/EventsService.h"
+
+namespace orvo::test {
+namespace {
+
+class DoorCheckInFlowTest : public DoorTest
+{
+protected:
+    // Opens the event and the door screen's model over it, roster loaded.
+    DoorModeModel &openDoor(const QUuid &eventId)
+    {
+        openAndLoad(eventId);
+        model = std::make_unique<DoorModeModel>(*store, *store->selectedEvent);
+        await(model->reloadRoster(), kStandInFinishes);
+        return *model;
+    }
+
+    void toggle(const QString &name)
+    {
+        const std::optional<DoorAttendee> row = attendeeNamed(name);
+        ASSERT_TRUE(row) << name.toStdString();
+        await(model->toggleAndWait(*row), kStandInFinishes);
+    }
+
+    std::unique_ptr<DoorModeModel> model;
+};
+
+// A member, a legacy guest and the legacy guest's companion are each checked
+// in with their own procedure, the counts follow, and a check-out keeps the
+// last name checked in.
+TEST_F(DoorCheckInFlowTest, EveryKindIsCheckedInAndOut)
+{
+    const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"));
+    addGuest(eventId, QStringLiteral("Ada Member"));
+    const QUuid host = addLegacyGuest(eventId, QStringLiteral("Dora Host"));
+    openAndLoad(eventId);
+    ASSERT_TRUE(await(store->addCompanion(eventId, host, QStringLiteral("Plus One")), kStandInFinishes))
+        << store->legacyGuestActionError.value_or(QString()).toStdString();
+    DoorModeModel &door = openDoor(eventId);
+    ASSERT_EQ(door.roster().size(), 3);
+    EXPECT_EQ(door.countLine().count, QStringLiteral("0"));
+
+    for (const QString &name : {QStringLiteral("Ada Member"), QStringLiteral("Dora Host"), QStringLiteral("Plus One")}) {
+        SCOPED_TRACE(name.toStdString());
+        toggle(name);
+        EXPECT_FALSE(store->doorCheckInError) << store->doorCheckInError.value_or(QString()).toStdString();
+        ASSERT_TRUE(attendeeNamed(name));
+        EXPECT_TRUE(attendeeNamed(name)->checkedInAt);
+        EXPECT_EQ(store->doorLastCheckedInName, name);
+        EXPECT_TRUE(door.togglingIds().isEmpty());
+    }
+    EXPECT_EQ(callCount(EventsService::kGuestCheckInProcedure), 1);
+    EXPECT_EQ(callCount(EventsService::kLegacyGuestCheckInProcedure), 1);
+    EXPECT_EQ(callCount(EventsService::kLegacyCompanionCheckInProcedure), 1);
+    EXPECT_EQ(door.countLine(), (DoorCountLine{QStringLiteral("3"), QStringLiteral("/ 3"), QStringLiteral("CHECKED IN")}));
+
+    toggle(QStringLiteral("Ada Member"));
+    EXPECT_FALSE(attendeeNamed(QStringLiteral("Ada Member"))->checkedInAt);
+    EXPECT_EQ(store->doorLastCheckedInName, QStringLiteral("Plus One"));
+    EXPECT_EQ(door.countLine().count, QStringLiteral("2"));
+}
+
+// A check-in the backend takes without recording it, and one it fails, are
+// both told in the banner; neither makes the roster read as unavailable.
+TEST_F(DoorCheckInFlowTest, RefusedAndFailedCheckInsAreToldAsActionErrors)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Gala"));
+    addGuest(eventId, QStringLiteral("Ada Member"));
+    DoorModeModel &door = openDoor(eventId);
+    const QString told = QStringLiteral("Check-in could not be confirmed for Ada Member. Refresh the roster before trying again.");
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"taken but not recorded",
+         [this] { standIn.answer(QString::fromLatin1(EventsService::kGuestCheckInProcedure), QJsonValue()); }},
+        {"refused by the server",
+         [this] {
+             standIn.fail(QString::fromLatin1(EventsService::kGuestCheckInProcedure), QStringLiteral("P0001"),
+                          QStringLiteral("check-in closed"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        toggle(QStringLiteral("Ada Member"));
+        EXPECT_EQ(store->doorCheckInError, told);
+        EXPECT_FALSE(attendeeNamed(QStringLiteral("Ada Member"))->checkedInAt);
+        EXPECT_FALSE(store->doorLastCheckedInName);
+        EXPECT_FALSE(door.isRosterUnavailable());
+        EXPECT_EQ(door.countLine().caption, QStringLiteral("CHECKED IN"));
+        EXPECT_EQ(door.bannerMessage(), told);
+    }
+    // Refreshing clears the told failure.
+    await(door.reloadRoster(), kStandInFinishes);
+    EXPECT_FALSE(door.bannerMessage());
+}
+
+// A companion stored without an id of its own shows at the door but offers no
+// check-in: nothing is sent under an id the server does not know.
+TEST_F(DoorCheckInFlowTest, ACompanionWithoutAServerIdIsNotWritten)
+{
+    const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"));
+    addLegacyGuest(eventId, QStringLiteral("Dora Host"),
+                   QJsonObject{{QStringLiteral("companions"), QJsonArray{QJsonObject{{"name", "Nameless Friend"}}}}});
+    DoorModeModel &door = openDoor(eventId);
+    const std::optional<DoorAttendee> friendRow = attendeeNamed(QStringLiteral("Nameless Friend"));
+    ASSERT_TRUE(friendRow);
+    EXPECT_FALSE(friendRow->legacyCompanionId);
+    EXPECT_FALSE(doorAttendeeIsWritable(*friendRow));
+    await(door.toggleAndWait(*friendRow), kStandInFinishes);
+    EXPECT_EQ(callCount(EventsService::kLegacyCompanionCheckInProcedure), 0);
+    EXPECT_FALSE(store->doorCheckInError);
+}
+
+// A roster longer than one answer of the backend is read in pages: every
+// guest is at the door.
+TEST_F(DoorCheckInFlowTest, ARosterOverTheAnswerCapIsFullyPresent)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Runway"));
+    for (int i = 0; i < 1500; ++i)
+        addGuest(eventId, QStringLiteral("Guest %1").arg(i, 4, 10, QLatin1Char('0')));
+    DoorModeModel &door = openDoor(eventId);
+    EXPECT_EQ(store->guests.size(), 1500);
+    EXPECT_EQ(store->invitations.size(), 1500);
+    EXPECT_EQ(door.roster().size(), 1500);
+    EXPECT_EQ(door.countLine().total, QStringLiteral("/ 1500"));
+    door.setSearch(QStringLiteral("guest 1499"));
+    ASSERT_EQ(door.visibleAttendees().size(), 1);
+    // The last guest, from the second page, checks in like any other.
+    await(door.toggleAndWait(door.visibleAttendees().first()), kStandInFinishes);
+    EXPECT_TRUE(attendeeNamed(QStringLiteral("Guest 1499"))->checkedInAt);
+}
+
+// A refused companion grant writes the store's action error, not a load
+// failure: the door still counts.
+TEST_F(DoorCheckInFlowTest, ARefusedCompanionIsNoRosterFailure)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Dinner"), QStringLiteral("dinner"));
+    const QUuid host = addLegacyGuest(eventId, QStringLiteral("Dora Host"));
+    DoorModeModel &door = openDoor(eventId);
+    EXPECT_FALSE(await(store->addCompanion(eventId, host, QStringLiteral("Plus One")), kStandInFinishes));
+    EXPECT_EQ(store->legacyGuestActionError, QStringLiteral("Companions are not enabled for this event."));
+    EXPECT_FALSE(door.isRosterUnavailable());
+    EXPECT_EQ(door.countLine().caption, QStringLiteral("CHECKED IN"));
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// The demo season's show tonight: its door list loads and a guest checks in.
+class DemoDoorTest : public DoorTest
+{
+protected:
+    DemoDoorTest() { ownEventsArea = false; }
+};
+
+TEST_F(DemoDoorTest, TheDemoShowChecksGuestsInAtTheDoor)
+{
+    await(store->loadEvents(true), kStandInFinishes);
+    std::optional<EventRow> show;
+    for (const EventRow &row : std::as_const(store->events)) {
+        if (row.eventType == QStringLiteral("show"))
+            show = row;
+    }
+    ASSERT_TRUE(show);
+    openAndLoad(show->id);
+    DoorModeModel door(*store, *store->selectedEvent);
+    await(door.reloadRoster(), kStandInFinishes);
+    ASSERT_FALSE(door.roster().isEmpty());
+    EXPECT_FALSE(door.isRosterUnavailable());
+    std::optional<DoorAttendee> waiting;
+    for (const DoorAttendee &row : door.roster()) {
+        if (!row.checkedInAt && doorAttendeeIsWritable(row))
+            waiting = row;
+    }
+    ASSERT_TRUE(waiting);
+    await(door.toggleAndWait(*waiting), kStandInFinishes);
+    EXPECT_FALSE(store->doorCheckInError) << store->doorCheckInError.value_or(QString()).toStdString();
+    EXPECT_EQ(store->doorLastCheckedInName, waiting->displayName);
+}
+
+} // namespace
+} // namespace orvo::test

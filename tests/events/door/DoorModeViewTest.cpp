@@ -1,0 +1,144 @@
+#include "events/door/DoorTestSupport.h"
+
+#include "events/service/EventsService.h"
+#include "events/views/door/DoorRosterList.h"
+#include "events/views/door/EventDoorModeView.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+class DoorModeViewTest : public DoorTest
+{
+protected:
+    std::unique_ptr<EventDoorModeView> showDoor(const QUuid &eventId)
+    {
+        openAndLoad(eventId);
+        store->isDoorModeFullscreen = true;
+        store->publish();
+        auto view = std::make_unique<EventDoorModeView>(*store, *store->selectedEvent);
+        view->resize(1280, 800);
+        view->show();
+        EXPECT_TRUE(waitUntil([&] { return !view->model().isRosterUpdating() && !view->model().roster().isEmpty(); },
+                              kStandInFinishes));
+        return view;
+    }
+
+    static QString text(QWidget &view, const char *name)
+    {
+        auto *label = view.findChild<QLabel *>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<missing>");
+    }
+
+    static QWidget *page(EventDoorModeView &view) { return view.findChild<QStackedWidget *>()->currentWidget(); }
+
+    // Five guests of each look: members and legacy guests, a VIP, one checked in.
+    QUuid seedShow()
+    {
+        const QUuid eventId = addCompanionEvent(QStringLiteral("Spring Show"));
+        addGuest(eventId, QStringLiteral("Ada Lindqvist"));
+        addGuest(eventId, QStringLiteral("Bruno Sato"));
+        const QUuid vip = addLegacyGuest(eventId, QStringLiteral("Carla Mendes"),
+                                         QJsonObject{{QStringLiteral("is_vip"), true}});
+        const QUuid host = addLegacyGuest(eventId, QStringLiteral("Dora Host"),
+                                          QJsonObject{{QStringLiteral("is_checked_in"), true},
+                                                      {QStringLiteral("checked_in_at"), QStringLiteral("2031-05-01T18:41:00Z")}});
+        Q_UNUSED(vip);
+        localbackend::EventsStandIn::LegacyGuestAt at = events->legacyGuest(uuidText(host));
+        at.row->insert(QStringLiteral("companions"),
+                       QJsonArray{QJsonObject{{"id", uuidText(QUuid::createUuid())}, {"name", "Eli Host"}}});
+        return eventId;
+    }
+};
+
+TEST_F(DoorModeViewTest, SearchFiltersPerKeystrokeAndTheButtonChecksIn)
+{
+    auto view = showDoor(seedShow());
+    DoorRosterList *list = view->list();
+    ASSERT_EQ(page(*view), list);
+    EXPECT_EQ(list->rows().size(), 5);
+    EXPECT_EQ(list->rows().first().displayName, QStringLiteral("Carla Mendes")) << "the VIP comes first";
+    EXPECT_EQ(text(*view, "doorCount"), QStringLiteral("1"));
+    EXPECT_EQ(text(*view, "doorTotal"), QStringLiteral("/ 5"));
+    EXPECT_EQ(text(*view, "doorCountCaption"), QStringLiteral("CHECKED IN"));
+    EXPECT_EQ(text(*view, "doorEventTitle"), QStringLiteral("SPRING SHOW"));
+
+    auto *clear = view->findChild<QWidget *>(QStringLiteral("doorSearchClear"));
+    EXPECT_FALSE(clear->isVisible());
+    QTest::keyClicks(view->searchField(), QStringLiteral("br"));
+    ASSERT_EQ(list->rows().size(), 1);
+    EXPECT_EQ(list->rows().first().displayName, QStringLiteral("Bruno Sato"));
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_EQ(text(*view, "doorTotal"), QStringLiteral("/ 5")) << "the counts cover the whole roster";
+
+    const std::optional<QRect> button = list->buttonRect(0);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(list->buttonToolTip(0), QStringLiteral("Tap to check in"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button->center());
+    EXPECT_TRUE(view->model().isBusy(list->rows().first().id)) << "busy until the server confirms";
+    EXPECT_FALSE(list->rows().first().checkedInAt);
+    ASSERT_TRUE(waitUntil([&] { return view->model().togglingIds().isEmpty(); }, kStandInFinishes));
+    ASSERT_EQ(list->rows().size(), 1);
+    EXPECT_TRUE(list->rows().first().checkedInAt);
+    EXPECT_EQ(list->buttonToolTip(0), QStringLiteral("Tap to check out"));
+    EXPECT_EQ(text(*view, "doorCount"), QStringLiteral("2"));
+
+    QTest::keyClicks(view->searchField(), QStringLiteral("zzz"));
+    EXPECT_EQ(text(*view, "doorEmptyText"), QStringLiteral("NO MATCHES"));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_TRUE(view->searchField()->text().isEmpty());
+    EXPECT_EQ(list->rows().size(), 5);
+
+    // The filter bar and the VIP switch narrow the rows too.
+    QTest::mouseClick(view->findChild<QWidget *>(QStringLiteral("doorFilter-CHECKED IN")), Qt::LeftButton);
+    EXPECT_EQ(list->rows().size(), 2);
+    QTest::mouseClick(view->findChild<QWidget *>(QStringLiteral("doorVipOnly")), Qt::LeftButton);
+    EXPECT_EQ(text(*view, "doorEmptyText"), QStringLiteral("NO MATCHES"));
+
+    // Escape leaves door mode.
+    view->searchField()->setFocus();
+    QTest::keyClick(view->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(store->isDoorModeFullscreen);
+}
+
+TEST_F(DoorModeViewTest, EmptyRosterAndFailedLoad)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Quiet Night"));
+    openAndLoad(eventId);
+    auto view = std::make_unique<EventDoorModeView>(*store, *store->selectedEvent);
+    view->resize(1280, 800);
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return !view->model().isRosterUpdating(); }, kStandInFinishes));
+    EXPECT_EQ(text(*view, "doorEmptyText"), QStringLiteral("NO GUESTS ON THIS EVENT"));
+    EXPECT_EQ(text(*view, "doorCount"), QStringLiteral("0"));
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("doorBanner"))->isVisible());
+
+    standIn.fail(QString::fromLatin1(EventsService::kEventGuestsProcedure), QStringLiteral("XX000"),
+                 QStringLiteral("down"));
+    QTest::mouseClick(view->findChild<QWidget *>(QStringLiteral("doorRefresh")), Qt::LeftButton);
+    await(view->model().reloadRoster(), kStandInFinishes);
+    EXPECT_EQ(text(*view, "doorUnavailable"), QStringLiteral("The guest list could not be loaded."));
+    EXPECT_EQ(page(*view)->findChild<QLabel *>(QStringLiteral("doorUnavailable")) != nullptr, true);
+    EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("doorBanner"))->isVisible());
+    EXPECT_EQ(text(*view, "doorBannerText"),
+              QStringLiteral("The guest list could not be refreshed. Visible rows may be out of date; totals are unavailable."));
+    EXPECT_EQ(text(*view, "doorCountCaption"), QStringLiteral("ROSTER UNAVAILABLE"));
+}
+
+TEST_F(DoorModeViewTest, Screenshots)
+{
+    const QUuid eventId = seedShow();
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        auto view = showDoor(eventId);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveEventsScreenshot(*view, QStringLiteral("door-check-in-") + mode));
+    }
+}
+
+} // namespace
+} // namespace orvo::test

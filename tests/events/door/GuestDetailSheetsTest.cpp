@@ -1,0 +1,307 @@
+#include "events/door/DoorTestSupport.h"
+
+#include "directory/views/DirectorySheet.h"
+#include "events/service/EventsService.h"
+#include "events/views/guestdetail/GuestDetailKit.h"
+#include "events/views/guestdetail/GuestDetailPresenter.h"
+#include "events/views/guestdetail/GuestDetailSheet.h"
+#include "events/views/guestdetail/LegacyGuestDetailModel.h"
+#include "events/views/guestdetail/LegacyGuestDetailSheet.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTimeZone>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+// The visible widget of that name (a redraw leaves the old one hidden until it goes).
+template <typename T>
+T *shown(QWidget &root, const QString &name)
+{
+    for (T *child : root.findChildren<T *>(name)) {
+        if (child->isVisible())
+            return child;
+    }
+    return nullptr;
+}
+
+QString shownText(QWidget &root, const QString &name)
+{
+    QLabel *label = shown<QLabel>(root, name);
+    return label ? label->text() : QStringLiteral("<missing>");
+}
+
+class GuestDetailSheetsTest : public DoorTest
+{
+protected:
+    const EventGuest *memberGuest(const QString &name) const
+    {
+        for (const EventGuest &guest : store->guests) {
+            if (guest.outDisplayName == name)
+                return &guest;
+        }
+        return nullptr;
+    }
+    const LegacyEventGuest *legacyGuest(const QUuid &id) const
+    {
+        for (const LegacyEventGuest &guest : store->legacyGuests) {
+            if (guest.id == id)
+                return &guest;
+        }
+        return nullptr;
+    }
+    QJsonObject storedLegacy(const QUuid &id) { return *events->legacyGuest(uuidText(id)).row; }
+    bool settle(const std::function<bool()> &done) { return waitUntil(done, kStandInFinishes); }
+    static void click(QWidget *widget)
+    {
+        ASSERT_TRUE(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+};
+
+// The member sheet reads its status from the member's invitation and follows
+// an RSVP change made while it is open.
+TEST_F(GuestDetailSheetsTest, MemberSheetFollowsRsvpChangesAndListsCompanions)
+{
+    const QUuid eventId = addCompanionEvent(QStringLiteral("Spring Show"),
+                                            QJsonObject{{QStringLiteral("collect_seating_preferences"), true}});
+    QJsonObject ada = addGuest(eventId, QStringLiteral("Ada Lindqvist"));
+    // The member's answers and one companion who came with her.
+    for (QJsonObject &row : events->guests[localbackend::EventsStandIn::key(uuidText(eventId))]) {
+        if (row.value(QStringLiteral("out_id")) == ada.value(QStringLiteral("out_id"))) {
+            row.insert(QStringLiteral("out_dietary_preferences"), QJsonObject{{"vegan", true}, {"notes", "x"}});
+            row.insert(QStringLiteral("out_seating_preference"), QStringLiteral("aisle"));
+        }
+    }
+    events->guests[localbackend::EventsStandIn::key(uuidText(eventId))].append(QJsonObject{
+        {"out_id", uuidText(QUuid::createUuid())}, {"out_event_id", uuidText(eventId)},
+        {"out_guest_kind", "companion"}, {"out_parent_guest_id", ada.value(QStringLiteral("out_id"))},
+        {"out_guest_name", "Max Lindqvist"}, {"out_checked_in_at", "2031-05-01T18:41:00Z"},
+        {"out_dietary_preferences", QJsonObject{{"nut_allergy", true}, {"notes", "carries an injector"}}}});
+    openAndLoad(eventId);
+    const EventGuest *guest = memberGuest(QStringLiteral("Ada Lindqvist"));
+    ASSERT_TRUE(guest);
+
+    GuestDetailSheet sheet(*store, *guest, *store->selectedEvent, [] {});
+    sheet.show();
+    EXPECT_EQ(shownText(sheet, QStringLiteral("guestName")), QStringLiteral("ADA LINDQVIST"));
+    EXPECT_EQ(sheet.detail().statusLabel, QStringLiteral("PENDING"));
+    EXPECT_EQ(shownText(sheet, QStringLiteral("guestPreferencesNote")), QStringLiteral("Preferences visible after RSVP accepted"));
+    EXPECT_EQ(sheet.detail().companions.size(), 1);
+    EXPECT_EQ(shownText(sheet, QStringLiteral("guestCompanionNotes")), QStringLiteral("carries an injector"));
+
+    await(store->setMemberRsvp(eventId, *guest->outMemberId, QStringLiteral("accepted")), kStandInFinishes);
+    EXPECT_EQ(sheet.detail().statusLabel, QStringLiteral("ACCEPTED"));
+    EXPECT_EQ(sheet.detail().statusTone, MemberGuestDetail::Tone::green);
+    EXPECT_EQ(shownText(sheet, QStringLiteral("guestSeating")), QStringLiteral("Aisle"));
+    EXPECT_TRUE(shown<QWidget>(sheet, QStringLiteral("dietaryChips")));
+
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveEventsScreenshot(sheet, QStringLiteral("guest-detail-member-") + mode));
+    }
+}
+
+TEST_F(GuestDetailSheetsTest, MemberStatusRules)
+{
+    const QUuid member = QUuid::createUuid();
+    auto invitation = [&](std::optional<QString> status, QString lifecycle = QStringLiteral("issued")) {
+        EventInvitation row;
+        row.memberId = member;
+        row.rsvpStatus = std::move(status);
+        row.invitationLifecycle = lifecycle;
+        return row;
+    };
+    EventGuest guest;
+    guest.outId = QUuid::createUuid();
+    guest.outMemberId = member;
+    EventRow event;
+    event.collectDietaryRequirements = true;
+    struct Case
+    {
+        const char *name;
+        QList<EventInvitation> invitations;
+        QString label;
+        MemberGuestDetail::Tone tone;
+    };
+    const Case cases[] = {
+        {"no invitation", {}, QStringLiteral("NOT ISSUED"), MemberGuestDetail::Tone::muted},
+        {"no answer", {invitation(std::nullopt)}, QStringLiteral("PENDING"), MemberGuestDetail::Tone::secondary},
+        {"declined", {invitation(QStringLiteral("declined"))}, QStringLiteral("DECLINED"), MemberGuestDetail::Tone::red},
+        {"letter case", {invitation(QStringLiteral("Accepted"))}, QStringLiteral("ACCEPTED"), MemberGuestDetail::Tone::secondary},
+        {"the last issued one",
+         {invitation(QStringLiteral("declined")), invitation(QStringLiteral("accepted")),
+          invitation(QStringLiteral("pending"), QStringLiteral("draft"))},
+         QStringLiteral("ACCEPTED"), MemberGuestDetail::Tone::green},
+        {"else the first", {invitation(QStringLiteral("unavailable"), QStringLiteral("draft"))},
+         QStringLiteral("UNAVAILABLE"), MemberGuestDetail::Tone::secondary},
+    };
+    for (const Case &c : cases) {
+        const MemberGuestDetail detail = MemberGuestDetail::of(guest, event, c.invitations, {});
+        EXPECT_EQ(detail.statusLabel, c.label) << c.name;
+        EXPECT_EQ(detail.statusTone, c.tone) << c.name;
+    }
+    EventInvitation viewed = invitation(std::nullopt);
+    viewed.decideLaterAt = QString();
+    EXPECT_TRUE(MemberGuestDetail::of(guest, event, {viewed}, {}).viewedWithoutDecision);
+    EXPECT_EQ(guestCheckInTimeText(QStringLiteral("2031-05-01T18:41:00.250Z"), std::nullopt),
+              QStringLiteral("2031-05-01T18:41:00.250Z"));
+    EXPECT_EQ(guestCheckInTimeText(QStringLiteral("2031-05-01T18:41:00Z"), QStringLiteral("Europe/Paris")),
+              QLocale().toString(QDateTime(QDate(2031, 5, 1), QTime(20, 41), QTimeZone("Europe/Paris")),
+                                 QStringLiteral("MMM d, yyyy · h:mm AP")));
+}
+
+// Companions: a grant, a refusal told inside the sheet with the name kept,
+// and a removal after its confirmation.
+TEST_F(GuestDetailSheetsTest, LegacySheetGrantsAndRemovesCompanions)
+{
+    const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"), QJsonObject{{QStringLiteral("companions_max"), 1}});
+    const QUuid guestId = addLegacyGuest(eventId, QStringLiteral("Dora Host"));
+    openAndLoad(eventId);
+    LegacyGuestDetailSheet sheet(*store, *legacyGuest(guestId), *store->selectedEvent, [] {});
+    sheet.show();
+    LegacyGuestDetailModel &model = sheet.model();
+
+    for (const QString &name : {QStringLiteral("  Paul Host "), QStringLiteral("Marie Host")}) {
+        click(shown<QWidget>(sheet, QStringLiteral("guestAddCompanion")));
+        ASSERT_TRUE(settle([&] { return shown<QLineEdit>(sheet, QStringLiteral("guestCompanionName")); }));
+        QLineEdit *field = shown<QLineEdit>(sheet, QStringLiteral("guestCompanionName"));
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(settle([&] { return !model.isSavingCompanion(); }));
+        QCoreApplication::processEvents();
+    }
+    // The first was granted (sent trimmed); the second is over the allowance.
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(EventsService::kAddLegacyCompanionProcedure)).first().value("p_name"),
+              QStringLiteral("Paul Host"));
+    ASSERT_EQ(model.currentGuest().decodedCompanions().size(), 1);
+    EXPECT_EQ(model.sheetError(), QStringLiteral("This guest already brings as many companions as allowed."));
+    ASSERT_TRUE(settle([&] { return shown<QLabel>(sheet, QStringLiteral("guestSheetError")) != nullptr; }));
+    EXPECT_EQ(shown<QLineEdit>(sheet, QStringLiteral("guestCompanionName"))->text(), QStringLiteral("Marie Host"));
+    EXPECT_FALSE(store->legacyGuestsError);
+
+    const QUuid paul = model.currentGuest().decodedCompanions().first().id;
+    model.setHoveredCompanion(paul);
+    model.askRemoveCompanion(paul);
+    ASSERT_TRUE(settle([&] { return shown<QWidget>(sheet, QStringLiteral("companionConfirmRemove")) != nullptr; }));
+    click(shown<QWidget>(sheet, QStringLiteral("companionConfirmRemove")));
+    ASSERT_TRUE(settle([&] { return !model.isRemovingCompanion() && model.currentGuest().decodedCompanions().isEmpty(); }));
+    EXPECT_FALSE(model.companionPendingRemoval());
+}
+
+// The dietary save sends the stored object with only the answers replaced;
+// a failed save keeps the editor open with what was ticked.
+TEST_F(GuestDetailSheetsTest, LegacyDietaryEditsMergeAndSurviveAFailure)
+{
+    const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"));
+    const QString companionId = uuidText(QUuid::createUuid());
+    const QUuid guestId = addLegacyGuest(
+        eventId, QStringLiteral("Dora Host"),
+        QJsonObject{{QStringLiteral("dietary_preferences"), QJsonObject{{"vegan", true}, {"notes", "no coriander"}}},
+                    {QStringLiteral("companions"),
+                     QJsonArray{QJsonObject{{"id", companionId}, {"name", "Eli Host"},
+                                            {"dietary_preferences", QJsonObject{{"notes", "allergic to bees"}}}}}}});
+    openAndLoad(eventId);
+    LegacyGuestDetailSheet sheet(*store, *legacyGuest(guestId), *store->selectedEvent, [] {});
+    sheet.show();
+    LegacyGuestDetailModel &model = sheet.model();
+
+    click(shown<QWidget>(sheet, QStringLiteral("guestDietaryEdit")));
+    ASSERT_TRUE(settle([&] { return shown<QWidget>(sheet, QStringLiteral("dietaryEditor")) != nullptr; }));
+    EXPECT_EQ(model.primarySelection(), QSet<QString>{QStringLiteral("vegan")});
+    click(shown<QWidget>(sheet, QStringLiteral("dietaryOption-vegan")));
+    click(shown<QWidget>(sheet, QStringLiteral("dietaryOption-halal")));
+
+    standIn.fail(QString::fromLatin1(EventsService::kSetLegacyGuestDietaryProcedure), QStringLiteral("XX000"),
+                 QStringLiteral("down"));
+    click(shown<QWidget>(sheet, QStringLiteral("dietarySave")));
+    ASSERT_TRUE(settle([&] { return !model.isSavingDietary() && model.sheetError(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model.editingPrimaryDietary()) << "the editor stays open";
+    EXPECT_EQ(model.primarySelection(), QSet<QString>{QStringLiteral("halal")});
+    EXPECT_TRUE(shown<QLabel>(sheet, QStringLiteral("guestSheetError")));
+    EXPECT_FALSE(store->legacyGuestsError);
+
+    // The stand-in takes the next save.
+    localbackend::EventsStandIn::install(standIn.backend(), events);
+    click(shown<QWidget>(sheet, QStringLiteral("dietarySave")));
+    ASSERT_TRUE(settle([&] { return !model.isSavingDietary() && !model.editingPrimaryDietary(); }));
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(EventsService::kSetLegacyGuestDietaryProcedure)).last(),
+              (QJsonObject{{"p_legacy_guest_id", uuidText(guestId)},
+                           {"p_dietary", QJsonObject{{"halal", true}, {"notes", "no coriander"}}}}));
+    EXPECT_EQ(storedLegacy(guestId).value(QStringLiteral("dietary_preferences")),
+              QJsonValue(QJsonObject{{"halal", true}, {"notes", "no coriander"}}));
+    EXPECT_FALSE(model.sheetError());
+
+    // A companion's answers carry its id and keep its notes.
+    model.editCompanionDietary(QUuid(companionId));
+    model.setCompanionSelection({QStringLiteral("kosher")});
+    await(model.saveDietary(QUuid(companionId)), kStandInFinishes);
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(EventsService::kSetLegacyGuestDietaryProcedure)).last(),
+              (QJsonObject{{"p_legacy_guest_id", uuidText(guestId)},
+                           {"p_companion_id", companionId},
+                           {"p_dietary", QJsonObject{{"kosher", true}, {"notes", "allergic to bees"}}}}));
+    EXPECT_FALSE(model.editingCompanionId());
+}
+
+// The invitation address, the Directory review and the presentation by the
+// store's choice of guest.
+TEST_F(GuestDetailSheetsTest, LegacyAddressReviewAndPresentation)
+{
+    const QUuid eventId = addCompanionEvent(QStringLiteral("Gala"));
+    const QUuid guestId = addLegacyGuest(
+        eventId, QStringLiteral("Ines & Co"),
+        QJsonObject{{QStringLiteral("directory_status"), QStringLiteral("pending_review")},
+                    {QStringLiteral("added_via_share_id"), uuidText(QUuid::createUuid())},
+                    {QStringLiteral("added_by_collaborator_name"), QStringLiteral("Lou")},
+                    {QStringLiteral("emails"), QJsonArray{QJsonObject{{"label", "Work"}, {"email", "ines@work.test"}},
+                                                          QJsonObject{{"label", "Home"}, {"email", "ines@home.test"}}}}});
+    openAndLoad(eventId);
+
+    QWidget host;
+    host.resize(900, 700);
+    host.show();
+    GuestDetailPresenter presenter(&host, *store, nullptr);
+    store->selectedLegacyGuestId = guestId;
+    store->publish();
+    ASSERT_TRUE(presenter.legacySheet()->isShown());
+    auto *sheet = qobject_cast<LegacyGuestDetailSheet *>(presenter.legacySheet()->content());
+    ASSERT_TRUE(sheet);
+    LegacyGuestDetailModel &model = sheet->model();
+    EXPECT_EQ(shownText(*sheet, QStringLiteral("guestName")), QStringLiteral("INES & CO"));
+    EXPECT_EQ(shownText(*sheet, QStringLiteral("guestReviewSentence")),
+              QStringLiteral("Added by Lou. Review and add to your Directory to keep this contact."));
+
+    await(model.chooseInviteEmail(QStringLiteral("ines@home.test")), kStandInFinishes);
+    await(model.chooseInviteEmail(QStringLiteral("ines@work.test")), kStandInFinishes);
+    const QList<QJsonObject> sent = standIn.callsOf(QString::fromLatin1(EventsService::kSetLegacyGuestInviteEmailProcedure));
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].value("p_invite_email"), QStringLiteral("ines@home.test"));
+    EXPECT_FALSE(sent[1].contains("p_invite_email")) << "the first address clears the choice";
+
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveEventsScreenshot(*sheet, QStringLiteral("guest-detail-legacy-") + mode));
+    }
+
+    click(shown<QWidget>(*sheet, QStringLiteral("guestAddToDirectory")));
+    ASSERT_TRUE(settle([&] { return !model.isConfirmingDirectory(); }));
+    EXPECT_EQ(model.currentGuest().directoryStatus, QStringLiteral("active"));
+    // Confirming again is refused: the sheet says so.
+    await(model.addToDirectory(), kStandInFinishes);
+    EXPECT_EQ(model.sheetError(), QStringLiteral("The contact could not be added to your Directory."));
+
+    // Closing the sheet clears the store's choice.
+    presenter.legacySheet()->dialog()->reject();
+    EXPECT_FALSE(store->selectedLegacyGuestId);
+}
+
+} // namespace
+} // namespace orvo::test
