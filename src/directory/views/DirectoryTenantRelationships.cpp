@@ -94,6 +94,21 @@ void DirectoryTenantRelationships::reload()
 
 void DirectoryTenantRelationships::render(const PersonRepresentation &answer)
 {
+    renderRows(answer);
+    showRows();
+}
+
+void DirectoryTenantRelationships::showRows()
+{
+    // Shown now rather than on the layout's next turn.
+    for (int i = 0; i < m_rows->count(); ++i) {
+        if (QWidget *widget = m_rows->itemAt(i)->widget())
+            widget->show();
+    }
+}
+
+void DirectoryTenantRelationships::renderRows(const PersonRepresentation &answer)
+{
     m_phase = Phase::ready;
     relationshipsClear(m_rows);
     QWidget *host = this;
@@ -138,6 +153,7 @@ void DirectoryTenantRelationships::show(Phase phase)
         connect(retry, &QAbstractButton::clicked, this, &DirectoryTenantRelationships::reload);
         m_rows->addWidget(retry, 0, Qt::AlignLeft);
     }
+    showRows();
 }
 
 } // namespace orvo

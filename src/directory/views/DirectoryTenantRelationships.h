@@ -33,6 +33,8 @@ public:
 private:
     void show(Phase phase);
     void render(const PersonRepresentation &answer);
+    void renderRows(const PersonRepresentation &answer);
+    void showRows();
 
     QPointer<DirectoryState> m_state;
     EditorialIdentity m_person;

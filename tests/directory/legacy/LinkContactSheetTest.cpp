@@ -153,7 +153,6 @@ TEST_F(LinkContactSheetTest, AnAlreadyLinkedMemberCannotBeChosen)
 TEST_F(LinkContactSheetTest, Screenshots)
 {
     const QString ana = addMember(QStringLiteral("Ana Lens"), QStringLiteral("ana@lens.example"), QStringLiteral("direct"));
-    addMember(QStringLiteral("Ana Lens (studio)"), QStringLiteral("ana@lens.example"), std::nullopt);
     const QUuid id = addContact(QStringLiteral("Ana L."), QStringLiteral("ana@lens.example"));
     refreshBook();
     LinkContactSheet &link = open(id);

@@ -7,6 +7,7 @@
 #include "directory/LegacyContactsService.h"
 #include "directory/views/ConnectionTierControls.h"
 #include "directory/views/DirectoryViewKit.h"
+#include "directory/views/linking/LinkingSheetParts.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/json/UuidText.h"
 
@@ -33,34 +34,6 @@ std::optional<QString> enrichTyped(const QString &text)
         return std::nullopt;
     return text;
 }
-
-// The form's fields: a faint fill and a faint inside border, rounded.
-class EnrichFieldFrame final : public QWidget
-{
-public:
-    EnrichFieldFrame(qreal fill, qreal border, QWidget *parent)
-        : QWidget(parent)
-        , m_fill(fill)
-        , m_border(border)
-    {
-        repaintOnThemeChange(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor ink = dc::textPrimary().current();
-        painter.setPen(QPen(atOpacity(ink, m_border), 1));
-        painter.setBrush(m_fill > 0 ? QBrush(atOpacity(ink, m_fill)) : QBrush(Qt::NoBrush));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
-
-private:
-    qreal m_fill;
-    qreal m_border;
-};
 
 QLabel *enrichSectionTitle(const QString &text, QWidget *parent)
 {
@@ -92,29 +65,14 @@ EnrichMemberSheet::EnrichMemberSheet(DirectoryState &state, QString memberId, st
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(24, 24, 24, 24);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(directoryLabel(QStringLiteral("CREATE TENANT RECORD"), withTracking(monoFont(10, FontWeight::Bold), 0.5),
-                                     dc::textSecondary(), this, QStringLiteral("caption")));
-    titles->addWidget(directoryLabel(QStringLiteral("Your own record for a Orvo member"), interFont(15, FontWeight::Bold),
-                                     dc::textPrimary(), this, QStringLiteral("title")));
-    header->addLayout(titles);
-    header->addStretch(1);
-    auto *close = new QPushButton(this);
-    close->setObjectName(QStringLiteral("close"));
-    close->setFlat(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), dc::textSecondary()));
-    close->setIconSize(QSize(12, 12));
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (m_dismiss)
-            m_dismiss();
-    });
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    column->addLayout(linkingSheetHeader(
+        this, QStringLiteral("CREATE TENANT RECORD"),
+        directoryLabel(QStringLiteral("Your own record for a Orvo member"), interFont(15, FontWeight::Bold),
+                       dc::textPrimary(), this, QStringLiteral("title")),
+        [this] {
+            if (m_dismiss)
+                m_dismiss();
+        }));
     column->addWidget(directoryDivider(this));
 
     auto *bodyFrame = new QWidget(this);
@@ -126,27 +84,14 @@ EnrichMemberSheet::EnrichMemberSheet(DirectoryState &state, QString memberId, st
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(24, 24, 24, 24);
     footer->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("CANCEL"), this);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setFont(withTracking(monoFont(11, FontWeight::Bold), 0.5));
-    cancel->setFlat(true);
-    cancel->setCursor(Qt::PointingHandCursor);
-    cancel->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                              .arg(dc::textSecondary().current().name(QColor::HexArgb)));
+    QPushButton *cancel = linkingPlainButton(QStringLiteral("CANCEL"), QStringLiteral("cancel"), this);
     connect(cancel, &QPushButton::clicked, this, [this] {
         if (m_dismiss)
             m_dismiss();
     });
     m_cancel = cancel;
     footer->addWidget(cancel);
-    auto *saveButton = new QPushButton(QStringLiteral("SAVE"), this);
-    saveButton->setObjectName(QStringLiteral("save"));
-    saveButton->setFont(withTracking(monoFont(11, FontWeight::Bold), 0.5));
-    saveButton->setCursor(Qt::PointingHandCursor);
-    saveButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 4px;"
-                                             " padding: 8px 16px; } QPushButton:disabled { background: %2; }")
-                                  .arg(dc::green().current().name(QColor::HexArgb),
-                                       dc::green().atOpacity(0.45).current().name(QColor::HexArgb)));
+    QPushButton *saveButton = linkingGreenButton(QStringLiteral("SAVE"), QStringLiteral("save"), this);
     connect(saveButton, &QPushButton::clicked, this, &EnrichMemberSheet::save);
     m_saveButton = saveButton;
     footer->addWidget(saveButton);
@@ -386,7 +331,7 @@ QWidget *EnrichMemberSheet::buildForm()
     column->addLayout(intro);
 
     auto addField = [this, page](QVBoxLayout *section, const QString &name, const QString &placeholder, QString *value) {
-        auto *frame = new EnrichFieldFrame(0.03, 0.06, page);
+        auto *frame = new LinkingPlate(dc::textPrimary(), 0.03, 0.06, 4, page);
         auto *inner = new QHBoxLayout(frame);
         inner->setContentsMargins(16, 8, 16, 8);
         auto *edit = new QLineEdit(frame);
@@ -416,7 +361,7 @@ QWidget *EnrichMemberSheet::buildForm()
     addField(contact, QStringLiteral("city"), QStringLiteral("City"), &m_city);
     addField(contact, QStringLiteral("country"), QStringLiteral("Country"), &m_country);
     QVBoxLayout *notes = addSection(QStringLiteral("NOTES"));
-    auto *notesFrame = new EnrichFieldFrame(0, 0.08, page);
+    auto *notesFrame = new LinkingPlate(dc::textPrimary(), 0, 0.08, 4, page);
     auto *notesInner = new QVBoxLayout(notesFrame);
     notesInner->setContentsMargins(1, 1, 1, 1);
     m_notes = new QPlainTextEdit(notesFrame);

@@ -9,6 +9,7 @@
 #include "directory/views/ConnectionTierControls.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "directory/views/PortraitViews.h"
+#include "directory/views/linking/LinkingSheetParts.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -28,35 +29,6 @@ namespace orvo {
 namespace dc = directory_colors;
 
 namespace {
-
-// A rounded plate washed with a colour: the search bar, the match rows, the explanation.
-class LinkSheetPlate final : public QWidget
-{
-public:
-    LinkSheetPlate(DynamicColor color, qreal opacity, qreal radius, QWidget *parent)
-        : QWidget(parent)
-        , m_color(color)
-        , m_opacity(opacity)
-        , m_radius(radius)
-    {
-        repaintOnThemeChange(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(atOpacity(m_color.current(), m_opacity));
-        painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-    }
-
-private:
-    DynamicColor m_color;
-    qreal m_opacity;
-    qreal m_radius;
-};
 
 // A match row: the whole plate is the button.
 class LinkMatchRow final : public QPushButton
@@ -114,18 +86,6 @@ private:
     bool m_alreadyLinked;
 };
 
-QPushButton *linkSheetPlainButton(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setFont(withTracking(monoFont(11, FontWeight::Bold), 0.5));
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                              .arg(dc::textSecondary().current().name(QColor::HexArgb)));
-    return button;
-}
-
 QLabel *linkSheetSymbol(const QString &symbol, int side, DynamicColor color, QWidget *parent)
 {
     auto *icon = new QLabel(parent);
@@ -151,30 +111,14 @@ LinkContactSheet::LinkContactSheet(DirectoryState &state, LegacyContact legacyCo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    // Header.
-    auto *header = new QHBoxLayout;
-    header->setContentsMargins(24, 24, 24, 24);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(directoryLabel(QStringLiteral("LINK TO ORVO MEMBER"), withTracking(monoFont(10, FontWeight::Bold), 0.5),
-                                     dc::textSecondary(), this, QStringLiteral("caption")));
-    titles->addWidget(directoryLabel(m_contact.displayName, interFont(15, FontWeight::Bold), dc::textPrimary(), this,
-                                     QStringLiteral("contactName")));
-    header->addLayout(titles);
-    header->addStretch(1);
-    auto *close = new QPushButton(this);
-    close->setObjectName(QStringLiteral("close"));
-    close->setFlat(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), dc::textSecondary()));
-    close->setIconSize(QSize(12, 12));
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    connect(close, &QPushButton::clicked, this, [this] {
-        if (m_dismiss)
-            m_dismiss();
-    });
-    header->addWidget(close, 0, Qt::AlignTop);
-    column->addLayout(header);
+    column->addLayout(linkingSheetHeader(
+        this, QStringLiteral("LINK TO ORVO MEMBER"),
+        directoryLabel(m_contact.displayName, interFont(15, FontWeight::Bold), dc::textPrimary(), this,
+                       QStringLiteral("contactName")),
+        [this] {
+            if (m_dismiss)
+                m_dismiss();
+        }));
     column->addWidget(directoryDivider(this));
 
     // Body: the search step keeps its field; the results and the confirmation are rebuilt.
@@ -187,24 +131,17 @@ LinkContactSheet::LinkContactSheet(DirectoryState &state, LegacyContact legacyCo
     // Footer.
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(24, 24, 24, 24);
-    m_backButton = linkSheetPlainButton(QStringLiteral("BACK"), QStringLiteral("back"), this);
+    m_backButton = linkingPlainButton(QStringLiteral("BACK"), QStringLiteral("back"), this);
     connect(m_backButton, &QAbstractButton::clicked, this, &LinkContactSheet::back);
     footer->addWidget(m_backButton);
     footer->addStretch(1);
-    m_cancel = linkSheetPlainButton(QStringLiteral("CANCEL"), QStringLiteral("cancel"), this);
+    m_cancel = linkingPlainButton(QStringLiteral("CANCEL"), QStringLiteral("cancel"), this);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] {
         if (m_dismiss)
             m_dismiss();
     });
     footer->addWidget(m_cancel);
-    auto *linkButton = new QPushButton(QStringLiteral("LINK CONTACT"), this);
-    linkButton->setObjectName(QStringLiteral("linkContact"));
-    linkButton->setFont(withTracking(monoFont(11, FontWeight::Bold), 0.5));
-    linkButton->setCursor(Qt::PointingHandCursor);
-    linkButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 4px;"
-                                             " padding: 8px 16px; } QPushButton:disabled { background: %2; }")
-                                  .arg(dc::green().current().name(QColor::HexArgb),
-                                       dc::green().atOpacity(0.5).current().name(QColor::HexArgb)));
+    QPushButton *linkButton = linkingGreenButton(QStringLiteral("LINK CONTACT"), QStringLiteral("linkContact"), this);
     connect(linkButton, &QPushButton::clicked, this, &LinkContactSheet::link);
     m_linkButton = linkButton;
     footer->addWidget(linkButton);
@@ -374,7 +311,7 @@ QWidget *LinkContactSheet::buildSearchStep()
     intro->setSpacing(8);
     intro->addWidget(directoryLabel(QStringLiteral("Search by email to find a matching Orvo member"), interFont(12),
                                     dc::textSecondary(), step));
-    auto *bar = new LinkSheetPlate(dc::textPrimary(), 0.03, 6, step);
+    auto *bar = new LinkingPlate(dc::textPrimary(), 0.03, 0, 6, step);
     bar->setObjectName(QStringLiteral("searchBar"));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 8, 16, 8);
@@ -514,7 +451,7 @@ QWidget *LinkContactSheet::buildConfirmStep(const MemberMatch &match)
     pair->addStretch(1);
     column->addLayout(pair);
 
-    auto *box = new LinkSheetPlate(dc::green(), 0.04, 6, step);
+    auto *box = new LinkingPlate(dc::green(), 0.04, 0, 6, step);
     box->setObjectName(QStringLiteral("explanation"));
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(16, 16, 16, 16);

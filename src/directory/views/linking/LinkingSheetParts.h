@@ -1,0 +1,43 @@
+#pragma once
+
+// The pieces the two linking sheets share: the header with its caption,
+// title and close symbol, the footer's plain and green buttons, and the
+// washed, rounded plates behind fields and rows.
+
+#include "design/theme/Palette.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+
+namespace orvo {
+
+// Caption over title on the left, the close symbol on the right; `close` runs on a click.
+QBoxLayout *linkingSheetHeader(QWidget *sheet, const QString &caption, QLabel *title, std::function<void()> close);
+// A caption-only footer button in the secondary ink.
+QPushButton *linkingPlainButton(const QString &text, const QString &name, QWidget *parent);
+// The green confirm button of a sheet (white caption, paler while disabled).
+QPushButton *linkingGreenButton(const QString &text, const QString &name, QWidget *parent);
+
+// A rounded plate filled with a wash of a colour and, optionally, outlined with another wash of it.
+class LinkingPlate final : public QWidget
+{
+public:
+    LinkingPlate(DynamicColor color, qreal fill, qreal border, qreal radius, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DynamicColor m_color;
+    qreal m_fill;
+    qreal m_border;
+    qreal m_radius;
+};
+
+} // namespace orvo
