@@ -4,6 +4,7 @@
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySheet.h"
+#include "directory/views/DirectoryTenantRelationships.h"
 #include "directory/views/legacy/LegacyContactDetailView.h"
 #include "directory/views/legacy/LegacyContactPageModel.h"
 
@@ -358,6 +359,10 @@ TEST_F(LegacyContactPageTest, Screenshots)
     refreshBook();
     open(id, true);
     child<DirectoryRecordDisclosure>(body(), QStringLiteral("additionalDetails"))->captionButton()->click();
+    ASSERT_TRUE(waitUntil([this] {
+        auto *relationships = child<DirectoryTenantRelationships>(body(), QStringLiteral("tenantRelationships"));
+        return relationships && relationships->phase() != DirectoryTenantRelationships::Phase::loading;
+    }, kStandInFinishes));
     QApplication::processEvents();
     EXPECT_TRUE(texts().contains(QStringLiteral("Editor \u00B7 Atelier & Co")));
     EXPECT_TRUE(child<QWidget>(body(), QStringLiteral("memberMatchStrip")));

@@ -31,15 +31,18 @@ namespace dc = directory_colors;
 namespace {
 
 // A match row: the whole plate is the button.
-class LinkMatchRow final : public QPushButton
+class LinkMatchRow final : public QAbstractButton
 {
 public:
     LinkMatchRow(const MemberMatch &match, TovelImageCache *images, QWidget *parent)
-        : QPushButton(parent)
+        : QAbstractButton(parent)
         , m_alreadyLinked(match.alreadyLinked)
     {
         setObjectName(QStringLiteral("matchRow"));
-        setFlat(true);
+        setAttribute(Qt::WA_Hover);
+        // A button's children would otherwise take the button's text role, not their own ink.
+        setBackgroundRole(QPalette::Window);
+        setForegroundRole(QPalette::WindowText);
         setCursor(match.alreadyLinked ? Qt::ArrowCursor : Qt::PointingHandCursor);
         setEnabled(!match.alreadyLinked);
         repaintOnThemeChange(this);
@@ -376,7 +379,7 @@ QWidget *LinkContactSheet::buildResults(QWidget *parent)
             for (const MemberMatch &match : m_state->matchResults()) {
                 auto *row = new LinkMatchRow(match, m_images, list);
                 const QUuid id = match.memberId;
-                connect(row, &QPushButton::clicked, this, [this, id] { choose(id); });
+                connect(row, &QAbstractButton::clicked, this, [this, id] { choose(id); });
                 rows->addWidget(row);
             }
         }
