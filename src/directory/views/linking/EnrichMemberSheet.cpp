@@ -61,28 +61,16 @@ EnrichMemberSheet::EnrichMemberSheet(DirectoryState &state, QString memberId, st
     setObjectName(QStringLiteral("enrichMemberSheet"));
     setFixedSize(480, 520);
     setDirectoryBackground(this, dc::ground());
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    column->addLayout(linkingSheetHeader(
+    const LinkingSheetFrame frame = linkingSheetFrame(
         this, QStringLiteral("CREATE TENANT RECORD"),
         directoryLabel(QStringLiteral("Your own record for a Orvo member"), interFont(15, FontWeight::Bold),
                        dc::textPrimary(), this, QStringLiteral("title")),
         [this] {
             if (m_dismiss)
                 m_dismiss();
-        }));
-    column->addWidget(directoryDivider(this));
-
-    auto *bodyFrame = new QWidget(this);
-    m_bodyHost = new QVBoxLayout(bodyFrame);
-    m_bodyHost->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(bodyFrame, 1);
-    column->addWidget(directoryDivider(this));
-
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(24, 24, 24, 24);
+        });
+    m_bodyHost = frame.body;
+    QHBoxLayout *footer = frame.footer;
     footer->addStretch(1);
     QPushButton *cancel = linkingPlainButton(QStringLiteral("CANCEL"), QStringLiteral("cancel"), this);
     connect(cancel, &QPushButton::clicked, this, [this] {
@@ -95,7 +83,6 @@ EnrichMemberSheet::EnrichMemberSheet(DirectoryState &state, QString memberId, st
     connect(saveButton, &QPushButton::clicked, this, &EnrichMemberSheet::save);
     m_saveButton = saveButton;
     footer->addWidget(saveButton);
-    column->addLayout(footer);
 
     sync();
     QCoro::connect(checkExisting(), this, [] {});

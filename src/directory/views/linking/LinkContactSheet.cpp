@@ -110,30 +110,17 @@ LinkContactSheet::LinkContactSheet(DirectoryState &state, LegacyContact legacyCo
     setObjectName(QStringLiteral("linkContactSheet"));
     setFixedSize(520, 500);
     setDirectoryBackground(this, dc::ground());
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    column->addLayout(linkingSheetHeader(
+    // The body: the search step keeps its field; the results and the confirmation are rebuilt.
+    const LinkingSheetFrame frame = linkingSheetFrame(
         this, QStringLiteral("LINK TO ORVO MEMBER"),
         directoryLabel(m_contact.displayName, interFont(15, FontWeight::Bold), dc::textPrimary(), this,
                        QStringLiteral("contactName")),
         [this] {
             if (m_dismiss)
                 m_dismiss();
-        }));
-    column->addWidget(directoryDivider(this));
-
-    // Body: the search step keeps its field; the results and the confirmation are rebuilt.
-    auto *bodyFrame = new QWidget(this);
-    m_bodyHost = new QVBoxLayout(bodyFrame);
-    m_bodyHost->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(bodyFrame, 1);
-    column->addWidget(directoryDivider(this));
-
-    // Footer.
-    auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(24, 24, 24, 24);
+        });
+    m_bodyHost = frame.body;
+    QHBoxLayout *footer = frame.footer;
     m_backButton = linkingPlainButton(QStringLiteral("BACK"), QStringLiteral("back"), this);
     connect(m_backButton, &QAbstractButton::clicked, this, &LinkContactSheet::back);
     footer->addWidget(m_backButton);
@@ -148,7 +135,6 @@ LinkContactSheet::LinkContactSheet(DirectoryState &state, LegacyContact legacyCo
     connect(linkButton, &QPushButton::clicked, this, &LinkContactSheet::link);
     m_linkButton = linkButton;
     footer->addWidget(linkButton);
-    column->addLayout(footer);
 
     connect(&state, &WorkspaceStore::changed, this, &LinkContactSheet::sync);
 

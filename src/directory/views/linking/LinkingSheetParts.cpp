@@ -15,8 +15,11 @@ namespace orvo {
 
 namespace dc = directory_colors;
 
-QBoxLayout *linkingSheetHeader(QWidget *sheet, const QString &caption, QLabel *title, std::function<void()> close)
+LinkingSheetFrame linkingSheetFrame(QWidget *sheet, const QString &caption, QLabel *title, std::function<void()> close)
 {
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     auto *header = new QHBoxLayout;
     header->setContentsMargins(24, 24, 24, 24);
     auto *titles = new QVBoxLayout;
@@ -38,7 +41,18 @@ QBoxLayout *linkingSheetHeader(QWidget *sheet, const QString &caption, QLabel *t
             close();
     });
     header->addWidget(button, 0, Qt::AlignTop);
-    return header;
+    column->addLayout(header);
+    column->addWidget(directoryDivider(sheet));
+    LinkingSheetFrame frame;
+    auto *bodyFrame = new QWidget(sheet);
+    frame.body = new QVBoxLayout(bodyFrame);
+    frame.body->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(bodyFrame, 1);
+    column->addWidget(directoryDivider(sheet));
+    frame.footer = new QHBoxLayout;
+    frame.footer->setContentsMargins(24, 24, 24, 24);
+    column->addLayout(frame.footer);
+    return frame;
 }
 
 QPushButton *linkingPlainButton(const QString &text, const QString &name, QWidget *parent)

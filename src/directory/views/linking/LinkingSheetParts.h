@@ -11,14 +11,22 @@
 
 #include <functional>
 
-class QBoxLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 
 namespace orvo {
 
-// Caption over title on the left, the close symbol on the right; `close` runs on a click.
-QBoxLayout *linkingSheetHeader(QWidget *sheet, const QString &caption, QLabel *title, std::function<void()> close);
+// The frame of a linking sheet, laid into `sheet`: the header (caption over
+// title, the close symbol running `close`), a rule, the body, a rule, the
+// footer. The caller fills the body and the footer.
+struct LinkingSheetFrame
+{
+    QVBoxLayout *body = nullptr;
+    QHBoxLayout *footer = nullptr;
+};
+LinkingSheetFrame linkingSheetFrame(QWidget *sheet, const QString &caption, QLabel *title, std::function<void()> close);
 // A caption-only footer button in the secondary ink.
 QPushButton *linkingPlainButton(const QString &text, const QString &name, QWidget *parent);
 // The green confirm button of a sheet (white caption, paler while disabled).
