@@ -13,6 +13,7 @@
 #include "directory/views/PortraitViews.h"
 #include "directory/views/contactform/LegacyContactDietarySectionView.h"
 #include "directory/views/legacy/LegacyContactPageModel.h"
+#include "directory/views/linking/LinkingSheetParts.h"
 #include "directory/views/members/PersonRecordFormat.h"
 
 #include <QHBoxLayout>
@@ -155,10 +156,11 @@ QPushButton *legacyStripButton(const QString &text, QWidget *parent)
     button->setObjectName(QStringLiteral("matchAction"));
     button->setFont(withTracking(monoFont(9, FontWeight::Bold), 0.3));
     button->setCursor(Qt::PointingHandCursor);
-    const QString green = dc::green().current().name(QColor::HexArgb);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 3px;"
-                                         " padding: 4px 8px; }")
-                              .arg(green));
+    linkingThemedStyle(button, [] {
+        return QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 3px;"
+                              " padding: 4px 8px; }")
+            .arg(dc::green().current().name(QColor::HexArgb));
+    });
     return button;
 }
 

@@ -326,8 +326,10 @@ QWidget *EnrichMemberSheet::buildForm()
         edit->setPlaceholderText(placeholder);
         edit->setFont(interFont(12));
         edit->setFrame(false);
-        edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
-                                .arg(dc::textPrimary().current().name(QColor::HexArgb)));
+        linkingThemedStyle(edit, [] {
+            return QStringLiteral("QLineEdit { background: transparent; color: %1; }")
+                .arg(dc::textPrimary().current().name(QColor::HexArgb));
+        });
         edit->setText(*value);
         connect(edit, &QLineEdit::textChanged, this, [value](const QString &text) { *value = text; });
         inner->addWidget(edit);
@@ -356,8 +358,10 @@ QWidget *EnrichMemberSheet::buildForm()
     m_notes->setFont(interFont(12));
     m_notes->setFrameShape(QFrame::NoFrame);
     m_notes->setFixedHeight(78);
-    m_notes->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
-                               .arg(dc::textPrimary().current().name(QColor::HexArgb)));
+    linkingThemedStyle(m_notes, [] {
+        return QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
+            .arg(dc::textPrimary().current().name(QColor::HexArgb));
+    });
     m_notes->setPlainText(m_notesText);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_notesText = m_notes->toPlainText(); });
     notesInner->addWidget(m_notes);
@@ -377,8 +381,10 @@ QWidget *EnrichMemberSheet::buildForm()
     vipLabel->setObjectName(QStringLiteral("vipLabel"));
     vipLabel->setFont(interFont(12));
     vipLabel->setFlat(true);
-    vipLabel->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; text-align: left; }")
-                                .arg(dc::textPrimary().current().name(QColor::HexArgb)));
+    linkingThemedStyle(vipLabel, [] {
+        return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; text-align: left; }")
+            .arg(dc::textPrimary().current().name(QColor::HexArgb));
+    });
     connect(vipLabel, &QPushButton::clicked, m_vip, &QAbstractButton::toggle);
     vipRow->addWidget(vipLabel);
     vipRow->addStretch(1);

@@ -311,8 +311,10 @@ QWidget *LinkContactSheet::buildSearchStep()
     field->setPlaceholderText(QStringLiteral("Email address"));
     field->setFont(interFont(12));
     field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
-                             .arg(dc::textPrimary().current().name(QColor::HexArgb)));
+    linkingThemedStyle(field, [] {
+        return QStringLiteral("QLineEdit { background: transparent; color: %1; }")
+            .arg(dc::textPrimary().current().name(QColor::HexArgb));
+    });
     field->setText(m_searchEmail);
     barRow->addWidget(field, 1);
     auto *searchButton = new OrvoPrimaryButton(QStringLiteral("SEARCH"), bar);

@@ -55,6 +55,13 @@ LinkingSheetFrame linkingSheetFrame(QWidget *sheet, const QString &caption, QLab
     return frame;
 }
 
+void linkingThemedStyle(QWidget *widget, std::function<QString()> style)
+{
+    widget->setStyleSheet(style());
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, widget,
+                     [widget, style] { widget->setStyleSheet(style()); });
+}
+
 QPushButton *linkingPlainButton(const QString &text, const QString &name, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -62,8 +69,10 @@ QPushButton *linkingPlainButton(const QString &text, const QString &name, QWidge
     button->setFont(withTracking(monoFont(11, FontWeight::Bold), 0.5));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                              .arg(dc::textSecondary().current().name(QColor::HexArgb)));
+    linkingThemedStyle(button, [] {
+        return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+            .arg(dc::textSecondary().current().name(QColor::HexArgb));
+    });
     return button;
 }
 
@@ -73,10 +82,11 @@ QPushButton *linkingGreenButton(const QString &text, const QString &name, QWidge
     button->setObjectName(name);
     button->setFont(withTracking(monoFont(11, FontWeight::Bold), 0.5));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 4px;"
-                                         " padding: 8px 16px; } QPushButton:disabled { background: %2; }")
-                              .arg(dc::green().current().name(QColor::HexArgb),
-                                   dc::green().atOpacity(0.45).current().name(QColor::HexArgb)));
+    linkingThemedStyle(button, [] {
+        return QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 4px;"
+                              " padding: 8px 16px; } QPushButton:disabled { background: %2; }")
+            .arg(dc::green().current().name(QColor::HexArgb), dc::green().atOpacity(0.45).current().name(QColor::HexArgb));
+    });
     return button;
 }
 

@@ -27,6 +27,10 @@ struct LinkingSheetFrame
     QHBoxLayout *footer = nullptr;
 };
 LinkingSheetFrame linkingSheetFrame(QWidget *sheet, const QString &caption, QLabel *title, std::function<void()> close);
+// Gives `widget` the style sheet `style` makes now, and again whenever the
+// appearance changes, so colours written into it follow the theme.
+void linkingThemedStyle(QWidget *widget, std::function<QString()> style);
+
 // A caption-only footer button in the secondary ink.
 QPushButton *linkingPlainButton(const QString &text, const QString &name, QWidget *parent);
 // The green confirm button of a sheet (white caption, paler while disabled).
