@@ -1,6 +1,9 @@
 #include "LegacyPageTestSupport.h"
 
+#include "app/state/AppStateTestAccess.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "directory/views/DirectoryRecordHeader.h"
+#include "directory/views/DirectoryRecordPages.h"
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySheet.h"
@@ -331,6 +334,33 @@ TEST_F(LegacyContactPageTest, TheMemberMatchLinksOrConnects)
                           kStandInFinishes));
     EXPECT_EQ(store->selection()->memberId.toLower(), connected);
     Q_UNUSED(pending);
+}
+
+TEST_F(LegacyContactPageTest, TheInspectorsPageFollowsAReadOnlyWorkspace)
+{
+    const QUuid id = addContact(QStringLiteral("Ines Varga"), QStringLiteral("ines@studio.example"));
+    refreshBook();
+    AppPhase phase = appState().phase();
+    ASSERT_TRUE(phase.context);
+    phase.context->isReadOnly = true;
+    AppStateTestAccess::setPhase(appState(), phase);
+    ASSERT_TRUE(directoryWorkspaceReadOnly(*store));
+    DirectorySelection selection;
+    selection.kind = DirectorySelection::Kind::legacyContact;
+    selection.legacyContactId = uuidText(id);
+    std::unique_ptr<QWidget> built(makeDirectoryRecordView(*store, selection, {}, nullptr));
+    auto *page = qobject_cast<LegacyContactDetailView *>(built.get());
+    ASSERT_TRUE(page);
+    page->show();
+    ASSERT_TRUE(waitUntil([page] { return page->model()->loadFinished(); }, kStandInFinishes));
+    auto *header = page->body()->findChild<DirectoryRecordHeader *>();
+    ASSERT_TRUE(header);
+    EXPECT_FALSE(header->vipButton()->isEnabled());
+    // The page's own buttons stay: the backend client refuses the writes.
+    EXPECT_TRUE(child(page->body(), QStringLiteral("editContact"))->isEnabled());
+    // A selection whose contact id is no UUID builds no page.
+    selection.legacyContactId = QStringLiteral("not-a-uuid");
+    EXPECT_EQ(makeDirectoryRecordView(*store, selection, {}, nullptr), nullptr);
 }
 
 TEST_F(LegacyContactPageTest, Screenshots)
