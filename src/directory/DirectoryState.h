@@ -225,6 +225,10 @@ public:
     // invite action had one (a raised refusal such as "active_invite_exists",
     // or the message of an answer that said no); none otherwise.
     const std::optional<QString> &actionErrorCode() const noexcept { return m_actionErrorCode; }
+    // Raised whenever a legacy contact's dietary record changes; dietary
+    // views read the record again when it moves.
+    qint64 legacyDietaryRevision() const noexcept { return m_legacyDietaryRevision; }
+    void noteLegacyDietaryChanged();
     // The legacy contacts service of the workspace the store is bound to now.
     LegacyContactsService legacyContactsService() const;
     QCoro::Task<bool> linkLegacyContact(QUuid contactId, QUuid memberId);
@@ -441,6 +445,7 @@ private:
     bool m_actionInProgress = false;
     std::optional<QString> m_actionError;
     std::optional<QString> m_actionErrorCode;
+    qint64 m_legacyDietaryRevision = 0;
     QList<MemberMatch> m_matchResults;
     bool m_matchLoading = false;
     qint64 m_matchRequest = 0;

@@ -79,6 +79,12 @@ void DirectoryState::setActionFailure(QString error, std::optional<QString> code
     emit changed();
 }
 
+void DirectoryState::noteLegacyDietaryChanged()
+{
+    ++m_legacyDietaryRevision;
+    emit changed();
+}
+
 LegacyContactsService DirectoryState::legacyContactsService() const
 {
     return legacyService(currentAccess());

@@ -336,6 +336,18 @@ TEST_F(LegacyContactPageTest, TheMemberMatchLinksOrConnects)
     Q_UNUSED(pending);
 }
 
+TEST_F(LegacyContactPageTest, ADietaryRecordSavedElsewhereIsReadAgain)
+{
+    const QUuid id = addContact(QStringLiteral("Ines Varga"), QStringLiteral("ines@studio.example"));
+    refreshBook();
+    open(id);
+    const char *read = "orvo_tovel_read_legacy_contact_dietary";
+    ASSERT_TRUE(waitUntil([&] { return callCount(read) >= 1; }, kStandInFinishes));
+    const qsizetype before = callCount(read);
+    store->noteLegacyDietaryChanged();
+    EXPECT_TRUE(waitUntil([&] { return callCount(read) == before + 1; }, kStandInFinishes));
+}
+
 TEST_F(LegacyContactPageTest, TheInspectorsPageFollowsAReadOnlyWorkspace)
 {
     const QUuid id = addContact(QStringLiteral("Ines Varga"), QStringLiteral("ines@studio.example"));

@@ -113,6 +113,8 @@ void LegacyContactDetailView::sync()
     }
     if (m_dietary->contactId() != m_model->contactId())
         m_dietary->setContactId(m_model->contactId());
+    // A dietary record saved elsewhere is read again.
+    m_dietary->setRevision(m_state->legacyDietaryRevision());
     const QString now = signature();
     if (m_body && now == m_shownSignature)
         return;

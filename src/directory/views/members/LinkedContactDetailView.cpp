@@ -311,6 +311,8 @@ void LinkedContactDetailView::sync()
 {
     if (!m_state)
         return;
+    // A dietary record saved elsewhere is read again.
+    m_dietary->setRevision(m_state->legacyDietaryRevision());
     // A new portrait address replaces the shown one; a removed one keeps it.
     const std::optional<QString> entry = m_state->legacyAvatarUrls().contains(m_legacyContactId)
         ? std::optional<QString>(m_state->legacyAvatarUrls().value(m_legacyContactId))
