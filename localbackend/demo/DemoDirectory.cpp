@@ -333,6 +333,49 @@ void installDirectory(LocalBackend &backend, int contacts)
         directory->invites.append(invite);
     }
 
+    // A few of the workspace's own contacts have a membership invitation in
+    // each state, and one has a network member under the same address, so
+    // their pages show the invitation panel and the member match. Picked by
+    // position, without drawing from the generator, so the rest stays as it is.
+    {
+        static const char *const kContactInvites[] = {"sent", "failed", "pending", "revoked"};
+        int invited = 0;
+        bool matched = false;
+        for (int n = 0; n < directory->legacy.size() && (invited < 4 || !matched); ++n) {
+            const QJsonObject &contact = directory->legacy[n];
+            if (contact.contains(QStringLiteral("orvo_member_id")) || contact.contains(QStringLiteral("archived_at")))
+                continue;
+            const QString email = contact.value(QStringLiteral("primary_email")).toString();
+            if (invited < 4) {
+                const QString state = QString::fromLatin1(kContactInvites[invited]);
+                QJsonObject invite{{QStringLiteral("invite_id"), uuidText(stableId(QStringLiteral("contact-invite-%1").arg(n)))},
+                                   {QStringLiteral("tenant_id"), tenantText},
+                                   {QStringLiteral("email"), email},
+                                   {QStringLiteral("full_name"), contact.value(QStringLiteral("display_name"))},
+                                   {QStringLiteral("created_at"), timeText(base.addDays(-3 - invited))},
+                                   {QStringLiteral("expires_at"), timeText(base.addDays(11 - invited))},
+                                   {QStringLiteral("delivery_status"), state},
+                                   {QStringLiteral("is_expired"), false}};
+                if (state != QLatin1String("pending"))
+                    invite.insert(QStringLiteral("delivered_at"), timeText(base.addDays(-3 - invited)));
+                if (state == QLatin1String("revoked"))
+                    invite.insert(QStringLiteral("revoked_at"), timeText(base.addDays(-1)));
+                directory->invites.append(invite);
+                ++invited;
+                continue;
+            }
+            const QString memberId = uuidText(stableId(QStringLiteral("network-match-%1").arg(n)));
+            directory->memberDetails.insert(
+                memberId, QJsonObject{{QStringLiteral("member_id"), memberId},
+                                      {QStringLiteral("display_name"), contact.value(QStringLiteral("display_name"))},
+                                      {QStringLiteral("preferred_email"), email},
+                                      {QStringLiteral("pending_active_upgrade"), false},
+                                      {QStringLiteral("tenant_is_vip"), false},
+                                      {QStringLiteral("social_consent"), false}});
+            matched = true;
+        }
+    }
+
     installDiscovery(backend, *directory);
     DirectoryStandIn::install(backend, directory);
 }

@@ -61,6 +61,9 @@ public:
     // The next this many bulk imports create their contacts and then answer
     // 504, as when the gateway gives up on a call the database completed.
     int bulkAnswersToLose = 0;
+    // The next this many member records (orvo_tovel_enrich_member) are
+    // created and then answered with 504, the same lost answer.
+    int enrichAnswersToLose = 0;
 
     // --- relationships: the checkpoint and person representations ---
     qint64 relationshipVersion = 1;

@@ -161,6 +161,13 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                      contact.insert(QStringLiteral("orvo_member_id"), member.toUpper());
                      dir.legacy.append(contact);
                      ++dir.version;
+                     if (dir.enrichAnswersToLose > 0) {
+                         --dir.enrichAnswersToLose;
+                         RestFailure lost = RestFailure::withCode(QStringLiteral("PGRST003"),
+                                                                  QStringLiteral("Timed out waiting for the database"));
+                         lost.status = 504;
+                         return RpcResult::failure(lost);
+                     }
                      return one(createdRow(contact));
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_bulk_create_legacy_contacts"), {QStringLiteral("p_rows")},

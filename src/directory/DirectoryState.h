@@ -221,6 +221,16 @@ public:
     // --- actions: actionInProgress while a guarded one runs, failures in actionError ---
     bool actionInProgress() const noexcept { return m_actionInProgress; }
     const std::optional<QString> &actionError() const noexcept { return m_actionError; }
+    // The backend's refusal word behind actionError, when the last failed
+    // invite action had one (a raised refusal such as "active_invite_exists",
+    // or the message of an answer that said no); none otherwise.
+    const std::optional<QString> &actionErrorCode() const noexcept { return m_actionErrorCode; }
+    // Raised whenever a legacy contact's dietary record changes; dietary
+    // views read the record again when it moves.
+    qint64 legacyDietaryRevision() const noexcept { return m_legacyDietaryRevision; }
+    void noteLegacyDietaryChanged();
+    // The legacy contacts service of the workspace the store is bound to now.
+    LegacyContactsService legacyContactsService() const;
     QCoro::Task<bool> linkLegacyContact(QUuid contactId, QUuid memberId);
     QCoro::Task<bool> unlinkLegacyContact(QUuid contactId);
     QCoro::Task<bool> connectMember(QString memberId);
@@ -421,6 +431,7 @@ private:
     void markLegacyVip(const QUuid &contactId, bool mark);
     void warmMemberPortrait(const MemberDetail &detail);
     void setActionError(std::optional<QString> error);
+    void setActionFailure(QString error, std::optional<QString> code);
     void setActionInProgress(bool busy);
     QCoro::Task<bool> memberStatusAction(QString memberId, int kind);
     QCoro::Task<void> recheckAfterUnclearImport(QList<ImportRowPreview> sent);
@@ -433,6 +444,8 @@ private:
     std::optional<QString> m_revealedMemberId;
     bool m_actionInProgress = false;
     std::optional<QString> m_actionError;
+    std::optional<QString> m_actionErrorCode;
+    qint64 m_legacyDietaryRevision = 0;
     QList<MemberMatch> m_matchResults;
     bool m_matchLoading = false;
     qint64 m_matchRequest = 0;

@@ -48,7 +48,8 @@ TEST_F(DemoDirectoryTest, HoldsAFewHundredPeopleGroupsAndInvitesOfTheDemoWorkspa
     const std::optional<QList<GroupMemberRow>> entries = run(s.readGroupMembers(access(), groups[0].groupId, std::nullopt));
     ASSERT_TRUE(entries.has_value());
     EXPECT_EQ(entries->size(), groups[0].memberCount);
-    EXPECT_EQ(run(s.listMemberInvites(ListInvitesParams{std::nullopt, std::nullopt, 50, 0})).size(), 40);
+    // Forty invitations, and four sent to the workspace's own contacts.
+    EXPECT_EQ(run(s.listMemberInvites(ListInvitesParams{std::nullopt, std::nullopt, 50, 0})).size(), 44);
     EXPECT_TRUE(run(s.getMemberDetail(members[0].memberId)).has_value());
 }
 

@@ -65,6 +65,11 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("person.badge.plus"), QStringLiteral("list-add-user")},
         {QStringLiteral("arrow.uturn.backward"), QStringLiteral("edit-undo")},
         {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("dialog-error")},
+        {QStringLiteral("clock.badge.xmark"), QStringLiteral("chronometer-reset")},
+        {QStringLiteral("person.slash"), QStringLiteral("im-user-offline")},
+        {QStringLiteral("arrow.right"), QStringLiteral("go-next")},
         {QStringLiteral("checkmark"), QStringLiteral("checkmark")},
         // Invitation previews.
         {QStringLiteral("video.slash"), QStringLiteral("camera-off")},

@@ -68,7 +68,26 @@ using namespace directory_actions_detail;
 void DirectoryState::setActionError(std::optional<QString> error)
 {
     m_actionError = std::move(error);
+    m_actionErrorCode.reset();
     emit changed();
+}
+
+void DirectoryState::setActionFailure(QString error, std::optional<QString> code)
+{
+    m_actionError = std::move(error);
+    m_actionErrorCode = std::move(code);
+    emit changed();
+}
+
+void DirectoryState::noteLegacyDietaryChanged()
+{
+    ++m_legacyDietaryRevision;
+    emit changed();
+}
+
+LegacyContactsService DirectoryState::legacyContactsService() const
+{
+    return legacyService(currentAccess());
 }
 
 void DirectoryState::setActionInProgress(bool busy)

@@ -45,6 +45,20 @@ bool isRefusal(const std::exception_ptr &error, QStringView word)
     }
 }
 
+// The refusal word a procedure raised (P0001), or none for any other failure.
+std::optional<QString> refusalWord(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PostgrestError &backend) {
+        if (backend.code() == u"P0001")
+            return backend.message();
+        return std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 QString kindOf(const std::exception_ptr &error)
 {
     return directory_state_detail::failureKind(error);
@@ -137,7 +151,7 @@ QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QStri
     } catch (...) {
         if (!guard)
             co_return false;
-        setActionError(directory_state_detail::errorText(std::current_exception()));
+        setActionFailure(directory_state_detail::errorText(std::current_exception()), refusalWord(std::current_exception()));
         setActionInProgress(false);
         co_return false;
     }
@@ -232,13 +246,14 @@ QCoro::Task<bool> DirectoryState::resendInvite(QString inviteId)
         answer = co_await std::move(asking);
     } catch (...) {
         if (guard)
-            setActionError(directory_state_detail::errorText(std::current_exception()));
+            setActionFailure(directory_state_detail::errorText(std::current_exception()),
+                             refusalWord(std::current_exception()));
         co_return false;
     }
     if (!guard)
         co_return answer.success;
     if (!answer.success) {
-        setActionError(answer.message.value_or(QStringLiteral("resend_failed")));
+        setActionFailure(answer.message.value_or(QStringLiteral("resend_failed")), answer.message);
         QCoro::Task<void> reloading = loadInvites();
         co_await std::move(reloading);
         co_return false;
@@ -272,13 +287,14 @@ QCoro::Task<bool> DirectoryState::revokeInvite(QString inviteId)
         answer = co_await std::move(asking);
     } catch (...) {
         if (guard)
-            setActionError(directory_state_detail::errorText(std::current_exception()));
+            setActionFailure(directory_state_detail::errorText(std::current_exception()),
+                             refusalWord(std::current_exception()));
         co_return false;
     }
     if (!guard)
         co_return answer.success;
     if (!answer.success)
-        setActionError(answer.message.value_or(QStringLiteral("revoke_failed")));
+        setActionFailure(answer.message.value_or(QStringLiteral("revoke_failed")), answer.message);
     QCoro::Task<void> reloading = loadInvites();
     co_await std::move(reloading);
     co_return answer.success;

@@ -1,18 +1,54 @@
 #include "directory/views/DirectoryConfirmationCard.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "directory/views/DirectoryViewKit.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace orvo {
 
+namespace {
+
+// The red banner of a confirmation that cannot be taken back.
+class ConfirmationWarningBanner final : public QWidget
+{
+public:
+    ConfirmationWarningBanner(const QString &text, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("warningBanner"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(16, 16, 16, 16);
+        QLabel *label = directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5),
+                                       palette::entry(palette::Name::danger), this, QStringLiteral("warning"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor red = palette::danger();
+        painter.setPen(QPen(atOpacity(red, 0.4), 1));
+        painter.setBrush(atOpacity(red, 0.08));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+};
+
+} // namespace
+
 QWidget *confirmationCard(const ConfirmationCardTexts &texts, QWidget *parent, std::function<void()> back,
-                          std::function<void()> confirm)
+                          std::function<void()> confirm, const ConfirmationCardLook &look)
 {
     namespace dc = directory_colors;
     auto *card = new QWidget(parent);
@@ -22,10 +58,24 @@ QWidget *confirmationCard(const ConfirmationCardTexts &texts, QWidget *parent, s
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(24);
-    QLabel *caption = directoryLabel(texts.caption, withTracking(monoFont(12, FontWeight::Bold), 0.2), dc::amber(), card,
+    const DynamicColor captionColor = look.captionColor.value_or(dc::amber());
+    QLabel *caption = directoryLabel(texts.caption, withTracking(monoFont(12, FontWeight::Bold), 0.2), captionColor, card,
                                      QStringLiteral("caption"));
     caption->setAlignment(Qt::AlignCenter);
-    column->addWidget(caption);
+    if (look.captionSymbol.isEmpty()) {
+        column->addWidget(caption);
+    } else {
+        auto *titleRow = new QHBoxLayout;
+        titleRow->setSpacing(8);
+        auto *symbol = new QLabel(card);
+        symbol->setObjectName(QStringLiteral("captionSymbol"));
+        setTintedSymbol(symbol, look.captionSymbol, 12, captionColor);
+        titleRow->addStretch(1);
+        titleRow->addWidget(symbol);
+        titleRow->addWidget(caption);
+        titleRow->addStretch(1);
+        column->addLayout(titleRow);
+    }
     auto *words = new QVBoxLayout;
     words->setSpacing(8);
     for (qsizetype i = 0; i < texts.lines.size(); ++i) {
@@ -38,11 +88,24 @@ QWidget *confirmationCard(const ConfirmationCardTexts &texts, QWidget *parent, s
         words->addWidget(line);
     }
     column->addLayout(words);
+    if (!look.warning.isEmpty())
+        column->addWidget(new ConfirmationWarningBanner(look.warning, card));
     auto *buttons = new QHBoxLayout;
     auto *backButton = new OrvoSecondaryButton(QStringLiteral("[ BACK ]"), card);
     backButton->setObjectName(QStringLiteral("back"));
-    auto *confirmButton = new OrvoDestructiveButton(texts.confirm, card);
+    QAbstractButton *confirmButton = nullptr;
+    if (look.confirmStyle == ConfirmationCardLook::ConfirmStyle::primary)
+        confirmButton = new OrvoPrimaryButton(texts.confirm, card);
+    else
+        confirmButton = new OrvoDestructiveButton(texts.confirm, card);
     confirmButton->setObjectName(texts.confirmName);
+    if (look.returnConfirms) {
+        for (const QKeySequence &key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+            auto *shortcut = new QShortcut(key, card);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, confirmButton, &QAbstractButton::click);
+        }
+    }
     QObject::connect(backButton, &QAbstractButton::clicked, card, [back = std::move(back)] {
         if (back)
             back();

@@ -2,9 +2,10 @@
 
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryFormSheet.h"
-#include "directory/views/DirectoryPlaceholders.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySheet.h"
+#include "directory/views/linking/EnrichMemberSheet.h"
+#include "directory/views/linking/LinkContactSheet.h"
 
 #include <QDialog>
 
@@ -32,21 +33,21 @@ DirectoryContactEditors::DirectoryContactEditors(DirectoryState &state, std::opt
     m_link = new DirectorySheet(
         host, app,
         [this](QDialog &dialog) -> QWidget * {
-            const QString name = m_screen.linkingLegacyContact() ? m_screen.linkingLegacyContact()->displayName : QString();
-            dialog.setWindowTitle(QStringLiteral("Link with Orvo member"));
-            dialog.resize(480, 320);
-            return directoryPlaceholder(QStringLiteral("linkContactSheet"), QStringLiteral("Link with Orvo member"),
-                                        QStringLiteral("Finding a member for ") + name + QStringLiteral(" opens here."),
-                                        &dialog);
+            if (!m_state || !m_screen.linkingLegacyContact())
+                return nullptr;
+            dialog.setWindowTitle(QStringLiteral("Link to Orvo member"));
+            return new LinkContactSheet(*m_state, *m_screen.linkingLegacyContact(), m_images ? m_images() : nullptr,
+                                        [this] { m_screen.setShowLinkSheet(false); }, &dialog);
         },
         [this] { m_screen.setShowLinkSheet(false); });
     m_enrich = new DirectorySheet(
         host, app,
-        [](QDialog &dialog) -> QWidget * {
-            dialog.setWindowTitle(QStringLiteral("Create workspace record"));
-            dialog.resize(480, 320);
-            return directoryPlaceholder(QStringLiteral("enrichMemberSheet"), QStringLiteral("Create workspace record"),
-                                        QStringLiteral("The member's workspace record opens here."), &dialog);
+        [this](QDialog &dialog) -> QWidget * {
+            if (!m_state || !m_screen.enrichingMemberId())
+                return nullptr;
+            dialog.setWindowTitle(QStringLiteral("Create tenant record"));
+            return new EnrichMemberSheet(*m_state, *m_screen.enrichingMemberId(),
+                                         [this] { m_screen.setShowEnrichSheet(false); }, &dialog);
         },
         [this] { m_screen.setShowEnrichSheet(false); });
     connect(&m_screen, &DirectoryScreenState::changed, this, &DirectoryContactEditors::sync);

@@ -1,11 +1,13 @@
 #include "directory/views/DirectoryFormSheet.h"
 
+#include "directory/DirectoryState.h"
 #include "directory/contactform/LegacyContactFormModel.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
 
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace orvo {
 
@@ -52,6 +54,12 @@ QWidget *legacyContactFormSheet(DirectoryState &store, std::optional<LegacyConta
         LegacyContactFormModel::make(LegacyContactFormSetup::forStore(store, std::move(mode)));
     dialog.setWindowTitle(editing ? QStringLiteral("Edit contact") : QStringLiteral("New contact"));
     auto *view = new LegacyContactFormView(model, images, &dialog);
+    // The record pages show the saved dietary preferences: tell them they changed.
+    QPointer<DirectoryState> owner(&store);
+    QObject::connect(model.get(), &LegacyContactFormModel::dietaryRecordChanged, &store, [owner] {
+        if (owner)
+            owner->noteLegacyDietaryChanged();
+    });
     new FormSheetCloseFilter(model, dialog);
     QObject::connect(view, &LegacyContactFormView::closeRequested, &dialog, [closed = std::move(closed)] {
         if (closed)

@@ -12,10 +12,12 @@ class DirectoryState;
 class TovelImageCache;
 
 // The record view of a selection in the detail column; null when the
-// selection's contact id is no UUID. Members and linked contacts get their
-// own pages; a legacy record shows what the contact book holds of the person
-// until its page arrives; groups and invites show their page's placeholder.
+// selection's contact id is no UUID. The pages follow the workspace's
+// read-only mode.
 QWidget *makeDirectoryRecordView(DirectoryState &state, const DirectorySelection &selection,
                                  std::function<TovelImageCache *()> images, QWidget *parent);
+
+// True while the store's workspace is open read-only.
+bool directoryWorkspaceReadOnly(const DirectoryState &state);
 
 } // namespace orvo

@@ -81,7 +81,12 @@ DirectoryRecordRow::DirectoryRecordRow(const QString &label, QWidget *value, QWi
     row->addWidget(m_label, 0, Qt::AlignTop);
     if (m_value) {
         m_value->setParent(this);
-        row->addWidget(m_value, 1, Qt::AlignRight | Qt::AlignTop);
+        // A text value takes the whole width and right-aligns its own lines,
+        // so a long value wraps instead of being cut.
+        if (qobject_cast<QLabel *>(m_value))
+            row->addWidget(m_value, 1, Qt::AlignTop);
+        else
+            row->addWidget(m_value, 1, Qt::AlignRight | Qt::AlignTop);
     }
     setMinimumHeight(18);
 }

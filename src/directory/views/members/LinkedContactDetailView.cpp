@@ -15,6 +15,10 @@
 #include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryConfirmationCard.h"
+#include "directory/views/DirectoryTenantRelationships.h"
+#include "directory/contactform/LegacyContactDietaryModel.h"
+#include "directory/LegacyContactsService.h"
+#include "directory/views/contactform/LegacyContactDietarySectionView.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "directory/views/FlowLayout.h"
 #include "directory/views/members/PersonRecordFormat.h"
@@ -187,6 +191,9 @@ LinkedContactDetailView::LinkedContactDetailView(DirectoryState &state, QString 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_reveal = new OrvoRevealBorderModifier(this, false);
+    // The workspace record's dietary preferences, shown read-only; kept across redraws.
+    m_dietary = new LegacyContactDietaryModel(state.legacyContactsService(), m_legacyContactId, true, this);
+    m_dietary->start();
     m_unlinkSheet = new DirectorySheet(
         this, state.appState(), [this](QDialog &dialog) { return buildUnlinkConfirmation(&dialog); },
         [this] { m_unlinkSheet->setRequested(false); });
@@ -304,6 +311,8 @@ void LinkedContactDetailView::sync()
 {
     if (!m_state)
         return;
+    // A dietary record saved elsewhere is read again.
+    m_dietary->setRevision(m_state->legacyDietaryRevision());
     // A new portrait address replaces the shown one; a removed one keeps it.
     const std::optional<QString> entry = m_state->legacyAvatarUrls().contains(m_legacyContactId)
         ? std::optional<QString>(m_state->legacyAvatarUrls().value(m_legacyContactId))
@@ -522,6 +531,12 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
         }
     }
     column->addWidget(directoryDivider(page));
+    if (m_source != Source::member) {
+        // Identified by the person: a new person reads its relationships afresh.
+        auto *relationships = new DirectoryTenantRelationships(
+            *m_state, person, m_source == Source::unified && direct, page);
+        column->addWidget(relationships);
+    }
     if (m_source == Source::unified)
         column->addWidget(new DirectoryRelationshipHistory(
             directoryHistoryEntries(direct ? m_state->memberEventHistory() : QList<MemberEventHistory>{},
@@ -663,6 +678,9 @@ void LinkedContactDetailView::addTenantBlock(const LegacyContact &record, QVBoxL
         text(QStringLiteral("Postal address"), postal);
     text(QStringLiteral("Source"), record.source);
     column->addWidget(contact);
+    auto *dietary = new LegacyContactDietarySectionView(m_dietary, page);
+    dietary->setObjectName(QStringLiteral("tenantDietary"));
+    column->addWidget(dietary);
 
     if (linkedHasText(record.notes)) {
         column->addWidget(directoryDivider(page));

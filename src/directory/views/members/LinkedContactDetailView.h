@@ -18,6 +18,7 @@ namespace orvo {
 
 class DirectorySheet;
 class DirectoryState;
+class LegacyContactDietaryModel;
 class OrvoRevealBorderModifier;
 class OrvoSegmentedControl;
 class TovelImageCache;
@@ -75,6 +76,7 @@ private:
     void load();
 
     QPointer<DirectoryState> m_state;
+    LegacyContactDietaryModel *m_dietary = nullptr;
     QString m_memberId;
     QUuid m_legacyContactId;
     bool m_showsSourceBadge = false;

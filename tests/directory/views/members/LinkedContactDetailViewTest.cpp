@@ -97,6 +97,10 @@ TEST_F(LinkedContactDetailViewTest, SourcesChooseWhatThePageOffers)
         EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("memberContact")) != nullptr, c.memberBlock) << name.toStdString();
         EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("tenantContact")) != nullptr, c.tenantBlock) << name.toStdString();
         EXPECT_EQ(page.editTenantDataButton() != nullptr, c.edit) << name.toStdString();
+        // The workspace record's relationships and dietary preferences come with its side.
+        EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("tenantRelationships")) != nullptr, c.tenantBlock)
+            << name.toStdString();
+        EXPECT_EQ(page.findChild<QWidget *>(QStringLiteral("tenantDietary")) != nullptr, c.tenantBlock) << name.toStdString();
         EXPECT_TRUE(page.unlinkButton());
         for (const char *mode : {"dark", "light"}) {
             DirectoryThemeScope theme(QString::fromLatin1(mode));

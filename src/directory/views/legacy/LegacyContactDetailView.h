@@ -1,0 +1,66 @@
+#pragma once
+
+#include "directory/views/legacy/LegacyContactRules.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUuid>
+#include <QWidget>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace orvo {
+
+class DirectorySheet;
+class DirectoryState;
+class LegacyContactDietaryModel;
+class LegacyContactPageModel;
+class OrvoWindowConfirmation;
+class TovelImageCache;
+
+// The page of one of the workspace's own contacts: the record with its
+// badges, VIP mark and member match, contact and social rows, history, the
+// membership invitation with its actions, the record buttons and the further
+// details with the permanent delete. While the store has no copy of the
+// contact it shows loading or "Contact not found", never another contact.
+// Invitations, deletes and archiving each ask first; their failures show on
+// the page.
+class LegacyContactDetailView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LegacyContactDetailView(DirectoryState &state, QUuid contactId, bool showsSourceBadge, TovelImageCache *images,
+                            bool readOnly, QWidget *parent = nullptr);
+    ~LegacyContactDetailView() override;
+
+    LegacyContactPageModel *model() const { return m_model; }
+    DirectorySheet *confirmSheet() const { return m_sheet; }
+    OrvoWindowConfirmation *archiveConfirmation() const { return m_archive; }
+    // The page's body as shown now.
+    QWidget *body() const { return m_body; }
+
+private:
+    void sync();
+    void rebuild();
+    QString signature() const;
+    QWidget *buildRecord();
+
+    QPointer<DirectoryState> m_state;
+    LegacyContactPageModel *m_model = nullptr;
+    LegacyContactDietaryModel *m_dietary = nullptr;
+    bool m_showsSourceBadge = false;
+    TovelImageCache *m_images = nullptr;
+    bool m_readOnly = false;
+    bool m_detailsExpanded = false;
+    std::optional<LegacyConfirmSheet> m_shownSheet;
+    QString m_shownSignature;
+    QVBoxLayout *m_layout = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_body = nullptr;
+    DirectorySheet *m_sheet = nullptr;
+    OrvoWindowConfirmation *m_archive = nullptr;
+};
+
+} // namespace orvo

@@ -1,0 +1,113 @@
+#include "directory/views/linking/LinkingSheetParts.h"
+
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/views/DirectoryViewKit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace dc = directory_colors;
+
+LinkingSheetFrame linkingSheetFrame(QWidget *sheet, const QString &caption, QLabel *title, std::function<void()> close)
+{
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(24, 24, 24, 24);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(directoryLabel(caption, withTracking(monoFont(10, FontWeight::Bold), 0.5), dc::textSecondary(), sheet,
+                                     QStringLiteral("caption")));
+    titles->addWidget(title);
+    header->addLayout(titles);
+    header->addStretch(1);
+    auto *button = new QPushButton(sheet);
+    button->setObjectName(QStringLiteral("close"));
+    button->setFlat(true);
+    button->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), dc::textSecondary()));
+    button->setIconSize(QSize(12, 12));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    QObject::connect(button, &QPushButton::clicked, sheet, [close = std::move(close)] {
+        if (close)
+            close();
+    });
+    header->addWidget(button, 0, Qt::AlignTop);
+    column->addLayout(header);
+    column->addWidget(directoryDivider(sheet));
+    LinkingSheetFrame frame;
+    auto *bodyFrame = new QWidget(sheet);
+    frame.body = new QVBoxLayout(bodyFrame);
+    frame.body->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(bodyFrame, 1);
+    column->addWidget(directoryDivider(sheet));
+    frame.footer = new QHBoxLayout;
+    frame.footer->setContentsMargins(24, 24, 24, 24);
+    column->addLayout(frame.footer);
+    return frame;
+}
+
+void linkingThemedStyle(QWidget *widget, std::function<QString()> style)
+{
+    widget->setStyleSheet(style());
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, widget,
+                     [widget, style] { widget->setStyleSheet(style()); });
+}
+
+QPushButton *linkingPlainButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFont(withTracking(monoFont(11, FontWeight::Bold), 0.5));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    linkingThemedStyle(button, [] {
+        return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
+            .arg(dc::textSecondary().current().name(QColor::HexArgb));
+    });
+    return button;
+}
+
+QPushButton *linkingGreenButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setFont(withTracking(monoFont(11, FontWeight::Bold), 0.5));
+    button->setCursor(Qt::PointingHandCursor);
+    linkingThemedStyle(button, [] {
+        return QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 4px;"
+                              " padding: 8px 16px; } QPushButton:disabled { background: %2; }")
+            .arg(dc::green().current().name(QColor::HexArgb), dc::green().atOpacity(0.45).current().name(QColor::HexArgb));
+    });
+    return button;
+}
+
+LinkingPlate::LinkingPlate(DynamicColor color, qreal fill, qreal border, qreal radius, QWidget *parent)
+    : QWidget(parent)
+    , m_color(color)
+    , m_fill(fill)
+    , m_border(border)
+    , m_radius(radius)
+{
+    repaintOnThemeChange(this);
+}
+
+void LinkingPlate::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor color = m_color.current();
+    painter.setPen(m_border > 0 ? QPen(atOpacity(color, m_border), 1) : QPen(Qt::NoPen));
+    painter.setBrush(m_fill > 0 ? QBrush(atOpacity(color, m_fill)) : QBrush(Qt::NoBrush));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+}
+
+} // namespace orvo
