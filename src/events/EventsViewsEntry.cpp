@@ -7,14 +7,16 @@
 
 namespace orvo {
 
-ModuleEntry eventsViewsModule(EventsState &store, TenantContext context)
+ModuleEntry eventsViewsModule(EventsState &store, TenantContext context, std::function<TovelImageCache *()> images)
 {
     ModuleEntry entry;
     QPointer<EventsState> weak(&store);
-    entry.makeView = [weak, context](QWidget *parent) -> QWidget * {
+    entry.makeView = [weak, context, images](QWidget *parent) -> QWidget * {
         if (!weak)
             return nullptr;
-        return new EventsModuleView(*weak, context, parent);
+        auto *view = new EventsModuleView(*weak, context, parent);
+        view->setImageCache(images);
+        return view;
     };
     return entry;
 }

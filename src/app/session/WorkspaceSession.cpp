@@ -165,7 +165,14 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
         return refreshDiscoveryLists(discovery);
     });
     m_modules.add(TovelModule::events, eventsModule(*m_events));
-    m_modules.extend(TovelModule::events, eventsViewsModule(*m_events, m_context));
+    m_modules.extend(TovelModule::events, eventsViewsModule(*m_events, m_context, [this]() -> TovelImageCache * {
+                         // Without a usable data folder the event pictures show placeholders.
+                         try {
+                             return &imageCache();
+                         } catch (const std::exception &) {
+                             return nullptr;
+                         }
+                     }));
     m_modules.add(TovelModule::outcomes, outcomesModule(*m_outcomes));
     m_modules.add(TovelModule::publishing, publishingModule(*m_publishing, *m_callSheets));
     m_modules.add(TovelModule::samples, samplesModule(*m_samples));

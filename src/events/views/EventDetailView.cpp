@@ -8,6 +8,8 @@
 #include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/views/EventsViewKit.h"
+#include "events/views/invitations/EventInvitationPreviewTab.h"
+#include "events/views/invitations/EventStdSection.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -27,32 +29,6 @@ namespace orvo {
 namespace ec = events_colors;
 
 namespace {
-
-// A filled 8-point dot in a palette colour.
-class EventsDot final : public QWidget
-{
-public:
-    EventsDot(DynamicColor color, QWidget *parent)
-        : QWidget(parent)
-        , m_color(std::move(color))
-    {
-        setFixedSize(8, 8);
-        repaintOnThemeChange(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color.current());
-        painter.drawEllipse(rect());
-    }
-
-private:
-    DynamicColor m_color;
-};
 
 // A button without chrome whose label is a row of widgets.
 class EventsPlainButton final : public QAbstractButton
@@ -252,6 +228,23 @@ QAbstractButton *EventDetailView::button(const QString &objectName) const
     return m_body->findChild<QAbstractButton *>(objectName);
 }
 
+void EventDetailView::setImageCache(std::function<TovelImageCache *()> images)
+{
+    m_images = std::move(images);
+    // Screens made before the cache was known are made again with it.
+    for (QPointer<QWidget> *screen : {&m_tabContent, &m_stdSection}) {
+        if (*screen) {
+            (*screen)->hide();
+            (*screen)->setParent(nullptr);
+            (*screen)->deleteLater();
+            *screen = nullptr;
+        }
+    }
+    m_tabKey.reset();
+    m_stdKey.reset();
+    rebuild();
+}
+
 void EventDetailView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -311,7 +304,7 @@ void EventDetailView::rebuild()
     m_stale = false;
     while (QLayoutItem *item = m_column->takeAt(0)) {
         QWidget *widget = item->widget();
-        if (widget && widget == m_tabContent) {
+        if (widget && (widget == m_tabContent || widget == m_stdSection)) {
             // The tab keeps its own state (scroll, zoom, typed search)
             // while the header around it is redrawn.
             delete item;
@@ -336,6 +329,16 @@ void EventDetailView::rebuild()
         m_tabContent = nullptr;
     }
     m_tabKey = tabKey;
+    // The save-the-date band shows while the event is not active.
+    const std::optional<QUuid> stdKey =
+        event && event_texts::status(*event) != QLatin1String("active") ? std::optional(event->id) : std::nullopt;
+    if (m_stdSection && stdKey != m_stdKey) {
+        m_stdSection->hide();
+        m_stdSection->setParent(nullptr);
+        m_stdSection->deleteLater();
+        m_stdSection = nullptr;
+    }
+    m_stdKey = stdKey;
     if (!event)
         return;
     m_column->addWidget(buildHeader(*event, m_body));
@@ -353,6 +356,11 @@ void EventDetailView::rebuild()
     panelPad->setContentsMargins(24, 0, 24, 16);
     panelPad->addWidget(buildStatusPanel(*event, panelHost));
     m_column->addWidget(panelHost);
+    if (m_stdKey) {
+        if (!m_stdSection)
+            m_stdSection = new EventStdSection(*m_state, m_context, m_images ? m_images() : nullptr, *event, m_body);
+        m_column->addWidget(m_stdSection);
+    }
     m_column->addWidget(buildTabBar(m_body));
     if (!m_tabContent)
         m_tabContent = buildTabContent(*event, m_body);
@@ -590,7 +598,7 @@ QWidget *EventDetailView::buildTabBar(QWidget *parent)
 
 // Built once per event and tab: the tab's own screen follows the store's
 // changes itself, so the detail's redraws leave it alone.
-QWidget *EventDetailView::buildTabContent(const EventRow &, QWidget *parent)
+QWidget *EventDetailView::buildTabContent(const EventRow &event, QWidget *parent)
 {
     switch (m_state->detailTab) {
     case EventDetailTab::overview:
@@ -598,7 +606,7 @@ QWidget *EventDetailView::buildTabContent(const EventRow &, QWidget *parent)
     case EventDetailTab::guests:
         break;
     case EventDetailTab::invitations:
-        break;
+        return new EventInvitationPreviewTab(*m_state, m_context, m_images ? m_images() : nullptr, event, parent);
     case EventDetailTab::seating:
         break;
     }

@@ -20,6 +20,7 @@ namespace orvo {
 
 class DirectorySheet;
 class EventsState;
+class TovelImageCache;
 
 // The folding card of the event detail: a header line that folds and
 // unfolds it, the summary beside the title while folded, the content below
@@ -69,6 +70,12 @@ public:
     // The texts of the labels and buttons shown now, for checks.
     QString textOf(const QString &objectName) const;
     QAbstractButton *button(const QString &objectName) const;
+    // Where the event's pictures come from; screens built without one are
+    // built again.
+    void setImageCache(std::function<TovelImageCache *()> images);
+    // The save-the-date band, while the event is not active.
+    QWidget *stdSection() const { return m_stdSection; }
+    QWidget *tabContent() const { return m_tabContent; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -92,6 +99,10 @@ private:
     std::optional<TenantContext> m_context;
     std::optional<QUuid> m_shownId;
     QPointer<QWidget> m_tabContent;
+    // Kept across redraws like the tab: it has its own fold and sheets.
+    QPointer<QWidget> m_stdSection;
+    std::optional<QUuid> m_stdKey;
+    std::function<TovelImageCache *()> m_images;
     std::optional<std::pair<QUuid, EventDetailTab>> m_tabKey;
     std::optional<bool> m_manualExpand;
     quint64 m_appearance = 0;

@@ -246,6 +246,7 @@ void EventsModuleView::sync()
             m_area = Area::detail;
             if (!m_detail) {
                 m_detail = new EventDetailView(*m_state, m_context, m_detailArea);
+                m_detail->setImageCache(m_images);
                 static_cast<QVBoxLayout *>(m_detailArea->layout())->addWidget(m_detail, 1);
                 m_detail->show();
             }
