@@ -14,6 +14,7 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -66,6 +67,19 @@ private:
     QImage m_image;
 };
 
+// The secondary caption button with the warning amber as its ink.
+class StdHeroRemoveButton final : public OrvoSecondaryButton
+{
+public:
+    StdHeroRemoveButton(const QString &text, QWidget *parent)
+        : OrvoSecondaryButton(text, parent)
+    {
+        Look look = secondaryLook();
+        look.label = ec::amber();
+        setLook(look);
+    }
+};
+
 QLabel *stdHeroText(const QString &text, const QFont &font, DynamicColor color, QWidget *parent,
                     const QString &name = {})
 {
@@ -99,7 +113,18 @@ EditStdHeroSheet::EditStdHeroSheet(EventsState &state, EventRow event, TovelImag
                                             QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));
     };
     connect(m_model, &StdHeroEditorModel::changed, this, &EditStdHeroSheet::rebuild);
+    // While a save or removal runs the sheet cannot be closed from the keyboard.
+    if (parent)
+        parent->installEventFilter(this);
     rebuild();
+}
+
+bool EditStdHeroSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_model->isSaving()
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 QAbstractButton *EditStdHeroSheet::button(const QString &objectName) const
@@ -222,7 +247,7 @@ void EditStdHeroSheet::rebuild()
             emit self->closeRequested();
     };
     if (m_model->hasCurrentImage()) {
-        auto *remove = new OrvoSecondaryButton(QStringLiteral("[ REMOVE IMAGE ]"), body);
+        auto *remove = new StdHeroRemoveButton(QStringLiteral("[ REMOVE IMAGE ]"), body);
         remove->setObjectName(QStringLiteral("stdHeroRemove"));
         remove->setEnabled(!saving);
         connect(remove, &QAbstractButton::clicked, this, [this, self, close] {
