@@ -299,4 +299,11 @@ void EventsModuleView::layoutHeader()
     m_switch->setGeometry((width - switchWidth) / 2, 8 + (row - pages.height()) / 2, switchWidth, pages.height());
 }
 
+void EventsModuleView::setImageCache(std::function<TovelImageCache *()> images)
+{
+    m_images = std::move(images);
+    if (m_detail)
+        m_detail->setImageCache(m_images);
+}
+
 } // namespace orvo

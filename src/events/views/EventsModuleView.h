@@ -45,7 +45,7 @@ public:
     EventsListView *listView() const { return m_list; }
     EventDetailView *detailView() const { return m_detail; }
     // Where the event screens find the workspace's image cache.
-    void setImageCache(std::function<TovelImageCache *()> images) { m_images = std::move(images); }
+    void setImageCache(std::function<TovelImageCache *()> images);
     // Leaves the detail for the list.
     void backToEvents();
 

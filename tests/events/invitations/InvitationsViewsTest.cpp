@@ -225,6 +225,24 @@ TEST_F(InvitationsViewsTest, FailedEnableShowsItsErrorOnTheDisabledCard)
     }
 }
 
+TEST_F(InvitationsViewsTest, CancelledEventOffersNoSendsButStillTheSwitchOff)
+{
+    const QUuid eventId = richEvent(QStringLiteral("cancelled"));
+    addMemberGuestEverywhere(eventId, QStringLiteral("Ada Quill"));
+    openAndLoad(eventId);
+    await(store->setStdEnabled(eventId, true), kStandInFinishes);
+    EventStdSection section(*store, context, &images(), *store->selectedEvent);
+    section.setExpanded(true);
+    for (const char *name : {"stdEdit", "stdSend", "stdActivate", "stdDeactivate"})
+        EXPECT_FALSE(section.button(QString::fromLatin1(name))) << name;
+    ASSERT_TRUE(section.button(QStringLiteral("stdDisable")));
+    EXPECT_EQ(section.textOf(QStringLiteral("stdMemberStatus")),
+              QStringLiteral("Not activated — 1 member will see the date-hold card"));
+    section.button(QStringLiteral("stdDisable"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->isUpdatingStdEnabled; }, kStandInFinishes));
+    EXPECT_TRUE(section.button(QStringLiteral("stdEnable")));
+}
+
 TEST_F(InvitationsViewsTest, HeroSheetOffersWhatTheImageAllows)
 {
     const QUuid eventId = richEvent();

@@ -183,6 +183,35 @@ TEST_F(StdHeroFlowTest, FailedRecordAfterUploadCanBeSavedAgain)
     EXPECT_EQ(store->selectedEvent->stdHeroImagePath, heroCalls().last().value(QStringLiteral("p_path")).toString());
 }
 
+// A path changed elsewhere (another operator, the edit sheet) reaches the
+// console when the event is read again: the picture of the old path goes.
+TEST_F(StdHeroFlowTest, PathChangedElsewhereEvictsThatPicture)
+{
+    struct Case
+    {
+        const char *column;
+        const char *identityPrefix;
+    };
+    for (const Case &c : {Case{"std_hero_image_path", "event_std_"}, Case{"hero_image_path", "event_hero_"}}) {
+        SCOPED_TRACE(c.column);
+        const QString folder = sessionFolder();
+        const QUuid eventId = addPlanningEvent(QStringLiteral("Autumn Supper"),
+                                               {{QLatin1String(c.column), folder + QStringLiteral("old.jpg")}});
+        openAndLoad(eventId);
+        const QString identity = QString::fromLatin1(c.identityPrefix) + uuidText(eventId);
+        cachePictureUnder(identity);
+        events->events.last().insert(QLatin1String(c.column), folder + QStringLiteral("new.jpg"));
+        events->publishEvents();
+        await(store->refreshEvent(eventId, true), kStandInFinishes);
+        EXPECT_FALSE(images().diskFile(imageCacheKeys(std::nullopt, identity)).has_value());
+
+        // An unchanged path keeps its picture.
+        cachePictureUnder(identity);
+        await(store->refreshEvent(eventId, true), kStandInFinishes);
+        EXPECT_TRUE(images().diskFile(imageCacheKeys(std::nullopt, identity)).has_value());
+    }
+}
+
 TEST_F(StdHeroFlowTest, SaveEndingAfterTheSelectionMovedShowsNothingOnTheNewEvent)
 {
     const QUuid first = addPlanningEvent(QStringLiteral("Autumn Supper"));
