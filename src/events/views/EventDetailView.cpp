@@ -77,6 +77,18 @@ QLabel *eventsCaption(const QString &text, QWidget *parent)
     return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent);
 }
 
+// Takes a kept screen out of the tree at once and deletes it later, since a
+// click inside it may be running.
+void eventsDropScreen(QPointer<QWidget> &screen)
+{
+    if (!screen)
+        return;
+    screen->hide();
+    screen->setParent(nullptr);
+    screen->deleteLater();
+    screen = nullptr;
+}
+
 QCoro::Task<void> eventsLoadThenSubscribe(QPointer<EventsState> state, QPointer<QWidget> view,
                                           std::function<bool()> stillWanted, QUuid eventId)
 {
@@ -232,14 +244,8 @@ void EventDetailView::setImageCache(std::function<TovelImageCache *()> images)
 {
     m_images = std::move(images);
     // Screens made before the cache was known are made again with it.
-    for (QPointer<QWidget> *screen : {&m_tabContent, &m_stdSection}) {
-        if (*screen) {
-            (*screen)->hide();
-            (*screen)->setParent(nullptr);
-            (*screen)->deleteLater();
-            *screen = nullptr;
-        }
-    }
+    eventsDropScreen(m_tabContent);
+    eventsDropScreen(m_stdSection);
     m_tabKey.reset();
     m_stdKey.reset();
     rebuild();
@@ -322,22 +328,14 @@ void EventDetailView::rebuild()
     const std::optional<EventRow> event = shownEvent();
     const std::optional<std::pair<QUuid, EventDetailTab>> tabKey =
         event ? std::optional(std::pair(event->id, m_state->detailTab)) : std::nullopt;
-    if (m_tabContent && tabKey != m_tabKey) {
-        m_tabContent->hide();
-        m_tabContent->setParent(nullptr);
-        m_tabContent->deleteLater();
-        m_tabContent = nullptr;
-    }
+    if (tabKey != m_tabKey)
+        eventsDropScreen(m_tabContent);
     m_tabKey = tabKey;
     // The save-the-date band shows while the event is not active.
     const std::optional<QUuid> stdKey =
         event && event_texts::status(*event) != QLatin1String("active") ? std::optional(event->id) : std::nullopt;
-    if (m_stdSection && stdKey != m_stdKey) {
-        m_stdSection->hide();
-        m_stdSection->setParent(nullptr);
-        m_stdSection->deleteLater();
-        m_stdSection = nullptr;
-    }
+    if (stdKey != m_stdKey)
+        eventsDropScreen(m_stdSection);
     m_stdKey = stdKey;
     if (!event)
         return;

@@ -93,6 +93,12 @@ TEST_F(InvitationsViewsTest, TabShowsTheCardAndSummaryAndFollowsTheStore)
     EXPECT_EQ(tab.pane()->mode(), InvitationPreviewMode::member);
     EXPECT_EQ(tab.pane()->draft().title, QStringLiteral("Autumn Collection Dinner"));
     EXPECT_LE(tab.pane()->width(), 460);
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        store->publish();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveEventsScreenshot(tab, QStringLiteral("invitations-tab-alone-") + mode));
+    }
 
     // The store's copy changes: the tab follows it.
     store->selectedEvent->venueName = QStringLiteral("Atelier Nord");

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -84,8 +85,9 @@ EventInvitationPreviewTab::EventInvitationPreviewTab(EventsState &state, std::op
     m_scroll->setWidget(body);
     outer->addWidget(m_scroll);
     rebuildSummary();
-    // Inside the detail's own scrolling the tab keeps room for the phone.
-    setMinimumHeight((m_pane->layout() ? m_pane->layout()->minimumSize().height() : 0) + 48);
+    // The viewport gets its height after the tab's own resize.
+    m_scroll->viewport()->installEventFilter(this);
+    applyPaneHeight();
 
     connect(&state, &WorkspaceStore::changed, this, &EventInvitationPreviewTab::sync);
 }
@@ -119,8 +121,11 @@ QWidget *EventInvitationPreviewTab::makeMemberContent(const CardInputs &inputs)
         m_images, {inputs.event, inputs.tenantName, inputs.hero, QImage(), inputs.wordmark, kCardScale});
     auto *member = new QWidget;
     auto *center = new QHBoxLayout(member);
-    center->setContentsMargins(0, 0, 0, 0);
-    center->addWidget(new PhoneFrameView(kCardScale, card), 0, Qt::AlignHCenter | Qt::AlignTop);
+    // Room below for the phone's shadow.
+    center->setContentsMargins(0, 8, 0, 24);
+    auto *phone = new PhoneFrameView(kCardScale, card);
+    center->addWidget(phone, 0, Qt::AlignHCenter | Qt::AlignTop);
+    member->setMinimumHeight(qCeil(PhoneFrameView::frameSize(kCardScale).height()) + 32);
     return member;
 }
 
@@ -198,12 +203,22 @@ void EventInvitationPreviewTab::resizeEvent(QResizeEvent *event)
     applyPaneHeight();
 }
 
+bool EventInvitationPreviewTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        applyPaneHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
 void EventInvitationPreviewTab::applyPaneHeight()
 {
     // The pane reaches down to the tab's bottom edge, less the padding, and
     // never below what its own content needs.
     const int content = m_pane->layout() ? m_pane->layout()->minimumSize().height() : 0;
-    m_pane->setMinimumHeight(std::max({0, height() - 48, content}));
+    // Inside the detail's own scrolling the tab keeps room for the phone.
+    setMinimumHeight(content + 48);
+    // Its own size hint counts the hidden e-mail column too; the tab decides.
+    m_pane->setFixedHeight(std::max({0, m_scroll->viewport()->height() - 48, content}));
 }
 
 } // namespace orvo
