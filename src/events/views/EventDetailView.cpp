@@ -170,10 +170,12 @@ void CollapsibleEventFrame::paintEvent(QPaintEvent *)
 
 // --- EventDetailView ---
 
-EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext> context, QWidget *parent)
+EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext> context,
+                                 std::function<TovelImageCache *()> images, QWidget *parent)
     : QWidget(parent)
     , m_state(&state)
     , m_context(std::move(context))
+    , m_images(std::move(images))
 {
     setObjectName(QStringLiteral("eventDetail"));
     auto *outer = new QVBoxLayout(this);
@@ -242,13 +244,8 @@ QAbstractButton *EventDetailView::button(const QString &objectName) const
 
 void EventDetailView::setImageCache(std::function<TovelImageCache *()> images)
 {
+    // Screens built from now on find their pictures through it.
     m_images = std::move(images);
-    // Screens made before the cache was known are made again with it.
-    eventsDropScreen(m_tabContent);
-    eventsDropScreen(m_stdSection);
-    m_tabKey.reset();
-    m_stdKey.reset();
-    rebuild();
 }
 
 void EventDetailView::showEvent(QShowEvent *event)

@@ -58,7 +58,9 @@ class EventDetailView final : public QWidget
     Q_OBJECT
 
 public:
-    EventDetailView(EventsState &state, std::optional<TenantContext> context, QWidget *parent = nullptr);
+    // `images` answers the workspace's image cache for the event's pictures.
+    EventDetailView(EventsState &state, std::optional<TenantContext> context,
+                    std::function<TovelImageCache *()> images = {}, QWidget *parent = nullptr);
     ~EventDetailView() override;
 
     std::optional<EventRow> shownEvent() const;
@@ -70,8 +72,7 @@ public:
     // The texts of the labels and buttons shown now, for checks.
     QString textOf(const QString &objectName) const;
     QAbstractButton *button(const QString &objectName) const;
-    // Where the event's pictures come from; screens built without one are
-    // built again.
+    // Where the pictures of screens built from now on come from.
     void setImageCache(std::function<TovelImageCache *()> images);
     // The save-the-date band, while the event is not active.
     QWidget *stdSection() const { return m_stdSection; }

@@ -245,8 +245,7 @@ void EventsModuleView::sync()
         } else {
             m_area = Area::detail;
             if (!m_detail) {
-                m_detail = new EventDetailView(*m_state, m_context, m_detailArea);
-                m_detail->setImageCache(m_images);
+                m_detail = new EventDetailView(*m_state, m_context, m_images, m_detailArea);
                 static_cast<QVBoxLayout *>(m_detailArea->layout())->addWidget(m_detail, 1);
                 m_detail->show();
             }

@@ -127,8 +127,7 @@ TEST_F(InvitationsViewsTest, DetailShowsTheInvitationsTabAndTheSectionWhileNotAc
     const QUuid planning = richEvent();
     openAndLoad(planning);
     store->detailTab = EventDetailTab::invitations;
-    EventDetailView detail(*store, context);
-    detail.setImageCache(imageLookup());
+    EventDetailView detail(*store, context, imageLookup());
     detail.resize(1180, 1180);
     detail.show();
     QCoreApplication::processEvents();
