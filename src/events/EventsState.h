@@ -44,6 +44,7 @@
 namespace orvo {
 
 class CacheStore;
+class TovelImageCache;
 
 // Which part of the event list is shown.
 enum class EventsSegment { active, archived };
@@ -93,6 +94,7 @@ public:
     // Drops an address (or none) from the image cache under a key.
     using ImageInvalidate = std::function<QCoro::Task<void>(std::optional<QString>, QString)>;
     using RealtimeLookup = std::function<RealtimeClient *()>;
+    using ImageCacheLookup = std::function<TovelImageCache *()>;
 
     static constexpr qint64 kRosterFreshSeconds = 300;
     static constexpr qint64 kEventRowFreshSeconds = 300;
@@ -119,6 +121,10 @@ public:
     void setImageInvalidate(ImageInvalidate invalidate);
     // Where the realtime client comes from; without one, the process-wide client's.
     void setRealtime(RealtimeLookup lookup);
+    // The workspace's image cache the event views draw media through; none
+    // without one.
+    void setImageCache(ImageCacheLookup lookup) { m_imageCache = std::move(lookup); }
+    TovelImageCache *imageCache() const { return m_imageCache ? m_imageCache() : nullptr; }
 
     // The service every call goes through.
     EventsService service() const;
@@ -480,6 +486,7 @@ private:
     ImageWarmUp m_warmUp;
     ImageInvalidate m_invalidate;
     RealtimeLookup m_realtimeLookup;
+    ImageCacheLookup m_imageCache;
     quint64 m_selectionEpoch = 0;
     std::array<std::optional<QUuid>, rosterPartCount> m_partOwner;
     std::array<quint64, loadKindCount> m_loadRuns{};

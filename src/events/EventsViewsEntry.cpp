@@ -7,16 +7,14 @@
 
 namespace orvo {
 
-ModuleEntry eventsViewsModule(EventsState &store, TenantContext context, std::function<TovelImageCache *()> images)
+ModuleEntry eventsViewsModule(EventsState &store, TenantContext context)
 {
     ModuleEntry entry;
     QPointer<EventsState> weak(&store);
-    entry.makeView = [weak, context, images](QWidget *parent) -> QWidget * {
+    entry.makeView = [weak, context](QWidget *parent) -> QWidget * {
         if (!weak)
             return nullptr;
-        auto *view = new EventsModuleView(*weak, context, parent);
-        view->setImageCache(images);
-        return view;
+        return new EventsModuleView(*weak, context, parent);
     };
     return entry;
 }

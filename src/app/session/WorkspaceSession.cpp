@@ -101,6 +101,14 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
                 return [](std::optional<QString>, QString) -> QCoro::Task<void> { co_return; }(address, key);
             return session->imageCache().invalidate(std::move(address), std::move(key));
         });
+    m_events->setImageCache([session = QPointer<WorkspaceSession>(this)]() -> TovelImageCache * {
+        // Without a usable data folder the event media show their placeholders.
+        try {
+            return session ? &session->imageCache() : nullptr;
+        } catch (const std::exception &) {
+            return nullptr;
+        }
+    });
     m_events->setRealtime([given = QPointer<RealtimeClient>(realtime), hasGiven = realtime != nullptr]() -> RealtimeClient * {
         if (hasGiven)
             return given.data();
@@ -165,14 +173,7 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
         return refreshDiscoveryLists(discovery);
     });
     m_modules.add(TovelModule::events, eventsModule(*m_events));
-    m_modules.extend(TovelModule::events, eventsViewsModule(*m_events, m_context, [this]() -> TovelImageCache * {
-                         // Without a usable data folder the event pictures show placeholders.
-                         try {
-                             return &imageCache();
-                         } catch (const std::exception &) {
-                             return nullptr;
-                         }
-                     }));
+    m_modules.extend(TovelModule::events, eventsViewsModule(*m_events, m_context));
     m_modules.add(TovelModule::outcomes, outcomesModule(*m_outcomes));
     m_modules.add(TovelModule::publishing, publishingModule(*m_publishing, *m_callSheets));
     m_modules.add(TovelModule::samples, samplesModule(*m_samples));

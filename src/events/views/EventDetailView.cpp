@@ -170,12 +170,10 @@ void CollapsibleEventFrame::paintEvent(QPaintEvent *)
 
 // --- EventDetailView ---
 
-EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext> context,
-                                 std::function<TovelImageCache *()> images, QWidget *parent)
+EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext> context, QWidget *parent)
     : QWidget(parent)
     , m_state(&state)
     , m_context(std::move(context))
-    , m_images(std::move(images))
 {
     setObjectName(QStringLiteral("eventDetail"));
     auto *outer = new QVBoxLayout(this);
@@ -242,11 +240,6 @@ QAbstractButton *EventDetailView::button(const QString &objectName) const
     return m_body->findChild<QAbstractButton *>(objectName);
 }
 
-void EventDetailView::setImageCache(std::function<TovelImageCache *()> images)
-{
-    // Screens built from now on find their pictures through it.
-    m_images = std::move(images);
-}
 
 void EventDetailView::showEvent(QShowEvent *event)
 {
@@ -353,7 +346,7 @@ void EventDetailView::rebuild()
     m_column->addWidget(panelHost);
     if (m_stdKey) {
         if (!m_stdSection)
-            m_stdSection = new EventStdSection(*m_state, m_context, m_images ? m_images() : nullptr, *event, m_body);
+            m_stdSection = new EventStdSection(*m_state, m_context, m_state->imageCache(), *event, m_body);
         m_column->addWidget(m_stdSection);
     }
     m_column->addWidget(buildTabBar(m_body));
@@ -601,7 +594,7 @@ QWidget *EventDetailView::buildTabContent(const EventRow &event, QWidget *parent
     case EventDetailTab::guests:
         break;
     case EventDetailTab::invitations:
-        return new EventInvitationPreviewTab(*m_state, m_context, m_images ? m_images() : nullptr, event, parent);
+        return new EventInvitationPreviewTab(*m_state, m_context, m_state->imageCache(), event, parent);
     case EventDetailTab::seating:
         break;
     }

@@ -20,7 +20,6 @@ namespace orvo {
 
 class DirectorySheet;
 class EventsState;
-class TovelImageCache;
 
 // The folding card of the event detail: a header line that folds and
 // unfolds it, the summary beside the title while folded, the content below
@@ -58,9 +57,7 @@ class EventDetailView final : public QWidget
     Q_OBJECT
 
 public:
-    // `images` answers the workspace's image cache for the event's pictures.
-    EventDetailView(EventsState &state, std::optional<TenantContext> context,
-                    std::function<TovelImageCache *()> images = {}, QWidget *parent = nullptr);
+    EventDetailView(EventsState &state, std::optional<TenantContext> context, QWidget *parent = nullptr);
     ~EventDetailView() override;
 
     std::optional<EventRow> shownEvent() const;
@@ -72,8 +69,6 @@ public:
     // The texts of the labels and buttons shown now, for checks.
     QString textOf(const QString &objectName) const;
     QAbstractButton *button(const QString &objectName) const;
-    // Where the pictures of screens built from now on come from.
-    void setImageCache(std::function<TovelImageCache *()> images);
     // The save-the-date band, while the event is not active.
     QWidget *stdSection() const { return m_stdSection; }
     QWidget *tabContent() const { return m_tabContent; }
@@ -103,7 +98,6 @@ private:
     // Kept across redraws like the tab: it has its own fold and sheets.
     QPointer<QWidget> m_stdSection;
     std::optional<QUuid> m_stdKey;
-    std::function<TovelImageCache *()> m_images;
     std::optional<std::pair<QUuid, EventDetailTab>> m_tabKey;
     std::optional<bool> m_manualExpand;
     quint64 m_appearance = 0;

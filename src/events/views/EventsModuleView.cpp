@@ -245,7 +245,7 @@ void EventsModuleView::sync()
         } else {
             m_area = Area::detail;
             if (!m_detail) {
-                m_detail = new EventDetailView(*m_state, m_context, m_images, m_detailArea);
+                m_detail = new EventDetailView(*m_state, m_context, m_detailArea);
                 static_cast<QVBoxLayout *>(m_detailArea->layout())->addWidget(m_detail, 1);
                 m_detail->show();
             }
@@ -296,13 +296,6 @@ void EventsModuleView::layoutHeader()
     const QSize pages = m_switch->sizeHint();
     const int switchWidth = std::min(200, pages.width());
     m_switch->setGeometry((width - switchWidth) / 2, 8 + (row - pages.height()) / 2, switchWidth, pages.height());
-}
-
-void EventsModuleView::setImageCache(std::function<TovelImageCache *()> images)
-{
-    m_images = std::move(images);
-    if (m_detail)
-        m_detail->setImageCache(m_images);
 }
 
 } // namespace orvo

@@ -5,8 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QAbstractButton;
 class QLabel;
 class QStackedWidget;
@@ -14,7 +12,6 @@ class QStackedWidget;
 namespace orvo {
 
 class EventDetailView;
-class TovelImageCache;
 class EventsListView;
 class EventsState;
 class OrvoPrimaryButton;
@@ -44,8 +41,6 @@ public:
     QAbstractButton *backButton() const { return m_back; }
     EventsListView *listView() const { return m_list; }
     EventDetailView *detailView() const { return m_detail; }
-    // Where the event screens find the workspace's image cache.
-    void setImageCache(std::function<TovelImageCache *()> images);
     // Leaves the detail for the list.
     void backToEvents();
 
@@ -60,7 +55,6 @@ private:
 
     QPointer<EventsState> m_state;
     TenantContext m_context;
-    std::function<TovelImageCache *()> m_images;
     Area m_area = Area::list;
     QWidget *m_header = nullptr;
     QLabel *m_title = nullptr;

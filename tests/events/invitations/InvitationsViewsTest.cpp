@@ -65,10 +65,6 @@ protected:
                                            {QStringLiteral("member_dismissed"), 0}});
     }
 
-    std::function<TovelImageCache *()> imageLookup()
-    {
-        return [this] { return &images(); };
-    }
 
     TenantContext context;
 };
@@ -127,7 +123,7 @@ TEST_F(InvitationsViewsTest, DetailShowsTheInvitationsTabAndTheSectionWhileNotAc
     const QUuid planning = richEvent();
     openAndLoad(planning);
     store->detailTab = EventDetailTab::invitations;
-    EventDetailView detail(*store, context, imageLookup());
+    EventDetailView detail(*store, context);
     detail.resize(1180, 1180);
     detail.show();
     QCoreApplication::processEvents();
