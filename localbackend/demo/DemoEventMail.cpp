@@ -69,8 +69,11 @@ void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &
         }
     }
     EventMailStandIn::install(backend, mail);
-    // The media buckets; the tenant row is the demo tenant's own.
-    EventMediaStandIn::install(backend, std::make_shared<EventMediaStandIn>());
+    // The media buckets; the tenant row is the demo tenant's own. Uploads go
+    // only into the caller's own workspace folder.
+    auto media = std::make_shared<EventMediaStandIn>();
+    media->ownWorkspaceFoldersOnly = true;
+    EventMediaStandIn::install(backend, media);
     // The invitation e-mail preview renders from the draft the console describes.
     EventPreviewStandIn::install(backend, std::make_shared<EventPreviewStandIn>());
 }

@@ -3,9 +3,11 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
+#include "localbackend/events/EventMediaStandIn.h"
 #include "localbackend/events/EventsStandIn.h"
 #include "localbackend/events/EventsStandInDetail.h"
 #include "localbackend/rest/RestService.h"
+#include "localbackend/storage/StorageService.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
@@ -307,6 +309,16 @@ void installEvents(LocalBackend &backend)
     EventsStandIn::install(backend, store);
     // Invitation delivery, reminders and the save-the-date, live from the recorded answers.
     installEventMail(backend, recorded);
+    // The save-the-date images the demo events name, drawn, so the hero
+    // editor and the e-mail preview have a picture to show.
+    if (auto *storage = backend.service<StorageService>()) {
+        for (const QJsonObject &event : std::as_const(store->events)) {
+            const QString path = event.value(QStringLiteral("std_hero_image_path")).toString();
+            if (!path.isEmpty())
+                storage->putObject(QString::fromLatin1(EventMediaStandIn::kMediaBucket), path,
+                                   demo_directory_detail::portrait(quint32(qHash(path))), "image/png");
+        }
+    }
 }
 
 } // namespace orvo::localbackend::demo

@@ -31,6 +31,18 @@ void EventMediaStandIn::install(LocalBackend &backend, const std::shared_ptr<Eve
     if (auto *storage = backend.service<StorageService>()) {
         storage->createBucket(QString::fromLatin1(kMediaBucket));
         storage->createBucket(QString::fromLatin1(kLogoBucket));
+        if (media->ownWorkspaceFoldersOnly) {
+            LocalBackend *owner = &backend;
+            storage->setWritePolicy(QString::fromLatin1(kMediaBucket),
+                                    [owner](const std::optional<QJsonObject> &claims, const QString &path) {
+                                        auto *rest = owner->service<RestService>();
+                                        const std::optional<QString> workspace = rest ? rest->workspaceFor(claims)
+                                                                                      : std::nullopt;
+                                        return workspace
+                                            && path.startsWith(QStringLiteral("tenants/") + workspace->toLower()
+                                                                   + QLatin1Char('/'));
+                                    });
+        }
     }
     media->publishTables(backend);
 }

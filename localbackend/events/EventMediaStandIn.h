@@ -29,6 +29,11 @@ public:
     static void install(LocalBackend &backend, const std::shared_ptr<EventMediaStandIn> &media);
     void publishTables(LocalBackend &backend) const;
 
+    // Set before install(): uploads to the event media bucket are allowed
+    // only under "tenants/<the caller's workspace>/", as the bucket's policy
+    // has it.
+    bool ownWorkspaceFoldersOnly = false;
+
     // "id", "logo_url", "logo_wordmark_dark_url", "logo_wordmark_url".
     QList<QJsonObject> tenants;
     // "id", "avatar_url".

@@ -217,6 +217,11 @@ void installEventProcedures(RestService &rest, const std::shared_ptr<EventsStand
                      const QJsonValue path = call.params.value(QStringLiteral("p_path"));
                      if (!path.isUndefined() && !path.isNull() && !path.isString())
                          return invalid(QStringLiteral("p_path must be text"));
+                     // Only a file of the event's own workspace folder.
+                     const QString folder = QStringLiteral("tenants/")
+                         + found.event->value(QStringLiteral("tenant_id")).toString().toLower() + QLatin1Char('/');
+                     if (path.isString() && (!path.toString().startsWith(folder) || path.toString().contains(QLatin1String(".."))))
+                         return invalid(QStringLiteral("p_path must name a file of the event's workspace"));
                      found.event->insert(QStringLiteral("std_hero_image_path"),
                                          path.isString() ? path : QJsonValue());
                      store.publishEvents();

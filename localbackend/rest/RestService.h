@@ -111,6 +111,8 @@ public:
     // row-level security. Uuid cells are kept in their canonical lower-case form.
     void setTable(const QString &name, const QJsonArray &rows, const TableSpec &spec);
     void setWorkspaceResolver(WorkspaceResolver resolver) { m_workspaceOf = std::move(resolver); }
+    // The workspace of a signed-in caller as the resolver names it.
+    std::optional<QString> workspaceFor(const std::optional<QJsonObject> &claims) const { return workspaceOf(claims); }
     void removeTable(const QString &name);
     QJsonArray tableRows(const QString &name) const;
 

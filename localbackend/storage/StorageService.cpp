@@ -105,6 +105,12 @@ void StorageService::createBucket(const QString &name, bool isPublic)
     m_buckets[name].isPublic = isPublic;
 }
 
+void StorageService::setWritePolicy(const QString &bucket, WritePolicy policy)
+{
+    if (m_buckets.contains(bucket))
+        m_buckets[bucket].mayWrite = std::move(policy);
+}
+
 bool StorageService::putObject(const QString &bucket, const QString &path, const QByteArray &data,
                                const QByteArray &contentType)
 {
@@ -187,6 +193,11 @@ HttpResponse StorageService::route(const HttpRequest &request)
         return notFoundRoute(request);
     if (read)
         return download(request, bucket, name);
+    if ((method == QLatin1String("POST") || method == QLatin1String("PUT")) && m_buckets.contains(bucket)
+        && m_buckets.value(bucket).mayWrite && !m_buckets.value(bucket).mayWrite(verified.claims, name)) {
+        return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("Unauthorized"),
+                            QStringLiteral("new row violates row-level security policy"));
+    }
     if (method == QLatin1String("POST"))
         return upload(request, bucket, name, request.header("x-upsert").trimmed().toLower() == "true");
     if (method == QLatin1String("PUT"))

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,11 @@ public:
     ~StorageService() override;
 
     void createBucket(const QString &name, bool isPublic = false);
+    // Who may write where in a bucket, as its row-level security would say:
+    // given the caller's verified claims (none for the anonymous key) and the
+    // object name. Without a policy every caller may write.
+    using WritePolicy = std::function<bool(const std::optional<QJsonObject> &claims, const QString &path)>;
+    void setWritePolicy(const QString &bucket, WritePolicy policy);
     // Stores an object directly (for demo data and test set-up); false when
     // the bucket is missing, the name is not a valid object name or the
     // bytes cannot be written.
@@ -62,6 +68,7 @@ private:
     };
     struct Bucket {
         bool isPublic = false;
+        WritePolicy mayWrite;
         QMap<QString, StoredObject> objects;
     };
 

@@ -184,6 +184,49 @@ bool EventsState::applies(const EventTicket &ticket) const
 void EventsState::bumpSelection()
 {
     ++m_selectionEpoch;
+    // A call still running for the previous event no longer blocks this one.
+    for (int kind = 0; kind < stdBusyCount; ++kind) {
+        stdBusyFlag(StdBusy(kind)) = false;
+        m_stdBusyRun[kind] = 0;
+    }
+}
+
+bool &EventsState::stdBusyFlag(StdBusy kind)
+{
+    switch (kind) {
+    case stdEnabledBusy:
+        return isUpdatingStdEnabled;
+    case stdSendBusy:
+        return isSendingStd;
+    case stdMembersBusy:
+        return isActivatingStdMembers;
+    case stdHeroBusy:
+    case stdBusyCount:
+        break;
+    }
+    return isSavingStdHero;
+}
+
+quint64 EventsState::raiseStdBusy(StdBusy kind)
+{
+    stdBusyFlag(kind) = true;
+    m_stdBusyRun[kind] = ++m_stdBusyRuns;
+    return m_stdBusyRun[kind];
+}
+
+void EventsState::lowerStdBusy(StdBusy kind, quint64 run)
+{
+    if (m_stdBusyRun[kind] != run)
+        return;
+    stdBusyFlag(kind) = false;
+    m_stdBusyRun[kind] = 0;
+}
+
+std::optional<QUuid> EventsState::sessionTenantId() const
+{
+    if (AppState *state = appState())
+        return state->currentStamp().tenantId;
+    return std::nullopt;
 }
 
 void EventsState::selectEvent(std::optional<QUuid> eventId)

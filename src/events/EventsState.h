@@ -364,6 +364,13 @@ public:
     QCoro::Task<void> activateStdMembers(QUuid eventId);
     QCoro::Task<void> deactivateStdMembers(QUuid eventId);
     QCoro::Task<bool> removeStdHero(QUuid eventId);
+    // Uploads a JPEG, PNG or WebP image into the open workspace's event
+    // media, records it as the save-the-date's hero and re-reads the event
+    // and its addresses; false (errorMessage says why) when the upload or
+    // the record failed. The previous image leaves the image cache.
+    QCoro::Task<bool> saveStdHero(QUuid eventId, QByteArray data);
+    // The open workspace's tenant, from the session; none without one.
+    std::optional<QUuid> sessionTenantId() const;
 
     // --- status, wallet, archive and delete ---
     QList<EventRow> filteredEvents() const;
@@ -465,7 +472,20 @@ private:
         return applies(ticket) && selectedEvent && selectedEvent->id == ticket.eventId;
     }
     void failLegacySend(std::exception_ptr failure);
-    void failStdSend(std::exception_ptr failure);
+    void failStdSend(std::exception_ptr failure, const EventTicket &asked);
+    // The save-the-date's busy flags belong to the selection they were raised
+    // under: a new selection lowers them, and a run lowers only its own.
+    enum StdBusy { stdEnabledBusy, stdSendBusy, stdMembersBusy, stdHeroBusy, stdBusyCount };
+    bool &stdBusyFlag(StdBusy kind);
+    quint64 raiseStdBusy(StdBusy kind);
+    void lowerStdBusy(StdBusy kind, quint64 run);
+    // Stores a new save-the-date image (data) or removes it (none).
+    QCoro::Task<bool> changeStdHero(QUuid eventId, std::optional<QByteArray> data);
+    // Records a saved or removed save-the-date image on the shown event and
+    // its cached copy.
+    void noteStdHeroPath(QUuid eventId, std::optional<QString> path, const EventTicket &asked);
+    // Drops the image under the key when the event's stored path changed.
+    QCoro::Task<void> evictChangedImages(std::optional<EventRow> before, EventRow after);
     void failCancellation(std::exception_ptr failure);
     void finishCancellation(QUuid eventId);
     void bumpSelection();
@@ -514,6 +534,8 @@ private:
     // How many answers of each load were applied.
     std::array<quint64, loadKindCount> m_loadApplied{};
     quint64 m_listGeneration = 0;
+    std::array<quint64, stdBusyCount> m_stdBusyRun{};
+    quint64 m_stdBusyRuns = 0;
     CancelToken m_listToken;
     QPointer<RealtimeChannel> m_channel;
     QPointer<RealtimeClient> m_channelClient;

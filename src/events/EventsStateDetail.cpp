@@ -131,8 +131,16 @@ QCoro::Task<void> EventsState::refreshEvent(QUuid eventId, bool force)
                 saveEvent(*store, *fetched, checkinSummaries.contains(eventId)
                                                 ? std::optional(checkinSummaries.value(eventId))
                                                 : std::nullopt, now());
-            if (applies(asked))
-                selectedEvent = std::move(fetched);
+            if (applies(asked)) {
+                // A hero stored under a new path (or removed) elsewhere: the
+                // old picture leaves the image cache before the row shows.
+                QCoro::Task<void> eviction = evictChangedImages(selectedEvent, *fetched);
+                co_await std::move(eviction);
+                if (!self)
+                    co_return;
+                if (applies(asked))
+                    selectedEvent = std::move(fetched);
+            }
         } else if (failure) {
             // The cached copy (or nothing) stays on screen.
             failureText(failure);
@@ -149,6 +157,30 @@ QCoro::Task<void> EventsState::refreshEvent(QUuid eventId, bool force)
     emit changed();
     QCoro::Task<void> media = refreshMediaURLs();
     co_await std::move(media);
+}
+
+QCoro::Task<void> EventsState::evictChangedImages(std::optional<EventRow> before, EventRow after)
+{
+    auto self = QPointer<EventsState>(this);
+    if (!before || before->id != after.id)
+        co_return;
+    if (before->stdHeroImagePath != after.stdHeroImagePath) {
+        QCoro::Task<void> eviction = invalidateImage(addressText(stdHeroMediaURL), stdImageKey(after.id));
+        co_await std::move(eviction);
+        if (!self)
+            co_return;
+        if (selectedEvent && selectedEvent->id == after.id)
+            stdHeroMediaURL.reset();
+    }
+    if (heroReference(*before) != heroReference(after)) {
+        QCoro::Task<void> eviction = invalidateImage(addressText(heroMediaURL), heroImageKey(after.id));
+        co_await std::move(eviction);
+        if (!self)
+            co_return;
+        ++heroMediaRevision;
+        if (selectedEvent && selectedEvent->id == after.id)
+            heroMediaURL.reset();
+    }
 }
 
 QCoro::Task<void> EventsState::refreshMediaURLs()

@@ -53,7 +53,8 @@ QCoro::Task<void> EventsState::setStdEnabled(QUuid eventId, bool enabled)
     auto self = QPointer<EventsState>(this);
     if (isUpdatingStdEnabled)
         co_return;
-    isUpdatingStdEnabled = true;
+    const EventTicket asked = ticket(eventId);
+    const quint64 run = raiseStdBusy(stdEnabledBusy);
     stdError.reset();
     emit changed();
     QCoro::Task<void> call = service().setStdEnabled(eventId, enabled);
@@ -66,16 +67,17 @@ QCoro::Task<void> EventsState::setStdEnabled(QUuid eventId, bool enabled)
     if (!self)
         co_return;
     if (!failure) {
+        // The reload applies only to the event it was asked for.
         QCoro::Task<void> reload = loadSaveTheDate(eventId);
         co_await std::move(reload);
         if (!self)
             co_return;
-    } else if (const std::optional<QString> text = failureText(failure); text && self) {
+    } else if (const std::optional<QString> text = failureText(failure); text && self && applies(asked)) {
         stdError = text;
     }
     if (!self)
         co_return;
-    isUpdatingStdEnabled = false;
+    lowerStdBusy(stdEnabledBusy, run);
     emit changed();
 }
 

@@ -6,7 +6,9 @@
 // send already running is not started again.
 #include "events/EventsState.h"
 
+#include "cache/records/EventCache.h"
 #include "events/records/EventText.h"
+#include "events/service/EventsServiceErrors.h"
 #include "events/service/PartialSendError.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
@@ -20,8 +22,7 @@ namespace events_state_sends {
 // "1 email", "0 emails", "2 emails".
 QString counted(qint64 count, const char *noun)
 {
-    return QString::number(count) + QLatin1Char(' ') + QString::fromLatin1(noun)
-        + (count == 1 ? QString() : QStringLiteral("s"));
+    return countedText(count, QString::fromLatin1(noun));
 }
 
 bool isPending(const std::optional<QString> &rsvp)
@@ -480,13 +481,18 @@ QCoro::Task<void> EventsState::sendNewDateEmail(QUuid eventId, std::optional<QSt
 }
 
 // --- save-the-date ---
+//
+// Each operation keeps the selection it started under: its outcome texts
+// and reloads apply only while that event is still shown, and its busy flag
+// is lowered only by the run that raised it.
 
 QCoro::Task<void> EventsState::sendStd(QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
     if (isSendingStd)
         co_return;
-    isSendingStd = true;
+    const EventTicket asked = ticket(eventId);
+    const quint64 run = raiseStdBusy(stdSendBusy);
     stdSendFeedback.reset();
     stdError.reset();
     emit changed();
@@ -498,18 +504,19 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
     } catch (...) {
         if (!self)
             co_return;
-        failStdSend(std::current_exception());
+        failStdSend(std::current_exception(), asked);
         if (!self)
             co_return;
-        isSendingStd = false;
+        lowerStdBusy(stdSendBusy, run);
         emit changed();
         co_return;
     }
     if (!self)
         co_return;
     if (!issued) {
-        stdError = QStringLiteral("Save-the-Date issue returned no result.");
-        isSendingStd = false;
+        if (applies(asked))
+            stdError = QStringLiteral("Save-the-Date issue returned no result.");
+        lowerStdBusy(stdSendBusy, run);
         emit changed();
         co_return;
     }
@@ -530,29 +537,30 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
     if (!self)
         co_return;
     if (failure) {
-        failStdSend(failure);
+        failStdSend(failure, asked);
         if (!self)
             co_return;
-        const bool partial = isPartialSend(failure);
-        if (partial) {
+        if (isPartialSend(failure)) {
             QCoro::Task<void> reloadState = loadSaveTheDate(eventId);
             co_await std::move(reloadState);
             if (!self)
                 co_return;
         }
-        isSendingStd = false;
+        lowerStdBusy(stdSendBusy, run);
         emit changed();
         co_return;
     }
     const qint64 sent = result->sent.value_or(0);
     const qint64 failed = result->failed.value_or(0);
-    if (sent == 0 && failed == 0)
-        stdSendFeedback = QStringLiteral("0 to send (all date-holds already emailed)");
-    else if (failed < 1)
-        stdSendFeedback = counted(sent, "save-the-date") + QStringLiteral(" sent");
-    else
-        stdSendFeedback = counted(sent, "save-the-date") + QStringLiteral(" sent, %1 failed").arg(failed);
-    emit changed();
+    if (applies(asked)) {
+        if (sent == 0 && failed == 0)
+            stdSendFeedback = QStringLiteral("0 to send (all date-holds already emailed)");
+        else if (failed < 1)
+            stdSendFeedback = counted(sent, "save-the-date") + QStringLiteral(" sent");
+        else
+            stdSendFeedback = counted(sent, "save-the-date") + QStringLiteral(" sent, %1 failed").arg(failed);
+        emit changed();
+    }
     QCoro::Task<void> reloadState = loadSaveTheDate(eventId);
     co_await std::move(reloadState);
     if (!self)
@@ -561,7 +569,7 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
     co_await std::move(reloadGuests);
     if (!self)
         co_return;
-    isSendingStd = false;
+    lowerStdBusy(stdSendBusy, run);
     emit changed();
 }
 
@@ -570,7 +578,8 @@ QCoro::Task<void> EventsState::activateStdMembers(QUuid eventId)
     auto self = QPointer<EventsState>(this);
     if (isActivatingStdMembers)
         co_return;
-    isActivatingStdMembers = true;
+    const EventTicket asked = ticket(eventId);
+    const quint64 run = raiseStdBusy(stdMembersBusy);
     stdMemberFeedback.reset();
     stdError.reset();
     emit changed();
@@ -581,26 +590,31 @@ QCoro::Task<void> EventsState::activateStdMembers(QUuid eventId)
     } catch (...) {
         if (!self)
             co_return;
-        stdError = failureText(std::current_exception());
+        std::optional<QString> text = failureText(std::current_exception());
         if (!self)
             co_return;
-        isActivatingStdMembers = false;
+        if (applies(asked))
+            stdError = std::move(text);
+        lowerStdBusy(stdMembersBusy, run);
         emit changed();
         co_return;
     }
     if (!self)
         co_return;
     if (!result) {
-        stdError = QStringLiteral("Save-the-Date activation returned no result.");
+        if (applies(asked))
+            stdError = QStringLiteral("Save-the-Date activation returned no result.");
     } else {
-        stdMemberFeedback = QStringLiteral("Save-the-Date activated for ") + counted(result->memberTotal, "member");
-        emit changed();
+        if (applies(asked)) {
+            stdMemberFeedback = QStringLiteral("Save-the-Date activated for ") + counted(result->memberTotal, "member");
+            emit changed();
+        }
         QCoro::Task<void> reload = loadSaveTheDate(eventId);
         co_await std::move(reload);
         if (!self)
             co_return;
     }
-    isActivatingStdMembers = false;
+    lowerStdBusy(stdMembersBusy, run);
     emit changed();
 }
 
@@ -609,7 +623,8 @@ QCoro::Task<void> EventsState::deactivateStdMembers(QUuid eventId)
     auto self = QPointer<EventsState>(this);
     if (isActivatingStdMembers)
         co_return;
-    isActivatingStdMembers = true;
+    const EventTicket asked = ticket(eventId);
+    const quint64 run = raiseStdBusy(stdMembersBusy);
     stdMemberFeedback.reset();
     stdError.reset();
     emit changed();
@@ -619,59 +634,116 @@ QCoro::Task<void> EventsState::deactivateStdMembers(QUuid eventId)
     } catch (...) {
         if (!self)
             co_return;
-        stdError = failureText(std::current_exception());
+        std::optional<QString> text = failureText(std::current_exception());
         if (!self)
             co_return;
-        isActivatingStdMembers = false;
+        if (applies(asked))
+            stdError = std::move(text);
+        lowerStdBusy(stdMembersBusy, run);
         emit changed();
         co_return;
     }
     if (!self)
         co_return;
-    stdMemberFeedback = QStringLiteral("Save-the-Date deactivated for Orvo members");
-    emit changed();
+    if (applies(asked)) {
+        stdMemberFeedback = QStringLiteral("Save-the-Date deactivated for Orvo members");
+        emit changed();
+    }
     QCoro::Task<void> reload = loadSaveTheDate(eventId);
     co_await std::move(reload);
     if (!self)
         co_return;
-    isActivatingStdMembers = false;
+    lowerStdBusy(stdMembersBusy, run);
     emit changed();
 }
 
 QCoro::Task<bool> EventsState::removeStdHero(QUuid eventId)
 {
+    return changeStdHero(eventId, std::nullopt);
+}
+
+QCoro::Task<bool> EventsState::saveStdHero(QUuid eventId, QByteArray data)
+{
+    return changeStdHero(eventId, std::move(data));
+}
+
+QCoro::Task<bool> EventsState::changeStdHero(QUuid eventId, std::optional<QByteArray> data)
+{
     auto self = QPointer<EventsState>(this);
     if (isSavingStdHero)
         co_return false;
-    isSavingStdHero = true;
+    const EventTicket asked = ticket(eventId);
+    const quint64 run = raiseStdBusy(stdHeroBusy);
     emit changed();
-    QCoro::Task<void> call = service().setStdHero(eventId, std::nullopt);
+    const EventsService calls = service();
+    std::exception_ptr failure;
+    std::optional<QString> path;
     try {
-        co_await std::move(call);
+        if (data) {
+            // The file goes into the open workspace's folder, whatever the
+            // event row says.
+            const std::optional<QUuid> tenant = sessionTenantId();
+            if (!tenant || tenant->isNull())
+                throw EventsServiceError(QStringLiteral("No workspace is open."));
+            QCoro::Task<QString> upload = calls.uploadStdHeroImage(*tenant, std::move(*data));
+            path = co_await std::move(upload);
+            if (!self)
+                co_return false;
+        }
+        QCoro::Task<void> record = calls.setStdHero(eventId, path);
+        co_await std::move(record);
     } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (failure) {
+        std::optional<QString> text = failureText(failure);
         if (!self)
             co_return false;
-        if (const std::optional<QString> text = failureText(std::current_exception()); text && self)
-            errorMessage = text;
-        if (!self)
-            co_return false;
-        isSavingStdHero = false;
+        if (text && applies(asked))
+            errorMessage = std::move(text);
+        lowerStdBusy(stdHeroBusy, run);
         emit changed();
         co_return false;
     }
+    // The earlier image may not show again, also where no address is known.
+    const std::optional<QString> previous =
+        applies(asked) && stdHeroMediaURL ? std::optional(stdHeroMediaURL->toString(QUrl::FullyEncoded)) : std::nullopt;
+    QCoro::Task<void> eviction = invalidateImage(previous, QStringLiteral("event_std_") + uuidText(eventId));
+    co_await std::move(eviction);
     if (!self)
         co_return true;
-    QCoro::Task<void> refresh = refreshEvent(eventId, false);
+    noteStdHeroPath(eventId, path, asked);
+    // Forced: a copy of the event read moments ago still names the old image.
+    QCoro::Task<void> refresh = refreshEvent(eventId, true);
     co_await std::move(refresh);
     if (!self)
         co_return true;
-    QCoro::Task<void> media = refreshMediaURLs();
-    co_await std::move(media);
-    if (!self)
-        co_return true;
-    isSavingStdHero = false;
+    lowerStdBusy(stdHeroBusy, run);
     emit changed();
     co_return true;
+}
+
+void EventsState::noteStdHeroPath(QUuid eventId, std::optional<QString> path, const EventTicket &asked)
+{
+    // The cached copy changes too, so a restore from it never brings the old
+    // image back while the event is read again.
+    if (CacheStore *store = cacheStore()) {
+        if (std::optional<EventRow> cached = cachedEvent(*store, eventId)) {
+            cached->stdHeroImagePath = path;
+            saveEvent(*store, *cached,
+                      checkinSummaries.contains(eventId) ? std::optional(checkinSummaries.value(eventId)) : std::nullopt,
+                      now());
+        }
+    }
+    if (!applies(asked))
+        return;
+    // The old address must not show while the new one is signed.
+    stdHeroMediaURL.reset();
+    if (selectedEvent && selectedEvent->id == eventId)
+        selectedEvent->stdHeroImagePath = std::move(path);
+    emit changed();
 }
 
 // --- failures of the sends ---
@@ -682,10 +754,14 @@ void EventsState::failLegacySend(std::exception_ptr failure)
     legacyInvitationsError = failureText(failure);
 }
 
-void EventsState::failStdSend(std::exception_ptr failure)
+void EventsState::failStdSend(std::exception_ptr failure, const EventTicket &asked)
 {
     diagnostic(u"STD-1b", QStringLiteral("sendStd error: ") + PartialSendError::describe(failure));
-    stdError = failureText(failure);
+    auto self = QPointer<EventsState>(this);
+    std::optional<QString> text = failureText(failure);
+    // Handing the failure on may end the store (a lost session).
+    if (self && applies(asked))
+        stdError = std::move(text);
 }
 
 void EventsState::failCancellation(std::exception_ptr failure)

@@ -75,6 +75,9 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("video.slash"), QStringLiteral("camera-off")},
         {QStringLiteral("play.fill"), QStringLiteral("media-playback-start")},
         {QStringLiteral("photo.fill"), QStringLiteral("image-x-generic")},
+        {QStringLiteral("photo"), QStringLiteral("image-x-generic")},
+        {QStringLiteral("calendar.badge.clock"), QStringLiteral("view-calendar-upcoming-events")},
+        {QStringLiteral("iphone"), QStringLiteral("smartphone")},
         // Directory.
         {QStringLiteral("sidebar.right"), QStringLiteral("view-right-new")},
         {QStringLiteral("minus"), QStringLiteral("list-remove")},

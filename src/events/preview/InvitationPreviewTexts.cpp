@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -52,6 +53,20 @@ QString formatPattern(const QDateTime &instant, const QString &pattern, const st
     format.adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
     icu::UnicodeString out;
     format.format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out);
+    return preview_texts_detail::qtText(out);
+}
+
+QString formatLongDateShortTime(const QDateTime &instant, const QLocale &locale)
+{
+    const icu::Locale icuLocale(locale.name().toLatin1().constData());
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kLong, icu::DateFormat::kShort, icuLocale));
+    if (!format)
+        return QString();
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.constData())));
+    icu::UnicodeString out;
+    format->format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out);
     return preview_texts_detail::qtText(out);
 }
 

@@ -50,6 +50,9 @@ bool mediaIsVideo(const EventRow &event);
 // (the system's when absent or unknown).
 QString formatPattern(const QDateTime &instant, const QString &pattern, const std::optional<QString> &zoneId,
                       const QLocale &locale);
+// An instant in the locale's long date style and short time style, in the
+// system's zone ("March 1, 2026 at 6:30 PM" in English).
+QString formatLongDateShortTime(const QDateTime &instant, const QLocale &locale = QLocale());
 
 } // namespace invitation_texts
 } // namespace orvo

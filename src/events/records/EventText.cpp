@@ -24,4 +24,9 @@ QString trimmedBlanks(QStringView text)
     return text.mid(begin, end - begin).toString();
 }
 
+QString countedText(qint64 count, QStringView noun)
+{
+    return QString::number(count) + QLatin1Char(' ') + noun.toString() + (count == 1 ? QString() : QStringLiteral("s"));
+}
+
 } // namespace orvo

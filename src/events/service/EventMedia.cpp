@@ -51,6 +51,14 @@ std::optional<MediaType> detectMediaType(QByteArrayView bytes)
     return std::nullopt;
 }
 
+std::optional<MediaType> detectHeroImageType(QByteArrayView bytes)
+{
+    const std::optional<MediaType> type = detectMediaType(bytes);
+    if (!type || type->isVideo || type->extension == QLatin1String("gif"))
+        return std::nullopt;
+    return type;
+}
+
 QByteArray contentTypeForExtension(const QString &extension)
 {
     const QString lower = extension.toLower();
@@ -77,6 +85,11 @@ const QStringList &allowedExtensions()
 
 MediaTypeError::MediaTypeError()
     : BackendError(QStringLiteral("Choose a JPEG, PNG, GIF or WebP image, or an MP4 or QuickTime video."))
+{
+}
+
+HeroImageTypeError::HeroImageTypeError()
+    : BackendError(QStringLiteral("Choose a JPEG, PNG or WebP image."))
 {
 }
 

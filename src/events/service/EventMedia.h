@@ -30,6 +30,11 @@ struct MediaType
 // anything else.
 std::optional<MediaType> detectMediaType(QByteArrayView bytes);
 
+// The type of a still hero image by its first bytes: a JPEG, PNG or WebP
+// image; none for anything else (a GIF, a video, a renamed file). The one
+// check for every upload that takes only these three.
+std::optional<MediaType> detectHeroImageType(QByteArrayView bytes);
+
 // The label of an uploaded file by its extension, in any letter case: "png",
 // "gif", "webp", "mov" and "mp4" have their own; anything else, the empty
 // extension included, is labelled a JPEG.
@@ -44,6 +49,13 @@ class MediaTypeError : public BackendError
 {
 public:
     MediaTypeError();
+};
+
+// The upload is not a JPEG, PNG or WebP image; nothing was sent.
+class HeroImageTypeError : public BackendError
+{
+public:
+    HeroImageTypeError();
 };
 
 // An object path would have been built from a part outside the allowed

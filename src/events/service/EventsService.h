@@ -363,6 +363,10 @@ public:
     // Invitation media under a fresh name in the workspace's event media
     // (no event needed yet); answers the path.
     QCoro::Task<QString> uploadInvitationMedia(QUuid tenantId, QByteArray data, CancelToken token = CancelToken()) const;
+    // The save-the-date's own hero image under a fresh name in the
+    // workspace's event media, labelled by its type; only JPEG, PNG and WebP
+    // (HeroImageTypeError otherwise, nothing sent). Answers the path.
+    QCoro::Task<QString> uploadStdHeroImage(QUuid tenantId, QByteArray data, CancelToken token = CancelToken()) const;
     // Replaces the event's invitation hero: uploads the file under a new
     // name, saves it on the event (image: hero and invitation media; video:
     // invitation media), and only then removes the event's earlier hero

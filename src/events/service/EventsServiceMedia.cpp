@@ -235,6 +235,12 @@ QCoro::Task<QString> uploadRefused()
     co_return QString();
 }
 
+QCoro::Task<QString> heroImageRefused()
+{
+    throw event_media::HeroImageTypeError();
+    co_return QString();
+}
+
 } // namespace events_media_detail
 
 using namespace events_media_detail;
@@ -258,6 +264,15 @@ QCoro::Task<QString> EventsService::uploadInvitationMedia(QUuid tenantId, QByteA
     const std::optional<event_media::MediaType> type = event_media::detectMediaType(data);
     if (!type)
         return uploadRefused();
+    const QString path = event_media::generatedMediaPath(tenantId, QUuid::createUuid(), type->extension);
+    return uploadNew(storage(), path, std::move(data), type->contentType, std::move(token));
+}
+
+QCoro::Task<QString> EventsService::uploadStdHeroImage(QUuid tenantId, QByteArray data, CancelToken token) const
+{
+    const std::optional<event_media::MediaType> type = event_media::detectHeroImageType(data);
+    if (!type)
+        return heroImageRefused();
     const QString path = event_media::generatedMediaPath(tenantId, QUuid::createUuid(), type->extension);
     return uploadNew(storage(), path, std::move(data), type->contentType, std::move(token));
 }

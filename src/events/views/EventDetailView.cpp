@@ -12,6 +12,8 @@
 #include "events/views/sharing/EventSendBlock.h"
 #include "events/views/sharing/GuestListCollabSheet.h"
 #include "events/views/overview/EventOverviewTab.h"
+#include "events/views/invitations/EventInvitationPreviewTab.h"
+#include "events/views/invitations/EventStdSection.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -31,32 +33,6 @@ namespace orvo {
 namespace ec = events_colors;
 
 namespace {
-
-// A filled 8-point dot in a palette colour.
-class EventsDot final : public QWidget
-{
-public:
-    EventsDot(DynamicColor color, QWidget *parent)
-        : QWidget(parent)
-        , m_color(std::move(color))
-    {
-        setFixedSize(8, 8);
-        repaintOnThemeChange(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color.current());
-        painter.drawEllipse(rect());
-    }
-
-private:
-    DynamicColor m_color;
-};
 
 // A button without chrome whose label is a row of widgets.
 class EventsPlainButton final : public QAbstractButton
@@ -103,6 +79,18 @@ QWidget *eventsDotLine(DynamicColor dot, const QString &text, const QFont &font,
 QLabel *eventsCaption(const QString &text, QWidget *parent)
 {
     return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent);
+}
+
+// Takes a kept screen out of the tree at once and deletes it later, since a
+// click inside it may be running.
+void eventsDropScreen(QPointer<QWidget> &screen)
+{
+    if (!screen)
+        return;
+    screen->hide();
+    screen->setParent(nullptr);
+    screen->deleteLater();
+    screen = nullptr;
 }
 
 QCoro::Task<void> eventsLoadThenSubscribe(QPointer<EventsState> state, QPointer<QWidget> view,
@@ -261,6 +249,7 @@ QAbstractButton *EventDetailView::button(const QString &objectName) const
     return m_body->findChild<QAbstractButton *>(objectName);
 }
 
+
 void EventDetailView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -320,7 +309,7 @@ void EventDetailView::rebuild()
     m_stale = false;
     while (QLayoutItem *item = m_column->takeAt(0)) {
         QWidget *widget = item->widget();
-        if (widget && widget == m_tabContent) {
+        if (widget && (widget == m_tabContent || widget == m_stdSection)) {
             // The tab keeps its own state (scroll, zoom, typed search)
             // while the header around it is redrawn.
             delete item;
@@ -338,13 +327,15 @@ void EventDetailView::rebuild()
     const std::optional<EventRow> event = shownEvent();
     const std::optional<std::pair<QUuid, EventDetailTab>> tabKey =
         event ? std::optional(std::pair(event->id, m_state->detailTab)) : std::nullopt;
-    if (m_tabContent && tabKey != m_tabKey) {
-        m_tabContent->hide();
-        m_tabContent->setParent(nullptr);
-        m_tabContent->deleteLater();
-        m_tabContent = nullptr;
-    }
+    if (tabKey != m_tabKey)
+        eventsDropScreen(m_tabContent);
     m_tabKey = tabKey;
+    // The save-the-date band shows while the event is not active.
+    const std::optional<QUuid> stdKey =
+        event && event_texts::status(*event) != QLatin1String("active") ? std::optional(event->id) : std::nullopt;
+    if (stdKey != m_stdKey)
+        eventsDropScreen(m_stdSection);
+    m_stdKey = stdKey;
     if (!event)
         return;
     m_column->addWidget(buildHeader(*event, m_body));
@@ -362,6 +353,11 @@ void EventDetailView::rebuild()
     panelPad->setContentsMargins(24, 0, 24, 16);
     panelPad->addWidget(buildStatusPanel(*event, panelHost));
     m_column->addWidget(panelHost);
+    if (m_stdKey) {
+        if (!m_stdSection)
+            m_stdSection = new EventStdSection(*m_state, m_context, m_state->imageCache(), *event, m_body);
+        m_column->addWidget(m_stdSection);
+    }
     m_column->addWidget(buildTabBar(m_body));
     if (!m_tabContent)
         m_tabContent = buildTabContent(*event, m_body);
@@ -611,7 +607,7 @@ QWidget *EventDetailView::buildTabContent(const EventRow &event, QWidget *parent
     case EventDetailTab::guests:
         break;
     case EventDetailTab::invitations:
-        break;
+        return new EventInvitationPreviewTab(*m_state, m_context, m_state->imageCache(), event, parent);
     case EventDetailTab::seating:
         return new SeatingEditorView(*m_state, event, parent);
     }

@@ -73,6 +73,9 @@ public:
     // The texts of the labels and buttons shown now, for checks.
     QString textOf(const QString &objectName) const;
     QAbstractButton *button(const QString &objectName) const;
+    // The save-the-date band, while the event is not active.
+    QWidget *stdSection() const { return m_stdSection; }
+    QWidget *tabContent() const { return m_tabContent; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -96,6 +99,9 @@ private:
     std::optional<TenantContext> m_context;
     std::optional<QUuid> m_shownId;
     QPointer<QWidget> m_tabContent;
+    // Kept across redraws like the tab: it has its own fold and sheets.
+    QPointer<QWidget> m_stdSection;
+    std::optional<QUuid> m_stdKey;
     std::optional<std::pair<QUuid, EventDetailTab>> m_tabKey;
     std::optional<bool> m_manualExpand;
     quint64 m_appearance = 0;

@@ -2,6 +2,7 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "events/records/EventTimestamp.h"
 
@@ -10,6 +11,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 #include <QTimeZone>
 
@@ -219,6 +222,44 @@ DynamicColor outcomeColor(const QString &text)
 } // namespace orvo::event_texts
 
 namespace orvo {
+
+EventsDot::EventsDot(DynamicColor color, QWidget *parent)
+    : QWidget(parent)
+    , m_color(std::move(color))
+{
+    setFixedSize(8, 8);
+    repaintOnThemeChange(this);
+}
+
+void EventsDot::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color.current());
+    painter.drawEllipse(rect());
+}
+
+EventsPanel::EventsPanel(Look look, QWidget *parent)
+    : QWidget(parent)
+    , m_look(std::move(look))
+{
+    repaintOnThemeChange(this);
+}
+
+void EventsPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_look.radius, m_look.radius);
+    painter.fillPath(path, m_look.fill.current());
+    QPen pen(m_look.rule.current(), 1);
+    if (m_look.dashed)
+        pen.setDashPattern({4, 3});
+    painter.setPen(pen);
+    painter.drawPath(path);
+}
 
 QWidget *eventConfirmation(QDialog &dialog, const EventConfirmation &confirmation, std::function<void()> back,
                            std::function<void()> confirm)

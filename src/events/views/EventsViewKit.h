@@ -5,12 +5,12 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class QDialog;
-class QWidget;
 
 namespace orvo {
 
@@ -65,6 +65,40 @@ std::optional<QString> locationFact(const EventRow &event);
 DynamicColor outcomeColor(const QString &text);
 
 } // namespace event_texts
+
+// A filled 8-point dot in a palette colour.
+class EventsDot : public QWidget
+{
+public:
+    EventsDot(DynamicColor color, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DynamicColor m_color;
+};
+
+// A rounded panel of the events screens: a fill under a one-point rule,
+// solid or dashed (4 on, 3 off).
+class EventsPanel : public QWidget
+{
+public:
+    struct Look
+    {
+        DynamicColor fill;
+        DynamicColor rule;
+        qreal radius = 4;
+        bool dashed = false;
+    };
+    EventsPanel(Look look, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Look m_look;
+};
 
 // A confirmation of the events screens: 420 points wide, a title in
 // capitals, the question over its explanation, an optional warning strip, and

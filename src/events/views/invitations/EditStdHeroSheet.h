@@ -1,0 +1,59 @@
+#pragma once
+
+#include "events/records/EventRow.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+class QVBoxLayout;
+
+namespace orvo {
+
+class EventsState;
+class StdHeroEditorModel;
+class TovelImageCache;
+
+// The sheet in which the save-the-date gets its own hero image (apart from
+// the invitation's): the current image or the pick, "Choose Image…" /
+// "Replace…" and "Discard selection", the error line, and "[ REMOVE IMAGE ]",
+// "[ CANCEL ]" and "[ SAVE IMAGE ]". It asks to close after a save or a
+// removal that worked and on cancel.
+class EditStdHeroSheet final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Answers the chosen file's path, or an empty text.
+    using FilePicker = std::function<QString(QWidget *parent)>;
+
+    EditStdHeroSheet(EventsState &state, EventRow event, TovelImageCache *images, QWidget *parent = nullptr);
+
+    StdHeroEditorModel *model() const noexcept { return m_model; }
+    // Tests choose files without the panel.
+    void setFilePicker(FilePicker picker) { m_picker = std::move(picker); }
+    QAbstractButton *button(const QString &objectName) const;
+    QString errorText() const;
+
+signals:
+    void closeRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void rebuild();
+    void choose();
+    QWidget *buildThumbnail(QWidget *parent);
+
+    StdHeroEditorModel *m_model;
+    QPointer<TovelImageCache> m_images;
+    FilePicker m_picker;
+    QVBoxLayout *m_column = nullptr;
+    QPointer<QWidget> m_body;
+};
+
+} // namespace orvo
