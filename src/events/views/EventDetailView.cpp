@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -265,10 +266,15 @@ void EventDetailView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     ++m_appearance;
     if (m_state && m_state->realtimeSubscribed()) {
-        // The change this announces must not rebuild a screen going away.
-        m_hiding = true;
-        m_state->stopRealtime();
-        m_hiding = false;
+        // Stopped on the next turn: the change it announces would otherwise
+        // rebuild the tab's screens while the window is hiding them.
+        QPointer<EventDetailView> self(this);
+        QPointer<EventsState> state(m_state);
+        const quint64 appearance = m_appearance;
+        QTimer::singleShot(0, state, [self, state, appearance] {
+            if (state && (!self || (!self->isVisible() && self->m_appearance == appearance)))
+                state->stopRealtime();
+        });
     }
 }
 
@@ -297,7 +303,7 @@ void EventDetailView::sync()
         if (id && isVisible())
             loadAndSubscribe(*id);
     }
-    if (m_hiding || !isVisible()) {
+    if (!isVisible()) {
         m_stale = true;
         return;
     }

@@ -105,7 +105,6 @@ private:
     std::optional<std::pair<QUuid, EventDetailTab>> m_tabKey;
     std::optional<bool> m_manualExpand;
     quint64 m_appearance = 0;
-    bool m_hiding = false;
     bool m_stale = false;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
