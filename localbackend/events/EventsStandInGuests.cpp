@@ -26,7 +26,10 @@ QString token(const char *prefix)
     return QString::fromLatin1(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-// The rows of an event's roster part, or the refusal for another workspace's event.
+// The rows of an event's roster part, or the refusal for another workspace's
+// event. Like the hosted service, one answer carries at most
+// EventsStandIn::kMaxRowsPerAnswer rows; "offset" and "limit" in the query
+// choose the page.
 RpcResult rosterPart(EventsStandIn &store, const RpcCall &call, const QHash<QString, QList<QJsonObject>> &part)
 {
     const EventLookup found = eventOf(store, call, false);
@@ -34,7 +37,15 @@ RpcResult rosterPart(EventsStandIn &store, const RpcCall &call, const QHash<QStr
         return *found.refusal;
     if (!found.event)
         return rows({});
-    return rows(part.value(EventsStandIn::key(param(call, "p_event_id"))));
+    const QList<QJsonObject> all = part.value(EventsStandIn::key(param(call, "p_event_id")));
+    bool offsetRead = false;
+    bool limitRead = false;
+    const qint64 offset = call.request.queryItem(QStringLiteral("offset")).toLongLong(&offsetRead);
+    const qint64 limit = call.request.queryItem(QStringLiteral("limit")).toLongLong(&limitRead);
+    const qint64 from = offsetRead ? std::max<qint64>(0, offset) : 0;
+    const qint64 count = std::min<qint64>(limitRead ? std::max<qint64>(0, limit) : EventsStandIn::kMaxRowsPerAnswer,
+                                          EventsStandIn::kMaxRowsPerAnswer);
+    return rows(all.mid(from, count));
 }
 
 // The legacy guest of a call's "p_legacy_guest_id" with the refusal that
@@ -481,10 +492,10 @@ QJsonObject legacyContactHit(EventsStandIn &store, const QString &eventId, const
             {QStringLiteral("organization"), textOrNull(contact, "organization")},
             {QStringLiteral("avatar_url"), textOrNull(contact, "avatar_url")},
             {QStringLiteral("is_vip"), contact.value(QStringLiteral("is_vip")).toBool()},
-            {QStringLiteral("talent_type"), QJsonValue()},
+            {QStringLiteral("talent_type"), textOrNull(contact, "talent_type")},
             {QStringLiteral("already_added"), added},
-            {QStringLiteral("has_email"), !email.isEmpty()},
-            {QStringLiteral("emails"), QJsonValue()}};
+            {QStringLiteral("has_email"), !email.isEmpty() || !contact.value(QStringLiteral("emails")).toArray().isEmpty()},
+            {QStringLiteral("emails"), textOrNull(contact, "emails")}};
 }
 
 // The contact searches of the add-guest sheets and the invitation address.
@@ -544,13 +555,13 @@ void installSearches(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                                          {QStringLiteral("emails"), QJsonValue()}});
                          }
                      }
-                     if (kind.isEmpty() || kind == QLatin1String("contact")) {
+                     if (kind.isEmpty() || kind == QLatin1String("legacy") || kind == QLatin1String("contact")) {
                          for (const QJsonObject &contact : std::as_const(store.contacts)) {
                              if (!sameId(contact.value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant()))
                                  || !eventContactMatches(contact, query, {"display_name", "primary_email", "organization"}))
                                  continue;
                              QJsonObject hit = legacyContactHit(store, eventId, contact);
-                             hit.insert(QStringLiteral("kind"), QStringLiteral("contact"));
+                             hit.insert(QStringLiteral("kind"), QStringLiteral("legacy"));
                              hit.insert(QStringLiteral("contact_id"), hit.take(QStringLiteral("id")));
                              hit.insert(QStringLiteral("member_id"), QJsonValue());
                              hit.insert(QStringLiteral("email"), hit.value(QStringLiteral("primary_email")));

@@ -233,6 +233,13 @@ void EventsState::clearEventDetail()
     tenantLogoURL.reset();
     tenantWordmarkURL.reset();
     addLegacySearchResults.clear();
+    // The add-contact sheet never offers another event's hits.
+    m_contactPaging.clear();
+    eventContactResults.clear();
+    isLoadingEventContacts = false;
+    isLoadingMoreEventContacts = false;
+    eventContactsHasMore = false;
+    guestActionError.reset();
     legacySendFeedback.reset();
     stdState.reset();
     stdGuestSignals.clear();

@@ -101,6 +101,12 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
                 return [](std::optional<QString>, QString) -> QCoro::Task<void> { co_return; }(address, key);
             return session->imageCache().invalidate(std::move(address), std::move(key));
         });
+    // A group saved from a guest list shows in the Directory at once.
+    m_events->setDirectoryGroupsRefresh([directory = QPointer<DirectoryState>(m_directory)]() -> QCoro::Task<void> {
+        if (!directory)
+            return []() -> QCoro::Task<void> { co_return; }();
+        return directory->refreshGroups(true);
+    });
     m_events->setRealtime([given = QPointer<RealtimeClient>(realtime), hasGiven = realtime != nullptr]() -> RealtimeClient * {
         if (hasGiven)
             return given.data();

@@ -17,6 +17,22 @@ QCoro::Task<QByteArray> procedure(BackendHttp http, EventsName name, QJsonObject
     co_return co_await std::move(pending);
 }
 
+QCoro::Task<QByteArray> procedurePage(BackendHttp http, EventsName name, QJsonObject params, qint64 offset,
+                                      qint64 limit, CancelToken token)
+{
+    BackendRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/rest/v1/rpc/") + name.toString();
+    request.query = {{QStringLiteral("offset"), QString::number(offset)}, {QStringLiteral("limit"), QString::number(limit)}};
+    request.headers = {{"Content-Type", "application/json"}, {"Accept", "application/json"}};
+    request.body = QJsonDocument(params).toJson(QJsonDocument::Compact);
+    QCoro::Task<BackendResponse> pending = http.send(std::move(request), std::move(token));
+    const BackendResponse response = co_await std::move(pending);
+    if (!response.isSuccess())
+        PostgrestClient::throwFailure(response);
+    co_return response.body;
+}
+
 QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJsonObject params, CancelToken token)
 {
     QCoro::Task<QByteArray> pending = procedure(std::move(http), name, std::move(params), std::move(token));

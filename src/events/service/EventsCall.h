@@ -60,6 +60,12 @@ namespace events_call {
 // body, HttpError for another non-2xx answer, and whatever BackendHttp throws.
 QCoro::Task<QByteArray> procedure(BackendHttp http, EventsName name, QJsonObject params, CancelToken token);
 
+// One page of a procedure answering a set of rows: the rows from `offset`,
+// at most `limit` of them (the backend caps every answer, so long lists are
+// read page by page).
+QCoro::Task<QByteArray> procedurePage(BackendHttp http, EventsName name, QJsonObject params, qint64 offset,
+                                      qint64 limit, CancelToken token);
+
 // The same for procedures whose answer is not read: any 2xx answer, whatever
 // its body, completes the call.
 QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, EventsName name, QJsonObject params, CancelToken token);
@@ -114,6 +120,29 @@ Record object(const QByteArray &body)
 bool boolean(const QByteArray &body);
 // One UUID text, either letter case.
 QUuid uuid(const QByteArray &body);
+
+// The most rows the backend answers at once.
+inline constexpr qint64 kRowsPerAnswer = 1000;
+
+// Every row of a procedure answering a set of rows, read page by page until a
+// page comes back short, so a list longer than one answer loses no row.
+template <typename Row>
+QCoro::Task<QList<Row>> allRows(BackendHttp http, EventsName name, QJsonObject params, CancelToken token)
+{
+    QList<Row> all;
+    qint64 offset = 0;
+    for (;;) {
+        QCoro::Task<QByteArray> call = procedurePage(http, name, params, offset, kRowsPerAnswer, token);
+        const QByteArray body = co_await std::move(call);
+        QList<Row> page = rows<Row>(body);
+        const qsizetype count = page.size();
+        all.append(std::move(page));
+        if (count < kRowsPerAnswer)
+            break;
+        offset += count;
+    }
+    co_return all;
+}
 
 // Awaits the call and unwraps its body.
 template <typename R, typename Unwrap>

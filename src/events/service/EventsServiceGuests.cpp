@@ -36,23 +36,17 @@ using namespace events_service_guests_detail;
 
 QCoro::Task<QList<EventGuest>> EventsService::fetchEventGuests(QUuid eventId, CancelToken token) const
 {
-    return events_call::unwrapped<QList<EventGuest>>(
-        callProcedure(kEventGuestsProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
-        &events_call::rows<EventGuest>);
+    return events_call::allRows<EventGuest>(client(), kEventGuestsProcedure, EventIdParam{eventId}.toJson(), std::move(token));
 }
 
 QCoro::Task<QList<LegacyEventGuest>> EventsService::fetchLegacyGuests(QUuid eventId, CancelToken token) const
 {
-    return events_call::unwrapped<QList<LegacyEventGuest>>(
-        callProcedure(kLegacyGuestsProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
-        &events_call::rows<LegacyEventGuest>);
+    return events_call::allRows<LegacyEventGuest>(client(), kLegacyGuestsProcedure, EventIdParam{eventId}.toJson(), std::move(token));
 }
 
 QCoro::Task<QList<EventInvitation>> EventsService::fetchEventInvitations(QUuid eventId, CancelToken token) const
 {
-    return events_call::unwrapped<QList<EventInvitation>>(
-        callProcedure(kEventInvitationsProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
-        &events_call::rows<EventInvitation>);
+    return events_call::allRows<EventInvitation>(client(), kEventInvitationsProcedure, EventIdParam{eventId}.toJson(), std::move(token));
 }
 
 QCoro::Task<QUuid> EventsService::addGuest(QUuid eventId, QUuid memberId, CancelToken token) const

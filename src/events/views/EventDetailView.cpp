@@ -5,6 +5,8 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/views/DirectorySheet.h"
+#include "events/views/guests/EventGuestsView.h"
+#include "events/views/guests/GuestSheetsPresenter.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/views/EventsViewKit.h"
@@ -208,6 +210,7 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
         this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, true); }, {});
     m_revertSheet = new DirectorySheet(
         this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, false); }, {});
+    new GuestSheetsPresenter(state, this);
 
     connect(&state, &WorkspaceStore::changed, this, &EventDetailView::sync);
     rebuild();
@@ -590,13 +593,13 @@ QWidget *EventDetailView::buildTabBar(QWidget *parent)
 
 // Built once per event and tab: the tab's own screen follows the store's
 // changes itself, so the detail's redraws leave it alone.
-QWidget *EventDetailView::buildTabContent(const EventRow &, QWidget *parent)
+QWidget *EventDetailView::buildTabContent(const EventRow &event, QWidget *parent)
 {
     switch (m_state->detailTab) {
     case EventDetailTab::overview:
         break;
     case EventDetailTab::guests:
-        break;
+        return new EventGuestsView(*m_state, event, parent);
     case EventDetailTab::invitations:
         break;
     case EventDetailTab::seating:
