@@ -81,7 +81,7 @@ GuestBenchRoster guestBenchRoster(int salt)
         guest.organization = QStringLiteral("Studio %1").arg(i % 40);
         guest.rsvpStatus = answers[i % 4];
         if (i % 7 == 0)
-            guest.companions = OrvoAnyCodable(QJsonValue(QJsonArray{QJsonObject{{"name", "Plus One"}}}));
+            guest.companions = OrvoAnyCodable::fromJson(QJsonValue(QJsonArray{QJsonObject{{"name", "Plus One"}}}));
         roster.legacy.append(guest);
         LegacyEventInvitation invitation;
         invitation.invitationId = QUuid::createUuid();

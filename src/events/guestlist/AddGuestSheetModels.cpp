@@ -405,4 +405,19 @@ void AddLegacyGuestModel::addFinished(const QUuid &contactId, bool added, bool h
     emit changed();
 }
 
+EventsState *AddContactModel::state() const
+{
+    return m_state.data();
+}
+
+EventsState *AddMemberGuestModel::state() const
+{
+    return m_state.data();
+}
+
+EventsState *AddLegacyGuestModel::state() const
+{
+    return m_state.data();
+}
+
 } // namespace orvo

@@ -69,7 +69,7 @@ public:
     AddContactModel(EventsState &state, QUuid eventId, QObject *parent = nullptr);
 
     const QUuid &eventId() const noexcept { return m_eventId; }
-    EventsState *state() const { return m_state; }
+    EventsState *state() const;
     const QString &searchText() const noexcept { return m_searchText; }
     Filter filter() const noexcept { return m_filter; }
     const std::optional<QString> &addingId() const noexcept { return m_addingId; }
@@ -118,7 +118,7 @@ class AddMemberGuestModel final : public QObject
 public:
     AddMemberGuestModel(EventsState &state, QUuid eventId, QObject *parent = nullptr);
 
-    EventsState *state() const { return m_state; }
+    EventsState *state() const;
     const QString &searchText() const noexcept { return m_searchText; }
     const std::optional<QUuid> &addingMemberId() const noexcept { return m_adding; }
     SheetMessages &messages() { return m_messages; }
@@ -150,7 +150,7 @@ class AddLegacyGuestModel final : public QObject
 public:
     AddLegacyGuestModel(EventsState &state, QUuid eventId, QObject *parent = nullptr);
 
-    EventsState *state() const { return m_state; }
+    EventsState *state() const;
     const QString &searchText() const noexcept { return m_searchText; }
     const std::optional<QUuid> &addingContactId() const noexcept { return m_adding; }
     SheetMessages &messages() { return m_messages; }

@@ -256,4 +256,9 @@ void SaveAsGroupModel::saveFinished(const std::optional<QString> &savedText, con
     QTimer::singleShot(m_pause, this, [this] { emit finished(); });
 }
 
+EventsState *AddGroupModel::state() const
+{
+    return m_state.data();
+}
+
 } // namespace orvo

@@ -29,7 +29,7 @@ public:
 
     AddGroupModel(EventsState &state, QUuid eventId, QObject *parent = nullptr);
 
-    EventsState *state() const { return m_state; }
+    EventsState *state() const;
     const std::optional<QUuid> &selectedGroupId() const noexcept { return m_selected; }
     bool isAdding() const noexcept { return m_adding; }
     // The list is loading for this sheet (the spinner stands in for it).

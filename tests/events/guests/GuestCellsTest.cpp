@@ -170,7 +170,7 @@ struct GuestFixtureRoster
         QJsonArray list;
         for (const QString &companion : companions)
             list.append(QJsonObject{{QStringLiteral("name"), companion}});
-        guest.companions = OrvoAnyCodable(QJsonValue(list));
+        guest.companions = OrvoAnyCodable::fromJson(QJsonValue(list));
         legacy.append(guest);
         return legacy.last();
     }

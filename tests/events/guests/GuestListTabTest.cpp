@@ -156,6 +156,13 @@ TEST_F(GuestListTabTest, AcceptedLegacyRsvpOffersTheConfirmationEmail)
     ASSERT_TRUE(waitUntil([&] {
         return !standIn.functions().calls(QStringLiteral("orvo-send-rsvp-confirmation")).isEmpty();
     }));
+    // The stand-in knows no invitation of that token and refuses: the note
+    // says so with the reason, the RSVP change stays.
+    ASSERT_TRUE(waitUntil([&] { return view->actions()->rsvpInfoMessage().has_value(); }));
+    EXPECT_TRUE(view->actions()->rsvpInfoMessage()->startsWith(
+        QStringLiteral("Couldn't send the confirmation email to Bo Diaz. ")));
+    ASSERT_TRUE(waitUntil([&] { return view->infoSheet()->isShown(); }));
+    view->actions()->dismissInfo();
 
     // Without a token the note says no e-mail went out.
     standIn.answer(QStringLiteral("orvo_tovel_set_legacy_guest_rsvp"),

@@ -9,6 +9,7 @@
 #include "events/EventsState.h"
 #include "events/guestlist/AddGuestSheetModels.h"
 #include "events/views/EventsViewKit.h"
+#include "events/views/guests/GuestCells.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -68,6 +69,8 @@ QToolButton *addSheetAddressMenu(const QList<ContactEmailOption> &emails, const 
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setText(current + QStringLiteral(" \u25BE"));
+    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; } QToolButton::menu-indicator { image: none; }"));
+    styleGuestField(button, ec::secondary());
     button->setFont(withTracking(monoFont(10), 0.2));
     button->setToolTip(QStringLiteral("Choose which email this invitation is sent to."));
     auto *menu = new QMenu(button);
@@ -221,6 +224,7 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     m_search->setPlaceholderText(placeholder);
     m_search->setFrame(false);
     m_search->setFont(monoFont(11));
+    styleGuestField(m_search, ec::ink());
     search->addWidget(m_search, 1);
     m_spinner = addSheetSpinner(searchRow);
     m_spinner->hide();

@@ -325,6 +325,7 @@ QWidget *EventGuestsView::buildToolbar()
     m_search->setPlaceholderText(QStringLiteral("SEARCH GUEST LIST ..."));
     m_search->setFrame(false);
     m_search->setFont(monoFont(11));
+    styleGuestField(m_search, ec::ink());
     search->addWidget(m_search, 1);
     m_searchBox->setMinimumWidth(160);
     m_searchBox->setMaximumWidth(240);

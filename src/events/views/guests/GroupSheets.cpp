@@ -9,6 +9,7 @@
 #include "events/EventsState.h"
 #include "events/guestlist/GroupSheetModels.h"
 #include "events/views/EventsViewKit.h"
+#include "events/views/guests/GuestCells.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -335,6 +336,7 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
         edit->setPlaceholderText(placeholder);
         edit->setFont(interFont(13));
         edit->setTextMargins(10, 10, 10, 10);
+        styleGuestField(edit, ec::ink(), ec::surface());
         return edit;
     };
     form->addWidget(caption(QStringLiteral("NAME")));

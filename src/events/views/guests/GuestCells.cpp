@@ -1,8 +1,29 @@
 #include "events/views/guests/GuestCells.h"
 
+#include "design/theme/ThemeManager.h"
 #include "events/roster/GuestRoster.h"
+#include "events/views/EventsViewKit.h"
+
+#include <QPalette>
+#include <QWidget>
 
 namespace orvo {
+
+void styleGuestField(QWidget *field, DynamicColor text, std::optional<DynamicColor> ground)
+{
+    const auto apply = [field, text, ground] {
+        QPalette palette = field->palette();
+        const QColor fill = ground ? ground->current() : QColor(Qt::transparent);
+        palette.setColor(QPalette::Base, fill);
+        palette.setColor(QPalette::Button, fill);
+        palette.setColor(QPalette::Text, text.current());
+        palette.setColor(QPalette::ButtonText, text.current());
+        palette.setColor(QPalette::PlaceholderText, events_colors::tertiary().current());
+        field->setPalette(palette);
+    };
+    apply();
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, field, apply);
+}
 
 namespace guest_cells {
 

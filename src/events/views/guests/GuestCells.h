@@ -6,6 +6,7 @@
 #include "events/records/LegacyEventGuest.h"
 #include "events/records/LegacyInvitations.h"
 #include "events/records/SaveTheDate.h"
+#include "design/theme/Palette.h"
 #include "events/roster/GuestOrdering.h"
 
 #include <QHash>
@@ -13,9 +14,16 @@
 #include <QString>
 #include <QUuid>
 
+class QWidget;
+
 #include <optional>
 
 namespace orvo {
+
+// Gives a text field (or a flat button) of the guest list its palette
+// colours, kept in step with the theme: text, placeholder, and a ground
+// (none: transparent).
+void styleGuestField(QWidget *field, DynamicColor text, std::optional<DynamicColor> ground = std::nullopt);
 
 // The colours a guest table cell uses, resolved against the palette when drawn.
 enum class GuestTone { primary, secondary, tertiary, green, amber, grey, red, blue };

@@ -513,16 +513,12 @@ GuestTableView::GuestTableView(QWidget *parent)
     auto *list = m_table->listView();
     list->setMouseTracking(true);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Clicks (which cell), tooltips, and the header's inset for what the rows
+    // lose to the scroll bar.
     list->viewport()->installEventFilter(this);
     connect(m_table, &DirectoryTable::rowClicked, this, [this](int row) {
         clickLine(row, m_lastRelease.x(), m_table->listView()->viewport()->mapToGlobal(m_lastRelease.toPoint()));
     });
-    const auto inset = [this] {
-        QScrollBar *bar = m_table->listView()->verticalScrollBar();
-        m_header->setTrailingInset(bar->isVisible() ? bar->width() : 0);
-    };
-    connect(list->verticalScrollBar(), &QScrollBar::rangeChanged, this, inset);
-    inset();
 }
 
 QString GuestTableView::tooltipAt(int row, qreal x) const
@@ -552,6 +548,8 @@ QString GuestTableView::tooltipAt(int row, qreal x) const
 bool GuestTableView::eventFilter(QObject *watched, QEvent *event)
 {
     QWidget *viewport = m_table->listView()->viewport();
+    if (watched == viewport && event->type() == QEvent::Resize)
+        m_header->setTrailingInset(std::max(0, m_header->width() - viewport->width()));
     if (watched == viewport && event->type() == QEvent::MouseButtonRelease)
         m_lastRelease = static_cast<QMouseEvent *>(event)->position();
     if (watched == viewport && event->type() == QEvent::ToolTip) {
