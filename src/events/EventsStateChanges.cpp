@@ -9,6 +9,7 @@
 #include "cache/records/EventCache.h"
 #include "events/records/EventText.h"
 #include "events/roster/DoorCheckIn.h"
+#include "events/service/EventsServiceErrors.h"
 #include "events/service/PartialSendError.h"
 #include "platform/diagnostics/Diagnostics.h"
 
@@ -314,15 +315,41 @@ QCoro::Task<std::optional<std::pair<qint64, qint64>>> EventsState::addGroupToEve
     guestActionError.reset();
     QCoro::Task<AddGroupResult> call = service().addGroupToEvent(eventId, groupId);
     std::optional<AddGroupResult> result;
+    bool failed = false;
+    bool failedUnclear = false;
     try {
         result = co_await std::move(call);
     } catch (...) {
+        bool unclear = false;
+        try {
+            throw;
+        } catch (const EventsMissingAnswerError &) {
+            unclear = true;
+        } catch (...) {
+        }
         if (self) {
             diagnostic(u"Groups", QStringLiteral("addGroupToEvent error: ")
                                       + PartialSendError::describe(std::current_exception()));
             guestActionError = failureText(std::current_exception());
+            // No row: the guests may have been added. Say so, and show the
+            // roster as it is before the operator tries again.
+            if (self && unclear && guestActionError)
+                guestActionError = QStringLiteral("The server did not confirm the group. The guest list was "
+                                                  "reloaded: check it before adding the group again.");
             if (self)
                 emit changed();
+        }
+        failedUnclear = unclear;
+        failed = true;
+    }
+    if (failed) {
+        if (self && failedUnclear) {
+            QCoro::Task<void> reloadGuests = loadGuests(eventId);
+            co_await std::move(reloadGuests);
+            if (self) {
+                QCoro::Task<void> reloadLegacy = loadLegacyGuests(eventId);
+                co_await std::move(reloadLegacy);
+            }
         }
         co_return std::nullopt;
     }

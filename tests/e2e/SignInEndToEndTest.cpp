@@ -19,6 +19,8 @@
 #include "events/views/EventDetailView.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsModuleView.h"
+#include "events/views/guests/AddGuestSheets.h"
+#include "events/views/guests/EventGuestsView.h"
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/auth/AuthService.h"
@@ -207,6 +209,33 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
         ThemeManager::shared().setMode(mode);
         saveStep(&window, QStringLiteral("event-detail-") + mode);
     }
+
+    // Its guest list: the operator adds a guest from the add-contact sheet.
+    events->detailView()->button(QStringLiteral("tab:Guestlist"))->click();
+    EventGuestsView *guestList = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            guestList = events->detailView() ? events->detailView()->findChild<EventGuestsView *>() : nullptr;
+            return guestList && guestList->isVisible();
+        },
+        kStep));
+    const qsizetype guestsBefore = store.guests.size() + store.legacyGuests.size();
+    guestList->button(QStringLiteral("addGuest"))->click();
+    AddContactSheet *addSheet = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            addSheet = window.findChild<AddContactSheet *>();
+            return addSheet && !store.isLoadingEventContacts && !addSheet->addButtons().isEmpty();
+        },
+        kStep));
+    addSheet->addButtons().first()->click();
+    ASSERT_TRUE(waitUntil([&] { return store.guests.size() + store.legacyGuests.size() == guestsBefore + 1; }, kStep));
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        ThemeManager::shared().setMode(mode);
+        saveStep(&window, QStringLiteral("guest-added-") + mode);
+    }
+    if (QWidget *dialog = addSheet->window())
+        dialog->close();
     ThemeManager::shared().setMode(previousTheme);
 }
 

@@ -102,6 +102,60 @@ void GuestSearchDebounce::runNow(Search search)
     });
 }
 
+// --- the shared frame ---
+
+GuestAddSheetModel::GuestAddSheetModel(EventsState &state, QUuid eventId, Searcher searcher, QObject *parent)
+    : QObject(parent)
+    , m_state(&state)
+    , m_eventId(eventId)
+    , m_searcher(std::move(searcher))
+{
+    connect(&m_messages, &SheetMessages::changed, this, &GuestAddSheetModel::changed);
+}
+
+EventsState *GuestAddSheetModel::state() const
+{
+    return m_state.data();
+}
+
+void GuestAddSheetModel::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit changed();
+    scheduleSearch(false);
+}
+
+void GuestAddSheetModel::scheduleSearch(bool immediate)
+{
+    GuestSearchDebounce::Search search = [state = m_state, eventId = m_eventId, text = m_searchText,
+                                          searcher = m_searcher]() -> QCoro::Task<void> {
+        if (!state)
+            return addSheetNoSearch();
+        return searcher(*state, eventId, text);
+    };
+    if (immediate)
+        m_debounce.runNow(std::move(search));
+    else
+        m_debounce.schedule(std::move(search));
+}
+
+void GuestAddSheetModel::reportAdd(bool added, bool hasNoEmail, const QString &successText)
+{
+    if (!added) {
+        m_messages.showFailure(m_state ? m_state->guestActionError : std::nullopt);
+    } else if (hasNoEmail) {
+        m_messages.clearSuccess();
+        m_messages.showWarning(QStringLiteral("Added \u2014 but this contact has no email on file, so they won't "
+                                              "receive an invitation or save-the-date until one is added."));
+    } else {
+        m_messages.clearWarning();
+        m_messages.showSuccess(successText);
+    }
+    emit changed();
+}
+
 // --- add contact ---
 
 const QList<AddContactModel::Filter> &AddContactModel::filters()
@@ -137,25 +191,20 @@ std::optional<QString> AddContactModel::filterKind(Filter filter)
 }
 
 AddContactModel::AddContactModel(EventsState &state, QUuid eventId, QObject *parent)
-    : QObject(parent)
-    , m_state(&state)
-    , m_eventId(eventId)
+    : GuestAddSheetModel(
+          state, eventId,
+          // The kind is the filter's when the search runs (a filter change
+          // searches at once with its own).
+          [this](EventsState &store, QUuid event, QString text) {
+              return store.searchEventContacts(event, std::move(text), filterKind(m_filter));
+          },
+          parent)
 {
-    connect(&m_messages, &SheetMessages::changed, this, &AddContactModel::changed);
 }
 
 void AddContactModel::appear()
 {
     scheduleSearch(true);
-}
-
-void AddContactModel::setSearchText(const QString &text)
-{
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    emit changed();
-    scheduleSearch(false);
 }
 
 void AddContactModel::setFilter(Filter filter)
@@ -165,20 +214,6 @@ void AddContactModel::setFilter(Filter filter)
     m_filter = filter;
     emit changed();
     scheduleSearch(true);
-}
-
-void AddContactModel::scheduleSearch(bool immediate)
-{
-    GuestSearchDebounce::Search search = [state = m_state, eventId = m_eventId, text = m_searchText,
-                                          kind = filterKind(m_filter)]() -> QCoro::Task<void> {
-        if (!state)
-            return addSheetNoSearch();
-        return state->searchEventContacts(eventId, text, kind);
-    };
-    if (immediate)
-        m_debounce.runNow(std::move(search));
-    else
-        m_debounce.schedule(std::move(search));
 }
 
 void AddContactModel::rowShown(const QString &rowId)
@@ -249,40 +284,17 @@ void AddContactModel::addFinished(const QString &rowId, bool added, bool hasNoEm
 {
     if (m_addingId == rowId)
         m_addingId.reset();
-    if (!added) {
-        m_messages.showFailure(m_state ? m_state->guestActionError : std::nullopt);
-    } else if (hasNoEmail) {
-        m_messages.clearSuccess();
-        m_messages.showWarning(QStringLiteral("Added \u2014 but this contact has no email on file, so they won't "
-                                              "receive an invitation or save-the-date until one is added."));
-    } else {
-        m_messages.clearWarning();
-        m_messages.showSuccess(QStringLiteral("Guest added."));
-    }
-    emit changed();
+    reportAdd(added, hasNoEmail, QStringLiteral("Guest added."));
 }
 
 // --- add member ---
 
 AddMemberGuestModel::AddMemberGuestModel(EventsState &state, QUuid eventId, QObject *parent)
-    : QObject(parent)
-    , m_state(&state)
-    , m_eventId(eventId)
+    : GuestAddSheetModel(
+          state, eventId,
+          [](EventsState &store, QUuid event, QString text) { return store.searchMembersForEvent(event, std::move(text)); },
+          parent)
 {
-    connect(&m_messages, &SheetMessages::changed, this, &AddMemberGuestModel::changed);
-}
-
-void AddMemberGuestModel::setSearchText(const QString &text)
-{
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    emit changed();
-    m_debounce.schedule([state = m_state, eventId = m_eventId, text]() -> QCoro::Task<void> {
-        if (!state)
-            return addSheetNoSearch();
-        return state->searchMembersForEvent(eventId, text);
-    });
 }
 
 QSet<QUuid> AddMemberGuestModel::guestMemberIds() const
@@ -311,34 +323,19 @@ void AddMemberGuestModel::addFinished(const QUuid &memberId, bool added)
 {
     if (m_adding == memberId)
         m_adding.reset();
-    if (added)
-        m_messages.showSuccess(QStringLiteral("Guest added successfully."));
-    else
-        m_messages.showFailure(m_state ? m_state->guestActionError : std::nullopt);
-    emit changed();
+    reportAdd(added, false, QStringLiteral("Guest added successfully."));
 }
 
 // --- add legacy guest ---
 
 AddLegacyGuestModel::AddLegacyGuestModel(EventsState &state, QUuid eventId, QObject *parent)
-    : QObject(parent)
-    , m_state(&state)
-    , m_eventId(eventId)
+    : GuestAddSheetModel(
+          state, eventId,
+          [](EventsState &store, QUuid event, QString text) {
+              return store.searchLegacyContactsForEvent(event, std::move(text));
+          },
+          parent)
 {
-    connect(&m_messages, &SheetMessages::changed, this, &AddLegacyGuestModel::changed);
-}
-
-void AddLegacyGuestModel::setSearchText(const QString &text)
-{
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    emit changed();
-    m_debounce.schedule([state = m_state, eventId = m_eventId, text]() -> QCoro::Task<void> {
-        if (!state)
-            return addSheetNoSearch();
-        return state->searchLegacyContactsForEvent(eventId, text);
-    });
 }
 
 QSet<QUuid> AddLegacyGuestModel::guestContactIds() const
@@ -392,32 +389,7 @@ void AddLegacyGuestModel::addFinished(const QUuid &contactId, bool added, bool h
 {
     if (m_adding == contactId)
         m_adding.reset();
-    if (!added) {
-        m_messages.showFailure(m_state ? m_state->guestActionError : std::nullopt);
-    } else if (hasNoEmail) {
-        m_messages.clearSuccess();
-        m_messages.showWarning(QStringLiteral("Added \u2014 but this contact has no email on file, so they won't "
-                                              "receive an invitation or save-the-date until one is added."));
-    } else {
-        m_messages.clearWarning();
-        m_messages.showSuccess(QStringLiteral("Legacy guest added."));
-    }
-    emit changed();
-}
-
-EventsState *AddContactModel::state() const
-{
-    return m_state.data();
-}
-
-EventsState *AddMemberGuestModel::state() const
-{
-    return m_state.data();
-}
-
-EventsState *AddLegacyGuestModel::state() const
-{
-    return m_state.data();
+    reportAdd(added, hasNoEmail, QStringLiteral("Legacy guest added."));
 }
 
 } // namespace orvo

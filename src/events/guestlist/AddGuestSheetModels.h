@@ -46,10 +46,44 @@ private:
     TaskSlot m_slot;
 };
 
+// What the three add sheets share: the event, the typed search (searched
+// once typing pauses), the message lines, and how an add's outcome is told.
+class GuestAddSheetModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Searcher = std::function<QCoro::Task<void>(EventsState &, QUuid, QString)>;
+
+    EventsState *state() const;
+    const QUuid &eventId() const noexcept { return m_eventId; }
+    const QString &searchText() const noexcept { return m_searchText; }
+    SheetMessages &messages() { return m_messages; }
+    void setSearchDelay(std::chrono::milliseconds delay) { m_debounce.setDelay(delay); }
+    void setSearchText(const QString &text);
+
+signals:
+    void changed();
+
+protected:
+    GuestAddSheetModel(EventsState &state, QUuid eventId, Searcher searcher, QObject *parent);
+    void scheduleSearch(bool immediate);
+    // A successful add shows the success line, or the warning for a contact
+    // without an address; a failed one tells the store's reason.
+    void reportAdd(bool added, bool hasNoEmail, const QString &successText);
+
+    QPointer<EventsState> m_state;
+    QUuid m_eventId;
+    QString m_searchText;
+    SheetMessages m_messages;
+    Searcher m_searcher;
+    GuestSearchDebounce m_debounce;
+};
+
 // The add-contact sheet: one paged search over members and the workspace's
 // contacts, filtered by kind, adding one hit at a time. A failed add is told
 // in the sheet, the operator's choices kept.
-class AddContactModel final : public QObject
+class AddContactModel final : public GuestAddSheetModel
 {
     Q_OBJECT
 
@@ -68,17 +102,11 @@ public:
 
     AddContactModel(EventsState &state, QUuid eventId, QObject *parent = nullptr);
 
-    const QUuid &eventId() const noexcept { return m_eventId; }
-    EventsState *state() const;
-    const QString &searchText() const noexcept { return m_searchText; }
     Filter filter() const noexcept { return m_filter; }
     const std::optional<QString> &addingId() const noexcept { return m_addingId; }
-    SheetMessages &messages() { return m_messages; }
-    void setSearchDelay(std::chrono::milliseconds delay) { m_debounce.setDelay(delay); }
 
     // The first search, when the sheet is shown.
     void appear();
-    void setSearchText(const QString &text);
     void setFilter(Filter filter);
     // The row came into view: the next page is asked for when it is the last hit.
     void rowShown(const QString &rowId);
@@ -93,70 +121,40 @@ public:
     // Called when an add returned.
     void addFinished(const QString &rowId, bool added, bool hasNoEmail);
 
-signals:
-    void changed();
-
 private:
-    void scheduleSearch(bool immediate);
-
-    QPointer<EventsState> m_state;
-    QUuid m_eventId;
-    QString m_searchText;
     Filter m_filter = Filter::all;
     std::optional<QString> m_addingId;
     QHash<QUuid, QString> m_pickedEmail;
-    SheetMessages m_messages;
-    GuestSearchDebounce m_debounce;
 };
 
 // The add-member sheet: searches members of the network for one event and
 // adds them one at a time.
-class AddMemberGuestModel final : public QObject
+class AddMemberGuestModel final : public GuestAddSheetModel
 {
     Q_OBJECT
 
 public:
     AddMemberGuestModel(EventsState &state, QUuid eventId, QObject *parent = nullptr);
 
-    EventsState *state() const;
-    const QString &searchText() const noexcept { return m_searchText; }
     const std::optional<QUuid> &addingMemberId() const noexcept { return m_adding; }
-    SheetMessages &messages() { return m_messages; }
-    void setSearchDelay(std::chrono::milliseconds delay) { m_debounce.setDelay(delay); }
-
-    void setSearchText(const QString &text);
     QSet<QUuid> guestMemberIds() const;
     void add(const DirectorySearchResult &hit);
     void addFinished(const QUuid &memberId, bool added);
 
-signals:
-    void changed();
-
 private:
-    QPointer<EventsState> m_state;
-    QUuid m_eventId;
-    QString m_searchText;
     std::optional<QUuid> m_adding;
-    SheetMessages m_messages;
-    GuestSearchDebounce m_debounce;
 };
 
 // The add-legacy-guest sheet: searches the workspace's contacts for one
 // event and adds them one at a time, with a chosen invitation address.
-class AddLegacyGuestModel final : public QObject
+class AddLegacyGuestModel final : public GuestAddSheetModel
 {
     Q_OBJECT
 
 public:
     AddLegacyGuestModel(EventsState &state, QUuid eventId, QObject *parent = nullptr);
 
-    EventsState *state() const;
-    const QString &searchText() const noexcept { return m_searchText; }
     const std::optional<QUuid> &addingContactId() const noexcept { return m_adding; }
-    SheetMessages &messages() { return m_messages; }
-    void setSearchDelay(std::chrono::milliseconds delay) { m_debounce.setDelay(delay); }
-
-    void setSearchText(const QString &text);
     QSet<QUuid> guestContactIds() const;
     QString shownEmail(const LegacyContactSearchResult &hit) const;
     void chooseEmail(const QUuid &contactId, const QString &email);
@@ -164,17 +162,9 @@ public:
     void add(const LegacyContactSearchResult &hit);
     void addFinished(const QUuid &contactId, bool added, bool hasNoEmail);
 
-signals:
-    void changed();
-
 private:
-    QPointer<EventsState> m_state;
-    QUuid m_eventId;
-    QString m_searchText;
     std::optional<QUuid> m_adding;
     QHash<QUuid, QString> m_pickedEmail;
-    SheetMessages m_messages;
-    GuestSearchDebounce m_debounce;
 };
 
 } // namespace orvo

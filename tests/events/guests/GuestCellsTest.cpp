@@ -5,6 +5,9 @@
 #include "events/guestlist/GroupSheetModels.h"
 #include "events/views/guests/EventGuestsView.h"
 #include "events/views/guests/GuestCells.h"
+#include "events/views/guests/GuestStatusMarks.h"
+
+#include <QImage>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -335,6 +338,22 @@ TEST(GuestCellsTest, ChosenInvitationAddress)
     EXPECT_EQ(chosenInviteEmail(QList<ContactEmailOption>{two.first()}, QStringLiteral("a@w.test")), std::nullopt);
     EXPECT_EQ(shownInviteEmail(two, std::nullopt), QStringLiteral("a@w.test"));
     EXPECT_EQ(shownInviteEmail(std::nullopt, std::nullopt), QString());
+}
+
+TEST(GuestCellsTest, StatusMarksKeepTheirSizeAndSayWhy)
+{
+    PostponedPendingDot dot;
+    EXPECT_EQ(dot.size(), QSize(12, 16));
+    EXPECT_EQ(dot.toolTip(), QStringLiteral("Viewed invitation without decision."));
+    EXPECT_EQ(dot.accessibleName(), dot.toolTip());
+    // The dot is drawn in the middle and nowhere else.
+    const QImage picture = dot.grab().toImage();
+    EXPECT_NE(picture.pixelColor(6, 8), picture.pixelColor(0, 0));
+    EXPECT_EQ(picture.pixelColor(0, 0), picture.pixelColor(11, 15));
+    ReconfirmTag tag;
+    EXPECT_EQ(tag.toolTip(),
+              QStringLiteral("The event date changed \u2014 this guest hasn't re-confirmed for the new date yet."));
+    EXPECT_GT(tag.sizeHint().width(), tag.sizeHint().height());
 }
 
 } // namespace

@@ -30,15 +30,6 @@ namespace ec = events_colors;
 
 namespace add_guest_sheets_detail {
 
-QProgressBar *addSheetSpinner(QWidget *parent)
-{
-    auto *spinner = new QProgressBar(parent);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(40, 6);
-    return spinner;
-}
-
 // A small caption in a colour, outlined (a tag) or on a fill (a chip).
 QLabel *addSheetTag(const QString &text, const QColor &color, qreal outline, QWidget *parent, bool filled = false)
 {
@@ -68,7 +59,8 @@ QToolButton *addSheetAddressMenu(const QList<ContactEmailOption> &emails, const 
     button->setObjectName(QStringLiteral("addressMenu"));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setText(current + QStringLiteral(" \u25BE"));
+    // A button reads "&" as a shortcut mark: the address is shown as typed.
+    button->setText(QString(current).replace(u'&', QStringLiteral("&&")) + QStringLiteral(" \u25BE"));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; } QToolButton::menu-indicator { image: none; }"));
     styleGuestField(button, ec::secondary());
     button->setFont(withTracking(monoFont(10), 0.2));
@@ -132,7 +124,7 @@ QWidget *addSheetRow(const AddSheetHit &hit, QWidget *parent, std::function<void
                                      ec::tertiary(), row));
         break;
     case AddSheetHit::Trailing::adding:
-        line->addWidget(addSheetSpinner(row));
+        line->addWidget(guestSheetSpinner(row));
         break;
     case AddSheetHit::Trailing::button: {
         auto *button = new OrvoPrimaryButton(QStringLiteral("[ ADD ]"), row);
@@ -202,12 +194,8 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
                                      header, QStringLiteral("sheetSubtitle")));
     headerRow->addLayout(titles);
     headerRow->addStretch(1);
-    auto *close = new QToolButton(header);
-    close->setObjectName(QStringLiteral("close"));
-    close->setAutoRaise(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), ec::secondary()));
-    close->setAccessibleName(QStringLiteral("Close"));
-    connect(close, &QToolButton::clicked, this, &GuestSearchSheet::closeRequested);
+    QAbstractButton *close = guestSheetCloseButton(header);
+    connect(close, &QAbstractButton::clicked, this, &GuestSearchSheet::closeRequested);
     headerRow->addWidget(close, 0, Qt::AlignTop);
     column->addWidget(header);
     column->addWidget(directoryDivider(this));
@@ -226,7 +214,7 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     m_search->setFont(monoFont(11));
     styleGuestField(m_search, ec::ink());
     search->addWidget(m_search, 1);
-    m_spinner = addSheetSpinner(searchRow);
+    m_spinner = guestSheetSpinner(searchRow);
     m_spinner->hide();
     search->addWidget(m_spinner);
     column->addWidget(searchRow);
@@ -478,7 +466,7 @@ void AddContactSheet::sync()
         hitsColumn()->addWidget(directoryDivider(m_hitsHost));
     }
     if (s.isLoadingMoreEventContacts)
-        hitsColumn()->addWidget(addSheetSpinner(m_hitsHost), 0, Qt::AlignHCenter);
+        hitsColumn()->addWidget(guestSheetSpinner(m_hitsHost), 0, Qt::AlignHCenter);
     std::optional<QString> empty;
     if (s.eventContactResults.isEmpty() && !s.isLoadingEventContacts)
         empty = m_model->searchText().trimmed().isEmpty() ? QStringLiteral("// NO_CONTACTS_YET")

@@ -557,7 +557,15 @@ void EventGuestsView::sync()
         status = QStringLiteral("UPDATING GUEST TOTALS\u2026");
     else if (loadError)
         status = QStringLiteral("GUEST TOTALS UNAVAILABLE");
-    m_totals->setStatus(status, status ? GuestTotals{} : guestTotals(s.guests, s.invitations, s.legacyGuests));
+    if (!status) {
+        // Worked out again only when one of its lists is a new one.
+        if (!m_totalsOf.built || !sameList(m_totalsOf.guests, s.guests) || !sameList(m_totalsOf.invitations, s.invitations)
+            || !sameList(m_totalsOf.legacyGuests, s.legacyGuests)) {
+            m_totalsOf = {s.guests, s.invitations, s.legacyGuests, guestTotals(s.guests, s.invitations, s.legacyGuests),
+                          true};
+        }
+    }
+    m_totals->setStatus(status, status ? GuestTotals{} : m_totalsOf.totals);
     arrangeToolbar();
 
     if (m_search->text() != s.guestSearchQuery)

@@ -143,6 +143,14 @@ private:
         std::optional<QString> status;
         bool built = false;
     } m_built;
+    struct TotalsInputs
+    {
+        QList<EventGuest> guests;
+        QList<EventInvitation> invitations;
+        QList<LegacyEventGuest> legacyGuests;
+        GuestTotals totals;
+        bool built = false;
+    } m_totalsOf;
     std::optional<QUuid> m_lastReveal;
 };
 

@@ -27,25 +27,6 @@ namespace ec = events_colors;
 
 namespace group_sheets_detail {
 
-QProgressBar *groupSheetSpinner(QWidget *parent)
-{
-    auto *spinner = new QProgressBar(parent);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(40, 6);
-    return spinner;
-}
-
-QToolButton *groupSheetClose(QWidget *parent)
-{
-    auto *close = new QToolButton(parent);
-    close->setObjectName(QStringLiteral("close"));
-    close->setAutoRaise(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), ec::secondary()));
-    close->setAccessibleName(QStringLiteral("Close"));
-    return close;
-}
-
 // One group of the list: a marker, the name and description, the count; the
 // whole row takes the click.
 class GroupChoiceRow final : public QAbstractButton
@@ -144,8 +125,8 @@ AddGroupSheet::AddGroupSheet(EventsState &state, QUuid eventId, QWidget *parent)
                                      ec::green(), header));
     headerRow->addLayout(titles);
     headerRow->addStretch(1);
-    QToolButton *close = groupSheetClose(header);
-    connect(close, &QToolButton::clicked, this, &AddGroupSheet::closeRequested);
+    QAbstractButton *close = guestSheetCloseButton(header);
+    connect(close, &QAbstractButton::clicked, this, &AddGroupSheet::closeRequested);
     headerRow->addWidget(close, 0, Qt::AlignTop);
     column->addWidget(header);
     column->addWidget(directoryDivider(this));
@@ -182,7 +163,7 @@ AddGroupSheet::AddGroupSheet(EventsState &state, QUuid eventId, QWidget *parent)
     connect(cancel, &QAbstractButton::clicked, this, &AddGroupSheet::closeRequested);
     footerRow->addWidget(cancel);
     footerRow->addStretch(1);
-    m_spinner = groupSheetSpinner(footer);
+    m_spinner = guestSheetSpinner(footer);
     footerRow->addWidget(m_spinner);
     m_result = directoryLabel(QString(), withTracking(monoFont(12, FontWeight::Bold), 0.2), ec::green(), footer,
                               QStringLiteral("resultLine"));
@@ -226,7 +207,7 @@ void AddGroupSheet::sync()
     }
     QWidget *host = m_rows->parentWidget();
     if (m_model->isLoadingGroups()) {
-        auto *spinner = groupSheetSpinner(host);
+        auto *spinner = guestSheetSpinner(host);
         spinner->setObjectName(QStringLiteral("groupsLoading"));
         m_rows->addWidget(spinner, 0, Qt::AlignHCenter);
         m_rows->addSpacing(32);
@@ -320,8 +301,8 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
                                      ec::ink(), this, QStringLiteral("sheetTitle")));
     header->addLayout(titles);
     header->addStretch(1);
-    QToolButton *close = groupSheetClose(this);
-    connect(close, &QToolButton::clicked, this, &SaveAsGroupSheet::closeRequested);
+    QAbstractButton *close = guestSheetCloseButton(this);
+    connect(close, &QAbstractButton::clicked, this, &SaveAsGroupSheet::closeRequested);
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
 
@@ -377,7 +358,7 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
     connect(cancel, &QAbstractButton::clicked, this, &SaveAsGroupSheet::closeRequested);
     footer->addWidget(cancel);
     footer->addStretch(1);
-    m_spinner = groupSheetSpinner(this);
+    m_spinner = guestSheetSpinner(this);
     footer->addWidget(m_spinner);
     m_success = directoryLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 0.2), ec::green(), this,
                                QStringLiteral("successLine"));

@@ -1,10 +1,13 @@
 #include "events/views/guests/GuestCells.h"
 
+#include "design/icons/OrvoSymbols.h"
 #include "design/theme/ThemeManager.h"
 #include "events/roster/GuestRoster.h"
 #include "events/views/EventsViewKit.h"
 
 #include <QPalette>
+#include <QProgressBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace orvo {
@@ -23,6 +26,25 @@ void styleGuestField(QWidget *field, DynamicColor text, std::optional<DynamicCol
     };
     apply();
     QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, field, apply);
+}
+
+QWidget *guestSheetSpinner(QWidget *parent)
+{
+    auto *spinner = new QProgressBar(parent);
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(40, 6);
+    return spinner;
+}
+
+QAbstractButton *guestSheetCloseButton(QWidget *parent)
+{
+    auto *close = new QToolButton(parent);
+    close->setObjectName(QStringLiteral("close"));
+    close->setAutoRaise(true);
+    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), events_colors::secondary()));
+    close->setAccessibleName(QStringLiteral("Close"));
+    return close;
 }
 
 namespace guest_cells {

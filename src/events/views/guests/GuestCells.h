@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUuid>
 
+class QAbstractButton;
 class QWidget;
 
 #include <optional>
@@ -24,6 +25,11 @@ namespace orvo {
 // colours, kept in step with the theme: text, placeholder, and a ground
 // (none: transparent).
 void styleGuestField(QWidget *field, DynamicColor text, std::optional<DynamicColor> ground = std::nullopt);
+
+// The small progress bar the guest list's sheets show while they wait.
+QWidget *guestSheetSpinner(QWidget *parent);
+// The header's close button of the guest list's sheets ("xmark").
+QAbstractButton *guestSheetCloseButton(QWidget *parent);
 
 // The colours a guest table cell uses, resolved against the palette when drawn.
 enum class GuestTone { primary, secondary, tertiary, green, amber, grey, red, blue };
