@@ -19,6 +19,7 @@
 #include "events/views/EventDetailView.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsModuleView.h"
+#include "events/guestlist/AddGuestSheetModels.h"
 #include "events/views/guests/AddGuestSheets.h"
 #include "events/views/guests/EventGuestsView.h"
 #include "localbackend/DemoWorkspace.h"
@@ -225,9 +226,16 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
     ASSERT_TRUE(waitUntil(
         [&] {
             addSheet = window.findChild<AddContactSheet *>();
-            return addSheet && !store.isLoadingEventContacts && !addSheet->addButtons().isEmpty();
+            return addSheet && !store.isLoadingEventContacts && !store.eventContactResults.isEmpty();
         },
         kStep));
+    // Everyone on the first page may be a guest already: page on to someone who is not.
+    while (addSheet->addButtons().isEmpty() && store.eventContactsHasMore) {
+        addSheet->model()->rowShown(store.eventContactResults.last().id());
+        ASSERT_TRUE(waitUntil([&] { return !store.isLoadingMoreEventContacts; }, kStep));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(addSheet->addButtons().isEmpty());
     addSheet->addButtons().first()->click();
     ASSERT_TRUE(waitUntil([&] { return store.guests.size() + store.legacyGuests.size() == guestsBefore + 1; }, kStep));
     for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {

@@ -235,6 +235,7 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     m_warningText = directoryLabel(QString(), withTracking(monoFont(10), 0.2), ec::amber(), m_warning,
                                    QStringLiteral("warningLine"));
     m_warningText->setWordWrap(true);
+    m_warningText->setMinimumHeight(m_warningText->fontMetrics().lineSpacing() * 2 + 2);
     warning->addWidget(m_warningText, 1);
     m_warning->hide();
     m_failure = directoryLabel(QString(), withTracking(monoFont(10), 0.2), ec::alertRed(), this,
@@ -318,8 +319,11 @@ QString GuestSearchSheet::messageText() const
 void GuestSearchSheet::clearHits()
 {
     while (QLayoutItem *item = m_hits->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Out of sight at once; deleted later, since a click inside it may be running.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
 }

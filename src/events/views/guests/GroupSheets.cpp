@@ -201,8 +201,11 @@ void AddGroupSheet::sync()
     if (!m_state)
         return;
     while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Out of sight at once; deleted later, since a click inside it may be running.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     QWidget *host = m_rows->parentWidget();
