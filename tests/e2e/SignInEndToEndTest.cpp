@@ -211,7 +211,29 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
         saveStep(&window, QStringLiteral("event-detail-") + mode);
     }
 
-    // Its guest list: the operator adds a guest from the add-contact sheet.
+    // A smaller event's guest list: the operator adds a guest from the
+    // add-contact sheet.
+    events->backButton()->click();
+    EventRowButton *lunch = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (events->area() != EventsModuleView::Area::list)
+                return false;
+            for (EventRowButton *row : events->listView()->rows()) {
+                if (row->event().title == QStringLiteral("Press Lunch"))
+                    lunch = row;
+            }
+            return lunch != nullptr;
+        },
+        kStep));
+    QTest::mouseClick(lunch, Qt::LeftButton, {}, lunch->rect().center());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return events->area() == EventsModuleView::Area::detail && events->detailView() && store.selectedEvent
+                   && store.selectedEvent->title == QStringLiteral("Press Lunch") && !store.isLoadingGuests
+                   && !store.isLoadingLegacyGuests;
+        },
+        kStep));
     events->detailView()->button(QStringLiteral("tab:Guestlist"))->click();
     EventGuestsView *guestList = nullptr;
     ASSERT_TRUE(waitUntil(
