@@ -244,7 +244,7 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
         kStep));
     const qsizetype guestsBefore = store.guests.size() + store.legacyGuests.size();
     guestList->button(QStringLiteral("addGuest"))->click();
-    AddContactSheet *addSheet = nullptr;
+    QPointer<AddContactSheet> addSheet;
     ASSERT_TRUE(waitUntil(
         [&] {
             addSheet = window.findChild<AddContactSheet *>();
@@ -260,12 +260,13 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
     ASSERT_FALSE(addSheet->addButtons().isEmpty());
     addSheet->addButtons().first()->click();
     ASSERT_TRUE(waitUntil([&] { return store.guests.size() + store.legacyGuests.size() == guestsBefore + 1; }, kStep));
+    EXPECT_TRUE(addSheet) << "the sheet stays open after an add";
     for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
         ThemeManager::shared().setMode(mode);
         saveStep(&window, QStringLiteral("guest-added-") + mode);
     }
-    if (QWidget *dialog = addSheet->window())
-        dialog->close();
+    if (addSheet)
+        addSheet->window()->close();
     ThemeManager::shared().setMode(previousTheme);
 }
 
