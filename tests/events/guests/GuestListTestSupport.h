@@ -27,16 +27,8 @@ protected:
     // A workspace contact (and a legacy guest of the event for it); answers the guest row.
     QJsonObject addLegacy(const QUuid &eventId, const QString &name, const QJsonObject &extra = {})
     {
-        QJsonObject contact{{QStringLiteral("id"), uuidText(QUuid::createUuid())},
-                            {QStringLiteral("tenant_id"), uuidText(events->tenant())},
-                            {QStringLiteral("display_name"), name},
-                            {QStringLiteral("primary_email"), name.toLower().remove(QLatin1Char(' ')) + "@studio.test"},
-                            {QStringLiteral("organization"), QStringLiteral("Studio")}};
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            contact.insert(it.key(), it.value());
-        events->contacts.append(contact);
-        return localbackend::events_standin_detail::addLegacyContactGuest(*events, uuidText(eventId), contact,
-                                                                          std::nullopt);
+        return localbackend::events_standin_detail::addLegacyContactGuest(*events, uuidText(eventId),
+                                                                          addContact(name, extra), std::nullopt);
     }
 
     // A member of the network who is not yet a guest.

@@ -183,20 +183,9 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *header = new QWidget(this);
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(24, 24, 24, 24);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(directoryLabel(title, withTracking(monoFont(12, FontWeight::Bold), 0.2), ec::ink(), header,
-                                     QStringLiteral("sheetTitle")));
-    titles->addWidget(directoryLabel(subtitle, withTracking(monoFont(10), 0.2), amberSubtitle ? ec::amber() : ec::green(),
-                                     header, QStringLiteral("sheetSubtitle")));
-    headerRow->addLayout(titles);
-    headerRow->addStretch(1);
-    QAbstractButton *close = guestSheetCloseButton(header);
+    QAbstractButton *close = nullptr;
+    QWidget *header = guestSheetHeader(title, subtitle, amberSubtitle ? ec::amber() : ec::green(), this, &close);
     connect(close, &QAbstractButton::clicked, this, &GuestSearchSheet::closeRequested);
-    headerRow->addWidget(close, 0, Qt::AlignTop);
     column->addWidget(header);
     column->addWidget(directoryDivider(this));
 

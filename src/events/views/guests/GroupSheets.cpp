@@ -114,20 +114,10 @@ AddGroupSheet::AddGroupSheet(EventsState &state, QUuid eventId, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *header = new QWidget(this);
-    auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(24, 24, 24, 24);
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    titles->addWidget(directoryLabel(QStringLiteral("ADD GROUP"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
-                                     ec::ink(), header, QStringLiteral("sheetTitle")));
-    titles->addWidget(directoryLabel(QStringLiteral("// ADD_GROUP_TO_GUEST_LIST"), withTracking(monoFont(10), 0.2),
-                                     ec::green(), header));
-    headerRow->addLayout(titles);
-    headerRow->addStretch(1);
-    QAbstractButton *close = guestSheetCloseButton(header);
+    QAbstractButton *close = nullptr;
+    QWidget *header = guestSheetHeader(QStringLiteral("ADD GROUP"), QStringLiteral("// ADD_GROUP_TO_GUEST_LIST"),
+                                       ec::green(), this, &close);
     connect(close, &QAbstractButton::clicked, this, &AddGroupSheet::closeRequested);
-    headerRow->addWidget(close, 0, Qt::AlignTop);
     column->addWidget(header);
     column->addWidget(directoryDivider(this));
 

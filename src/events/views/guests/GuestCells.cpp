@@ -1,11 +1,15 @@
 #include "events/views/guests/GuestCells.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
+#include "directory/views/DirectoryViewKit.h"
 #include "events/roster/GuestRoster.h"
 #include "events/views/EventsViewKit.h"
 
+#include <QHBoxLayout>
 #include <QPalette>
+#include <QVBoxLayout>
 #include <QProgressBar>
 #include <QToolButton>
 #include <QWidget>
@@ -45,6 +49,25 @@ QAbstractButton *guestSheetCloseButton(QWidget *parent)
     close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), events_colors::secondary()));
     close->setAccessibleName(QStringLiteral("Close"));
     return close;
+}
+
+QWidget *guestSheetHeader(const QString &title, const QString &subtitle, DynamicColor subtitleColor, QWidget *parent,
+                          QAbstractButton **close)
+{
+    auto *header = new QWidget(parent);
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(24, 24, 24, 24);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(directoryLabel(title, withTracking(monoFont(12, FontWeight::Bold), 0.2), events_colors::ink(),
+                                     header, QStringLiteral("sheetTitle")));
+    titles->addWidget(directoryLabel(subtitle, withTracking(monoFont(10), 0.2), subtitleColor, header,
+                                     QStringLiteral("sheetSubtitle")));
+    row->addLayout(titles);
+    row->addStretch(1);
+    *close = guestSheetCloseButton(header);
+    row->addWidget(*close, 0, Qt::AlignTop);
+    return header;
 }
 
 namespace guest_cells {

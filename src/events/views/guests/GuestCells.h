@@ -30,6 +30,11 @@ void styleGuestField(QWidget *field, DynamicColor text, std::optional<DynamicCol
 QWidget *guestSheetSpinner(QWidget *parent);
 // The header's close button of the guest list's sheets ("xmark").
 QAbstractButton *guestSheetCloseButton(QWidget *parent);
+// The header of the guest list's list sheets: the title over its "//"
+// subtitle in the given colour, and the close button (answered through
+// `close`), padded 24 points.
+QWidget *guestSheetHeader(const QString &title, const QString &subtitle, DynamicColor subtitleColor, QWidget *parent,
+                          QAbstractButton **close);
 
 // The colours a guest table cell uses, resolved against the palette when drawn.
 enum class GuestTone { primary, secondary, tertiary, green, amber, grey, red, blue };
