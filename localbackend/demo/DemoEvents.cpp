@@ -286,6 +286,18 @@ void installEvents(LocalBackend &backend)
         store->events.append(event);
         inviteSome(*store, event, int(i), small.offset < 0);
     }
+    // A few contacts keep a second address, so an invitation can go to the
+    // one the operator picks when adding them to a guest list.
+    for (qsizetype i = 0; i < store->contacts.size() && i < 9; i += 3) {
+        QJsonObject &contact = store->contacts[i];
+        const QString primary = contact.value(QStringLiteral("primary_email")).toString();
+        if (primary.isEmpty())
+            continue;
+        const QString personal = primary.section(QLatin1Char('@'), 0, 0) + QStringLiteral("@personal.orvo-tovel.test");
+        contact.insert(QStringLiteral("emails"),
+                       QJsonArray{QJsonObject{{"label", "Work"}, {"email", primary}},
+                                  QJsonObject{{"label", "Personal"}, {"email", personal}}});
+    }
     // Two groups to add in one step: the press and the front row.
     QJsonArray press;
     for (qsizetype i = 0; i < store->contacts.size(); i += 2)

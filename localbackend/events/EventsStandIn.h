@@ -48,6 +48,9 @@ public:
 
     const QUuid &tenant() const noexcept { return m_tenant; }
 
+    // The most rows one roster answer carries, as on the hosted service.
+    static constexpr qint64 kMaxRowsPerAnswer = 1000;
+
     // --- the data ---
     QList<QJsonObject> events;                             // orvo_events rows, each with "tenant_id"
     QHash<QString, QList<QJsonObject>> guests;             // EventGuest rows ("out_" keys) by upper-case event id

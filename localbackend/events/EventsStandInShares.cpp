@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QSet>
 #include <QJsonDocument>
 
 namespace orvo::localbackend::events_standin_detail {
@@ -141,6 +142,72 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                          }
                      }
                      return one({{QStringLiteral("added_count"), added}, {QStringLiteral("skipped_count"), skipped}});
+                 });
+    // Saves the event's guests (all, or those who accepted) as a group of the
+    // workspace; companions are left out and counted.
+    setProcedure(rest, d, QStringLiteral("orvo_console_create_group_from_event"),
+                 {QStringLiteral("p_event_id"), QStringLiteral("p_name"), QStringLiteral("p_include_status")},
+                 {QStringLiteral("p_description")}, [](EventsStandIn &store, const RpcCall &call) {
+                     const EventLookup found = eventOf(store, call, true);
+                     if (found.refusal)
+                         return *found.refusal;
+                     const QString name = param(call, "p_name").trimmed();
+                     if (name.size() < 2 || name.size() > 80)
+                         return invalid(QStringLiteral("group name must be between 2 and 80 characters"));
+                     const QString include = param(call, "p_include_status");
+                     if (include != QStringLiteral("all") && include != QStringLiteral("confirmed"))
+                         return invalid(QStringLiteral("include status must be all or confirmed"));
+                     for (const QJsonObject &group : std::as_const(store.groups)) {
+                         if (sameId(group.value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant()))
+                             && group.value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
+                             return conflict(QStringLiteral("23505"), QStringLiteral("a group with that name already exists"));
+                     }
+                     const QString key = EventsStandIn::key(found.event->value(QStringLiteral("id")).toString());
+                     const bool confirmedOnly = include == QStringLiteral("confirmed");
+                     QSet<QString> accepted;
+                     for (const QJsonObject &invitation : store.invitations.value(key)) {
+                         if (invitation.value(QStringLiteral("invitation_lifecycle")).toString() == QStringLiteral("issued")
+                             && invitation.value(QStringLiteral("rsvp_status")).toString() == QStringLiteral("accepted"))
+                             accepted.insert(invitation.value(QStringLiteral("member_id")).toString().toUpper());
+                     }
+                     QJsonArray members;
+                     qint64 memberCount = 0;
+                     qint64 legacyCount = 0;
+                     qint64 skippedCompanions = 0;
+                     for (const QJsonObject &guest : store.guests.value(key)) {
+                         if (guest.value(QStringLiteral("out_guest_kind")).toString() == QStringLiteral("companion")) {
+                             ++skippedCompanions;
+                             continue;
+                         }
+                         const QString memberId = guest.value(QStringLiteral("out_member_id")).toString();
+                         if (memberId.isEmpty() || (confirmedOnly && !accepted.contains(memberId.toUpper())))
+                             continue;
+                         members.append(QJsonObject{{QStringLiteral("member_id"), memberId}});
+                         ++memberCount;
+                     }
+                     for (const QJsonObject &guest : store.legacyGuests.value(key)) {
+                         const bool isAccepted = guest.value(QStringLiteral("rsvp_status")).toString() == QStringLiteral("accepted");
+                         if (!confirmedOnly || isAccepted)
+                             skippedCompanions += guest.value(QStringLiteral("companions")).toArray().size();
+                         if (confirmedOnly && !isAccepted)
+                             continue;
+                         members.append(QJsonObject{
+                             {QStringLiteral("legacy_contact_id"), guest.value(QStringLiteral("legacy_contact_id"))}});
+                         ++legacyCount;
+                     }
+                     const QString groupId = newId();
+                     QJsonObject group{{QStringLiteral("group_id"), groupId},
+                                       {QStringLiteral("tenant_id"), uuidText(store.tenant())},
+                                       {QStringLiteral("name"), name},
+                                       {QStringLiteral("members"), members}};
+                     const QString description = param(call, "p_description").trimmed();
+                     if (!description.isEmpty())
+                         group.insert(QStringLiteral("description"), description);
+                     store.groups.append(group);
+                     return rows({QJsonObject{{QStringLiteral("group_id"), groupId},
+                                              {QStringLiteral("member_count"), memberCount},
+                                              {QStringLiteral("legacy_count"), legacyCount},
+                                              {QStringLiteral("skipped_companions"), skippedCompanions}}});
                  });
 }
 

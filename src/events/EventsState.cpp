@@ -278,6 +278,13 @@ void EventsState::clearEventDetail()
     tenantLogoURL.reset();
     tenantWordmarkURL.reset();
     addLegacySearchResults.clear();
+    // The add-contact sheet never offers another event's hits.
+    m_contactPaging.clear();
+    eventContactResults.clear();
+    isLoadingEventContacts = false;
+    isLoadingMoreEventContacts = false;
+    eventContactsHasMore = false;
+    guestActionError.reset();
     legacySendFeedback.reset();
     // Another event's links and send failure never show under this one.
     legacyInvitationsError.reset();

@@ -158,6 +158,10 @@ public:
     bool isLoadingGuests = false;
     std::optional<QString> guestsError;
     std::optional<QString> doorCheckInError;
+    // The last guest-list action that failed (add, remove, RSVP, VIP, group,
+    // confirmation e-mail). Kept apart from the load errors: a refused action
+    // never makes the roster or its totals read as unavailable.
+    std::optional<QString> guestActionError;
     QString guestSearchQuery;
     bool showAddGuestSheet = false;
     bool showAddGroupSheet = false;
@@ -393,6 +397,20 @@ public:
     QCoro::Task<bool> addGuest(QUuid eventId, QUuid memberId);
     QCoro::Task<void> removeGuest(QUuid eventId, QUuid guestId);
     QCoro::Task<void> loadGroups();
+    // Saving the guest list as a contact group: the group made, or the text
+    // to show the operator (nothing is shown elsewhere).
+    struct GroupSaveOutcome
+    {
+        std::optional<CreateGroupFromEventResult> saved;
+        std::optional<QString> errorText;
+    };
+    // Saves the group, then reloads the groups offered here and asks the
+    // Directory to reload its own.
+    QCoro::Task<GroupSaveOutcome> saveGuestListAsGroup(QUuid eventId, QString name, std::optional<QString> description,
+                                                       QString includeStatus);
+    // How the Directory's group list is reloaded after a group was made here.
+    using GroupsRefresh = std::function<QCoro::Task<void>()>;
+    void setDirectoryGroupsRefresh(GroupsRefresh refresh) { m_directoryGroupsRefresh = std::move(refresh); }
     // (added, skipped), or none on failure.
     QCoro::Task<std::optional<std::pair<qint64, qint64>>> addGroupToEvent(QUuid eventId, QUuid groupId);
     QCoro::Task<void> toggleVip(UnifiedGuestRow row, QUuid eventId);
@@ -462,7 +480,7 @@ private:
                       rosterPartCount };
     // Loads whose answers are ordered: only the latest run's answer applies.
     enum LoadKind { guestsLoad, legacyGuestsLoad, invitationsLoad, legacyInvitationsLoad, saveTheDateLoad,
-                    seatingLoad, sharesLoad, memberSearchLoad, eventLoad, loadKindCount };
+                    seatingLoad, sharesLoad, memberSearchLoad, legacySearchLoad, eventLoad, loadKindCount };
 
     EventTicket ticket(QUuid eventId) const { return {eventId, m_selectionEpoch}; }
     bool applies(const EventTicket &ticket) const;
@@ -528,6 +546,7 @@ private:
     ImageInvalidate m_invalidate;
     RealtimeLookup m_realtimeLookup;
     ImageCacheLookup m_imageCache;
+    GroupsRefresh m_directoryGroupsRefresh;
     quint64 m_selectionEpoch = 0;
     std::array<std::optional<QUuid>, rosterPartCount> m_partOwner;
     std::array<quint64, loadKindCount> m_loadRuns{};

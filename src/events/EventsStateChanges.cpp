@@ -9,6 +9,7 @@
 #include "cache/records/EventCache.h"
 #include "events/records/EventText.h"
 #include "events/roster/DoorCheckIn.h"
+#include "events/service/EventsServiceErrors.h"
 #include "events/service/PartialSendError.h"
 #include "platform/diagnostics/Diagnostics.h"
 
@@ -237,12 +238,13 @@ QCoro::Task<bool> EventsState::sendGuestListShareEmail(QUuid shareId)
 QCoro::Task<bool> EventsState::addGuest(QUuid eventId, QUuid memberId)
 {
     auto self = QPointer<EventsState>(this);
+    guestActionError.reset();
     QCoro::Task<QUuid> call = service().addGuest(eventId, memberId);
     try {
         co_await std::move(call);
     } catch (...) {
         if (self) {
-            guestsError = failureText(std::current_exception());
+            guestActionError = failureText(std::current_exception());
             if (self)
                 emit changed();
         }
@@ -266,7 +268,8 @@ QCoro::Task<bool> EventsState::addGuest(QUuid eventId, QUuid memberId)
 QCoro::Task<void> EventsState::removeGuest(QUuid eventId, QUuid guestId)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> call = changeApplied(service().removeGuest(eventId, guestId), &EventsState::guestsError);
+    guestActionError.reset();
+    QCoro::Task<bool> call = changeApplied(service().removeGuest(eventId, guestId), &EventsState::guestActionError);
     if (!co_await std::move(call))
         co_return;
     if (!self)
@@ -309,17 +312,44 @@ QCoro::Task<void> EventsState::loadGroups()
 QCoro::Task<std::optional<std::pair<qint64, qint64>>> EventsState::addGroupToEvent(QUuid eventId, QUuid groupId)
 {
     auto self = QPointer<EventsState>(this);
+    guestActionError.reset();
     QCoro::Task<AddGroupResult> call = service().addGroupToEvent(eventId, groupId);
     std::optional<AddGroupResult> result;
+    bool failed = false;
+    bool failedUnclear = false;
     try {
         result = co_await std::move(call);
     } catch (...) {
+        bool unclear = false;
+        try {
+            throw;
+        } catch (const EventsMissingAnswerError &) {
+            unclear = true;
+        } catch (...) {
+        }
         if (self) {
             diagnostic(u"Groups", QStringLiteral("addGroupToEvent error: ")
                                       + PartialSendError::describe(std::current_exception()));
-            guestsError = failureText(std::current_exception());
+            guestActionError = failureText(std::current_exception());
+            // No row: the guests may have been added. Say so, and show the
+            // roster as it is before the operator tries again.
+            if (self && unclear && guestActionError)
+                guestActionError = QStringLiteral("The server did not confirm the group. The guest list was "
+                                                  "reloaded: check it before adding the group again.");
             if (self)
                 emit changed();
+        }
+        failedUnclear = unclear;
+        failed = true;
+    }
+    if (failed) {
+        if (self && failedUnclear) {
+            QCoro::Task<void> reloadGuests = loadGuests(eventId);
+            co_await std::move(reloadGuests);
+            if (self) {
+                QCoro::Task<void> reloadLegacy = loadLegacyGuests(eventId);
+                co_await std::move(reloadLegacy);
+            }
         }
         co_return std::nullopt;
     }
@@ -346,6 +376,7 @@ QCoro::Task<std::optional<std::pair<qint64, qint64>>> EventsState::addGroupToEve
 QCoro::Task<void> EventsState::toggleVip(UnifiedGuestRow row, QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
+    guestActionError.reset();
     const bool mark = !row.isVip;
     const bool ownRoster = shownEventId() == eventId;
     const EventsService calls = service();
@@ -361,7 +392,7 @@ QCoro::Task<void> EventsState::toggleVip(UnifiedGuestRow row, QUuid eventId)
         }
         if (!contactId)
             co_return;
-        QCoro::Task<bool> call = changeApplied(calls.setLegacyContactVip(*contactId, mark), &EventsState::guestsError);
+        QCoro::Task<bool> call = changeApplied(calls.setLegacyContactVip(*contactId, mark), &EventsState::guestActionError);
         if (!co_await std::move(call))
             co_return;
         if (!self)
@@ -381,7 +412,7 @@ QCoro::Task<void> EventsState::toggleVip(UnifiedGuestRow row, QUuid eventId)
     }
     if (!memberId)
         co_return;
-    QCoro::Task<bool> call = changeApplied(calls.setMemberVip(*memberId, mark), &EventsState::guestsError);
+    QCoro::Task<bool> call = changeApplied(calls.setMemberVip(*memberId, mark), &EventsState::guestActionError);
     if (!co_await std::move(call))
         co_return;
     if (!self)
@@ -397,12 +428,13 @@ QCoro::Task<void> EventsState::toggleVip(UnifiedGuestRow row, QUuid eventId)
 QCoro::Task<bool> EventsState::addLegacyGuest(QUuid eventId, QUuid legacyContactId, std::optional<QString> inviteEmail)
 {
     auto self = QPointer<EventsState>(this);
+    guestActionError.reset();
     QCoro::Task<QList<LegacyEventGuest>> call = service().addLegacyGuest(eventId, legacyContactId, std::move(inviteEmail));
     try {
         co_await std::move(call);
     } catch (...) {
         if (self) {
-            legacyGuestsError = failureText(std::current_exception());
+            guestActionError = failureText(std::current_exception());
             if (self)
                 emit changed();
         }
@@ -431,7 +463,8 @@ QCoro::Task<bool> EventsState::addLegacyGuest(QUuid eventId, QUuid legacyContact
 QCoro::Task<void> EventsState::removeLegacyGuest(QUuid eventId, QUuid legacyGuestId)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> call = changeApplied(service().removeLegacyGuest(eventId, legacyGuestId), &EventsState::legacyGuestsError);
+    guestActionError.reset();
+    QCoro::Task<bool> call = changeApplied(service().removeLegacyGuest(eventId, legacyGuestId), &EventsState::guestActionError);
     if (!co_await std::move(call))
         co_return;
     if (!self)
@@ -493,13 +526,14 @@ QCoro::Task<std::pair<bool, std::optional<QString>>> EventsState::setLegacyGuest
                                                                                     QString status)
 {
     auto self = QPointer<EventsState>(this);
+    guestActionError.reset();
     QCoro::Task<SetLegacyGuestRsvpResult> call = service().setLegacyGuestRsvp(legacyGuestId, std::move(status));
     std::optional<SetLegacyGuestRsvpResult> result;
     try {
         result = co_await std::move(call);
     } catch (...) {
         if (self) {
-            legacyGuestsError = failureText(std::current_exception());
+            guestActionError = failureText(std::current_exception());
             if (self)
                 emit changed();
         }
@@ -516,12 +550,13 @@ QCoro::Task<std::pair<bool, std::optional<QString>>> EventsState::setLegacyGuest
 QCoro::Task<void> EventsState::setMemberRsvp(QUuid eventId, QUuid memberId, QString status)
 {
     auto self = QPointer<EventsState>(this);
+    guestActionError.reset();
     QCoro::Task<SetMemberRsvpResult> call = service().setMemberRsvp(eventId, memberId, std::move(status));
     try {
         co_await std::move(call);
     } catch (...) {
         if (self) {
-            guestsError = failureText(std::current_exception());
+            guestActionError = failureText(std::current_exception());
             if (self)
                 emit changed();
         }
@@ -540,7 +575,8 @@ QCoro::Task<void> EventsState::setMemberRsvp(QUuid eventId, QUuid memberId, QStr
 QCoro::Task<bool> EventsState::sendRsvpConfirmation(QString inviteToken)
 {
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> call = changeApplied(service().sendRsvpConfirmation(std::move(inviteToken)), &EventsState::legacyGuestsError);
+    guestActionError.reset();
+    QCoro::Task<bool> call = changeApplied(service().sendRsvpConfirmation(std::move(inviteToken)), &EventsState::guestActionError);
     if (!co_await std::move(call))
         co_return false;
     co_return true;

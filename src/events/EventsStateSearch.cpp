@@ -39,6 +39,7 @@ void EventsState::applyContactPaging()
 QCoro::Task<void> EventsState::searchLegacyContactsForEvent(QUuid eventId, QString query)
 {
     auto self = QPointer<EventsState>(this);
+    const quint64 run = startLoad(legacySearchLoad);
     const EventTicket asked = ticket(eventId);
     isSearchingLegacyContacts = true;
     emit changed();
@@ -52,7 +53,8 @@ QCoro::Task<void> EventsState::searchLegacyContactsForEvent(QUuid eventId, QStri
             hits.clear();
         }
     }
-    if (!self)
+    // Only the latest search's answer is shown, whatever order answers come in.
+    if (!self || !latestLoad(legacySearchLoad, run))
         co_return;
     if (applies(asked))
         addLegacySearchResults = std::move(hits);

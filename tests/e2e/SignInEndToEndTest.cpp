@@ -24,6 +24,9 @@
 #include "events/views/forms/CreateEventSheetView.h"
 #include "events/views/forms/EditEventSheetView.h"
 #include "events/views/forms/EventFormSheets.h"
+#include "events/guestlist/AddGuestSheetModels.h"
+#include "events/views/guests/AddGuestSheets.h"
+#include "events/views/guests/EventGuestsView.h"
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/auth/AuthService.h"
@@ -223,6 +226,63 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
         saveStep(shares->content(), QStringLiteral("event-share-sheet-") + mode);
     }
     shares->sheet()->dialog()->reject();
+
+    // A smaller event's guest list: the operator adds a guest from the
+    // add-contact sheet.
+    events->backButton()->click();
+    EventRowButton *lunch = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (events->area() != EventsModuleView::Area::list)
+                return false;
+            for (EventRowButton *row : events->listView()->rows()) {
+                if (row->event().title == QStringLiteral("Press Lunch"))
+                    lunch = row;
+            }
+            return lunch != nullptr;
+        },
+        kStep));
+    QTest::mouseClick(lunch, Qt::LeftButton, {}, lunch->rect().center());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return events->area() == EventsModuleView::Area::detail && events->detailView() && store.selectedEvent
+                   && store.selectedEvent->title == QStringLiteral("Press Lunch") && !store.isLoadingGuests
+                   && !store.isLoadingLegacyGuests;
+        },
+        kStep));
+    events->detailView()->button(QStringLiteral("tab:Guestlist"))->click();
+    EventGuestsView *guestList = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            guestList = events->detailView() ? events->detailView()->findChild<EventGuestsView *>() : nullptr;
+            return guestList && guestList->isVisible();
+        },
+        kStep));
+    const qsizetype guestsBefore = store.guests.size() + store.legacyGuests.size();
+    guestList->button(QStringLiteral("addGuest"))->click();
+    QPointer<AddContactSheet> addSheet;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            addSheet = window.findChild<AddContactSheet *>();
+            return addSheet && !store.isLoadingEventContacts && !store.eventContactResults.isEmpty();
+        },
+        kStep));
+    // Everyone on the first page may be a guest already: page on to someone who is not.
+    while (addSheet->addButtons().isEmpty() && store.eventContactsHasMore) {
+        addSheet->model()->rowShown(store.eventContactResults.last().id());
+        ASSERT_TRUE(waitUntil([&] { return !store.isLoadingMoreEventContacts; }, kStep));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_FALSE(addSheet->addButtons().isEmpty());
+    addSheet->addButtons().first()->click();
+    ASSERT_TRUE(waitUntil([&] { return store.guests.size() + store.legacyGuests.size() == guestsBefore + 1; }, kStep));
+    EXPECT_TRUE(addSheet) << "the sheet stays open after an add";
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        ThemeManager::shared().setMode(mode);
+        saveStep(&window, QStringLiteral("guest-added-") + mode);
+    }
+    if (addSheet)
+        addSheet->window()->close();
     ThemeManager::shared().setMode(previousTheme);
 
     // A new event through its sheet, then edited, and shown in the list.

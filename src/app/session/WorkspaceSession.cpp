@@ -109,6 +109,12 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
             return nullptr;
         }
     });
+    // A group saved from a guest list shows in the Directory at once.
+    m_events->setDirectoryGroupsRefresh([directory = QPointer<DirectoryState>(m_directory)]() -> QCoro::Task<void> {
+        if (!directory)
+            return []() -> QCoro::Task<void> { co_return; }();
+        return directory->refreshGroups(true);
+    });
     m_events->setRealtime([given = QPointer<RealtimeClient>(realtime), hasGiven = realtime != nullptr]() -> RealtimeClient * {
         if (hasGiven)
             return given.data();

@@ -4,33 +4,11 @@
 #include "platform/json/UuidText.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace orvo {
 
 namespace guest_rows_detail {
-
-// The RSVP of each member's issued invitation: "pending" when it carries
-// none, the last one when a member has several. Members without an issued
-// invitation are not in the map.
-QHash<QUuid, QString> issuedRsvpByMember(const QList<EventInvitation> &invitations)
-{
-    QHash<QUuid, QString> answers;
-    for (const EventInvitation &invitation : invitations) {
-        if (invitation.invitationLifecycle == QStringLiteral("issued"))
-            answers.insert(invitation.memberId, invitation.rsvpStatus.value_or(QStringLiteral("pending")));
-    }
-    return answers;
-}
-
-std::optional<QString> issuedRsvp(const std::optional<QUuid> &memberId, const QHash<QUuid, QString> &answers)
-{
-    if (!memberId)
-        return std::nullopt;
-    const auto found = answers.constFind(*memberId);
-    if (found == answers.constEnd())
-        return std::nullopt;
-    return *found;
-}
 
 bool staysAway(const std::optional<QString> &rsvp)
 {
@@ -46,6 +24,37 @@ bool isCompanionGuest(const EventGuest &guest)
 } // namespace guest_rows_detail
 
 using namespace guest_rows_detail;
+
+MemberInvitations::MemberInvitations(const QList<EventInvitation> &invitations)
+{
+    m_chosen.reserve(invitations.size());
+    QSet<QUuid> issued;
+    for (const EventInvitation &invitation : invitations) {
+        const bool isIssued = invitation.invitationLifecycle == QStringLiteral("issued");
+        if (isIssued) {
+            m_chosen.insert(invitation.memberId, invitation);
+            issued.insert(invitation.memberId);
+        } else if (!issued.contains(invitation.memberId) && !m_chosen.contains(invitation.memberId)) {
+            m_chosen.insert(invitation.memberId, invitation);
+        }
+    }
+}
+
+const EventInvitation *MemberInvitations::of(const std::optional<QUuid> &memberId) const
+{
+    if (!memberId)
+        return nullptr;
+    const auto found = m_chosen.constFind(*memberId);
+    return found == m_chosen.constEnd() ? nullptr : &*found;
+}
+
+std::optional<QString> MemberInvitations::issuedRsvp(const std::optional<QUuid> &memberId) const
+{
+    const EventInvitation *invitation = of(memberId);
+    if (!invitation || invitation->invitationLifecycle != QStringLiteral("issued"))
+        return std::nullopt;
+    return invitation->rsvpStatus.value_or(QStringLiteral("pending"));
+}
 
 QString guestChannelRawValue(GuestChannel channel)
 {
@@ -75,7 +84,7 @@ QString lastNameFirst(const QString &name)
 QList<UnifiedGuestRow> unifiedGuestRows(const QList<EventGuest> &guests, const QList<EventInvitation> &invitations,
                                         const QList<LegacyEventGuest> &legacyGuests)
 {
-    const QHash<QUuid, QString> answers = issuedRsvpByMember(invitations);
+    const MemberInvitations answers(invitations);
     QList<UnifiedGuestRow> rows;
     rows.reserve(guests.size() + legacyGuests.size());
     for (const EventGuest &guest : guests) {
@@ -86,7 +95,7 @@ QList<UnifiedGuestRow> unifiedGuestRows(const QList<EventGuest> &guests, const Q
         row.email = guest.outEmail;
         row.avatarUrl = guest.outAvatarUrl;
         row.isVip = guest.outTenantIsVip.value_or(false);
-        row.rsvpStatus = issuedRsvp(guest.outMemberId, answers);
+        row.rsvpStatus = answers.issuedRsvp(guest.outMemberId);
         row.isCheckedIn = guest.outCheckedInAt.has_value();
         row.checkedInAt = guest.outCheckedInAt;
         row.isErased = guest.outGuestKind == QStringLiteral("erased");
@@ -113,12 +122,12 @@ QList<UnifiedGuestRow> unifiedGuestRows(const QList<EventGuest> &guests, const Q
 QList<DoorAttendee> doorAttendees(const QList<EventGuest> &guests, const QList<EventInvitation> &invitations,
                                   const QList<LegacyEventGuest> &legacyGuests)
 {
-    const QHash<QUuid, QString> answers = issuedRsvpByMember(invitations);
+    const MemberInvitations answers(invitations);
     // A companion comes (or stays away) with its primary guest.
     QHash<QUuid, std::optional<QString>> primaryAnswers;
     for (const EventGuest &guest : guests) {
         if (!isCompanionGuest(guest))
-            primaryAnswers.insert(guest.outId, issuedRsvp(guest.outMemberId, answers));
+            primaryAnswers.insert(guest.outId, answers.issuedRsvp(guest.outMemberId));
     }
     QList<DoorAttendee> rows;
     for (const EventGuest &guest : guests) {

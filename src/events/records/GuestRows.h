@@ -4,6 +4,7 @@
 #include "events/records/LegacyEventGuest.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -59,6 +60,25 @@ struct DoorAttendee
     std::optional<QUuid> legacyCompanionId;
 
     bool operator==(const DoorAttendee &) const = default;
+};
+
+// The one invitation of each member that the guest rows, their cells, the
+// totals, the sheets and the door read: the member's last issued invitation,
+// else the first one listed whatever its lifecycle.
+class MemberInvitations
+{
+public:
+    MemberInvitations() = default;
+    explicit MemberInvitations(const QList<EventInvitation> &invitations);
+
+    // The member's invitation; null without a member id or an invitation.
+    const EventInvitation *of(const std::optional<QUuid> &memberId) const;
+    // The answer of the member's invitation when it is issued ("pending" when
+    // it carries none); none when the member has no issued invitation.
+    std::optional<QString> issuedRsvp(const std::optional<QUuid> &memberId) const;
+
+private:
+    QHash<QUuid, EventInvitation> m_chosen;
 };
 
 // The sort key for ordering by last name: "One Two Three" gives

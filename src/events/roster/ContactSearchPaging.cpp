@@ -82,6 +82,17 @@ std::optional<EventContactPaging::Request> EventContactPaging::startNextPage(con
                    SearchEventContactsParam{eventId, contactSearchQuery(m_query), m_kind, kPageSize, m_results.size()}};
 }
 
+void EventContactPaging::clear()
+{
+    m_results.clear();
+    m_hasMore = false;
+    m_isLoading = false;
+    m_isLoadingMore = false;
+    m_query.clear();
+    m_kind.reset();
+    ++m_number;
+}
+
 bool EventContactPaging::finish(const Request &request, const std::optional<QList<EventContactResult>> &page)
 {
     if (request.number != m_number)

@@ -66,6 +66,10 @@ public:
     // when the list is complete.
     std::optional<Request> startNextPage(const QUuid &eventId);
 
+    // Forgets the hits (another event is shown); answers still on their way
+    // are dropped.
+    void clear();
+
     // Applies an answer: the page, or none when the call failed. Answers
     // false, having changed nothing, when the request is no longer current.
     bool finish(const Request &request, const std::optional<QList<EventContactResult>> &page);

@@ -56,7 +56,7 @@ QString GuestRowOrder::sortName(const UnifiedGuestRow &row) const
 
 bool GuestRowOrder::namePrecedes(const UnifiedGuestRow &a, const UnifiedGuestRow &b) const
 {
-    return m_collator.compare(sortName(a), sortName(b)) < 0;
+    return m_collator.compare(sortName(a).toCaseFolded(), sortName(b).toCaseFolded()) < 0;
 }
 
 int GuestRowOrder::columnOrder(const UnifiedGuestRow &a, const UnifiedGuestRow &b) const
@@ -93,7 +93,9 @@ void GuestRowOrder::sortRows(QList<UnifiedGuestRow> &rows) const
     std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<std::size_t>(rows.size()));
     for (const UnifiedGuestRow &row : rows)
-        keys.push_back(m_collator.sortKey(sortName(row)));
+        // Folded first: the C locale's sort keys ignore the collator's case
+        // setting, and names differing only in case must tie everywhere.
+        keys.push_back(m_collator.sortKey(sortName(row).toCaseFolded()));
 
     std::vector<qsizetype> order(static_cast<std::size_t>(rows.size()));
     std::iota(order.begin(), order.end(), qsizetype(0));

@@ -13,26 +13,9 @@ bool isCompanion(const EventGuest &guest)
     return guest.outGuestKind && *guest.outGuestKind == QStringLiteral("companion");
 }
 
-bool isIssued(const EventInvitation &invitation)
-{
-    return invitation.invitationLifecycle && *invitation.invitationLifecycle == QStringLiteral("issued");
-}
-
 bool contains(const std::optional<QString> &text, const QString &key)
 {
     return text && text->toLower().contains(key);
-}
-
-// The answer of each member's issued invitation ("pending" without one);
-// the last issued invitation of a member wins.
-QHash<QUuid, QString> issuedRsvpByMember(const QList<EventInvitation> &invitations)
-{
-    QHash<QUuid, QString> answers;
-    for (const EventInvitation &invitation : invitations) {
-        if (isIssued(invitation))
-            answers.insert(invitation.memberId, invitation.rsvpStatus.value_or(QStringLiteral("pending")));
-    }
-    return answers;
 }
 
 // Adds a guest's heads to the bucket of its answer; accepted counts nowhere.
@@ -113,18 +96,7 @@ GuestTotals guestTotals(const QList<EventGuest> &guests, const QList<EventInvita
                         const QList<LegacyEventGuest> &legacyGuests)
 {
     GuestTotals totals;
-    const QHash<QUuid, QString> rsvpByMember = issuedRsvpByMember(invitations);
-
-    QSet<QUuid> acceptedMembers;
-    for (const EventInvitation &invitation : invitations) {
-        if (!isIssued(invitation))
-            continue;
-        if (invitation.rsvpStatus && *invitation.rsvpStatus == QStringLiteral("accepted"))
-            acceptedMembers.insert(invitation.memberId);
-        if (invitation.needsReconfirmation())
-            ++totals.awaitingReconfirmationCount;
-    }
-
+    const MemberInvitations memberInvitations(invitations);
     QHash<QUuid, qint64> companionsByParent;
     for (const EventGuest &guest : guests) {
         if (guest.outCheckedInAt)
@@ -141,12 +113,14 @@ GuestTotals guestTotals(const QList<EventGuest> &guests, const QList<EventInvita
         if (isCompanion(guest))
             continue;
         ++totals.memberGuestCount;
-        if (guest.outMemberId && acceptedMembers.contains(*guest.outMemberId)) {
+        const std::optional<QString> answer = memberInvitations.issuedRsvp(guest.outMemberId);
+        if (answer == QStringLiteral("accepted")) {
             ++totals.confirmedMemberCount;
             confirmedPrimaries.insert(guest.outId);
+            if (memberInvitations.of(guest.outMemberId)->needsReconfirmation())
+                ++totals.awaitingReconfirmationCount;
         }
-        const QString rsvp = guest.outMemberId ? rsvpByMember.value(*guest.outMemberId, QStringLiteral("pending"))
-                                               : QStringLiteral("pending");
+        const QString rsvp = answer.value_or(QStringLiteral("pending"));
         countHeads(totals, rsvp, 1 + companionsByParent.value(guest.outId));
     }
     for (const EventGuest &guest : guests) {

@@ -98,6 +98,7 @@ public:
     // --- groups and guest-list shares ---
     static constexpr char kListGroupsProcedure[] = "orvo_console_list_groups";
     static constexpr char kAddGroupToEventProcedure[] = "orvo_console_add_group_to_event";
+    static constexpr char kCreateGroupFromEventProcedure[] = "orvo_console_create_group_from_event";
     static constexpr char kCreateGuestListShareProcedure[] = "orvo_tovel_create_guest_list_share";
     static constexpr char kListGuestListSharesProcedure[] = "orvo_tovel_list_guest_list_shares";
     static constexpr char kRevokeGuestListShareProcedure[] = "orvo_tovel_revoke_guest_list_share";
@@ -235,6 +236,13 @@ public:
 
     // --- groups and guest-list shares ---
     QCoro::Task<QList<GroupSummary>> fetchGroups(CancelToken token = CancelToken()) const;
+    // Saves the event's guests ("all" or "confirmed") as a contact group; a
+    // description is sent only when given. An answer without a row throws
+    // EventsMissingAnswerError.
+    QCoro::Task<CreateGroupFromEventResult> createGroupFromEvent(QUuid eventId, QString name,
+                                                                 std::optional<QString> description,
+                                                                 QString includeStatus,
+                                                                 CancelToken token = CancelToken()) const;
     // The first row's counts; an empty answer added and skipped nothing.
     QCoro::Task<AddGroupResult> addGroupToEvent(QUuid eventId, QUuid groupId, CancelToken token = CancelToken()) const;
     // The new share with its token. The password travels only in this

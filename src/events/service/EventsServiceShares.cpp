@@ -1,6 +1,10 @@
 // Contact groups and guest-list shares.
 #include "events/service/EventsService.h"
 #include "events/service/EventsServiceRecords.h"
+#include "platform/json/JsonParse.h"
+#include "platform/json/UuidText.h"
+
+#include <QJsonArray>
 
 namespace orvo {
 
@@ -16,9 +20,24 @@ QList<GroupSummary> groupSummaries(const QByteArray &body)
     return groups;
 }
 
+// The counts of the first answer row. An answer without a row leaves the
+// outcome unclear (the guests may have been added), and a row saying
+// "success": false is a refusal: neither is reported as nothing added.
 AddGroupResult addedAndSkipped(const QByteArray &body)
 {
+    const QJsonValue answer = parseJson(body);
+    const QJsonArray list = answer.isArray() ? answer.toArray() : QJsonArray{answer};
+    if (list.isEmpty() || list.first().isNull())
+        throw EventsMissingAnswerError(QStringLiteral("No result from add group"));
+    if (list.first().toObject().value(QStringLiteral("success")) == QJsonValue(false))
+        throw EventsChangeRefusedError(QString::fromLatin1(EventsService::kAddGroupToEventProcedure));
     return AddGroupResult::firstOrNone(events_call::rows<AddGroupResult>(body));
+}
+
+CreateGroupFromEventResult createdGroup(const QByteArray &body)
+{
+    return events_call::requiredFirstRow<CreateGroupFromEventResult>(body,
+                                                                     QStringLiteral("No result from save as group"));
 }
 
 GuestListShare createdShare(const QByteArray &body)
@@ -50,6 +69,20 @@ QCoro::Task<AddGroupResult> EventsService::addGroupToEvent(QUuid eventId, QUuid 
     return events_call::unwrapped<AddGroupResult>(
         callProcedure(kAddGroupToEventProcedure, AddGroupParam{eventId, groupId}.toJson(), std::move(token)),
         &addedAndSkipped);
+}
+
+QCoro::Task<CreateGroupFromEventResult> EventsService::createGroupFromEvent(QUuid eventId, QString name,
+                                                                           std::optional<QString> description,
+                                                                           QString includeStatus,
+                                                                           CancelToken token) const
+{
+    QJsonObject params{{QStringLiteral("p_event_id"), uuidText(eventId)},
+                       {QStringLiteral("p_name"), name},
+                       {QStringLiteral("p_include_status"), includeStatus}};
+    if (description)
+        params.insert(QStringLiteral("p_description"), *description);
+    return events_call::unwrapped<CreateGroupFromEventResult>(
+        callProcedure(kCreateGroupFromEventProcedure, std::move(params), std::move(token)), &createdGroup);
 }
 
 QCoro::Task<GuestListShare> EventsService::createGuestListShare(CreateGuestListShareParam params,

@@ -5,6 +5,8 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/views/DirectorySheet.h"
+#include "events/views/guests/EventGuestsView.h"
+#include "events/views/guests/GuestSheetsPresenter.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/seating/views/SeatingEditorView.h"
@@ -203,6 +205,7 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
         this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, false); }, {});
     m_sendSheets = new EventSendSheets(state, this, [this] { return shownEvent(); });
     m_shareSheetHost = new GuestListShareSheetHost(state, this, m_context && m_context->isReadOnly);
+    new GuestSheetsPresenter(state, this);
 
     connect(&state, &WorkspaceStore::changed, this, &EventDetailView::sync);
     rebuild();
@@ -611,7 +614,7 @@ QWidget *EventDetailView::buildTabContent(const EventRow &event, QWidget *parent
     case EventDetailTab::overview:
         return new EventOverviewTab(*m_state, event, m_context && m_context->isReadOnly, parent);
     case EventDetailTab::guests:
-        break;
+        return new EventGuestsView(*m_state, event, parent);
     case EventDetailTab::invitations:
         return new EventInvitationPreviewTab(*m_state, m_context, m_state->imageCache(), event, parent);
     case EventDetailTab::seating:

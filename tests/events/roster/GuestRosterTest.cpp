@@ -44,8 +44,9 @@ QList<EventGuest> rosterMembers()
 
 QList<EventInvitation> rosterInvitations()
 {
-    // Noor: the last issued invitation wins for her answer; an earlier one
-    // accepted still makes her confirmed. Kai: issued, no answer. Sami:
+    // Noor: her last issued invitation is the one that counts, everywhere:
+    // its answer is pending, so the earlier accepted one neither confirms
+    // her nor waits for a reconfirmation. Kai: issued, no answer. Sami:
     // declined. Member 3 has only a draft.
     EventInvitation reconfirm = invitation(1, QStringLiteral("accepted"));
     reconfirm.reconfirmRequestedAt = QStringLiteral("2026-05-01T10:00:00Z");
@@ -157,9 +158,9 @@ TEST(GuestRoster, TotalsOverTheWholeRoster)
     expected.legacyGuestCount = 4;
     expected.memberCompanionCount = 5; // Lea, Ola, Per, Stray, Orphan
     expected.legacyCompanionCount = 3; // Paul, Marie (the nameless one is left out), Bo
-    expected.confirmedMemberCount = 1; // Noor accepted in an issued invitation
+    expected.confirmedMemberCount = 0; // Noor's last issued invitation is pending
     expected.confirmedLegacyCount = 1; // Ines
-    expected.confirmedMemberCompanionCount = 1; // Lea
+    expected.confirmedMemberCompanionCount = 0; // Lea's host is not confirmed
     expected.confirmedLegacyCompanionCount = 2; // Paul, Marie
     // Noor 1+1 (her last answer is pending), Kai 1, the nameless guest 1,
     // Cleo 1 (no answer), Dev 1 (his companions are not a list of objects).
@@ -167,8 +168,16 @@ TEST(GuestRoster, TotalsOverTheWholeRoster)
     expected.declinedHeadcount = 3;    // Sami and two companions
     expected.unavailableHeadcount = 2; // Ada and Bo
     expected.checkedInHeadcount = 4;   // Noor, Lea, Ines, Paul
-    expected.awaitingReconfirmationCount = 2; // Noor's accepted invitation, Ines
+    expected.awaitingReconfirmationCount = 1; // Ines
     EXPECT_EQ(guestTotals(rosterMembers(), rosterInvitations(), rosterLegacy()), expected);
+
+    // With only her accepted invitation, Noor and Lea are confirmed and Noor
+    // waits for a reconfirmation.
+    const QList<EventInvitation> acceptedOnly{rosterInvitations().first()};
+    const GuestTotals accepted = guestTotals(rosterMembers(), acceptedOnly, {});
+    EXPECT_EQ(accepted.confirmedMemberCount, 1);
+    EXPECT_EQ(accepted.confirmedMemberCompanionCount, 1);
+    EXPECT_EQ(accepted.awaitingReconfirmationCount, 1);
 
     // Answers given after the request to reconfirm end the wait.
     QList<EventInvitation> invitations = rosterInvitations();

@@ -58,8 +58,13 @@ TEST_F(ShareProceduresTest, GroupsAreListedAndAddedToAnEvent)
     EXPECT_EQ(runExpecting<PostgrestError>(service().addGroupToEvent(event, QUuid::createUuid()))->code(),
               QStringLiteral("PT404"));
 
+    // An answer without a row leaves the outcome unclear; "success": false is
+    // a refusal. Neither reads as "nothing added".
     standIn.answer(procedureName(EventsService::kAddGroupToEventProcedure), QJsonArray());
-    EXPECT_EQ(run(service().addGroupToEvent(event, press)), (AddGroupResult{0, 0}));
+    runExpecting<EventsMissingAnswerError>(service().addGroupToEvent(event, press));
+    standIn.answer(procedureName(EventsService::kAddGroupToEventProcedure),
+                   QJsonArray{QJsonObject{{"success", false}, {"added_count", 0}, {"skipped_count", 0}}});
+    runExpecting<EventsChangeRefusedError>(service().addGroupToEvent(event, press));
 }
 
 TEST_F(ShareProceduresTest, GroupRowsAreReadStrictly)

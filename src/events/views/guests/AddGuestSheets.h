@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace orvo {
+
+class AddContactModel;
+class AddLegacyGuestModel;
+class AddMemberGuestModel;
+class EventsState;
+class QuietSpinner;
+
+// The frame the three add sheets share: a header with title, subtitle and
+// close button, the search row, the message lines, the scrolling hits and
+// the "[ CLOSE ]" footer (Escape). Subclasses fill the hits.
+class GuestSearchSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    QLineEdit *searchField() const { return m_search; }
+    QVBoxLayout *hitsColumn() const { return m_hits; }
+    QScrollArea *hitsArea() const { return m_area; }
+    // The texts of the message lines shown now (success, warning, failure).
+    QString messageText() const;
+    // Buttons of the hits, for checks: "[ ADD ]" buttons by hit order.
+    QList<QAbstractButton *> addButtons() const;
+    QStringList hitTexts() const;
+
+signals:
+    void closeRequested();
+
+protected:
+    GuestSearchSheet(const QString &objectName, const QString &title, const QString &subtitle, bool amberSubtitle,
+                     const QString &placeholder, QSize size, QWidget *parent);
+    void setSearching(bool searching);
+    void setMessages(const std::optional<QString> &success, const std::optional<QString> &warning,
+                     const std::optional<QString> &failure);
+    void clearHits();
+    void setEmptyText(const std::optional<QString> &text);
+    void paintEvent(QPaintEvent *event) override;
+
+    QWidget *m_hitsHost = nullptr;
+
+private:
+    QLineEdit *m_search = nullptr;
+    QWidget *m_spinner = nullptr;
+    QLabel *m_success = nullptr;
+    QWidget *m_warning = nullptr;
+    QLabel *m_warningText = nullptr;
+    QLabel *m_failure = nullptr;
+    QScrollArea *m_area = nullptr;
+    QVBoxLayout *m_hits = nullptr;
+    QLabel *m_empty = nullptr;
+};
+
+// Adds members and workspace contacts from one search, filtered by kind.
+class AddContactSheet final : public GuestSearchSheet
+{
+    Q_OBJECT
+
+public:
+    AddContactSheet(EventsState &state, QUuid eventId, QWidget *parent = nullptr);
+    AddContactModel *model() const { return m_model; }
+    QAbstractButton *filterChip(int index) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void sync();
+    void askNextPage();
+
+    QPointer<EventsState> m_state;
+    AddContactModel *m_model = nullptr;
+    QList<QAbstractButton *> m_chips;
+    bool m_appeared = false;
+};
+
+// Adds members of the network one at a time.
+class AddGuestSheet final : public GuestSearchSheet
+{
+    Q_OBJECT
+
+public:
+    AddGuestSheet(EventsState &state, QUuid eventId, QWidget *parent = nullptr);
+    AddMemberGuestModel *model() const { return m_model; }
+
+private:
+    void sync();
+
+    QPointer<EventsState> m_state;
+    AddMemberGuestModel *m_model = nullptr;
+};
+
+// Adds the workspace's own contacts one at a time, with a chosen address.
+class AddLegacyGuestSheet final : public GuestSearchSheet
+{
+    Q_OBJECT
+
+public:
+    AddLegacyGuestSheet(EventsState &state, QUuid eventId, QWidget *parent = nullptr);
+    AddLegacyGuestModel *model() const { return m_model; }
+
+private:
+    void sync();
+
+    QPointer<EventsState> m_state;
+    AddLegacyGuestModel *m_model = nullptr;
+};
+
+} // namespace orvo

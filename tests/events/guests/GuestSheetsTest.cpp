@@ -1,0 +1,282 @@
+// The add and save sheets of the guest list over the stand-in: searching,
+// adding with the chosen address, failures told inside the sheet, the add
+// group result and its unclear answer, saving the list as a group, and their
+// pictures in both looks.
+#include "events/guests/GuestListTestSupport.h"
+
+#include "directory/views/DirectorySheet.h"
+#include "events/guestlist/AddGuestSheetModels.h"
+#include "events/guestlist/GroupSheetModels.h"
+#include "events/service/EventsService.h"
+#include "events/views/guests/AddGuestSheets.h"
+#include "events/views/guests/GroupSheets.h"
+#include "events/views/guests/GuestSheetsPresenter.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace orvo::test {
+namespace {
+
+constexpr char kSearchContacts[] = "orvo_tovel_search_event_contacts";
+constexpr char kSearchLegacy[] = "orvo_tovel_search_legacy_contacts_for_event";
+
+void typeInto(QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    emit field->textEdited(text);
+}
+
+class GuestSheetsTest : public GuestListTest
+{
+protected:
+    template <typename Sheet>
+    std::unique_ptr<Sheet> show(std::unique_ptr<Sheet> sheet)
+    {
+        sheet->show();
+        QCoreApplication::processEvents();
+        return sheet;
+    }
+};
+
+TEST_F(GuestSheetsTest, AddContactSearchesAndAddsMembersAndContacts)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    const QJsonObject nina = addMember(QStringLiteral("Nina Hart"), true);
+    addContact(QStringLiteral("Omar Field"),
+               {{"emails", QJsonArray{QJsonObject{{"label", "Work"}, {"email", "omar@work.test"}},
+                                      QJsonObject{{"label", "Home"}, {"email", "omar@home.test"}}}}});
+    auto sheet = show(std::make_unique<AddContactSheet>(*store, event));
+    sheet->model()->setSearchDelay(std::chrono::milliseconds(40));
+    // The first search runs when the sheet shows, with no query and no kind.
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEventContacts && !store->eventContactResults.isEmpty(); }));
+    EXPECT_FALSE(standIn.callsOf(kSearchContacts).first().contains(QStringLiteral("p_query")));
+
+    // Two quick keystrokes make one search with both.
+    const qsizetype before = standIn.callsOf(kSearchContacts).size();
+    typeInto(sheet->searchField(), QStringLiteral("o"));
+    typeInto(sheet->searchField(), QStringLiteral("om"));
+    ASSERT_TRUE(waitUntil([&] { return standIn.callsOf(kSearchContacts).size() == before + 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEventContacts; }));
+    EXPECT_EQ(standIn.callsOf(kSearchContacts).last().value(QStringLiteral("p_query")).toString(), QStringLiteral("om"));
+    ASSERT_EQ(store->eventContactResults.size(), 1);
+    EXPECT_EQ(sheet->hitTexts().first().contains(QStringLiteral("omar@work.test")), true);
+
+    // The operator picks the work address (the first one): it is sent.
+    const EventContactResult omar = store->eventContactResults.first();
+    sheet->model()->chooseEmail(*omar.contactId, QStringLiteral("omar@work.test"));
+    sheet->model()->add(omar);
+    ASSERT_TRUE(waitUntil([&] { return store->legacyGuests.size() == 1; }));
+    EXPECT_EQ(standIn.callsOf("orvo_tovel_add_legacy_guest").last().value(QStringLiteral("p_invite_email")).toString(),
+              QStringLiteral("omar@work.test"));
+    ASSERT_TRUE(waitUntil([&] { return sheet->messageText() == QStringLiteral("Guest added."); }));
+    EXPECT_TRUE(sheet->hitTexts().first().contains(QStringLiteral("ADDED")));
+
+    // A filter change searches at once with the kind.
+    sheet->filterChip(1)->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return standIn.callsOf(kSearchContacts).last().value(QStringLiteral("p_kind")).toString() == "member";
+    }));
+    typeInto(sheet->searchField(), QStringLiteral("nina"));
+    ASSERT_TRUE(waitUntil([&] {
+        return !store->isLoadingEventContacts && store->eventContactResults.size() == 1
+            && store->eventContactResults.first().kind == QStringLiteral("member");
+    }));
+
+    // A refused add is told in the sheet; the row offers "[ ADD ]" again.
+    standIn.fail(QStringLiteral("orvo_console_add_guest"), QStringLiteral("P0001"), QStringLiteral("the guest is checked in"));
+    sheet->model()->add(store->eventContactResults.first());
+    ASSERT_TRUE(waitUntil([&] { return sheet->model()->messages().failure().has_value(); }));
+    EXPECT_FALSE(sheet->messageText().isEmpty());
+    EXPECT_EQ(sheet->addButtons().size(), 1);
+    Q_UNUSED(nina);
+
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        auto shot = show(std::make_unique<AddContactSheet>(*store, event));
+        ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEventContacts; }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveGuestListScreenshot(*shot, QStringLiteral("add-contact-") + mode));
+    }
+}
+
+TEST_F(GuestSheetsTest, AddContactPagesThroughLongResults)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    for (int i = 0; i < 60; ++i)
+        addMember(QStringLiteral("Member %1").arg(i, 2, 10, QLatin1Char('0')));
+    auto sheet = show(std::make_unique<AddContactSheet>(*store, event));
+    sheet->resize(540, 560);
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingEventContacts && !store->eventContactResults.isEmpty(); }));
+    EXPECT_EQ(store->eventContactResults.size(), 50);
+    EXPECT_TRUE(store->eventContactsHasMore);
+    sheet->model()->rowShown(store->eventContactResults.last().id());
+    ASSERT_TRUE(waitUntil([&] { return store->eventContactResults.size() == 60 && !store->isLoadingMoreEventContacts; }));
+    EXPECT_FALSE(store->eventContactsHasMore);
+    EXPECT_EQ(standIn.callsOf(kSearchContacts).last().value(QStringLiteral("p_offset")).toInt(), 50);
+}
+
+TEST_F(GuestSheetsTest, AddMemberSheetAddsOneAtATime)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    addMember(QStringLiteral("Nina Hart"), true);
+    addMember(QStringLiteral("Noah Lane"));
+    auto sheet = show(std::make_unique<AddGuestSheet>(*store, event));
+    sheet->model()->setSearchDelay(std::chrono::milliseconds(10));
+    typeInto(sheet->searchField(), QStringLiteral("no"));
+    ASSERT_TRUE(waitUntil([&] { return !store->isSearchingGuests && store->addGuestSearchResults.size() == 1; }));
+    EXPECT_EQ(standIn.callsOf(kSearchContacts).last().value(QStringLiteral("p_limit")).toInt(), 200);
+    sheet->model()->add(store->addGuestSearchResults.first());
+    ASSERT_TRUE(waitUntil([&] { return store->guests.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->messageText() == QStringLiteral("Guest added successfully."); }));
+    EXPECT_TRUE(sheet->hitTexts().first().contains(QStringLiteral("ADDED")));
+    typeInto(sheet->searchField(), QStringLiteral("zzz"));
+    ASSERT_TRUE(waitUntil([&] { return !store->isSearchingGuests && store->addGuestSearchResults.isEmpty(); }));
+    QCoreApplication::processEvents();
+    typeInto(sheet->searchField(), QStringLiteral("n"));
+    ASSERT_TRUE(waitUntil([&] { return !store->isSearchingGuests && store->addGuestSearchResults.size() == 2; }));
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        auto shot = show(std::make_unique<AddGuestSheet>(*store, event));
+        EXPECT_TRUE(saveGuestListScreenshot(*shot, QStringLiteral("add-member-") + mode));
+    }
+}
+
+TEST_F(GuestSheetsTest, AddLegacySheetWarnsAboutAContactWithoutAddress)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    addContact(QStringLiteral("Omar Field"), {{"talent_type", "photographer"}});
+    addContact(QStringLiteral("Olga Reyes"), {{"primary_email", QJsonValue()}});
+    auto sheet = show(std::make_unique<AddLegacyGuestSheet>(*store, event));
+    sheet->model()->setSearchDelay(std::chrono::milliseconds(10));
+    typeInto(sheet->searchField(), QStringLiteral("o"));
+    ASSERT_TRUE(waitUntil([&] { return !store->isSearchingLegacyContacts && store->addLegacySearchResults.size() == 2; }));
+    const auto olga = std::find_if(store->addLegacySearchResults.cbegin(), store->addLegacySearchResults.cend(),
+                                   [](const LegacyContactSearchResult &hit) { return hit.hasEmail == false; });
+    ASSERT_NE(olga, store->addLegacySearchResults.cend());
+    sheet->model()->add(*olga);
+    ASSERT_TRUE(waitUntil([&] { return store->legacyGuests.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->messageText().startsWith(QStringLiteral("Added \u2014 but this contact")); }));
+    EXPECT_FALSE(standIn.callsOf("orvo_tovel_add_legacy_guest").last().contains(QStringLiteral("p_invite_email")));
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveGuestListScreenshot(*sheet, QStringLiteral("add-legacy-") + mode));
+    }
+}
+
+TEST_F(GuestSheetsTest, AddGroupShowsTheCountThenCloses)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    const QJsonObject nina = addMember(QStringLiteral("Nina Hart"));
+    const QJsonObject omar = addContact(QStringLiteral("Omar Field"));
+    events->groups.append(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
+                                      {"tenant_id", uuidText(events->tenant())},
+                                      {"name", "Press"},
+                                      {"description", "Editors and writers"},
+                                      {"members", QJsonArray{QJsonObject{{"member_id", nina.value("member_id")}},
+                                                             QJsonObject{{"legacy_contact_id", omar.value("id")}}}}});
+    auto sheet = show(std::make_unique<AddGroupSheet>(*store, event));
+    sheet->model()->setResultPause(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitUntil([&] { return !store->isLoadingGroups && sheet->groupRows().size() == 1; }));
+    EXPECT_EQ(sheet->footerText(), QStringLiteral("[ ADD 0 GUESTS ]"));
+    EXPECT_FALSE(sheet->addButton()->isEnabled());
+    sheet->groupRows().first()->click();
+    EXPECT_EQ(sheet->footerText(), QStringLiteral("[ ADD 2 GUESTS ]"));
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveGuestListScreenshot(*sheet, QStringLiteral("add-group-") + mode));
+    }
+
+    // An answer without a row is unclear: told in the sheet, which stays.
+    standIn.answer(QStringLiteral("orvo_console_add_group_to_event"), QJsonArray());
+    sheet->addButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->model()->isAdding(); }));
+    EXPECT_FALSE(sheet->failureText().isEmpty());
+    EXPECT_EQ(sheet->footerText(), QStringLiteral("[ ADD 2 GUESTS ]"));
+
+    // A clear answer shows the count, then the sheet asks to close.
+    standIn.answer(QStringLiteral("orvo_console_add_group_to_event"),
+                   QJsonArray{QJsonObject{{"added_count", 2}, {"skipped_count", 0}}});
+    QSignalSpy closing(sheet.get(), &AddGroupSheet::closeRequested);
+    sheet->addButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return sheet->model()->resultMessage().has_value(); }));
+    EXPECT_EQ(sheet->footerText(), QStringLiteral("[ 2 ADDED ]"));
+    ASSERT_TRUE(waitUntil([&] { return closing.count() == 1; }));
+}
+
+TEST_F(GuestSheetsTest, SaveAsGroupSavesAndReportsATakenName)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    const QJsonObject ana = addGuest(event, QStringLiteral("Ana Cole"));
+    setInvitation(event, ana, {{"invitation_lifecycle", "issued"}, {"rsvp_status", "accepted"}});
+    addGuest(event, QStringLiteral("Zoe Adams"));
+    addLegacy(event, QStringLiteral("Bo Diaz"));
+    openAndLoad(event);
+    auto sheet = show(std::make_unique<SaveAsGroupSheet>(*store, *store->selectedEvent));
+    sheet->model()->setSuccessPause(std::chrono::milliseconds(50));
+    EXPECT_EQ(sheet->nameField()->text(), QStringLiteral("Spring Dinner \u2014 Guest List"));
+    EXPECT_EQ(sheet->summaryText(), QStringLiteral("Will save 3 contacts: 2 members \u00B7 1 legacy."));
+    sheet->chooseInclude(1);
+    EXPECT_EQ(sheet->summaryText(), QStringLiteral("Will save 1 contact: 1 member."));
+    typeInto(sheet->nameField(), QStringLiteral(" x "));
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    typeInto(sheet->nameField(), QStringLiteral("  Board Dinner  "));
+    ASSERT_TRUE(sheet->saveButton()->isEnabled());
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(saveGuestListScreenshot(*sheet, QStringLiteral("save-as-group-") + mode));
+    }
+
+    QSignalSpy closing(sheet.get(), &SaveAsGroupSheet::closeRequested);
+    sheet->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->successText().isEmpty(); }));
+    EXPECT_EQ(sheet->successText(),
+              QStringLiteral("Saved 1 contact to group 'Board Dinner'. Reuse it from Add Group on any event."));
+    const QJsonObject sent = standIn.callsOf("orvo_console_create_group_from_event").last();
+    EXPECT_EQ(sent.value(QStringLiteral("p_name")).toString(), QStringLiteral("Board Dinner"));
+    EXPECT_EQ(sent.value(QStringLiteral("p_include_status")).toString(), QStringLiteral("confirmed"));
+    EXPECT_FALSE(sent.contains(QStringLiteral("p_description")));
+    ASSERT_TRUE(waitUntil([&] { return closing.count() == 1; }));
+    EXPECT_TRUE(std::any_of(store->availableGroups.cbegin(), store->availableGroups.cend(),
+                            [](const GroupSummary &group) { return group.name == QStringLiteral("Board Dinner"); }));
+
+    // The same name again is refused by the server: told under the form, input kept.
+    auto again = show(std::make_unique<SaveAsGroupSheet>(*store, *store->selectedEvent));
+    typeInto(again->nameField(), QStringLiteral("Board Dinner"));
+    again->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !again->errorText().isEmpty(); }));
+    EXPECT_EQ(again->errorText(), QStringLiteral("A group with that name already exists."));
+    EXPECT_EQ(again->nameField()->text(), QStringLiteral("Board Dinner"));
+    EXPECT_TRUE(again->saveButton()->isVisible());
+}
+
+TEST_F(GuestSheetsTest, TheEventDetailPresentsTheSheetTheToolbarAsksFor)
+{
+    const QUuid event = addEvent(QStringLiteral("Spring Dinner"));
+    openAndLoad(event);
+    QWidget host;
+    host.resize(900, 600);
+    host.show();
+    GuestSheetsPresenter presenter(*store, &host);
+    store->showAddContactSheet = true;
+    store->publish();
+    ASSERT_TRUE(waitUntil([&] { return presenter.sheet(GuestSheetsPresenter::addContact)->isShown(); }));
+    auto *sheet = qobject_cast<AddContactSheet *>(presenter.sheet(GuestSheetsPresenter::addContact)->content());
+    ASSERT_NE(sheet, nullptr);
+    // Closing from the sheet lowers the flag.
+    emit sheet->closeRequested();
+    ASSERT_TRUE(waitUntil([&] { return !store->showAddContactSheet; }));
+    EXPECT_FALSE(presenter.sheet(GuestSheetsPresenter::addContact)->isShown());
+}
+
+} // namespace
+} // namespace orvo::test
