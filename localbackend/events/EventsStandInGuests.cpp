@@ -494,10 +494,10 @@ QJsonObject legacyContactHit(EventsStandIn &store, const QString &eventId, const
             {QStringLiteral("organization"), textOrNull(contact, "organization")},
             {QStringLiteral("avatar_url"), textOrNull(contact, "avatar_url")},
             {QStringLiteral("is_vip"), contact.value(QStringLiteral("is_vip")).toBool()},
-            {QStringLiteral("talent_type"), QJsonValue()},
+            {QStringLiteral("talent_type"), textOrNull(contact, "talent_type")},
             {QStringLiteral("already_added"), added},
-            {QStringLiteral("has_email"), !email.isEmpty()},
-            {QStringLiteral("emails"), QJsonValue()}};
+            {QStringLiteral("has_email"), !email.isEmpty() || !contact.value(QStringLiteral("emails")).toArray().isEmpty()},
+            {QStringLiteral("emails"), textOrNull(contact, "emails")}};
 }
 
 // The contact searches of the add-guest sheets and the invitation address.
@@ -557,13 +557,13 @@ void installSearches(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                                          {QStringLiteral("emails"), QJsonValue()}});
                          }
                      }
-                     if (kind.isEmpty() || kind == QLatin1String("contact")) {
+                     if (kind.isEmpty() || kind == QLatin1String("legacy") || kind == QLatin1String("contact")) {
                          for (const QJsonObject &contact : std::as_const(store.contacts)) {
                              if (!sameId(contact.value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant()))
                                  || !eventContactMatches(contact, query, {"display_name", "primary_email", "organization"}))
                                  continue;
                              QJsonObject hit = legacyContactHit(store, eventId, contact);
-                             hit.insert(QStringLiteral("kind"), QStringLiteral("contact"));
+                             hit.insert(QStringLiteral("kind"), QStringLiteral("legacy"));
                              hit.insert(QStringLiteral("contact_id"), hit.take(QStringLiteral("id")));
                              hit.insert(QStringLiteral("member_id"), QJsonValue());
                              hit.insert(QStringLiteral("email"), hit.value(QStringLiteral("primary_email")));

@@ -77,34 +77,34 @@ std::optional<QUrl> CreateEventForm::invitationPreviewVideoURL() const
     return QUrl::fromLocalFile(m_previewVideo->fileName());
 }
 
-void CreateEventForm::setInvitationMedia(EventFormHero media)
+void CreateEventForm::setInvitationMedia(InvitationMediaChange media)
 {
     invitationMedia = std::move(media);
     invitationPreviewImage = QImage();
     emailVideoPoster.reset();
     invitationHeroToken.clear();
     m_previewVideo.reset();
-    switch (invitationMedia.kind) {
-    case EventFormHero::Kind::image:
-        invitationPreviewImage = BoundedImageDecoder::decode(invitationMedia.data);
-        invitationHeroToken = ef::heroToken(invitationMedia.data);
+    switch (invitationMedia.kind()) {
+    case InvitationMediaChange::Kind::image:
+        invitationPreviewImage = BoundedImageDecoder::decode(invitationMedia.bytes());
+        invitationHeroToken = ef::heroToken(invitationMedia.bytes());
         break;
-    case EventFormHero::Kind::video: {
+    case InvitationMediaChange::Kind::video: {
         // A private file of its own for the player, never a shared name.
-        const QString suffix = invitationMedia.extension.isEmpty() ? QStringLiteral("mp4") : invitationMedia.extension;
+        const QString suffix = invitationMedia.extension().isEmpty() ? QStringLiteral("mp4") : invitationMedia.extension();
         auto file = std::make_unique<QTemporaryFile>(
             QDir(QDir::tempPath()).filePath(QStringLiteral("orvo-tovel-create-hero-preview-XXXXXX.") + suffix));
-        if (file->open() && file->write(invitationMedia.data) == invitationMedia.data.size() && file->flush()) {
+        if (file->open() && file->write(invitationMedia.bytes()) == invitationMedia.bytes().size() && file->flush()) {
             file->close();
             m_previewVideo = std::move(file);
         }
-        emailVideoPoster = EventsService::posterJpeg(invitationMedia.data, invitationMedia.extension);
+        emailVideoPoster = EventsService::posterJpeg(invitationMedia.bytes(), invitationMedia.extension());
         if (emailVideoPoster)
             invitationHeroToken = ef::heroToken(*emailVideoPoster);
         break;
     }
-    case EventFormHero::Kind::unchanged:
-    case EventFormHero::Kind::remove:
+    case InvitationMediaChange::Kind::unchanged:
+    case InvitationMediaChange::Kind::remove:
         break;
     }
     publish();
@@ -252,9 +252,9 @@ EventRow CreateEventForm::previewEvent() const
     if (saveTheDateMode) {
         if (!stdHeroImage.isNull())
             row.invitationMediaKind = QStringLiteral("image");
-    } else if (invitationMedia.kind == EventFormHero::Kind::image) {
+    } else if (invitationMedia.kind() == InvitationMediaChange::Kind::image) {
         row.invitationMediaKind = QStringLiteral("image");
-    } else if (invitationMedia.kind == EventFormHero::Kind::video) {
+    } else if (invitationMedia.kind() == InvitationMediaChange::Kind::video) {
         row.invitationMediaKind = QStringLiteral("video");
     }
     row.companionsEnabled = companionsEnabled;
@@ -274,15 +274,15 @@ std::optional<InvitationLocalHero> CreateEventForm::previewLocalHero() const
             return std::nullopt;
         return InvitationLocalHero{*stdHeroData, ef::heroMimeType(stdHeroExtension), false};
     }
-    switch (invitationMedia.kind) {
-    case EventFormHero::Kind::image:
-        return InvitationLocalHero{invitationMedia.data, ef::heroMimeType(invitationMedia.extension), false};
-    case EventFormHero::Kind::video:
+    switch (invitationMedia.kind()) {
+    case InvitationMediaChange::Kind::image:
+        return InvitationLocalHero{invitationMedia.bytes(), ef::heroMimeType(invitationMedia.extension()), false};
+    case InvitationMediaChange::Kind::video:
         if (emailVideoPoster)
             return InvitationLocalHero{*emailVideoPoster, QStringLiteral("image/jpeg"), true};
         return std::nullopt;
-    case EventFormHero::Kind::unchanged:
-    case EventFormHero::Kind::remove:
+    case InvitationMediaChange::Kind::unchanged:
+    case InvitationMediaChange::Kind::remove:
         break;
     }
     return std::nullopt;
@@ -313,7 +313,7 @@ InvitationMailDraft CreateEventForm::previewDraft() const
     draft.heroIsVideo = hero && hero->isVideo;
     draft.heroToken = saveTheDateMode ? stdHeroToken : invitationHeroToken;
     draft.missingVideoStill =
-        !saveTheDateMode && invitationMedia.kind == EventFormHero::Kind::video && !emailVideoPoster;
+        !saveTheDateMode && invitationMedia.kind() == InvitationMediaChange::Kind::video && !emailVideoPoster;
     return draft;
 }
 
@@ -395,11 +395,11 @@ QCoro::Task<void> CreateEventForm::runCreate()
             co_return;
         }
     }
-    const EventFormHero hero = invitationMedia;
+    const InvitationMediaChange hero = invitationMedia;
     bool heroIsVideo = false;
-    if (m_context && hero.picksFile() && m_state) {
+    if (m_context && hero.isMedia() && m_state) {
         m_state->errorMessage.reset();
-        QCoro::Task<std::optional<QString>> upload = m_state->uploadInvitationMedia(m_context->tenantId, hero.data);
+        QCoro::Task<std::optional<QString>> upload = m_state->uploadInvitationMedia(m_context->tenantId, hero.bytes());
         const std::optional<QString> path = co_await std::move(upload);
         if (!self)
             co_return;
@@ -407,7 +407,7 @@ QCoro::Task<void> CreateEventForm::runCreate()
             fail(QString::fromLatin1(kMediaUploadFailedText));
             co_return;
         }
-        heroIsVideo = hero.kind == EventFormHero::Kind::video;
+        heroIsVideo = hero.kind() == InvitationMediaChange::Kind::video;
         request.pInvitationMediaPath = path;
         request.pInvitationMediaKind = heroIsVideo ? QStringLiteral("video") : QStringLiteral("image");
         if (!heroIsVideo)
@@ -504,7 +504,7 @@ QCoro::Task<void> CreateEventForm::afterCreate(QUuid eventId, std::optional<QStr
     }
     if (heroIsVideo && m_context && m_state) {
         QCoro::Task<std::optional<QString>> poster =
-            m_state->service().uploadHeroPoster(m_context->tenantId, eventId, invitationMedia.data);
+            m_state->service().uploadHeroPoster(m_context->tenantId, eventId, invitationMedia.bytes());
         std::optional<QString> posterPath;
         try {
             posterPath = co_await std::move(poster);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/state/TenantContext.h"
-#include "events/forms/EventFormHero.h"
+#include "events/hero/InvitationMediaChange.h"
 #include "events/preview/InvitationMailDraft.h"
 #include "events/records/EventParams.h"
 #include "events/records/EventRow.h"
@@ -112,7 +112,7 @@ public:
     std::optional<QByteArray> stdHeroData;
     QString stdHeroExtension = QStringLiteral("jpg");
     QString stdHeroToken;
-    EventFormHero invitationMedia;
+    InvitationMediaChange invitationMedia;
     QImage invitationPreviewImage;
     std::optional<QByteArray> emailVideoPoster;
     QString invitationHeroToken;
@@ -132,7 +132,7 @@ public:
     // Switching the deadline on stores the day the picker shows.
     void setHasRsvpDeadline(bool on);
     void setPresentedAs(const QString &typed);
-    void setInvitationMedia(EventFormHero media);
+    void setInvitationMedia(InvitationMediaChange media);
     // A picked date-hold picture (refused over 5 MB; the earlier one stays).
     void chooseDateHoldHero(const QByteArray &bytes, const QString &fileName);
     void removeDateHoldHero();

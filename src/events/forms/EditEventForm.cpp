@@ -265,7 +265,7 @@ UpdateEventParams EditEventForm::params() const
     }
     p.pReminderMode = reminderMode;
     p.pHideHeroOverlay = hideHeroOverlay;
-    if (invitationMedia.kind == EventFormHero::Kind::remove) {
+    if (invitationMedia.kind() == InvitationMediaChange::Kind::remove) {
         p.pHeroImagePath = QString();
         p.pInvitationMediaKind = QStringLiteral("image");
         p.pInvitationMediaPath = QString();
@@ -303,11 +303,11 @@ QCoro::Task<void> EditEventForm::save(bool sendNewDateEmail)
     }
     UpdateEventParams request = params();
     const QString previousStart = m_event.startsAt;
-    if (invitationMedia.picksFile()) {
+    if (invitationMedia.isMedia()) {
         // The new hero is stored under a new name and saved on the event;
         // the old files go only once the event names the new one.
-        const bool video = invitationMedia.kind == EventFormHero::Kind::video;
-        QCoro::Task<EventRow> replacing = m_state->service().replaceHeroMedia(m_event, invitationMedia.data, video);
+        const bool video = invitationMedia.kind() == InvitationMediaChange::Kind::video;
+        QCoro::Task<EventRow> replacing = m_state->service().replaceHeroMedia(m_event, invitationMedia.bytes(), video);
         std::optional<EventRow> saved;
         std::exception_ptr failure;
         try {
@@ -325,7 +325,7 @@ QCoro::Task<void> EditEventForm::save(bool sendNewDateEmail)
             co_return;
         }
         // Applied: a retry of the rest never stores the hero again.
-        invitationMedia = EventFormHero();
+        invitationMedia = InvitationMediaChange();
         m_event = *saved;
         request.pHeroImagePath = saved->heroImagePath.value_or(QString());
         request.pInvitationMediaKind = saved->invitationMediaKind.value_or(QStringLiteral("image"));
@@ -353,6 +353,15 @@ QCoro::Task<void> EditEventForm::save(bool sendNewDateEmail)
     isSaving = false;
     publish();
     emit finished();
+}
+
+} // namespace orvo
+
+namespace orvo {
+
+EventsState *EditEventForm::state() const
+{
+    return m_state.data();
 }
 
 } // namespace orvo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/forms/EventFormHero.h"
+#include "events/hero/InvitationMediaChange.h"
 #include "events/records/EventParams.h"
 #include "events/records/EventRow.h"
 
@@ -75,7 +75,7 @@ public:
     bool hideHeroOverlay = false;
     QDateTime rsvpDeadline;
     bool hasRsvpDeadline = false;
-    EventFormHero invitationMedia;
+    InvitationMediaChange invitationMedia;
     bool isSaving = false;
     std::optional<QString> errorMessage;
     bool showRescheduleConfirm = false;
@@ -117,6 +117,9 @@ public:
     // The footer's save: the date-change notice, or the save itself.
     void requestSave();
     QCoro::Task<void> save(bool sendNewDateEmail);
+
+    // The store the form saves through (gone with the session).
+    EventsState *state() const;
 
 signals:
     void changed();

@@ -217,9 +217,14 @@ void GuestListActions::openDetail(const UnifiedGuestRow &row)
     }
     if (!found)
         return;
-    // The guest detail sheet is presented for the selected guest (a member
-    // guest's row id or a legacy guest's id; the two never collide).
-    m_state->selectedGuestId = row.id;
+    // The detail sheet of the guest's own kind is presented for it.
+    if (row.channel == GuestChannel::legacy) {
+        m_state->selectedGuestId.reset();
+        m_state->selectedLegacyGuestId = row.id;
+    } else {
+        m_state->selectedLegacyGuestId.reset();
+        m_state->selectedGuestId = row.id;
+    }
     m_state->publish();
 }
 

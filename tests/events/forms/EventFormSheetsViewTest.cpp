@@ -246,7 +246,7 @@ TEST_F(EventFormSheetsViewTest, CreateSectionsFollowTheirRules)
     // Date-hold mode hides the hero slot and the options, keeping their values.
     child<QCheckBox>(view, "dateHoldMode")->click();
     EXPECT_FALSE(shown(child<QWidget>(view, "moreOptionsPanel")));
-    EXPECT_FALSE(shown(child<QWidget>(view, "invitationHeroSlot")));
+    EXPECT_FALSE(shown(child<QWidget>(view, "invitationHero")));
     EXPECT_TRUE(shown(child<QWidget>(view, "dateHoldHeroCard")));
     child<QCheckBox>(view, "dateHoldMode")->click();
     EXPECT_EQ(form->seatedCapacity, QStringLiteral("1,000"));

@@ -201,11 +201,13 @@ TEST_F(GuestListTabTest, ClickingARowSelectsItsGuestForTheDetailSheet)
     auto view = openTab(event);
     const UnifiedGuestRow row = view->table()->model()->lines().first().row;
     view->table()->clickLine(0, view->table()->cellRect(0, GuestColumns::name).center().x(), QPoint());
-    EXPECT_EQ(store->selectedGuestId, row.id);
-    // A click on the VIP star marks the guest and opens nothing else.
-    store->selectedGuestId.reset();
-    view->table()->clickLine(0, view->table()->cellRect(0, GuestColumns::vip).center().x(), QPoint());
+    // A legacy guest opens the legacy guest's sheet, never the member's.
+    EXPECT_EQ(store->selectedLegacyGuestId, row.id);
     EXPECT_FALSE(store->selectedGuestId.has_value());
+    // A click on the VIP star marks the guest and opens nothing else.
+    store->selectedLegacyGuestId.reset();
+    view->table()->clickLine(0, view->table()->cellRect(0, GuestColumns::vip).center().x(), QPoint());
+    EXPECT_FALSE(store->selectedLegacyGuestId.has_value());
     ASSERT_TRUE(waitUntil([&] { return store->legacyGuests.first().isVip == true; }));
 }
 

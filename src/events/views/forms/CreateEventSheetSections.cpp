@@ -7,6 +7,7 @@
 #include "events/forms/CreateEventForm.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/forms/EventFormWidgets.h"
+#include "maps/views/AddressAutocompleteField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,15 +149,26 @@ QWidget *CreateEventSheetView::buildLocation(QWidget *parent)
         });
     };
     m_venue = ew::lineEdit(QStringLiteral("e.g., Grand hotel ballroom"), section, QStringLiteral("venueName"));
-    m_address = ew::lineEdit(QStringLiteral("Search address..."), section, QStringLiteral("address"));
+    AddressAutocompleteField *address = ew::addressField(
+        section,
+        [this](const QString &text) {
+            if (m_form->address == text)
+                return;
+            m_form->address = text;
+            m_form->publish();
+        },
+        [this](const QString &text) {
+            m_form->city = text;
+            m_form->publish();
+        });
+    m_address = address->lineEdit();
     m_city = ew::lineEdit(QStringLiteral("City"), section, QStringLiteral("city"));
     for (QLineEdit *edit : {m_venue, m_address, m_city})
         edit->setMinimumWidth(420);
     bindText(m_venue, &CreateEventForm::venueName);
-    bindText(m_address, &CreateEventForm::address);
     bindText(m_city, &CreateEventForm::city);
     items->addWidget(createLabelled(QStringLiteral("VENUE NAME"), false, true, m_venue, section));
-    items->addWidget(createLabelled(QStringLiteral("ADDRESS"), false, true, m_address, section));
+    items->addWidget(createLabelled(QStringLiteral("ADDRESS"), false, true, address, section));
     items->addWidget(createLabelled(QStringLiteral("CITY"), false, true, m_city, section));
     return section;
 }

@@ -13,6 +13,7 @@
 #include "events/preview/views/PhoneFrameView.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/forms/EventFormWidgets.h"
+#include "events/views/hero/InvitationHeroMediaField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,7 +176,13 @@ QWidget *CreateEventSheetView::buildForm()
     m_fullMode = new QWidget(m_formColumnHost);
     m_fullMode->setObjectName(QStringLiteral("fullModeBlock"));
     QVBoxLayout *full = ew::column(m_fullMode, 24);
-    full->addWidget(ew::heroSlot(m_fullMode, QStringLiteral("invitationHeroSlot")));
+    full->addWidget(ew::heroField(
+        m_fullMode, std::nullopt, std::nullopt, m_state ? m_state->imageCache() : nullptr,
+        [this](const InvitationMediaChange &change) { m_form->setInvitationMedia(change); },
+        [this](const std::optional<QString> &message) {
+            m_form->errorMessage = message;
+            m_form->publish();
+        }));
     m_moreOptions = new QToolButton(m_fullMode);
     m_moreOptions->setObjectName(QStringLiteral("moreOptions"));
     m_moreOptions->setAutoRaise(true);

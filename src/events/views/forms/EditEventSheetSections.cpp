@@ -7,6 +7,9 @@
 #include "events/forms/EditEventForm.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/forms/EventFormWidgets.h"
+#include "events/EventsState.h"
+#include "events/views/hero/InvitationHeroMediaField.h"
+#include "maps/views/AddressAutocompleteField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -125,14 +128,27 @@ QWidget *EditEventSheetView::buildLocation(QWidget *parent)
     };
     m_location = ew::lineEdit(QStringLiteral("Location"), section, QStringLiteral("location"));
     m_venue = ew::lineEdit(QStringLiteral("Venue name"), section, QStringLiteral("venueName"));
-    m_address = ew::lineEdit(QStringLiteral("Search address..."), section, QStringLiteral("address"));
+    AddressAutocompleteField *address = ew::addressField(
+        section,
+        [this](const QString &text) {
+            if (m_form->address == text)
+                return;
+            m_form->address = text;
+            m_form->publish();
+        },
+        [this](const QString &text) {
+            m_form->city = text;
+            m_form->publish();
+        });
+    m_address = address->lineEdit();
     m_city = ew::lineEdit(QStringLiteral("City"), section, QStringLiteral("city"));
     bind(m_location, &EditEventForm::location);
     bind(m_venue, &EditEventForm::venueName);
-    bind(m_address, &EditEventForm::address);
     bind(m_city, &EditEventForm::city);
-    for (QLineEdit *edit : {m_location, m_venue, m_address, m_city})
-        rows->addWidget(edit);
+    rows->addWidget(m_location);
+    rows->addWidget(m_venue);
+    rows->addWidget(address);
+    rows->addWidget(m_city);
     return section;
 }
 
@@ -204,7 +220,17 @@ QWidget *EditEventSheetView::buildTexts(QWidget *parent)
 
     m_heroSection = editSection(QStringLiteral("INVITATION HERO"), host, &rows);
     m_heroSection->setObjectName(QStringLiteral("invitation-hero"));
-    rows->addWidget(ew::heroSlot(m_heroSection, QStringLiteral("invitationHeroSlot")));
+    rows->addWidget(ew::heroField(
+        m_heroSection, m_form->state() ? m_form->state()->heroMediaURL : std::nullopt, m_form->event().invitationMediaKind,
+        m_form->state() ? m_form->state()->imageCache() : nullptr,
+        [this](const InvitationMediaChange &change) {
+            m_form->invitationMedia = change;
+            m_form->publish();
+        },
+        [this](const std::optional<QString> &message) {
+            m_form->errorMessage = message;
+            m_form->publish();
+        }));
     layout->addWidget(m_heroSection);
     return host;
 }

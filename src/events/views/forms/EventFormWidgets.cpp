@@ -1,5 +1,8 @@
 #include "events/views/forms/EventFormWidgets.h"
 
+#include "events/views/hero/InvitationHeroMediaField.h"
+#include "maps/views/AddressAutocompleteField.h"
+
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
@@ -176,17 +179,31 @@ QVBoxLayout *column(QWidget *host, int spacing)
     return layout;
 }
 
-QWidget *heroSlot(QWidget *parent, const QString &objectName)
+AddressAutocompleteField *addressField(QWidget *parent, std::function<void(const QString &)> address,
+                                       std::function<void(const QString &)> city)
 {
-    auto *slot = new QFrame(parent);
-    slot->setObjectName(objectName);
-    slot->setFrameShape(QFrame::StyledPanel);
-    slot->setMinimumHeight(64);
-    auto *layout = column(slot, 4);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->addWidget(hint(QStringLiteral("Hero image or video: set after the event is saved."), slot,
-                           QStringLiteral("heroSlotHint")));
-    return slot;
+    auto *field = new AddressAutocompleteField(QStringLiteral("Search address..."), parent);
+    // The form's checks and its tests find the text as "address".
+    field->lineEdit()->setObjectName(QStringLiteral("address"));
+    field->lineEdit()->setMinimumHeight(28);
+    QObject::connect(field, &AddressAutocompleteField::addressEdited, field, std::move(address));
+    // A picked place names its city; an empty one leaves the typed city alone.
+    QObject::connect(field, &AddressAutocompleteField::cityChanged, field, [city = std::move(city)](const QString &text) {
+        if (!text.isEmpty())
+            city(text);
+    });
+    return field;
+}
+
+InvitationHeroMediaField *heroField(QWidget *parent, std::optional<QUrl> existingURL, std::optional<QString> existingKind,
+                                    TovelImageCache *images, std::function<void(const InvitationMediaChange &)> changed,
+                                    std::function<void(const std::optional<QString> &)> error)
+{
+    auto *field = new InvitationHeroMediaField(std::move(existingURL), std::move(existingKind), images, parent);
+    field->setObjectName(QStringLiteral("invitationHero"));
+    QObject::connect(field, &InvitationHeroMediaField::changeChanged, field, std::move(changed));
+    QObject::connect(field, &InvitationHeroMediaField::errorMessageChanged, field, std::move(error));
+    return field;
 }
 
 namespace {

@@ -6,9 +6,11 @@
 #include <QFont>
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -24,7 +26,11 @@ class QWidget;
 // hints, fields and pickers in the events screens' faces and colours, plain
 // text only. Every widget gets an object name so tests find it.
 namespace orvo {
+class AddressAutocompleteField;
+class InvitationHeroMediaField;
+class InvitationMediaChange;
 class OrvoSegmentedControl;
+class TovelImageCache;
 }
 
 namespace orvo::event_form_widgets {
@@ -60,9 +66,13 @@ void showText(QPlainTextEdit *edit, const QString &text);
 QWidget *nameTokenButton(QWidget *parent, std::function<void()> insert);
 // A column of items `spacing` apart, without margins.
 QVBoxLayout *column(QWidget *host, int spacing);
-// The hero media slot: an empty frame with its own object name, filled by the
-// hero media field where that field is available.
-QWidget *heroSlot(QWidget *parent, const QString &objectName);
+// The address search field, reporting its text and a picked place's city.
+AddressAutocompleteField *addressField(QWidget *parent, std::function<void(const QString &)> address,
+                                       std::function<void(const QString &)> city);
+// The invitation hero picker, reporting the operator's decision and its refusals.
+InvitationHeroMediaField *heroField(QWidget *parent, std::optional<QUrl> existingURL, std::optional<QString> existingKind,
+                                    TovelImageCache *images, std::function<void(const InvitationMediaChange &)> changed,
+                                    std::function<void(const std::optional<QString> &)> error);
 // The personal note or about block: caption row (with the name token
 // button when `insertToken` is set), "Show on invitation", the editor, the
 // empty-section warning and the hint with its counter. Object names start
