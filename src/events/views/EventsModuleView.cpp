@@ -239,6 +239,23 @@ void EventsModuleView::showEvent(QShowEvent *event)
 
 void EventsModuleView::sync()
 {
+    // A screen built here may change the store while it is being built (a
+    // sheet that shows at once and starts its search): that change is taken
+    // in once this pass ends, never by building a second screen inside it.
+    if (m_syncing) {
+        m_syncAgain = true;
+        return;
+    }
+    m_syncing = true;
+    do {
+        m_syncAgain = false;
+        syncPages();
+    } while (m_syncAgain && m_state);
+    m_syncing = false;
+}
+
+void EventsModuleView::syncPages()
+{
     if (!m_state)
         return;
     m_switch->setSelection(QVariant::fromValue(int(m_state->segment)));

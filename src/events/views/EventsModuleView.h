@@ -54,9 +54,12 @@ protected:
 
 private:
     void sync();
+    void syncPages();
     void layoutHeader();
 
     QPointer<EventsState> m_state;
+    bool m_syncing = false;
+    bool m_syncAgain = false;
     TenantContext m_context;
     Area m_area = Area::list;
     QWidget *m_header = nullptr;
