@@ -14,6 +14,8 @@
 #include "app/state/ConnectionMonitor.h"
 #include "publishing/CallSheetState.h"
 #include "events/EventsState.h"
+#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/views/SeatingEditorView.h"
 #include "events/views/door/EventDoorModeView.h"
 #include "publishing/PublishingState.h"
 #include "samples/SamplesState.h"
@@ -337,31 +339,6 @@ QWidget *TovelShellView::doorModeOverlay() const
     return m_doorOverlay;
 }
 
-namespace {
-
-// Stands in for an Events full-screen view until the Events module lands:
-// the page background with the event's name.
-QWidget *makeEventOverlay(const QString &name, const EventRow &event, std::optional<Appearance> scheme,
-                          QWidget *parent)
-{
-    // A fixed scheme keeps its look whatever the theme.
-    auto colour = [scheme](palette::Name role) {
-        const DynamicColor &entry = palette::entry(role);
-        return scheme ? dynamicColor(entry.resolve(*scheme), entry.resolve(*scheme)) : entry;
-    };
-    auto *overlay = new ThemedPane(colour(palette::Name::canvas), parent);
-    overlay->setObjectName(name);
-    auto *layout = new QVBoxLayout(overlay);
-    layout->addStretch(1);
-    QLabel *title = plainLabel(event.title, interFont(20, FontWeight::Bold), overlay, QStringLiteral("eventName"),
-                               colour(palette::Name::textPrimary));
-    layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return overlay;
-}
-
-} // namespace
-
 void TovelShellView::syncEventOverlays()
 {
     if (isWelcomePhoto() || !m_frame)
@@ -372,19 +349,21 @@ void TovelShellView::syncEventOverlays()
     const bool seating = event && m_events->isSeatingFullscreen
                          && m_state.canOpen(TovelDestination::moduleOnly(TovelModule::events));
     const bool door = event && m_events->isDoorModeFullscreen;
-    auto place = [&](QWidget *&overlay, bool shown, const QString &name, std::optional<Appearance> scheme) {
-        const bool stale = overlay && event && overlay->findChild<QLabel *>(QStringLiteral("eventName"))->text() != event->title;
-        if (overlay && (!shown || stale)) {
-            delete overlay;
-            overlay = nullptr;
-        }
-        if (shown && !overlay) {
-            overlay = makeEventOverlay(name, *event, scheme, m_frame);
-            overlay->setGeometry(m_frame->rect());
-            overlay->show();
-        }
-    };
-    place(m_seatingOverlay, seating, QStringLiteral("seatingOverlay"), Appearance::Dark);
+    // The full-window seating editor is the editor itself, built for the
+    // selected event; another event selected under it builds it anew.
+    auto *seatingView = static_cast<SeatingEditorView *>(m_seatingOverlay);
+    if (seatingView && (!seating || seatingView->model().event().id != event->id)) {
+        // Later: the leave may come from a button of the editor itself.
+        m_seatingOverlay->hide();
+        m_seatingOverlay->deleteLater();
+        m_seatingOverlay = nullptr;
+    }
+    if (seating && !m_seatingOverlay) {
+        m_seatingOverlay = new SeatingEditorView(*m_events, *event, m_frame);
+        m_seatingOverlay->setObjectName(QStringLiteral("seatingOverlay"));
+        m_seatingOverlay->setGeometry(m_frame->rect());
+        m_seatingOverlay->show();
+    }
     // Door check-in is its own screen, built for the selected event; another
     // event selected under it builds it anew.
     auto *doorView = static_cast<EventDoorModeView *>(m_doorOverlay);
