@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
+#include "ScrollBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -137,25 +139,7 @@ void BM_ContactsScrollTopToBottom(benchmark::State &state)
 {
     ContactsBench &b = bench();
     QScrollBar *bar = b.page->table()->listView()->verticalScrollBar();
-    std::vector<double> frames;
-    for (auto _ : state) {
-        bar->setValue(0);
-        b.viewport()->repaint();
-        frames.clear();
-        const int step = b.viewport()->height();
-        QElapsedTimer timer;
-        while (bar->value() < bar->maximum()) {
-            timer.start();
-            bar->setValue(std::min(bar->maximum(), bar->value() + step));
-            b.viewport()->repaint();
-            frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-    }
-    std::sort(frames.begin(), frames.end());
-    state.counters["frames"] = double(frames.size());
-    state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
-    state.counters["p99_ms"] = frames.empty() ? 0 : frames[frames.size() * 99 / 100];
-    state.counters["worst_ms"] = frames.empty() ? 0 : frames.back();
+    orvo::view_bench::measureScrollTopToBottom(state, bar, b.viewport());
 }
 BENCHMARK(BM_ContactsScrollTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(1);
 

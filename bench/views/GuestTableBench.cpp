@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QScrollBar>
 
+#include "ScrollBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -157,24 +159,7 @@ void BM_GuestTableScrollTopToBottom(benchmark::State &state)
 {
     GuestTableBench &b = guestBench();
     QScrollBar *bar = b.tab->table()->table()->listView()->verticalScrollBar();
-    std::vector<double> frames;
-    for (auto _ : state) {
-        bar->setValue(0);
-        b.viewport()->repaint();
-        frames.clear();
-        const int step = b.viewport()->height();
-        QElapsedTimer timer;
-        while (bar->value() < bar->maximum()) {
-            timer.start();
-            bar->setValue(std::min(bar->maximum(), bar->value() + step));
-            b.viewport()->repaint();
-            frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-    }
-    std::sort(frames.begin(), frames.end());
-    state.counters["frames"] = double(frames.size());
-    state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
-    state.counters["worst_ms"] = frames.empty() ? 0 : frames.back();
+    orvo::view_bench::measureScrollTopToBottom(state, bar, b.viewport());
 }
 BENCHMARK(BM_GuestTableScrollTopToBottom)->Unit(benchmark::kMillisecond)->Iterations(1);
 
