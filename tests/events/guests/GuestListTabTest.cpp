@@ -110,6 +110,8 @@ TEST_F(GuestListTabTest, FailedLoadOffersRetryWhileRefusedActionsDoNot)
     const qsizetype before = standIn.rpcRequests(guestsProcedure()).size();
     view->bannerButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !store->isLoadingGuests && !store->guestsError; }));
+    // The view redraws a turn after the store changes.
+    ASSERT_TRUE(waitUntil([&] { return view->contentState() == QStringLiteral("empty"); }));
     EXPECT_EQ(standIn.rpcRequests(guestsProcedure()).size(), before + 1);
     EXPECT_FALSE(view->bannerText().has_value());
     EXPECT_EQ(view->emptyText(), QStringLiteral("// NO_GUESTS_YET\nAdd Orvo members or legacy contacts to the guest list."));
