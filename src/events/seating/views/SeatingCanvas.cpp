@@ -1,4 +1,5 @@
 #include "events/seating/views/SeatingCanvas.h"
+#include "events/seating/views/SeatingBackdrop.h"
 
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -510,31 +511,22 @@ void SeatingCanvas::scrollToOrigin(QPointF origin, bool animated)
 
 void SeatingCanvas::drawBackground(QPainter *painter, const QRectF &rect)
 {
-    painter->fillRect(rect, palette::seatingBackdrop());
-    const QRectF document(0, 0, seating::kCanvasWidth, seating::kCanvasHeight);
-    const QRectF area = rect.intersected(document);
-    if (area.isEmpty())
+    // The backdrop, grid and outline for this zoom and scroll are drawn once
+    // and blitted on every repaint that does not move the view.
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    const SeatingBackdropKey key{viewport()->size() * ratio, ratio, painter->worldTransform(),
+                                 palette::seatingBackdrop(), palette::gridLine(), palette::border()};
+    if (!(key == m_backdropKey) || m_backdrop.isNull()) {
+        m_backdropKey = key;
+        m_backdrop = renderSeatingBackdrop(key);
+    }
+    const QRect exposed = painter->worldTransform().mapRect(rect).toAlignedRect().intersected(viewport()->rect());
+    if (exposed.isEmpty())
         return;
-    // Grid and outline keep their widths at every zoom; hairlines on whole
-    // pixels need no smoothing.
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    QPen grid(palette::gridLine(), 0.5);
-    grid.setCosmetic(true);
-    painter->setPen(grid);
-    const double firstX = std::floor(area.left() / seating::kGridStep) * seating::kGridStep;
-    const double firstY = std::floor(area.top() / seating::kGridStep) * seating::kGridStep;
-    QList<QLineF> lines;
-    for (double x = std::max(0.0, firstX); x <= std::min(area.right(), seating::kCanvasWidth); x += seating::kGridStep)
-        lines.append(QLineF(x, area.top(), x, area.bottom()));
-    for (double y = std::max(0.0, firstY); y <= std::min(area.bottom(), seating::kCanvasHeight); y += seating::kGridStep)
-        lines.append(QLineF(area.left(), y, area.right(), y));
-    painter->drawLines(lines);
-    QPen frame(palette::border(), 2);
-    frame.setCosmetic(true);
-    painter->setPen(frame);
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(document);
+    painter->resetTransform();
+    const QRectF source(QPointF(exposed.topLeft()) * ratio, QSizeF(exposed.size()) * ratio);
+    painter->drawImage(QRectF(exposed), m_backdrop, source);
     painter->restore();
 }
 

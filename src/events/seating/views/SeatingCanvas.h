@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/records/SeatingRecords.h"
+#include "events/seating/views/SeatingBackdrop.h"
 
 #include <QGraphicsView>
 #include <QHash>
@@ -76,6 +77,8 @@ private:
     double m_zoom = 1.0;
     double m_pinchBase = 1.0;
     QPointer<QVariantAnimation> m_scrollAnimation;
+    SeatingBackdropKey m_backdropKey;
+    QImage m_backdrop;
 };
 
 } // namespace orvo
