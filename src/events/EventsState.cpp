@@ -137,6 +137,29 @@ QCoro::Task<bool> EventsState::changeApplied(QCoro::Task<void> call, std::option
     co_return true;
 }
 
+QCoro::Task<void> EventsState::reloadStale(QUuid eventId, StaleReads stale)
+{
+    auto self = QPointer<EventsState>(this);
+    const std::pair<bool, QCoro::Task<void> (EventsState::*)(QUuid)> reads[] = {
+        {stale.guests, &EventsState::loadGuests},
+        {stale.legacyGuests, &EventsState::loadLegacyGuests},
+        {stale.invitations, &EventsState::loadInvitations},
+        {stale.saveTheDate, &EventsState::reloadSaveTheDateIfEnabled},
+    };
+    for (const auto &[wanted, read] : reads) {
+        if (!wanted)
+            continue;
+        QCoro::Task<void> load = (this->*read)(eventId);
+        co_await std::move(load);
+        if (!self)
+            co_return;
+    }
+    if (stale.eventList) {
+        QCoro::Task<void> list = loadEvents(true);
+        co_await std::move(list);
+    }
+}
+
 void EventsState::warmImages(QList<RemoteImageSource> sources) const
 {
     if (m_warmUp && !sources.isEmpty())

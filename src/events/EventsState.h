@@ -520,6 +520,17 @@ private:
     enum class KeepOnCancel { no, yes };
     QCoro::Task<bool> changeApplied(QCoro::Task<void> call, std::optional<QString> EventsState::*error,
                                     KeepOnCancel keep = KeepOnCancel::no);
+    // The reads a change made stale, loaded one after another in this order;
+    // stops when the store is gone.
+    struct StaleReads
+    {
+        bool guests = false;
+        bool legacyGuests = false;
+        bool invitations = false;
+        bool saveTheDate = false;
+        bool eventList = false;
+    };
+    QCoro::Task<void> reloadStale(QUuid eventId, StaleReads stale);
     void warmImages(QList<RemoteImageSource> sources) const;
     QCoro::Task<void> invalidateImage(std::optional<QString> address, QString key) const;
     void setPartOwner(RosterPart part, std::optional<QUuid> eventId);

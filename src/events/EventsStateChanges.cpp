@@ -252,16 +252,8 @@ QCoro::Task<bool> EventsState::addGuest(QUuid eventId, QUuid memberId)
     }
     if (!self)
         co_return true;
-    QCoro::Task<void> reloadGuests = loadGuests(eventId);
-    co_await std::move(reloadGuests);
-    if (!self)
-        co_return true;
-    QCoro::Task<void> reloadStd = reloadSaveTheDateIfEnabled(eventId);
-    co_await std::move(reloadStd);
-    if (!self)
-        co_return true;
-    QCoro::Task<void> list = loadEvents(true);
-    co_await std::move(list);
+    QCoro::Task<void> reload = reloadStale(eventId, {.guests = true, .saveTheDate = true, .eventList = true});
+    co_await std::move(reload);
     co_return true;
 }
 
@@ -274,16 +266,8 @@ QCoro::Task<void> EventsState::removeGuest(QUuid eventId, QUuid guestId)
         co_return;
     if (!self)
         co_return;
-    QCoro::Task<void> reloadGuests = loadGuests(eventId);
-    co_await std::move(reloadGuests);
-    if (!self)
-        co_return;
-    QCoro::Task<void> reloadStd = reloadSaveTheDateIfEnabled(eventId);
-    co_await std::move(reloadStd);
-    if (!self)
-        co_return;
-    QCoro::Task<void> list = loadEvents(true);
-    co_await std::move(list);
+    QCoro::Task<void> reload = reloadStale(eventId, {.guests = true, .saveTheDate = true, .eventList = true});
+    co_await std::move(reload);
 }
 
 QCoro::Task<void> EventsState::loadGroups()
@@ -344,32 +328,17 @@ QCoro::Task<std::optional<std::pair<qint64, qint64>>> EventsState::addGroupToEve
     }
     if (failed) {
         if (self && failedUnclear) {
-            QCoro::Task<void> reloadGuests = loadGuests(eventId);
-            co_await std::move(reloadGuests);
-            if (self) {
-                QCoro::Task<void> reloadLegacy = loadLegacyGuests(eventId);
-                co_await std::move(reloadLegacy);
-            }
+            QCoro::Task<void> reload = reloadStale(eventId, {.guests = true, .legacyGuests = true});
+            co_await std::move(reload);
         }
         co_return std::nullopt;
     }
     const std::pair<qint64, qint64> counts{result->addedCount, result->skippedCount};
     if (!self)
         co_return counts;
-    QCoro::Task<void> reloadGuests = loadGuests(eventId);
-    co_await std::move(reloadGuests);
-    if (!self)
-        co_return counts;
-    QCoro::Task<void> reloadLegacy = loadLegacyGuests(eventId);
-    co_await std::move(reloadLegacy);
-    if (!self)
-        co_return counts;
-    QCoro::Task<void> reloadStd = reloadSaveTheDateIfEnabled(eventId);
-    co_await std::move(reloadStd);
-    if (!self)
-        co_return counts;
-    QCoro::Task<void> list = loadEvents(true);
-    co_await std::move(list);
+    QCoro::Task<void> reload =
+        reloadStale(eventId, {.guests = true, .legacyGuests = true, .saveTheDate = true, .eventList = true});
+    co_await std::move(reload);
     co_return counts;
 }
 
@@ -417,12 +386,8 @@ QCoro::Task<void> EventsState::toggleVip(UnifiedGuestRow row, QUuid eventId)
         co_return;
     if (!self)
         co_return;
-    QCoro::Task<void> reloadGuests = loadGuests(eventId);
-    co_await std::move(reloadGuests);
-    if (!self)
-        co_return;
-    QCoro::Task<void> reloadInvitations = loadInvitations(eventId);
-    co_await std::move(reloadInvitations);
+    QCoro::Task<void> reload = reloadStale(eventId, {.guests = true, .invitations = true});
+    co_await std::move(reload);
 }
 
 QCoro::Task<bool> EventsState::addLegacyGuest(QUuid eventId, QUuid legacyContactId, std::optional<QString> inviteEmail)
@@ -451,12 +416,8 @@ QCoro::Task<bool> EventsState::addLegacyGuest(QUuid eventId, QUuid legacyContact
             }
         }
     }
-    QCoro::Task<void> reload = loadLegacyGuests(eventId);
+    QCoro::Task<void> reload = reloadStale(eventId, {.legacyGuests = true, .saveTheDate = true});
     co_await std::move(reload);
-    if (!self)
-        co_return true;
-    QCoro::Task<void> reloadStd = reloadSaveTheDateIfEnabled(eventId);
-    co_await std::move(reloadStd);
     co_return true;
 }
 
@@ -469,12 +430,8 @@ QCoro::Task<void> EventsState::removeLegacyGuest(QUuid eventId, QUuid legacyGues
         co_return;
     if (!self)
         co_return;
-    QCoro::Task<void> reload = loadLegacyGuests(eventId);
+    QCoro::Task<void> reload = reloadStale(eventId, {.legacyGuests = true, .saveTheDate = true});
     co_await std::move(reload);
-    if (!self)
-        co_return;
-    QCoro::Task<void> reloadStd = reloadSaveTheDateIfEnabled(eventId);
-    co_await std::move(reloadStd);
 }
 
 QCoro::Task<bool> EventsState::confirmDirectoryContact(QUuid legacyContactId, QUuid eventId)
@@ -564,12 +521,8 @@ QCoro::Task<void> EventsState::setMemberRsvp(QUuid eventId, QUuid memberId, QStr
     }
     if (!self)
         co_return;
-    QCoro::Task<void> reloadInvitations = loadInvitations(eventId);
-    co_await std::move(reloadInvitations);
-    if (!self)
-        co_return;
-    QCoro::Task<void> reloadGuests = loadGuests(eventId);
-    co_await std::move(reloadGuests);
+    QCoro::Task<void> reload = reloadStale(eventId, {.guests = true, .invitations = true});
+    co_await std::move(reload);
 }
 
 QCoro::Task<bool> EventsState::sendRsvpConfirmation(QString inviteToken)
