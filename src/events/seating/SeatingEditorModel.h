@@ -149,6 +149,8 @@ public:
     // began, in screen points) and its end.
     void elementDragChanged(const SeatingElement &element, QSizeF translation, bool shiftHeld);
     void elementDragEnded(const SeatingElement &element);
+    // The gesture was taken away without an end: nothing moves.
+    void elementDragCancelled();
     // The inspector's "CAP −" / "CAP +", "ENDS n" and "↻".
     QCoro::Task<void> adjustSelectedCapacity(int delta);
     QCoro::Task<void> cycleSelectedEndSeats();

@@ -3,11 +3,14 @@
 #include "events/seating/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"
 #include "events/seating/transform/SeatingLayoutSaves.h"
+#include "localbackend/RequestMatch.h"
 #include "events/seating/views/SeatingCanvas.h"
 #include "events/seating/views/SeatingEditorView.h"
 #include "events/seating/views/SeatingToolkitBar.h"
 
 #include <QAbstractButton>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -183,6 +186,83 @@ TEST_F(SeatingDragViewTest, ShiftDragMovesTheSectionAndAShortPressOnlySelects)
     EXPECT_EQ(view->model().selectedElementId(), rowB1);
     QTest::qWait(50);
     EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_console_update_element_transform")).size(), saves);
+}
+
+TEST_F(SeatingDragViewTest, ADragThatLosesTheMouseMovesNothing)
+{
+    openPlan();
+    std::unique_ptr<SeatingEditorView> view = showEditor(QPointF(700, 750));
+    const QPointF drawn = view->canvas()->drawnCentre(rowB1).value_or(QPointF());
+    pressAndMove(*view, rowB1, QPoint(-300, -100));
+    ASSERT_TRUE(view->canvas()->isDraggingElement());
+    // Meanwhile another change of the layout arrives; its items wait for the drag.
+    store->seatingLayout->elements->first().positionX = 960;
+    store->publish();
+    QGraphicsItem *grabber = view->canvas()->scene()->mouseGrabberItem();
+    ASSERT_TRUE(grabber);
+    grabber->ungrabMouse();
+    EXPECT_FALSE(view->canvas()->isDraggingElement());
+    ASSERT_TRUE(waitUntil([&] { return !view->model().drag().isDragging(); }));
+    EXPECT_EQ(view->canvas()->drawnCentre(rowB1), drawn) << "back at its stored place";
+    EXPECT_EQ(storedPlace(rowB1), QPointF(1400, 1300));
+    EXPECT_EQ(view->canvas()->drawnCentre(view->model().elements().first().id),
+              seating::elementCentre(view->model().elements().first()))
+        << "the change held back is drawn";
+    QTest::qWait(50);
+    EXPECT_TRUE(standIn.callsOf(QStringLiteral("orvo_console_update_element_transform")).isEmpty());
+}
+
+// The inspector's buttons reach the saves, and stay off while theirs runs.
+TEST_F(SeatingDragViewTest, InspectorButtonsEditTheSelectedTable)
+{
+    const QUuid id = addEvent(QStringLiteral("Board Dinner"), QStringLiteral("dinner"));
+    const QUuid table = QUuid::createUuid();
+    events->layouts.insert(localbackend::EventsStandIn::key(uuidText(id)),
+                           QJsonObject{{"layout_id", uuidText(QUuid::createUuid())},
+                                       {"layout_type", "dinner"},
+                                       {"layout_version", 1},
+                                       {"transform_version", 1},
+                                       {"is_locked", false},
+                                       {"elements", QJsonArray{QJsonObject{{"id", uuidText(table)},
+                                                                           {"element_type", "rect_table"},
+                                                                           {"label", "Table 1"},
+                                                                           {"capacity", 6},
+                                                                           {"position_x", 800},
+                                                                           {"position_y", 600},
+                                                                           {"rotation", 0},
+                                                                           {"seats", QJsonArray()}}}},
+                                       {"assignments", QJsonArray()}});
+    openAndLoad(id);
+    std::unique_ptr<SeatingEditorView> view = showEditor(QPointF(400, 300));
+    const auto button = [&](const char *name) {
+        return view->toolkitBar()->findChild<QAbstractButton *>(QString::fromLatin1(name));
+    };
+    EXPECT_FALSE(button("tool:capacityUp")->isEnabled()) << "nothing selected";
+    EXPECT_FALSE(button("tool:endSeats"));
+    view->model().selectElement(table);
+    ASSERT_TRUE(button("tool:endSeats"));
+    EXPECT_EQ(button("tool:endSeats")->text(), QStringLiteral("[ ENDS 0 ]"));
+    EXPECT_EQ(button("tool:capacityDown")->text(), QStringLiteral("[ CAP \u2212 ]"));
+    EXPECT_EQ(button("tool:turn")->text(), QStringLiteral("[ \u21BB ]"));
+
+    standIn.backend().addFault(
+        localbackend::RequestMatch::exact("POST", "/rest/v1/rpc/orvo_console_update_element_capacity"),
+        localbackend::Fault::suspend());
+    button("tool:capacityUp")->click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_FALSE(button("tool:capacityUp")->isEnabled());
+    EXPECT_FALSE(button("tool:endSeats")->isEnabled());
+    EXPECT_TRUE(button("tool:turn")->isEnabled());
+    standIn.backend().releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return view->model().selectedElement()->capacity == 7; }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return button("tool:endSeats")->isEnabled(); }, kStandInFinishes));
+
+    button("tool:endSeats")->click();
+    ASSERT_TRUE(waitUntil([&] { return button("tool:endSeats")->text() == QStringLiteral("[ ENDS 1 ]"); },
+                          kStandInFinishes));
+    button("tool:turn")->click();
+    ASSERT_TRUE(waitUntil([&] { return view->model().selectedElement()->rotation == 90; }, kStandInFinishes));
+    EXPECT_FALSE(store->seatingError);
 }
 
 TEST_F(SeatingDragViewTest, ALockedPlanCannotBeDragged)

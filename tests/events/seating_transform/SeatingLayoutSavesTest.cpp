@@ -2,6 +2,7 @@
 
 #include "events/seating/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"
+#include "events/seating/transform/SeatingElementEdits.h"
 #include "events/seating/transform/SeatingLayoutSaves.h"
 #include "events/service/EventsService.h"
 #include "localbackend/RequestMatch.h"
@@ -378,6 +379,26 @@ TEST_F(SeatingLayoutSavesTest, AQuarterTurnIsSavedAsATransformAndReloaded)
     EXPECT_FALSE(store->seatingError);
 }
 
+// A drag that ends while a turn of the same element is being saved moves it
+// without undoing the turn.
+TEST_F(SeatingLayoutSavesTest, AMoveAfterATurnKeepsTheTurn)
+{
+    model->selectElement(round);
+    suspendNext(kTransformProcedure);
+    model->rotateSelectedElement();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    dragBy(round, QSizeF(50, 0));
+    standIn.backend().releaseSuspended();
+    ASSERT_TRUE(savesFinish());
+    const QList<QJsonObject> calls = standIn.callsOf(QString::fromLatin1(kTransformProcedure));
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[1].value("p_rotation").toDouble(), 90);
+    EXPECT_EQ(standInElement(round).value("rotation").toDouble(), 90);
+    EXPECT_EQ(standInPlace(round), QPointF(550, 500));
+    EXPECT_EQ(shownPlace(round), QPointF(550, 500));
+    EXPECT_EQ(shown(round).rotation, 90);
+}
+
 TEST_F(SeatingLayoutSavesTest, AFailedQuarterTurnLeavesTheElementAndShowsWhy)
 {
     model->selectElement(round);
@@ -387,6 +408,59 @@ TEST_F(SeatingLayoutSavesTest, AFailedQuarterTurnLeavesTheElementAndShowsWhy)
     EXPECT_TRUE(store->seatingError);
     EXPECT_EQ(shown(round).rotation, 0);
     EXPECT_EQ(standInElement(round).value("rotation").toDouble(), 0);
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// The demo workspace's dinner as the operator meets it in the demo run.
+class SeatingDemoEditsTest : public EventsStateTest
+{
+protected:
+    SeatingDemoEditsTest() { ownEventsArea = false; }
+};
+
+TEST_F(SeatingDemoEditsTest, TheDemoDinnerTakesDragsAndCapacityChanges)
+{
+    await(store->loadEvents(true), kStandInFinishes);
+    std::optional<EventRow> dinner;
+    for (const EventRow &event : store->events) {
+        if (event.eventType == QStringLiteral("dinner") && event.title.contains(QStringLiteral("Collectors")))
+            dinner = event;
+    }
+    ASSERT_TRUE(dinner);
+    store->openEvent(dinner->id, EventDetailTab::seating);
+    await(store->refreshEvent(dinner->id, false), kStandInFinishes);
+    await(store->loadEventDetail(dinner->id, false), kStandInFinishes);
+    ASSERT_TRUE(store->seatingLayout);
+    SeatingEditorModel model(*store, *dinner);
+    const SeatingAssignment seated = store->seatingLayout->assignments.value_or(QList<SeatingAssignment>()).value(0);
+    std::optional<SeatingElement> table;
+    for (const SeatingElement &element : model.elements()) {
+        if (element.elementType == QStringLiteral("round_table"))
+            table = element;
+    }
+    ASSERT_TRUE(table);
+    const QPointF before = seating::elementOrigin(*table);
+
+    model.elementDragChanged(*table, QSizeF(120, 40), false);
+    model.elementDragEnded(*table);
+    ASSERT_TRUE(waitUntil([&] { return !SeatingLayoutSaves::of(*store).hasPendingTransforms(dinner->id); },
+                          kStandInFinishes));
+    EXPECT_FALSE(store->seatingError) << store->seatingError.value_or("").toStdString();
+    await(store->loadSeatingLayout(dinner->id), kStandInFinishes);
+    ASSERT_TRUE(model.selectedElement());
+    EXPECT_EQ(seating::elementOrigin(*model.selectedElement()), before + QPointF(120, 40)) << "kept by the demo";
+
+    const qint64 capacity = seating::elementCapacity(*model.selectedElement());
+    await(model.adjustSelectedCapacity(1), kStandInFinishes);
+    EXPECT_FALSE(store->seatingError) << store->seatingError.value_or("").toStdString();
+    EXPECT_EQ(seating::elementCapacity(*model.selectedElement()), capacity + 1);
+    EXPECT_EQ(model.selectedElement()->seats->size(), capacity + 1);
+    EXPECT_EQ(store->seatingLayout->assignments.value_or(QList<SeatingAssignment>()).value(0), seated);
 }
 
 } // namespace

@@ -51,6 +51,9 @@ public:
     // no more than 1 on both axes.
     QList<ElementMove> end(const SeatingElement &element, const QList<SeatingElement> &elements);
 
+    // Forgets the drag without moving anything.
+    void cancel() { *this = SeatingDrag(); }
+
     // Where the canvas draws each moving element meanwhile (world origins).
     QHash<QUuid, QPointF> displayOrigins() const;
 

@@ -58,6 +58,14 @@ void SeatingEditorModel::elementDragEnded(const SeatingElement &element)
     SeatingLayoutSaves::of(*m_state).enqueueTransforms(m_event.id, version, std::move(saves));
 }
 
+void SeatingEditorModel::elementDragCancelled()
+{
+    if (!m_drag.isDragging())
+        return;
+    m_drag.cancel();
+    emit dragMoved();
+}
+
 QCoro::Task<void> SeatingEditorModel::adjustSelectedCapacity(int delta)
 {
     if (!m_state || !capacityButtonsEnabled())

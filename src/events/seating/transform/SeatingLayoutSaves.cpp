@@ -1,6 +1,7 @@
 #include "events/seating/transform/SeatingLayoutSaves.h"
 
 #include "events/EventsState.h"
+#include "events/seating/SeatingGeometry.h"
 #include "events/service/EventsService.h"
 
 #include <algorithm>
@@ -113,9 +114,20 @@ QCoro::Task<void> SeatingLayoutSaves::drain(QUuid eventId)
         if (showsLayout(eventId, layoutId) && m_state->seatingLayout->transformVersion)
             version = std::max(version, *m_state->seatingLayout->transformVersion);
 
+        // A move keeps the turn the element has by now (a turn saved before it
+        // may have changed it since the drag ended).
+        double rotation = save.rotation;
+        if (!save.isTurn && showsLayout(eventId, layoutId) && m_state->seatingLayout->elements) {
+            for (const SeatingElement &element : *m_state->seatingLayout->elements) {
+                if (element.id == save.elementId) {
+                    rotation = seating::elementRotation(element);
+                    break;
+                }
+            }
+        }
         const EventsService calls = m_state->service();
         const UpdateElementTransformParam params{save.elementId, version, save.position.x(), save.position.y(),
-                                                 save.rotation};
+                                                 rotation};
         QCoro::Task<qint64> call = calls.updateElementTransform(params);
         std::exception_ptr failure;
         qint64 next = 0;

@@ -264,6 +264,15 @@ protected:
         const_cast<SeatingCanvas *>(m_canvas)->moveElementPress(event->scenePos(), event->modifiers());
     }
 
+    // The mouse is taken away: after a release too, which has ended the
+    // press by then.
+    bool sceneEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::UngrabMouse)
+            const_cast<SeatingCanvas *>(m_canvas)->cancelElementPress();
+        return QGraphicsItem::sceneEvent(event);
+    }
+
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override
     {
         SeatingCanvas *canvas = const_cast<SeatingCanvas *>(m_canvas);
@@ -503,22 +512,43 @@ bool SeatingCanvas::releaseElementPress()
     m_press.reset();
     if (!press.dragging)
         return false;
-    // Ended after the item's own event: the end may replace the items.
+    afterDrag([this, element = press.element] {
+        if (onElementDragEnd)
+            onElementDragEnd(element);
+    });
+    return true;
+}
+
+void SeatingCanvas::cancelElementPress()
+{
+    if (!m_press)
+        return;
+    const bool dragging = m_press->dragging;
+    m_press.reset();
+    if (dragging) {
+        afterDrag([this] {
+            if (onElementDragCancel)
+                onElementDragCancel();
+        });
+    }
+}
+
+void SeatingCanvas::afterDrag(std::function<void()> finish)
+{
+    // After the item's own event: what follows may replace the items.
     QPointer<SeatingCanvas> self(this);
     QMetaObject::invokeMethod(
         this,
-        [self, element = press.element] {
+        [self, finish = std::move(finish)] {
             if (!self)
                 return;
             if (self->m_rebuildAfterDrag) {
                 self->m_rebuildAfterDrag = false;
                 self->rebuildItems();
             }
-            if (self->onElementDragEnd)
-                self->onElementDragEnd(element);
+            finish();
         },
         Qt::QueuedConnection);
-    return true;
 }
 
 void SeatingCanvas::rebuildItems()

@@ -33,7 +33,7 @@ struct SeatingCanvasContent
 // draws its body, caption and seat chips; zooming scales the view, so every
 // size grows with the zoom except the grid's and the outline's lines.
 // Pinch and Ctrl + wheel zoom about the centre of the visible area; dragging
-// the empty canvas pans it.
+// the empty canvas pans it, dragging an element moves it.
 class SeatingCanvas final : public QGraphicsView
 {
     Q_OBJECT
@@ -71,6 +71,8 @@ public:
     // its end, on the next turn of the event loop.
     std::function<void(const SeatingElement &, QSizeF, bool)> onElementDrag;
     std::function<void(const SeatingElement &)> onElementDragEnd;
+    // The drag lost the mouse before its end (another window took it).
+    std::function<void()> onElementDragCancel;
 
 protected:
     void drawBackground(QPainter *painter, const QRectF &rect) override;
@@ -91,6 +93,9 @@ private:
     void moveElementPress(QPointF scenePos, Qt::KeyboardModifiers modifiers);
     // Answers whether the press was a drag (and so no click).
     bool releaseElementPress();
+    void cancelElementPress();
+    // After a drag: the items held back meanwhile, then `finish`.
+    void afterDrag(std::function<void()> finish);
     void rebuildItems();
 
     QGraphicsScene *m_scene = nullptr;

@@ -188,6 +188,7 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
         m_model->elementDragChanged(element, translation, shift);
     };
     m_canvas->onElementDragEnd = [this](const SeatingElement &element) { m_model->elementDragEnded(element); };
+    m_canvas->onElementDragCancel = [this] { m_model->elementDragCancelled(); };
     connect(m_model, &SeatingEditorModel::dragMoved, m_canvas,
             [this] { m_canvas->showDragOrigins(m_model->drag().displayOrigins()); });
     m_canvas->onScrolled = [this] { m_model->viewportChanged(); };
