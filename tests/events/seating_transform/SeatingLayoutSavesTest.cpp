@@ -1,5 +1,6 @@
 #include "events/state/EventsStateTestSupport.h"
 
+#include "events/seating/SeatingDemoDinner.h"
 #include "events/seating/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"
 #include "events/seating/transform/SeatingElementEdits.h"
@@ -425,16 +426,8 @@ protected:
 
 TEST_F(SeatingDemoEditsTest, TheDemoDinnerTakesDragsAndCapacityChanges)
 {
-    await(store->loadEvents(true), kStandInFinishes);
-    std::optional<EventRow> dinner;
-    for (const EventRow &event : store->events) {
-        if (event.eventType == QStringLiteral("dinner") && event.title.contains(QStringLiteral("Collectors")))
-            dinner = event;
-    }
+    const std::optional<EventRow> dinner = openSeatingDemoDinner(*store);
     ASSERT_TRUE(dinner);
-    store->openEvent(dinner->id, EventDetailTab::seating);
-    await(store->refreshEvent(dinner->id, false), kStandInFinishes);
-    await(store->loadEventDetail(dinner->id, false), kStandInFinishes);
     ASSERT_TRUE(store->seatingLayout);
     SeatingEditorModel model(*store, *dinner);
     const SeatingAssignment seated = store->seatingLayout->assignments.value_or(QList<SeatingAssignment>()).value(0);

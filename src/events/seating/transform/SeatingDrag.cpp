@@ -6,6 +6,19 @@
 
 namespace orvo::seating {
 
+void setElementOrigin(SeatingLayout &layout, const QUuid &elementId, QPointF origin)
+{
+    if (!layout.elements)
+        return;
+    for (SeatingElement &element : *layout.elements) {
+        if (element.id == elementId) {
+            element.positionX = origin.x();
+            element.positionY = origin.y();
+            return;
+        }
+    }
+}
+
 SeatingDrag::Change SeatingDrag::change(const SeatingElement &element, QSizeF translation, double zoom, bool shiftHeld,
                                         const QList<SeatingElement> &elements, bool locked)
 {

@@ -24,6 +24,9 @@ struct ElementMove
     bool operator==(const ElementMove &) const = default;
 };
 
+// Puts an element of the layout at a new origin; nothing when it is not there.
+void setElementOrigin(SeatingLayout &layout, const QUuid &elementId, QPointF origin);
+
 // The drag of one element on the canvas. While it lasts only this state
 // changes (the canvas draws the dragged element and its linked rows where it
 // says); the events store still holds the stored positions until the drag

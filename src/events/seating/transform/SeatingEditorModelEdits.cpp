@@ -44,13 +44,7 @@ void SeatingEditorModel::elementDragEnded(const SeatingElement &element)
         return;
     QList<SeatingTransformSave> saves;
     for (const seating::ElementMove &move : moves) {
-        for (SeatingElement &stored : *m_state->seatingLayout->elements) {
-            if (stored.id == move.id) {
-                stored.positionX = move.to.x();
-                stored.positionY = move.to.y();
-                break;
-            }
-        }
+        seating::setElementOrigin(*m_state->seatingLayout, move.id, move.to);
         saves.append(SeatingTransformSave{move.id, move.to, move.rotation, move.from, false});
     }
     const qint64 version = *layout()->transformVersion;

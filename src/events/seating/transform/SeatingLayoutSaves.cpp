@@ -2,6 +2,7 @@
 
 #include "events/EventsState.h"
 #include "events/seating/SeatingGeometry.h"
+#include "events/seating/transform/SeatingDrag.h"
 #include "events/service/EventsService.h"
 
 #include <algorithm>
@@ -12,17 +13,22 @@ namespace {
 
 const char kSeatingLayoutSavesName[] = "seatingLayoutSaves";
 
-void seatingSetOrigin(SeatingLayout &layout, const QUuid &elementId, QPointF origin)
+// A save's answer: the layout's new version, or why there is none.
+struct SeatingVersionAnswer
 {
-    if (!layout.elements)
-        return;
-    for (SeatingElement &element : *layout.elements) {
-        if (element.id == elementId) {
-            element.positionX = origin.x();
-            element.positionY = origin.y();
-            return;
-        }
+    qint64 version = 0;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<SeatingVersionAnswer> seatingVersionAnswer(QCoro::Task<qint64> call)
+{
+    SeatingVersionAnswer answer;
+    try {
+        answer.version = co_await std::move(call);
+    } catch (...) {
+        answer.failure = std::current_exception();
     }
+    co_return answer;
 }
 
 } // namespace
@@ -82,7 +88,7 @@ void SeatingLayoutSaves::putBack(const QList<SeatingTransformSave> &saves)
     // The latest first, so an element moved twice ends where it stood first.
     for (auto it = saves.crbegin(); it != saves.crend(); ++it) {
         if (it->shownBefore)
-            seatingSetOrigin(*m_state->seatingLayout, it->elementId, *it->shownBefore);
+            seating::setElementOrigin(*m_state->seatingLayout, it->elementId, *it->shownBefore);
     }
     m_state->publish();
 }
@@ -128,14 +134,10 @@ QCoro::Task<void> SeatingLayoutSaves::drain(QUuid eventId)
         const EventsService calls = m_state->service();
         const UpdateElementTransformParam params{save.elementId, version, save.position.x(), save.position.y(),
                                                  rotation};
-        QCoro::Task<qint64> call = calls.updateElementTransform(params);
-        std::exception_ptr failure;
-        qint64 next = 0;
-        try {
-            next = co_await std::move(call);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        QCoro::Task<SeatingVersionAnswer> call = seatingVersionAnswer(calls.updateElementTransform(params));
+        const SeatingVersionAnswer answer = co_await std::move(call);
+        const std::exception_ptr failure = answer.failure;
+        const qint64 next = answer.version;
         if (!self || !m_state)
             co_return;
         found = m_queues.find(eventId);
@@ -169,7 +171,7 @@ QCoro::Task<void> SeatingLayoutSaves::drain(QUuid eventId)
                 m_state->seatingLayout->transformVersion = next;
                 // A reload meanwhile may have read the place from before this save.
                 if (!movedAgain)
-                    seatingSetOrigin(*m_state->seatingLayout, save.elementId, save.position);
+                    seating::setElementOrigin(*m_state->seatingLayout, save.elementId, save.position);
                 m_state->publish();
             }
             continue;
@@ -216,15 +218,12 @@ QCoro::Task<void> SeatingLayoutSaves::saveStructure(QUuid eventId, seating::Stru
     const std::optional<QUuid> layoutId =
         m_state->shownEventId() == eventId && m_state->seatingLayout ? m_state->seatingLayout->layoutId : std::nullopt;
     const EventsService calls = m_state->service();
-    QCoro::Task<qint64> call = endSeats ? calls.updateElementEndSeats(edit.elementId, edit.layoutVersion, edit.value)
-                                        : calls.updateElementCapacity(edit.elementId, edit.layoutVersion, edit.value);
-    std::exception_ptr failure;
-    qint64 next = 0;
-    try {
-        next = co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<SeatingVersionAnswer> call = seatingVersionAnswer(
+        endSeats ? calls.updateElementEndSeats(edit.elementId, edit.layoutVersion, edit.value)
+                 : calls.updateElementCapacity(edit.elementId, edit.layoutVersion, edit.value));
+    const SeatingVersionAnswer answer = co_await std::move(call);
+    const std::exception_ptr failure = answer.failure;
+    const qint64 next = answer.version;
     if (!self || !m_state)
         co_return;
     if (failure) {
