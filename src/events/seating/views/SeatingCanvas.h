@@ -101,12 +101,12 @@ private:
     QGraphicsScene *m_scene = nullptr;
     SeatingCanvasContent m_content;
     QHash<QUuid, SeatingElementItem *> m_items;
-    double m_zoom = 1.0;
-    double m_pinchBase = 1.0;
-    QPointer<QVariantAnimation> m_scrollAnimation;
     std::optional<ElementPress> m_press;
     // Items are not replaced under a drag; they are once it ends.
     bool m_rebuildAfterDrag = false;
+    double m_zoom = 1.0;
+    double m_pinchBase = 1.0;
+    QPointer<QVariantAnimation> m_scrollAnimation;
 };
 
 } // namespace orvo
