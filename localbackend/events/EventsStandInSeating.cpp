@@ -225,8 +225,8 @@ void installReadsAndElements(RestService &rest, const std::shared_ptr<EventsStan
             if (auto refusal = refuseStale(at, call))
                 return *refusal;
             const qint64 capacity = call.params.value(QStringLiteral("p_new_capacity")).toInteger(-1);
-            if (capacity < 1 || capacity > 200)
-                return invalid(QStringLiteral("a capacity is between 1 and 200"));
+            if (capacity < 0 || capacity > 200)
+                return invalid(QStringLiteral("a capacity is between 0 and 200"));
             QJsonArray elements = at.layout->value(QStringLiteral("elements")).toArray();
             QJsonObject element = elements[at.element].toObject();
             QJsonArray seats = element.value(QStringLiteral("seats")).toArray();

@@ -277,6 +277,9 @@ public:
     bool realtimeSubscribed() const noexcept { return m_channel != nullptr; }
     // The event whose detail is shown: the selected id, else the record's.
     std::optional<QUuid> shownEventId() const;
+    // The operator's text for a failed seating save made outside the store
+    // (none for a cancellation); the failure also reaches the application state.
+    std::optional<QString> seatingFailureText(std::exception_ptr failure) { return failureText(failure); }
     // Selects an event (or none) without loading anything.
     void selectEvent(std::optional<QUuid> eventId);
 

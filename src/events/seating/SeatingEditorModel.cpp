@@ -2,6 +2,7 @@
 
 #include "events/EventsState.h"
 #include "events/seating/SeatingGeometry.h"
+#include "events/seating/transform/SeatingLayoutSaves.h"
 #include "platform/json/UuidText.h"
 
 #include <QTimer>
@@ -61,6 +62,7 @@ SeatingEditorModel::SeatingEditorModel(EventsState &state, EventRow event, QObje
     , m_state(&state)
     , m_event(std::move(event))
 {
+    connect(&SeatingLayoutSaves::of(state), &SeatingLayoutSaves::changed, this, &SeatingEditorModel::changed);
 }
 
 const std::optional<SeatingLayout> &SeatingEditorModel::layout() const
@@ -185,7 +187,8 @@ QList<SeatingEditorModel::ToolButton> SeatingEditorModel::toolkitButtons() const
 bool SeatingEditorModel::capacityButtonsEnabled() const
 {
     const std::optional<SeatingElement> element = selectedElement();
-    return !isLayoutLocked() && element && element->elementType != QStringLiteral("stage");
+    return !isLayoutLocked() && element && element->elementType != QStringLiteral("stage")
+        && !(m_state && SeatingLayoutSaves::of(*m_state).isStructureEditRunning(m_event.id));
 }
 
 std::optional<QString> SeatingEditorModel::endSeatsButtonLabel() const

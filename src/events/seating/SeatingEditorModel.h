@@ -4,6 +4,7 @@
 #include "events/records/EventRow.h"
 #include "events/records/SeatingRecords.h"
 #include "events/seating/SeatingRows.h"
+#include "events/seating/transform/SeatingDrag.h"
 
 #include <QObject>
 #include <QPointF>
@@ -105,6 +106,9 @@ public:
     bool capacityButtonsEnabled() const;
     std::optional<QString> endSeatsButtonLabel() const;
     bool turnAndDeleteEnabled() const { return !isLayoutLocked() && m_selected.has_value(); }
+    // Off while the same kind of edit of this layout is being saved.
+    bool endSeatsEnabled() const;
+    bool quarterTurnEnabled() const;
     bool isCreating() const;
 
     // --- actions ---
@@ -139,6 +143,19 @@ public:
     // The "+" of a row.
     QCoro::Task<void> addRowAfter(SeatingElement row);
 
+    // --- element drag and edits ---
+    const seating::SeatingDrag &drag() const { return m_drag; }
+    // A movement of the drag gesture on an element (its translation since it
+    // began, in screen points) and its end.
+    void elementDragChanged(const SeatingElement &element, QSizeF translation, bool shiftHeld);
+    void elementDragEnded(const SeatingElement &element);
+    // The gesture was taken away without an end: nothing moves.
+    void elementDragCancelled();
+    // The inspector's "CAP −" / "CAP +", "ENDS n" and "↻".
+    QCoro::Task<void> adjustSelectedCapacity(int delta);
+    QCoro::Task<void> cycleSelectedEndSeats();
+    void rotateSelectedElement();
+
     // --- viewport ---
     // The canvas came on screen with this size: takes the remembered zoom
     // and then restores or fits the viewport.
@@ -152,6 +169,8 @@ public:
 signals:
     void changed();
     void zoomChanged(double zoom);
+    // The drag moved: the canvas redraws the moving elements where it says.
+    void dragMoved();
 
 private:
     QCoro::Task<void> place(seating::NewElement element);
@@ -171,6 +190,7 @@ private:
     bool m_hasRestored = false;
     bool m_isRestoring = false;
     std::optional<QPointF> m_savedOrigin;
+    seating::SeatingDrag m_drag;
 };
 
 } // namespace orvo

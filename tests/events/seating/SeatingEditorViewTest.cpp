@@ -1,6 +1,7 @@
 #include "events/views/EventsViewsTestSupport.h"
 
 #include "directory/views/DirectorySheet.h"
+#include "events/seating/SeatingDemoDinner.h"
 #include "events/seating/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"
 #include "events/seating/views/SeatingAddRowSheet.h"
@@ -164,16 +165,7 @@ protected:
 
 TEST_F(SeatingDemoDinnerTest, Screenshots)
 {
-    await(store->loadEvents(true), kStandInFinishes);
-    std::optional<EventRow> dinner;
-    for (const EventRow &event : store->events) {
-        if (event.eventType == QStringLiteral("dinner") && event.title.contains(QStringLiteral("Collectors")))
-            dinner = event;
-    }
-    ASSERT_TRUE(dinner);
-    store->openEvent(dinner->id, EventDetailTab::seating);
-    await(store->refreshEvent(dinner->id, false), kStandInFinishes);
-    await(store->loadEventDetail(dinner->id, false), kStandInFinishes);
+    ASSERT_TRUE(openSeatingDemoDinner(*store));
     ASSERT_TRUE(store->seatingLayout);
     const qsizetype elementCount = store->seatingLayout->elements->size();
     EXPECT_GE(elementCount, 12);

@@ -30,6 +30,8 @@ namespace {
 
 constexpr double kSeatingChipHalf = seating::kSeatChip / 2;
 constexpr double kSeatingAddButton = 18;
+// Screen points a press must move before it drags its element.
+constexpr double kSeatingDragStart = 3;
 const char kSeatingEmptyHint[] = "// NO_ELEMENTS \u2014 Use toolkit to add tables or rows";
 
 // The palette's seating colours, read once per paint.
@@ -195,6 +197,14 @@ public:
     const SeatingElement &element() const { return m_element; }
     QRectF boundingRect() const override { return m_bounds; }
 
+    // Drawn with its origin at `origin` (a drag) or at its stored place.
+    void showAt(std::optional<QPointF> origin)
+    {
+        const QPointF stored = seating::elementCentre(m_element);
+        setPos(origin ? stored + (*origin - seating::elementOrigin(m_element)) : stored);
+        setZValue(origin ? 1 : 0);
+    }
+
     // The seat under a point of the item, if any.
     std::optional<SeatingSeat> seatAt(QPointF local) const
     {
@@ -247,11 +257,28 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override
     {
         event->accept();
+        const_cast<SeatingCanvas *>(m_canvas)->pressElement(m_element, event->scenePos());
+    }
+
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override
+    {
+        const_cast<SeatingCanvas *>(m_canvas)->moveElementPress(event->scenePos(), event->modifiers());
+    }
+
+    // The mouse is taken away: after a release too, which has ended the
+    // press by then.
+    bool sceneEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::UngrabMouse)
+            const_cast<SeatingCanvas *>(m_canvas)->cancelElementPress();
+        return QGraphicsItem::sceneEvent(event);
     }
 
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override
     {
         SeatingCanvas *canvas = const_cast<SeatingCanvas *>(m_canvas);
+        if (canvas->releaseElementPress())
+            return;
         if (addButtonContains(event->pos())) {
             if (canvas->onAddRowAfter)
                 canvas->onAddRowAfter(m_element);
@@ -437,9 +464,92 @@ void SeatingCanvas::setContent(SeatingCanvasContent content)
                       });
     const bool lockChanged = content.locked != m_content.locked;
     m_content = std::move(content);
-    if (!sameElements || lockChanged)
-        rebuildItems();
+    if (!sameElements || lockChanged) {
+        if (isDraggingElement())
+            m_rebuildAfterDrag = true;
+        else
+            rebuildItems();
+    }
     m_scene->update();
+}
+
+void SeatingCanvas::showDragOrigins(const QHash<QUuid, QPointF> &origins)
+{
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        const auto found = origins.constFind(it.key());
+        it.value()->showAt(found != origins.constEnd() ? std::optional(*found) : std::nullopt);
+    }
+}
+
+std::optional<QPointF> SeatingCanvas::drawnCentre(const QUuid &elementId) const
+{
+    const SeatingElementItem *item = m_items.value(elementId, nullptr);
+    return item ? std::optional(item->pos()) : std::nullopt;
+}
+
+void SeatingCanvas::pressElement(const SeatingElement &element, QPointF scenePos)
+{
+    m_press = ElementPress{element, scenePos, false};
+}
+
+void SeatingCanvas::moveElementPress(QPointF scenePos, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_press || m_content.locked)
+        return;
+    // The gesture's translation in screen points.
+    const QPointF moved = (scenePos - m_press->scenePos) * m_zoom;
+    if (!m_press->dragging && std::hypot(moved.x(), moved.y()) < kSeatingDragStart)
+        return;
+    m_press->dragging = true;
+    if (onElementDrag)
+        onElementDrag(m_press->element, QSizeF(moved.x(), moved.y()), modifiers.testFlag(Qt::ShiftModifier));
+}
+
+bool SeatingCanvas::releaseElementPress()
+{
+    if (!m_press)
+        return false;
+    const ElementPress press = *m_press;
+    m_press.reset();
+    if (!press.dragging)
+        return false;
+    afterDrag([this, element = press.element] {
+        if (onElementDragEnd)
+            onElementDragEnd(element);
+    });
+    return true;
+}
+
+void SeatingCanvas::cancelElementPress()
+{
+    if (!m_press)
+        return;
+    const bool dragging = m_press->dragging;
+    m_press.reset();
+    if (dragging) {
+        afterDrag([this] {
+            if (onElementDragCancel)
+                onElementDragCancel();
+        });
+    }
+}
+
+void SeatingCanvas::afterDrag(std::function<void()> finish)
+{
+    // After the item's own event: what follows may replace the items.
+    QPointer<SeatingCanvas> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, finish = std::move(finish)] {
+            if (!self)
+                return;
+            if (self->m_rebuildAfterDrag) {
+                self->m_rebuildAfterDrag = false;
+                self->rebuildItems();
+            }
+            finish();
+        },
+        Qt::QueuedConnection);
 }
 
 void SeatingCanvas::rebuildItems()

@@ -184,6 +184,13 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
         QCoro::connect(m_model->addRowAfter(row), m_model, [] {});
     };
     m_canvas->onZoomRequest = [this](double zoom) { m_model->setZoom(zoom); };
+    m_canvas->onElementDrag = [this](const SeatingElement &element, QSizeF translation, bool shift) {
+        m_model->elementDragChanged(element, translation, shift);
+    };
+    m_canvas->onElementDragEnd = [this](const SeatingElement &element) { m_model->elementDragEnded(element); };
+    m_canvas->onElementDragCancel = [this] { m_model->elementDragCancelled(); };
+    connect(m_model, &SeatingEditorModel::dragMoved, m_canvas,
+            [this] { m_canvas->showDragOrigins(m_model->drag().displayOrigins()); });
     m_canvas->onScrolled = [this] { m_model->viewportChanged(); };
     QPointer<SeatingCanvas> canvas(m_canvas);
     QPointer<QStackedWidget> main(m_main);

@@ -13,6 +13,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <tuple>
+
 namespace orvo {
 
 namespace {
@@ -128,6 +130,31 @@ void SeatingToolkitBar::build()
     }
 
     auto *inspector = seatingBarGroup(this, QStringLiteral("seatingInspector"));
+    const bool capacityEnabled = m_model.capacityButtonsEnabled();
+    for (const auto &[label, name, delta] : {std::tuple{QStringLiteral("CAP \u2212"), QStringLiteral("tool:capacityDown"), -1},
+                                             std::tuple{QStringLiteral("CAP +"), QStringLiteral("tool:capacityUp"), 1}}) {
+        auto *capacity = new SeatingToolButton(label, inspector);
+        capacity->setObjectName(name);
+        capacity->setEnabled(capacityEnabled);
+        const int step = delta;
+        connect(capacity, &QAbstractButton::clicked, this, [this, step] {
+            QCoro::connect(m_model.adjustSelectedCapacity(step), &m_model, [] {});
+        });
+        inspector->layout()->addWidget(capacity);
+    }
+    if (const std::optional<QString> ends = m_model.endSeatsButtonLabel()) {
+        auto *endSeats = new SeatingToolButton(*ends, inspector);
+        endSeats->setObjectName(QStringLiteral("tool:endSeats"));
+        endSeats->setEnabled(m_model.endSeatsEnabled());
+        connect(endSeats, &QAbstractButton::clicked, this,
+                [this] { QCoro::connect(m_model.cycleSelectedEndSeats(), &m_model, [] {}); });
+        inspector->layout()->addWidget(endSeats);
+    }
+    auto *turn = new SeatingToolButton(QStringLiteral("\u21BB"), inspector);
+    turn->setObjectName(QStringLiteral("tool:turn"));
+    turn->setEnabled(m_model.quarterTurnEnabled());
+    connect(turn, &QAbstractButton::clicked, this, [this] { m_model.rotateSelectedElement(); });
+    inspector->layout()->addWidget(turn);
     auto *remove = new SeatingToolButton(QStringLiteral("DELETE"), inspector);
     remove->setObjectName(QStringLiteral("tool:DELETE"));
     remove->setEnabled(m_model.turnAndDeleteEnabled());

@@ -1,0 +1,252 @@
+#include "events/seating/transform/SeatingLayoutSaves.h"
+
+#include "events/EventsState.h"
+#include "events/seating/SeatingGeometry.h"
+#include "events/seating/transform/SeatingDrag.h"
+#include "events/service/EventsService.h"
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace {
+
+const char kSeatingLayoutSavesName[] = "seatingLayoutSaves";
+
+// A save's answer: the layout's new version, or why there is none.
+struct SeatingVersionAnswer
+{
+    qint64 version = 0;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<SeatingVersionAnswer> seatingVersionAnswer(QCoro::Task<qint64> call)
+{
+    SeatingVersionAnswer answer;
+    try {
+        answer.version = co_await std::move(call);
+    } catch (...) {
+        answer.failure = std::current_exception();
+    }
+    co_return answer;
+}
+
+} // namespace
+
+SeatingLayoutSaves::SeatingLayoutSaves(EventsState &state)
+    : QObject(&state)
+    , m_state(&state)
+{
+    setObjectName(QString::fromLatin1(kSeatingLayoutSavesName));
+}
+
+SeatingLayoutSaves &SeatingLayoutSaves::of(EventsState &state)
+{
+    if (auto *saves = state.findChild<SeatingLayoutSaves *>(QString::fromLatin1(kSeatingLayoutSavesName),
+                                                             Qt::FindDirectChildrenOnly))
+        return *saves;
+    return *new SeatingLayoutSaves(state);
+}
+
+bool SeatingLayoutSaves::isTurnPending(QUuid eventId) const
+{
+    const auto found = m_queues.constFind(eventId);
+    if (found == m_queues.constEnd())
+        return false;
+    if (found->sending && found->sending->isTurn)
+        return true;
+    return std::any_of(found->waiting.cbegin(), found->waiting.cend(),
+                       [](const SeatingTransformSave &save) { return save.isTurn; });
+}
+
+bool SeatingLayoutSaves::showsLayout(QUuid eventId, const std::optional<QUuid> &layoutId) const
+{
+    if (!m_state || m_state->shownEventId() != eventId || !m_state->seatingLayout)
+        return false;
+    return !layoutId || !m_state->seatingLayout->layoutId || *m_state->seatingLayout->layoutId == *layoutId;
+}
+
+void SeatingLayoutSaves::enqueueTransforms(QUuid eventId, qint64 knownVersion, QList<SeatingTransformSave> saves)
+{
+    if (!m_state || saves.isEmpty())
+        return;
+    const bool idle = !m_queues.contains(eventId);
+    Queue &queue = m_queues[eventId];
+    if (idle && m_state->shownEventId() == eventId && m_state->seatingLayout)
+        queue.layoutId = m_state->seatingLayout->layoutId;
+    queue.knownVersion = std::max(queue.knownVersion, knownVersion);
+    queue.waiting.append(std::move(saves));
+    emit changed();
+    if (idle)
+        QCoro::connect(drain(eventId), this, [] {});
+}
+
+void SeatingLayoutSaves::putBack(const QList<SeatingTransformSave> &saves)
+{
+    if (!m_state || !m_state->seatingLayout)
+        return;
+    // The latest first, so an element moved twice ends where it stood first.
+    for (auto it = saves.crbegin(); it != saves.crend(); ++it) {
+        if (it->shownBefore)
+            seating::setElementOrigin(*m_state->seatingLayout, it->elementId, *it->shownBefore);
+    }
+    m_state->publish();
+}
+
+QCoro::Task<void> SeatingLayoutSaves::drain(QUuid eventId)
+{
+    QPointer<SeatingLayoutSaves> self(this);
+    for (;;) {
+        if (!self || !m_state)
+            co_return;
+        auto found = m_queues.find(eventId);
+        if (found == m_queues.end())
+            co_return;
+        if (found->waiting.isEmpty()) {
+            m_queues.erase(found);
+            emit changed();
+            co_return;
+        }
+        const std::optional<QUuid> layoutId = found->layoutId;
+        // Another layout took this one's place: what waits belonged to the old one.
+        if (m_state->shownEventId() == eventId && m_state->seatingLayout && !showsLayout(eventId, layoutId)) {
+            m_queues.erase(found);
+            emit changed();
+            co_return;
+        }
+        const SeatingTransformSave save = found->waiting.takeFirst();
+        found->sending = save;
+        qint64 version = found->knownVersion;
+        if (showsLayout(eventId, layoutId) && m_state->seatingLayout->transformVersion)
+            version = std::max(version, *m_state->seatingLayout->transformVersion);
+
+        // A move keeps the turn the element has by now (a turn saved before it
+        // may have changed it since the drag ended).
+        double rotation = save.rotation;
+        if (!save.isTurn && showsLayout(eventId, layoutId) && m_state->seatingLayout->elements) {
+            for (const SeatingElement &element : *m_state->seatingLayout->elements) {
+                if (element.id == save.elementId) {
+                    rotation = seating::elementRotation(element);
+                    break;
+                }
+            }
+        }
+        const EventsService calls = m_state->service();
+        const UpdateElementTransformParam params{save.elementId, version, save.position.x(), save.position.y(),
+                                                 rotation};
+        QCoro::Task<SeatingVersionAnswer> call = seatingVersionAnswer(calls.updateElementTransform(params));
+        const SeatingVersionAnswer answer = co_await std::move(call);
+        const std::exception_ptr failure = answer.failure;
+        const qint64 next = answer.version;
+        if (!self || !m_state)
+            co_return;
+        found = m_queues.find(eventId);
+        if (found == m_queues.end())
+            co_return;
+        if (!failure && save.isTurn) {
+            // The turn counts as running until the layout shows it.
+            found->knownVersion = std::max(found->knownVersion, next);
+            if (showsLayout(eventId, layoutId)) {
+                m_state->seatingLayout->transformVersion = next;
+                m_state->publish();
+            }
+            QCoro::Task<void> reload = m_state->loadSeatingLayout(eventId);
+            co_await std::move(reload);
+            if (!self)
+                co_return;
+            found = m_queues.find(eventId);
+            if (found != m_queues.end())
+                found->sending.reset();
+            emit changed();
+            continue;
+        }
+        found->sending.reset();
+
+        if (!failure) {
+            found->knownVersion = std::max(found->knownVersion, next);
+            const bool movedAgain =
+                std::any_of(found->waiting.cbegin(), found->waiting.cend(),
+                            [&](const SeatingTransformSave &later) { return later.elementId == save.elementId; });
+            if (showsLayout(eventId, layoutId)) {
+                m_state->seatingLayout->transformVersion = next;
+                // A reload meanwhile may have read the place from before this save.
+                if (!movedAgain)
+                    seating::setElementOrigin(*m_state->seatingLayout, save.elementId, save.position);
+                m_state->publish();
+            }
+            continue;
+        }
+
+        QList<SeatingTransformSave> dropped{save};
+        dropped.append(found->waiting);
+        found->waiting.clear();
+        const std::optional<QString> text = m_state->seatingFailureText(failure);
+        if (!self || !m_state)
+            co_return;
+        if (showsLayout(eventId, layoutId)) {
+            putBack(dropped);
+            QCoro::Task<void> reload = m_state->loadSeatingLayout(eventId);
+            co_await std::move(reload);
+            if (!self || !m_state)
+                co_return;
+            // After the reload, which clears the error it starts with.
+            if (text && m_state->shownEventId() == eventId) {
+                m_state->seatingError = text;
+                m_state->publish();
+            }
+        }
+    }
+}
+
+QCoro::Task<void> SeatingLayoutSaves::saveCapacity(QUuid eventId, seating::StructureEdit edit)
+{
+    return saveStructure(eventId, edit, false);
+}
+
+QCoro::Task<void> SeatingLayoutSaves::saveEndSeats(QUuid eventId, seating::StructureEdit edit)
+{
+    return saveStructure(eventId, edit, true);
+}
+
+QCoro::Task<void> SeatingLayoutSaves::saveStructure(QUuid eventId, seating::StructureEdit edit, bool endSeats)
+{
+    QPointer<SeatingLayoutSaves> self(this);
+    if (!m_state || m_structureEdits.contains(eventId))
+        co_return;
+    m_structureEdits.insert(eventId);
+    emit changed();
+    const std::optional<QUuid> layoutId =
+        m_state->shownEventId() == eventId && m_state->seatingLayout ? m_state->seatingLayout->layoutId : std::nullopt;
+    const EventsService calls = m_state->service();
+    QCoro::Task<SeatingVersionAnswer> call = seatingVersionAnswer(
+        endSeats ? calls.updateElementEndSeats(edit.elementId, edit.layoutVersion, edit.value)
+                 : calls.updateElementCapacity(edit.elementId, edit.layoutVersion, edit.value));
+    const SeatingVersionAnswer answer = co_await std::move(call);
+    const std::exception_ptr failure = answer.failure;
+    const qint64 next = answer.version;
+    if (!self || !m_state)
+        co_return;
+    if (failure) {
+        const std::optional<QString> text = m_state->seatingFailureText(failure);
+        if (!self || !m_state)
+            co_return;
+        if (text && m_state->shownEventId() == eventId) {
+            m_state->seatingError = text;
+            m_state->publish();
+        }
+    } else {
+        if (showsLayout(eventId, layoutId)) {
+            m_state->seatingLayout->layoutVersion = next;
+            m_state->publish();
+        }
+        // The controls stay off until the layout shows the change.
+        QCoro::Task<void> reload = m_state->loadSeatingLayout(eventId);
+        co_await std::move(reload);
+        if (!self)
+            co_return;
+    }
+    m_structureEdits.remove(eventId);
+    emit changed();
+}
+
+} // namespace orvo

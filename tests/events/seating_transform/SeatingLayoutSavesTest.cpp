@@ -1,0 +1,460 @@
+#include "events/state/EventsStateTestSupport.h"
+
+#include "events/seating/SeatingDemoDinner.h"
+#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/SeatingGeometry.h"
+#include "events/seating/transform/SeatingElementEdits.h"
+#include "events/seating/transform/SeatingLayoutSaves.h"
+#include "events/service/EventsService.h"
+#include "localbackend/RequestMatch.h"
+
+#include <QJsonArray>
+
+namespace orvo::test {
+namespace {
+
+using localbackend::EventsStandIn;
+using localbackend::Fault;
+using localbackend::RequestMatch;
+
+const char kTransformProcedure[] = "orvo_console_update_element_transform";
+const char kCapacityProcedure[] = "orvo_console_update_element_capacity";
+const char kEndSeatsProcedure[] = "orvo_console_update_element_end_seats";
+
+QJsonObject seatingTestElement(const QString &id, const QString &type, const QString &label, double x, double y,
+                               qint64 seats, const QJsonObject &metadata = {})
+{
+    QJsonArray seatList;
+    for (qint64 i = 0; i < seats; ++i)
+        seatList.append(QJsonObject{{"id", uuidText(QUuid::createUuid())},
+                                    {"seat_label", QStringLiteral("%1-%2").arg(label).arg(i + 1)},
+                                    {"seat_identifier", QStringLiteral("%1-%2").arg(label).arg(i + 1)},
+                                    {"position_index", i}});
+    QJsonObject element{{"id", id},       {"element_type", type}, {"label", label},     {"capacity", seats},
+                        {"position_x", x}, {"position_y", y},      {"rotation", 0},      {"seats", seatList}};
+    if (!metadata.isEmpty())
+        element.insert("metadata", metadata);
+    return element;
+}
+
+// An event of the workspace whose layout on the stand-in holds two tables, a
+// stage and three rows of section A, open in the store, with the editor's
+// model over it.
+class SeatingLayoutSavesTest : public EventsStateTest
+{
+protected:
+    void SetUp() override
+    {
+        EventsStateTest::SetUp();
+        eventId = addEvent(QStringLiteral("Donors' Dinner"), QStringLiteral("dinner"));
+        const QJsonObject sectionA{{"section_letter", "A"}};
+        events->layouts.insert(
+            layoutKey(),
+            QJsonObject{{"layout_id", uuidText(QUuid::createUuid())},
+                        {"layout_type", "dinner"},
+                        {"layout_version", 3},
+                        {"transform_version", 5},
+                        {"is_locked", false},
+                        {"published_at", QJsonValue()},
+                        {"elements", QJsonArray{seatingTestElement(uuidText(round), "round_table", "Table 1", 500, 500, 8),
+                                                seatingTestElement(uuidText(rect), "rect_table", "Table 2", 900, 500, 6),
+                                                seatingTestElement(uuidText(stage), "stage", "STAGE", 5100, 100, 0),
+                                                seatingTestElement(uuidText(rowA1), "theater_row", "A-1", 1000, 1000, 4, sectionA),
+                                                seatingTestElement(uuidText(rowA2), "theater_row", "A-2", 1000, 1044, 4, sectionA),
+                                                seatingTestElement(uuidText(rowA3), "theater_row", "Row 3", 1000, 1088, 4)}},
+                        {"assignments", QJsonArray()}});
+        openAndLoad(eventId);
+        ASSERT_TRUE(store->seatingLayout);
+        model = std::make_unique<SeatingEditorModel>(*store, *store->selectedEvent);
+    }
+
+    QString layoutKey() const { return EventsStandIn::key(uuidText(eventId)); }
+    QJsonObject &standInLayout() { return events->layouts[layoutKey()]; }
+    QJsonObject standInElement(const QUuid &id) const
+    {
+        for (const QJsonValue &element : events->layouts.value(layoutKey()).value("elements").toArray()) {
+            if (element.toObject().value("id").toString().compare(uuidText(id), Qt::CaseInsensitive) == 0)
+                return element.toObject();
+        }
+        return {};
+    }
+    QPointF standInPlace(const QUuid &id) const
+    {
+        const QJsonObject element = standInElement(id);
+        return {element.value("position_x").toDouble(), element.value("position_y").toDouble()};
+    }
+    SeatingElement shown(const QUuid &id) const
+    {
+        for (const SeatingElement &element : model->elements()) {
+            if (element.id == id)
+                return element;
+        }
+        ADD_FAILURE() << "no element " << uuidText(id).toStdString();
+        return {};
+    }
+    QPointF shownPlace(const QUuid &id) const { return seating::elementOrigin(shown(id)); }
+    SeatingLayoutSaves &saves() { return SeatingLayoutSaves::of(*store); }
+    // A whole drag of an element as the canvas reports it.
+    void dragBy(const QUuid &id, QSizeF translation, bool shift = false)
+    {
+        const SeatingElement element = shown(id);
+        model->elementDragChanged(element, QSizeF(translation.width() / 3, translation.height() / 3), shift);
+        model->elementDragChanged(element, translation, shift);
+        model->elementDragEnded(element);
+    }
+    bool savesFinish() { return waitUntil([this] { return !saves().hasPendingTransforms(eventId); }, kStandInFinishes); }
+    void suspendNext(const char *procedure)
+    {
+        standIn.backend().addFault(RequestMatch::exact("POST", QStringLiteral("/rest/v1/rpc/") + procedure), Fault::suspend());
+    }
+    qsizetype layoutReads() const { return callCount(EventsService::kSeatingLayoutProcedure); }
+    // Requests that reached the stand-in, answered or not.
+    qsizetype sent(const char *procedure) const
+    {
+        return standIn.requestsTo(QStringLiteral("/rest/v1/rpc/") + QLatin1String(procedure)).size();
+    }
+    void run(QCoro::Task<void> task) { await(std::move(task), kStandInFinishes); }
+
+    QUuid eventId;
+    const QUuid round = QUuid::createUuid();
+    const QUuid rect = QUuid::createUuid();
+    const QUuid stage = QUuid::createUuid();
+    const QUuid rowA1 = QUuid::createUuid();
+    const QUuid rowA2 = QUuid::createUuid();
+    const QUuid rowA3 = QUuid::createUuid();
+    std::unique_ptr<SeatingEditorModel> model;
+};
+
+// The second drag ends while the first one's save is still on its way: the
+// second waits and is sent with the version the first answered.
+TEST_F(SeatingLayoutSavesTest, TwoQuickDragsAreSavedInOrderWithTheirVersions)
+{
+    const qsizetype reads = layoutReads();
+    suspendNext(kTransformProcedure);
+    dragBy(round, QSizeF(100, 0));
+    EXPECT_EQ(model->selectedElementId(), round) << "a drag selects its element";
+    EXPECT_FALSE(model->drag().isDragging());
+    EXPECT_EQ(shownPlace(round), QPointF(600, 500)) << "shown where it was dropped at once";
+    ASSERT_TRUE(standIn.waitForSuspended());
+
+    dragBy(round, QSizeF(0, 100));
+    dragBy(rect, QSizeF(-40, 20));
+    EXPECT_EQ(shownPlace(round), QPointF(600, 600));
+    EXPECT_TRUE(saves().hasPendingTransforms(eventId));
+    EXPECT_EQ(sent(kTransformProcedure), 1) << "the second waits for the first";
+    standIn.backend().releaseSuspended();
+    ASSERT_TRUE(savesFinish());
+
+    const QList<QJsonObject> calls = standIn.callsOf(QString::fromLatin1(kTransformProcedure));
+    ASSERT_EQ(calls.size(), 3);
+    const struct
+    {
+        QUuid id;
+        qint64 version;
+        QPointF at;
+    } expected[] = {{round, 5, {600, 500}}, {round, 6, {600, 600}}, {rect, 7, {860, 520}}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(calls[i].value("p_element_id").toString(), uuidText(expected[i].id));
+        EXPECT_EQ(calls[i].value("p_transform_version").toInteger(), expected[i].version);
+        EXPECT_EQ(QPointF(calls[i].value("p_position_x").toDouble(), calls[i].value("p_position_y").toDouble()),
+                  expected[i].at);
+        EXPECT_EQ(calls[i].value("p_rotation").toDouble(-1), 0);
+    }
+    EXPECT_EQ(store->seatingLayout->transformVersion, 8);
+    EXPECT_EQ(standInPlace(round), QPointF(600, 600));
+    EXPECT_EQ(standInPlace(rect), QPointF(860, 520));
+    EXPECT_EQ(shownPlace(round), QPointF(600, 600));
+    EXPECT_FALSE(store->seatingError);
+    EXPECT_EQ(layoutReads(), reads) << "a saved drag reloads nothing";
+}
+
+// A save that fails puts back what the operator moved, drops what waited
+// behind it, reloads the layout and shows the failure.
+TEST_F(SeatingLayoutSavesTest, ADragWhoseSaveFailsReloadsTheLayout)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void()> arrange;
+        bool readsAgain;
+    } cases[] = {
+        {"another editor moved the layout on",
+         [this] {
+             standInLayout().insert("transform_version", 6);
+         },
+         true},
+        {"the layout was locked meanwhile",
+         [this] {
+             standInLayout().insert("is_locked", true);
+         },
+         true},
+        {"the answer was lost at a gateway",
+         [this] {
+             standIn.backend().addFault(
+                 RequestMatch::exact("POST", QStringLiteral("/rest/v1/rpc/") + kTransformProcedure),
+                 Fault::status(502, "bad gateway", "text/plain"));
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        standInLayout().insert("is_locked", false);
+        run(store->loadSeatingLayout(eventId));
+        const QPointF roundBefore = shownPlace(round);
+        const QPointF rectBefore = shownPlace(rect);
+        const qsizetype sentBefore = sent(kTransformProcedure);
+        const qsizetype reads = layoutReads();
+        c.arrange();
+        // All three end before the first answer can arrive.
+        dragBy(round, QSizeF(100, 0));
+        dragBy(rect, QSizeF(0, 70));
+        dragBy(round, QSizeF(0, 30));
+        EXPECT_EQ(shownPlace(rect), rectBefore + QPointF(0, 70));
+        ASSERT_TRUE(savesFinish());
+
+        EXPECT_EQ(sent(kTransformProcedure), sentBefore + 1) << "what waited is not sent";
+        EXPECT_EQ(shownPlace(round), roundBefore) << "never shown where it was not saved";
+        EXPECT_EQ(shownPlace(rect), rectBefore);
+        EXPECT_EQ(standInPlace(round), roundBefore);
+        EXPECT_TRUE(store->seatingError) << "the failure is shown";
+        if (c.readsAgain) {
+            EXPECT_EQ(layoutReads(), reads + 1);
+        }
+        // The next drag is sent with the version the layout has now.
+        if (c.readsAgain) {
+            standInLayout().insert("is_locked", false);
+            run(store->loadSeatingLayout(eventId));
+            dragBy(round, QSizeF(-20, 0));
+            ASSERT_TRUE(savesFinish());
+            EXPECT_FALSE(store->seatingError) << store->seatingError.value_or("").toStdString();
+            EXPECT_EQ(standInPlace(round), roundBefore + QPointF(-20, 0));
+        }
+    }
+}
+
+TEST_F(SeatingLayoutSavesTest, ShiftMovesTheSectionAndSavesItAsAChain)
+{
+    // Row A-2 dragged with Shift: A-1 shares its section; Row 3 has none
+    // and stays.
+    dragBy(rowA2, QSizeF(200, 300), true);
+    EXPECT_EQ(shownPlace(rowA2), QPointF(1200, 1344));
+    EXPECT_EQ(shownPlace(rowA1), QPointF(1200, 1300));
+    EXPECT_EQ(shownPlace(rowA3), QPointF(1000, 1088));
+    ASSERT_TRUE(savesFinish());
+    const QList<QJsonObject> calls = standIn.callsOf(QString::fromLatin1(kTransformProcedure));
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0].value("p_element_id").toString(), uuidText(rowA2)) << "the dragged row first";
+    EXPECT_EQ(calls[0].value("p_transform_version").toInteger(), 5);
+    EXPECT_EQ(calls[1].value("p_element_id").toString(), uuidText(rowA1));
+    EXPECT_EQ(calls[1].value("p_transform_version").toInteger(), 6);
+    EXPECT_EQ(standInPlace(rowA1), QPointF(1200, 1300));
+    EXPECT_EQ(store->seatingLayout->transformVersion, 7);
+
+    // Without Shift the row snaps back into line two pitches below A-1.
+    dragBy(rowA3, QSizeF(203, 298));
+    EXPECT_EQ(shownPlace(rowA3), QPointF(1200, 1388));
+    ASSERT_TRUE(savesFinish());
+    EXPECT_EQ(standInPlace(rowA3), QPointF(1200, 1388));
+}
+
+TEST_F(SeatingLayoutSavesTest, DragsThatChangeNothing)
+{
+    const QPointF before = shownPlace(round);
+    store->seatingLayout->isLocked = true;
+    model->elementDragChanged(shown(round), QSizeF(300, 0), false);
+    EXPECT_FALSE(model->drag().isDragging());
+    EXPECT_FALSE(model->selectedElementId()) << "a locked layout selects nothing by dragging";
+    store->seatingLayout->isLocked = false;
+
+    dragBy(round, QSizeF(1, -1));
+    EXPECT_EQ(shownPlace(round), before) << "within a unit of the start";
+
+    store->seatingLayout->transformVersion.reset();
+    dragBy(round, QSizeF(300, 0));
+    EXPECT_EQ(shownPlace(round), before) << "without a transform version";
+    EXPECT_FALSE(model->drag().isDragging());
+    EXPECT_FALSE(saves().hasPendingTransforms(eventId));
+    EXPECT_EQ(callCount(kTransformProcedure), 0);
+}
+
+TEST_F(SeatingLayoutSavesTest, CapacityEditsAreSentOnceAndReloaded)
+{
+    model->selectElement(round);
+    EXPECT_TRUE(model->capacityButtonsEnabled());
+    suspendNext(kCapacityProcedure);
+    RunningTask first(model->adjustSelectedCapacity(1));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_FALSE(model->capacityButtonsEnabled()) << "off while the call runs";
+    EXPECT_FALSE(model->endSeatsEnabled());
+    run(model->adjustSelectedCapacity(1));
+    EXPECT_EQ(sent(kCapacityProcedure), 1) << "a second press sends nothing";
+    standIn.backend().releaseSuspended();
+    ASSERT_TRUE(first.finish());
+
+    const QList<QJsonObject> calls = standIn.callsOf(QString::fromLatin1(kCapacityProcedure));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0], (QJsonObject{{"p_element_id", uuidText(round)}, {"p_layout_version", 3}, {"p_new_capacity", 9}}));
+    EXPECT_EQ(shown(round).capacity, 9);
+    EXPECT_EQ(shown(round).seats->size(), 9) << "reloaded";
+    EXPECT_EQ(store->seatingLayout->layoutVersion, 4);
+    EXPECT_TRUE(model->capacityButtonsEnabled());
+
+    run(model->adjustSelectedCapacity(-1));
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(kCapacityProcedure)).last().value("p_layout_version").toInteger(), 4);
+    EXPECT_EQ(shown(round).capacity, 8);
+
+    // A stage has no seats to change.
+    model->selectElement(stage);
+    EXPECT_FALSE(model->capacityButtonsEnabled());
+    run(model->adjustSelectedCapacity(1));
+    EXPECT_EQ(callCount(kCapacityProcedure), 2);
+    EXPECT_FALSE(store->seatingError);
+}
+
+TEST_F(SeatingLayoutSavesTest, AStaleLayoutVersionIsRefusedAndShown)
+{
+    model->selectElement(rect);
+    standInLayout().insert("layout_version", 9); // another editor's change
+    const qsizetype reads = layoutReads();
+    run(model->adjustSelectedCapacity(1));
+    EXPECT_TRUE(store->seatingError);
+    EXPECT_EQ(shown(rect).capacity, 6);
+    EXPECT_EQ(store->seatingLayout->layoutVersion, 3) << "kept until the operator reloads";
+    EXPECT_EQ(layoutReads(), reads);
+    EXPECT_EQ(standInElement(rect).value("capacity").toInteger(), 6);
+    EXPECT_TRUE(model->capacityButtonsEnabled()) << "free again after the failure";
+
+    run(model->cycleSelectedEndSeats());
+    EXPECT_EQ(standInElement(rect).value("metadata").toObject().value("end_seats").toInteger(0), 0);
+    EXPECT_TRUE(store->seatingError);
+}
+
+TEST_F(SeatingLayoutSavesTest, EndSeatsCycleThroughZeroOneTwo)
+{
+    model->selectElement(rect);
+    ASSERT_EQ(model->endSeatsButtonLabel(), QStringLiteral("ENDS 0"));
+    for (const qint64 expected : {1, 2, 0}) {
+        SCOPED_TRACE(expected);
+        run(model->cycleSelectedEndSeats());
+        const QJsonObject call = standIn.callsOf(QString::fromLatin1(kEndSeatsProcedure)).last();
+        EXPECT_EQ(call.value("p_end_seats").toInteger(), expected);
+        EXPECT_EQ(model->endSeatsButtonLabel(), QStringLiteral("ENDS %1").arg(expected)) << "reloaded";
+    }
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(kEndSeatsProcedure)).last().value("p_layout_version").toInteger(), 5);
+
+    model->selectElement(round);
+    EXPECT_FALSE(model->endSeatsButtonLabel());
+    run(model->cycleSelectedEndSeats());
+    EXPECT_EQ(callCount(kEndSeatsProcedure), 3) << "a round table has no end seats";
+}
+
+TEST_F(SeatingLayoutSavesTest, AQuarterTurnIsSavedAsATransformAndReloaded)
+{
+    // The stage by the top right corner: turned to 90 and 180 it reaches
+    // left of and above its origin and stays; at 270 it reaches above and is
+    // moved down; back at 0 it reaches right and is moved left.
+    model->selectElement(stage);
+    suspendNext(kTransformProcedure);
+    model->rotateSelectedElement();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_FALSE(model->quarterTurnEnabled()) << "off while the turn is saved";
+    EXPECT_EQ(shown(stage).rotation, 0) << "nothing turns before the answer";
+    model->rotateSelectedElement();
+    standIn.backend().releaseSuspended();
+    ASSERT_TRUE(savesFinish());
+    EXPECT_TRUE(model->quarterTurnEnabled());
+    ASSERT_EQ(sent(kTransformProcedure), 1) << "a second press sends nothing";
+    EXPECT_EQ(shown(stage).rotation, 90) << "reloaded";
+    EXPECT_EQ(store->seatingLayout->transformVersion, 6);
+
+    for (int turn = 0; turn < 3; ++turn) {
+        model->rotateSelectedElement();
+        ASSERT_TRUE(savesFinish());
+    }
+    const QJsonObject last = standIn.callsOf(QString::fromLatin1(kTransformProcedure)).last();
+    EXPECT_EQ(last.value("p_rotation").toDouble(), 0);
+    EXPECT_EQ(last.value("p_transform_version").toInteger(), 8);
+    EXPECT_EQ(shown(stage).rotation, 0);
+    EXPECT_EQ(shownPlace(stage), QPointF(5000, 200)) << "kept inside the world";
+    EXPECT_FALSE(store->seatingError);
+}
+
+// A drag that ends while a turn of the same element is being saved moves it
+// without undoing the turn.
+TEST_F(SeatingLayoutSavesTest, AMoveAfterATurnKeepsTheTurn)
+{
+    model->selectElement(round);
+    suspendNext(kTransformProcedure);
+    model->rotateSelectedElement();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    dragBy(round, QSizeF(50, 0));
+    standIn.backend().releaseSuspended();
+    ASSERT_TRUE(savesFinish());
+    const QList<QJsonObject> calls = standIn.callsOf(QString::fromLatin1(kTransformProcedure));
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[1].value("p_rotation").toDouble(), 90);
+    EXPECT_EQ(standInElement(round).value("rotation").toDouble(), 90);
+    EXPECT_EQ(standInPlace(round), QPointF(550, 500));
+    EXPECT_EQ(shownPlace(round), QPointF(550, 500));
+    EXPECT_EQ(shown(round).rotation, 90);
+}
+
+TEST_F(SeatingLayoutSavesTest, AFailedQuarterTurnLeavesTheElementAndShowsWhy)
+{
+    model->selectElement(round);
+    standInLayout().insert("is_locked", true);
+    model->rotateSelectedElement();
+    ASSERT_TRUE(savesFinish());
+    EXPECT_TRUE(store->seatingError);
+    EXPECT_EQ(shown(round).rotation, 0);
+    EXPECT_EQ(standInElement(round).value("rotation").toDouble(), 0);
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// The demo workspace's dinner as the operator meets it in the demo run.
+class SeatingDemoEditsTest : public EventsStateTest
+{
+protected:
+    SeatingDemoEditsTest() { ownEventsArea = false; }
+};
+
+TEST_F(SeatingDemoEditsTest, TheDemoDinnerTakesDragsAndCapacityChanges)
+{
+    const std::optional<EventRow> dinner = openSeatingDemoDinner(*store);
+    ASSERT_TRUE(dinner);
+    ASSERT_TRUE(store->seatingLayout);
+    SeatingEditorModel model(*store, *dinner);
+    const SeatingAssignment seated = store->seatingLayout->assignments.value_or(QList<SeatingAssignment>()).value(0);
+    std::optional<SeatingElement> table;
+    for (const SeatingElement &element : model.elements()) {
+        if (element.elementType == QStringLiteral("round_table"))
+            table = element;
+    }
+    ASSERT_TRUE(table);
+    const QPointF before = seating::elementOrigin(*table);
+
+    model.elementDragChanged(*table, QSizeF(120, 40), false);
+    model.elementDragEnded(*table);
+    ASSERT_TRUE(waitUntil([&] { return !SeatingLayoutSaves::of(*store).hasPendingTransforms(dinner->id); },
+                          kStandInFinishes));
+    EXPECT_FALSE(store->seatingError) << store->seatingError.value_or("").toStdString();
+    await(store->loadSeatingLayout(dinner->id), kStandInFinishes);
+    ASSERT_TRUE(model.selectedElement());
+    EXPECT_EQ(seating::elementOrigin(*model.selectedElement()), before + QPointF(120, 40)) << "kept by the demo";
+
+    const qint64 capacity = seating::elementCapacity(*model.selectedElement());
+    await(model.adjustSelectedCapacity(1), kStandInFinishes);
+    EXPECT_FALSE(store->seatingError) << store->seatingError.value_or("").toStdString();
+    EXPECT_EQ(seating::elementCapacity(*model.selectedElement()), capacity + 1);
+    EXPECT_EQ(model.selectedElement()->seats->size(), capacity + 1);
+    EXPECT_EQ(store->seatingLayout->assignments.value_or(QList<SeatingAssignment>()).value(0), seated);
+}
+
+} // namespace
+} // namespace orvo::test
