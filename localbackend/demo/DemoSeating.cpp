@@ -1,5 +1,6 @@
 #include "localbackend/demo/DemoEvents.h"
 
+#include "localbackend/events/EventMediaStandIn.h"
 #include "localbackend/events/EventsStandIn.h"
 #include "platform/json/UuidText.h"
 
@@ -77,6 +78,52 @@ void extendDemoDinnerSeating(EventsStandIn &store, const QString &eventKey)
     }
     layout.insert(QStringLiteral("elements"), elements);
 
+    // More members at the supper, so that some are seated below and others
+    // wait in the guest list for a seat.
+    struct DemoDinnerGuest
+    {
+        const char *name;
+        bool vip;
+        const char *dietary; // keys held true, comma-separated
+    };
+    const DemoDinnerGuest extra[] = {
+        {"Elena Marchetti", false, "vegetarian,gluten_free"},
+        {"Jonah Whitfield", true, ""},
+        {"Priya Raman", false, "vegan"},
+        {"Lucas Beaumont", false, "nut_allergy,dairy_free"},
+        {"Hana Sato", true, "pescatarian"},
+        {"Mateo Alvarez", false, ""},
+        {"Greta Nilsson", false, "shellfish,no_red_meat"},
+        {"Kwame Mensah", false, "halal"},
+        {"Ilse Brandt", false, "kosher"},
+        {"Rafael Costa", true, "egg_free,no_pork"},
+    };
+    const QString eventId = eventKey.toLower();
+    for (const DemoDinnerGuest &g : extra) {
+        const QString name = QString::fromUtf8(g.name);
+        QJsonObject dietary;
+        for (const QString &key : QString::fromLatin1(g.dietary).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            dietary.insert(key, true);
+        store.guests[eventKey].append(QJsonObject{
+            {QStringLiteral("out_id"), demoSeatingId(QStringLiteral("guest:") + name)},
+            {QStringLiteral("out_event_id"), eventId},
+            {QStringLiteral("out_member_id"), demoSeatingId(QStringLiteral("member:") + name)},
+            {QStringLiteral("out_display_name"), name},
+            {QStringLiteral("out_guest_name"), QJsonValue()},
+            {QStringLiteral("out_email"),
+             name.toLower().replace(QLatin1Char(' '), QLatin1Char('.')) + QStringLiteral("@members.orvo-tovel.test")},
+            {QStringLiteral("out_avatar_url"), QJsonValue()},
+            {QStringLiteral("out_guest_kind"), QStringLiteral("member")},
+            {QStringLiteral("out_rsvp_status"), QStringLiteral("accepted")},
+            {QStringLiteral("out_tenant_is_vip"), g.vip},
+            {QStringLiteral("out_checked_in_at"), QJsonValue()},
+            {QStringLiteral("out_parent_guest_id"), QJsonValue()},
+            {QStringLiteral("out_created_at"), QStringLiteral("2026-01-12T10:00:00Z")},
+            {QStringLiteral("out_qr_token"), QStringLiteral("gqr_") + name.left(4).toLower()},
+            {QStringLiteral("out_seating_preference"), QJsonValue()},
+            {QStringLiteral("out_dietary_preferences"), dietary.isEmpty() ? QJsonValue() : QJsonValue(dietary)}});
+    }
+
     // A few guests of the roster already have seats at the new tables.
     QSet<QString> seated;
     QJsonArray assignments = layout.value(QStringLiteral("assignments")).toArray();
@@ -105,6 +152,28 @@ void extendDemoDinnerSeating(EventsStandIn &store, const QString &eventKey)
         ++placed;
     }
     layout.insert(QStringLiteral("assignments"), assignments);
+}
+
+void publishDemoGuestExtras(LocalBackend &backend, const EventsStandIn &store)
+{
+    EventMediaStandIn extras;
+    for (auto it = store.guests.cbegin(); it != store.guests.cend(); ++it) {
+        for (const QJsonObject &guest : it.value()) {
+            const QJsonValue dietary = guest.value(QStringLiteral("out_dietary_preferences"));
+            extras.eventGuests.append(
+                QJsonObject{{QStringLiteral("id"), guest.value(QStringLiteral("out_id"))},
+                            {QStringLiteral("event_id"), it.key().toLower()},
+                            {QStringLiteral("member_id"), guest.value(QStringLiteral("out_member_id"))},
+                            {QStringLiteral("dietary_snapshot"), dietary.isObject() ? dietary : QJsonValue()},
+                            {QStringLiteral("dietary_preferences"), QJsonValue()}});
+        }
+    }
+    for (const QJsonObject &member : store.members)
+        extras.members.append(QJsonObject{{QStringLiteral("id"), member.value(QStringLiteral("member_id"))},
+                                          {QStringLiteral("avatar_url"), member.value(QStringLiteral("avatar_url"))}});
+    // Only the two tables: the buckets and the other media tables stay as
+    // the events' mail installer made them.
+    extras.publishTables(backend);
 }
 
 } // namespace orvo::localbackend::demo

@@ -130,6 +130,8 @@ public:
 
     // The service every call goes through.
     EventsService service() const;
+    // Media addresses: https with a host only.
+    static std::optional<QUrl> httpsAddress(const std::optional<QString> &text);
 
     // --- event list ---
     EventsSegment segment = EventsSegment::active;
@@ -452,6 +454,16 @@ public:
     QCoro::Task<bool> createSeatingLayout(QUuid eventId, QString layoutType);
     QCoro::Task<void> deleteSeatingElement(QUuid elementId, qint64 layoutVersion, QUuid eventId);
     QCoro::Task<void> unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId);
+    // Seats a guest, or moves a seated one, and reloads the layout; true
+    // when the seat changed. A call whose answer was lost is checked against
+    // the reloaded layout before it counts as failed.
+    QCoro::Task<bool> assignSeat(AssignSeatParam params, QUuid eventId);
+    QCoro::Task<bool> moveSeat(QUuid layoutId, QUuid guestId, QUuid newSeatId, QUuid eventId);
+    // A seated guest's portrait and dietary flags; none when the selection
+    // moved on before the answer came.
+    QCoro::Task<std::optional<SeatGuestDetails>> loadSeatGuestDetails(QUuid eventId, QUuid guestId, QString kind,
+                                                                      std::optional<QUuid> legacyGuestId,
+                                                                      std::optional<QUuid> companionId);
     QCoro::Task<void> toggleSeatingLock(QUuid eventId);
     QCoro::Task<bool> publishSeating(QUuid eventId);
     QCoro::Task<bool> unpublishSeating(QUuid eventId);
@@ -537,8 +549,6 @@ private:
     QCoro::Task<void> realtimeReload(QUuid eventId, CancelToken token);
     void channelStatusChanged(RealtimeChannel *channel, int status);
     void clearRevealedGuestLater(QUuid guestId);
-    // Media addresses: https with a host only.
-    static std::optional<QUrl> httpsAddress(const std::optional<QString> &text);
 
     std::optional<BackendHttp> m_client;
     Clock m_clock;

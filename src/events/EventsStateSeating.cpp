@@ -145,6 +145,130 @@ QCoro::Task<void> EventsState::unassignSeat(QUuid layoutId, QUuid seatId, QUuid 
     co_await std::move(reload);
 }
 
+namespace {
+
+// The reloaded layout shows the seat change the lost answer was about.
+bool seatingAssignShows(const std::optional<SeatingLayout> &layout, const AssignSeatParam &params)
+{
+    if (!layout || !layout->assignments)
+        return false;
+    for (const SeatingAssignment &a : *layout->assignments) {
+        if (a.seatId != params.pSeatId)
+            continue;
+        if (params.pLegacyCompanionId)
+            return a.legacyCompanionId == params.pLegacyCompanionId;
+        if (params.pLegacyGuestId)
+            return a.legacyGuestId == params.pLegacyGuestId && !a.legacyCompanionId;
+        return params.pGuestId && a.guestId == *params.pGuestId;
+    }
+    return false;
+}
+
+bool seatingMoveShows(const std::optional<SeatingLayout> &layout, const QUuid &guestId, const QUuid &seatId)
+{
+    if (!layout || !layout->assignments)
+        return false;
+    for (const SeatingAssignment &a : *layout->assignments) {
+        if (a.guestId == guestId || a.legacyCompanionId == guestId)
+            return a.seatId == seatId;
+    }
+    return false;
+}
+
+} // namespace
+
+QCoro::Task<bool> EventsState::assignSeat(AssignSeatParam params, QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    std::exception_ptr failure;
+    QCoro::Task<void> call = service().assignSeat(params);
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return !failure;
+    if (!failure) {
+        QCoro::Task<void> reload = loadSeatingLayout(eventId);
+        co_await std::move(reload);
+        co_return true;
+    }
+    const bool unclear = seatingCreateMayHaveApplied(failure);
+    const std::optional<QString> text = failureText(failure);
+    if (!self)
+        co_return false;
+    if (unclear) {
+        QCoro::Task<void> reload = loadSeatingLayout(eventId);
+        co_await std::move(reload);
+        if (!self)
+            co_return false;
+        if (seatingAssignShows(seatingLayout, params))
+            co_return true;
+    }
+    if (text) {
+        seatingError = text;
+        emit changed();
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> EventsState::moveSeat(QUuid layoutId, QUuid guestId, QUuid newSeatId, QUuid eventId)
+{
+    auto self = QPointer<EventsState>(this);
+    std::exception_ptr failure;
+    QCoro::Task<void> call = service().moveSeat(layoutId, guestId, newSeatId);
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return !failure;
+    if (!failure) {
+        QCoro::Task<void> reload = loadSeatingLayout(eventId);
+        co_await std::move(reload);
+        co_return true;
+    }
+    const bool unclear = seatingCreateMayHaveApplied(failure);
+    const std::optional<QString> text = failureText(failure);
+    if (!self)
+        co_return false;
+    if (unclear) {
+        QCoro::Task<void> reload = loadSeatingLayout(eventId);
+        co_await std::move(reload);
+        if (!self)
+            co_return false;
+        if (seatingMoveShows(seatingLayout, guestId, newSeatId))
+            co_return true;
+    }
+    if (text) {
+        seatingError = text;
+        emit changed();
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<SeatGuestDetails>> EventsState::loadSeatGuestDetails(QUuid eventId, QUuid guestId,
+                                                                               QString kind,
+                                                                               std::optional<QUuid> legacyGuestId,
+                                                                               std::optional<QUuid> companionId)
+{
+    auto self = QPointer<EventsState>(this);
+    const EventTicket asked = ticket(eventId);
+    QCoro::Task<SeatGuestDetails> call =
+        service().fetchSeatGuestDetails(guestId, std::move(kind), legacyGuestId, companionId);
+    std::optional<SeatGuestDetails> details;
+    try {
+        details = co_await std::move(call);
+    } catch (...) {
+        // Only a cancellation reaches here; nothing to show.
+    }
+    if (!self || !details || !applies(asked))
+        co_return std::nullopt;
+    co_return details;
+}
+
 QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
