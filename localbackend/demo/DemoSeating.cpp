@@ -78,52 +78,6 @@ void extendDemoDinnerSeating(EventsStandIn &store, const QString &eventKey)
     }
     layout.insert(QStringLiteral("elements"), elements);
 
-    // More members at the supper, so that some are seated below and others
-    // wait in the guest list for a seat.
-    struct DemoDinnerGuest
-    {
-        const char *name;
-        bool vip;
-        const char *dietary; // keys held true, comma-separated
-    };
-    const DemoDinnerGuest extra[] = {
-        {"Elena Marchetti", false, "vegetarian,gluten_free"},
-        {"Jonah Whitfield", true, ""},
-        {"Priya Raman", false, "vegan"},
-        {"Lucas Beaumont", false, "nut_allergy,dairy_free"},
-        {"Hana Sato", true, "pescatarian"},
-        {"Mateo Alvarez", false, ""},
-        {"Greta Nilsson", false, "shellfish,no_red_meat"},
-        {"Kwame Mensah", false, "halal"},
-        {"Ilse Brandt", false, "kosher"},
-        {"Rafael Costa", true, "egg_free,no_pork"},
-    };
-    const QString eventId = eventKey.toLower();
-    for (const DemoDinnerGuest &g : extra) {
-        const QString name = QString::fromUtf8(g.name);
-        QJsonObject dietary;
-        for (const QString &key : QString::fromLatin1(g.dietary).split(QLatin1Char(','), Qt::SkipEmptyParts))
-            dietary.insert(key, true);
-        store.guests[eventKey].append(QJsonObject{
-            {QStringLiteral("out_id"), demoSeatingId(QStringLiteral("guest:") + name)},
-            {QStringLiteral("out_event_id"), eventId},
-            {QStringLiteral("out_member_id"), demoSeatingId(QStringLiteral("member:") + name)},
-            {QStringLiteral("out_display_name"), name},
-            {QStringLiteral("out_guest_name"), QJsonValue()},
-            {QStringLiteral("out_email"),
-             name.toLower().replace(QLatin1Char(' '), QLatin1Char('.')) + QStringLiteral("@members.orvo-tovel.test")},
-            {QStringLiteral("out_avatar_url"), QJsonValue()},
-            {QStringLiteral("out_guest_kind"), QStringLiteral("member")},
-            {QStringLiteral("out_rsvp_status"), QStringLiteral("accepted")},
-            {QStringLiteral("out_tenant_is_vip"), g.vip},
-            {QStringLiteral("out_checked_in_at"), QJsonValue()},
-            {QStringLiteral("out_parent_guest_id"), QJsonValue()},
-            {QStringLiteral("out_created_at"), QStringLiteral("2026-01-12T10:00:00Z")},
-            {QStringLiteral("out_qr_token"), QStringLiteral("gqr_") + name.left(4).toLower()},
-            {QStringLiteral("out_seating_preference"), QJsonValue()},
-            {QStringLiteral("out_dietary_preferences"), dietary.isEmpty() ? QJsonValue() : QJsonValue(dietary)}});
-    }
-
     // A few guests of the roster already have seats at the new tables.
     QSet<QString> seated;
     QJsonArray assignments = layout.value(QStringLiteral("assignments")).toArray();
@@ -156,10 +110,26 @@ void extendDemoDinnerSeating(EventsStandIn &store, const QString &eventKey)
 
 void publishDemoGuestExtras(LocalBackend &backend, const EventsStandIn &store)
 {
+    // What seated events' guests told the RSVP form, where the roster keeps
+    // no dietary answers of its own: taken in turn, some of them none.
+    const QList<QStringList> answers{{QStringLiteral("vegetarian"), QStringLiteral("gluten_free")},
+                                     {},
+                                     {QStringLiteral("nut_allergy")},
+                                     {QStringLiteral("vegan"), QStringLiteral("halal")},
+                                     {QStringLiteral("pescatarian")},
+                                     {QStringLiteral("shellfish"), QStringLiteral("dairy_free")}};
     EventMediaStandIn extras;
     for (auto it = store.guests.cbegin(); it != store.guests.cend(); ++it) {
-        for (const QJsonObject &guest : it.value()) {
-            const QJsonValue dietary = guest.value(QStringLiteral("out_dietary_preferences"));
+        const bool seated = store.layouts.contains(it.key());
+        for (qsizetype i = 0; i < it.value().size(); ++i) {
+            const QJsonObject &guest = it.value()[i];
+            QJsonValue dietary = guest.value(QStringLiteral("out_dietary_preferences"));
+            if (!dietary.isObject() && seated) {
+                QJsonObject given;
+                for (const QString &key : answers[i % answers.size()])
+                    given.insert(key, true);
+                dietary = given;
+            }
             extras.eventGuests.append(
                 QJsonObject{{QStringLiteral("id"), guest.value(QStringLiteral("out_id"))},
                             {QStringLiteral("event_id"), it.key().toLower()},

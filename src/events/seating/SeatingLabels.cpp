@@ -36,7 +36,7 @@ QString initials(const QString &name)
     const QStringList words = name.mid(start, end - start).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() >= 2)
         return (seatingFirstCharacters(words.first(), 1) + seatingFirstCharacters(words.last(), 1)).toUpper();
-    return seatingFirstCharacters(name.mid(start, end - start), 2).toUpper();
+    return seatingFirstCharacters(name, 2).toUpper();
 }
 
 QString tableDisplayName(const SeatingElement &element)

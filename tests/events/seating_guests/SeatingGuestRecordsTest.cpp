@@ -1,4 +1,3 @@
-#include "events/seating/SeatingLabels.h"
 #include "events/seating/guests/SeatingGuestRecords.h"
 #include "events/seating/views/guests/SeatingDietaryTags.h"
 
@@ -216,7 +215,7 @@ TEST(SeatingGuestRecords, DetailDataFallsThroughAssignmentThenUnassignedEntry)
     EXPECT_EQ(alone->guestKind, QStringLiteral("guest"));
     EXPECT_FALSE(alone->isAssigned);
     EXPECT_FALSE(alone->seatId);
-    EXPECT_EQ(initials(alone->name), QStringLiteral("UN"));
+    EXPECT_EQ(guestInitials(alone->name), QStringLiteral("UN"));
 
     const std::optional<GuestDetailData> nowhere = guestDetailData(kGuest1, tableLayout({assignment(kSeatLost, kGuest1)}), {});
     ASSERT_TRUE(nowhere);
@@ -228,12 +227,12 @@ TEST(SeatingGuestRecords, DetailDataFallsThroughAssignmentThenUnassignedEntry)
     EXPECT_FALSE(guestDetailData(std::nullopt, layout, {entry}));
 }
 
-TEST(SeatingGuestRecords, Initials)
+TEST(SeatingGuestRecords, PanelInitialsTrimTheName)
 {
     const std::pair<QString, QString> cases[] = {
         {"Ann", "AN"}, {"Mary Ann Smith", "MS"}, {"   ", ""}, {"  ann  ", "AN"}, {"élise durand", "ÉD"}};
     for (const auto &[name, want] : cases)
-        EXPECT_EQ(initials(name), want) << name.toStdString();
+        EXPECT_EQ(guestInitials(name), want) << name.toStdString();
 }
 
 TEST(SeatingGuestRecords, ExtrasRequestTakesTheAssignmentThenTheList)

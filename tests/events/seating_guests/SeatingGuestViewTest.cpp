@@ -231,38 +231,98 @@ class SeatingGuestDemoTest : public EventsStateTest
 {
 protected:
     SeatingGuestDemoTest() { ownEventsArea = false; }
+
+    void openSupper()
+    {
+        await(store->loadEvents(true), kStandInFinishes);
+        std::optional<EventRow> dinner;
+        for (const EventRow &event : store->events) {
+            if (event.eventType == QStringLiteral("dinner") && event.title.contains(QStringLiteral("Collectors")))
+                dinner = event;
+        }
+        ASSERT_TRUE(dinner);
+        store->openEvent(dinner->id, EventDetailTab::seating);
+        await(store->refreshEvent(dinner->id, false), kStandInFinishes);
+        await(store->loadEventDetail(dinner->id, false), kStandInFinishes);
+        ASSERT_TRUE(store->seatingLayout);
+    }
+
+    // The first free seat of the first round table.
+    std::optional<SeatingSeat> freeSeat() const
+    {
+        const QHash<QUuid, SeatingAssignment> taken = assignmentsBySeatId(store->seatingLayout);
+        for (const SeatingElement &element : *store->seatingLayout->elements) {
+            for (const SeatingSeat &seat : element.seats.value_or(QList<SeatingSeat>())) {
+                if (!taken.contains(seat.id) && element.elementType == QStringLiteral("round_table"))
+                    return seat;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<SeatingAssignment> seatedNamed(const QString &name) const
+    {
+        for (const SeatingAssignment &a : store->seatingLayout->assignments.value_or(QList<SeatingAssignment>())) {
+            if (a.guestName == name)
+                return a;
+        }
+        return std::nullopt;
+    }
 };
+
+// In the demo workspace an operator seats a waiting guest at the shared
+// supper and then moves her; each change asks first and mails her once.
+TEST_F(SeatingGuestDemoTest, AnOperatorSeatsAndMovesAGuestAtTheSupper)
+{
+    openSupper();
+    SeatingEditorView view(*store, *store->selectedEvent);
+    view.resize(1400, 860);
+    view.show();
+    SeatingGuestModel &guests = view.guests();
+    std::optional<UnassignedGuest> waiting;
+    for (const UnassignedGuest &guest : store->unassignedGuests) {
+        if (guest.guestKind == QStringLiteral("legacy") && guest.displayName)
+            waiting = guest;
+    }
+    ASSERT_TRUE(waiting) << "a legacy guest waits for a seat";
+    const QString name = *waiting->displayName;
+    const auto mails = [&] {
+        return standIn.requestsTo(QStringLiteral("/functions/v1/orvo-send-seat-assignment")).size();
+    };
+
+    const std::optional<SeatingSeat> first = freeSeat();
+    ASSERT_TRUE(first);
+    guests.handleSeatTap(*first, std::nullopt);
+    ASSERT_TRUE(view.guestOverlays().assignModal());
+    guests.assignGuest(*waiting, first->id);
+    ASSERT_TRUE(view.guestOverlays().liveGuardDialog());
+    view.guestOverlays().liveGuardDialog()->proceedButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return seatedNamed(name).has_value(); }, kStandInFinishes));
+    EXPECT_EQ(seatedNamed(name)->seatId, first->id);
+    ASSERT_TRUE(waitUntil([&] { return mails() == 1; }, kStandInFinishes));
+
+    const std::optional<SeatingSeat> second = freeSeat();
+    ASSERT_TRUE(second);
+    guests.setGuestDetailId(seatedNamed(name)->guestId);
+    ASSERT_TRUE(guests.guestDetail());
+    guests.beginMove(first->id, *guests.guestDetail());
+    guests.handleSeatTap(*second, std::nullopt);
+    guests.proceedLiveAction();
+    ASSERT_TRUE(waitUntil([&] { return seatedNamed(name) && seatedNamed(name)->seatId == second->id; },
+                          kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return mails() == 2; }, kStandInFinishes));
+    EXPECT_FALSE(store->seatingError) << store->seatingError.value_or("").toStdString();
+}
 
 TEST_F(SeatingGuestDemoTest, Screenshots)
 {
-    await(store->loadEvents(true), kStandInFinishes);
-    std::optional<EventRow> dinner;
-    for (const EventRow &event : store->events) {
-        if (event.eventType == QStringLiteral("dinner") && event.title.contains(QStringLiteral("Collectors")))
-            dinner = event;
-    }
-    ASSERT_TRUE(dinner);
-    store->openEvent(dinner->id, EventDetailTab::seating);
-    await(store->refreshEvent(dinner->id, false), kStandInFinishes);
-    await(store->loadEventDetail(dinner->id, false), kStandInFinishes);
-    ASSERT_TRUE(store->seatingLayout);
-    EXPECT_GE(store->unassignedGuests.size(), 5) << "the demo supper has guests waiting for a seat";
+    openSupper();
+    EXPECT_GE(store->unassignedGuests.size(), 3) << "the demo supper has guests waiting for a seat";
 
     // A seated member with dietary flags, and an empty seat.
-    std::optional<SeatingAssignment> seated;
-    for (const SeatingAssignment &a : store->seatingLayout->assignments.value_or(QList<SeatingAssignment>())) {
-        if (a.guestName == QStringLiteral("Elena Marchetti"))
-            seated = a;
-    }
-    ASSERT_TRUE(seated) << "the demo seats some of its new members";
-    const QHash<QUuid, SeatingAssignment> taken = assignmentsBySeatId(store->seatingLayout);
-    std::optional<SeatingSeat> empty;
-    for (const SeatingElement &element : *store->seatingLayout->elements) {
-        for (const SeatingSeat &seat : element.seats.value_or(QList<SeatingSeat>())) {
-            if (!empty && !taken.contains(seat.id) && element.elementType == QStringLiteral("round_table"))
-                empty = seat;
-        }
-    }
+    const std::optional<SeatingAssignment> seated = seatedNamed(QStringLiteral("Yuki Tanaka"));
+    ASSERT_TRUE(seated) << "the demo seats some of its members";
+    const std::optional<SeatingSeat> empty = freeSeat();
     ASSERT_TRUE(empty);
 
     for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
@@ -289,7 +349,7 @@ TEST_F(SeatingGuestDemoTest, Screenshots)
         QCoreApplication::processEvents();
         SeatingGuestDetailPanel *panel = view.guestOverlays().detailPanel();
         ASSERT_TRUE(panel);
-        EXPECT_EQ(panel->dietaryTags(), (QStringList{"gluten_free", "vegetarian"}));
+        EXPECT_EQ(panel->dietaryTags(), (QStringList{"dairy_free", "shellfish"}));
         EXPECT_TRUE(saveEventsScreenshot(view, QStringLiteral("seating-guests-panel-") + mode));
 
         guests.unassignFromPanel(seated->seatId);

@@ -44,6 +44,11 @@ bool seatingGuestsMatches(const QString &name, const QString &loweredQuery)
 
 } // namespace
 
+QString guestInitials(const QString &name)
+{
+    return initials(name.trimmed());
+}
+
 QString guestKindBadge(const std::optional<QString> &guestKind)
 {
     if (!guestKind)

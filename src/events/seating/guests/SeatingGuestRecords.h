@@ -82,6 +82,10 @@ struct AssignedGuestInfo
     bool operator==(const AssignedGuestInfo &) const = default;
 };
 
+// The guest panel's initials: the name trimmed first (the seat chips take
+// a one-word name's first two characters as they stand).
+QString guestInitials(const QString &name);
+
 // The short kind label: MBR, COMP, LGC, LGC+, else EXT (exact match).
 QString guestKindBadge(const std::optional<QString> &guestKind);
 // "LGC+" with a companion id, "LGC" with a legacy guest id, else none.

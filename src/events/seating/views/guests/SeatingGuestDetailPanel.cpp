@@ -87,7 +87,7 @@ QWidget *panelSection(const QString &caption, QWidget *box, QWidget *parent, con
 SeatingGuestAvatar::SeatingGuestAvatar(const QString &name, std::optional<QUrl> url, TovelImageCache *cache,
                                        QWidget *parent)
     : QWidget(parent)
-    , m_initials(seating::initials(name))
+    , m_initials(seating::guestInitials(name))
     , m_cache(cache)
 {
     setObjectName(QStringLiteral("seatingGuestAvatar"));
