@@ -199,6 +199,8 @@ TEST_F(SeatingGuestViewTest, AnEmptySeatIsFilledThroughTheModal)
     QTest::mouseClick(view->canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, seatOnScreen(3));
     ASSERT_TRUE(view->guestOverlays().assignModal());
     EXPECT_TRUE(view->guestOverlays().assignModal()->searchQuery().isEmpty());
+    seatingGuestClick(view->guestOverlays().assignModal()->findChild<QLabel *>(QStringLiteral("seatingAssignTitle")));
+    EXPECT_TRUE(guests->assignModalSeatId()) << "a click on the card itself closes nothing";
     QTest::mouseClick(view->guestOverlays().assignScrim(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_FALSE(guests->assignModalSeatId());
 }

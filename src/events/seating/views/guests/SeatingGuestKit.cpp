@@ -177,10 +177,17 @@ void SeatingGuestScrim::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * m_opacity))));
 }
 
+bool SeatingGuestScrim::outsideCard(QPoint at) const
+{
+    return !m_card || !m_card->geometry().contains(at);
+}
+
 void SeatingGuestScrim::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
-    if (event->button() == Qt::LeftButton && onDismiss)
+    const bool outside = m_pressOutside && outsideCard(event->position().toPoint());
+    m_pressOutside = false;
+    if (event->button() == Qt::LeftButton && outside && onDismiss)
         onDismiss();
 }
 
@@ -194,6 +201,7 @@ bool SeatingGuestScrim::event(QEvent *event)
 {
     // A click on the scrim is used here, never passed to the canvas below.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        m_pressOutside = outsideCard(static_cast<QMouseEvent *>(event)->position().toPoint());
         event->accept();
         return true;
     }

@@ -76,7 +76,8 @@ private:
 };
 
 // Covers its parent with black at an opacity and centres one card on it;
-// a click beside the card calls onDismiss. The card's width follows the
+// a click beside the card (pressed and released there) calls onDismiss; a
+// click on the card's own ground does nothing. The card's width follows the
 // area through `cardWidth`.
 class SeatingGuestScrim final : public QWidget
 {
@@ -98,8 +99,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool outsideCard(QPoint at) const;
+
     qreal m_opacity;
     QWidget *m_card = nullptr;
+    bool m_pressOutside = false;
 };
 
 // A borderless search field on its own painted ground: monospaced 11,
