@@ -495,6 +495,10 @@ private:
                     seatingLoad, sharesLoad, memberSearchLoad, legacySearchLoad, eventLoad, loadKindCount };
 
     EventTicket ticket(QUuid eventId) const { return {eventId, m_selectionEpoch}; }
+    // A seat change's call and the reload after it; an unclear failure
+    // counts as done when the reloaded layout `shows` it.
+    QCoro::Task<bool> seatChangeTook(QCoro::Task<void> call, QUuid eventId,
+                                     std::function<bool(const std::optional<SeatingLayout> &)> shows);
     bool applies(const EventTicket &ticket) const;
     // The ticket applies and the shown record is its event's.
     bool showsEvent(const EventTicket &ticket) const

@@ -179,45 +179,27 @@ bool seatingMoveShows(const std::optional<SeatingLayout> &layout, const QUuid &g
 
 QCoro::Task<bool> EventsState::assignSeat(AssignSeatParam params, QUuid eventId)
 {
-    auto self = QPointer<EventsState>(this);
-    std::exception_ptr failure;
-    QCoro::Task<void> call = service().assignSeat(params);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return !failure;
-    if (!failure) {
-        QCoro::Task<void> reload = loadSeatingLayout(eventId);
-        co_await std::move(reload);
-        co_return true;
-    }
-    const bool unclear = seatingCreateMayHaveApplied(failure);
-    const std::optional<QString> text = failureText(failure);
-    if (!self)
-        co_return false;
-    if (unclear) {
-        QCoro::Task<void> reload = loadSeatingLayout(eventId);
-        co_await std::move(reload);
-        if (!self)
-            co_return false;
-        if (seatingAssignShows(seatingLayout, params))
-            co_return true;
-    }
-    if (text) {
-        seatingError = text;
-        emit changed();
-    }
-    co_return false;
+    QCoro::Task<bool> change = seatChangeTook(service().assignSeat(params), eventId,
+                                              [params](const std::optional<SeatingLayout> &layout) {
+                                                  return seatingAssignShows(layout, params);
+                                              });
+    co_return co_await std::move(change);
 }
 
 QCoro::Task<bool> EventsState::moveSeat(QUuid layoutId, QUuid guestId, QUuid newSeatId, QUuid eventId)
 {
+    QCoro::Task<bool> change = seatChangeTook(service().moveSeat(layoutId, guestId, newSeatId), eventId,
+                                              [guestId, newSeatId](const std::optional<SeatingLayout> &layout) {
+                                                  return seatingMoveShows(layout, guestId, newSeatId);
+                                              });
+    co_return co_await std::move(change);
+}
+
+QCoro::Task<bool> EventsState::seatChangeTook(QCoro::Task<void> call, QUuid eventId,
+                                              std::function<bool(const std::optional<SeatingLayout> &)> shows)
+{
     auto self = QPointer<EventsState>(this);
     std::exception_ptr failure;
-    QCoro::Task<void> call = service().moveSeat(layoutId, guestId, newSeatId);
     try {
         co_await std::move(call);
     } catch (...) {
@@ -239,7 +221,7 @@ QCoro::Task<bool> EventsState::moveSeat(QUuid layoutId, QUuid guestId, QUuid new
         co_await std::move(reload);
         if (!self)
             co_return false;
-        if (seatingMoveShows(seatingLayout, guestId, newSeatId))
+        if (shows(seatingLayout))
             co_return true;
     }
     if (text) {

@@ -308,6 +308,34 @@ bool SeatingGuestModel::handleEscape()
 
 QCoro::Task<void> SeatingGuestModel::performAssign(UnassignedGuest guest, QUuid layoutId, QUuid seatId)
 {
+    const std::optional<QUuid> recipient = assignMailRecipient(guest);
+    QCoro::Task<void> body = performSeatChange(
+        [guest, layoutId, seatId](EventsState &store, QUuid eventId) {
+            return store.assignSeat(AssignSeatParam::forUnassigned(layoutId, seatId, guest), eventId);
+        },
+        recipient ? SeatMail([recipient, companion = guest.legacyCompanionId](EventsState &store, QUuid eventId) {
+            return store.sendSeatAssignmentEmail(eventId, *recipient, companion);
+        })
+                  : SeatMail());
+    co_await std::move(body);
+}
+
+QCoro::Task<void> SeatingGuestModel::performMove(QUuid layoutId, MoveMode move, QUuid seatId)
+{
+    const std::optional<QUuid> recipient = moveMailRecipient(move);
+    QCoro::Task<void> body = performSeatChange(
+        [layoutId, guestId = move.guestId, seatId](EventsState &store, QUuid eventId) {
+            return store.moveSeat(layoutId, guestId, seatId, eventId);
+        },
+        recipient ? SeatMail([recipient](EventsState &store, QUuid eventId) {
+            return store.sendSeatMoveEmail(eventId, *recipient);
+        })
+                  : SeatMail());
+    co_await std::move(body);
+}
+
+QCoro::Task<void> SeatingGuestModel::performSeatChange(SeatCall change, SeatMail mail)
+{
     QPointer<SeatingGuestModel> self(this);
     EventsState *store = state();
     if (!store || !m_editor)
@@ -317,32 +345,10 @@ QCoro::Task<void> SeatingGuestModel::performAssign(UnassignedGuest guest, QUuid 
     m_editor->rememberScrollOrigin();
     // Whether the guest is mailed is decided now, after the question.
     const bool wasPublished = isPublished();
-    QCoro::Task<bool> call = store->assignSeat(AssignSeatParam::forUnassigned(layoutId, seatId, guest), eventId);
-    const bool seated = co_await std::move(call);
-    if (seated && wasPublished && storeGuard) {
-        if (const std::optional<QUuid> recipient = assignMailRecipient(guest))
-            mailDetached(*storeGuard, storeGuard->sendSeatAssignmentEmail(eventId, *recipient, guest.legacyCompanionId));
-    }
-    if (self && m_editor)
-        m_editor->restoreSavedScrollOrigin();
-}
-
-QCoro::Task<void> SeatingGuestModel::performMove(QUuid layoutId, MoveMode move, QUuid seatId)
-{
-    QPointer<SeatingGuestModel> self(this);
-    EventsState *store = state();
-    if (!store || !m_editor)
-        co_return;
-    QPointer<EventsState> storeGuard(store);
-    const QUuid eventId = m_editor->event().id;
-    m_editor->rememberScrollOrigin();
-    const bool wasPublished = isPublished();
-    QCoro::Task<bool> call = store->moveSeat(layoutId, move.guestId, seatId, eventId);
-    const bool moved = co_await std::move(call);
-    if (moved && wasPublished && storeGuard) {
-        if (const std::optional<QUuid> recipient = moveMailRecipient(move))
-            mailDetached(*storeGuard, storeGuard->sendSeatMoveEmail(eventId, *recipient));
-    }
+    QCoro::Task<bool> call = change(*store, eventId);
+    const bool took = co_await std::move(call);
+    if (took && wasPublished && mail && storeGuard)
+        mailDetached(*storeGuard, mail(*storeGuard, eventId));
     if (self && m_editor)
         m_editor->restoreSavedScrollOrigin();
 }

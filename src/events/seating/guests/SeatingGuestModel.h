@@ -103,6 +103,11 @@ private:
     void run(const std::function<QCoro::Task<void>()> &change);
     // The mail runs on its own; the editor may be gone by then.
     static void mailDetached(EventsState &store, QCoro::Task<void> task);
+    // A seat change's call through the store, and the mail that follows it
+    // on a shared layout (none: nobody is mailed).
+    using SeatCall = std::function<QCoro::Task<bool>(EventsState &, QUuid eventId)>;
+    using SeatMail = std::function<QCoro::Task<void>(EventsState &, QUuid eventId)>;
+    QCoro::Task<void> performSeatChange(SeatCall change, SeatMail mail);
     QCoro::Task<void> performAssign(UnassignedGuest guest, QUuid layoutId, QUuid seatId);
     QCoro::Task<void> performMove(QUuid layoutId, seating::MoveMode move, QUuid seatId);
     QCoro::Task<void> performUnassign(QUuid layoutId, QUuid seatId);

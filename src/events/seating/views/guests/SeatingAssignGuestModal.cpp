@@ -9,8 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -22,54 +20,6 @@ DynamicColor modalMuted()
 {
     return palette::entry(palette::Name::textMuted);
 }
-
-// The search field's ground: raised, outlined, rounded.
-class SeatingModalSearchFrame final : public QWidget
-{
-public:
-    explicit SeatingModalSearchFrame(QWidget *parent)
-        : QWidget(parent)
-    {
-        repaintOnThemeChange(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette::border(), 1));
-        painter.setBrush(palette::surfaceInset());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    }
-};
-
-// One guest: the whole row answers a single click; no hover or pressed look.
-class SeatingModalGuestRow final : public QWidget
-{
-public:
-    SeatingModalGuestRow(QWidget *parent, std::function<void()> onClick)
-        : QWidget(parent)
-        , m_onClick(std::move(onClick))
-    {
-        setObjectName(QStringLiteral("seatingAssignRow"));
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return;
-        event->accept();
-        const std::function<void()> onClick = m_onClick;
-        onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
 
 } // namespace
 
@@ -101,7 +51,8 @@ SeatingAssignGuestModal::SeatingAssignGuestModal(QString seatIdentifier, QList<U
     auto *searchHolder = new QWidget(this);
     auto *searchRow = new QHBoxLayout(searchHolder);
     searchRow->setContentsMargins(24, 0, 24, 16);
-    auto *frame = new SeatingModalSearchFrame(searchHolder);
+    auto *frame = new SeatingGuestPlate(palette::entry(palette::Name::surfaceInset), palette::entry(palette::Name::border), 3,
+                                        searchHolder);
     auto *frameRow = new QHBoxLayout(frame);
     frameRow->setContentsMargins(10, 8, 10, 8);
     m_search = seatingGuestSearchField(frame, QStringLiteral("seatingAssignSearch"));
@@ -109,14 +60,8 @@ SeatingAssignGuestModal::SeatingAssignGuestModal(QString seatIdentifier, QList<U
     searchRow->addWidget(frame);
     column->addWidget(searchHolder);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("seatingAssignList"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll = seatingGuestScrollArea(this, QStringLiteral("seatingAssignList"));
     m_scroll->setFixedHeight(kListHeight);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(m_scroll);
     column->addWidget(directoryDivider(this));
 
@@ -170,10 +115,12 @@ void SeatingAssignGuestModal::rebuildList()
         column->addWidget(empty);
     }
     for (const UnassignedGuest &guest : std::as_const(m_filtered)) {
-        auto *row = new SeatingModalGuestRow(list, [this, guest] {
+        // The whole row answers a click; it has no hover or pressed look.
+        auto *row = new SeatingGuestRow(list, [this, guest] {
             if (m_onAssign)
                 m_onAssign(guest);
         });
+        row->setObjectName(QStringLiteral("seatingAssignRow"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(16, 8, 16, 8);
         line->setSpacing(4);
@@ -196,13 +143,7 @@ void SeatingAssignGuestModal::rebuildList()
         column->addWidget(inset);
     }
     column->addStretch(1);
-    QWidget *old = m_scroll->takeWidget();
-    m_scroll->setWidget(list);
-    list->setAutoFillBackground(false);
-    if (old) {
-        old->hide();
-        old->deleteLater();
-    }
+    seatingGuestReplaceList(m_scroll, list);
 }
 
 } // namespace orvo

@@ -35,25 +35,11 @@ QFont panelCaptionFont()
 }
 
 // The seat and dietary sections' box: raised, outlined, radius 4.
-class SeatingPanelBox final : public QWidget
+SeatingGuestPlate *panelBox(QWidget *parent)
 {
-public:
-    explicit SeatingPanelBox(QWidget *parent)
-        : QWidget(parent)
-    {
-        repaintOnThemeChange(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette::border(), 1));
-        painter.setBrush(palette::surfaceInset());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
-};
+    return new SeatingGuestPlate(palette::entry(palette::Name::surfaceInset), palette::entry(palette::Name::border), 4,
+                                 parent);
+}
 
 QWidget *panelField(const QString &caption, QWidget *value, QWidget *parent)
 {
@@ -216,14 +202,8 @@ SeatingGuestDetailPanel::SeatingGuestDetailPanel(GuestDetailData data, std::opti
         panelSection(QStringLiteral("SEAT ASSIGNMENTS"), buildSeatBox(m_body), m_body, QStringLiteral("seatingPanelSeat")));
     bodyColumn->addWidget(
         panelSection(QStringLiteral("// DIETARY"), buildDietaryBox(m_body), m_body, QStringLiteral("seatingPanelDietary")));
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setWidget(m_body);
-    m_body->setAutoFillBackground(false);
+    m_scroll = seatingGuestScrollArea(this, QStringLiteral("seatingPanelBody"));
+    seatingGuestReplaceList(m_scroll, m_body);
     column->addWidget(m_scroll);
     column->addWidget(directoryDivider(this));
 
@@ -244,7 +224,7 @@ SeatingGuestDetailPanel::SeatingGuestDetailPanel(GuestDetailData data, std::opti
 
 QWidget *SeatingGuestDetailPanel::buildSeatBox(QWidget *parent)
 {
-    auto *box = new SeatingPanelBox(parent);
+    auto *box = panelBox(parent);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
@@ -307,7 +287,7 @@ QWidget *SeatingGuestDetailPanel::buildSeatBox(QWidget *parent)
 
 QWidget *SeatingGuestDetailPanel::buildDietaryBox(QWidget *parent)
 {
-    auto *box = new SeatingPanelBox(parent);
+    auto *box = panelBox(parent);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);

@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <cmath>
 
@@ -106,26 +108,63 @@ void SeatingGuestText::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
-SeatingGuestCard::SeatingGuestCard(DynamicColor fill, qreal radius, qreal shadowOpacity, QWidget *parent)
+SeatingGuestPlate::SeatingGuestPlate(DynamicColor fill, std::optional<DynamicColor> outline, qreal radius,
+                                     QWidget *parent)
     : QWidget(parent)
     , m_fill(std::move(fill))
+    , m_outline(std::move(outline))
     , m_radius(radius)
 {
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(20);
-    shadow->setOffset(0, 8);
-    shadow->setColor(QColor(0, 0, 0, int(std::lround(255 * shadowOpacity))));
-    setGraphicsEffect(shadow);
     repaintOnThemeChange(this);
 }
 
-void SeatingGuestCard::paintEvent(QPaintEvent *)
+void SeatingGuestPlate::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette::border(), 1));
+    painter.setPen(m_outline ? QPen(m_outline->current(), 1) : QPen(Qt::NoPen));
     painter.setBrush(m_fill.current());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    const QRectF ground = m_outline ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
+    painter.drawRoundedRect(ground, m_radius, m_radius);
+}
+
+SeatingGuestPlate *seatingGuestCard(DynamicColor fill, qreal radius, qreal shadowOpacity)
+{
+    auto *card = new SeatingGuestPlate(std::move(fill), palette::entry(palette::Name::border), radius, nullptr);
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(20);
+    shadow->setOffset(0, 8);
+    shadow->setColor(QColor(0, 0, 0, int(std::lround(255 * shadowOpacity))));
+    card->setGraphicsEffect(shadow);
+    return card;
+}
+
+SeatingGuestRow::SeatingGuestRow(QWidget *parent, std::function<void()> onClick)
+    : QWidget(parent)
+    , m_onClick(std::move(onClick))
+{
+    if (m_onClick)
+        setCursor(Qt::PointingHandCursor);
+}
+
+void SeatingGuestRow::mousePressEvent(QMouseEvent *event)
+{
+    if (m_onClick)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void SeatingGuestRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_onClick || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    // The click may rebuild the list that holds this row.
+    const std::function<void()> onClick = m_onClick;
+    onClick();
 }
 
 SeatingGuestScrim::SeatingGuestScrim(qreal opacity, QWidget *parent)
@@ -206,6 +245,32 @@ bool SeatingGuestScrim::event(QEvent *event)
         return true;
     }
     return QWidget::event(event);
+}
+
+QScrollArea *seatingGuestScrollArea(QWidget *parent, const QString &objectName)
+{
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(objectName);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    area->viewport()->setAutoFillBackground(false);
+    return area;
+}
+
+void seatingGuestReplaceList(QScrollArea *area, QWidget *list)
+{
+    const int scrolled = area->verticalScrollBar()->value();
+    QWidget *old = area->takeWidget();
+    area->setWidget(list);
+    // The area gives its widget a filled ground; the list shows the card's.
+    list->setAutoFillBackground(false);
+    area->verticalScrollBar()->setValue(scrolled);
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
 }
 
 QLineEdit *seatingGuestSearchField(QWidget *parent, const QString &objectName)

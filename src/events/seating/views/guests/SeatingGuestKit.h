@@ -8,8 +8,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLineEdit;
+class QScrollArea;
 
 // Small pieces the seating editor's guest panels share: a text in a rounded
 // plate, a clickable line of text, the cards and the scrim they sit on.
@@ -61,18 +63,38 @@ private:
     std::function<void()> m_onClick;
 };
 
-// A rounded card: a fill, a one-point outline and a soft shadow below.
-class SeatingGuestCard final : public QWidget
+// A rounded ground: a fill and, when given, a one-point outline; colours
+// follow the appearance.
+class SeatingGuestPlate : public QWidget
 {
 public:
-    SeatingGuestCard(DynamicColor fill, qreal radius, qreal shadowOpacity, QWidget *parent);
+    SeatingGuestPlate(DynamicColor fill, std::optional<DynamicColor> outline, qreal radius, QWidget *parent);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     DynamicColor m_fill;
+    std::optional<DynamicColor> m_outline;
     qreal m_radius;
+};
+
+// A card over the scrim: an outlined plate with a soft shadow below.
+SeatingGuestPlate *seatingGuestCard(DynamicColor fill, qreal radius, qreal shadowOpacity);
+
+// A row whose whole rectangle answers a single click; without onClick it
+// leaves clicks to its parent.
+class SeatingGuestRow final : public QWidget
+{
+public:
+    SeatingGuestRow(QWidget *parent, std::function<void()> onClick);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> m_onClick;
 };
 
 // Covers its parent with black at an opacity and centres one card on it;
@@ -105,6 +127,12 @@ private:
     QWidget *m_card = nullptr;
     bool m_pressOutside = false;
 };
+
+// A frameless, vertically scrolling area on its parent's ground.
+QScrollArea *seatingGuestScrollArea(QWidget *parent, const QString &objectName);
+// Puts a newly built list into the area, keeping the scroll position, and
+// deletes the one it replaces later (a click inside it may be running).
+void seatingGuestReplaceList(QScrollArea *area, QWidget *list);
 
 // A borderless search field on its own painted ground: monospaced 11,
 // primary text and a muted placeholder that follow the appearance.

@@ -62,31 +62,9 @@ private:
     DynamicColor m_ink;
 };
 
-// The move banner's ground: the floating tool colour with an outline.
-class SeatingMoveBanner final : public QWidget
-{
-public:
-    explicit SeatingMoveBanner(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("seatingMoveBanner"));
-        repaintOnThemeChange(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(palette::warning(), 1));
-        painter.setBrush(palette::seatingLabelPlate());
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
-};
-
 QWidget *seatingCardAround(QWidget *content, DynamicColor fill, qreal radius, qreal shadow)
 {
-    auto *card = new SeatingGuestCard(std::move(fill), radius, shadow, nullptr);
+    SeatingGuestPlate *card = seatingGuestCard(std::move(fill), radius, shadow);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -101,11 +79,10 @@ QWidget *seatingCardAround(QWidget *content, DynamicColor fill, qreal radius, qr
 
 SeatingLiveGuardDialog::SeatingLiveGuardDialog(const LiveGuardTexts &texts, std::function<void()> onCancel,
                                                std::function<void()> onProceed, QWidget *parent)
-    : QWidget(parent)
+    : SeatingGuestPlate(palette::entry(palette::Name::surfaceInset), palette::entry(palette::Name::border), 4, parent)
     , m_texts(texts)
 {
     setObjectName(QStringLiteral("seatingLiveGuard"));
-    repaintOnThemeChange(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
@@ -149,15 +126,6 @@ SeatingLiveGuardDialog::SeatingLiveGuardDialog(const LiveGuardTexts &texts, std:
     });
 }
 
-void SeatingLiveGuardDialog::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette::border(), 1));
-    painter.setBrush(palette::surfaceInset());
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-}
-
 // --- overlays ---
 
 SeatingGuestOverlays::SeatingGuestOverlays(SeatingGuestModel &guests, QWidget &editor, QWidget &canvasHost)
@@ -166,7 +134,10 @@ SeatingGuestOverlays::SeatingGuestOverlays(SeatingGuestModel &guests, QWidget &e
     , m_editor(&editor)
     , m_canvasHost(&canvasHost)
 {
-    m_banner = new SeatingMoveBanner(&canvasHost);
+    // The floating tool bar's ground with an amber outline.
+    m_banner = new SeatingGuestPlate(palette::entry(palette::Name::seatingLabelPlate), palette::entry(palette::Name::warning),
+                                     4, &canvasHost);
+    m_banner->setObjectName(QStringLiteral("seatingMoveBanner"));
     auto *bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(16, 8, 12, 8);
     bannerRow->setSpacing(12);

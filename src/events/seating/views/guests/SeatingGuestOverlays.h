@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/seating/guests/SeatingGuestRecords.h"
+#include "events/seating/views/guests/SeatingGuestKit.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +22,7 @@ class SeatingGuestScrim;
 
 // The live-layout question: what the change sends and to whom, with
 // "[ CANCEL ]" and "[ PROCEED ]".
-class SeatingLiveGuardDialog final : public QWidget
+class SeatingLiveGuardDialog final : public SeatingGuestPlate
 {
     Q_OBJECT
 
@@ -34,9 +35,6 @@ public:
     const seating::LiveGuardTexts &texts() const { return m_texts; }
     QAbstractButton *cancelButton() const { return m_cancel; }
     QAbstractButton *proceedButton() const { return m_proceed; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     seating::LiveGuardTexts m_texts;

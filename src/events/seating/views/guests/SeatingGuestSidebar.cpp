@@ -11,10 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,60 +31,6 @@ DynamicColor sidebarInk()
 {
     return palette::entry(palette::Name::textPrimary);
 }
-
-// The search box's ground.
-class SeatingSidebarSearchBox final : public QWidget
-{
-public:
-    explicit SeatingSidebarSearchBox(QWidget *parent)
-        : QWidget(parent)
-    {
-        repaintOnThemeChange(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette::surfaceInset());
-        painter.drawRoundedRect(QRectF(rect()), 3, 3);
-    }
-};
-
-// A row whose whole rectangle answers a click (the unassigned guests).
-class SeatingSidebarRow final : public QWidget
-{
-public:
-    SeatingSidebarRow(QWidget *parent, std::function<void()> onClick)
-        : QWidget(parent)
-        , m_onClick(std::move(onClick))
-    {
-        if (m_onClick)
-            setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (m_onClick)
-            event->accept();
-        else
-            event->ignore();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (!m_onClick || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
-            return QWidget::mouseReleaseEvent(event);
-        event->accept();
-        const std::function<void()> onClick = m_onClick;
-        onClick();
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
 
 QToolButton *sidebarSymbolButton(const QString &symbol, int size, QWidget *parent, const QString &name)
 {
@@ -145,7 +89,7 @@ SeatingGuestSidebar::SeatingGuestSidebar(SeatingGuestModel &guests, QWidget *par
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 8, 8, 8);
     barRow->setSpacing(4);
-    auto *box = new SeatingSidebarSearchBox(bar);
+    auto *box = new SeatingGuestPlate(palette::entry(palette::Name::surfaceInset), std::nullopt, 3, bar);
     auto *boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(8, 8, 8, 8);
     boxRow->setSpacing(4);
@@ -183,14 +127,7 @@ SeatingGuestSidebar::SeatingGuestSidebar(SeatingGuestModel &guests, QWidget *par
     column->addWidget(counts);
     column->addWidget(directoryDivider(this));
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("seatingGuestLists"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = seatingGuestScrollArea(this, QStringLiteral("seatingGuestLists"));
     column->addWidget(m_scroll, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -270,7 +207,7 @@ void SeatingGuestSidebar::rebuildList()
         column->addWidget(sidebarEmpty(QStringLiteral("No unassigned guests"), list, QStringLiteral("seatingNoUnassigned")));
     for (const UnassignedGuest &guest : std::as_const(m_shownUnassigned)) {
         const QUuid guestId = guest.guestId;
-        auto *row = new SeatingSidebarRow(list, [guests, guestId] {
+        auto *row = new SeatingGuestRow(list, [guests, guestId] {
             if (guests)
                 guests->setGuestDetailId(guestId);
         });
@@ -298,7 +235,7 @@ void SeatingGuestSidebar::rebuildList()
     if (m_shownAssigned.isEmpty())
         column->addWidget(sidebarEmpty(QStringLiteral("No assigned guests"), list, QStringLiteral("seatingNoAssigned")));
     for (const AssignedGuestInfo &info : std::as_const(m_shownAssigned)) {
-        auto *row = new SeatingSidebarRow(list, nullptr);
+        auto *row = new SeatingGuestRow(list, nullptr);
         row->setObjectName(QStringLiteral("seatingAssignedRow"));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(16, 4, 16, 4);
@@ -333,16 +270,7 @@ void SeatingGuestSidebar::rebuildList()
     }
     column->addStretch(1);
 
-    const int scrolled = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    QWidget *old = m_scroll->takeWidget();
-    m_scroll->setWidget(list);
-    list->setAutoFillBackground(false);
-    if (old) {
-        old->hide();
-        old->deleteLater();
-    }
-    if (m_scroll->verticalScrollBar())
-        m_scroll->verticalScrollBar()->setValue(scrolled);
+    seatingGuestReplaceList(m_scroll, list);
 }
 
 } // namespace orvo
