@@ -5,6 +5,7 @@
 #include "events/seating/SeatingEditorModel.h"
 #include "events/seating/guests/SeatingGuestModel.h"
 #include "localbackend/events/EventMediaStandIn.h"
+#include "platform/backend/BackendError.h"
 
 #include <QJsonArray>
 
@@ -132,6 +133,17 @@ protected:
     {
         return waitUntil([&] { return seatMails().size() >= count; }, kStandInFinishes);
     }
+    // The PostgREST code a call was refused with; none when it succeeded.
+    std::optional<QString> refusalCode(QCoro::Task<void> call) const
+    {
+        try {
+            await(std::move(call), kStandInFinishes);
+        } catch (const PostgrestError &refused) {
+            return refused.code();
+        }
+        return std::nullopt;
+    }
+
     // The store settles: no seat change or reload in flight.
     bool waitForChange(const std::function<bool()> &done) const { return waitUntil(done, kStandInFinishes); }
 

@@ -254,6 +254,36 @@ TEST_F(SeatingGuestTest, AnUnclearAssignAnswerIsCheckedAgainstTheLayout)
     EXPECT_EQ(seatMails().size(), 1) << "a change that did not happen mails nobody";
 }
 
+// The stand-in refuses a seat as the hosted procedure does.
+TEST_F(SeatingGuestTest, TheAssignProcedureRefusesWhatCannotBeSeated)
+{
+    seatDinner(false);
+    const QUuid layout = *store->seatingLayout->layoutId;
+    const UnassignedGuest ada = unassignedNamed(QStringLiteral("Ada Lovelace"));
+    const EventsService service = store->service();
+    EXPECT_EQ(refusalCode(service.assignSeat(AssignSeatParam::forUnassigned(layout, seatIds[2], ada))), std::nullopt);
+    struct Case
+    {
+        const char *what;
+        AssignSeatParam params;
+        std::optional<QString> code;
+    };
+    const Case cases[] = {
+        {"a taken seat", AssignSeatParam::forUnassigned(layout, seatIds[0], unassignedNamed(QStringLiteral("Ben Okri"))), "23505"},
+        {"a guest seated already", AssignSeatParam::forUnassigned(layout, seatIds[3], ada), "23505"},
+        {"an unknown seat", AssignSeatParam::forUnassigned(layout, QUuid::createUuid(), unassignedNamed(QStringLiteral("Ben Okri"))),
+         "PT404"},
+        {"nobody", AssignSeatParam{layout, seatIds[3], std::nullopt, std::nullopt, std::nullopt}, "22023"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(refusalCode(service.assignSeat(c.params)), c.code);
+    }
+    events->layouts[layoutKey()].insert(QStringLiteral("is_locked"), true);
+    EXPECT_EQ(refusalCode(service.assignSeat(AssignSeatParam::forUnassigned(layout, seatIds[3], unassignedNamed(QStringLiteral("Ben Okri"))))),
+              QStringLiteral("55000"));
+}
+
 TEST_F(SeatingGuestTest, ClicksMoveModeAndEscape)
 {
     seatDinner(false);
