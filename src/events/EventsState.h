@@ -453,6 +453,8 @@ public:
     // --- seating ---
     QCoro::Task<bool> createSeatingLayout(QUuid eventId, QString layoutType);
     QCoro::Task<void> deleteSeatingElement(QUuid elementId, qint64 layoutVersion, QUuid eventId);
+    // Empties a seat and reloads the layout; like the two below, a call
+    // whose answer was lost is checked against the reloaded layout.
     QCoro::Task<void> unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId);
     // Seats a guest, or moves a seated one, and reloads the layout; true
     // when the seat changed. A call whose answer was lost is checked against

@@ -8,6 +8,8 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/UuidText.h"
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace {
@@ -132,19 +134,6 @@ QCoro::Task<void> EventsState::deleteSeatingElement(QUuid elementId, qint64 layo
     co_await std::move(reload);
 }
 
-QCoro::Task<void> EventsState::unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId)
-{
-    auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> call =
-        changeApplied(service().unassignSeat(layoutId, seatId), &EventsState::seatingError, KeepOnCancel::yes);
-    if (!co_await std::move(call))
-        co_return;
-    if (!self)
-        co_return;
-    QCoro::Task<void> reload = loadSeatingLayout(eventId);
-    co_await std::move(reload);
-}
-
 namespace {
 
 // The reloaded layout shows the seat change the lost answer was about.
@@ -164,6 +153,14 @@ bool seatingAssignShows(const std::optional<SeatingLayout> &layout, const Assign
     return false;
 }
 
+bool seatingSeatTaken(const std::optional<SeatingLayout> &layout, const QUuid &seatId)
+{
+    if (!layout || !layout->assignments)
+        return false;
+    return std::any_of(layout->assignments->cbegin(), layout->assignments->cend(),
+                       [&](const SeatingAssignment &a) { return a.seatId == seatId; });
+}
+
 bool seatingMoveShows(const std::optional<SeatingLayout> &layout, const QUuid &guestId, const QUuid &seatId)
 {
     if (!layout || !layout->assignments)
@@ -176,6 +173,15 @@ bool seatingMoveShows(const std::optional<SeatingLayout> &layout, const QUuid &g
 }
 
 } // namespace
+
+QCoro::Task<void> EventsState::unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId)
+{
+    QCoro::Task<bool> change = seatChangeTook(service().unassignSeat(layoutId, seatId), eventId,
+                                              [seatId](const std::optional<SeatingLayout> &layout) {
+                                                  return !seatingSeatTaken(layout, seatId);
+                                              });
+    co_await std::move(change);
+}
 
 QCoro::Task<bool> EventsState::assignSeat(AssignSeatParam params, QUuid eventId)
 {

@@ -206,10 +206,10 @@ TEST_F(SeatingGuestTest, RefusedChangesShowTheErrorAndMailNobody)
     EXPECT_TRUE(seatMails().isEmpty());
 }
 
-// The assign's answer is a server error. When the reloaded layout shows
-// the seat taken, it ran: no failure, the guest is mailed once and nothing
-// is sent again. When it does not, the failure shows and nobody is mailed.
-TEST_F(SeatingGuestTest, AnUnclearAssignAnswerIsCheckedAgainstTheLayout)
+// A seat change's answer is a server error. When the reloaded layout shows
+// the change, it ran: no failure, the guest is mailed once and nothing is
+// sent again. When it does not, the failure shows and nobody is mailed.
+TEST_F(SeatingGuestTest, AnUnclearAnswerIsCheckedAgainstTheLayout)
 {
     seatDinner(true);
     int calls = 0;
@@ -252,6 +252,29 @@ TEST_F(SeatingGuestTest, AnUnclearAssignAnswerIsCheckedAgainstTheLayout)
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(seatedOn(seatIds[4]));
     EXPECT_EQ(seatMails().size(), 1) << "a change that did not happen mails nobody";
+
+    // An unassign whose statement ran but answered a server error.
+    const quint64 unassignRoute = standIn.backend().route(
+        StandIn::rpcMatch(QString::fromLatin1(EventsService::kUnassignSeatProcedure)),
+        [&](const localbackend::HttpRequest &, localbackend::Responder responder) {
+            ++calls;
+            QJsonObject &layout = events->layouts[layoutKey()];
+            QJsonArray kept;
+            for (const QJsonValue &a : layout.value(QStringLiteral("assignments")).toArray()) {
+                if (QUuid(a.toObject().value("seat_id").toString()) != seatIds[3])
+                    kept.append(a);
+            }
+            layout.insert(QStringLiteral("assignments"), kept);
+            responder.respond(localbackend::HttpResponse::text(
+                503, R"({"code":"57P01","message":"terminating connection due to administrator command"})",
+                "application/json"));
+        });
+    guests->unassignSeat(seatIds[3]);
+    guests->proceedLiveAction();
+    ASSERT_TRUE(waitForChange([&] { return !seatedOn(seatIds[3]); }));
+    standIn.backend().removeRoute(unassignRoute);
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(store->seatingError) << "the seat is empty: done";
 }
 
 // The stand-in refuses a seat as the hosted procedure does.
