@@ -203,6 +203,12 @@ TEST_F(SeatingGuestViewTest, AnEmptySeatIsFilledThroughTheModal)
     EXPECT_TRUE(guests->assignModalSeatId()) << "a click on the card itself closes nothing";
     QTest::mouseClick(view->guestOverlays().assignScrim(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_FALSE(guests->assignModalSeatId());
+
+    // Escape typed in the search field reaches the editor and closes the modal.
+    QTest::mouseClick(view->canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, seatOnScreen(3));
+    ASSERT_TRUE(view->guestOverlays().assignModal());
+    QTest::keyClick(view->guestOverlays().assignModal()->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(guests->assignModalSeatId());
 }
 
 // On a shared layout the seat change waits for "[ PROCEED ]"; Escape
@@ -222,6 +228,10 @@ TEST_F(SeatingGuestViewTest, TheLiveLayoutQuestionAndTheMoveBanner)
     SeatingLiveGuardDialog *dialog = view->guestOverlays().liveGuardDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(view->textOf(QStringLiteral("seatingGuardTitle")), QStringLiteral("Notify guest?"));
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_TRUE(guests->pendingLiveAction()) << "Escape never answers the question";
+    dialog = view->guestOverlays().liveGuardDialog();
+    ASSERT_TRUE(dialog);
     dialog->proceedButton()->click();
     EXPECT_FALSE(view->guestOverlays().guardScrim()->isVisible());
     ASSERT_TRUE(waitForChange([&] { return seatedOn(seatIds[4]) == QStringLiteral("Dan Brown"); }));
