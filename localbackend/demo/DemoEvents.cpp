@@ -321,6 +321,7 @@ void installEvents(LocalBackend &backend)
     EventsStandIn::install(backend, store);
     // Invitation delivery, reminders and the save-the-date, live from the recorded answers.
     installEventMail(backend, recorded);
+    publishDemoGuestExtras(backend, *store);
     // The save-the-date images the demo events name, drawn, so the hero
     // editor and the e-mail preview have a picture to show.
     if (auto *storage = backend.service<StorageService>()) {

@@ -6,6 +6,7 @@
 
 namespace orvo::localbackend {
 class EventsStandIn;
+class LocalBackend;
 }
 
 namespace orvo::localbackend::demo {
@@ -30,5 +31,9 @@ QList<DemoEventFixture> eventFixtures();
 // to a room: a stage, more round tables, a long table and a few rows, with
 // some of its guests seated.
 void extendDemoDinnerSeating(EventsStandIn &store, const QString &eventKey);
+// The tables the seating editor reads a guest's extras from: every member
+// guest's dietary flags (orvo_event_guests) and the members' portraits
+// (orvo_members), from the events stand-in's rosters.
+void publishDemoGuestExtras(LocalBackend &backend, const EventsStandIn &store);
 
 } // namespace orvo::localbackend::demo

@@ -1,5 +1,6 @@
 #include "localbackend/demo/DemoEvents.h"
 
+#include "localbackend/events/EventMediaStandIn.h"
 #include "localbackend/events/EventsStandIn.h"
 #include "platform/json/UuidText.h"
 
@@ -105,6 +106,44 @@ void extendDemoDinnerSeating(EventsStandIn &store, const QString &eventKey)
         ++placed;
     }
     layout.insert(QStringLiteral("assignments"), assignments);
+}
+
+void publishDemoGuestExtras(LocalBackend &backend, const EventsStandIn &store)
+{
+    // What seated events' guests told the RSVP form, where the roster keeps
+    // no dietary answers of its own: taken in turn, some of them none.
+    const QList<QStringList> answers{{QStringLiteral("vegetarian"), QStringLiteral("gluten_free")},
+                                     {},
+                                     {QStringLiteral("nut_allergy")},
+                                     {QStringLiteral("vegan"), QStringLiteral("halal")},
+                                     {QStringLiteral("pescatarian")},
+                                     {QStringLiteral("shellfish"), QStringLiteral("dairy_free")}};
+    EventMediaStandIn extras;
+    for (auto it = store.guests.cbegin(); it != store.guests.cend(); ++it) {
+        const bool seated = store.layouts.contains(it.key());
+        for (qsizetype i = 0; i < it.value().size(); ++i) {
+            const QJsonObject &guest = it.value()[i];
+            QJsonValue dietary = guest.value(QStringLiteral("out_dietary_preferences"));
+            if (!dietary.isObject() && seated) {
+                QJsonObject given;
+                for (const QString &key : answers[i % answers.size()])
+                    given.insert(key, true);
+                dietary = given;
+            }
+            extras.eventGuests.append(
+                QJsonObject{{QStringLiteral("id"), guest.value(QStringLiteral("out_id"))},
+                            {QStringLiteral("event_id"), it.key().toLower()},
+                            {QStringLiteral("member_id"), guest.value(QStringLiteral("out_member_id"))},
+                            {QStringLiteral("dietary_snapshot"), dietary.isObject() ? dietary : QJsonValue()},
+                            {QStringLiteral("dietary_preferences"), QJsonValue()}});
+        }
+    }
+    for (const QJsonObject &member : store.members)
+        extras.members.append(QJsonObject{{QStringLiteral("id"), member.value(QStringLiteral("member_id"))},
+                                          {QStringLiteral("avatar_url"), member.value(QStringLiteral("avatar_url"))}});
+    // Only the two tables: the buckets and the other media tables stay as
+    // the events' mail installer made them.
+    extras.publishTables(backend);
 }
 
 } // namespace orvo::localbackend::demo

@@ -387,6 +387,67 @@ void installSeatsAndPublishing(RestService &rest, const std::shared_ptr<EventsSt
                      at.layout->insert(QStringLiteral("assignments"), kept);
                      return RpcResult::nothing();
                  });
+    // Seats an unseated guest: a member guest by its guest id, a legacy guest
+    // by its legacy guest id, a companion by its companion id.
+    setProcedure(rest, d, QStringLiteral("orvo_console_assign_seat"),
+                 {QStringLiteral("p_layout_id"), QStringLiteral("p_seat_id")},
+                 {QStringLiteral("p_guest_id"), QStringLiteral("p_legacy_guest_id"),
+                  QStringLiteral("p_legacy_companion_id")},
+                 [](EventsStandIn &store, const RpcCall &call) {
+                     const LayoutAt at = layoutById(store, param(call, "p_layout_id"));
+                     if (auto refusal = refuseEdit(store, at, QStringLiteral("seating layout")))
+                         return *refusal;
+                     const QString seatId = param(call, "p_seat_id");
+                     bool seatExists = false;
+                     for (const QJsonValue &e : at.layout->value(QStringLiteral("elements")).toArray())
+                         seatExists = seatExists || seatIdsOf(e.toObject()).contains(EventsStandIn::key(seatId));
+                     if (!seatExists)
+                         return notFound(QStringLiteral("seat"));
+                     QJsonArray assignments = at.layout->value(QStringLiteral("assignments")).toArray();
+                     for (const QJsonValue &a : assignments) {
+                         if (assignedTo(a.toObject(), {EventsStandIn::key(seatId)}))
+                             return conflict(QStringLiteral("23505"), QStringLiteral("the seat is taken"));
+                     }
+                     const QString companion = param(call, "p_legacy_companion_id");
+                     const QString legacy = param(call, "p_legacy_guest_id");
+                     const QString guest = param(call, "p_guest_id");
+                     if (companion.isEmpty() && legacy.isEmpty() && guest.isEmpty())
+                         return invalid(QStringLiteral("a guest to seat is required"));
+                     std::optional<QJsonObject> entry;
+                     for (const QJsonObject &u : unassignedOf(store, at.eventId)) {
+                         const QString uCompanion = u.value(QStringLiteral("legacy_companion_id")).toString();
+                         const QString uLegacy = u.value(QStringLiteral("legacy_guest_id")).toString();
+                         const bool match = !companion.isEmpty() ? sameId(uCompanion, companion)
+                             : !legacy.isEmpty()                 ? uCompanion.isEmpty() && sameId(uLegacy, legacy)
+                                                                 : uLegacy.isEmpty() && sameId(
+                                                                       u.value(QStringLiteral("guest_id")).toString(), guest);
+                         if (match) {
+                             entry = u;
+                             break;
+                         }
+                     }
+                     // Not in the unseated list: unknown, declined or seated already.
+                     if (!entry)
+                         return conflict(QStringLiteral("23505"), QStringLiteral("the guest cannot take a seat"));
+                     // A companion's seat row is known by the companion's own id.
+                     const QString seatedId = companion.isEmpty() ? entry->value(QStringLiteral("guest_id")).toString()
+                                                                  : companion;
+                     assignments.append(QJsonObject{
+                         {QStringLiteral("id"), newId()},
+                         {QStringLiteral("seat_id"), seatId},
+                         {QStringLiteral("guest_id"), seatedId},
+                         {QStringLiteral("legacy_guest_id"), entry->value(QStringLiteral("legacy_guest_id"))},
+                         {QStringLiteral("legacy_companion_id"), entry->value(QStringLiteral("legacy_companion_id"))},
+                         {QStringLiteral("assigned_by"), QJsonValue()},
+                         {QStringLiteral("assigned_at"), now()},
+                         {QStringLiteral("guest_name"), entry->value(QStringLiteral("display_name"))},
+                         {QStringLiteral("guest_kind"), entry->value(QStringLiteral("guest_kind"))},
+                         {QStringLiteral("member_id"), entry->value(QStringLiteral("member_id"))},
+                         {QStringLiteral("is_vip"), entry->value(QStringLiteral("is_vip"))},
+                         {QStringLiteral("checked_in_at"), QJsonValue()}});
+                     at.layout->insert(QStringLiteral("assignments"), assignments);
+                     return RpcResult::nothing();
+                 });
     setProcedure(rest, d, QStringLiteral("orvo_console_move_seat"),
                  {QStringLiteral("p_layout_id"), QStringLiteral("p_guest_id"), QStringLiteral("p_new_seat_id")}, {},
                  [](EventsStandIn &store, const RpcCall &call) {

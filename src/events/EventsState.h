@@ -130,6 +130,8 @@ public:
 
     // The service every call goes through.
     EventsService service() const;
+    // Media addresses: https with a host only.
+    static std::optional<QUrl> httpsAddress(const std::optional<QString> &text);
 
     // --- event list ---
     EventsSegment segment = EventsSegment::active;
@@ -454,7 +456,19 @@ public:
     // --- seating ---
     QCoro::Task<bool> createSeatingLayout(QUuid eventId, QString layoutType);
     QCoro::Task<void> deleteSeatingElement(QUuid elementId, qint64 layoutVersion, QUuid eventId);
+    // Empties a seat and reloads the layout; like the two below, a call
+    // whose answer was lost is checked against the reloaded layout.
     QCoro::Task<void> unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId);
+    // Seats a guest, or moves a seated one, and reloads the layout; true
+    // when the seat changed. A call whose answer was lost is checked against
+    // the reloaded layout before it counts as failed.
+    QCoro::Task<bool> assignSeat(AssignSeatParam params, QUuid eventId);
+    QCoro::Task<bool> moveSeat(QUuid layoutId, QUuid guestId, QUuid newSeatId, QUuid eventId);
+    // A seated guest's portrait and dietary flags; none when the selection
+    // moved on before the answer came.
+    QCoro::Task<std::optional<SeatGuestDetails>> loadSeatGuestDetails(QUuid eventId, QUuid guestId, QString kind,
+                                                                      std::optional<QUuid> legacyGuestId,
+                                                                      std::optional<QUuid> companionId);
     QCoro::Task<void> toggleSeatingLock(QUuid eventId);
     QCoro::Task<bool> publishSeating(QUuid eventId);
     QCoro::Task<bool> unpublishSeating(QUuid eventId);
@@ -486,6 +500,10 @@ private:
                     seatingLoad, sharesLoad, memberSearchLoad, legacySearchLoad, eventLoad, loadKindCount };
 
     EventTicket ticket(QUuid eventId) const { return {eventId, m_selectionEpoch}; }
+    // A seat change's call and the reload after it; an unclear failure
+    // counts as done when the reloaded layout `shows` it.
+    QCoro::Task<bool> seatChangeTook(QCoro::Task<void> call, QUuid eventId,
+                                     std::function<bool(const std::optional<SeatingLayout> &)> shows);
     bool applies(const EventTicket &ticket) const;
     // The ticket applies and the shown record is its event's.
     bool showsEvent(const EventTicket &ticket) const
@@ -551,8 +569,6 @@ private:
     QCoro::Task<void> realtimeReload(QUuid eventId, CancelToken token);
     void channelStatusChanged(RealtimeChannel *channel, int status);
     void clearRevealedGuestLater(QUuid guestId);
-    // Media addresses: https with a host only.
-    static std::optional<QUrl> httpsAddress(const std::optional<QString> &text);
 
     std::optional<BackendHttp> m_client;
     Clock m_clock;

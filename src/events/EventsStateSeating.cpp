@@ -8,6 +8,8 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/UuidText.h"
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace {
@@ -132,17 +134,127 @@ QCoro::Task<void> EventsState::deleteSeatingElement(QUuid elementId, qint64 layo
     co_await std::move(reload);
 }
 
+namespace {
+
+// The reloaded layout shows the seat change the lost answer was about.
+bool seatingAssignShows(const std::optional<SeatingLayout> &layout, const AssignSeatParam &params)
+{
+    if (!layout || !layout->assignments)
+        return false;
+    for (const SeatingAssignment &a : *layout->assignments) {
+        if (a.seatId != params.pSeatId)
+            continue;
+        if (params.pLegacyCompanionId)
+            return a.legacyCompanionId == params.pLegacyCompanionId;
+        if (params.pLegacyGuestId)
+            return a.legacyGuestId == params.pLegacyGuestId && !a.legacyCompanionId;
+        return params.pGuestId && a.guestId == *params.pGuestId;
+    }
+    return false;
+}
+
+bool seatingSeatTaken(const std::optional<SeatingLayout> &layout, const QUuid &seatId)
+{
+    if (!layout || !layout->assignments)
+        return false;
+    return std::any_of(layout->assignments->cbegin(), layout->assignments->cend(),
+                       [&](const SeatingAssignment &a) { return a.seatId == seatId; });
+}
+
+bool seatingMoveShows(const std::optional<SeatingLayout> &layout, const QUuid &guestId, const QUuid &seatId)
+{
+    if (!layout || !layout->assignments)
+        return false;
+    for (const SeatingAssignment &a : *layout->assignments) {
+        if (a.guestId == guestId || a.legacyCompanionId == guestId)
+            return a.seatId == seatId;
+    }
+    return false;
+}
+
+} // namespace
+
 QCoro::Task<void> EventsState::unassignSeat(QUuid layoutId, QUuid seatId, QUuid eventId)
 {
+    QCoro::Task<bool> change = seatChangeTook(service().unassignSeat(layoutId, seatId), eventId,
+                                              [seatId](const std::optional<SeatingLayout> &layout) {
+                                                  return !seatingSeatTaken(layout, seatId);
+                                              });
+    co_await std::move(change);
+}
+
+QCoro::Task<bool> EventsState::assignSeat(AssignSeatParam params, QUuid eventId)
+{
+    QCoro::Task<bool> change = seatChangeTook(service().assignSeat(params), eventId,
+                                              [params](const std::optional<SeatingLayout> &layout) {
+                                                  return seatingAssignShows(layout, params);
+                                              });
+    co_return co_await std::move(change);
+}
+
+QCoro::Task<bool> EventsState::moveSeat(QUuid layoutId, QUuid guestId, QUuid newSeatId, QUuid eventId)
+{
+    QCoro::Task<bool> change = seatChangeTook(service().moveSeat(layoutId, guestId, newSeatId), eventId,
+                                              [guestId, newSeatId](const std::optional<SeatingLayout> &layout) {
+                                                  return seatingMoveShows(layout, guestId, newSeatId);
+                                              });
+    co_return co_await std::move(change);
+}
+
+QCoro::Task<bool> EventsState::seatChangeTook(QCoro::Task<void> call, QUuid eventId,
+                                              std::function<bool(const std::optional<SeatingLayout> &)> shows)
+{
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> call =
-        changeApplied(service().unassignSeat(layoutId, seatId), &EventsState::seatingError, KeepOnCancel::yes);
-    if (!co_await std::move(call))
-        co_return;
+    std::exception_ptr failure;
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self)
-        co_return;
-    QCoro::Task<void> reload = loadSeatingLayout(eventId);
-    co_await std::move(reload);
+        co_return !failure;
+    if (!failure) {
+        QCoro::Task<void> reload = loadSeatingLayout(eventId);
+        co_await std::move(reload);
+        co_return true;
+    }
+    const bool unclear = seatingCreateMayHaveApplied(failure);
+    const std::optional<QString> text = failureText(failure);
+    if (!self)
+        co_return false;
+    if (unclear) {
+        QCoro::Task<void> reload = loadSeatingLayout(eventId);
+        co_await std::move(reload);
+        if (!self)
+            co_return false;
+        if (shows(seatingLayout))
+            co_return true;
+    }
+    if (text) {
+        seatingError = text;
+        emit changed();
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<SeatGuestDetails>> EventsState::loadSeatGuestDetails(QUuid eventId, QUuid guestId,
+                                                                               QString kind,
+                                                                               std::optional<QUuid> legacyGuestId,
+                                                                               std::optional<QUuid> companionId)
+{
+    auto self = QPointer<EventsState>(this);
+    const EventTicket asked = ticket(eventId);
+    QCoro::Task<SeatGuestDetails> call =
+        service().fetchSeatGuestDetails(guestId, std::move(kind), legacyGuestId, companionId);
+    std::optional<SeatGuestDetails> details;
+    try {
+        details = co_await std::move(call);
+    } catch (...) {
+        // Only a cancellation reaches here; nothing to show.
+    }
+    if (!self || !details || !applies(asked))
+        co_return std::nullopt;
+    co_return details;
 }
 
 QCoro::Task<void> EventsState::toggleSeatingLock(QUuid eventId)

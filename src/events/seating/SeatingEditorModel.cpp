@@ -535,6 +535,12 @@ void SeatingEditorModel::saveCanvasState()
     m_state->canvasStateCache.insert(m_event.id, EventsState::CanvasViewState{m_zoom, origin->x(), origin->y()});
 }
 
+void SeatingEditorModel::scrollTo(QPointF origin, bool animated)
+{
+    if (m_scroll.scrollTo)
+        m_scroll.scrollTo(origin, animated);
+}
+
 void SeatingEditorModel::viewportChanged()
 {
     if (m_hasRestored && !m_isRestoring)

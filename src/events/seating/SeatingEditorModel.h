@@ -165,6 +165,12 @@ public:
     void saveCanvasState();
     // Called when the canvas scrolled or zoomed.
     void viewportChanged();
+    // Scrolls the canvas (kept inside the document); nothing without one.
+    void scrollTo(QPointF origin, bool animated);
+    // Every edit keeps the visible origin before its call and scrolls back
+    // to it shortly after its reload, success or failure.
+    void rememberScrollOrigin();
+    void restoreSavedScrollOrigin();
 
 signals:
     void changed();
@@ -174,8 +180,6 @@ signals:
 
 private:
     QCoro::Task<void> place(seating::NewElement element);
-    void rememberScrollOrigin();
-    void restoreSavedScrollOrigin();
     void applyViewport(double zoom, QPointF origin, int attempt);
     void setZoomInternal(double zoom);
 

@@ -88,6 +88,7 @@ public:
     static constexpr char kUpdateElementCapacityProcedure[] = "orvo_console_update_element_capacity";
     static constexpr char kUpdateElementEndSeatsProcedure[] = "orvo_console_update_element_end_seats";
     static constexpr char kUnassignSeatProcedure[] = "orvo_console_unassign_seat";
+    static constexpr char kAssignSeatProcedure[] = "orvo_console_assign_seat";
     static constexpr char kMoveSeatProcedure[] = "orvo_console_move_seat";
     static constexpr char kLockLayoutProcedure[] = "orvo_console_lock_layout";
     static constexpr char kPublishSeatingProcedure[] = "orvo_console_publish_seating";
@@ -221,6 +222,7 @@ public:
     QCoro::Task<qint64> updateElementEndSeats(QUuid elementId, qint64 layoutVersion, qint64 endSeats,
                                               CancelToken token = CancelToken()) const;
     QCoro::Task<void> unassignSeat(QUuid layoutId, QUuid seatId, CancelToken token = CancelToken()) const;
+    QCoro::Task<void> assignSeat(AssignSeatParam params, CancelToken token = CancelToken()) const;
     QCoro::Task<void> moveSeat(QUuid layoutId, QUuid guestId, QUuid newSeatId, CancelToken token = CancelToken()) const;
     QCoro::Task<void> lockLayout(QUuid eventId, bool locked, CancelToken token = CancelToken()) const;
     QCoro::Task<void> publishSeating(QUuid eventId, CancelToken token = CancelToken()) const;

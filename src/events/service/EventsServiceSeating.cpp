@@ -66,6 +66,11 @@ QCoro::Task<void> EventsService::unassignSeat(QUuid layoutId, QUuid seatId, Canc
     return callIgnoringAnswer(kUnassignSeatProcedure, UnassignSeatParam{layoutId, seatId}.toJson(), std::move(token));
 }
 
+QCoro::Task<void> EventsService::assignSeat(AssignSeatParam params, CancelToken token) const
+{
+    return callIgnoringAnswer(kAssignSeatProcedure, params.toJson(), std::move(token));
+}
+
 QCoro::Task<void> EventsService::moveSeat(QUuid layoutId, QUuid guestId, QUuid newSeatId, CancelToken token) const
 {
     return callIgnoringAnswer(kMoveSeatProcedure, MoveSeatParam{layoutId, guestId, newSeatId}.toJson(),

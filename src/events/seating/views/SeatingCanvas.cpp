@@ -284,6 +284,13 @@ protected:
                 canvas->onAddRowAfter(m_element);
             return;
         }
+        if (const std::optional<SeatingSeat> seat = seatAt(event->pos()); seat && canvas->onSeatTap) {
+            const auto found = canvas->content().assignmentsBySeat.constFind(seat->id);
+            canvas->onSeatTap(*seat, m_element,
+                              found != canvas->content().assignmentsBySeat.constEnd() ? std::optional(*found)
+                                                                                     : std::nullopt);
+            return;
+        }
         if (canvas->onSelect)
             canvas->onSelect(m_element.id);
     }
@@ -397,6 +404,9 @@ private:
             seating::SeatChipState state;
             state.taken = assignment.has_value();
             state.checkedIn = assignment && assignment->checkedInAt.has_value();
+            state.moveActive = content.moveActive;
+            state.moveSource = content.moveActive && content.moveFromSeatId == seat.id;
+            state.pulsing = content.pulsingSeatId == seat.id;
             const seating::SeatChipLook look = seating::seatChipLook(state);
             painter.translate(m_centres[i]);
             if (look.fill != seating::ChipColor::clear)

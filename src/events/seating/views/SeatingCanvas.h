@@ -27,6 +27,11 @@ struct SeatingCanvasContent
     QHash<QUuid, SeatingAssignment> assignmentsBySeat;
     bool locked = false;
     std::optional<QUuid> selectedElementId;
+    // The guest side's marks: the located seat, and the seat a guest is
+    // being moved from while a move is on.
+    std::optional<QUuid> pulsingSeatId;
+    std::optional<QUuid> moveFromSeatId;
+    bool moveActive = false;
 };
 
 // The seating canvas: a 5200 × 3900 document with a 40-point grid, scrolled
@@ -64,6 +69,9 @@ public:
     // Called with an element when it is clicked, with a row for its "+".
     std::function<void(QUuid)> onSelect;
     std::function<void(const SeatingElement &)> onAddRowAfter;
+    // A single click on a seat, with its element and its assignment if any.
+    std::function<void(const SeatingSeat &, const SeatingElement &, const std::optional<SeatingAssignment> &)>
+        onSeatTap;
     // Asked for a new zoom by a pinch or Ctrl + wheel (not yet applied).
     std::function<void(double)> onZoomRequest;
     std::function<void()> onScrolled;

@@ -9,9 +9,12 @@
 #include "events/EventsState.h"
 #include "events/seating/SeatingEditorModel.h"
 #include "events/seating/SeatingLabels.h"
+#include "events/seating/guests/SeatingGuestModel.h"
 #include "events/seating/views/SeatingAddRowSheet.h"
 #include "events/seating/views/SeatingCanvas.h"
 #include "events/seating/views/SeatingToolkitBar.h"
+#include "events/seating/views/guests/SeatingGuestOverlays.h"
+#include "events/seating/views/guests/SeatingGuestSidebar.h"
 #include "events/views/EventsViewKit.h"
 
 #include <QDialog>
@@ -100,26 +103,6 @@ protected:
     }
 };
 
-// The expanded guest panel's ground with its edge line.
-class SeatingPanelFrame final : public QWidget
-{
-public:
-    explicit SeatingPanelFrame(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("seatingGuestPanel"));
-        setFixedWidth(260);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette::canvas());
-        painter.fillRect(QRect(0, 0, 1, height()), palette::border());
-    }
-};
-
 } // namespace
 
 SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget *parent)
@@ -131,6 +114,7 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     setMinimumHeight(620);
     setDirectoryBackground(this, ec::background());
     m_model = new SeatingEditorModel(state, std::move(event), this);
+    m_guests = new SeatingGuestModel(*m_model);
 
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
@@ -174,6 +158,7 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     m_main->addWidget(m_canvasArea);
     m_bar = new SeatingToolkitBar(*m_model, m_canvasHost);
     m_bar->raise();
+    m_overlays = new SeatingGuestOverlays(*m_guests, *this, *m_canvasHost);
     m_canvasHost->installEventFilter(this);
 
     m_toast = directoryLabel(QString(), withTracking(monoFont(11), 0.2), ec::ink(), this, QStringLiteral("seatingToast"));
@@ -182,6 +167,10 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     m_canvas->onSelect = [this](QUuid id) { m_model->selectElement(id); };
     m_canvas->onAddRowAfter = [this](const SeatingElement &row) {
         QCoro::connect(m_model->addRowAfter(row), m_model, [] {});
+    };
+    m_canvas->onSeatTap = [this](const SeatingSeat &seat, const SeatingElement &,
+                                 const std::optional<SeatingAssignment> &assignment) {
+        m_guests->handleSeatTap(seat, assignment);
     };
     m_canvas->onZoomRequest = [this](double zoom) { m_model->setZoom(zoom); };
     m_canvas->onElementDrag = [this](const SeatingElement &element, QSizeF translation, bool shift) {
@@ -207,6 +196,7 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
         }});
     connect(m_model, &SeatingEditorModel::zoomChanged, m_canvas, &SeatingCanvas::setZoom);
     connect(m_model, &SeatingEditorModel::changed, this, &SeatingEditorView::sync);
+    connect(m_guests, &SeatingGuestModel::changed, this, &SeatingEditorView::sync);
     connect(&state, &WorkspaceStore::changed, this, &SeatingEditorView::sync);
 
     m_confirmSheet = new DirectorySheet(
@@ -232,6 +222,7 @@ SeatingEditorView::~SeatingEditorView()
     if (m_state)
         disconnect(m_state.data(), nullptr, this, nullptr);
     disconnect(m_model, nullptr, this, nullptr);
+    disconnect(m_guests, nullptr, this, nullptr);
     m_canvas->onScrolled = nullptr;
 }
 
@@ -287,8 +278,17 @@ void SeatingEditorView::sync()
     } else {
         m_main->setCurrentIndex(3);
     }
-    m_canvas->setContent(SeatingCanvasContent{m_model->elements(), seating::assignmentsBySeatId(layout),
-                                              m_model->isLayoutLocked(), m_model->selectedElementId()});
+    SeatingCanvasContent content;
+    content.elements = m_model->elements();
+    content.assignmentsBySeat = seating::assignmentsBySeatId(layout);
+    content.locked = m_model->isLayoutLocked();
+    content.selectedElementId = m_model->selectedElementId();
+    content.pulsingSeatId = m_guests->pulsingSeatId();
+    if (const std::optional<seating::MoveMode> &move = m_guests->moveMode()) {
+        content.moveActive = true;
+        content.moveFromSeatId = move->fromSeatId;
+    }
+    m_canvas->setContent(std::move(content));
     m_bar->fitWidth(m_canvasHost->width() - 32);
     rebuildPanel();
     if (const std::optional<QString> &toast = m_model->toastMessage()) {
@@ -302,6 +302,9 @@ void SeatingEditorView::sync()
         m_toast->hide();
     }
     placeOverlays();
+    m_overlays->sync();
+    if (!m_toast->isHidden())
+        m_toast->raise();
 
     const std::optional<QString> confirm =
         m_model->confirm() ? std::optional(m_model->confirm()->id()) : std::nullopt;
@@ -426,14 +429,11 @@ void SeatingEditorView::rebuildRows()
 void SeatingEditorView::rebuildPanel()
 {
     const bool collapsed = m_state->isSeatingPanelCollapsed;
-    const QString wanted = collapsed ? QStringLiteral("seatingPanelTab") : QStringLiteral("seatingGuestPanel");
+    const QString wanted = collapsed ? QStringLiteral("seatingPanelTab") : QStringLiteral("seatingGuestSidebar");
     QLayout *layout = m_panel->layout();
     QWidget *current = layout->count() > 0 ? layout->itemAt(0)->widget() : nullptr;
-    const int unassigned = int(m_state->unassignedGuests.size());
-    const int assigned =
-        m_model->hasLayout() ? int(m_model->layout()->assignments.value_or(QList<SeatingAssignment>()).size()) : 0;
-    const QString counts = QStringLiteral("%1|%2").arg(unassigned).arg(assigned);
-    if (current && current->objectName() == wanted && current->property("counts").toString() == counts)
+    // The sidebar follows the store by itself; only collapsing swaps it.
+    if (current && current->objectName() == wanted)
         return;
     if (current) {
         layout->removeWidget(current);
@@ -441,41 +441,20 @@ void SeatingEditorView::rebuildPanel()
     }
     if (collapsed) {
         auto *tab = new SeatingPanelTab(m_panel);
-        connect(tab, &QAbstractButton::clicked, this, [this] {
-            if (!m_state)
-                return;
-            m_state->isSeatingPanelCollapsed = false;
-            m_state->publish();
-        });
-        tab->setProperty("counts", counts);
+        connect(tab, &QAbstractButton::clicked, this, [this] { m_guests->expandPanel(); });
         layout->addWidget(tab);
         tab->show();
         return;
     }
-    // The guest lists and their search come here; for now the panel counts.
-    auto *panel = new SeatingPanelFrame(m_panel);
-    panel->setProperty("counts", counts);
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(12);
-    auto *collapse = new SeatingToolButton(QStringLiteral("COLLAPSE"), panel);
-    collapse->setObjectName(QStringLiteral("seatingPanelCollapse"));
-    connect(collapse, &QAbstractButton::clicked, this, [this] {
-        if (!m_state)
-            return;
-        m_state->isSeatingPanelCollapsed = true;
-        m_state->publish();
-    });
-    column->addWidget(collapse, 0, Qt::AlignRight);
-    column->addWidget(directoryLabel(QStringLiteral("UNASSIGNED  %1").arg(unassigned),
-                                     withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), panel,
-                                     QStringLiteral("seatingUnassignedCount")));
-    column->addWidget(directoryLabel(QStringLiteral("ASSIGNED  %1").arg(assigned),
-                                     withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), panel,
-                                     QStringLiteral("seatingAssignedCount")));
-    column->addStretch(1);
-    layout->addWidget(panel);
-    panel->show();
+    auto *sidebar = new SeatingGuestSidebar(*m_guests, m_panel);
+    layout->addWidget(sidebar);
+    sidebar->show();
+}
+
+SeatingGuestSidebar *SeatingEditorView::guestSidebar() const
+{
+    QLayout *layout = m_panel->layout();
+    return layout->count() > 0 ? qobject_cast<SeatingGuestSidebar *>(layout->itemAt(0)->widget()) : nullptr;
 }
 
 void SeatingEditorView::placeOverlays()
@@ -601,7 +580,7 @@ bool SeatingEditorView::eventFilter(QObject *watched, QEvent *event)
 
 void SeatingEditorView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_model->handleEscape()) {
+    if (event->key() == Qt::Key_Escape && m_guests->handleEscape()) {
         event->accept();
         return;
     }

@@ -18,6 +18,9 @@ class DirectorySheet;
 class EventsState;
 class SeatingCanvas;
 class SeatingEditorModel;
+class SeatingGuestModel;
+class SeatingGuestOverlays;
+class SeatingGuestSidebar;
 class SeatingToolkitBar;
 
 // The seating editor of one event: the header (sharing state, lock, share,
@@ -35,6 +38,10 @@ public:
     ~SeatingEditorView() override;
 
     SeatingEditorModel &model() const { return *m_model; }
+    SeatingGuestModel &guests() const { return *m_guests; }
+    SeatingGuestOverlays &guestOverlays() const { return *m_overlays; }
+    // The guest sidebar while it is expanded.
+    SeatingGuestSidebar *guestSidebar() const;
     SeatingCanvas *canvas() const { return m_canvas; }
     SeatingToolkitBar *toolkitBar() const { return m_bar; }
     DirectorySheet *confirmSheet() const { return m_confirmSheet; }
@@ -64,6 +71,8 @@ private:
 
     QPointer<EventsState> m_state;
     SeatingEditorModel *m_model = nullptr;
+    SeatingGuestModel *m_guests = nullptr;
+    SeatingGuestOverlays *m_overlays = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_header = nullptr;
     QWidget *m_rows = nullptr;

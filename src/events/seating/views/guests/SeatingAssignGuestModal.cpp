@@ -1,0 +1,149 @@
+#include "events/seating/views/guests/SeatingAssignGuestModal.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "events/seating/guests/SeatingGuestRecords.h"
+#include "events/seating/views/guests/SeatingGuestKit.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace {
+
+DynamicColor modalMuted()
+{
+    return palette::entry(palette::Name::textMuted);
+}
+
+} // namespace
+
+SeatingAssignGuestModal::SeatingAssignGuestModal(QString seatIdentifier, QList<UnassignedGuest> unassigned,
+                                                 std::function<void(const UnassignedGuest &)> onAssign,
+                                                 std::function<void()> onClose, QWidget *parent)
+    : QWidget(parent)
+    , m_seatIdentifier(std::move(seatIdentifier))
+    , m_unassigned(std::move(unassigned))
+    , m_onAssign(std::move(onAssign))
+    , m_onClose(std::move(onClose))
+{
+    setObjectName(QStringLiteral("seatingAssignModal"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    auto *headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(24, 24, 24, 24);
+    headerColumn->setSpacing(8);
+    headerColumn->addWidget(directoryLabel(QStringLiteral("// ASSIGN_GUEST"), withTracking(monoFont(11, FontWeight::Bold), 0.2),
+                                           palette::entry(palette::Name::textPrimary), header,
+                                           QStringLiteral("seatingAssignTitle")));
+    headerColumn->addWidget(directoryLabel(QStringLiteral("Seat: ") + m_seatIdentifier, withTracking(monoFont(10), 0.2),
+                                           modalMuted(), header, QStringLiteral("seatingAssignSeat")));
+    column->addWidget(header);
+
+    auto *searchHolder = new QWidget(this);
+    auto *searchRow = new QHBoxLayout(searchHolder);
+    searchRow->setContentsMargins(24, 0, 24, 16);
+    auto *frame = new SeatingGuestPlate(palette::entry(palette::Name::surfaceInset), palette::entry(palette::Name::border), 3,
+                                        searchHolder);
+    auto *frameRow = new QHBoxLayout(frame);
+    frameRow->setContentsMargins(10, 8, 10, 8);
+    m_search = seatingGuestSearchField(frame, QStringLiteral("seatingAssignSearch"));
+    frameRow->addWidget(m_search);
+    searchRow->addWidget(frame);
+    column->addWidget(searchHolder);
+
+    m_scroll = seatingGuestScrollArea(this, QStringLiteral("seatingAssignList"));
+    m_scroll->setFixedHeight(kListHeight);
+    column->addWidget(m_scroll);
+    column->addWidget(directoryDivider(this));
+
+    auto *footer = new QWidget(this);
+    auto *footerRow = new QHBoxLayout(footer);
+    footerRow->setContentsMargins(24, 24, 24, 24);
+    footerRow->addStretch(1);
+    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), footer);
+    cancel->setObjectName(QStringLiteral("seatingAssignCancel"));
+    m_cancel = cancel;
+    footerRow->addWidget(cancel);
+    column->addWidget(footer);
+
+    // Return neither assigns the first match nor closes the card.
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_query = text;
+        rebuildList();
+    });
+    connect(cancel, &QAbstractButton::clicked, this, [this] {
+        if (m_onClose)
+            m_onClose();
+    });
+    rebuildList();
+}
+
+void SeatingAssignGuestModal::setUnassigned(QList<UnassignedGuest> unassigned)
+{
+    if (unassigned == m_unassigned)
+        return;
+    m_unassigned = std::move(unassigned);
+    rebuildList();
+}
+
+void SeatingAssignGuestModal::rebuildList()
+{
+    const QList<UnassignedGuest> filtered = seating::filteredUnassignedGuests(m_unassigned, m_query);
+    if (m_built && filtered == m_filtered)
+        return;
+    m_built = true;
+    m_filtered = filtered;
+    auto *list = new QWidget;
+    list->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (m_filtered.isEmpty()) {
+        auto *empty = directoryLabel(QStringLiteral("No unassigned guests"), withTracking(monoFont(10), 0.2),
+                                     modalMuted().atOpacity(0.5), list, QStringLiteral("seatingAssignEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setContentsMargins(16, 16, 16, 16);
+        column->addWidget(empty);
+    }
+    for (const UnassignedGuest &guest : std::as_const(m_filtered)) {
+        // The whole row answers a click; it has no hover or pressed look.
+        auto *row = new SeatingGuestRow(list, [this, guest] {
+            if (m_onAssign)
+                m_onAssign(guest);
+        });
+        row->setObjectName(QStringLiteral("seatingAssignRow"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(16, 8, 16, 8);
+        line->setSpacing(4);
+        if (guest.isVip.value_or(false))
+            line->addWidget(new SeatingGuestText(QStringLiteral("\u2605"), interFont(10),
+                                                 palette::entry(palette::Name::warning), row,
+                                                 QStringLiteral("seatingGuestVip")));
+        line->addWidget(new SeatingGuestText(guest.displayName.value_or(QStringLiteral("Unknown")).toUpper(),
+                                             interFont(11, FontWeight::Medium),
+                                             palette::entry(palette::Name::textPrimary), row,
+                                             QStringLiteral("seatingGuestName")),
+                        1);
+        line->addWidget(new SeatingGuestText(seating::guestKindBadge(guest.guestKind), withTracking(monoFont(9), 0.2),
+                                             modalMuted().atOpacity(0.6), row, QStringLiteral("seatingGuestKind")));
+        column->addWidget(row);
+        auto *inset = new QWidget(list);
+        auto *insetRow = new QHBoxLayout(inset);
+        insetRow->setContentsMargins(16, 0, 0, 0);
+        insetRow->addWidget(directoryDivider(inset));
+        column->addWidget(inset);
+    }
+    column->addStretch(1);
+    seatingGuestReplaceList(m_scroll, list);
+}
+
+} // namespace orvo

@@ -1,0 +1,303 @@
+#include "events/seating/views/guests/SeatingGuestKit.h"
+
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace orvo {
+
+SeatingGuestBadge::SeatingGuestBadge(const QString &text, const QFont &font, DynamicColor ink, DynamicColor fill,
+                                     QMarginsF padding, qreal radius, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_ink(std::move(ink))
+    , m_fill(std::move(fill))
+    , m_padding(padding)
+    , m_radius(radius)
+{
+    setFont(font);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    repaintOnThemeChange(this);
+}
+
+QSize SeatingGuestBadge::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text) + m_padding.left() + m_padding.right())),
+                 int(std::ceil(metrics.height() + m_padding.top() + m_padding.bottom())));
+}
+
+void SeatingGuestBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_fill.current());
+    painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
+    painter.setPen(m_ink.current());
+    painter.setFont(font());
+    painter.drawText(QRectF(rect()).marginsRemoved(m_padding), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+}
+
+SeatingGuestText::SeatingGuestText(const QString &text, const QFont &font, DynamicColor ink, QWidget *parent,
+                                   const QString &objectName)
+    : QWidget(parent)
+    , m_text(text)
+    , m_ink(std::move(ink))
+{
+    setFont(font);
+    setObjectName(objectName);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    repaintOnThemeChange(this);
+}
+
+void SeatingGuestText::setOnClick(std::function<void()> onClick)
+{
+    m_onClick = std::move(onClick);
+    setCursor(m_onClick ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+QSize SeatingGuestText::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height())));
+}
+
+QSize SeatingGuestText::minimumSizeHint() const
+{
+    return QSize(std::min(sizeHint().width(), 24), sizeHint().height());
+}
+
+void SeatingGuestText::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(m_ink.current());
+    painter.setFont(font());
+    const QString shown = QFontMetricsF(font()).elidedText(m_text, Qt::ElideRight, width());
+    painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+void SeatingGuestText::mousePressEvent(QMouseEvent *event)
+{
+    if (m_onClick)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void SeatingGuestText::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_onClick && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        event->accept();
+        // The click may rebuild the row that holds this text.
+        const std::function<void()> onClick = m_onClick;
+        onClick();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+SeatingGuestPlate::SeatingGuestPlate(DynamicColor fill, std::optional<DynamicColor> outline, qreal radius,
+                                     QWidget *parent)
+    : QWidget(parent)
+    , m_fill(std::move(fill))
+    , m_outline(std::move(outline))
+    , m_radius(radius)
+{
+    repaintOnThemeChange(this);
+}
+
+void SeatingGuestPlate::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(m_outline ? QPen(m_outline->current(), 1) : QPen(Qt::NoPen));
+    painter.setBrush(m_fill.current());
+    const QRectF ground = m_outline ? QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5) : QRectF(rect());
+    painter.drawRoundedRect(ground, m_radius, m_radius);
+}
+
+SeatingGuestPlate *seatingGuestCard(DynamicColor fill, qreal radius, qreal shadowOpacity)
+{
+    auto *card = new SeatingGuestPlate(std::move(fill), palette::entry(palette::Name::border), radius, nullptr);
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(20);
+    shadow->setOffset(0, 8);
+    shadow->setColor(QColor(0, 0, 0, int(std::lround(255 * shadowOpacity))));
+    card->setGraphicsEffect(shadow);
+    return card;
+}
+
+SeatingGuestRow::SeatingGuestRow(QWidget *parent, std::function<void()> onClick)
+    : QWidget(parent)
+    , m_onClick(std::move(onClick))
+{
+    if (m_onClick)
+        setCursor(Qt::PointingHandCursor);
+}
+
+void SeatingGuestRow::mousePressEvent(QMouseEvent *event)
+{
+    if (m_onClick)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void SeatingGuestRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_onClick || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    // The click may rebuild the list that holds this row.
+    const std::function<void()> onClick = m_onClick;
+    onClick();
+}
+
+SeatingGuestScrim::SeatingGuestScrim(qreal opacity, QWidget *parent)
+    : QWidget(parent)
+    , m_opacity(opacity)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    if (parent) {
+        setGeometry(parent->rect());
+        parent->installEventFilter(this);
+    }
+}
+
+void SeatingGuestScrim::setCard(QWidget *card)
+{
+    if (m_card == card)
+        return;
+    if (m_card) {
+        m_card->hide();
+        m_card->setParent(nullptr);
+        m_card->deleteLater();
+    }
+    m_card = card;
+    if (m_card) {
+        m_card->setParent(this);
+        m_card->show();
+    }
+    placeCard();
+}
+
+void SeatingGuestScrim::placeCard()
+{
+    if (!m_card)
+        return;
+    const int width = cardWidth ? cardWidth(size()) : m_card->sizeHint().width();
+    m_card->setFixedWidth(width);
+    if (m_card->layout())
+        m_card->layout()->activate();
+    const int height = std::min(m_card->heightForWidth(width) > 0 ? m_card->heightForWidth(width)
+                                                                  : m_card->sizeHint().height(),
+                                std::max(0, this->height() - 16));
+    m_card->setFixedHeight(height);
+    m_card->move((this->width() - width) / 2, (this->height() - height) / 2);
+}
+
+void SeatingGuestScrim::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * m_opacity))));
+}
+
+bool SeatingGuestScrim::outsideCard(QPoint at) const
+{
+    return !m_card || !m_card->geometry().contains(at);
+}
+
+void SeatingGuestScrim::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+    const bool outside = m_pressOutside && outsideCard(event->position().toPoint());
+    m_pressOutside = false;
+    if (event->button() == Qt::LeftButton && outside && onDismiss)
+        onDismiss();
+}
+
+void SeatingGuestScrim::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+bool SeatingGuestScrim::event(QEvent *event)
+{
+    // A click on the scrim is used here, never passed to the canvas below.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        m_pressOutside = outsideCard(static_cast<QMouseEvent *>(event)->position().toPoint());
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+QScrollArea *seatingGuestScrollArea(QWidget *parent, const QString &objectName)
+{
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(objectName);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    area->viewport()->setAutoFillBackground(false);
+    return area;
+}
+
+void seatingGuestReplaceList(QScrollArea *area, QWidget *list)
+{
+    const int scrolled = area->verticalScrollBar()->value();
+    QWidget *old = area->takeWidget();
+    area->setWidget(list);
+    // The area gives its widget a filled ground; the list shows the card's.
+    list->setAutoFillBackground(false);
+    area->verticalScrollBar()->setValue(scrolled);
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+QLineEdit *seatingGuestSearchField(QWidget *parent, const QString &objectName)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(QStringLiteral("Search guests..."));
+    field->setFrame(false);
+    field->setFont(monoFont(11));
+    field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    const auto apply = [field] {
+        QPalette p = field->palette();
+        p.setColor(QPalette::Base, Qt::transparent);
+        p.setColor(QPalette::Text, palette::textPrimary());
+        p.setColor(QPalette::PlaceholderText, palette::textMuted());
+        field->setPalette(p);
+    };
+    apply();
+    QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, field, apply);
+    return field;
+}
+
+bool SeatingGuestScrim::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace orvo

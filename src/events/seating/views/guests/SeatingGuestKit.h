@@ -1,0 +1,141 @@
+#pragma once
+
+#include "design/theme/Palette.h"
+
+#include <QFont>
+#include <QMarginsF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QScrollArea;
+
+// Small pieces the seating editor's guest panels share: a text in a rounded
+// plate, a clickable line of text, the cards and the scrim they sit on.
+namespace orvo {
+
+// A one-line text on a rounded plate; colours follow the appearance.
+class SeatingGuestBadge final : public QWidget
+{
+public:
+    SeatingGuestBadge(const QString &text, const QFont &font, DynamicColor ink, DynamicColor fill, QMarginsF padding,
+                      qreal radius, QWidget *parent);
+
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    DynamicColor m_ink;
+    DynamicColor m_fill;
+    QMarginsF m_padding;
+    qreal m_radius;
+};
+
+// One line of plain text in a palette colour, cut with an ellipsis when
+// narrower than the text; with onClick set it reports a single click.
+class SeatingGuestText final : public QWidget
+{
+public:
+    SeatingGuestText(const QString &text, const QFont &font, DynamicColor ink, QWidget *parent,
+                     const QString &objectName = {});
+
+    QString text() const { return m_text; }
+    void setOnClick(std::function<void()> onClick);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString m_text;
+    DynamicColor m_ink;
+    std::function<void()> m_onClick;
+};
+
+// A rounded ground: a fill and, when given, a one-point outline; colours
+// follow the appearance.
+class SeatingGuestPlate : public QWidget
+{
+public:
+    SeatingGuestPlate(DynamicColor fill, std::optional<DynamicColor> outline, qreal radius, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DynamicColor m_fill;
+    std::optional<DynamicColor> m_outline;
+    qreal m_radius;
+};
+
+// A card over the scrim: an outlined plate with a soft shadow below.
+SeatingGuestPlate *seatingGuestCard(DynamicColor fill, qreal radius, qreal shadowOpacity);
+
+// A row whose whole rectangle answers a single click; without onClick it
+// leaves clicks to its parent.
+class SeatingGuestRow final : public QWidget
+{
+public:
+    SeatingGuestRow(QWidget *parent, std::function<void()> onClick);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    std::function<void()> m_onClick;
+};
+
+// Covers its parent with black at an opacity and centres one card on it;
+// a click beside the card (pressed and released there) calls onDismiss; a
+// click on the card's own ground does nothing. The card's width follows the
+// area through `cardWidth`.
+class SeatingGuestScrim final : public QWidget
+{
+public:
+    SeatingGuestScrim(qreal opacity, QWidget *parent);
+
+    void setCard(QWidget *card);
+    QWidget *card() const { return m_card; }
+    std::function<void()> onDismiss;
+    std::function<int(QSize area)> cardWidth;
+    // Lays the card out again (after its content changed).
+    void placeCard();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool outsideCard(QPoint at) const;
+
+    qreal m_opacity;
+    QWidget *m_card = nullptr;
+    bool m_pressOutside = false;
+};
+
+// A frameless, vertically scrolling area on its parent's ground.
+QScrollArea *seatingGuestScrollArea(QWidget *parent, const QString &objectName);
+// Puts a newly built list into the area, keeping the scroll position, and
+// deletes the one it replaces later (a click inside it may be running).
+void seatingGuestReplaceList(QScrollArea *area, QWidget *list);
+
+// A borderless search field on its own painted ground: monospaced 11,
+// primary text and a muted placeholder that follow the appearance.
+QLineEdit *seatingGuestSearchField(QWidget *parent, const QString &objectName);
+
+} // namespace orvo

@@ -1,0 +1,375 @@
+#include "events/seating_guests/SeatingGuestFixture.h"
+#include "events/views/EventsViewsTestSupport.h"
+
+#include "events/seating/SeatingGeometry.h"
+#include "events/seating/SeatingLabels.h"
+#include "events/seating/views/SeatingCanvas.h"
+#include "events/seating/views/SeatingEditorView.h"
+#include "events/seating/views/guests/SeatingAssignGuestModal.h"
+#include "events/seating/views/guests/SeatingDietaryTags.h"
+#include "events/seating/views/guests/SeatingGuestDetailPanel.h"
+#include "events/seating/views/guests/SeatingGuestKit.h"
+#include "events/seating/views/guests/SeatingGuestOverlays.h"
+#include "events/seating/views/guests/SeatingGuestSidebar.h"
+#include "events/service/EventsService.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTransform>
+#include <QLineEdit>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+using namespace seating;
+
+// The visible text widget of that name inside `root` showing `text`.
+SeatingGuestText *seatingGuestTextIn(QWidget &root, const QString &name, const QString &text)
+{
+    for (SeatingGuestText *label : root.findChildren<SeatingGuestText *>(name)) {
+        if (label->text() == text && label->isVisibleTo(&root))
+            return label;
+    }
+    return nullptr;
+}
+
+void seatingGuestClick(QWidget *widget)
+{
+    ASSERT_TRUE(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+// The editor on screen over the fixture's dinner.
+class SeatingGuestViewTest : public SeatingGuestTest
+{
+protected:
+    void showEditor(bool shared)
+    {
+        seatDinner(shared);
+        view = std::make_unique<SeatingEditorView>(*store, *store->selectedEvent);
+        guests = &view->guests(); // the editor's own guest side, not the fixture's
+        view->resize(1400, 860);
+        view->show();
+        ASSERT_TRUE(waitUntil([&] { return view->model().hasRestoredCanvasState() && !view->model().isRestoringCanvas(); },
+                              kStandInFinishes));
+        QTest::qWait(400); // the fit's animated scroll
+        ASSERT_TRUE(view->guestSidebar());
+    }
+
+    // The viewport point of a seat's chip (a round table: seats in list order).
+    QPoint seatOnScreen(int index)
+    {
+        const SeatingElement table = view->model().elements().first();
+        const QList<SeatingSeat> seats = table.seats.value_or(QList<SeatingSeat>());
+        qsizetype at = 0;
+        while (at < seats.size() && seats[at].id != seatIds[index])
+            ++at;
+        const QPointF local = seatCentres(table, false).at(at);
+        const QPointF scene = QTransform()
+                                  .translate(elementCentre(table).x(), elementCentre(table).y())
+                                  .rotate(elementRotation(table))
+                                  .map(local);
+        return view->canvas()->mapFromScene(scene);
+    }
+
+    std::unique_ptr<SeatingEditorView> view;
+};
+
+// A click on the seat text of a seated guest brings the seat into view:
+// its element is selected, the canvas is centred on it and the seat pulses
+// for a moment.
+TEST_F(SeatingGuestViewTest, LocateSeatFromTheSidebarAndThePanel)
+{
+    showEditor(false);
+    view->model().setZoom(2.0);
+    QCoreApplication::processEvents();
+    const QSizeF viewport = QSizeF(view->canvas()->viewport()->size());
+    EXPECT_EQ(view->model().canvasSize(), viewport);
+    SeatingGuestText *seatText = seatingGuestTextIn(*view->guestSidebar(), QStringLiteral("seatingGuestSeat"),
+                                                    QStringLiteral("\u2192 T1-1"));
+    seatingGuestClick(seatText);
+    EXPECT_EQ(view->model().selectedElementId(), tableId);
+    EXPECT_EQ(view->canvas()->content().pulsingSeatId, seatIds[0]);
+    const QPointF want(1200 * 2.0 - std::max(800.0, viewport.width()) / 2,
+                       900 * 2.0 - std::max(500.0, viewport.height()) / 2);
+    ASSERT_TRUE(waitUntil([&] { return view->canvas()->scrollOrigin() == QPointF(std::round(want.x()), std::round(want.y())); },
+                          std::chrono::milliseconds(2000)))
+        << view->canvas()->scrollOrigin().x() << "," << view->canvas()->scrollOrigin().y();
+    EXPECT_TRUE(waitUntil([&] { return !view->canvas()->content().pulsingSeatId; }, std::chrono::milliseconds(2500)))
+        << "the pulse ends after a moment";
+
+    // From the guest panel: the panel closes first, then the seat is located.
+    view->model().selectElement(std::nullopt);
+    guests->setGuestDetailId(guestId(dan));
+    QCoreApplication::processEvents();
+    SeatingGuestDetailPanel *panel = view->guestOverlays().detailPanel();
+    ASSERT_TRUE(panel);
+    auto *locate = panel->findChild<QAbstractButton *>(QStringLiteral("seatingPanelLocate"));
+    ASSERT_TRUE(locate);
+    locate->click();
+    EXPECT_FALSE(guests->guestDetailId());
+    EXPECT_FALSE(view->guestOverlays().detailScrim()->isVisible());
+    EXPECT_EQ(view->model().selectedElementId(), tableId);
+    EXPECT_EQ(view->canvas()->content().pulsingSeatId, seatIds[0]);
+}
+
+TEST_F(SeatingGuestViewTest, SidebarSearchesCountsAndOpensGuests)
+{
+    showEditor(false);
+    SeatingGuestSidebar *sidebar = view->guestSidebar();
+    EXPECT_EQ(sidebar->unassignedNames(),
+              (QStringList{"ADA LOVELACE", "BEN OKRI", "CLEO LAINE", "CLEO'S GUEST"}));
+    EXPECT_EQ(sidebar->assignedNames(), (QStringList{"DAN BROWN", "ORPHAN PLUS-ONE"}));
+    EXPECT_EQ(view->textOf(QStringLiteral("seatingUnassignedCount")), QStringLiteral("4"));
+    EXPECT_EQ(view->textOf(QStringLiteral("seatingAssignedCount")), QStringLiteral("2"));
+    EXPECT_FALSE(sidebar->clearButton()->isVisibleTo(sidebar));
+
+    QTest::keyClicks(sidebar->searchField(), QStringLiteral("CLEO"));
+    EXPECT_EQ(guests->searchQuery(), QStringLiteral("CLEO"));
+    EXPECT_EQ(sidebar->unassignedNames(), (QStringList{"CLEO LAINE", "CLEO'S GUEST"}));
+    EXPECT_TRUE(sidebar->assignedNames().isEmpty());
+    EXPECT_TRUE(sidebar->findChild<QLabel *>(QStringLiteral("seatingNoAssigned")));
+    EXPECT_EQ(view->textOf(QStringLiteral("seatingUnassignedCount")), QStringLiteral("4")) << "counts ignore the search";
+    EXPECT_TRUE(sidebar->clearButton()->isVisibleTo(sidebar));
+    sidebar->clearButton()->click();
+    EXPECT_TRUE(sidebar->searchField()->text().isEmpty());
+    EXPECT_FALSE(sidebar->clearButton()->isVisibleTo(sidebar));
+    EXPECT_EQ(sidebar->unassignedNames().size(), 4);
+
+    // Anywhere on an unassigned row opens the guest; the panel reads UNASSIGNED.
+    SeatingGuestText *kind = seatingGuestTextIn(*sidebar, QStringLiteral("seatingGuestKind"), QStringLiteral("LGC"));
+    seatingGuestClick(kind);
+    EXPECT_EQ(guests->guestDetailId(), cleoId);
+    SeatingGuestDetailPanel *panel = view->guestOverlays().detailPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->findChild<QLabel *>(QStringLiteral("seatingPanelUnassigned")));
+    EXPECT_FALSE(panel->findChild<QAbstractButton *>(QStringLiteral("seatingPanelMove"))) << "no seat, no actions";
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_FALSE(guests->guestDetailId());
+
+    // An assigned row opens only from its name.
+    QWidget *row = seatingGuestTextIn(*sidebar, QStringLiteral("seatingGuestName"), QStringLiteral("DAN BROWN"))->parentWidget();
+    QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(row->width() / 2 + 20, row->height() / 2));
+    EXPECT_FALSE(guests->guestDetailId());
+    seatingGuestClick(seatingGuestTextIn(*sidebar, QStringLiteral("seatingGuestName"), QStringLiteral("DAN BROWN")));
+    EXPECT_EQ(guests->guestDetailId(), guestId(dan));
+
+    // Collapsing swaps the sidebar for its strip; the strip brings it back.
+    guests->closeGuestDetail();
+    sidebar->collapseButton()->click();
+    EXPECT_TRUE(store->isSeatingPanelCollapsed);
+    EXPECT_FALSE(view->guestSidebar());
+    auto *strip = view->findChild<QAbstractButton *>(QStringLiteral("seatingPanelTab"));
+    ASSERT_TRUE(strip);
+    strip->click();
+    EXPECT_FALSE(store->isSeatingPanelCollapsed);
+    EXPECT_TRUE(view->guestSidebar());
+}
+
+// A click on an empty seat of the canvas opens the modal; its search and
+// a click on a row seat the guest.
+TEST_F(SeatingGuestViewTest, AnEmptySeatIsFilledThroughTheModal)
+{
+    showEditor(false);
+    QTest::mouseClick(view->canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, seatOnScreen(2));
+    ASSERT_EQ(guests->assignModalSeatId(), seatIds[2]);
+    SeatingAssignGuestModal *modal = view->guestOverlays().assignModal();
+    ASSERT_TRUE(modal);
+    EXPECT_EQ(view->textOf(QStringLiteral("seatingAssignSeat")), QStringLiteral("Seat: T1-3"));
+    EXPECT_EQ(modal->filteredGuests().size(), 4);
+    QTest::keyClicks(modal->searchField(), QStringLiteral("ben"));
+    ASSERT_EQ(modal->filteredGuests().size(), 1);
+    QTest::keyClick(modal->searchField(), Qt::Key_Return);
+    EXPECT_TRUE(guests->assignModalSeatId()) << "Return neither assigns nor closes";
+    QTest::keyClicks(modal->searchField(), QStringLiteral("zzz"));
+    EXPECT_TRUE(modal->filteredGuests().isEmpty());
+    EXPECT_TRUE(modal->findChild<QLabel *>(QStringLiteral("seatingAssignEmpty")));
+    modal->searchField()->setText(QStringLiteral("ben"));
+
+    auto *row = modal->findChild<QWidget *>(QStringLiteral("seatingAssignRow"));
+    seatingGuestClick(row);
+    EXPECT_FALSE(guests->assignModalSeatId()) << "the modal closes at once";
+    EXPECT_FALSE(view->guestOverlays().assignScrim()->isVisible());
+    ASSERT_TRUE(waitForChange([&] { return seatedOn(seatIds[2]) == QStringLiteral("Ben Okri"); }));
+    EXPECT_TRUE(waitUntil([&] { return view->guestSidebar()->assignedNames().contains(QStringLiteral("BEN OKRI")); }))
+        << "the sidebar follows the reload";
+
+    // A click on the scrim closes a reopened modal; its search starts empty.
+    QTest::mouseClick(view->canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, seatOnScreen(3));
+    ASSERT_TRUE(view->guestOverlays().assignModal());
+    EXPECT_TRUE(view->guestOverlays().assignModal()->searchQuery().isEmpty());
+    seatingGuestClick(view->guestOverlays().assignModal()->findChild<QLabel *>(QStringLiteral("seatingAssignTitle")));
+    EXPECT_TRUE(guests->assignModalSeatId()) << "a click on the card itself closes nothing";
+    QTest::mouseClick(view->guestOverlays().assignScrim(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_FALSE(guests->assignModalSeatId());
+
+    // Escape typed in the search field reaches the editor and closes the modal.
+    QTest::mouseClick(view->canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, seatOnScreen(3));
+    ASSERT_TRUE(view->guestOverlays().assignModal());
+    QTest::keyClick(view->guestOverlays().assignModal()->searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(guests->assignModalSeatId());
+}
+
+// On a shared layout the seat change waits for "[ PROCEED ]"; Escape
+// closes the open panel before anything else.
+TEST_F(SeatingGuestViewTest, TheLiveLayoutQuestionAndTheMoveBanner)
+{
+    showEditor(true);
+    guests->setGuestDetailId(guestId(dan));
+    QCoreApplication::processEvents();
+    auto *move = view->guestOverlays().detailPanel()->findChild<QAbstractButton *>(QStringLiteral("seatingPanelMove"));
+    ASSERT_TRUE(move);
+    move->click();
+    EXPECT_TRUE(view->guestOverlays().moveBanner()->isVisible());
+    EXPECT_EQ(view->canvas()->content().moveFromSeatId, seatIds[0]);
+    QTest::mouseClick(view->canvas()->viewport(), Qt::LeftButton, Qt::NoModifier, seatOnScreen(4));
+    EXPECT_FALSE(view->guestOverlays().moveBanner()->isVisible());
+    SeatingLiveGuardDialog *dialog = view->guestOverlays().liveGuardDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(view->textOf(QStringLiteral("seatingGuardTitle")), QStringLiteral("Notify guest?"));
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_TRUE(guests->pendingLiveAction()) << "Escape never answers the question";
+    dialog = view->guestOverlays().liveGuardDialog();
+    ASSERT_TRUE(dialog);
+    dialog->proceedButton()->click();
+    EXPECT_FALSE(view->guestOverlays().guardScrim()->isVisible());
+    ASSERT_TRUE(waitForChange([&] { return seatedOn(seatIds[4]) == QStringLiteral("Dan Brown"); }));
+}
+
+// The demo workspace's supper: the sidebar, the assign modal, a seated
+// guest's panel with dietary tags and the live-layout question.
+class SeatingGuestDemoTest : public EventsStateTest
+{
+protected:
+    SeatingGuestDemoTest() { ownEventsArea = false; }
+
+    void openSupper()
+    {
+        await(store->loadEvents(true), kStandInFinishes);
+        std::optional<EventRow> dinner;
+        for (const EventRow &event : store->events) {
+            if (event.eventType == QStringLiteral("dinner") && event.title.contains(QStringLiteral("Collectors")))
+                dinner = event;
+        }
+        ASSERT_TRUE(dinner);
+        store->openEvent(dinner->id, EventDetailTab::seating);
+        await(store->refreshEvent(dinner->id, false), kStandInFinishes);
+        await(store->loadEventDetail(dinner->id, false), kStandInFinishes);
+        ASSERT_TRUE(store->seatingLayout);
+    }
+
+    // The first free seat of the first round table.
+    std::optional<SeatingSeat> freeSeat() const
+    {
+        const QHash<QUuid, SeatingAssignment> taken = assignmentsBySeatId(store->seatingLayout);
+        for (const SeatingElement &element : *store->seatingLayout->elements) {
+            for (const SeatingSeat &seat : element.seats.value_or(QList<SeatingSeat>())) {
+                if (!taken.contains(seat.id) && element.elementType == QStringLiteral("round_table"))
+                    return seat;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<SeatingAssignment> seatedNamed(const QString &name) const
+    {
+        for (const SeatingAssignment &a : store->seatingLayout->assignments.value_or(QList<SeatingAssignment>())) {
+            if (a.guestName == name)
+                return a;
+        }
+        return std::nullopt;
+    }
+};
+
+// In the demo workspace an operator seats a waiting guest at the shared
+// supper and then moves her; each change asks first and mails her once.
+TEST_F(SeatingGuestDemoTest, AnOperatorSeatsAndMovesAGuestAtTheSupper)
+{
+    openSupper();
+    SeatingEditorView view(*store, *store->selectedEvent);
+    view.resize(1400, 860);
+    view.show();
+    SeatingGuestModel &guests = view.guests();
+    std::optional<UnassignedGuest> waiting;
+    for (const UnassignedGuest &guest : store->unassignedGuests) {
+        if (guest.guestKind == QStringLiteral("legacy") && guest.displayName)
+            waiting = guest;
+    }
+    ASSERT_TRUE(waiting) << "a legacy guest waits for a seat";
+    const QString name = *waiting->displayName;
+    const auto mails = [&] {
+        return standIn.requestsTo(QStringLiteral("/functions/v1/orvo-send-seat-assignment")).size();
+    };
+
+    const std::optional<SeatingSeat> first = freeSeat();
+    ASSERT_TRUE(first);
+    guests.handleSeatTap(*first, std::nullopt);
+    ASSERT_TRUE(view.guestOverlays().assignModal());
+    guests.assignGuest(*waiting, first->id);
+    ASSERT_TRUE(view.guestOverlays().liveGuardDialog());
+    view.guestOverlays().liveGuardDialog()->proceedButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return seatedNamed(name).has_value(); }, kStandInFinishes));
+    EXPECT_EQ(seatedNamed(name)->seatId, first->id);
+    ASSERT_TRUE(waitUntil([&] { return mails() == 1; }, kStandInFinishes));
+
+    const std::optional<SeatingSeat> second = freeSeat();
+    ASSERT_TRUE(second);
+    guests.setGuestDetailId(seatedNamed(name)->guestId);
+    ASSERT_TRUE(guests.guestDetail());
+    guests.beginMove(first->id, *guests.guestDetail());
+    guests.handleSeatTap(*second, std::nullopt);
+    guests.proceedLiveAction();
+    ASSERT_TRUE(waitUntil([&] { return seatedNamed(name) && seatedNamed(name)->seatId == second->id; },
+                          kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return mails() == 2; }, kStandInFinishes));
+    EXPECT_FALSE(store->seatingError) << store->seatingError.value_or("").toStdString();
+}
+
+TEST_F(SeatingGuestDemoTest, Screenshots)
+{
+    openSupper();
+    EXPECT_GE(store->unassignedGuests.size(), 3) << "the demo supper has guests waiting for a seat";
+
+    // A seated member with dietary flags, and an empty seat.
+    const std::optional<SeatingAssignment> seated = seatedNamed(QStringLiteral("Yuki Tanaka"));
+    ASSERT_TRUE(seated) << "the demo seats some of its members";
+    const std::optional<SeatingSeat> empty = freeSeat();
+    ASSERT_TRUE(empty);
+
+    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        EventsThemeScope theme(mode);
+        store->canvasStateCache.clear();
+        SeatingEditorView view(*store, *store->selectedEvent);
+        view.resize(1400, 860);
+        view.show();
+        ASSERT_TRUE(waitUntil([&] { return view.model().hasRestoredCanvasState() && !view.model().isRestoringCanvas(); },
+                              kStandInFinishes));
+        QTest::qWait(400);
+        SeatingGuestModel &guests = view.guests();
+        guests.setSearchQuery(QStringLiteral("a"));
+        EXPECT_TRUE(saveEventsScreenshot(view, QStringLiteral("seating-guests-sidebar-") + mode));
+        guests.setSearchQuery(QString());
+
+        guests.handleSeatTap(*empty, std::nullopt);
+        ASSERT_TRUE(view.guestOverlays().assignModal());
+        EXPECT_TRUE(saveEventsScreenshot(view, QStringLiteral("seating-guests-assign-modal-") + mode));
+        guests.closeAssignModal();
+
+        guests.setGuestDetailId(seated->guestId);
+        ASSERT_TRUE(waitUntil([&] { return guests.guestExtra().has_value(); }, kStandInFinishes));
+        QCoreApplication::processEvents();
+        SeatingGuestDetailPanel *panel = view.guestOverlays().detailPanel();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->dietaryTags(), (QStringList{"dairy_free", "shellfish"}));
+        EXPECT_TRUE(saveEventsScreenshot(view, QStringLiteral("seating-guests-panel-") + mode));
+
+        guests.unassignFromPanel(seated->seatId);
+        ASSERT_TRUE(view.guestOverlays().liveGuardDialog()) << "the demo supper is shared";
+        EXPECT_TRUE(saveEventsScreenshot(view, QStringLiteral("seating-guests-live-question-") + mode));
+        guests.cancelLiveAction();
+    }
+}
+
+} // namespace
+} // namespace orvo::test
