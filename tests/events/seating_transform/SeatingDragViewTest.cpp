@@ -112,6 +112,20 @@ protected:
         return {};
     }
 
+    // The middle of a row's label pill: a press there is on the row itself,
+    // not on one of its seats.
+    QPoint rowLabelOnScreen(SeatingEditorView &view, const QUuid &id) const
+    {
+        for (const SeatingElement &element : *store->seatingLayout->elements) {
+            if (element.id != id)
+                continue;
+            const seating::RowLayout row = seating::rowLayout(element, false);
+            const QPointF label = seating::elementOrigin(element) + QPointF(row.left + row.pillWidth / 2, 0);
+            return view.canvas()->mapFromScene(label);
+        }
+        return {};
+    }
+
     QUuid eventId;
     QUuid rowA1;
     QUuid rowA2;
@@ -180,7 +194,7 @@ TEST_F(SeatingDragViewTest, ShiftDragMovesTheSectionAndAShortPressOnlySelects)
 
     // A click without movement selects and saves nothing.
     const qsizetype saves = standIn.callsOf(QStringLiteral("orvo_console_update_element_transform")).size();
-    const QPoint b1 = onScreen(*view, rowB1);
+    const QPoint b1 = rowLabelOnScreen(*view, rowB1);
     mouse(*view, QEvent::MouseButtonPress, b1);
     mouse(*view, QEvent::MouseButtonRelease, b1);
     EXPECT_EQ(view->model().selectedElementId(), rowB1);
