@@ -1,5 +1,7 @@
 #pragma once
 
+#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/views/SeatingEditorView.h"
 #include "events/state/EventsStateTestSupport.h"
 
 #include <optional>
@@ -23,6 +25,16 @@ inline std::optional<EventRow> openSeatingDemoDinner(EventsState &store)
     await(store.refreshEvent(dinner->id, false), kStandInFinishes);
     await(store.loadEventDetail(dinner->id, false), kStandInFinishes);
     return dinner;
+}
+
+// Shows an editor at 1400 × 860 and waits until it has put its viewport in
+// place (restored, or fitted); a fit's animated scroll may still run.
+inline bool showSeatingEditor(SeatingEditorView &view)
+{
+    view.resize(1400, 860);
+    view.show();
+    return waitUntil([&] { return view.model().hasRestoredCanvasState() && !view.model().isRestoringCanvas(); },
+                     kStandInFinishes);
 }
 
 } // namespace orvo::test

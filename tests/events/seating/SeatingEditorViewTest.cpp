@@ -174,10 +174,7 @@ TEST_F(SeatingDemoDinnerTest, Screenshots)
         EventsThemeScope theme(mode);
         store->canvasStateCache.clear();
         SeatingEditorView view(*store, *store->selectedEvent);
-        view.resize(1400, 860);
-        view.show();
-        ASSERT_TRUE(waitUntil([&] { return view.model().hasRestoredCanvasState() && !view.model().isRestoringCanvas(); },
-                              kStandInFinishes));
+        ASSERT_TRUE(showSeatingEditor(view));
         QTest::qWait(400); // the fit's animated scroll
         EXPECT_EQ(view.canvas()->elementItemCount(), elementCount);
         EXPECT_EQ(view.textOf(QStringLiteral("seatingShareBadge")), QStringLiteral("SHARED"));

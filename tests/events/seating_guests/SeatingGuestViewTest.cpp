@@ -1,5 +1,6 @@
 #include "events/seating_guests/SeatingGuestFixture.h"
 #include "events/views/EventsViewsTestSupport.h"
+#include "events/seating/SeatingDemoDinner.h"
 
 #include "events/seating/SeatingGeometry.h"
 #include "events/seating/SeatingLabels.h"
@@ -49,10 +50,7 @@ protected:
         seatDinner(shared);
         view = std::make_unique<SeatingEditorView>(*store, *store->selectedEvent);
         guests = &view->guests(); // the editor's own guest side, not the fixture's
-        view->resize(1400, 860);
-        view->show();
-        ASSERT_TRUE(waitUntil([&] { return view->model().hasRestoredCanvasState() && !view->model().isRestoringCanvas(); },
-                              kStandInFinishes));
+        ASSERT_TRUE(showSeatingEditor(*view));
         QTest::qWait(400); // the fit's animated scroll
         ASSERT_TRUE(view->guestSidebar());
     }
@@ -341,10 +339,7 @@ TEST_F(SeatingGuestDemoTest, Screenshots)
         EventsThemeScope theme(mode);
         store->canvasStateCache.clear();
         SeatingEditorView view(*store, *store->selectedEvent);
-        view.resize(1400, 860);
-        view.show();
-        ASSERT_TRUE(waitUntil([&] { return view.model().hasRestoredCanvasState() && !view.model().isRestoringCanvas(); },
-                              kStandInFinishes));
+        ASSERT_TRUE(showSeatingEditor(view));
         QTest::qWait(400);
         SeatingGuestModel &guests = view.guests();
         guests.setSearchQuery(QStringLiteral("a"));

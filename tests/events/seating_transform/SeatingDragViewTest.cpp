@@ -1,4 +1,5 @@
 #include "events/views/EventsViewsTestSupport.h"
+#include "events/seating/SeatingDemoDinner.h"
 
 #include "events/seating/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"
@@ -68,11 +69,7 @@ protected:
     std::unique_ptr<SeatingEditorView> showEditor(QPointF origin)
     {
         auto view = std::make_unique<SeatingEditorView>(*store, *store->selectedEvent);
-        view->resize(1400, 860);
-        view->show();
-        EXPECT_TRUE(waitUntil(
-            [&] { return view->model().hasRestoredCanvasState() && !view->model().isRestoringCanvas(); },
-            kStandInFinishes));
+        EXPECT_TRUE(showSeatingEditor(*view));
         view->model().setZoom(1.0);
         view->canvas()->scrollToOrigin(origin, false);
         QCoreApplication::processEvents();
