@@ -2,6 +2,7 @@
 
 #include "design/theme/Fonts.h"
 #include "events/seating/views/guests/SeatingGuestKit.h"
+#include "events/views/guestdetail/GuestDetailKit.h"
 #include "events/views/guestdetail/DietaryPreferences.h"
 
 #include <QHBoxLayout>
@@ -77,8 +78,8 @@ SeatingDietaryFlow::SeatingDietaryFlow(QStringList tags, QWidget *parent)
     row->setSpacing(4);
     for (const QString &key : std::as_const(m_tags)) {
         const DietaryTagColors colors = dietaryTagColors(key);
-        auto *chip = new SeatingGuestBadge(dietaryTagLabel(key), monoFont(8, FontWeight::Semibold), colors.text,
-                                           colors.background, QMarginsF(6, 2, 6, 2), 3, this);
+        auto *chip = new GuestBadge(dietaryTagLabel(key), monoFont(8, FontWeight::Semibold), colors.text,
+                                           colors.background, QSize(6, 2), 3, this);
         chip->setObjectName(QStringLiteral("dietaryTag:") + key);
         row->addWidget(chip, 0, Qt::AlignVCenter);
     }

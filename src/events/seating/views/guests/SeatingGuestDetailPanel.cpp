@@ -9,6 +9,7 @@
 #include "events/seating/SeatingLabels.h"
 #include "events/seating/views/guests/SeatingDietaryTags.h"
 #include "events/seating/views/guests/SeatingGuestKit.h"
+#include "events/views/guestdetail/GuestDetailKit.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -174,13 +175,13 @@ SeatingGuestDetailPanel::SeatingGuestDetailPanel(GuestDetailData data, std::opti
                                             QStringLiteral("seatingPanelName")));
     const DynamicColor amber = palette::entry(palette::Name::warning);
     if (m_data.isVip) {
-        auto *vip = new SeatingGuestBadge(QStringLiteral("VIP"), monoFont(10, FontWeight::Semibold), amber,
-                                          amber.atOpacity(0.13), QMarginsF(6, 2, 6, 2), 3, header);
+        auto *vip = new GuestBadge(QStringLiteral("VIP"), monoFont(10, FontWeight::Semibold), amber,
+                                          amber.atOpacity(0.13), QSize(6, 2), 3, header);
         vip->setObjectName(QStringLiteral("seatingPanelVip"));
         nameRow->addWidget(vip, 0, Qt::AlignVCenter);
     }
-    auto *kind = new SeatingGuestBadge(m_data.guestKind.toUpper(), monoFont(10, FontWeight::Semibold), panelMuted(),
-                                       palette::entry(palette::Name::surfaceInset), QMarginsF(8, 3, 8, 3), 3, header);
+    auto *kind = new GuestBadge(m_data.guestKind.toUpper(), monoFont(10, FontWeight::Semibold), panelMuted(),
+                                       palette::entry(palette::Name::surfaceInset), QSize(8, 3), 3, header);
     kind->setObjectName(QStringLiteral("seatingPanelKind"));
     nameRow->addWidget(kind, 0, Qt::AlignVCenter);
     nameRow->addStretch(1);
@@ -247,8 +248,8 @@ QWidget *SeatingGuestDetailPanel::buildSeatBox(QWidget *parent)
     QWidget *status = nullptr;
     if (m_data.checkedIn) {
         const DynamicColor green = palette::entry(palette::Name::accent);
-        status = new SeatingGuestBadge(QStringLiteral("CHECKED IN"), monoFont(11, FontWeight::Semibold), green,
-                                       green.atOpacity(0.08), QMarginsF(8, 3, 8, 3), 3, box);
+        status = new GuestBadge(QStringLiteral("CHECKED IN"), monoFont(11, FontWeight::Semibold), green,
+                                       green.atOpacity(0.08), QSize(8, 3), 3, box);
     } else {
         status = directoryLabel(QStringLiteral("NOT CHECKED IN"), withTracking(monoFont(11), 0.2),
                                 panelMuted().atOpacity(0.6), box);

@@ -17,39 +17,6 @@
 
 namespace orvo {
 
-SeatingGuestBadge::SeatingGuestBadge(const QString &text, const QFont &font, DynamicColor ink, DynamicColor fill,
-                                     QMarginsF padding, qreal radius, QWidget *parent)
-    : QWidget(parent)
-    , m_text(text)
-    , m_ink(std::move(ink))
-    , m_fill(std::move(fill))
-    , m_padding(padding)
-    , m_radius(radius)
-{
-    setFont(font);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    repaintOnThemeChange(this);
-}
-
-QSize SeatingGuestBadge::sizeHint() const
-{
-    const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text) + m_padding.left() + m_padding.right())),
-                 int(std::ceil(metrics.height() + m_padding.top() + m_padding.bottom())));
-}
-
-void SeatingGuestBadge::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_fill.current());
-    painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
-    painter.setPen(m_ink.current());
-    painter.setFont(font());
-    painter.drawText(QRectF(rect()).marginsRemoved(m_padding), Qt::AlignCenter | Qt::TextSingleLine, m_text);
-}
-
 SeatingGuestText::SeatingGuestText(const QString &text, const QFont &font, DynamicColor ink, QWidget *parent,
                                    const QString &objectName)
     : QWidget(parent)

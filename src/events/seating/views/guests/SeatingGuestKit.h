@@ -3,7 +3,6 @@
 #include "design/theme/Palette.h"
 
 #include <QFont>
-#include <QMarginsF>
 #include <QString>
 #include <QWidget>
 
@@ -13,31 +12,10 @@
 class QLineEdit;
 class QScrollArea;
 
-// Small pieces the seating editor's guest panels share: a text in a rounded
-// plate, a clickable line of text, the cards and the scrim they sit on.
+// Small pieces the seating editor's guest panels share: a clickable line of
+// text, the cards and the scrim they sit on (badges are the guest detail
+// kit's `GuestBadge`).
 namespace orvo {
-
-// A one-line text on a rounded plate; colours follow the appearance.
-class SeatingGuestBadge final : public QWidget
-{
-public:
-    SeatingGuestBadge(const QString &text, const QFont &font, DynamicColor ink, DynamicColor fill, QMarginsF padding,
-                      qreal radius, QWidget *parent);
-
-    QString text() const { return m_text; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_text;
-    DynamicColor m_ink;
-    DynamicColor m_fill;
-    QMarginsF m_padding;
-    qreal m_radius;
-};
 
 // One line of plain text in a palette colour, cut with an ellipsis when
 // narrower than the text; with onClick set it reports a single click.

@@ -7,6 +7,7 @@
 #include "events/EventsState.h"
 #include "events/seating/guests/SeatingGuestModel.h"
 #include "events/seating/views/guests/SeatingGuestKit.h"
+#include "events/views/guestdetail/GuestDetailKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -243,9 +244,9 @@ void SeatingGuestSidebar::rebuildList()
         if (info.isVip)
             line->addWidget(sidebarStar(row));
         if (const std::optional<QString> badge = legacyBadge(info))
-            line->addWidget(new SeatingGuestBadge(*badge, withTracking(monoFont(7, FontWeight::Bold), 0.2),
+            line->addWidget(new GuestBadge(*badge, withTracking(monoFont(7, FontWeight::Bold), 0.2),
                                                   palette::entry(palette::Name::canvas), sidebarMuted().atOpacity(0.5),
-                                                  QMarginsF(4, 1, 4, 1), 2, row));
+                                                  QSize(4, 1), 2, row));
         auto *name = new SeatingGuestText(info.guestName.toUpper(), nameFont, sidebarInk(), row,
                                           QStringLiteral("seatingGuestName"));
         const QUuid guestId = info.guestId;
@@ -263,9 +264,9 @@ void SeatingGuestSidebar::rebuildList()
         });
         line->addWidget(seat);
         if (info.isCheckedIn)
-            line->addWidget(new SeatingGuestBadge(QStringLiteral("IN"), withTracking(monoFont(8, FontWeight::Bold), 0.2),
+            line->addWidget(new GuestBadge(QStringLiteral("IN"), withTracking(monoFont(8, FontWeight::Bold), 0.2),
                                                   palette::entry(palette::Name::canvas),
-                                                  palette::entry(palette::Name::accent), QMarginsF(5, 2, 5, 2), 3, row));
+                                                  palette::entry(palette::Name::accent), QSize(5, 2), 3, row));
         column->addWidget(row);
     }
     column->addStretch(1);
