@@ -7,10 +7,13 @@
 #include "events/seating/guests/SeatingGuestRecords.h"
 #include "events/seating/views/guests/SeatingGuestKit.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -102,47 +105,59 @@ void SeatingAssignGuestModal::rebuildList()
         return;
     m_built = true;
     m_filtered = filtered;
-    auto *list = new QWidget;
-    list->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto *list = new SeatingLazyColumn(m_scroll);
+    const QFont nameFont = interFont(11, FontWeight::Medium);
+    const QFont kindFont = withTracking(monoFont(9), 0.2);
+    // One height for every row, starred or not, so rows not yet built have
+    // their place.
+    const int rowHeight = 16 + std::max({QFontMetrics(nameFont).height(), QFontMetrics(interFont(10)).height(),
+                                         QFontMetrics(kindFont).height()});
+    enum Kind { empty, guestRow };
     if (m_filtered.isEmpty()) {
-        auto *empty = directoryLabel(QStringLiteral("No unassigned guests"), withTracking(monoFont(10), 0.2),
-                                     modalMuted().atOpacity(0.5), list, QStringLiteral("seatingAssignEmpty"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setContentsMargins(16, 16, 16, 16);
-        column->addWidget(empty);
+        list->add(empty, [](QWidget *parent) {
+            auto *label = directoryLabel(QStringLiteral("No unassigned guests"), withTracking(monoFont(10), 0.2),
+                                         modalMuted().atOpacity(0.5), parent, QStringLiteral("seatingAssignEmpty"));
+            label->setAlignment(Qt::AlignCenter);
+            label->setContentsMargins(16, 16, 16, 16);
+            return label;
+        });
     }
     for (const UnassignedGuest &guest : std::as_const(m_filtered)) {
-        // The whole row answers a click; it has no hover or pressed look.
-        auto *row = new SeatingGuestRow(list, [this, guest] {
-            if (m_onAssign)
-                m_onAssign(guest);
+        list->add(guestRow, [this, guest, nameFont, kindFont, rowHeight](QWidget *parent) {
+            auto *entry = new QWidget(parent);
+            auto *stack = new QVBoxLayout(entry);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(0);
+            // The whole row answers a click; it has no hover or pressed look.
+            auto *row = new SeatingGuestRow(entry, [this, guest] {
+                if (m_onAssign)
+                    m_onAssign(guest);
+            });
+            row->setObjectName(QStringLiteral("seatingAssignRow"));
+            row->setFixedHeight(rowHeight);
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(16, 0, 16, 0);
+            line->setSpacing(4);
+            if (guest.isVip.value_or(false))
+                line->addWidget(new SeatingGuestText(QStringLiteral("\u2605"), interFont(10),
+                                                     palette::entry(palette::Name::warning), row,
+                                                     QStringLiteral("seatingGuestVip")));
+            line->addWidget(new SeatingGuestText(guest.displayName.value_or(QStringLiteral("Unknown")).toUpper(),
+                                                 nameFont, palette::entry(palette::Name::textPrimary), row,
+                                                 QStringLiteral("seatingGuestName")),
+                            1);
+            line->addWidget(new SeatingGuestText(seating::guestKindBadge(guest.guestKind), kindFont,
+                                                 modalMuted().atOpacity(0.6), row, QStringLiteral("seatingGuestKind")));
+            stack->addWidget(row);
+            auto *inset = new QWidget(entry);
+            auto *insetRow = new QHBoxLayout(inset);
+            insetRow->setContentsMargins(16, 0, 0, 0);
+            insetRow->addWidget(directoryDivider(inset));
+            stack->addWidget(inset);
+            return entry;
         });
-        row->setObjectName(QStringLiteral("seatingAssignRow"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(16, 8, 16, 8);
-        line->setSpacing(4);
-        if (guest.isVip.value_or(false))
-            line->addWidget(new SeatingGuestText(QStringLiteral("\u2605"), interFont(10),
-                                                 palette::entry(palette::Name::warning), row,
-                                                 QStringLiteral("seatingGuestVip")));
-        line->addWidget(new SeatingGuestText(guest.displayName.value_or(QStringLiteral("Unknown")).toUpper(),
-                                             interFont(11, FontWeight::Medium),
-                                             palette::entry(palette::Name::textPrimary), row,
-                                             QStringLiteral("seatingGuestName")),
-                        1);
-        line->addWidget(new SeatingGuestText(seating::guestKindBadge(guest.guestKind), withTracking(monoFont(9), 0.2),
-                                             modalMuted().atOpacity(0.6), row, QStringLiteral("seatingGuestKind")));
-        column->addWidget(row);
-        auto *inset = new QWidget(list);
-        auto *insetRow = new QHBoxLayout(inset);
-        insetRow->setContentsMargins(16, 0, 0, 0);
-        insetRow->addWidget(directoryDivider(inset));
-        column->addWidget(inset);
     }
-    column->addStretch(1);
+    list->finish();
     seatingGuestReplaceList(m_scroll, list);
 }
 

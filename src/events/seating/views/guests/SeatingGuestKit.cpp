@@ -4,6 +4,7 @@
 #include "design/theme/ThemeManager.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvo {
@@ -224,6 +226,86 @@ QScrollArea *seatingGuestScrollArea(QWidget *parent, const QString &objectName)
     area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     area->viewport()->setAutoFillBackground(false);
     return area;
+}
+
+SeatingLazyColumn::SeatingLazyColumn(QScrollArea *area)
+    : m_area(area)
+{
+    setAutoFillBackground(false);
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
+}
+
+void SeatingLazyColumn::add(int kind, Build build)
+{
+    m_entries.append(Entry{kind, std::move(build), nullptr});
+}
+
+QWidget *SeatingLazyColumn::buildEntry(Entry &entry)
+{
+    if (!entry.widget) {
+        entry.widget = entry.build(this);
+        entry.widget->show();
+    }
+    return entry.widget;
+}
+
+void SeatingLazyColumn::finish()
+{
+    // Heights by kind, each measured on the first entry of its kind (kept: the
+    // first rows are the ones in view at the top).
+    QHash<int, int> heights;
+    m_tops.clear();
+    int top = 0;
+    for (Entry &entry : m_entries) {
+        auto found = heights.find(entry.kind);
+        if (found == heights.end())
+            found = heights.insert(entry.kind, std::max(0, buildEntry(entry)->sizeHint().height()));
+        m_tops.append(top);
+        top += *found;
+    }
+    m_tops.append(top);
+    setMinimumHeight(top);
+    fill();
+}
+
+int SeatingLazyColumn::builtCount() const
+{
+    return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &e) { return e.widget != nullptr; }));
+}
+
+void SeatingLazyColumn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fill();
+}
+
+void SeatingLazyColumn::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fill();
+}
+
+void SeatingLazyColumn::fill()
+{
+    if (m_tops.size() != m_entries.size() + 1)
+        return;
+    // What is in view, with a screen's worth above and below so a scroll step
+    // finds its rows built; rows further away are let go.
+    const int viewHeight = std::max(m_area->viewport()->height(), 1);
+    const int from = m_area->verticalScrollBar()->value() - viewHeight;
+    const int to = m_area->verticalScrollBar()->value() + 2 * viewHeight;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        Entry &entry = m_entries[i];
+        const int top = m_tops[i];
+        const int bottom = m_tops[i + 1];
+        if (bottom >= from && top <= to) {
+            buildEntry(entry)->setGeometry(0, top, width(), bottom - top);
+        } else if (entry.widget) {
+            entry.widget->hide();
+            entry.widget->deleteLater();
+            entry.widget = nullptr;
+        }
+    }
 }
 
 void seatingGuestReplaceList(QScrollArea *area, QWidget *list)

@@ -3,6 +3,7 @@
 #include "design/theme/Palette.h"
 
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -108,6 +109,40 @@ private:
 
 // A frameless, vertically scrolling area on its parent's ground.
 QScrollArea *seatingGuestScrollArea(QWidget *parent, const QString &objectName);
+
+// The content of a guest list's scroll area: entries whose widgets are built
+// only while they are in or near view, so a long list costs only its visible
+// rows. Entries of one kind share one height, measured on the first built.
+class SeatingLazyColumn final : public QWidget
+{
+public:
+    using Build = std::function<QWidget *(QWidget *parent)>;
+
+    explicit SeatingLazyColumn(QScrollArea *area);
+
+    void add(int kind, Build build);
+    // Lays the entries out and builds those in view; call after the adds.
+    void finish();
+    int builtCount() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Entry
+    {
+        int kind = 0;
+        Build build;
+        QWidget *widget = nullptr;
+    };
+    QWidget *buildEntry(Entry &entry);
+    void fill();
+
+    QScrollArea *m_area = nullptr;
+    QList<Entry> m_entries;
+    QList<int> m_tops; // each entry's top, then the total height
+};
 // Puts a newly built list into the area, keeping the scroll position, and
 // deletes the one it replaces later (a click inside it may be running).
 void seatingGuestReplaceList(QScrollArea *area, QWidget *list);

@@ -9,6 +9,7 @@
 #include "events/seating/views/guests/SeatingGuestKit.h"
 #include "events/views/guestdetail/GuestDetailKit.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -194,83 +197,97 @@ void SeatingGuestSidebar::sync()
 
 void SeatingGuestSidebar::rebuildList()
 {
-    auto *list = new QWidget;
+    auto *list = new SeatingLazyColumn(m_scroll);
     list->setObjectName(QStringLiteral("seatingGuestList"));
-    list->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 8);
-    column->setSpacing(0);
     const QFont nameFont = interFont(11, FontWeight::Medium);
+    const QFont kindFont = withTracking(monoFont(9), 0.2);
+    const QFont legacyFont = withTracking(monoFont(7, FontWeight::Bold), 0.2);
+    const QFont inFont = withTracking(monoFont(8, FontWeight::Bold), 0.2);
+    // Every row of a list has the height of its tallest possible row, so the
+    // column can place rows it has not built.
+    const int rowHeight = 8 + std::max({QFontMetrics(nameFont).height(), QFontMetrics(interFont(10)).height(),
+                                        QFontMetrics(kindFont).height(), QFontMetrics(legacyFont).height() + 2,
+                                        QFontMetrics(inFont).height() + 4});
     const QPointer<SeatingGuestModel> guests = m_guests;
+    enum Kind { header, empty, unassignedRow, gap, assignedRow };
 
-    column->addWidget(sidebarHeader(QStringLiteral("// UNASSIGNED"), list));
+    list->add(header, [](QWidget *parent) { return sidebarHeader(QStringLiteral("// UNASSIGNED"), parent); });
     if (m_shownUnassigned.isEmpty())
-        column->addWidget(sidebarEmpty(QStringLiteral("No unassigned guests"), list, QStringLiteral("seatingNoUnassigned")));
+        list->add(empty, [](QWidget *parent) {
+            return sidebarEmpty(QStringLiteral("No unassigned guests"), parent, QStringLiteral("seatingNoUnassigned"));
+        });
     for (const UnassignedGuest &guest : std::as_const(m_shownUnassigned)) {
-        const QUuid guestId = guest.guestId;
-        auto *row = new SeatingGuestRow(list, [guests, guestId] {
-            if (guests)
-                guests->setGuestDetailId(guestId);
+        list->add(unassignedRow, [guests, guest, nameFont, kindFont, rowHeight](QWidget *parent) {
+            const QUuid guestId = guest.guestId;
+            auto *row = new SeatingGuestRow(parent, [guests, guestId] {
+                if (guests)
+                    guests->setGuestDetailId(guestId);
+            });
+            row->setObjectName(QStringLiteral("seatingUnassignedRow"));
+            row->setFixedHeight(rowHeight);
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(16, 0, 16, 0);
+            line->setSpacing(4);
+            if (guest.isVip.value_or(false))
+                line->addWidget(sidebarStar(row));
+            line->addWidget(new SeatingGuestText(guest.displayName.value_or(QStringLiteral("Unknown")).toUpper(),
+                                                 nameFont, sidebarInk(), row, QStringLiteral("seatingGuestName")),
+                            1);
+            line->addWidget(new SeatingGuestText(guestKindBadge(guest.guestKind), kindFont,
+                                                 sidebarMuted().atOpacity(0.6), row, QStringLiteral("seatingGuestKind")));
+            return row;
         });
-        row->setObjectName(QStringLiteral("seatingUnassignedRow"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(16, 4, 16, 4);
-        line->setSpacing(4);
-        if (guest.isVip.value_or(false))
-            line->addWidget(sidebarStar(row));
-        line->addWidget(new SeatingGuestText(guest.displayName.value_or(QStringLiteral("Unknown")).toUpper(), nameFont,
-                                             sidebarInk(), row, QStringLiteral("seatingGuestName")),
-                        1);
-        line->addWidget(new SeatingGuestText(guestKindBadge(guest.guestKind), withTracking(monoFont(9), 0.2),
-                                             sidebarMuted().atOpacity(0.6), row, QStringLiteral("seatingGuestKind")));
-        column->addWidget(row);
     }
 
-    auto *gap = new QWidget(list);
-    auto *gapColumn = new QVBoxLayout(gap);
-    gapColumn->setContentsMargins(0, 8, 0, 8);
-    gapColumn->addWidget(directoryDivider(gap));
-    column->addWidget(gap);
+    list->add(gap, [](QWidget *parent) {
+        auto *holder = new QWidget(parent);
+        auto *gapColumn = new QVBoxLayout(holder);
+        gapColumn->setContentsMargins(0, 8, 0, 8);
+        gapColumn->addWidget(directoryDivider(holder));
+        return holder;
+    });
 
-    column->addWidget(sidebarHeader(QStringLiteral("// ASSIGNED"), list));
+    list->add(header, [](QWidget *parent) { return sidebarHeader(QStringLiteral("// ASSIGNED"), parent); });
     if (m_shownAssigned.isEmpty())
-        column->addWidget(sidebarEmpty(QStringLiteral("No assigned guests"), list, QStringLiteral("seatingNoAssigned")));
+        list->add(empty, [](QWidget *parent) {
+            return sidebarEmpty(QStringLiteral("No assigned guests"), parent, QStringLiteral("seatingNoAssigned"));
+        });
     for (const AssignedGuestInfo &info : std::as_const(m_shownAssigned)) {
-        auto *row = new SeatingGuestRow(list, nullptr);
-        row->setObjectName(QStringLiteral("seatingAssignedRow"));
-        auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(16, 4, 16, 4);
-        line->setSpacing(4);
-        if (info.isVip)
-            line->addWidget(sidebarStar(row));
-        if (const std::optional<QString> badge = legacyBadge(info))
-            line->addWidget(new GuestBadge(*badge, withTracking(monoFont(7, FontWeight::Bold), 0.2),
-                                                  palette::entry(palette::Name::canvas), sidebarMuted().atOpacity(0.5),
-                                                  QSize(4, 1), 2, row));
-        auto *name = new SeatingGuestText(info.guestName.toUpper(), nameFont, sidebarInk(), row,
-                                          QStringLiteral("seatingGuestName"));
-        const QUuid guestId = info.guestId;
-        name->setOnClick([guests, guestId] {
-            if (guests)
-                guests->setGuestDetailId(guestId);
+        list->add(assignedRow, [guests, info, nameFont, kindFont, legacyFont, inFont, rowHeight](QWidget *parent) {
+            auto *row = new SeatingGuestRow(parent, nullptr);
+            row->setObjectName(QStringLiteral("seatingAssignedRow"));
+            row->setFixedHeight(rowHeight);
+            auto *line = new QHBoxLayout(row);
+            line->setContentsMargins(16, 0, 16, 0);
+            line->setSpacing(4);
+            if (info.isVip)
+                line->addWidget(sidebarStar(row));
+            if (const std::optional<QString> badge = legacyBadge(info))
+                line->addWidget(new GuestBadge(*badge, legacyFont, palette::entry(palette::Name::canvas),
+                                               sidebarMuted().atOpacity(0.5), QSize(4, 1), 2, row));
+            auto *name = new SeatingGuestText(info.guestName.toUpper(), nameFont, sidebarInk(), row,
+                                              QStringLiteral("seatingGuestName"));
+            const QUuid guestId = info.guestId;
+            name->setOnClick([guests, guestId] {
+                if (guests)
+                    guests->setGuestDetailId(guestId);
+            });
+            line->addWidget(name, 1);
+            auto *seat = new SeatingGuestText(QStringLiteral("\u2192 ") + info.seatIdentifier, kindFont, sidebarMuted(),
+                                              row, QStringLiteral("seatingGuestSeat"));
+            const QUuid seatId = info.seatId;
+            seat->setOnClick([guests, seatId] {
+                if (guests)
+                    guests->locateSeat(seatId);
+            });
+            line->addWidget(seat);
+            if (info.isCheckedIn)
+                line->addWidget(new GuestBadge(QStringLiteral("IN"), inFont, palette::entry(palette::Name::canvas),
+                                               palette::entry(palette::Name::accent), QSize(5, 2), 3, row));
+            return row;
         });
-        line->addWidget(name, 1);
-        auto *seat = new SeatingGuestText(QStringLiteral("\u2192 ") + info.seatIdentifier, withTracking(monoFont(9), 0.2),
-                                          sidebarMuted(), row, QStringLiteral("seatingGuestSeat"));
-        const QUuid seatId = info.seatId;
-        seat->setOnClick([guests, seatId] {
-            if (guests)
-                guests->locateSeat(seatId);
-        });
-        line->addWidget(seat);
-        if (info.isCheckedIn)
-            line->addWidget(new GuestBadge(QStringLiteral("IN"), withTracking(monoFont(8, FontWeight::Bold), 0.2),
-                                                  palette::entry(palette::Name::canvas),
-                                                  palette::entry(palette::Name::accent), QSize(5, 2), 3, row));
-        column->addWidget(row);
     }
-    column->addStretch(1);
-
+    list->finish();
     seatingGuestReplaceList(m_scroll, list);
 }
 
