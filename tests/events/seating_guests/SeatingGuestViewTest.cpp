@@ -19,6 +19,7 @@
 #include <QTransform>
 #include <QLineEdit>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace orvo::test {
 namespace {
@@ -153,16 +154,25 @@ TEST_F(SeatingGuestViewTest, SidebarSearchesCountsAndOpensGuests)
     seatingGuestClick(seatingGuestTextIn(*sidebar, QStringLiteral("seatingGuestName"), QStringLiteral("DAN BROWN")));
     EXPECT_EQ(guests->guestDetailId(), guestId(dan));
 
-    // Collapsing swaps the sidebar for its strip; the strip brings it back.
+    // Collapsing swaps the sidebar for its strip, the column sliding to the
+    // strip's width; the strip brings it back.
     guests->closeGuestDetail();
+    QWidget *column = sidebar->parentWidget();
+    const int open = column->width();
     sidebar->collapseButton()->click();
     EXPECT_TRUE(store->isSeatingPanelCollapsed);
     EXPECT_FALSE(view->guestSidebar());
     auto *strip = view->findChild<QAbstractButton *>(QStringLiteral("seatingPanelTab"));
     ASSERT_TRUE(strip);
+    const auto *slide = view->findChild<QVariantAnimation *>(QStringLiteral("seatingPanelSlide"));
+    ASSERT_TRUE(slide) << "the column slides, it does not jump";
+    EXPECT_EQ(slide->startValue().toInt(), open);
+    EXPECT_EQ(slide->endValue().toInt(), strip->width());
+    EXPECT_TRUE(waitUntil([&] { return column->width() == strip->width(); }));
     strip->click();
     EXPECT_FALSE(store->isSeatingPanelCollapsed);
     EXPECT_TRUE(view->guestSidebar());
+    EXPECT_TRUE(waitUntil([&] { return column->width() == open; }));
 }
 
 // A click on an empty seat of the canvas opens the modal; its search and

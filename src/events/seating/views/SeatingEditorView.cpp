@@ -25,9 +25,12 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <QCoro/QCoroTask>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -435,20 +438,46 @@ void SeatingEditorView::rebuildPanel()
     // The sidebar follows the store by itself; only collapsing swaps it.
     if (current && current->objectName() == wanted)
         return;
+    const int fromWidth = m_panel->width();
     if (current) {
         layout->removeWidget(current);
         seatingDiscard(current);
     }
+    QWidget *shown = nullptr;
     if (collapsed) {
         auto *tab = new SeatingPanelTab(m_panel);
         connect(tab, &QAbstractButton::clicked, this, [this] { m_guests->expandPanel(); });
-        layout->addWidget(tab);
-        tab->show();
+        shown = tab;
+    } else {
+        shown = new SeatingGuestSidebar(*m_guests, m_panel);
+    }
+    layout->addWidget(shown);
+    shown->show();
+    // Collapsing and expanding slide the column (0.15 s, ease in and out);
+    // the first build and a hidden editor take the new width at once.
+    if (m_panelAnimation)
+        m_panelAnimation->stop();
+    const int toWidth = std::max(shown->minimumWidth(), shown->sizeHint().width());
+    if (!current || !isVisible() || fromWidth == toWidth) {
+        m_panel->setMinimumWidth(0);
+        m_panel->setMaximumWidth(QWIDGETSIZE_MAX);
         return;
     }
-    auto *sidebar = new SeatingGuestSidebar(*m_guests, m_panel);
-    layout->addWidget(sidebar);
-    sidebar->show();
+    auto *slide = new QVariantAnimation(this);
+    slide->setObjectName(QStringLiteral("seatingPanelSlide"));
+    slide->setDuration(150);
+    slide->setEasingCurve(QEasingCurve::InOutQuad);
+    slide->setStartValue(fromWidth);
+    slide->setEndValue(toWidth);
+    connect(slide, &QVariantAnimation::valueChanged, m_panel,
+            [panel = m_panel](const QVariant &width) { panel->setFixedWidth(width.toInt()); });
+    connect(slide, &QVariantAnimation::finished, m_panel, [panel = m_panel] {
+        panel->setMinimumWidth(0);
+        panel->setMaximumWidth(QWIDGETSIZE_MAX);
+    });
+    m_panelAnimation = slide;
+    m_panel->setFixedWidth(fromWidth);
+    slide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 SeatingGuestSidebar *SeatingEditorView::guestSidebar() const

@@ -11,6 +11,7 @@
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
+class QVariantAnimation;
 
 namespace orvo {
 
@@ -70,6 +71,7 @@ private:
     QWidget *addRowContent(QDialog &dialog);
 
     QPointer<EventsState> m_state;
+    QPointer<QVariantAnimation> m_panelAnimation;
     SeatingEditorModel *m_model = nullptr;
     SeatingGuestModel *m_guests = nullptr;
     SeatingGuestOverlays *m_overlays = nullptr;
