@@ -137,6 +137,22 @@ QCoro::Task<bool> EventsState::changeApplied(QCoro::Task<void> call, std::option
     co_return true;
 }
 
+QCoro::Task<std::optional<EventRow>> EventsState::savedEvent(QCoro::Task<EventRow> call)
+{
+    auto self = QPointer<EventsState>(this);
+    try {
+        co_return co_await std::move(call);
+    } catch (...) {
+        if (!self)
+            co_return std::nullopt;
+        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
+            errorMessage = text;
+            emit changed();
+        }
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<void> EventsState::reloadStale(QUuid eventId, StaleReads stale)
 {
     auto self = QPointer<EventsState>(this);

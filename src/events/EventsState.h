@@ -541,6 +541,9 @@ private:
     enum class KeepOnCancel { no, yes };
     QCoro::Task<bool> changeApplied(QCoro::Task<void> call, std::optional<QString> EventsState::*error,
                                     KeepOnCancel keep = KeepOnCancel::no);
+    // Awaits a change that answers the saved event; a failure's text goes to
+    // `errorMessage` (a cancellation leaves it as it was) and the answer is none.
+    QCoro::Task<std::optional<EventRow>> savedEvent(QCoro::Task<EventRow> call);
     // The reads a change made stale, loaded one after another in this order;
     // stops when the store is gone.
     struct StaleReads

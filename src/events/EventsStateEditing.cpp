@@ -102,19 +102,10 @@ QCoro::Task<bool> EventsState::updateEvent(UpdateEventParams params)
     auto self = QPointer<EventsState>(this);
     const bool mediaChanged = params.pInvitationMediaKind.has_value() || params.pInvitationMediaPath.has_value();
     const EventsService calls = service();
-    QCoro::Task<EventRow> call = calls.updateEvent(std::move(params));
-    std::optional<EventRow> saved;
-    try {
-        saved = co_await std::move(call);
-    } catch (...) {
-        if (!self)
-            co_return false;
-        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
-            errorMessage = text;
-            emit changed();
-        }
+    QCoro::Task<std::optional<EventRow>> call = savedEvent(calls.updateEvent(std::move(params)));
+    std::optional<EventRow> saved = co_await std::move(call);
+    if (!saved)
         co_return false;
-    }
     if (!self)
         co_return true;
     QCoro::Task<void> apply = applySavedEvent(std::move(*saved), mediaChanged);

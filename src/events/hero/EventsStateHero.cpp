@@ -47,19 +47,11 @@ QCoro::Task<bool> EventsState::changeEventHero(QUuid eventId, InvitationMediaCha
 
     const bool isVideo = change.kind() == InvitationMediaChange::Kind::video;
     const EventsService calls = service();
-    QCoro::Task<EventRow> replacing = calls.replaceHeroMedia(*event, change.bytes(), isVideo);
-    std::optional<EventRow> saved;
-    try {
-        saved = co_await std::move(replacing);
-    } catch (...) {
-        if (!self)
-            co_return false;
-        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
-            errorMessage = text;
-            emit changed();
-        }
+    QCoro::Task<std::optional<EventRow>> replacing =
+        savedEvent(calls.replaceHeroMedia(*event, change.bytes(), isVideo));
+    std::optional<EventRow> saved = co_await std::move(replacing);
+    if (!saved)
         co_return false;
-    }
     if (!self)
         co_return true;
     if (isVideo) {

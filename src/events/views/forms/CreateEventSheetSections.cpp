@@ -455,20 +455,7 @@ QWidget *CreateEventSheetView::buildOptions(QWidget *parent)
                          monoFont(10),
                          ec::mutedGrey(),
                          26};
-    m_companionRows = ew::companionRows(
-        companions, m_companionLabels,
-        [this](const QString &mode) {
-            m_form->companionsMode = mode;
-            m_form->publish();
-        },
-        [this](int count) {
-            m_form->companionsMax = count;
-            m_form->publish();
-        },
-        [this](int count) {
-            m_form->companionsMaxVip = count;
-            m_form->publish();
-        });
+    m_companionRows = ew::companionRows(companions, m_companionLabels, m_form.get());
     items->addWidget(m_companionRows.host);
     layout->addWidget(companions);
     return host;

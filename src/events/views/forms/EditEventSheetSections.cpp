@@ -300,20 +300,7 @@ QWidget *EditEventSheetView::buildRsvp(QWidget *parent)
                          interFont(12),
                          ec::ink(),
                          0};
-    m_companionRows = ew::companionRows(
-        companions, m_companionLabels,
-        [this](const QString &mode) {
-            m_form->companionsMode = mode;
-            m_form->publish();
-        },
-        [this](int count) {
-            m_form->companionsMax = count;
-            m_form->publish();
-        },
-        [this](int count) {
-            m_form->companionsMaxVip = count;
-            m_form->publish();
-        });
+    m_companionRows = ew::companionRows(companions, m_companionLabels, m_form.get());
     rows->addWidget(m_companionRows.host);
     layout->addWidget(companions);
 

@@ -117,6 +117,26 @@ struct CompanionRows
 };
 CompanionRows companionRows(QWidget *parent, const CompanionLabels &labels, std::function<void(QString)> modeChosen,
                             std::function<void(int)> standardChosen, std::function<void(int)> vipChosen);
+// The companion rows bound to a create or edit form: a choice writes the
+// form's field and publishes it.
+template <class Form>
+CompanionRows companionRows(QWidget *parent, const CompanionLabels &labels, Form *form)
+{
+    return companionRows(
+        parent, labels,
+        [form](const QString &mode) {
+            form->companionsMode = mode;
+            form->publish();
+        },
+        [form](int count) {
+            form->companionsMax = count;
+            form->publish();
+        },
+        [form](int count) {
+            form->companionsMaxVip = count;
+            form->publish();
+        });
+}
 void showCompanions(const CompanionRows &rows, const CompanionLabels &labels, bool enabled, const QString &mode,
                     int standard, int vip);
 
