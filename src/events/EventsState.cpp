@@ -2,7 +2,7 @@
 // and the operations that choose which event the area shows.
 #include "events/EventsState.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "backend/ConfigurationError.h"
 #include "backend/SupabaseManager.h"
 #include "cache/CacheContainerProvider.h"

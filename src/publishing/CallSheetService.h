@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/TovelCalendarRoute.h"
+#include "appstate/TovelCalendarRoute.h"
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendHttp.h"
 

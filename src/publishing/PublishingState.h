@@ -1,7 +1,7 @@
 #pragma once
 
 #include "workspace/WorkspaceStore.h"
-#include "app/state/TovelCalendarRoute.h"
+#include "appstate/TovelCalendarRoute.h"
 #include "platform/async/TaskSlot.h"
 #include "publishing/EditorialAccessService.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "workspace/WorkspaceStore.h"
-#include "app/state/SettingsSubarea.h"
-#include "app/state/TenantContext.h"
+#include "appstate/SettingsSubarea.h"
+#include "appstate/TenantContext.h"
 #include "backend/TovelRequestDisposition.h"
 
 #include <QCoro/QCoroTask>

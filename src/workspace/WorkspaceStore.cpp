@@ -1,6 +1,6 @@
 #include "workspace/WorkspaceStore.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "backend/TovelRequestFacts.h"
 
 namespace orvo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "backend/TovelRequestDisposition.h"
 #include "backend/TovelWorkspaceStamp.h"
 #include "platform/async/CancelToken.h"

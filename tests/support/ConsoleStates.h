@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "backend/TovelModuleAvailability.h"
 #include "localbackend/RequestMatch.h"
 

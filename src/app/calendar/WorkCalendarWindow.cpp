@@ -2,7 +2,7 @@
 
 #include "app/root/StartOnce.h"
 #include "app/root/WindowTheme.h"
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/UuidText.h"

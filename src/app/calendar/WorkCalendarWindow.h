@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/launch/PlaceholderScreen.h"
-#include "app/state/TovelCalendarRoute.h"
+#include "appstate/TovelCalendarRoute.h"
 
 #include <optional>
 

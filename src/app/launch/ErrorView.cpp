@@ -2,7 +2,7 @@
 
 #include "app/launch/LaunchSymbol.h"
 #include "app/launch/ScreenLabel.h"
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"
 

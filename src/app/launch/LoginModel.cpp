@@ -1,6 +1,6 @@
 #include "app/launch/LoginModel.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "backend/AuthService.h"
 #include "platform/async/LifetimeGuard.h"
 

@@ -3,7 +3,7 @@
 #include "app/launch/AuthTextField.h"
 #include "app/launch/LaunchSymbol.h"
 #include "app/launch/ScreenLabel.h"
-#include "app/state/ClientVersion.h"
+#include "appstate/ClientVersion.h"
 #include "design/brand/ZazaZidorLockup.h"
 #include "design/controls/AuthPrimaryButton.h"
 #include "design/controls/AuthQuietButton.h"

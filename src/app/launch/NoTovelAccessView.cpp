@@ -2,7 +2,7 @@
 
 #include "app/launch/AuthTextField.h"
 #include "app/launch/ScreenLabel.h"
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "design/brand/ZazaZidorLockup.h"
 #include "design/controls/AuthPrimaryButton.h"
 #include "design/controls/AuthQuietButton.h"

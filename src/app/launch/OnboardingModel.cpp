@@ -1,8 +1,8 @@
 #include "app/launch/OnboardingModel.h"
 
 #include "app/launch/BrandImagePrep.h"
-#include "app/state/AppState.h"
-#include "app/state/ClientVersion.h"
+#include "appstate/AppState.h"
+#include "appstate/ClientVersion.h"
 #include "backend/AuthService.h"
 #include "backend/ConfigurationError.h"
 #include "backend/SupabaseManager.h"

@@ -1,7 +1,7 @@
 #include "app/launch/SessionRecoveryView.h"
 
 #include "app/launch/ScreenLabel.h"
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "design/brand/IridescentWordmark.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"

@@ -1,8 +1,8 @@
 #include "app/launch/UpgradeRequiredView.h"
 
 #include "app/launch/ScreenLabel.h"
-#include "app/state/AppState.h"
-#include "app/state/ClientVersion.h"
+#include "appstate/AppState.h"
+#include "appstate/ClientVersion.h"
 #include "design/brand/ZazaZidorLockup.h"
 #include "design/controls/AuthPrimaryButton.h"
 #include "design/controls/AuthQuietButton.h"

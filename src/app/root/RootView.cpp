@@ -11,7 +11,7 @@
 #include "app/root/WindowTheme.h"
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/TovelShellView.h"
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "design/theme/MotionPreference.h"
 #include "design/theme/OrvoTransition.h"
 

@@ -1,6 +1,6 @@
 #include "app/root/StartOnce.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 
 namespace orvo {
 

@@ -1,6 +1,6 @@
 #include "app/root/TovelGoCommands.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/TovelCalendarRoute.h"
+#include "appstate/TovelCalendarRoute.h"
 #include "backend/TovelModule.h"
 
 #include <QKeySequence>

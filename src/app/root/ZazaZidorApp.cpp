@@ -4,7 +4,7 @@
 #include "app/calendar/WorkCalendarWindows.h"
 #include "app/root/RootView.h"
 #include "app/root/TovelGoCommands.h"
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "backend/AuthService.h"
 #include "backend/SupabaseManager.h"
 #include "backend/TenantService.h"

@@ -3,8 +3,8 @@
 // the workspace refresh and the disappearance teardown.
 #include "app/session/WorkspaceSession.h"
 
-#include "app/state/AppState.h"
-#include "app/state/ConnectionMonitor.h"
+#include "appstate/AppState.h"
+#include "appstate/ConnectionMonitor.h"
 #include "backend/ConfigurationError.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/SupabaseManager.h"

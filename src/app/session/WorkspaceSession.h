@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/TenantContext.h"
+#include "appstate/TenantContext.h"
 #include "cache/TovelSyncController.h"
 #include "platform/async/TaskSlot.h"
 #include "workspace/ModuleRegistry.h"

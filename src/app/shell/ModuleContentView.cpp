@@ -3,7 +3,7 @@
 #include "app/launch/LaunchView.h"
 #include "app/launch/ScreenLabel.h"
 #include "app/shell/ThemedPane.h"
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"

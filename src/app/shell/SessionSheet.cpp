@@ -1,6 +1,6 @@
 #include "app/shell/SessionSheet.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 
 #include <QDialog>
 #include <QWidget>

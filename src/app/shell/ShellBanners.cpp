@@ -6,7 +6,7 @@
 #include "app/launch/ScreenLabel.h"
 #include "app/shell/ChromeLabelButton.h"
 #include "app/shell/ThemedPane.h"
-#include "app/state/ClientVersion.h"
+#include "appstate/ClientVersion.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"

@@ -9,7 +9,7 @@
 #include "outcomes/OutcomesState.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsState.h"
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "workspace/ModuleRegistry.h"
 #include "app/topbar/StatusBadge.h"
 #include "design/icons/OrvoSymbols.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/state/ConnectionMonitor.h"
-#include "app/state/TenantContext.h"
+#include "appstate/ConnectionMonitor.h"
+#include "appstate/TenantContext.h"
 #include "backend/TovelModule.h"
 
 #include <QList>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/shell/SidebarView.h"
-#include "app/state/AppState.h"
-#include "app/state/TenantContext.h"
-#include "app/state/TovelCalendarRoute.h"
+#include "appstate/AppState.h"
+#include "appstate/TenantContext.h"
+#include "appstate/TovelCalendarRoute.h"
 #include "backend/TovelModule.h"
 
 #include <QPointer>

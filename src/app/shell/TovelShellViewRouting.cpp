@@ -17,7 +17,7 @@
 #include "outcomes/OutcomesState.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsState.h"
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/LifetimeGuard.h"

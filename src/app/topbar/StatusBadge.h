@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/ConnectionMonitor.h"
+#include "appstate/ConnectionMonitor.h"
 #include "design/theme/Palette.h"
 
 #include <QString>

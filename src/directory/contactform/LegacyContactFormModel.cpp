@@ -1,6 +1,6 @@
 #include "directory/contactform/LegacyContactFormModel.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "backend/TenantService.h"
 #include "design/images/BoundedImageDecoder.h"
 #include "directory/DirectoryState.h"

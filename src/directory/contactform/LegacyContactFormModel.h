@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/TenantContext.h"
+#include "appstate/TenantContext.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/contactform/LegacyContactDietaryModel.h"
 #include "directory/contactform/LegacyContactFormTypes.h"

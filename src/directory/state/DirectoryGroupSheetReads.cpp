@@ -1,6 +1,6 @@
 #include "directory/state/DirectoryGroupSheetReads.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "backend/TenantService.h"
 #include "directory/DirectoryService.h"
 #include "directory/DirectoryState.h"

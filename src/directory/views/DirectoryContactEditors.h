@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/TenantContext.h"
+#include "appstate/TenantContext.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "directory/views/DirectoryRecordPages.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/InviteDetailView.h"

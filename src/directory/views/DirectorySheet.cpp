@@ -1,6 +1,6 @@
 #include "directory/views/DirectorySheet.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 
 #include <QDialog>
 #include <QVBoxLayout>

@@ -1,6 +1,6 @@
 #include "events/forms/CreateEventForm.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "design/images/BoundedImageDecoder.h"
 #include "events/EventsState.h"
 #include "events/forms/EventFormRules.h"

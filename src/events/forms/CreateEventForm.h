@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/TenantContext.h"
+#include "appstate/TenantContext.h"
 #include "events/hero/InvitationMediaChange.h"
 #include "events/preview/InvitationMailDraft.h"
 #include "events/records/EventParams.h"

@@ -1,6 +1,6 @@
 #include "events/views/EventsModuleView.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "events/views/guestdetail/GuestDetailPresenter.h"
 #include "cache/CacheContainerProvider.h"
 #include "cache/CacheStore.h"

@@ -1,4 +1,4 @@
-#include "app/state/ConnectionMonitor.h"
+#include "appstate/ConnectionMonitor.h"
 
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "platform/backend/realtime/RealtimeChannel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/root/RootTestSupport.h"
-#include "app/state/ClientVersion.h"
+#include "appstate/ClientVersion.h"
 #include "design/theme/Palette.h"
 #include "localbackend/Fault.h"
 

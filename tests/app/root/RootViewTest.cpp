@@ -8,7 +8,7 @@
 #include "app/root/RootView.h"
 #include "app/root/RootTestSupport.h"
 #include "app/shell/TovelShellView.h"
-#include "app/state/ClientVersion.h"
+#include "appstate/ClientVersion.h"
 #include "design/theme/Palette.h"
 
 #include <QPointer>

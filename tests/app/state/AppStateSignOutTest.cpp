@@ -1,6 +1,6 @@
-#include "app/state/AppStateTestSupport.h"
+#include "appstate/AppStateTestSupport.h"
 
-#include "app/state/ConnectionMonitor.h"
+#include "appstate/ConnectionMonitor.h"
 #include "cache/CacheStore.h"
 #include "platform/diagnostics/Diagnostics.h"
 

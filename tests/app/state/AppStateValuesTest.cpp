@@ -1,8 +1,8 @@
-#include "app/state/AppPhase.h"
-#include "app/state/ClientVersion.h"
-#include "app/state/SettingsSubarea.h"
-#include "app/state/TenantContext.h"
-#include "app/state/TovelCalendarRoute.h"
+#include "appstate/AppPhase.h"
+#include "appstate/ClientVersion.h"
+#include "appstate/SettingsSubarea.h"
+#include "appstate/TenantContext.h"
+#include "appstate/TovelCalendarRoute.h"
 #include "backend/TovelModule.h"
 #include "backend/TovelModuleAvailability.h"
 

@@ -5,7 +5,7 @@
 #include "support/ConsoleStates.h"
 #include "support/StandIn.h"
 #include "app/session/WorkspaceSession.h"
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "cache/CacheContainerProvider.h"
 #include "cache/CacheStore.h"

@@ -1,6 +1,6 @@
 #include "DirectoryViewsTestSupport.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "directory/views/DirectoryContactEditors.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySheet.h"

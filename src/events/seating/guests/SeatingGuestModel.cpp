@@ -1,6 +1,6 @@
 #include "events/seating/guests/SeatingGuestModel.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "events/EventsState.h"
 #include "events/records/SeatingParams.h"
 #include "events/seating/SeatingEditorModel.h"

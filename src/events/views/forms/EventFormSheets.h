@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/TenantContext.h"
+#include "appstate/TenantContext.h"
 #include "events/preview/views/InvitationPreviewPane.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "events/views/sharing/GuestListCollabSheet.h"
 
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"

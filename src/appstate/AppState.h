@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/state/AppPhase.h"
-#include "app/state/TovelCalendarRoute.h"
+#include "appstate/AppPhase.h"
+#include "appstate/TovelCalendarRoute.h"
 #include "backend/SessionRestoreOutcome.h"
 #include "backend/TenantService.h"
 #include "backend/TovelModule.h"
 #include "backend/TovelModuleAvailability.h"
 #include "backend/TovelSessionGate.h"
 #include "backend/TovelWorkspaceStamp.h"
-#include "app/state/NavigationGate.h"
-#include "app/state/StandingWatch.h"
+#include "appstate/NavigationGate.h"
+#include "appstate/StandingWatch.h"
 #include "platform/async/SingleFlight.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 // Keeping the open workspace valid: the standing watch, re-validation on
 // activation and retry, classified failures and the workspace refresh.
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 
 #include "backend/AuthService.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"

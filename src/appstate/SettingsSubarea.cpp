@@ -1,6 +1,6 @@
-#include "app/state/SettingsSubarea.h"
+#include "appstate/SettingsSubarea.h"
 
-#include "app/state/TenantContext.h"
+#include "appstate/TenantContext.h"
 
 #include <array>
 #include <utility>

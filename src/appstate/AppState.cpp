@@ -1,7 +1,7 @@
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 
-#include "app/state/ClientVersion.h"
-#include "app/state/SettingsSubarea.h"
+#include "appstate/ClientVersion.h"
+#include "appstate/SettingsSubarea.h"
 #include "backend/AuthService.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "cache/CacheContainerProvider.h"

@@ -1,6 +1,6 @@
 // Start-up, access resolution and the reactions to a sign-in that changes
 // underneath the running application.
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 
 #include "backend/AuthService.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"

@@ -1,8 +1,8 @@
-#include "app/state/NavigationGate.h"
+#include "appstate/NavigationGate.h"
 
-#include "app/state/AppState.h"
-#include "app/state/SettingsSubarea.h"
-#include "app/state/TenantContext.h"
+#include "appstate/AppState.h"
+#include "appstate/SettingsSubarea.h"
+#include "appstate/TenantContext.h"
 
 namespace orvo {
 

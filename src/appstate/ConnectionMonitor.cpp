@@ -1,4 +1,4 @@
-#include "app/state/ConnectionMonitor.h"
+#include "appstate/ConnectionMonitor.h"
 
 #include "backend/ConfigurationError.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"

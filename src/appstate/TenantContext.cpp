@@ -1,4 +1,4 @@
-#include "app/state/TenantContext.h"
+#include "appstate/TenantContext.h"
 
 #include "backend/TovelAccessContext.h"
 

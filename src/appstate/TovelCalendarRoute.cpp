@@ -1,4 +1,4 @@
-#include "app/state/TovelCalendarRoute.h"
+#include "appstate/TovelCalendarRoute.h"
 
 #include "platform/json/UuidText.h"
 

@@ -1,6 +1,6 @@
 // Sign-out, the sign-in link, and the steps that carry the operator from a
 // gate screen into the workspace.
-#include "app/state/AppState.h"
+#include "appstate/AppState.h"
 
 #include "backend/AuthService.h"
 #include "backend/ErrorDescription.h"

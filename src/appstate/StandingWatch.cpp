@@ -1,4 +1,4 @@
-#include "app/state/StandingWatch.h"
+#include "appstate/StandingWatch.h"
 
 #include "platform/async/CancelledError.h"
 #include "platform/async/SleepFor.h"

@@ -1,4 +1,4 @@
-#include "app/state/ClientVersion.h"
+#include "appstate/ClientVersion.h"
 
 #include "platform/json/IsoDateTime.h"
 #include "platform/settings/BuildSettings.h"
