@@ -5,7 +5,7 @@
 // per event) and read back as it restores them.
 
 #include "cache/CacheStore.h"
-#include "cache/records/EventCache.h"
+#include "events/records/EventCache.h"
 #include "platform/json/JsonReader.h"
 
 #include <QJsonObject>

@@ -1,7 +1,7 @@
-#include "cache/records/EventCache.h"
+#include "events/records/EventCache.h"
 
 #include "cache/CacheStore.h"
-#include "cache/records/CachePayloadCoding.h"
+#include "cache/CachePayloadCoding.h"
 #include "events/records/EventTimestamp.h"
 #include "platform/json/UuidText.h"
 

@@ -1,5 +1,5 @@
 #include "cache/CacheStore.h"
-#include "cache/records/LegacyContactCache.h"
+#include "directory/records/LegacyContactCache.h"
 #include "directory/records/LegacyContact.h"
 #include "platform/sqlite/SqliteStatement.h"
 

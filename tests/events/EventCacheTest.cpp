@@ -1,5 +1,5 @@
 #include "cache/CacheStore.h"
-#include "cache/records/EventCache.h"
+#include "events/records/EventCache.h"
 #include "platform/json/JsonReader.h"
 #include "platform/sqlite/SqliteStatement.h"
 

@@ -1,7 +1,7 @@
-#include "cache/records/LegacyContactCache.h"
+#include "directory/records/LegacyContactCache.h"
 
 #include "cache/CacheStore.h"
-#include "cache/records/CachePayloadCoding.h"
+#include "cache/CachePayloadCoding.h"
 #include "directory/records/LegacyContact.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/UuidText.h"
