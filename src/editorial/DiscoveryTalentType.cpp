@@ -1,4 +1,4 @@
-#include "directory/records/DiscoveryTalentType.h"
+#include "editorial/DiscoveryTalentType.h"
 
 #include <array>
 

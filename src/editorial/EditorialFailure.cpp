@@ -1,4 +1,4 @@
-#include "publishing/EditorialFailure.h"
+#include "editorial/EditorialFailure.h"
 
 namespace orvo {
 

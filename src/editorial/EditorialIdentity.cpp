@@ -1,10 +1,10 @@
-#include "publishing/EditorialIdentity.h"
+#include "editorial/EditorialIdentity.h"
 
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/UuidText.h"
-#include "directory/records/DiscoveryTalentType.h"
-#include "publishing/EditorialReader.h"
-#include "publishing/EditorialText.h"
+#include "editorial/DiscoveryTalentType.h"
+#include "editorial/EditorialReader.h"
+#include "editorial/EditorialText.h"
 
 #include <QJsonArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/EditorialJSON.h"
+#include "editorial/EditorialJSON.h"
 
 #include <QJsonObject>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "publishing/EditorialJSON.h"
+#include "editorial/EditorialJSON.h"
 
 #include "platform/json/JsonError.h"
 

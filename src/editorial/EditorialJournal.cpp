@@ -1,11 +1,11 @@
-#include "publishing/EditorialJournal.h"
+#include "editorial/EditorialJournal.h"
 
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
 #include "platform/keychain/KeychainStore.h"
-#include "publishing/EditorialFailure.h"
+#include "editorial/EditorialFailure.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/EditorialMutation.h"
+#include "editorial/EditorialMutation.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "publishing/EditorialMutation.h"
+#include "editorial/EditorialMutation.h"
 
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialReader.h"
+#include "editorial/EditorialReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/EditorialJSON.h"
+#include "editorial/EditorialJSON.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

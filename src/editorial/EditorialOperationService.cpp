@@ -1,11 +1,11 @@
-#include "publishing/EditorialOperationService.h"
+#include "editorial/EditorialOperationService.h"
 
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/JsonError.h"
-#include "publishing/EditorialFailure.h"
-#include "publishing/EditorialJournal.h"
-#include "publishing/EditorialService.h"
+#include "editorial/EditorialFailure.h"
+#include "editorial/EditorialJournal.h"
+#include "editorial/EditorialService.h"
 
 namespace orvo {
 

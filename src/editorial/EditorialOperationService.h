@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/async/CancelToken.h"
-#include "publishing/EditorialMutation.h"
+#include "editorial/EditorialMutation.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "publishing/EditorialReader.h"
+#include "editorial/EditorialReader.h"
 
 #include "platform/json/JsonParse.h"
 

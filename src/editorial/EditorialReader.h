@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/json/JsonReader.h"
-#include "publishing/EditorialJSON.h"
+#include "editorial/EditorialJSON.h"
 
 #include <QByteArrayView>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "publishing/EditorialService.h"
+#include "editorial/EditorialService.h"
 
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"

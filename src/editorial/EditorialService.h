@@ -2,7 +2,7 @@
 
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendHttp.h"
-#include "publishing/EditorialJSON.h"
+#include "editorial/EditorialJSON.h"
 
 #include <QByteArray>
 #include <QString>

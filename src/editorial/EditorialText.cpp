@@ -1,4 +1,4 @@
-#include "publishing/EditorialText.h"
+#include "editorial/EditorialText.h"
 
 #include <QByteArray>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialJSON.h"
+#include "editorial/EditorialJSON.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

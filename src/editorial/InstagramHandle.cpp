@@ -1,4 +1,4 @@
-#include "publishing/InstagramHandle.h"
+#include "editorial/InstagramHandle.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "publishing/views/EditorialFormHeader.h"
+#include "design/controls/EditorialFormHeader.h"
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"

@@ -1,4 +1,4 @@
-#include "publishing/views/EditorialPlainField.h"
+#include "design/controls/EditorialPlainField.h"
 
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
