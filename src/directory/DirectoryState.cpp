@@ -10,7 +10,7 @@
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialService.h"
+#include "editorial/EditorialService.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "directory/records/DiscoveryTalentType.h"
+#include "editorial/DiscoveryTalentType.h"
 #include "directory/records/MemberRecords.h"
 #include "discovery/DiscoveryService.h"
 #include "platform/async/CancelToken.h"

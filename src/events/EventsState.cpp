@@ -7,7 +7,7 @@
 #include "backend/SupabaseManager.h"
 #include "cache/CacheContainerProvider.h"
 #include "cache/CacheStore.h"
-#include "cache/records/EventCache.h"
+#include "events/records/EventCache.h"
 #include "events/service/PartialSendError.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendClient.h"

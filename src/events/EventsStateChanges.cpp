@@ -6,7 +6,7 @@
 #include "events/EventsState.h"
 
 #include "cache/CacheStore.h"
-#include "cache/records/EventCache.h"
+#include "events/records/EventCache.h"
 #include "events/records/EventText.h"
 #include "events/roster/DoorCheckIn.h"
 #include "events/service/EventsServiceErrors.h"

@@ -3,7 +3,7 @@
 #include "events/EventsState.h"
 
 #include "cache/CacheStore.h"
-#include "cache/records/EventCache.h"
+#include "events/records/EventCache.h"
 #include "platform/json/UuidText.h"
 
 #include <QTimer>

@@ -7,7 +7,7 @@
 #include "events/EventsState.h"
 
 #include "cache/CacheStore.h"
-#include "cache/records/EventCache.h"
+#include "events/records/EventCache.h"
 
 namespace orvo {
 

@@ -6,7 +6,7 @@
 // send already running is not started again.
 #include "events/EventsState.h"
 
-#include "cache/records/EventCache.h"
+#include "events/records/EventCache.h"
 #include "events/records/EventText.h"
 #include "events/service/EventsServiceErrors.h"
 #include "events/service/PartialSendError.h"

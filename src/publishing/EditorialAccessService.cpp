@@ -1,7 +1,7 @@
 #include "publishing/EditorialAccessService.h"
 
 #include "platform/backend/rest/PostgrestClient.h"
-#include "publishing/EditorialReader.h"
+#include "editorial/EditorialReader.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 #include "publishing/EditorialCityChoices.h"
 
 #include "platform/json/CodePointOrder.h"
-#include "publishing/EditorialText.h"
+#include "editorial/EditorialText.h"
 
 #include <QCollator>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "publishing/EditorialDeskRecords.h"
-#include "publishing/EditorialIdentity.h"
+#include "editorial/EditorialIdentity.h"
 
 #include <QList>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "publishing/EditorialDeskRecords.h"
 
-#include "publishing/EditorialReader.h"
-#include "publishing/EditorialWriter.h"
+#include "editorial/EditorialReader.h"
+#include "editorial/EditorialWriter.h"
 
 namespace orvo {
 

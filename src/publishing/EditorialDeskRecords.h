@@ -1,7 +1,7 @@
 #pragma once
 
-#include "publishing/EditorialIdentity.h"
-#include "publishing/EditorialJSON.h"
+#include "editorial/EditorialIdentity.h"
+#include "editorial/EditorialJSON.h"
 
 #include <QJsonObject>
 #include <QList>

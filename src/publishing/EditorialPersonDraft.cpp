@@ -1,7 +1,7 @@
 #include "publishing/EditorialPersonDraft.h"
 
-#include "publishing/EditorialText.h"
-#include "publishing/InstagramHandle.h"
+#include "editorial/EditorialText.h"
+#include "editorial/InstagramHandle.h"
 
 namespace orvo {
 

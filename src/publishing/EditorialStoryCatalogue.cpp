@@ -2,7 +2,7 @@
 
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialText.h"
+#include "editorial/EditorialText.h"
 
 #include <QCollator>
 #include <QSet>

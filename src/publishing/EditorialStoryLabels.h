@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/EditorialIdentity.h"
+#include "editorial/EditorialIdentity.h"
 #include "publishing/EditorialStoryRecords.h"
 
 #include <QList>

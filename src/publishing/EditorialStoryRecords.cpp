@@ -1,7 +1,7 @@
 #include "publishing/EditorialStoryRecords.h"
 
-#include "publishing/EditorialReader.h"
-#include "publishing/EditorialWriter.h"
+#include "editorial/EditorialReader.h"
+#include "editorial/EditorialWriter.h"
 
 #include <algorithm>
 

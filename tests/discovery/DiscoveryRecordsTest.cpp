@@ -1,6 +1,6 @@
 // The talent types, the cooldown texts and the small record helpers the
 // views show.
-#include "directory/records/DiscoveryTalentType.h"
+#include "editorial/DiscoveryTalentType.h"
 #include "discovery/DiscoveryCooldown.h"
 #include "discovery/views/DiscoveryViewParts.h"
 

@@ -1,5 +1,5 @@
 #include "publishing/EditorialCityChoices.h"
-#include "publishing/EditorialText.h"
+#include "editorial/EditorialText.h"
 
 #include <gtest/gtest.h>
 

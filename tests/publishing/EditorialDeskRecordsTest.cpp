@@ -1,6 +1,6 @@
 #include "platform/json/JsonError.h"
 #include "publishing/EditorialDeskRecords.h"
-#include "publishing/EditorialReader.h"
+#include "editorial/EditorialReader.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
-#include "publishing/EditorialIdentity.h"
-#include "publishing/EditorialReader.h"
+#include "editorial/EditorialIdentity.h"
+#include "editorial/EditorialReader.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
-#include "publishing/EditorialJSON.h"
+#include "editorial/EditorialJSON.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

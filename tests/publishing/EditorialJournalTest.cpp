@@ -3,8 +3,8 @@
 #include "platform/json/JsonError.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "platform/keychain/QtKeychainStore.h"
-#include "publishing/EditorialFailure.h"
-#include "publishing/EditorialJournal.h"
+#include "editorial/EditorialFailure.h"
+#include "editorial/EditorialJournal.h"
 #include "support/Await.h"
 
 #include <QJsonDocument>

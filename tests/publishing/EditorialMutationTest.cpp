@@ -1,7 +1,7 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
-#include "publishing/EditorialMutation.h"
-#include "publishing/EditorialReader.h"
+#include "editorial/EditorialMutation.h"
+#include "editorial/EditorialReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

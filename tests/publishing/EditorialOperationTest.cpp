@@ -4,9 +4,9 @@
 #include "platform/async/CancelledError.h"
 #include "platform/json/JsonError.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
-#include "publishing/EditorialFailure.h"
-#include "publishing/EditorialJournal.h"
-#include "publishing/EditorialOperationService.h"
+#include "editorial/EditorialFailure.h"
+#include "editorial/EditorialJournal.h"
+#include "editorial/EditorialOperationService.h"
 
 #include <gtest/gtest.h>
 

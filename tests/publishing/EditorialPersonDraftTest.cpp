@@ -1,5 +1,5 @@
 #include "publishing/EditorialPersonDraft.h"
-#include "publishing/InstagramHandle.h"
+#include "editorial/InstagramHandle.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
-#include "publishing/EditorialReader.h"
+#include "editorial/EditorialReader.h"
 #include "publishing/EditorialStoryRecords.h"
 
 #include <QJsonArray>

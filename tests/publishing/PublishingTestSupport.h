@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/backend/BackendTestSupport.h"
-#include "publishing/EditorialService.h"
+#include "editorial/EditorialService.h"
 
 #include <chrono>
 #include <memory>

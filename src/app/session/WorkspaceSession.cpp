@@ -3,6 +3,7 @@
 // the workspace refresh and the disappearance teardown.
 #include "app/session/WorkspaceSession.h"
 
+#include "app/areas/WorkspaceAreas.h"
 #include "appstate/AppState.h"
 #include "appstate/ConnectionMonitor.h"
 #include "backend/ConfigurationError.h"
@@ -12,29 +13,17 @@
 #include "cache/CacheStore.h"
 #include "communications/NotificationsState.h"
 #include "design/images/TovelImageCache.h"
-#include "directory/DirectoryModule.h"
 #include "directory/DirectoryState.h"
-#include "directory/DirectoryViewsEntry.h"
-#include "directory/views/members/MemberDetailView.h"
-#include "discovery/DiscoveryModuleEntry.h"
-#include "discovery/DiscoveryState.h"
-#include "events/EventsModule.h"
 #include "events/EventsState.h"
-#include "events/EventsViewsEntry.h"
-#include "outcomes/OutcomesModule.h"
-#include "outcomes/OutcomesState.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/realtime/RealtimeClient.h"
 #include "platform/json/UuidText.h"
 #include "platform/paths/AppPaths.h"
 #include "publishing/CallSheetState.h"
-#include "publishing/PublishingModule.h"
 #include "publishing/PublishingState.h"
-#include "samples/SamplesModule.h"
 #include "samples/SamplesState.h"
 #include "settings/OperatorPortraitStore.h"
-#include "settings/SettingsModule.h"
 #include "settings/SettingsState.h"
 
 #include <QMetaObject>
@@ -46,19 +35,6 @@
 namespace orvo {
 
 namespace {
-
-// After a member page's request or withdrawal: the search, then the six newest.
-QCoro::Task<void> refreshDiscoveryLists(QPointer<DiscoveryState> discovery)
-{
-    if (!discovery)
-        co_return;
-    QCoro::Task<void> searching = discovery->search();
-    co_await std::move(searching);
-    if (!discovery)
-        co_return;
-    QCoro::Task<void> newest = discovery->loadNewestMembers(6);
-    co_await std::move(newest);
-}
 
 double steadySeconds()
 {
@@ -78,44 +54,10 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
     , m_identity(state.workspaceIdentity())
     , m_welcomeActor(welcomeActor)
 {
-    // The Samples desk is made first and carries the read-only flag before anything reads it.
-    m_samples = new SamplesState(m_context.tenantId, this);
-    m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
-    m_directory = new DirectoryState(this);
-    // Portraits the book names are fetched ahead into the session's image cache.
-    m_directory->setPortraitWarmUp([session = QPointer<WorkspaceSession>(this)](QList<RemoteImageSource> sources) {
-        if (session)
-            session->imageCache().prefetch(std::move(sources));
-    });
-    m_discovery = new DiscoveryState(this);
-    m_events = new EventsState(this);
-    // Event heroes go through the session's image cache; the channel of the
-    // open event uses the same realtime client as the monitor.
-    m_events->setImageWarmUp([session = QPointer<WorkspaceSession>(this)](QList<RemoteImageSource> sources) {
-        if (session)
-            session->imageCache().prefetch(std::move(sources));
-    });
-    m_events->setImageInvalidate(
-        [session = QPointer<WorkspaceSession>(this)](std::optional<QString> address, QString key) -> QCoro::Task<void> {
-            if (!session)
-                return [](std::optional<QString>, QString) -> QCoro::Task<void> { co_return; }(address, key);
-            return session->imageCache().invalidate(std::move(address), std::move(key));
-        });
-    m_events->setImageCache([session = QPointer<WorkspaceSession>(this)]() -> TovelImageCache * {
-        // Without a usable data folder the event media show their placeholders.
-        try {
-            return session ? &session->imageCache() : nullptr;
-        } catch (const std::exception &) {
-            return nullptr;
-        }
-    });
-    // A group saved from a guest list shows in the Directory at once.
-    m_events->setDirectoryGroupsRefresh([directory = QPointer<DirectoryState>(m_directory)]() -> QCoro::Task<void> {
-        if (!directory)
-            return []() -> QCoro::Task<void> { co_return; }();
-        return directory->refreshGroups(true);
-    });
-    m_events->setRealtime([given = QPointer<RealtimeClient>(realtime), hasGiven = realtime != nullptr]() -> RealtimeClient * {
+    // The cache sync's nudges and the areas' live channels come over the same
+    // realtime client as the monitor's.
+    std::function<RealtimeClient *()> realtimeLookup = [given = QPointer<RealtimeClient>(realtime),
+                                                        hasGiven = realtime != nullptr]() -> RealtimeClient * {
         if (hasGiven)
             return given.data();
         try {
@@ -123,67 +65,48 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
         } catch (const ConfigurationError &) {
             return nullptr;
         }
-    });
-    m_outcomes = new OutcomesState(this);
-    m_settings = new SettingsState(this);
-    m_publishing = new PublishingState(EditorialAccessService(state.tenant().supabase()), this);
-    m_callSheets = new CallSheetState(this);
-    m_notifications = new NotificationsState(this);
-    m_portraits = new OperatorPortraitStore(this);
-    for (WorkspaceStore *store : std::initializer_list<WorkspaceStore *>{
-             m_samples, m_directory, m_discovery, m_events, m_outcomes, m_settings, m_publishing, m_callSheets,
-             m_notifications, m_portraits})
+    };
+    const AreaSetup setup{
+        state,
+        this,
+        [this]() -> const TenantContext & { return m_context; },
+        [session = QPointer<WorkspaceSession>(this)]() -> TovelImageCache * {
+            return session ? &session->imageCache() : nullptr;
+        },
+        realtimeLookup,
+    };
+    const QList<AreaRegistration> areas = workspaceAreas();
+    QList<QList<WorkspaceStore *>> areaStores;
+    QList<WorkspaceStore *> allStores;
+    for (const AreaRegistration &area : areas) {
+        areaStores.append(area.makeStores ? area.makeStores(setup) : QList<WorkspaceStore *>{});
+        allStores.append(areaStores.last());
+    }
+    const WorkspaceAreaStores stores = findWorkspaceAreaStores(allStores);
+    m_samples = stores.samples;
+    m_directory = stores.directory;
+    m_discovery = stores.discovery;
+    m_events = stores.events;
+    m_outcomes = stores.outcomes;
+    m_settings = stores.settings;
+    m_portraits = stores.portraits;
+    m_publishing = stores.publishing;
+    m_callSheets = stores.callSheets;
+    m_notifications = stores.notifications;
+    for (WorkspaceStore *store : allStores)
         store->attach(&state);
     m_monitor = realtime ? new ConnectionMonitor(*realtime, this) : new ConnectionMonitor(this);
-    // The cache sync's nudges come over the same realtime client as the monitor's.
-    m_sync.setRealtime([given = QPointer<RealtimeClient>(realtime), hasGiven = realtime != nullptr]() -> RealtimeClient * {
-        if (hasGiven)
-            return given.data();
-        try {
-            return &SupabaseManager::shared().client().realtime();
-        } catch (const ConfigurationError &) {
-            return nullptr;
-        }
-    });
+    m_sync.setRealtime(realtimeLookup);
 
-    m_modules.add(TovelModule::directory, directoryModule(*m_directory));
-    m_modules.extend(TovelModule::directory, directoryViewsModule(*m_directory, m_context, [this]() -> TovelImageCache * {
-                         // Without a usable data folder the portraits show initials.
-                         try {
-                             return &imageCache();
-                         } catch (const std::exception &) {
-                             return nullptr;
-                         }
-                     }));
-    m_modules.add(TovelModule::discovery, discoveryModule(
-                                              *m_discovery,
-                                              [this]() -> TovelImageCache * {
-                                                  // Without a usable data folder the portraits show initials.
-                                                  try {
-                                                      return &imageCache();
-                                                  } catch (const std::exception &) {
-                                                      return nullptr;
-                                                  }
-                                              },
-                                              [this](const QString &memberId, QWidget *host) -> QWidget * {
-                                                  TovelImageCache *images = nullptr;
-                                                  try {
-                                                      images = &imageCache();
-                                                  } catch (const std::exception &) {
-                                                  }
-                                                  return new MemberDetailView(*m_directory, memberId, images,
-                                                                              m_context.isReadOnly, host);
-                                              }));
-    // The member page's requests and withdrawals show in discovery's lists too.
-    setMemberPageDiscoveryRefresh(*m_directory, [discovery = QPointer<DiscoveryState>(m_discovery)] {
-        return refreshDiscoveryLists(discovery);
-    });
-    m_modules.add(TovelModule::events, eventsModule(*m_events));
-    m_modules.extend(TovelModule::events, eventsViewsModule(*m_events, m_context));
-    m_modules.add(TovelModule::outcomes, outcomesModule(*m_outcomes));
-    m_modules.add(TovelModule::publishing, publishingModule(*m_publishing, *m_callSheets));
-    m_modules.add(TovelModule::samples, samplesModule(*m_samples));
-    m_modules.add(TovelModule::settings, settingsModule(*m_settings));
+    AreaOffers offers;
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        if (areas[i].offer)
+            areas[i].offer(areaStores[i], setup, offers);
+    }
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        if (areas[i].addModules)
+            areas[i].addModules(areaStores[i], setup, offers, m_modules);
+    }
 
     if (!isWelcomePhoto())
         observeState();

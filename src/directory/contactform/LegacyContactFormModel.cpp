@@ -8,9 +8,9 @@
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/SleepFor.h"
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialJSON.h"
-#include "publishing/EditorialService.h"
-#include "publishing/InstagramHandle.h"
+#include "editorial/EditorialJSON.h"
+#include "editorial/EditorialService.h"
+#include "editorial/InstagramHandle.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "directory/contactform/LegacyContactFormTypes.h"
 
 #include "platform/json/UuidText.h"
-#include "publishing/InstagramHandle.h"
+#include "editorial/InstagramHandle.h"
 
 #include <array>
 

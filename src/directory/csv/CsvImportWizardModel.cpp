@@ -4,7 +4,7 @@
 #include "directory/csv/CsvText.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/async/OffThread.h"
-#include "publishing/InstagramHandle.h"
+#include "editorial/InstagramHandle.h"
 
 namespace orvo {
 

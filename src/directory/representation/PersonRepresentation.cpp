@@ -2,8 +2,8 @@
 
 #include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialReader.h"
-#include "publishing/EditorialService.h"
+#include "editorial/EditorialReader.h"
+#include "editorial/EditorialService.h"
 
 #include <QJsonArray>
 #include <QSet>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/async/CancelToken.h"
-#include "publishing/EditorialIdentity.h"
-#include "publishing/EditorialJSON.h"
+#include "editorial/EditorialIdentity.h"
+#include "editorial/EditorialJSON.h"
 
 #include <QHash>
 #include <QJsonObject>

@@ -15,7 +15,7 @@
 #include "directory/state/DirectoryStateDetail.h"
 #include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
-#include "publishing/InstagramHandle.h"
+#include "editorial/InstagramHandle.h"
 
 #include <QSet>
 

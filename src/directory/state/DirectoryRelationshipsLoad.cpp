@@ -7,8 +7,8 @@
 #include "platform/backend/BackendError.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialReader.h"
-#include "publishing/EditorialService.h"
+#include "editorial/EditorialReader.h"
+#include "editorial/EditorialService.h"
 
 #include <QJsonDocument>
 

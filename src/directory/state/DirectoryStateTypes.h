@@ -5,7 +5,7 @@
 
 #include "directory/records/GroupRecords.h"
 #include "directory/records/ImportRecords.h"
-#include "publishing/EditorialIdentity.h"
+#include "editorial/EditorialIdentity.h"
 
 #include <QList>
 #include <QSet>

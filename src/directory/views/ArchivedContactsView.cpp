@@ -7,8 +7,8 @@
 #include "directory/views/DirectoryViewKit.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/SleepFor.h"
-#include "publishing/views/EditorialFormHeader.h"
-#include "publishing/views/EditorialPlainField.h"
+#include "design/controls/EditorialFormHeader.h"
+#include "design/controls/EditorialPlainField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "directory/views/FlowLayout.h"
-#include "publishing/InstagramHandle.h"
+#include "editorial/InstagramHandle.h"
 
 #include <QApplication>
 #include <QClipboard>

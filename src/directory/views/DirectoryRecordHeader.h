@@ -1,7 +1,7 @@
 #pragma once
 
 #include "directory/views/PortraitViews.h"
-#include "publishing/EditorialIdentity.h"
+#include "editorial/EditorialIdentity.h"
 
 #include <QAbstractButton>
 #include <QPointer>

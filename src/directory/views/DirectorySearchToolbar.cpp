@@ -5,7 +5,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/views/DirectoryViewKit.h"
-#include "publishing/EditorialText.h"
+#include "editorial/EditorialText.h"
 
 #include <QDesktopServices>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "directory/representation/PersonRepresentation.h"
-#include "publishing/EditorialIdentity.h"
+#include "editorial/EditorialIdentity.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -37,35 +37,6 @@ namespace ec = events_colors;
 
 namespace {
 
-// A button without chrome whose label is a row of widgets.
-class EventsPlainButton final : public QAbstractButton
-{
-public:
-    explicit EventsPlainButton(QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setCursor(Qt::PointingHandCursor);
-        // Labels inside take the window text role, the one their colour is set on.
-        setForegroundRole(QPalette::WindowText);
-        auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
-    }
-    QHBoxLayout *row() const { return static_cast<QHBoxLayout *>(layout()); }
-    QSize sizeHint() const override { return layout()->sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override {}
-};
-
-// Labels inside a button would take the button text role; their colour is
-// set on the window text role.
-void eventsLabelsKeepTheirInk(QWidget *button)
-{
-    for (QLabel *label : button->findChildren<QLabel *>())
-        label->setForegroundRole(QPalette::WindowText);
-}
-
 QWidget *eventsDotLine(DynamicColor dot, const QString &text, const QFont &font, DynamicColor ink, QWidget *parent,
                        const QString &name)
 {
@@ -123,57 +94,6 @@ QCoro::Task<void> eventsStatusChange(QPointer<EventsState> state, QPointer<QDial
 }
 
 } // namespace
-
-// --- CollapsibleEventFrame ---
-
-CollapsibleEventFrame::CollapsibleEventFrame(QString title, DynamicColor accent, DynamicColor border, bool expanded,
-                                             Builder summary, Builder content, std::function<void(bool)> setExpanded,
-                                             QWidget *parent)
-    : QWidget(parent)
-    , m_expanded(expanded)
-    , m_border(std::move(border))
-{
-    setObjectName(QStringLiteral("collapsibleFrame"));
-    repaintOnThemeChange(this);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
-    auto *header = new EventsPlainButton(this);
-    header->setObjectName(QStringLiteral("frameHeader"));
-    header->row()->setSpacing(8);
-    // The symbol set has no sideways chevron: drawn as text in the accent.
-    auto *chevron = directoryLabel(expanded ? QStringLiteral("▾") : QStringLiteral("▸"), monoFont(10, FontWeight::Bold),
-                                   accent, header, QStringLiteral("frameChevron"));
-    header->row()->addWidget(chevron);
-    header->row()->addWidget(directoryLabel(QStringLiteral("// ") + title,
-                                            withTracking(monoFont(10, FontWeight::Bold), 0.2), accent, header,
-                                            QStringLiteral("frameTitle")));
-    if (!expanded && summary) {
-        header->row()->addSpacing(8);
-        header->row()->addWidget(summary(header));
-    }
-    header->row()->addStretch(1);
-    m_header = header;
-    eventsLabelsKeepTheirInk(header);
-    column->addWidget(header);
-    if (expanded && content)
-        column->addWidget(content(this));
-    connect(header, &QAbstractButton::clicked, this, [setExpanded = std::move(setExpanded), expanded] {
-        if (setExpanded)
-            setExpanded(!expanded);
-    });
-}
-
-void CollapsibleEventFrame::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.fillPath(path, ec::surface().current());
-    painter.setPen(QPen(m_border.current(), 1));
-    painter.drawPath(path);
-}
 
 // --- EventDetailView ---
 

@@ -3,6 +3,7 @@
 #include "appstate/TenantContext.h"
 #include "design/theme/Palette.h"
 #include "events/records/EventRow.h"
+#include "events/views/CollapsibleEventFrame.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -22,32 +23,6 @@ class DirectorySheet;
 class EventSendSheets;
 class EventsState;
 class GuestListShareSheetHost;
-
-// The folding card of the event detail: a header line that folds and
-// unfolds it, the summary beside the title while folded, the content below
-// while unfolded. The caller keeps the fold state.
-class CollapsibleEventFrame final : public QWidget
-{
-    Q_OBJECT
-
-public:
-    using Builder = std::function<QWidget *(QWidget *parent)>;
-
-    CollapsibleEventFrame(QString title, DynamicColor accent, DynamicColor border, bool expanded, Builder summary,
-                          Builder content, std::function<void(bool)> setExpanded, QWidget *parent = nullptr);
-
-    bool isExpanded() const noexcept { return m_expanded; }
-    QAbstractButton *header() const { return m_header; }
-    DynamicColor borderColor() const { return m_border; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    bool m_expanded = false;
-    DynamicColor m_border;
-    QAbstractButton *m_header = nullptr;
-};
 
 // One event: its header and facts, the "EVENT STATUS" panel with the status
 // and reminder lines, the wallet-pass switch and the status actions, an

@@ -1,6 +1,6 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
-#include "publishing/EditorialService.h"
+#include "editorial/EditorialService.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

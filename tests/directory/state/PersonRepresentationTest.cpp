@@ -1,6 +1,6 @@
 #include "directory/representation/PersonRepresentation.h"
 #include "platform/json/JsonError.h"
-#include "publishing/EditorialReader.h"
+#include "editorial/EditorialReader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

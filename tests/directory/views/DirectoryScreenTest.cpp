@@ -16,7 +16,7 @@
 #include "directory/views/DirectorySheet.h"
 #include "localbackend/directory/DirectoryStandIn.h"
 #include "platform/backend/BackendTestSupport.h"
-#include "publishing/views/EditorialFormHeader.h"
+#include "design/controls/EditorialFormHeader.h"
 #include "platform/async/SleepFor.h"
 #include "support/Await.h"
 

@@ -10,7 +10,7 @@
 #include "backend/SupabaseManager.h"
 #include "cache/CacheContainerProvider.h"
 #include "cache/CacheStore.h"
-#include "cache/records/EventCache.h"
+#include "events/records/EventCache.h"
 #include "events/EventsState.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoConstants.h"

@@ -2,7 +2,7 @@
 
 #include "directory/records/GroupRecords.h"
 #include "directory/state/DirectoryStateTypes.h"
-#include "publishing/EditorialIdentity.h"
+#include "editorial/EditorialIdentity.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryViewKit.h"
-#include "publishing/views/EditorialPlainField.h"
+#include "design/controls/EditorialPlainField.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

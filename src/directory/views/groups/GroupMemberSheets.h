@@ -4,7 +4,7 @@
 #include "directory/records/LegacyContact.h"
 #include "directory/records/MemberRecords.h"
 #include "directory/records/UnifiedContact.h"
-#include "publishing/EditorialIdentity.h"
+#include "editorial/EditorialIdentity.h"
 
 #include <QAbstractButton>
 #include <QPointer>

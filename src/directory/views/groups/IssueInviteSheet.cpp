@@ -8,7 +8,7 @@
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryViewKit.h"
 #include "directory/views/groups/InviteRules.h"
-#include "publishing/views/EditorialPlainField.h"
+#include "design/controls/EditorialPlainField.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

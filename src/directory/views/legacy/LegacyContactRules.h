@@ -6,7 +6,7 @@
 #include "directory/records/GroupRecords.h"
 #include "directory/records/ImportRecords.h"
 #include "directory/records/LegacyContact.h"
-#include "publishing/EditorialIdentity.h"
+#include "editorial/EditorialIdentity.h"
 
 #include <QHash>
 #include <QString>

@@ -23,8 +23,8 @@
 #include "directory/views/FlowLayout.h"
 #include "directory/views/members/PersonRecordFormat.h"
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialText.h"
-#include "publishing/InstagramHandle.h"
+#include "editorial/EditorialText.h"
+#include "editorial/InstagramHandle.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "directory/views/members/PersonRecordFormat.h"
 
 #include "directory/views/DirectoryViewKit.h"
-#include "publishing/InstagramHandle.h"
+#include "editorial/InstagramHandle.h"
 
 #include <QLocale>
 

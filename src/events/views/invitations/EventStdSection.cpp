@@ -8,7 +8,7 @@
 #include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/preview/views/PreviewSpinner.h"
-#include "events/views/EventDetailView.h"
+#include "events/views/CollapsibleEventFrame.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/invitations/EditStdHeroSheet.h"
 

@@ -11,7 +11,7 @@
 #include "events/views/EventsViewKit.h"
 #include "events/views/sharing/CollabLinks.h"
 #include "events/views/sharing/SharingViewKit.h"
-#include "publishing/views/EditorialPlainField.h"
+#include "design/controls/EditorialPlainField.h"
 
 #include <QCheckBox>
 #include <QClipboard>

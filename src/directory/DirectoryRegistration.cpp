@@ -1,0 +1,52 @@
+#include "directory/DirectoryRegistration.h"
+
+#include "appstate/TenantContext.h"
+#include "design/images/TovelImageCache.h"
+#include "directory/DirectoryModule.h"
+#include "directory/DirectoryState.h"
+#include "directory/DirectoryViewsEntry.h"
+#include "directory/views/members/MemberDetailView.h"
+
+#include <QPointer>
+
+namespace orvo {
+
+AreaRegistration directoryRegistration()
+{
+    AreaRegistration area;
+    area.makeStores = [](const AreaSetup &setup) -> QList<WorkspaceStore *> {
+        auto *directory = new DirectoryState(setup.parent);
+        // Portraits the book names are fetched ahead into the session's image cache.
+        directory->setPortraitWarmUp([images = setup.images](QList<RemoteImageSource> sources) {
+            if (TovelImageCache *cache = images())
+                cache->prefetch(std::move(sources));
+        });
+        return {directory};
+    };
+    area.offer = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, AreaOffers &offers) {
+        auto *directory = static_cast<DirectoryState *>(stores.at(0));
+        offers.memberPage = [directory, images = setup.imagesOrNone(),
+                             context = setup.context](const QString &memberId, QWidget *host) -> QWidget * {
+            return new MemberDetailView(*directory, memberId, images(), context().isReadOnly, host);
+        };
+        // A group saved from a guest list shows in the Directory at once.
+        offers.refreshDirectoryGroups = [store = QPointer<DirectoryState>(directory)]() -> QCoro::Task<void> {
+            if (!store)
+                return []() -> QCoro::Task<void> { co_return; }();
+            return store->refreshGroups(true);
+        };
+    };
+    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &offers,
+                         ModuleRegistry &modules) {
+        auto *directory = static_cast<DirectoryState *>(stores.at(0));
+        modules.add(TovelModule::directory, directoryModule(*directory));
+        modules.extend(TovelModule::directory,
+                       directoryViewsModule(*directory, setup.context(), setup.imagesOrNone()));
+        // The member page's requests and withdrawals show in discovery's lists too.
+        if (offers.refreshDiscoveryLists)
+            setMemberPageDiscoveryRefresh(*directory, offers.refreshDiscoveryLists);
+    };
+    return area;
+}
+
+} // namespace orvo

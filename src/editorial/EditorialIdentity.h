@@ -1,0 +1,68 @@
+#pragma once
+
+#include "editorial/EditorialJSON.h"
+
+#include <QJsonObject>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvo {
+
+class EditorialReader;
+
+// A person as the publishing features know them: typed by an operator
+// ("manual"), a contact of the workspace's Directory ("directory") or a
+// member of the network ("member").
+struct EditorialIdentity
+{
+    QString state; // "available", or the person is unavailable
+    std::optional<QString> kind;
+    std::optional<QUuid> contactId;
+    std::optional<QUuid> memberId;
+    QString name;
+    std::optional<QString> instagram;
+    std::optional<QString> city;
+    std::optional<QString> role;
+    std::optional<QString> email;
+    std::optional<QString> phone;
+    std::optional<QStringList> disciplines; // talent types' wire values, and whatever else the server keeps
+    std::optional<QString> citySlug;
+    std::optional<QString> country; // a region code or a country name
+    std::optional<QString> legacyTalent;
+    std::optional<QString> relationship;
+    std::optional<bool> inDirectory;
+    std::optional<qint64> referenceRevision;
+
+    // Reads with the editorial key rule: "state" and "name" required.
+    static EditorialIdentity read(const EditorialReader &reader);
+    // The saved-copy form: "state" and "name" always, the rest when present,
+    // under the field names.
+    QJsonObject toJson() const;
+
+    // The contact id, else the member id (upper-case UUID text), else the name.
+    QString id() const;
+
+    // The identity as sent inside editorial operations: "kind" (absent counts
+    // as "manual"); a manual person's name, instagram, city, city_slug and
+    // disciplines; any other kind's ids in lower-case UUID text.
+    EditorialJSON payload() const;
+
+    QString sourceLabel() const;
+    QString relationshipSuffix() const;
+    QString roleLine() const;
+    QString locationLine(const QLocale &locale = QLocale()) const;
+    QStringList disciplineValues() const;
+    QString disciplineLabels() const;
+    QStringList disciplineKeys() const;
+    bool needsDirectoryDiscipline() const;
+    static std::optional<QUrl> mailtoURL(const std::optional<QString> &email);
+
+    friend bool operator==(const EditorialIdentity &, const EditorialIdentity &) = default;
+};
+
+} // namespace orvo

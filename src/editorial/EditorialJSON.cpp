@@ -1,0 +1,211 @@
+#include "editorial/EditorialJSON.h"
+
+#include "platform/json/JsonError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+
+namespace orvo {
+
+namespace {
+
+QString editorialJsonChildPath(const QString &path, const QString &key)
+{
+    return path.isEmpty() ? key : path + QLatin1Char('.') + key;
+}
+
+QString editorialJsonElementPath(const QString &path, qsizetype index)
+{
+    return path + QStringLiteral("[%1]").arg(index);
+}
+
+} // namespace
+
+EditorialJSON::EditorialJSON(Storage value)
+    : m_value(std::move(value))
+{
+}
+
+EditorialJSON EditorialJSON::string(QString text)
+{
+    return EditorialJSON(Storage(std::in_place_index<0>, std::move(text)));
+}
+
+EditorialJSON EditorialJSON::number(qint64 value)
+{
+    return EditorialJSON(Storage(std::in_place_index<1>, value));
+}
+
+EditorialJSON EditorialJSON::decimal(double value)
+{
+    return EditorialJSON(Storage(std::in_place_index<2>, value));
+}
+
+EditorialJSON EditorialJSON::boolean(bool value)
+{
+    return EditorialJSON(Storage(std::in_place_index<3>, value));
+}
+
+EditorialJSON EditorialJSON::object(Object members)
+{
+    return EditorialJSON(Storage(std::in_place_index<4>, std::make_shared<const Object>(std::move(members))));
+}
+
+EditorialJSON EditorialJSON::array(Array elements)
+{
+    return EditorialJSON(Storage(std::in_place_index<5>, std::make_shared<const Array>(std::move(elements))));
+}
+
+QString EditorialJSON::toString() const
+{
+    const auto *text = std::get_if<0>(&m_value);
+    return text ? *text : QString();
+}
+
+qint64 EditorialJSON::toNumber() const
+{
+    const auto *value = std::get_if<1>(&m_value);
+    return value ? *value : 0;
+}
+
+double EditorialJSON::toDecimal() const
+{
+    const auto *value = std::get_if<2>(&m_value);
+    return value ? *value : 0.0;
+}
+
+bool EditorialJSON::toBool() const
+{
+    const auto *value = std::get_if<3>(&m_value);
+    return value ? *value : false;
+}
+
+EditorialJSON::Object EditorialJSON::toObject() const
+{
+    const auto *members = std::get_if<4>(&m_value);
+    return members ? **members : Object();
+}
+
+EditorialJSON::Array EditorialJSON::toArray() const
+{
+    const auto *elements = std::get_if<5>(&m_value);
+    return elements ? **elements : Array();
+}
+
+bool operator==(const EditorialJSON &a, const EditorialJSON &b)
+{
+    if (a.m_value.index() != b.m_value.index())
+        return false;
+    switch (a.kind()) {
+    case EditorialJSON::Kind::String:
+        return std::get<0>(a.m_value) == std::get<0>(b.m_value);
+    case EditorialJSON::Kind::Number:
+        return std::get<1>(a.m_value) == std::get<1>(b.m_value);
+    case EditorialJSON::Kind::Decimal:
+        return std::get<2>(a.m_value) == std::get<2>(b.m_value); // NaN != NaN, 0 == -0
+    case EditorialJSON::Kind::Bool:
+        return std::get<3>(a.m_value) == std::get<3>(b.m_value);
+    case EditorialJSON::Kind::Object:
+        return *std::get<4>(a.m_value) == *std::get<4>(b.m_value);
+    case EditorialJSON::Kind::Array:
+        return *std::get<5>(a.m_value) == *std::get<5>(b.m_value);
+    case EditorialJSON::Kind::Null:
+        return true;
+    }
+    return false;
+}
+
+QJsonValue EditorialJSON::toJsonValue() const
+{
+    return toJsonValue(QString());
+}
+
+QJsonValue EditorialJSON::toJsonValue(const QString &path) const
+{
+    switch (kind()) {
+    case Kind::String:
+        return std::get<0>(m_value);
+    case Kind::Number:
+        return QJsonValue(std::get<1>(m_value));
+    case Kind::Decimal: {
+        const double value = std::get<2>(m_value);
+        if (!std::isfinite(value))
+            throw JsonError(path, QStringLiteral("a number that is not finite cannot be written as JSON"));
+        return value;
+    }
+    case Kind::Bool:
+        return std::get<3>(m_value);
+    case Kind::Object: {
+        QJsonObject out;
+        const Object &members = *std::get<4>(m_value);
+        for (auto it = members.cbegin(); it != members.cend(); ++it)
+            out.insert(it.key(), it.value().toJsonValue(editorialJsonChildPath(path, it.key())));
+        return out;
+    }
+    case Kind::Array: {
+        QJsonArray out;
+        const Array &elements = *std::get<5>(m_value);
+        for (qsizetype i = 0; i < elements.size(); ++i)
+            out.append(elements.at(i).toJsonValue(editorialJsonElementPath(path, i)));
+        return out;
+    }
+    case Kind::Null:
+        break;
+    }
+    return QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject EditorialJSON::toJsonObject(const Object &members)
+{
+    return object(members).toJsonValue().toObject();
+}
+
+QByteArray EditorialJSON::toJson(const Object &members)
+{
+    return QJsonDocument(toJsonObject(members)).toJson(QJsonDocument::Compact);
+}
+
+EditorialJSON EditorialJSON::fromJsonValue(const QJsonValue &value, const QString &path)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return null();
+    case QJsonValue::Bool:
+        return boolean(value.toBool());
+    case QJsonValue::Double: {
+        // toInteger() answers its default unless the value is a whole number
+        // within 64 bits; two different defaults tell that case apart.
+        const qint64 whole = value.toInteger(0);
+        if (whole == value.toInteger(1))
+            return number(whole);
+        return decimal(value.toDouble());
+    }
+    case QJsonValue::String:
+        return string(value.toString());
+    case QJsonValue::Object:
+        return object(fromJsonObject(value.toObject(), path));
+    case QJsonValue::Array: {
+        const QJsonArray items = value.toArray();
+        Array elements;
+        elements.reserve(items.size());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            elements.append(fromJsonValue(items.at(i), editorialJsonElementPath(path, i)));
+        return array(std::move(elements));
+    }
+    case QJsonValue::Undefined:
+        break;
+    }
+    throw JsonError(path, QStringLiteral("missing value"));
+}
+
+EditorialJSON::Object EditorialJSON::fromJsonObject(const QJsonObject &object, const QString &path)
+{
+    Object members;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        members.insert(it.key(), fromJsonValue(it.value(), editorialJsonChildPath(path, it.key())));
+    return members;
+}
+
+} // namespace orvo

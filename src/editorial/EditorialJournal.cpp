@@ -1,0 +1,291 @@
+#include "editorial/EditorialJournal.h"
+
+#include "platform/json/JsonError.h"
+#include "platform/json/JsonParse.h"
+#include "platform/json/JsonReader.h"
+#include "platform/json/UuidText.h"
+#include "platform/keychain/KeychainStore.h"
+#include "editorial/EditorialFailure.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMetaObject>
+
+#include <coroutine>
+#include <deque>
+
+namespace orvo {
+
+namespace editorial_journal_detail {
+
+// The calls on one key: the one running and those waiting, in call order.
+struct KeyQueue
+{
+    bool busy = false;
+    std::deque<std::coroutine_handle<>> waiting;
+};
+
+} // namespace editorial_journal_detail
+
+struct EditorialJournal::Queues
+{
+    QHash<QString, std::shared_ptr<editorial_journal_detail::KeyQueue>> byKey;
+};
+
+namespace editorial_journal_detail {
+
+using Queues = std::shared_ptr<EditorialJournal::Queues>;
+
+// Awaited to take the key's turn: at once when the key is idle, else after
+// the calls before it have finished.
+struct TurnAwaiter
+{
+    std::shared_ptr<KeyQueue> queue;
+
+    bool await_ready() const
+    {
+        if (queue->busy)
+            return false;
+        queue->busy = true;
+        return true;
+    }
+    void await_suspend(std::coroutine_handle<> waiter) const { queue->waiting.push_back(waiter); }
+    void await_resume() const noexcept {}
+};
+
+// Hands the key's turn to the next call when the current one ends (also by an
+// exception). The next call resumes from the event loop, never inside this one.
+class TurnRelease
+{
+public:
+    TurnRelease(Queues queues, QString key, std::shared_ptr<KeyQueue> queue)
+        : m_queues(std::move(queues))
+        , m_key(std::move(key))
+        , m_queue(std::move(queue))
+    {
+    }
+    ~TurnRelease()
+    {
+        if (m_queue->waiting.empty()) {
+            m_queue->busy = false;
+            const auto it = m_queues->byKey.constFind(m_key);
+            if (it != m_queues->byKey.cend() && it.value() == m_queue)
+                m_queues->byKey.erase(it);
+            return;
+        }
+        const std::coroutine_handle<> next = m_queue->waiting.front();
+        m_queue->waiting.pop_front();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
+    }
+    TurnRelease(const TurnRelease &) = delete;
+    TurnRelease &operator=(const TurnRelease &) = delete;
+
+private:
+    Queues m_queues;
+    QString m_key;
+    std::shared_ptr<KeyQueue> m_queue;
+};
+
+std::shared_ptr<KeyQueue> queueOf(const Queues &queues, const QString &key)
+{
+    std::shared_ptr<KeyQueue> &queue = queues->byKey[key];
+    if (!queue)
+        queue = std::make_shared<KeyQueue>();
+    return queue;
+}
+
+const QString kJournalCode = QStringLiteral("journal");
+
+[[noreturn]] void failOpen()
+{
+    throw EditorialFailure(kJournalCode, QStringLiteral("Saved input could not be opened. Please try again."));
+}
+
+[[noreturn]] void failProtect()
+{
+    throw EditorialFailure(kJournalCode, QStringLiteral("Your input could not be protected. Please try again."));
+}
+
+[[noreturn]] void failClear()
+{
+    throw EditorialFailure(kJournalCode, QStringLiteral("The completed change could not be cleared."));
+}
+
+QCoro::Task<std::optional<QByteArray>> readItem(KeychainStore &keychain, QString key)
+{
+    QCoro::Task<KeychainResult> call = keychain.read(EditorialJournal::service(), key);
+    const KeychainResult result = co_await std::move(call);
+    if (result.isNotFound())
+        co_return std::nullopt;
+    if (!result.isSuccess())
+        failOpen();
+    co_return result.data;
+}
+
+QCoro::Task<void> writeItem(KeychainStore &keychain, QString key, QByteArray data)
+{
+    QCoro::Task<KeychainResult> call = keychain.write(EditorialJournal::service(), key, std::move(data));
+    const KeychainResult result = co_await std::move(call);
+    if (!result.isSuccess())
+        failProtect();
+}
+
+QCoro::Task<bool> removeItem(KeychainStore &keychain, QString key)
+{
+    QCoro::Task<KeychainResult> call = keychain.remove(EditorialJournal::service(), key);
+    const KeychainResult result = co_await std::move(call);
+    co_return result.isSuccess() || result.isNotFound();
+}
+
+QList<EditorialMutation> decodePending(const QByteArray &bytes)
+{
+    // A list first; failing that, one envelope (whose error is the one reported).
+    try {
+        const JsonNode node(parseJson(bytes), QString());
+        return node.toList([](const JsonNode &item) { return EditorialMutation::fromJson(item.value(), item.path()); });
+    } catch (const JsonError &) {
+    }
+    return {EditorialMutation::fromJson(parseJson(bytes))};
+}
+
+QCoro::Task<std::optional<QByteArray>> runRead(KeychainStore &keychain, Queues queues, QString key)
+{
+    const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
+    // A local: GCC 12 may destroy a co_await operand's temporary twice.
+    TurnAwaiter turn{queue};
+    co_await turn;
+    const TurnRelease release(queues, key, queue);
+    QCoro::Task<std::optional<QByteArray>> read = readItem(keychain, key);
+    co_return co_await std::move(read);
+}
+
+QCoro::Task<void> runWrite(KeychainStore &keychain, Queues queues, QString key, QByteArray data)
+{
+    const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
+    // A local: GCC 12 may destroy a co_await operand's temporary twice.
+    TurnAwaiter turn{queue};
+    co_await turn;
+    const TurnRelease release(queues, key, queue);
+    QCoro::Task<void> write = writeItem(keychain, key, std::move(data));
+    co_await std::move(write);
+}
+
+QCoro::Task<bool> runRemove(KeychainStore &keychain, Queues queues, QString key)
+{
+    const std::shared_ptr<KeyQueue> queue = queueOf(queues, key);
+    // A local: GCC 12 may destroy a co_await operand's temporary twice.
+    TurnAwaiter turn{queue};
+    co_await turn;
+    const TurnRelease release(queues, key, queue);
+    QCoro::Task<bool> remove = removeItem(keychain, key);
+    co_return co_await std::move(remove);
+}
+
+QCoro::Task<QList<EditorialMutation>> runPending(QCoro::Task<std::optional<QByteArray>> read)
+{
+    const std::optional<QByteArray> bytes = co_await std::move(read);
+    if (!bytes)
+        co_return QList<EditorialMutation>();
+    co_return decodePending(*bytes);
+}
+
+QCoro::Task<void> runSaveEmpty(QCoro::Task<bool> remove)
+{
+    const bool removed = co_await std::move(remove);
+    if (!removed)
+        failClear();
+}
+
+QCoro::Task<void> runDiscard(QCoro::Task<bool> remove)
+{
+    co_await std::move(remove);
+}
+
+QString journalKeyPrefix(const QUuid &tenantId, const QUuid &actorId)
+{
+    return uuidText(tenantId) + QLatin1Char(':') + uuidText(actorId);
+}
+
+} // namespace editorial_journal_detail
+
+namespace ejd = editorial_journal_detail;
+
+QString EditorialJournal::service()
+{
+    // The application's fixed identifier, as its desktop entry is named.
+    return QStringLiteral("orvo-tovel.editorial.pending");
+}
+
+QString EditorialJournal::key(const QUuid &tenantId, const QUuid &actorId)
+{
+    return ejd::journalKeyPrefix(tenantId, actorId);
+}
+
+QString EditorialJournal::picksKey(const QUuid &tenantId, const QUuid &actorId)
+{
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":picks");
+}
+
+QString EditorialJournal::bookingReviewKey(const QUuid &tenantId, const QUuid &actorId)
+{
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":booking-review");
+}
+
+QString EditorialJournal::relationshipsKey(const QUuid &tenantId, const QUuid &actorId)
+{
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":relationships");
+}
+
+QString EditorialJournal::shootsKey(const QUuid &tenantId, const QUuid &actorId, const std::optional<QUuid> &storyId)
+{
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":shoots:")
+           + (storyId ? uuidText(*storyId) : QStringLiteral("standalone"));
+}
+
+QString EditorialJournal::documentsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId)
+{
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":documents:") + uuidText(storyId);
+}
+
+EditorialJournal::EditorialJournal(KeychainStore &keychain)
+    : m_keychain(keychain)
+    , m_queues(std::make_shared<Queues>())
+{
+}
+
+EditorialJournal::~EditorialJournal() = default;
+
+QCoro::Task<std::optional<QByteArray>> EditorialJournal::read(QString key)
+{
+    return ejd::runRead(m_keychain, m_queues, std::move(key));
+}
+
+QCoro::Task<QList<EditorialMutation>> EditorialJournal::pending(QString key)
+{
+    return ejd::runPending(ejd::runRead(m_keychain, m_queues, std::move(key)));
+}
+
+QCoro::Task<void> EditorialJournal::write(QByteArray data, QString key)
+{
+    return ejd::runWrite(m_keychain, m_queues, std::move(key), std::move(data));
+}
+
+QCoro::Task<void> EditorialJournal::write(EditorialMutation mutation, QString key)
+{
+    // Encoded before the turn is taken: a payload JSON cannot hold fails here.
+    return ejd::runWrite(m_keychain, m_queues, std::move(key), EditorialMutation::encode(mutation));
+}
+
+QCoro::Task<void> EditorialJournal::save(QList<EditorialMutation> mutations, QString key)
+{
+    if (mutations.isEmpty())
+        return ejd::runSaveEmpty(ejd::runRemove(m_keychain, m_queues, std::move(key)));
+    return ejd::runWrite(m_keychain, m_queues, std::move(key), EditorialMutation::encodeList(mutations));
+}
+
+QCoro::Task<void> EditorialJournal::discard(QString key)
+{
+    return ejd::runDiscard(ejd::runRemove(m_keychain, m_queues, std::move(key)));
+}
+
+} // namespace orvo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "editorial/EditorialMutation.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace orvo {
+
+class KeychainStore;
+
+// The pending-input journal: operations the operator has entered and the
+// server has not settled yet, kept in keychain items so that nothing typed is
+// lost when the console stops or an answer never arrives. One item per key;
+// its data is the JSON of one EditorialMutation or of an array of them.
+//
+// Nothing is cached: every call goes to the keychain. Calls on one key run one
+// after the other in the order they were made (the keychain answers
+// asynchronously), so two writes to one key never interleave. Failures are
+// EditorialFailure with code "journal". GUI thread.
+class EditorialJournal
+{
+public:
+    // The keychain item's service.
+    static QString service();
+
+    // Keys: T:A for the desk's operation in flight, and the suffixed keys of
+    // the other users; ids in upper-case UUID text.
+    static QString key(const QUuid &tenantId, const QUuid &actorId);
+    static QString picksKey(const QUuid &tenantId, const QUuid &actorId);
+    static QString bookingReviewKey(const QUuid &tenantId, const QUuid &actorId);
+    static QString relationshipsKey(const QUuid &tenantId, const QUuid &actorId);
+    // A shoot of a story, or a shoot outside any story ("standalone").
+    static QString shootsKey(const QUuid &tenantId, const QUuid &actorId, const std::optional<QUuid> &storyId);
+    static QString documentsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId);
+
+    // The store must outlive the journal and every call in flight.
+    explicit EditorialJournal(KeychainStore &keychain);
+    ~EditorialJournal();
+    EditorialJournal(const EditorialJournal &) = delete;
+    EditorialJournal &operator=(const EditorialJournal &) = delete;
+
+    // The item's bytes; nothing when there is no item.
+    QCoro::Task<std::optional<QByteArray>> read(QString key);
+    // The operations the item holds, one envelope or a list; empty when
+    // there is no item. Bytes that are neither throw JsonError.
+    QCoro::Task<QList<EditorialMutation>> pending(QString key);
+    // Stores the bytes, creating the item when needed. A failed write leaves
+    // what the item held.
+    QCoro::Task<void> write(QByteArray data, QString key);
+    // Stores one envelope (JsonError, with nothing written, for a payload
+    // JSON cannot hold).
+    QCoro::Task<void> write(EditorialMutation mutation, QString key);
+    // Stores the list, or removes the item when the list is empty (an absent
+    // item is no failure).
+    QCoro::Task<void> save(QList<EditorialMutation> mutations, QString key);
+    // Removes the item whatever happens; for settled and abandoned input.
+    QCoro::Task<void> discard(QString key);
+
+    struct Queues; // the calls waiting per key (opaque)
+
+private:
+    KeychainStore &m_keychain;
+    std::shared_ptr<Queues> m_queues;
+};
+
+} // namespace orvo

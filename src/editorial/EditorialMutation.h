@@ -1,0 +1,72 @@
+#pragma once
+
+#include "editorial/EditorialJSON.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+namespace orvo {
+
+class EditorialReader;
+
+// One editorial operation: made by the console with a new id that stays the
+// same through retries and status lookups.
+struct EditorialMutation
+{
+    QUuid id;
+    QUuid tenantId;
+    QUuid actorId;
+    QString action;
+    EditorialJSON::Object payload;
+
+    // A new operation with a fresh random id.
+    static EditorialMutation create(QUuid tenantId, QUuid actorId, QString action, EditorialJSON::Object payload);
+
+    // The journal's stored form: exactly "id", "tenantId", "actorId" (upper-case
+    // UUID text), "action" and "payload"; all five required when reading, no
+    // key conversion. Writing throws JsonError for a payload JSON cannot hold.
+    QJsonObject toJson() const;
+    static EditorialMutation fromJson(const QJsonValue &value, const QString &path = {});
+    static QByteArray encode(const EditorialMutation &mutation);
+    static QByteArray encodeList(const QList<EditorialMutation> &mutations);
+
+    friend bool operator==(const EditorialMutation &, const EditorialMutation &) = default;
+};
+
+// The desk's confirmation of an applied operation (orvo_tovel_mutate_editorial).
+struct EditorialReceipt
+{
+    QUuid operationId;
+    QUuid entityId;
+    std::optional<QUuid> issueId;
+    qint64 revision = 0;
+    std::optional<QUuid> contactId;
+    std::optional<QUuid> storyId;
+    std::optional<qint64> storyRevision;
+
+    static EditorialReceipt read(const EditorialReader &reader);
+    static EditorialReceipt decode(QByteArrayView body);
+
+    friend bool operator==(const EditorialReceipt &, const EditorialReceipt &) = default;
+};
+
+// Whether the server knows an operation id, and its receipt when applied
+// (orvo_tovel_get_editorial_operation).
+struct EditorialOperationStatus
+{
+    bool found = false;
+    std::optional<EditorialReceipt> receipt;
+
+    static EditorialOperationStatus read(const EditorialReader &reader);
+    static EditorialOperationStatus decode(QByteArrayView body);
+
+    friend bool operator==(const EditorialOperationStatus &, const EditorialOperationStatus &) = default;
+};
+
+} // namespace orvo

@@ -1,0 +1,79 @@
+#include "editorial/EditorialReader.h"
+
+#include "platform/json/JsonParse.h"
+
+namespace orvo {
+
+QString editorialCamelKey(QStringView key)
+{
+    qsizetype first = 0;
+    while (first < key.size() && key[first] == u'_')
+        ++first;
+    if (first == key.size())
+        return key.toString();
+    qsizetype last = key.size() - 1;
+    while (key[last] == u'_')
+        --last;
+    const QStringView core = key.sliced(first, last - first + 1);
+    const QList<QStringView> words = core.split(u'_', Qt::SkipEmptyParts);
+    if (words.size() == 1)
+        return key.toString();
+
+    QString out = key.first(first).toString();
+    out += words.first().toString().toLower();
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString word = words.at(i).toString().toLower();
+        out += word.left(1).toUpper() + word.mid(1);
+    }
+    out += key.sliced(last + 1);
+    return out;
+}
+
+QJsonObject editorialCamelKeys(const QJsonObject &object)
+{
+    QJsonObject out;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString converted = editorialCamelKey(it.key());
+        if (out.contains(converted) && converted != it.key())
+            continue; // a key already in camel case keeps its value
+        out.insert(converted, it.value());
+    }
+    return out;
+}
+
+EditorialReader::EditorialReader(const QJsonValue &value, const QString &path)
+    : m_reader(editorialCamelKeys(JsonNode(value, path).toObject()), path)
+{
+}
+
+QStringList EditorialReader::strings(QStringView key) const
+{
+    return m_reader.list(key, [](const JsonNode &node) { return node.toString(); });
+}
+
+std::optional<QStringList> EditorialReader::optionalStrings(QStringView key) const
+{
+    if (!m_reader.hasValue(key))
+        return std::nullopt;
+    return strings(key);
+}
+
+EditorialJSON EditorialReader::jsonValue(QStringView key) const
+{
+    const JsonNode node = m_reader.field(key);
+    if (node.isMissing())
+        node.fail(QStringLiteral("missing key"));
+    return EditorialJSON::fromJsonValue(node.value(), node.path());
+}
+
+EditorialJSON::Object EditorialReader::jsonObject(QStringView key) const
+{
+    return EditorialJSON::fromJsonObject(m_reader.object(key), m_reader.keyPath(key));
+}
+
+QJsonValue EditorialReader::parseBody(QByteArrayView body)
+{
+    return parseJson(body);
+}
+
+} // namespace orvo

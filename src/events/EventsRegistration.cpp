@@ -1,0 +1,44 @@
+#include "events/EventsRegistration.h"
+
+#include "appstate/TenantContext.h"
+#include "design/images/TovelImageCache.h"
+#include "events/EventsModule.h"
+#include "events/EventsState.h"
+#include "events/EventsViewsEntry.h"
+
+namespace orvo {
+
+AreaRegistration eventsRegistration()
+{
+    AreaRegistration area;
+    area.makeStores = [](const AreaSetup &setup) -> QList<WorkspaceStore *> {
+        auto *events = new EventsState(setup.parent);
+        // Event heroes go through the session's image cache; the channel of the
+        // open event uses the same realtime client as the monitor.
+        events->setImageWarmUp([images = setup.images](QList<RemoteImageSource> sources) {
+            if (TovelImageCache *cache = images())
+                cache->prefetch(std::move(sources));
+        });
+        events->setImageInvalidate(
+            [images = setup.images](std::optional<QString> address, QString key) -> QCoro::Task<void> {
+                TovelImageCache *cache = images();
+                if (!cache)
+                    return [](std::optional<QString>, QString) -> QCoro::Task<void> { co_return; }(address, key);
+                return cache->invalidate(std::move(address), std::move(key));
+            });
+        events->setImageCache(setup.imagesOrNone());
+        events->setRealtime(setup.realtime);
+        return {events};
+    };
+    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &offers,
+                         ModuleRegistry &modules) {
+        auto *events = static_cast<EventsState *>(stores.at(0));
+        if (offers.refreshDirectoryGroups)
+            events->setDirectoryGroupsRefresh(offers.refreshDirectoryGroups);
+        modules.add(TovelModule::events, eventsModule(*events));
+        modules.extend(TovelModule::events, eventsViewsModule(*events, setup.context()));
+    };
+    return area;
+}
+
+} // namespace orvo

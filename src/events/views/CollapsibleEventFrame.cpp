@@ -1,0 +1,94 @@
+#include "events/views/CollapsibleEventFrame.h"
+
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "directory/views/DirectoryViewKit.h"
+#include "events/views/EventsViewKit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace ec = events_colors;
+
+EventsPlainButton::EventsPlainButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    // Labels inside take the window text role, the one their colour is set on.
+    setForegroundRole(QPalette::WindowText);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+}
+
+QHBoxLayout *EventsPlainButton::row() const
+{
+    return static_cast<QHBoxLayout *>(layout());
+}
+
+QSize EventsPlainButton::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+void eventsLabelsKeepTheirInk(QWidget *button)
+{
+    for (QLabel *label : button->findChildren<QLabel *>())
+        label->setForegroundRole(QPalette::WindowText);
+}
+
+CollapsibleEventFrame::CollapsibleEventFrame(QString title, DynamicColor accent, DynamicColor border, bool expanded,
+                                             Builder summary, Builder content, std::function<void(bool)> setExpanded,
+                                             QWidget *parent)
+    : QWidget(parent)
+    , m_expanded(expanded)
+    , m_border(std::move(border))
+{
+    setObjectName(QStringLiteral("collapsibleFrame"));
+    repaintOnThemeChange(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(16);
+    auto *header = new EventsPlainButton(this);
+    header->setObjectName(QStringLiteral("frameHeader"));
+    header->row()->setSpacing(8);
+    // The symbol set has no sideways chevron: drawn as text in the accent.
+    auto *chevron = directoryLabel(expanded ? QStringLiteral("▾") : QStringLiteral("▸"), monoFont(10, FontWeight::Bold),
+                                   accent, header, QStringLiteral("frameChevron"));
+    header->row()->addWidget(chevron);
+    header->row()->addWidget(directoryLabel(QStringLiteral("// ") + title,
+                                            withTracking(monoFont(10, FontWeight::Bold), 0.2), accent, header,
+                                            QStringLiteral("frameTitle")));
+    if (!expanded && summary) {
+        header->row()->addSpacing(8);
+        header->row()->addWidget(summary(header));
+    }
+    header->row()->addStretch(1);
+    m_header = header;
+    eventsLabelsKeepTheirInk(header);
+    column->addWidget(header);
+    if (expanded && content)
+        column->addWidget(content(this));
+    connect(header, &QAbstractButton::clicked, this, [setExpanded = std::move(setExpanded), expanded] {
+        if (setExpanded)
+            setExpanded(!expanded);
+    });
+}
+
+void CollapsibleEventFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.fillPath(path, ec::surface().current());
+    painter.setPen(QPen(m_border.current(), 1));
+    painter.drawPath(path);
+}
+
+} // namespace orvo
