@@ -3,7 +3,7 @@
 #include "app/root/RootTestSupport.h"
 #include "app/root/RootView.h"
 #include "app/session/WorkspaceSession.h"
-#include "app/state/AppStateTestSupport.h"
+#include "appstate/AppStateTestSupport.h"
 #include "app/shell/TovelShellView.h"
 #include "cache/CacheStore.h"
 #include "localbackend/Responder.h"
