@@ -3,6 +3,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/rest/TableQuery.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -96,6 +97,18 @@ bool prefersExactCount(const HttpRequest &request)
         const QByteArray pref = p.trimmed();
         return pref == "count=exact" || pref == "count=planned" || pref == "count=estimated";
     });
+}
+
+// The hosted service's message for a bearer token that does not verify.
+QString refusedTokenMessage(const HttpRequest &request)
+{
+    const QList<QByteArray> parts = request.header("authorization").mid(7).trimmed().split('.');
+    if (parts.size() != 3)
+        return QStringLiteral("Expected 3 parts in JWT; got %1").arg(parts.size());
+    const QJsonObject header = QJsonDocument::fromJson(QByteArray::fromBase64(parts[0], QByteArray::Base64UrlEncoding)).object();
+    if (header.value(QStringLiteral("alg")).toString() != QLatin1String("HS256"))
+        return QStringLiteral("Wrong or unsupported encoding algorithm");
+    return QStringLiteral("JWT cryptographic operation failed");
 }
 
 } // namespace
@@ -204,6 +217,15 @@ void RestService::handle(const HttpRequest &request, Responder responder)
     if (verified.expired) {
         responder.respond(RestFailure::withCode(QStringLiteral("PGRST303"), QStringLiteral("JWT expired"))
                               .toResponse(false));
+        return;
+    }
+    // Only no bearer or the anonymous key itself stand for the anonymous
+    // role; any other token that does not verify (garbage, another signer,
+    // "alg": "none") is refused, as the hosted service does.
+    const bool anonymousBearer = request.header("authorization") == "Bearer " + backend()->anonKey().toUtf8();
+    if (!verified.claims && verified.error != QLatin1String("missing") && !anonymousBearer) {
+        responder.respond(
+            RestFailure::withCode(QStringLiteral("PGRST301"), refusedTokenMessage(request)).toResponse(false));
         return;
     }
     const std::optional<QJsonObject> claims = verified.claims;
