@@ -211,6 +211,19 @@ QJsonArray RestService::tableRows(const QString &name) const
     return m_tables.value(name).rows;
 }
 
+QStringList RestService::tableNames() const
+{
+    QStringList names = m_tables.keys();
+    names.sort();
+    return names;
+}
+
+bool RestService::hasRowSecurity(const QString &name) const
+{
+    const auto it = m_tables.constFind(name);
+    return it != m_tables.cend() && it->workspaceColumn.has_value();
+}
+
 void RestService::handle(const HttpRequest &request, Responder responder)
 {
     const JwtSigner::Verified verified = backend()->bearerClaims(request);
