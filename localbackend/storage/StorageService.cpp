@@ -431,8 +431,10 @@ bool StorageService::store(const QString &bucket, const QString &path, const QBy
     object.updatedAt = now;
     object.lastAccessedAt = now;
 
+    // Narrowed before anything is written, like every file the stand-in keeps.
     QSaveFile file(filePath(object));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(data) != data.size() || !file.commit())
         return false;
     m_buckets[bucket].objects.insert(path, object);
     return true;
