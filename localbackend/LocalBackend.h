@@ -9,6 +9,8 @@
 #include "localbackend/Responder.h"
 #include "localbackend/TlsIdentity.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -208,6 +210,9 @@ private:
     bool prepareStateFolder(const QString &dir);
     bool restoreKeptState(const QString &dir);
     QString serviceFolder(const Service &service) const;
+    // Writes the file whole, readable by the owner only (0600); `what` names
+    // it in the error ("the env file").
+    static bool writePrivateFile(const QString &path, const QByteArray &text, const QString &what, QString *error);
     void saveAfterWrite(const HttpRequest &request);
     void acceptConnections();
     void adopt(QSslSocket *socket);
@@ -224,8 +229,9 @@ private:
     void forgetWebSocket(QWebSocket *socket);
 
     Options m_options;
-    // The kept state's text as last written, so an unchanged state is not rewritten.
-    mutable QByteArray m_savedStateText;
+    // What was last written of the kept state, so an unchanged part is not rewritten.
+    mutable QJsonObject m_savedKeys;
+    mutable QHash<QString, QJsonObject> m_savedServices; // by service prefix
     QString m_anonKey;
     JwtSigner m_jwt = JwtSigner::random();
     QString m_error;
