@@ -87,13 +87,16 @@ QHash<QByteArray, QByteArray> readEnvFile(const QString &path)
     return values;
 }
 
+enum class SoakTraffic { Mixed, Writes, Reads };
+
 // One keep-alive HTTP/1.1 connection sending its next request when the last
-// answer has arrived whole: a procedure call or, every other time, a table read.
+// answer has arrived whole: procedure calls (POST), table reads (GET) or, in
+// turn, both.
 class SoakHttpClient : public QObject
 {
 public:
-    SoakHttpClient(const SoakTarget &target, bool writesOnly, QObject *parent)
-        : QObject(parent), m_target(target), m_writesOnly(writesOnly)
+    SoakHttpClient(const SoakTarget &target, SoakTraffic traffic, QObject *parent)
+        : QObject(parent), m_target(target), m_traffic(traffic)
     {
         connect(&m_socket, &QSslSocket::encrypted, this, &SoakHttpClient::sendNext);
         connect(&m_socket, &QSslSocket::readyRead, this, &SoakHttpClient::read);
@@ -122,7 +125,7 @@ private:
     {
         if (m_stopped || !m_socket.isEncrypted())
             return;
-        const bool write = m_writesOnly || (m_sent++ % 2 == 0);
+        const bool write = m_traffic == SoakTraffic::Writes || (m_traffic == SoakTraffic::Mixed && m_sent++ % 2 == 0);
         QByteArray request;
         if (write) {
             const QByteArray body = R"({"p_email":"soak@orvo-demo.test"})";
@@ -158,7 +161,7 @@ private:
     }
 
     SoakTarget m_target;
-    bool m_writesOnly;
+    SoakTraffic m_traffic;
     QSslSocket m_socket;
     QByteArray m_buffer;
     qint64 m_sent = 0;
@@ -277,11 +280,12 @@ int main(int argc, char **argv)
     say(QStringLiteral("stand-in pid %1 on port %2; load average %3").arg(pid).arg(target.port).arg(loadAverage()));
     say(QStringLiteral("RSS after start: %1 MiB").arg(residentKiB(pid) / 1024.0, 0, 'f', 1));
 
-    // Procedure calls kept before they are answered, from a few connections.
-    {
+    // Procedure calls kept before they are answered, from a few connections,
+    // then table reads the same way for comparison.
+    for (const SoakTraffic traffic : {SoakTraffic::Writes, SoakTraffic::Reads}) {
         std::vector<std::unique_ptr<SoakHttpClient>> writers;
         for (int i = 0; i < 8; ++i) {
-            writers.push_back(std::make_unique<SoakHttpClient>(target, true, nullptr));
+            writers.push_back(std::make_unique<SoakHttpClient>(target, traffic, nullptr));
             writers.back()->start();
         }
         runEventsFor(2000);
@@ -298,7 +302,9 @@ int main(int argc, char **argv)
             failed += w->failed;
             w->stop();
         }
-        say(QStringLiteral("rpc writes (POST, state folder): %1/s over %2 s, %3 refused")
+        say(QStringLiteral("%1: %2/s over %3 s, %4 refused")
+                .arg(traffic == SoakTraffic::Writes ? QStringLiteral("rpc writes (POST, state folder)")
+                                                    : QStringLiteral("table reads (GET)"))
                 .arg(double(after - before) * 1000.0 / double(timer.elapsed()), 0, 'f', 0)
                 .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
                 .arg(failed));
@@ -306,7 +312,7 @@ int main(int argc, char **argv)
 
     std::vector<std::unique_ptr<SoakHttpClient>> rest;
     for (int i = 0; i < restClients; ++i) {
-        rest.push_back(std::make_unique<SoakHttpClient>(target, false, nullptr));
+        rest.push_back(std::make_unique<SoakHttpClient>(target, SoakTraffic::Mixed, nullptr));
         rest.back()->start();
     }
     std::vector<std::unique_ptr<SoakWebSocketClient>> sockets;

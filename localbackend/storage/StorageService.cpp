@@ -103,6 +103,7 @@ StorageService::~StorageService() = default;
 void StorageService::createBucket(const QString &name, bool isPublic)
 {
     m_buckets[name].isPublic = isPublic;
+    m_keptState.reset();
 }
 
 void StorageService::setWritePolicy(const QString &bucket, WritePolicy policy)
@@ -260,6 +261,7 @@ HttpResponse StorageService::download(const HttpRequest &, const QString &bucket
     if (!file.open(QIODevice::ReadOnly))
         return noSuchKey();
     o->lastAccessedAt = QDateTime::currentDateTimeUtc();
+    m_keptState.reset();
     HttpResponse response = HttpResponse::text(200, file.readAll(), o->contentType);
     response.setHeader("Cache-Control", o->cacheControl.toLatin1());
     response.setHeader("ETag", o->eTag);
@@ -404,6 +406,7 @@ HttpResponse StorageService::remove(const HttpRequest &request, const QString &b
         removed.append(item);
         QFile::remove(filePath(*o));
         b->objects.erase(o);
+        m_keptState.reset();
     }
     return HttpResponse::json(200, removed);
 }
@@ -437,6 +440,7 @@ bool StorageService::store(const QString &bucket, const QString &path, const QBy
         || file.write(data) != data.size() || !file.commit())
         return false;
     m_buckets[bucket].objects.insert(path, object);
+    m_keptState.reset();
     return true;
 }
 

@@ -92,6 +92,9 @@ private:
     QHash<QString, Bucket> m_buckets;
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_keptFolder; // set: objects are kept here across restarts
+    // saveState()'s answer, built again only after the buckets changed (every
+    // change below resets it): the stand-in asks after every write.
+    mutable std::optional<QJsonObject> m_keptState;
 };
 
 } // namespace orvo::localbackend
