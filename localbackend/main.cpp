@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -172,6 +174,12 @@ int main(int argc, char **argv)
         }
         print(QStringLiteral("env file: ") + parser.value(envFileOption));
     }
+
+    // glibc keeps freed memory in its heap; a demo or a test run lasts hours
+    // with bursts of traffic, so what the bursts freed goes back now and then.
+    QTimer trim;
+    QObject::connect(&trim, &QTimer::timeout, &app, [] { ::malloc_trim(0); });
+    trim.start(10000);
 
     const int status = QCoreApplication::exec();
     print(QStringLiteral("stopped"));
