@@ -1,10 +1,15 @@
 // What a stand-in with a state folder keeps across restarts:
 //   local-backend-ca.pem   the CA certificate (also the file clients trust)
 //   local-backend-ca.key   its private key (0600)
-//   local-backend.json     the anonymous key, the token secret and each
-//                          service's data (0600)
+//   local-backend.json     the anonymous key and the token secret (0600)
+//   <service>/state.json   a service's data (0600)
 //   <service>/             a service's own files (stored objects)
-// The folder and its sub-folders are 0700.
+// The folder and its sub-folders are 0700. Format 1 kept every service's data
+// in local-backend.json; it is read and written anew as format 2.
+//
+// Every answered write saves: each service's data is compared with what was
+// last written (cheap while the service hands out the containers it keeps,
+// which compare by identity) and only a service whose data moved is written.
 #include "localbackend/LocalBackend.h"
 
 #include "localbackend/Service.h"
@@ -24,7 +29,9 @@ namespace backend_state {
 
 const QString kKeyFileName = QStringLiteral("local-backend-ca.key");
 const QString kStateFileName = QStringLiteral("local-backend.json");
-constexpr int kFormat = 1;
+const QString kServiceStateFileName = QStringLiteral("state.json");
+constexpr int kInlineServicesFormat = 1;
+constexpr int kFormat = 2;
 // A kept certificate this close to its end is replaced at start.
 constexpr qint64 kRenewWithinSeconds = 24 * 60 * 60;
 
@@ -46,7 +53,31 @@ std::optional<QByteArray> readFile(const QString &path, QString *error)
     return file.readAll();
 }
 
+// A JSON object read whole, or nothing (an empty text is an empty object).
+std::optional<QJsonObject> parseKeptObject(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return QJsonObject();
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
 } // namespace backend_state
+
+bool LocalBackend::writePrivateFile(const QString &path, const QByteArray &text, const QString &what, QString *error)
+{
+    // Narrowed before anything is written; the rename makes the file appear whole.
+    QSaveFile file(path);
+    const bool ok = file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.write(text) == text.size()
+        && file.commit();
+    if (!ok && error)
+        *error = QStringLiteral("cannot write %1 %2: %3").arg(what, path, file.errorString());
+    return ok;
+}
 
 bool LocalBackend::prepareStateFolder(const QString &dir)
 {
@@ -97,18 +128,14 @@ bool LocalBackend::restoreKeptState(const QString &dir)
         return false;
     }
 
-    QJsonObject state;
-    if (!stateJson->isEmpty()) {
-        QJsonParseError parseError;
-        const QJsonDocument document = QJsonDocument::fromJson(*stateJson, &parseError);
-        // A damaged file stops the start rather than being replaced by an empty backend.
-        if (parseError.error != QJsonParseError::NoError || !document.isObject()
-            || document.object().value(QStringLiteral("format")).toInt() != kFormat) {
-            m_error = QStringLiteral("cannot read the kept state %1").arg(folder.filePath(kStateFileName));
-            return false;
-        }
-        state = document.object();
+    // A damaged file stops the start rather than being replaced by an empty backend.
+    const std::optional<QJsonObject> parsed = parseKeptObject(*stateJson);
+    const int format = parsed ? parsed->value(QStringLiteral("format")).toInt() : 0;
+    if (!parsed || (!stateJson->isEmpty() && format != kFormat && format != kInlineServicesFormat)) {
+        m_error = QStringLiteral("cannot read the kept state %1").arg(folder.filePath(kStateFileName));
+        return false;
     }
+    const QJsonObject state = *parsed;
 
     const QString keptAnonKey = state.value(QStringLiteral("anon_key")).toString();
     if (m_options.anonKey.isEmpty() && !keptAnonKey.isEmpty())
@@ -118,14 +145,26 @@ bool LocalBackend::restoreKeptState(const QString &dir)
     if (!secret.isEmpty())
         m_jwt = JwtSigner(secret);
 
-    const QJsonObject services = state.value(QStringLiteral("services")).toObject();
+    const QJsonObject inlineServices = state.value(QStringLiteral("services")).toObject();
     for (const auto &service : m_services) {
         const QString serviceDir = serviceFolder(*service);
         if (!makePrivateFolder(serviceDir)) {
             m_error = QStringLiteral("cannot make the state folder %1").arg(serviceDir);
             return false;
         }
-        service->restoreState(services.value(service->prefix()).toObject(), serviceDir);
+        QJsonObject kept = inlineServices.value(service->prefix()).toObject();
+        if (format == kFormat) {
+            const QString path = QDir(serviceDir).filePath(kServiceStateFileName);
+            const std::optional<QByteArray> text = readFile(path, &m_error);
+            const std::optional<QJsonObject> serviceState = text ? parseKeptObject(*text) : std::nullopt;
+            if (!serviceState) {
+                if (text)
+                    m_error = QStringLiteral("cannot read the kept state %1").arg(path);
+                return false;
+            }
+            kept = *serviceState;
+        }
+        service->restoreState(kept, serviceDir);
     }
     return true;
 }
@@ -135,33 +174,33 @@ bool LocalBackend::saveState(QString *error) const
     using namespace backend_state;
     if (!keepsState() || !m_server)
         return true;
-    QJsonObject services;
+    bool ok = true;
+    // The services first: a format 1 file keeps their data until each has its own file.
     for (const auto &service : m_services) {
         const QJsonObject kept = service->saveState();
-        if (!kept.isEmpty())
-            services.insert(service->prefix(), kept);
+        const auto saved = m_savedServices.constFind(service->prefix());
+        if (saved != m_savedServices.cend() ? *saved == kept : kept.isEmpty())
+            continue;
+        const QString path = QDir(serviceFolder(*service)).filePath(kServiceStateFileName);
+        if (writePrivateFile(path, QJsonDocument(kept).toJson(QJsonDocument::Compact), QStringLiteral("the kept state"),
+                             error))
+            m_savedServices.insert(service->prefix(), kept);
+        else
+            ok = false;
     }
-    const QJsonObject state{
+    const QJsonObject keys{
         {QStringLiteral("format"), kFormat},
         {QStringLiteral("anon_key"), m_anonKey},
         {QStringLiteral("token_secret"), QString::fromLatin1(m_jwt.secret().toBase64())},
-        {QStringLiteral("services"), services},
     };
-    const QByteArray text = QJsonDocument(state).toJson(QJsonDocument::Compact);
-    // Most writes the stand-in sees change nothing it keeps (a page of a
-    // walk is a POST too); the file is rewritten only when its text moved.
-    if (text == m_savedStateText)
-        return true;
-    const QString path = QDir(m_options.stateDir).filePath(kStateFileName);
-    // Narrowed before anything is written; the rename makes the file appear whole.
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly)
-        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.write(text) == text.size()
-        && file.commit();
-    if (ok)
-        m_savedStateText = text;
-    else if (error)
-        *error = QStringLiteral("cannot write the kept state %1: %2").arg(path, file.errorString());
+    if (ok && keys != m_savedKeys) {
+        const QString path = QDir(m_options.stateDir).filePath(kStateFileName);
+        if (writePrivateFile(path, QJsonDocument(keys).toJson(QJsonDocument::Compact), QStringLiteral("the kept state"),
+                             error))
+            m_savedKeys = keys;
+        else
+            ok = false;
+    }
     return ok;
 }
 

@@ -15,7 +15,6 @@
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
@@ -253,15 +252,7 @@ bool LocalBackend::writeEnvFile(const QString &path, QString *error) const
     // point at a test domain so that they can be copied and mailed.
     text += "RSVP_WEB_BASE_URL=" + shellQuoted(QStringLiteral("https://rsvp.orvo-tovel.test")) + '\n';
 
-    // Permissions are narrowed before anything is written; the rename makes
-    // the file appear whole.
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly)
-        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.write(text) == text.size()
-        && file.commit();
-    if (!ok && error)
-        *error = QStringLiteral("cannot write the env file %1: %2").arg(path, file.errorString());
-    return ok;
+    return writePrivateFile(path, text, QStringLiteral("the env file"), error);
 }
 
 quint64 LocalBackend::route(RequestMatch match, Handler handler)
@@ -409,8 +400,9 @@ void LocalBackend::acceptConnections()
 
 void LocalBackend::adopt(QSslSocket *socket)
 {
+    m_bodyBudget->maxBytes = m_options.maxBodyBytesInFlight;
     const HttpLimits limits{m_options.maxHeadBytes, m_options.maxBodyBytes, m_options.requestTimeout,
-                            m_options.idleTimeout};
+                            m_options.idleTimeout, m_bodyBudget, m_options.maxPendingWriteBytes};
     auto *connection = new HttpConnection(socket, ++m_nextConnectionId, limits, this);
     connect(connection, &HttpConnection::requestReceived, this,
             [this, connection](const HttpRequest &request, quint64 exchange) { onRequest(connection, request, exchange); });
@@ -474,6 +466,14 @@ void LocalBackend::applyFault(const HttpRequest &request, const Responder &respo
     case Fault::Action::Suspend:
         m_held.append(Held{request, responder});
         emit requestSuspended(request);
+        break;
+    case Fault::Action::ApplyThenDrop:
+        responder.d->dropAnswer = true;
+        dispatch(request, responder);
+        break;
+    case Fault::Action::ApplyThenAnswerLate:
+        responder.d->answerDelay = fault.answerDelay;
+        dispatch(request, responder);
         break;
     }
 }

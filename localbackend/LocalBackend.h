@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/Fault.h"
+#include "localbackend/HttpConnection.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/RequestLog.h"
@@ -8,6 +9,8 @@
 #include "localbackend/Responder.h"
 #include "localbackend/TlsIdentity.h"
 
+#include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -57,6 +60,10 @@ public:
         QString stateDir;
         qint64 maxHeadBytes = 64 * 1024;
         qint64 maxBodyBytes = 64 * 1024 * 1024;
+        // Request bodies of all connections together; a body past it gets 503.
+        qint64 maxBodyBytesInFlight = 192 * 1024 * 1024;
+        // A connection with more answers than this unsent is not read from.
+        qint64 maxPendingWriteBytes = 4 * 1024 * 1024;
         // A request not read whole this long after its first byte gets 408;
         // a connection (or TLS handshake) idle this long is closed.
         std::chrono::milliseconds requestTimeout{30000};
@@ -142,6 +149,8 @@ public:
     QList<HttpRequest> requests(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
     void setRequestLogLimits(RequestLogLimits limits) { m_requests.setLimits(limits); }
+    // Services keep their logs of calls within the same limits.
+    RequestLogLimits requestLogLimits() const { return m_requests.limits(); }
 
     // Fault injection. Each returns an id for removeFault().
     quint64 addFault(RequestMatch match, Fault fault);
@@ -201,6 +210,9 @@ private:
     bool prepareStateFolder(const QString &dir);
     bool restoreKeptState(const QString &dir);
     QString serviceFolder(const Service &service) const;
+    // Writes the file whole, readable by the owner only (0600); `what` names
+    // it in the error ("the env file").
+    static bool writePrivateFile(const QString &path, const QByteArray &text, const QString &what, QString *error);
     void saveAfterWrite(const HttpRequest &request);
     void acceptConnections();
     void adopt(QSslSocket *socket);
@@ -217,8 +229,9 @@ private:
     void forgetWebSocket(QWebSocket *socket);
 
     Options m_options;
-    // The kept state's text as last written, so an unchanged state is not rewritten.
-    mutable QByteArray m_savedStateText;
+    // What was last written of the kept state, so an unchanged part is not rewritten.
+    mutable QJsonObject m_savedKeys;
+    mutable QHash<QString, QJsonObject> m_savedServices; // by service prefix
     QString m_anonKey;
     JwtSigner m_jwt = JwtSigner::random();
     QString m_error;
@@ -228,6 +241,7 @@ private:
     QSslServer *m_server = nullptr;
     QWebSocketServer *m_webSocketServer = nullptr;
 
+    std::shared_ptr<BodyBudget> m_bodyBudget = std::make_shared<BodyBudget>();
     std::vector<std::unique_ptr<Service>> m_services;
     std::vector<Route> m_routes;
     std::vector<FaultEntry> m_faults;

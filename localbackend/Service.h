@@ -41,7 +41,10 @@ public:
     // taking it back at start, before anything is installed. `folder` is a
     // private folder of the service's own for what does not belong in JSON
     // (stored objects); it is also given, with an empty state, to a fresh
-    // service after a reset. By default nothing is kept.
+    // service after a reset. By default nothing is kept. saveState() runs
+    // after every answered write and its result is compared with what was
+    // last written: hand out the containers the service keeps (shared, they
+    // compare at once) rather than copies built anew.
     virtual QJsonObject saveState() const;
     virtual void restoreState(const QJsonObject &state, const QString &folder);
 

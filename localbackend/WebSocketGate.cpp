@@ -14,6 +14,9 @@ namespace orvo::localbackend {
 
 namespace websocket_gate_detail {
 
+// Bytes a direction may hold unsent before it stops reading.
+constexpr qint64 kGateBacklog = 1024 * 1024;
+
 // The QWebSocket's end of the pair, reporting the client's address and port
 // (which the backend matches the finished handshake by).
 class GateEndSocket : public QTcpSocket
@@ -132,6 +135,10 @@ WebSocketGate::WebSocketGate(QSslSocket *client, QTcpSocket *relay, qint64 maxMe
     connect(client, &QSslSocket::disconnected, this, &WebSocketGate::clientGone);
     connect(relay, &QTcpSocket::readyRead, this, &WebSocketGate::fromServer);
     connect(relay, &QTcpSocket::disconnected, this, &WebSocketGate::serverGone);
+    // Reading resumes once the other side has taken what piled up.
+    relay->setReadBufferSize(websocket_gate_detail::kGateBacklog);
+    connect(relay, &QTcpSocket::bytesWritten, this, &WebSocketGate::fromClient);
+    connect(client, &QSslSocket::encryptedBytesWritten, this, &WebSocketGate::fromServer);
     if (client->state() != QAbstractSocket::ConnectedState)
         QMetaObject::invokeMethod(this, &WebSocketGate::clientGone, Qt::QueuedConnection);
     else if (client->bytesAvailable() > 0)
@@ -153,9 +160,9 @@ WebSocketGate::~WebSocketGate()
 
 void WebSocketGate::fromClient()
 {
-    if (!m_client || !m_relay || m_failed)
+    if (!m_client || !m_relay || m_failed || m_relay->bytesToWrite() > websocket_gate_detail::kGateBacklog)
         return;
-    QByteArray bytes = m_client->readAll();
+    QByteArray bytes = m_client->read(websocket_gate_detail::kGateBacklog);
     if (!m_inboundHeadPassed) {
         qsizetype headBytes = 0;
         const QByteArray rest = websocket_gate_detail::afterHead(m_inboundHead, m_inboundHeadPassed, bytes, &headBytes);
@@ -175,9 +182,10 @@ void WebSocketGate::fromClient()
 
 void WebSocketGate::fromServer()
 {
-    if (!m_client || !m_relay || m_failed)
+    if (!m_client || !m_relay || m_failed
+        || m_client->bytesToWrite() + m_client->encryptedBytesToWrite() > websocket_gate_detail::kGateBacklog)
         return;
-    QByteArray bytes = m_relay->readAll();
+    QByteArray bytes = m_relay->read(websocket_gate_detail::kGateBacklog);
     QByteArray frames = bytes;
     if (!m_outboundHeadPassed) {
         qsizetype headBytes = 0;

@@ -45,6 +45,8 @@ private:
 // other end of a local socket pair that reports the client's address and
 // port. When the QWebSocket's side closes after a close frame the client's
 // connection is closed in order, otherwise it is cut (as a lost network).
+// Each direction reads on only while the other side has taken what it was
+// given, so a fast sender is slowed by TCP instead of filling our memory.
 // Deletes itself once both sides are gone.
 class WebSocketGate : public QObject
 {

@@ -1,4 +1,5 @@
-// tovel-local-backend: runs the stand-in backend until SIGINT or SIGTERM.
+// tovel-local-backend: runs the stand-in backend until SIGINT or SIGTERM (at
+// most a few seconds after one, whatever it is doing).
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 
@@ -9,10 +10,12 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 
+#include <malloc.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,9 +26,23 @@ using orvo::localbackend::LocalBackend;
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_stopping = 0;
+// How long the event loop has to stop cleanly after a signal.
+constexpr unsigned kStopGraceSeconds = 3;
 
-void onSignal(int)
+void stopNow(int signal)
 {
+    ::_exit(128 + signal);
+}
+
+void onSignal(int signal)
+{
+    // A second signal, or an event loop busy past the grace time, ends the
+    // process at once: every answered write is already kept.
+    if (g_stopping)
+        stopNow(signal);
+    g_stopping = 1;
+    ::alarm(kStopGraceSeconds);
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
 }
@@ -39,7 +56,11 @@ bool installSignalHandlers()
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0;
+    struct sigaction late = {};
+    late.sa_handler = stopNow;
+    sigemptyset(&late.sa_mask);
+    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0
+        && ::sigaction(SIGALRM, &late, nullptr) == 0;
 }
 
 void print(const QString &line)
@@ -153,6 +174,12 @@ int main(int argc, char **argv)
         }
         print(QStringLiteral("env file: ") + parser.value(envFileOption));
     }
+
+    // glibc keeps freed memory in its heap; a demo or a test run lasts hours
+    // with bursts of traffic, so what the bursts freed goes back now and then.
+    QTimer trim;
+    QObject::connect(&trim, &QTimer::timeout, &app, [] { ::malloc_trim(0); });
+    trim.start(10000);
 
     const int status = QCoreApplication::exec();
     print(QStringLiteral("stopped"));

@@ -10,6 +10,7 @@
 #include "localbackend/LocalBackend.h"
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/backend/rest/PostgrestClient.h"
 #include "platform/json/FastJsonReader.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
@@ -136,6 +137,18 @@ QCoro::Task<ContactBook> readBook(DirectoryScopeRequest presence, DirectoryScope
     co_return book;
 }
 
+// One walk of the whole book: three scopes.
+ContactBook walkBook(const DirectoryService &service, const DirectoryAccess &access)
+{
+    DirectoryScopeRequest presence = service.fetchScopePage(QStringLiteral("presence"), std::nullopt, std::nullopt);
+    DirectoryScopeRequest connections = service.fetchScopePage(QStringLiteral("connections"), std::nullopt, std::nullopt);
+    DirectoryScopeRequest legacy = service.fetchScopePage(QStringLiteral("legacy"), std::nullopt, std::nullopt);
+    DirectoryWalkBody<ContactBook> body = [presence, connections, legacy](DirectoryAccess resolved, qint64 version) {
+        return readBook(presence, connections, legacy, resolved, version);
+    };
+    return orvo::test::await(service.walk<ContactBook>(access, body), std::chrono::seconds(120));
+}
+
 // Where the walk goes and who asks.
 struct WalkTarget
 {
@@ -158,13 +171,7 @@ void walkDirectory(benchmark::State &state, const WalkTarget &target, bool fast)
 
     qsizetype people = 0;
     for (auto _ : state) {
-        DirectoryScopeRequest presence = service.fetchScopePage(QStringLiteral("presence"), std::nullopt, std::nullopt);
-        DirectoryScopeRequest connections = service.fetchScopePage(QStringLiteral("connections"), std::nullopt, std::nullopt);
-        DirectoryScopeRequest legacy = service.fetchScopePage(QStringLiteral("legacy"), std::nullopt, std::nullopt);
-        DirectoryWalkBody<ContactBook> body = [presence, connections, legacy](DirectoryAccess resolved, qint64 version) {
-            return readBook(presence, connections, legacy, resolved, version);
-        };
-        const ContactBook book = orvo::test::await(service.walk<ContactBook>(access, body), std::chrono::seconds(120));
+        const ContactBook book = walkBook(service, access);
         people = book.connections.size() + book.legacy.size();
         benchmark::DoNotOptimize(book);
     }
@@ -182,16 +189,24 @@ QString signedToken(localbackend::LocalBackend &backend, const QUuid &user)
 
 // The contact book of a 50,000-person Directory: one walk, three scopes,
 // with the stand-in in this process.
-void walkDemoDirectory(benchmark::State &state, bool fast)
+// Starts the stand-in with the 50,000-person demo; false (and the benchmark skipped) when it cannot.
+bool startDemo50k(benchmark::State &state, localbackend::LocalBackend &backend)
 {
-    localbackend::LocalBackend backend;
     if (!backend.start()) {
         state.SkipWithError(backend.errorString().toStdString().c_str());
-        return;
+        return false;
     }
     localbackend::DemoWorkspace demo;
     demo.directoryContacts = 50000;
     demo.install(backend);
+    return true;
+}
+
+void walkDemoDirectory(benchmark::State &state, bool fast)
+{
+    localbackend::LocalBackend backend;
+    if (!startDemo50k(state, backend))
+        return;
     const QUuid user = QUuid::createUuid();
     walkDirectory(state, WalkTarget{backend.baseUrl(), backend.anonKey(), backend.caFilePath(), signedToken(backend, user), user},
                   fast);
@@ -258,6 +273,41 @@ void BM_DirectoryWalk50kFastOwnProcess(benchmark::State &state)
     server.waitForFinished(10000);
 }
 
+// What the console asks once the book is shown: which of the book's
+// addresses (about 30,000 of a 50,000-person Directory) belong to network
+// members. The stand-in answers from lookups built once per call.
+void BM_DetectOpportunities50k(benchmark::State &state)
+{
+    localbackend::LocalBackend backend;
+    if (!startDemo50k(state, backend))
+        return;
+    const QUuid user = QUuid::createUuid();
+    GuardedNetworkAccessManager network;
+    BackendHttp http(backend.baseUrl(), backend.anonKey(), &network);
+    http.setSslConfiguration(TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
+    http.setBearerProvider([token = signedToken(backend, user)]() -> QCoro::Task<QString> { co_return token; });
+    const DirectoryService service(http);
+    const DirectoryAccess access{user, localbackend::demo::tenantId(), 1};
+    const ContactBook book = walkBook(service, access);
+    QJsonArray emails;
+    for (const LegacyContact &contact : book.legacy) {
+        if (contact.primaryEmail && !contact.primaryEmail->isEmpty())
+            emails.append(*contact.primaryEmail);
+    }
+
+    PostgrestClient client(http);
+    qsizetype matches = 0;
+    for (auto _ : state) {
+        const QJsonValue answer = orvo::test::await(
+            client.rpc(QStringLiteral("orvo_tovel_detect_opportunities"), QJsonObject{{"p_emails", emails}}),
+            std::chrono::seconds(600));
+        matches = answer.toArray().size();
+        benchmark::DoNotOptimize(answer);
+    }
+    state.counters["addresses"] = double(emails.size());
+    state.counters["matches"] = double(matches);
+}
+
 void BM_DirectoryWalk50kQtCore(benchmark::State &state)
 {
     walkDemoDirectory(state, false);
@@ -272,6 +322,7 @@ BENCHMARK(BM_ContactsDecodeQtCore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContactsDecodeFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DirectoryWalk50kQtCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DirectoryWalk50kFast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DetectOpportunities50k)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DirectoryWalk50kFastOwnProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 } // namespace

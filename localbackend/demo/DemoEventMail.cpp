@@ -71,7 +71,7 @@ void installEventMail(LocalBackend &backend, const QHash<QString, QJsonObject> &
     EventMailStandIn::install(backend, mail);
     // The media buckets; the tenant row is the demo tenant's own. Uploads go
     // only into the caller's own workspace folder.
-    auto media = std::make_shared<EventMediaStandIn>();
+    auto media = std::make_shared<EventMediaStandIn>(tenantId());
     media->ownWorkspaceFoldersOnly = true;
     EventMediaStandIn::install(backend, media);
     // The invitation e-mail preview renders from the draft the console describes.

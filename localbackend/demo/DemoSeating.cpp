@@ -1,5 +1,6 @@
 #include "localbackend/demo/DemoEvents.h"
 
+#include "localbackend/demo/DemoConstants.h"
 #include "localbackend/events/EventMediaStandIn.h"
 #include "localbackend/events/EventsStandIn.h"
 #include "platform/json/UuidText.h"
@@ -118,7 +119,7 @@ void publishDemoGuestExtras(LocalBackend &backend, const EventsStandIn &store)
                                      {QStringLiteral("vegan"), QStringLiteral("halal")},
                                      {QStringLiteral("pescatarian")},
                                      {QStringLiteral("shellfish"), QStringLiteral("dairy_free")}};
-    EventMediaStandIn extras;
+    EventMediaStandIn extras(tenantId());
     for (auto it = store.guests.cbegin(); it != store.guests.cend(); ++it) {
         const bool seated = store.layouts.contains(it.key());
         for (qsizetype i = 0; i < it.value().size(); ++i) {

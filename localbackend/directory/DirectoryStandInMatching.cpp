@@ -7,7 +7,9 @@
 #include "platform/json/UuidText.h"
 
 #include <QDebug>
+#include <QHash>
 #include <QJsonArray>
+#include <QSet>
 
 namespace orvo::localbackend {
 
@@ -43,6 +45,32 @@ bool isLinked(const DirectoryStandIn &directory, const QString &memberId)
     return false;
 }
 
+// What a procedure over many addresses looks up, built once per call so that
+// its cost follows the Directory's size plus the answer, never their product.
+struct MatchingLookups {
+    explicit MatchingLookups(DirectoryStandIn &directory)
+    {
+        for (auto it = directory.memberDetails.cbegin(); it != directory.memberDetails.cend(); ++it) {
+            const QString email = it->value(QStringLiteral("preferred_email")).toString();
+            if (!email.isEmpty() && !memberByEmail.contains(email.toCaseFolded()))
+                memberByEmail.insert(email.toCaseFolded(), it.key());
+        }
+        for (const QJsonObject &row : legacyOfWorkspace(directory))
+            linkedMembers.insert(row.value(QStringLiteral("orvo_member_id")).toString().toCaseFolded());
+        const QString tenantText = uuidText(directory.tenant());
+        for (QJsonObject &row : directory.connections) {
+            const QString member = row.value(QStringLiteral("member_id")).toString().toCaseFolded();
+            if (sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText)
+                && !connectionByMember.contains(member))
+                connectionByMember.insert(member, &row);
+        }
+    }
+
+    QHash<QString, QString> memberByEmail; // case-folded shared e-mail → member id
+    QSet<QString> linkedMembers;           // case-folded member ids linked to a contact of the workspace
+    QHash<QString, QJsonObject *> connectionByMember;
+};
+
 QStringList emailsOf(const RpcCall &call)
 {
     QStringList emails;
@@ -64,17 +92,19 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
 {
     setProcedure(rest, d, QStringLiteral("orvo_tovel_detect_opportunities"), {QStringLiteral("p_emails")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
+                     const MatchingLookups lookups(dir);
                      QList<QJsonObject> out;
                      for (const QString &email : emailsOf(call)) {
-                         const std::optional<QString> member = memberWithEmail(dir, email);
-                         if (!member)
+                         const auto member = lookups.memberByEmail.constFind(email.toCaseFolded());
+                         if (member == lookups.memberByEmail.cend())
                              continue;
                          QJsonObject result{{QStringLiteral("email"), email},
                                             {QStringLiteral("member_id"), *member},
                                             {QStringLiteral("display_name"),
                                              dir.memberDetails.value(*member).value(QStringLiteral("display_name"))},
-                                            {QStringLiteral("already_linked"), isLinked(dir, *member)}};
-                         if (const QJsonObject *connection = connectionOf(dir, *member))
+                                            {QStringLiteral("already_linked"),
+                                             lookups.linkedMembers.contains(member->toCaseFolded())}};
+                         if (const QJsonObject *connection = lookups.connectionByMember.value(member->toCaseFolded()))
                              result.insert(QStringLiteral("connection_status"),
                                            connection->value(QStringLiteral("relationship_status")));
                          out.append(result);
@@ -84,10 +114,12 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
     setProcedure(rest, d, QStringLiteral("orvo_tovel_check_import_duplicates"), {QStringLiteral("p_emails")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      QList<QJsonObject> out;
-                     const QStringList emails = emailsOf(call);
+                     QSet<QString> emails;
+                     for (const QString &email : emailsOf(call))
+                         emails.insert(email.toCaseFolded());
                      for (const QJsonObject &row : legacyOfWorkspace(dir)) {
                          const QString email = row.value(QStringLiteral("primary_email")).toString();
-                         if (email.isEmpty() || !emails.contains(email, Qt::CaseInsensitive))
+                         if (email.isEmpty() || !emails.contains(email.toCaseFolded()))
                              continue;
                          QJsonObject duplicate{{QStringLiteral("email"), email},
                                                {QStringLiteral("legacy_id"), row.value(QStringLiteral("id"))},

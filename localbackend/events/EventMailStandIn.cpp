@@ -447,6 +447,10 @@ void EventMailStandIn::install(LocalBackend &backend, const std::shared_ptr<Even
     if (auto *rest = backend.service<RestService>()) {
         detail::installInvitationProcedures(*rest, mail);
         detail::installSaveTheDateProcedures(*rest, mail);
+        if (!rest->hasWorkspaceResolver()) {
+            const QUuid tenant = mail->tenant();
+            rest->setWorkspaceResolver([tenant](const QJsonObject &) { return std::optional<QUuid>(tenant); });
+        }
     }
     mail->publishTables(backend);
 }
@@ -456,16 +460,23 @@ void EventMailStandIn::publishTables(LocalBackend &backend) const
     auto *rest = backend.service<RestService>();
     if (!rest)
         return;
+    // Guests' names, addresses and dietary needs: only the workspace's operators read them.
+    const QString workspace = m_tenant.toString(QUuid::WithoutBraces);
     QJsonArray rows;
-    for (const QJsonObject &guest : legacyGuests)
+    for (QJsonObject guest : legacyGuests) {
+        if (!guest.contains(QStringLiteral("tenant_id")))
+            guest.insert(QStringLiteral("tenant_id"), workspace);
         rows.append(guest);
+    }
     RestService::TableSpec spec;
     spec.columns = {{QStringLiteral("id"), ColumnType::Uuid},
+                    {QStringLiteral("tenant_id"), ColumnType::Uuid},
                     {QStringLiteral("event_id"), ColumnType::Uuid},
                     {QStringLiteral("legacy_contact_id"), ColumnType::Uuid},
                     {QStringLiteral("seat_label"), ColumnType::Json},
                     {QStringLiteral("dietary_preferences"), ColumnType::Json},
                     {QStringLiteral("companions"), ColumnType::Json}};
+    spec.workspaceColumn = QStringLiteral("tenant_id");
     rest->setTable(QStringLiteral("orvo_legacy_event_guests"), rows, spec);
 }
 

@@ -21,7 +21,9 @@ class LocalBackend;
 // confirmation and the guest-list share mail are EventsStandIn's), the procedures of legacy
 // invitations, member reminders, the wallet switch and the save-the-date on
 // the backend's services and publishes `legacyGuests` as the table
-// orvo_legacy_event_guests. Every mail a function sends is recorded in
+// orvo_legacy_event_guests, with the workspace policy (rows belong to the
+// workspace unless they name a "tenant_id"; every signed-in caller is its
+// operator unless the REST service already resolves workspaces). Every mail a function sends is recorded in
 // `mails` (one entry per recipient); procedures refuse anonymous callers with
 // 42501 and unknown arguments with PGRST202, functions answer 401 without a
 // user token and 400 for a body key they do not know.

@@ -7,20 +7,32 @@
 #include <QJsonArray>
 #include <QString>
 
+#include <algorithm>
+#include <optional>
+
 namespace orvo::localbackend {
 
 namespace {
 
+// Rows without a workspace of their own belong to `workspace`.
 void publishMediaTable(RestService &rest, const QString &name, const QList<QJsonObject> &rows,
-                       QList<RestService::Column> columns)
+                       QList<RestService::Column> columns, const QUuid &workspace,
+                       const QString &workspaceColumn = QStringLiteral("tenant_id"))
 {
     if (rows.isEmpty())
         return; // another installer (the demo's tenant) may own the table
     QJsonArray array;
-    for (const QJsonObject &row : rows)
+    for (QJsonObject row : rows) {
+        if (!row.contains(workspaceColumn))
+            row.insert(workspaceColumn, workspace.toString(QUuid::WithoutBraces));
         array.append(row);
+    }
     RestService::TableSpec spec;
     spec.columns = std::move(columns);
+    if (std::none_of(spec.columns.cbegin(), spec.columns.cend(),
+                     [&workspaceColumn](const RestService::Column &c) { return c.name == workspaceColumn; }))
+        spec.columns.append({workspaceColumn, ColumnType::Uuid});
+    spec.workspaceColumn = workspaceColumn;
     rest.setTable(name, array, spec);
 }
 
@@ -44,6 +56,10 @@ void EventMediaStandIn::install(LocalBackend &backend, const std::shared_ptr<Eve
                                     });
         }
     }
+    if (auto *rest = backend.service<RestService>(); rest && !rest->hasWorkspaceResolver()) {
+        const QUuid workspace = media->workspace();
+        rest->setWorkspaceResolver([workspace](const QJsonObject &) { return std::optional<QUuid>(workspace); });
+    }
     media->publishTables(backend);
 }
 
@@ -57,13 +73,15 @@ void EventMediaStandIn::publishTables(LocalBackend &backend) const
     publishMediaTable(*rest, QStringLiteral("orvo_tenants"), tenants,
                       {id, {QStringLiteral("logo_url"), ColumnType::Json},
                        {QStringLiteral("logo_wordmark_dark_url"), ColumnType::Json},
-                       {QStringLiteral("logo_wordmark_url"), ColumnType::Json}});
-    publishMediaTable(*rest, QStringLiteral("orvo_members"), members, {id, avatar});
-    publishMediaTable(*rest, QStringLiteral("orvo_legacy_contacts"), legacyContacts, {id, avatar});
+                       {QStringLiteral("logo_wordmark_url"), ColumnType::Json}},
+                      m_workspace, QStringLiteral("id"));
+    publishMediaTable(*rest, QStringLiteral("orvo_members"), members, {id, avatar}, m_workspace);
+    publishMediaTable(*rest, QStringLiteral("orvo_legacy_contacts"), legacyContacts, {id, avatar}, m_workspace);
     publishMediaTable(*rest, QStringLiteral("orvo_event_guests"), eventGuests,
                       {id, {QStringLiteral("event_id"), ColumnType::Uuid}, {QStringLiteral("member_id"), ColumnType::Uuid},
                        {QStringLiteral("dietary_snapshot"), ColumnType::Json},
-                       {QStringLiteral("dietary_preferences"), ColumnType::Json}});
+                       {QStringLiteral("dietary_preferences"), ColumnType::Json}},
+                      m_workspace);
 }
 
 } // namespace orvo::localbackend

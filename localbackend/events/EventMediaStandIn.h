@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QUuid>
 
 #include <memory>
 
@@ -18,9 +19,18 @@ class LocalBackend;
 // (uuid columns compare in either letter case); a list left empty leaves its
 // table as another installer set it. Objects go in through the
 // storage service (StorageService::putObject or an upload).
+//
+// The tables have the workspace policy: a row belongs to the workspace its
+// "tenant_id" names (the stand-in's workspace when the row names none; for
+// orvo_tenants its "id"), and only that workspace's signed-in operators read
+// it. install() makes every signed-in caller an operator of the workspace
+// unless the REST service already resolves workspaces.
 class EventMediaStandIn
 {
 public:
+    explicit EventMediaStandIn(QUuid workspace) : m_workspace(workspace) {}
+    const QUuid &workspace() const noexcept { return m_workspace; }
+
     static constexpr char kMediaBucket[] = "orvo-event-invitation-media";
     static constexpr char kLogoBucket[] = "orvo-tenant-logos";
 
@@ -42,6 +52,9 @@ public:
     QList<QJsonObject> legacyContacts;
     // "id", "event_id", "member_id", "dietary_snapshot", "dietary_preferences".
     QList<QJsonObject> eventGuests;
+
+private:
+    QUuid m_workspace;
 };
 
 } // namespace orvo::localbackend

@@ -3,6 +3,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/rest/TableQuery.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -98,6 +99,18 @@ bool prefersExactCount(const HttpRequest &request)
     });
 }
 
+// The hosted service's message for a bearer token that does not verify.
+QString refusedTokenMessage(const HttpRequest &request)
+{
+    const QList<QByteArray> parts = request.header("authorization").mid(7).trimmed().split('.');
+    if (parts.size() != 3)
+        return QStringLiteral("Expected 3 parts in JWT; got %1").arg(parts.size());
+    const QJsonObject header = QJsonDocument::fromJson(QByteArray::fromBase64(parts[0], QByteArray::Base64UrlEncoding)).object();
+    if (header.value(QStringLiteral("alg")).toString() != QLatin1String("HS256"))
+        return QStringLiteral("Wrong or unsupported encoding algorithm");
+    return QStringLiteral("JWT cryptographic operation failed");
+}
+
 } // namespace
 
 RpcResult RpcResult::value(QJsonValue value)
@@ -145,7 +158,7 @@ void RestService::removeRpc(const QString &name)
 QList<RpcCall> RestService::rpcCalls(const QString &name) const
 {
     if (name.isEmpty())
-        return m_calls;
+        return QList<RpcCall>(m_calls.begin(), m_calls.end());
     QList<RpcCall> calls;
     std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(calls),
                  [&name](const RpcCall &call) { return call.name == name; });
@@ -198,12 +211,34 @@ QJsonArray RestService::tableRows(const QString &name) const
     return m_tables.value(name).rows;
 }
 
+QStringList RestService::tableNames() const
+{
+    QStringList names = m_tables.keys();
+    names.sort();
+    return names;
+}
+
+bool RestService::hasRowSecurity(const QString &name) const
+{
+    const auto it = m_tables.constFind(name);
+    return it != m_tables.cend() && it->workspaceColumn.has_value();
+}
+
 void RestService::handle(const HttpRequest &request, Responder responder)
 {
     const JwtSigner::Verified verified = backend()->bearerClaims(request);
     if (verified.expired) {
         responder.respond(RestFailure::withCode(QStringLiteral("PGRST303"), QStringLiteral("JWT expired"))
                               .toResponse(false));
+        return;
+    }
+    // Only no bearer or the anonymous key itself stand for the anonymous
+    // role; any other token that does not verify (garbage, another signer,
+    // "alg": "none") is refused, as the hosted service does.
+    const bool anonymousBearer = request.header("authorization") == "Bearer " + backend()->anonKey().toUtf8();
+    if (!verified.claims && verified.error != QLatin1String("missing") && !anonymousBearer) {
+        responder.respond(
+            RestFailure::withCode(QStringLiteral("PGRST301"), refusedTokenMessage(request)).toResponse(false));
         return;
     }
     const std::optional<QJsonObject> claims = verified.claims;
@@ -257,7 +292,7 @@ void RestService::handleRpc(const QString &name, const HttpRequest &request, con
     }
 
     const RpcCall call{name, params, claims, request};
-    m_calls.append(call);
+    appendBounded(m_calls, call, backend()->requestLogLimits());
     // Copied: the handler may replace or remove its own registration.
     const Procedure procedure = *it;
     if (const auto *sync = std::get_if<RpcHandler>(&procedure.handler)) {

@@ -16,6 +16,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,10 +112,14 @@ public:
     // row-level security. Uuid cells are kept in their canonical lower-case form.
     void setTable(const QString &name, const QJsonArray &rows, const TableSpec &spec);
     void setWorkspaceResolver(WorkspaceResolver resolver) { m_workspaceOf = std::move(resolver); }
+    bool hasWorkspaceResolver() const { return bool(m_workspaceOf); }
     // The workspace of a signed-in caller as the resolver names it.
     std::optional<QString> workspaceFor(const std::optional<QJsonObject> &claims) const { return workspaceOf(claims); }
     void removeTable(const QString &name);
     QJsonArray tableRows(const QString &name) const;
+    // Every table, sorted, and whether one has the workspace policy.
+    QStringList tableNames() const;
+    bool hasRowSecurity(const QString &name) const;
 
     // For change payloads of the table (public schema): the row with its
     // cells typed as the table's columns are, the uuid columns, and whether
@@ -159,7 +164,7 @@ private:
 
     QHash<QString, Procedure> m_procedures;
     QHash<QString, Table> m_tables;
-    QList<RpcCall> m_calls;
+    std::deque<RpcCall> m_calls; // bounded as the request log is
     WorkspaceResolver m_workspaceOf;
     qint64 m_maxRows = 1000;
 };

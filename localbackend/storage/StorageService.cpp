@@ -103,6 +103,7 @@ StorageService::~StorageService() = default;
 void StorageService::createBucket(const QString &name, bool isPublic)
 {
     m_buckets[name].isPublic = isPublic;
+    m_keptState.reset();
 }
 
 void StorageService::setWritePolicy(const QString &bucket, WritePolicy policy)
@@ -176,25 +177,37 @@ HttpResponse StorageService::route(const HttpRequest &request)
     if (!verified.claims && !anonymous)
         return invalidJwt(verified.expired ? QStringLiteral("jwt expired") : QStringLiteral("invalid signature"));
 
+    // A private bucket has no policy for the anonymous role: it lists and
+    // removes nothing, finds no object and takes no new one.
+    const bool signedIn = verified.claims && verified.claims->value(QStringLiteral("role")).toString() != QLatin1String("anon");
+    const auto hidden = [this, signedIn](const QString &bucket) {
+        return !signedIn && m_buckets.contains(bucket) && !m_buckets.value(bucket).isPublic;
+    };
+
     if (method == QLatin1String("POST") && rest.startsWith(QLatin1String("list/")))
-        return list(request, rest.mid(5));
+        return hidden(rest.mid(5)) ? HttpResponse::json(200, QJsonArray()) : list(request, rest.mid(5));
     if (method == QLatin1String("POST") && rest.startsWith(QLatin1String("sign/"))) {
         const auto [bucket, name] = splitFirst(rest.mid(5));
-        return name.isEmpty() ? signMany(request, bucket) : sign(request, bucket, name);
+        if (hidden(bucket) && !name.isEmpty())
+            return noSuchKey();
+        return name.isEmpty() ? signMany(request, bucket, hidden(bucket)) : sign(request, bucket, name);
     }
     if (read && rest.startsWith(QLatin1String("authenticated/"))) {
         const auto [bucket, name] = splitFirst(rest.mid(14));
-        return download(request, bucket, name);
+        return hidden(bucket) ? noSuchKey() : download(request, bucket, name);
     }
     const auto [bucket, name] = splitFirst(rest);
     if (method == QLatin1String("DELETE") && name.isEmpty())
-        return remove(request, bucket);
+        return hidden(bucket) ? HttpResponse::json(200, QJsonArray()) : remove(request, bucket);
     if (name.isEmpty())
         return notFoundRoute(request);
     if (read)
-        return download(request, bucket, name);
-    if ((method == QLatin1String("POST") || method == QLatin1String("PUT")) && m_buckets.contains(bucket)
-        && m_buckets.value(bucket).mayWrite && !m_buckets.value(bucket).mayWrite(verified.claims, name)) {
+        return hidden(bucket) ? noSuchKey() : download(request, bucket, name);
+    const bool writing = method == QLatin1String("POST") || method == QLatin1String("PUT");
+    if (writing
+        && (hidden(bucket)
+            || (m_buckets.contains(bucket) && m_buckets.value(bucket).mayWrite
+                && !m_buckets.value(bucket).mayWrite(verified.claims, name)))) {
         return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("Unauthorized"),
                             QStringLiteral("new row violates row-level security policy"));
     }
@@ -248,6 +261,7 @@ HttpResponse StorageService::download(const HttpRequest &, const QString &bucket
     if (!file.open(QIODevice::ReadOnly))
         return noSuchKey();
     o->lastAccessedAt = QDateTime::currentDateTimeUtc();
+    m_keptState.reset();
     HttpResponse response = HttpResponse::text(200, file.readAll(), o->contentType);
     response.setHeader("Cache-Control", o->cacheControl.toLatin1());
     response.setHeader("ETag", o->eTag);
@@ -329,7 +343,7 @@ HttpResponse StorageService::sign(const HttpRequest &request, const QString &buc
     return HttpResponse::json(200, QJsonObject{{"signedURL", signedUrl(bucket, path, qint64(expiresIn.toDouble()))}});
 }
 
-HttpResponse StorageService::signMany(const HttpRequest &request, const QString &bucket) const
+HttpResponse StorageService::signMany(const HttpRequest &request, const QString &bucket, bool hidden) const
 {
     const QJsonObject body = request.jsonBody().toObject();
     const QJsonValue expiresIn = body.value(QStringLiteral("expiresIn"));
@@ -342,7 +356,7 @@ HttpResponse StorageService::signMany(const HttpRequest &request, const QString 
     QJsonArray answers;
     for (const QJsonValue &p : body.value(QStringLiteral("paths")).toArray()) {
         const QString path = p.toString();
-        if (m_buckets[bucket].objects.contains(path)) {
+        if (!hidden && m_buckets[bucket].objects.contains(path)) {
             answers.append(QJsonObject{{"error", QJsonValue::Null},
                                        {"path", path},
                                        {"signedURL", signedUrl(bucket, path, qint64(expiresIn.toDouble()))}});
@@ -392,6 +406,7 @@ HttpResponse StorageService::remove(const HttpRequest &request, const QString &b
         removed.append(item);
         QFile::remove(filePath(*o));
         b->objects.erase(o);
+        m_keptState.reset();
     }
     return HttpResponse::json(200, removed);
 }
@@ -419,10 +434,13 @@ bool StorageService::store(const QString &bucket, const QString &path, const QBy
     object.updatedAt = now;
     object.lastAccessedAt = now;
 
+    // Narrowed before anything is written, like every file the stand-in keeps.
     QSaveFile file(filePath(object));
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(data) != data.size() || !file.commit())
         return false;
     m_buckets[bucket].objects.insert(path, object);
+    m_keptState.reset();
     return true;
 }
 

@@ -24,7 +24,8 @@ namespace orvo::localbackend {
 // downloads, public downloads from public buckets, listing by folder, signed
 // URLs with expiring tokens, and removal. Errors use the hosted body
 // {"statusCode":"<logical status>","code","error","message"} with HTTP 400 for
-// every logical 4xx. Public and signed downloads need no API key.
+// every logical 4xx. Public and signed downloads need no API key. A private
+// bucket shows the anonymous caller nothing and refuses its uploads.
 class StorageService : public Service
 {
     Q_OBJECT
@@ -77,7 +78,8 @@ private:
     HttpResponse download(const HttpRequest &request, const QString &bucket, const QString &path);
     HttpResponse list(const HttpRequest &request, const QString &bucket) const;
     HttpResponse sign(const HttpRequest &request, const QString &bucket, const QString &path) const;
-    HttpResponse signMany(const HttpRequest &request, const QString &bucket) const;
+    // `hidden`: the caller may see no object of the bucket.
+    HttpResponse signMany(const HttpRequest &request, const QString &bucket, bool hidden) const;
     HttpResponse downloadSigned(const HttpRequest &request, const QString &bucket, const QString &path);
     HttpResponse remove(const HttpRequest &request, const QString &bucket);
 
@@ -90,6 +92,9 @@ private:
     QHash<QString, Bucket> m_buckets;
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_keptFolder; // set: objects are kept here across restarts
+    // saveState()'s answer, built again only after the buckets changed (every
+    // change below resets it): the stand-in asks after every write.
+    mutable std::optional<QJsonObject> m_keptState;
 };
 
 } // namespace orvo::localbackend

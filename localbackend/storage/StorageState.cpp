@@ -26,6 +26,8 @@ QDateTime timeOf(const QJsonValue &value)
 QJsonObject StorageService::saveState() const
 {
     using namespace storage_state;
+    if (m_keptState)
+        return *m_keptState;
     QJsonObject buckets;
     for (auto b = m_buckets.cbegin(); b != m_buckets.cend(); ++b) {
         QJsonObject objects;
@@ -43,13 +45,15 @@ QJsonObject StorageService::saveState() const
         }
         buckets.insert(b.key(), QJsonObject{{QStringLiteral("public"), b->isPublic}, {QStringLiteral("objects"), objects}});
     }
-    return {{QStringLiteral("buckets"), buckets}};
+    m_keptState = QJsonObject{{QStringLiteral("buckets"), buckets}};
+    return *m_keptState;
 }
 
 void StorageService::restoreState(const QJsonObject &state, const QString &folder)
 {
     using namespace storage_state;
     m_keptFolder = folder;
+    m_keptState.reset();
     const QJsonObject buckets = state.value(QStringLiteral("buckets")).toObject();
     for (auto b = buckets.begin(); b != buckets.end(); ++b) {
         const QJsonObject kept = b.value().toObject();

@@ -1,11 +1,19 @@
 #include "backend/TenantService.h"
+#include "backend/TovelRequestDisposition.h"
+#include "backend/TovelRequestFacts.h"
 #include "backend/TenantServiceTestSupport.h"
+#include "localbackend/Jwt.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendError.h"
 
+#include <QDateTime>
+#include <QJsonObject>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <exception>
+#include <optional>
 
 namespace orvo {
 namespace {
@@ -80,6 +88,27 @@ TEST_F(TenantServiceDemoTest, DemoRefusesCallersWithoutASignIn)
     EXPECT_EQ(error->status(), 401);
     // The workspace's own row reads as no row without a sign-in.
     EXPECT_EQ(run(service().tenantLogoURL(localbackend::demo::tenantId())), std::nullopt);
+}
+
+// A bearer the backend did not sign on a table read is refused (401
+// PGRST301), never read as the anonymous caller; the console classifies it
+// as any PostgREST failure: by its message, without the status.
+TEST_F(TenantServiceDemoTest, ForgedTokenOnATableReadIsRefusedAndClassified)
+{
+    const QJsonObject claims{{"sub", test::StandIn::kUserId}, {"role", "authenticated"},
+                             {"exp", QDateTime::currentSecsSinceEpoch() + 3600}};
+    signIn(localbackend::JwtSigner::random().sign(claims));
+
+    const auto error = runExpecting<PostgrestError>(service().tenantLogoURL(localbackend::demo::tenantId()));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status(), 401);
+    EXPECT_EQ(error->code(), "PGRST301");
+    EXPECT_EQ(standIn.backend().requests(QStringLiteral("/rest/v1/orvo_tenants")).size(), 1);
+
+    const TovelRequestFacts facts = TovelRequestFacts::fromError(std::make_exception_ptr(*error), true);
+    EXPECT_EQ(facts.httpStatus, std::nullopt);
+    EXPECT_EQ(facts.message, "JWT cryptographic operation failed");
+    EXPECT_EQ(TovelRequestDisposition(facts), TovelRequestDisposition::show("JWT cryptographic operation failed"));
 }
 
 } // namespace

@@ -118,8 +118,15 @@ TEST(LocalBackendRestart, KeepsKeysUsersSessionsTablesAndStorage)
     }
     for (const QString &name : QDir(stateDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_EQ(keptFileMode(QDir(stateDir).filePath(name)), 0700u);
+        const QString folder = QDir(stateDir).filePath(name);
+        EXPECT_EQ(keptFileMode(folder), 0700u);
+        // A service's own files too (the stored object).
+        for (const QString &file : QDir(folder).entryList(QDir::Files)) {
+            SCOPED_TRACE(file.toStdString());
+            EXPECT_EQ(keptFileMode(QDir(folder).filePath(file)), 0600u);
+        }
     }
+    EXPECT_FALSE(QDir(QDir(stateDir).filePath(QStringLiteral("storage"))).isEmpty()) << "the object is kept as a file";
 
     options.port = port;
     LocalBackend second(options);
@@ -193,6 +200,54 @@ TEST(LocalBackendRestart, ADamagedStateStopsTheStart)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(kept);
     }
+}
+
+// A folder of the first format, every service's data inside the main file,
+// is read as it is and written anew, each service in its own file.
+TEST(LocalBackendRestart, AFolderOfTheFirstFormatIsReadAndMovedOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LocalBackend::Options options;
+    options.stateDir = dir.filePath(QStringLiteral("state"));
+    QString anonKey;
+    {
+        LocalBackend first(options);
+        ASSERT_TRUE(first.start()) << first.errorString().toStdString();
+        anonKey = first.anonKey();
+    }
+    const QString mainPath = QDir(options.stateDir).filePath(QStringLiteral("local-backend.json"));
+    QFile main(mainPath);
+    ASSERT_TRUE(main.open(QIODevice::ReadOnly));
+    QJsonObject kept = QJsonDocument::fromJson(main.readAll()).object();
+    main.close();
+    kept.insert("format", 1);
+    kept.insert("services",
+                QJsonObject{{"/rest/v1",
+                             QJsonObject{{"tables", QJsonObject{{"notes", QJsonObject{{"columns", QJsonArray{}},
+                                                                                     {"rows", QJsonArray{QJsonObject{
+                                                                                                  {"id", 1}}}}}}}}}}});
+    ASSERT_TRUE(main.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    main.write(QJsonDocument(kept).toJson());
+    main.close();
+
+    {
+        LocalBackend second(options);
+        ASSERT_TRUE(second.start()) << second.errorString().toStdString();
+        EXPECT_EQ(second.anonKey(), anonKey);
+        EXPECT_EQ(second.service<RestService>()->tableRows(QStringLiteral("notes")), (QJsonArray{QJsonObject{{"id", 1}}}));
+    }
+    ASSERT_TRUE(main.open(QIODevice::ReadOnly));
+    const QJsonObject moved = QJsonDocument::fromJson(main.readAll()).object();
+    EXPECT_EQ(moved.value("format").toInt(), 2);
+    EXPECT_FALSE(moved.contains("services"));
+    QFile restState(QDir(options.stateDir).filePath(QStringLiteral("rest/state.json")));
+    ASSERT_TRUE(restState.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(restState.readAll().contains("notes"));
+
+    LocalBackend third(options);
+    ASSERT_TRUE(third.start()) << third.errorString().toStdString();
+    EXPECT_EQ(third.service<RestService>()->tableRows(QStringLiteral("notes")), (QJsonArray{QJsonObject{{"id", 1}}}));
 }
 
 // The demo keeps its state by default in the user's data folder: a second

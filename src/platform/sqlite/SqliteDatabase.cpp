@@ -35,11 +35,36 @@ void removeDatabaseFiles(const QString &path)
     }
 }
 
+constexpr QFileDevice::Permissions kSqliteOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// SQLite makes its -wal, -shm and -journal files with the database file's
+// mode, so a database made here owner-only keeps them so too. A missing
+// folder is left for SQLite to report.
+void makeOwnerOnlyDatabaseFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        file.close();
+    if (file.exists())
+        file.setPermissions(kSqliteOwnerOnly);
+}
+
+// Files of a database made before it was owner-only.
+void narrowCompanionFiles(const QString &path)
+{
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        QFile file(path + QLatin1String(suffix));
+        if (file.exists() && file.permissions() != kSqliteOwnerOnly)
+            file.setPermissions(kSqliteOwnerOnly);
+    }
+}
+
 } // namespace
 
 SqliteDatabase::SqliteDatabase(const QString &path, std::chrono::milliseconds busyTimeout)
     : m_path(path)
 {
+    makeOwnerOnlyDatabaseFile(path);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                    nullptr);
     if (rc != SQLITE_OK) {
@@ -54,6 +79,7 @@ SqliteDatabase::SqliteDatabase(const QString &path, std::chrono::milliseconds bu
         const auto ms = std::min<std::chrono::milliseconds::rep>(busyTimeout.count(), std::numeric_limits<int>::max());
         sqlite3_busy_timeout(m_db, int(ms));
         exec(QStringLiteral("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;"));
+        narrowCompanionFiles(path);
     } catch (...) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

@@ -13,7 +13,8 @@ struct sqlite3;
 namespace orvo {
 
 // One SQLite connection to a file: write-ahead journal, a busy time-out and
-// foreign keys on. Closed on destruction (statements still alive keep the
+// foreign keys on. The file and its -wal, -shm and -journal files are
+// readable by the owner only (0600). Closed on destruction (statements still alive keep the
 // connection open until they are finalized). Every failure throws SqliteError.
 class SqliteDatabase
 {

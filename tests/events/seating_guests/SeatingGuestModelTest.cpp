@@ -362,7 +362,7 @@ protected:
     void SetUp() override
     {
         SeatingGuestTest::SetUp();
-        media = std::make_shared<localbackend::EventMediaStandIn>();
+        media = std::make_shared<localbackend::EventMediaStandIn>(localbackend::demo::tenantId());
         localbackend::EventMediaStandIn::install(standIn.backend(), media);
     }
 

@@ -30,7 +30,7 @@ protected:
         BackendClientTest::SetUp();
         signIn(userToken());
         mail = std::make_shared<localbackend::EventMailStandIn>(kMailTenant);
-        media = std::make_shared<localbackend::EventMediaStandIn>();
+        media = std::make_shared<localbackend::EventMediaStandIn>(kMailTenant);
         localbackend::EventMailStandIn::install(*backend, mail);
         localbackend::EventMediaStandIn::install(*backend, media);
     }

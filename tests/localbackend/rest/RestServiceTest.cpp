@@ -1,7 +1,9 @@
 #include "../LocalBackendTestSupport.h"
 
+#include "localbackend/Jwt.h"
 #include "localbackend/rest/RestService.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -213,6 +215,55 @@ TEST_F(RestServiceTest, ProceduresVoidGetAndExpiredTokens)
     EXPECT_EQ(refused.status, 401);
     EXPECT_EQ(refused.body.toStdString(), R"({"code":"PGRST303","details":null,"hint":null,"message":"JWT expired"})");
     EXPECT_TRUE(refused.header("WWW-Authenticate").startsWith("Bearer error=\"invalid_token\""));
+}
+
+// Only a valid token, the anonymous key or no bearer at all get through;
+// table reads and procedures alike.
+TEST_F(RestServiceTest, TokensThatDoNotVerifyAreRefused)
+{
+    rest->setRpc(QStringLiteral("ping"), [](const RpcCall &) { return RpcResult::value(true); });
+    const QJsonObject claims{{"sub", "u"}, {"role", "authenticated"},
+                             {"exp", QDateTime::currentSecsSinceEpoch() + 3600}};
+    const QByteArray valid = backend->jwt().sign(claims).toUtf8();
+    const QByteArray resigned = JwtSigner::random().sign(claims).toUtf8();
+    const QByteArray payload = valid.split('.')[1];
+    const QByteArray algNone =
+        QByteArray(R"({"alg":"none","typ":"JWT"})").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+        + '.' + payload + '.';
+    const QByteArray tampered = valid.left(valid.lastIndexOf('.') + 1) + "AAAA";
+
+    struct Case {
+        const char *name;
+        QByteArray authorization; // empty: no header
+        int status;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"no bearer", {}, 200, nullptr},
+        {"the anonymous key", "Bearer " + backend->anonKey().toUtf8(), 200, nullptr},
+        {"a valid token", "Bearer " + valid, 200, nullptr},
+        {"garbage", "Bearer garbage", 401, "Expected 3 parts in JWT; got 1"},
+        {"alg none", "Bearer " + algNone, 401, "Wrong or unsupported encoding algorithm"},
+        {"signed with another secret", "Bearer " + resigned, 401, "JWT cryptographic operation failed"},
+        {"signature changed", "Bearer " + tampered, 401, "JWT cryptographic operation failed"},
+    };
+    for (const Case &c : cases) {
+        for (const char *path : {"/rest/v1/people?select=id", "/rest/v1/rpc/ping"}) {
+            SCOPED_TRACE(std::string(c.name) + " on " + path);
+            QNetworkRequest r = request(QString::fromLatin1(path));
+            if (!c.authorization.isEmpty())
+                r.setRawHeader("Authorization", c.authorization);
+            const ClientReply reply = call("GET", r);
+            EXPECT_EQ(reply.status, c.status) << reply.body.toStdString();
+            if (!c.message)
+                continue;
+            const QJsonObject body = QJsonDocument::fromJson(reply.body).object();
+            EXPECT_EQ(body.value("code").toString().toStdString(), "PGRST301");
+            EXPECT_EQ(body.value("message").toString().toStdString(), c.message);
+            EXPECT_TRUE(reply.header("WWW-Authenticate").startsWith("Bearer error=\"invalid_token\""));
+        }
+    }
+    EXPECT_EQ(rest->rpcCalls(QStringLiteral("ping")).size(), 3) << "refused calls never reach the procedure";
 }
 
 TEST_F(RestServiceTest, ServiceUnavailableCarriesRetryAfter)

@@ -4,6 +4,7 @@
 // policy. Reads, writes and change payloads, over TLS.
 #include "../LocalBackendTestSupport.h"
 
+#include "localbackend/demo/DemoConstants.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
 
@@ -293,6 +294,46 @@ TEST_F(WorkspaceTableTest, ChangePayloadsAreTypedAndScoped)
     orvo::test::waitUntil([] { return false; }, std::chrono::milliseconds(100));
     EXPECT_TRUE(changes(otherWorkspace).isEmpty());
     EXPECT_TRUE(changes(anonymous).isEmpty());
+}
+
+// Every table of the demo workspace holds the workspace's rows (guests'
+// names, addresses and dietary needs among them): each has the workspace
+// policy, answers its own operator with its rows and the anonymous caller
+// and another workspace's operator with none.
+TEST_F(LocalBackendTest, EveryDemoTableShowsItsRowsOnlyToTheWorkspace)
+{
+    standIn->installDemo();
+    RestService *rest = &standIn->rest();
+    const QUuid otherWorkspace{QLatin1String(kWorkspaceB)};
+    rest->setWorkspaceResolver([otherWorkspace](const QJsonObject &claims) -> std::optional<QUuid> {
+        if (claims.value(QStringLiteral("sub")).toString() == QLatin1String(kStranger))
+            return otherWorkspace;
+        return demo::tenantId();
+    });
+    const QString operatorToken = standIn->userToken();
+    const QString strangerToken = standIn->userToken(std::chrono::hours(1), QString::fromLatin1(kStranger));
+
+    const QStringList tables = rest->tableNames();
+    for (const char *sensitive : {"orvo_legacy_event_guests", "orvo_event_guests", "orvo_members", "orvo_events"}) {
+        EXPECT_TRUE(tables.contains(QLatin1String(sensitive))) << sensitive;
+        EXPECT_FALSE(rest->tableRows(QLatin1String(sensitive)).isEmpty()) << sensitive << " has demo rows";
+    }
+    for (const QString &table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_TRUE(rest->hasRowSecurity(table));
+        // The total of rows each caller may see.
+        const auto visibleTotal = [&](const QString &token) {
+            QNetworkRequest r = request(QStringLiteral("/rest/v1/%1?limit=1").arg(table));
+            r.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+            r.setRawHeader("Prefer", "count=exact");
+            const ClientReply reply = call("GET", r);
+            EXPECT_TRUE(reply.status == 200 || reply.status == 206) << reply.status << reply.body.toStdString();
+            return reply.header("Content-Range").split('/').value(1).toLongLong();
+        };
+        EXPECT_EQ(visibleTotal(operatorToken), rest->tableRows(table).size());
+        EXPECT_EQ(visibleTotal(backend->anonKey()), 0);
+        EXPECT_EQ(visibleTotal(strangerToken), 0);
+    }
 }
 
 } // namespace

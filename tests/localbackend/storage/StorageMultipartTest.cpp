@@ -27,7 +27,8 @@ protected:
     QNetworkRequest authorized(const QString &path, const QByteArray &contentType = {}) const
     {
         QNetworkRequest r = request(path);
-        r.setRawHeader("Authorization", "Bearer " + backend->anonKey().toUtf8());
+        // A signed-in user: the bucket is private.
+        r.setRawHeader("Authorization", "Bearer " + standIn->userToken().toUtf8());
         if (!contentType.isEmpty())
             r.setRawHeader("Content-Type", contentType);
         return r;

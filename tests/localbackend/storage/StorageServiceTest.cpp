@@ -2,6 +2,7 @@
 
 #include "localbackend/storage/StorageService.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -26,18 +27,20 @@ protected:
     QByteArray raw(const QByteArray &method, const QByteArray &target, const QByteArray &body = {})
     {
         const QByteArray request = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: "
-            + backend->anonKey().toUtf8() + "\r\nAuthorization: Bearer " + backend->anonKey().toUtf8()
+            + backend->anonKey().toUtf8() + "\r\nAuthorization: Bearer " + standIn->userToken().toUtf8()
             + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         return rawExchange(backend->port(), trusted, request);
     }
 
     QString signedToken(const QJsonObject &claims) const { return backend->jwt().sign(claims); }
 
-    // Calls other than public and signed downloads carry a bearer.
-    ClientReply authorizedCall(const QByteArray &method, const QString &path, const QByteArray &body)
+    // Calls other than public and signed downloads carry a bearer: a
+    // signed-in user's unless told otherwise.
+    ClientReply authorizedCall(const QByteArray &method, const QString &path, const QByteArray &body,
+                               const QString &token = {})
     {
         QNetworkRequest r = request(path);
-        r.setRawHeader("Authorization", "Bearer " + backend->anonKey().toUtf8());
+        r.setRawHeader("Authorization", "Bearer " + (token.isEmpty() ? standIn->userToken() : token).toUtf8());
         return call(method, r, body);
     }
 
@@ -111,6 +114,51 @@ TEST_F(StorageServiceTest, ListShowsOneFolderLevelWithPaging)
     const ClientReply missing = authorizedCall("POST", QStringLiteral("/storage/v1/object/list/docs"), "{}");
     EXPECT_EQ(missing.status, 400);
     EXPECT_EQ(QJsonDocument::fromJson(missing.body).object().value("statusCode").toString().toStdString(), "400");
+}
+
+TEST_F(StorageServiceTest, PrivateBucketsShowTheAnonymousCallerNothing)
+{
+    storage->createBucket(QStringLiteral("open"), true);
+    ASSERT_TRUE(storage->putObject(QStringLiteral("open"), QStringLiteral("logo.png"), "png"));
+    const QString anonymous = backend->anonKey();
+    const QString anonRole = signedToken({{"role", "anon"}, {"exp", QDateTime::currentSecsSinceEpoch() + 60}});
+
+    struct Case {
+        const char *name;
+        QByteArray method;
+        QString path;
+        QByteArray body;
+        int status;
+        const char *answer; // a part of the body
+    };
+    const Case cases[] = {
+        {"list", "POST", "/storage/v1/object/list/docs", R"({"prefix":"a/"})", 200, "[]"},
+        {"upload", "POST", "/storage/v1/object/docs/a/new.pdf", "x", 400, "row-level security"},
+        {"replace", "PUT", "/storage/v1/object/docs/a/report.pdf", "x", 400, "row-level security"},
+        {"download", "GET", "/storage/v1/object/docs/a/report.pdf", {}, 400, "not_found"},
+        {"authenticated download", "GET", "/storage/v1/object/authenticated/docs/a/report.pdf", {}, 400, "not_found"},
+        {"sign", "POST", "/storage/v1/object/sign/docs/a/report.pdf", R"({"expiresIn":60})", 400, "not_found"},
+        {"sign many", "POST", "/storage/v1/object/sign/docs", R"({"expiresIn":60,"paths":["a/report.pdf"]})", 200,
+         R"("signedURL":null)"},
+        {"remove", "DELETE", "/storage/v1/object/docs", R"({"prefixes":["a/report.pdf"]})", 200, "[]"},
+        {"upload to a public bucket", "POST", "/storage/v1/object/open/new.png", "x", 200, "open/new.png"},
+    };
+    for (const QString &token : {anonymous, anonRole}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (token == anonymous ? " with the anonymous key" : " as role anon"));
+            const ClientReply reply = authorizedCall(c.method, c.path, c.body, token);
+            EXPECT_EQ(reply.status, c.status) << reply.body.toStdString();
+            EXPECT_TRUE(reply.body.contains(c.answer)) << reply.body.toStdString();
+        }
+        // Removed by a signed-in user, so the next round may upload it again.
+        authorizedCall("DELETE", QStringLiteral("/storage/v1/object/open"), R"({"prefixes":["new.png"]})");
+    }
+    EXPECT_EQ(storage->objectNames(QStringLiteral("docs")), QStringList{"a/report.pdf"});
+    EXPECT_EQ(storage->objectData(QStringLiteral("docs"), QStringLiteral("a/report.pdf")), QByteArray("pdf"));
+
+    // A signed-in user sees and changes the private bucket.
+    EXPECT_EQ(authorizedCall("GET", QStringLiteral("/storage/v1/object/docs/a/report.pdf"), {}).body, "pdf");
+    EXPECT_EQ(authorizedCall("POST", QStringLiteral("/storage/v1/object/docs/a/new.pdf"), "x").status, 200);
 }
 
 } // namespace

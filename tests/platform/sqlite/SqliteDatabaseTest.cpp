@@ -133,6 +133,37 @@ TEST_F(SqliteDatabaseTest, OpeningWhereNoFileCanBeMadeFails)
     }
 }
 
+// A cache holds the workspace's people: nobody but the owner reads its files.
+TEST_F(SqliteDatabaseTest, FilesAreTheOwnersOnly)
+{
+    constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto check = [this, ownerOnly](const QString &name) {
+        for (const char *suffix : {"", "-wal", "-shm"}) {
+            SCOPED_TRACE(suffix);
+            const QFile made(file(name) + QLatin1String(suffix));
+            ASSERT_TRUE(made.exists());
+            EXPECT_EQ(made.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), ownerOnly);
+        }
+    };
+    {
+        SqliteDatabase db(file());
+        db.exec("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1);");
+        check(QStringLiteral("test.sqlite"));
+    }
+
+    // Made readable by others before: narrowed when opened.
+    {
+        SqliteDatabase db(file(QStringLiteral("old.sqlite")));
+        db.exec("CREATE TABLE t (x INTEGER); INSERT INTO t VALUES (1);");
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::setPermissions(file(QStringLiteral("old.sqlite")) + QLatin1String(suffix),
+                                  ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        SqliteDatabase again(file(QStringLiteral("old.sqlite")));
+        again.exec("INSERT INTO t VALUES (2);");
+        check(QStringLiteral("old.sqlite"));
+    }
+}
+
 TEST_F(SqliteDatabaseTest, UserVersionPersists)
 {
     {
