@@ -79,7 +79,7 @@ void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn>
                          if (matchesNetworkQuery(row, query) && cityMatches && talentMatches)
                              out.append(asSeen(dir, row));
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
     setProcedure(rest, d, QStringLiteral("orvo_console_discovery_newest"), {QStringLiteral("p_limit")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
@@ -96,7 +96,7 @@ void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn>
                              break;
                          out.append(asSeen(dir, row));
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
 }
 

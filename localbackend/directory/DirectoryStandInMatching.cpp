@@ -79,7 +79,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                                            connection->value(QStringLiteral("relationship_status")));
                          out.append(result);
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_check_import_duplicates"), {QStringLiteral("p_emails")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
@@ -96,7 +96,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                              duplicate.insert(QStringLiteral("organization"), row.value(QStringLiteral("organization")));
                          out.append(duplicate);
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_check_sovereign_email"), {QStringLiteral("p_email")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {

@@ -20,55 +20,6 @@ namespace orvo::localbackend {
 
 namespace directory_procedures_detail {
 
-RpcResult refused(const QString &what)
-{
-    return RpcResult::failure(RestFailure::withCode(QStringLiteral("42501"), QStringLiteral("permission denied for ") + what));
-}
-
-RpcResult rows(const QList<QJsonObject> &objects, bool keepTenant)
-{
-    QJsonArray array;
-    for (QJsonObject object : objects) {
-        if (!keepTenant)
-            object.remove(QStringLiteral("tenant_id"));
-        array.append(object);
-    }
-    return RpcResult::value(array);
-}
-
-RpcResult one(const QJsonObject &object)
-{
-    return RpcResult::value(QJsonArray{object});
-}
-
-QString now()
-{
-    return formatIsoDateTime(QDateTime::currentDateTimeUtc(), IsoFraction::Milliseconds);
-}
-
-QString param(const RpcCall &call, const char *key)
-{
-    return call.params.value(QLatin1String(key)).toString();
-}
-
-bool sameText(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-void setProcedure(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory, const QString &name,
-                  QStringList required, QStringList optional, Handler handler)
-{
-    rest.setRpc(
-        name,
-        [directory, name, handler = std::move(handler)](const RpcCall &call) {
-            if (!call.claims)
-                return refused(QStringLiteral("function ") + name);
-            return handler(*directory, call);
-        },
-        RestService::Parameters{std::move(required), std::move(optional)});
-}
-
 // One page of a scope, or the checkpoint, at the Directory's current version.
 RpcResult page(DirectoryStandIn &directory, const RpcCall &call)
 {
@@ -280,7 +231,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                              && (city.isEmpty() || sameText(row.value(QStringLiteral("primary_city")).toString(), city)))
                              out.append(row);
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
     auto memberRead = [&rest, &d](const QString &name, std::function<RpcResult(DirectoryStandIn &, const QString &)> read) {
         setProcedure(rest, d, name, {QStringLiteral("p_member_id")}, {},
@@ -509,7 +460,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                          listed.remove(QStringLiteral("invite_token"));
                          out.append(listed);
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
     setProcedure(rest, d, QStringLiteral("orvo_console_issue_member_invite"), {QStringLiteral("p_email")},
                  {QStringLiteral("p_full_name")}, [](DirectoryStandIn &dir, const RpcCall &call) {
@@ -590,7 +541,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                          if (row.contains(QStringLiteral("archived_at")) == archived && matchesQuery(row, param(call, "p_query")))
                              out.append(row);
                      }
-                     return rows(out, true);
+                     return rows(out);
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_legacy_contacts_count"), {}, {},
                  [](DirectoryStandIn &dir, const RpcCall &) {
@@ -609,7 +560,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      if (dir.isOtherWorkspaces(id))
                          return refused(QStringLiteral("legacy contact"));
                      const QJsonObject *contact = dir.legacyContact(id);
-                     return contact ? rows({*contact}, true) : RpcResult::value(QJsonArray());
+                     return contact ? rows({*contact}) : RpcResult::value(QJsonArray());
                  });
     const QStringList createColumns = prefixed(editableColumns() + QStringList{QStringLiteral("source")});
     setProcedure(rest, d, QStringLiteral("orvo_tovel_create_legacy_contact"),
@@ -706,7 +657,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                                          {QStringLiteral("display_name"), row.value(QStringLiteral("display_name"))},
                                          {QStringLiteral("primary_email"), row.value(QStringLiteral("primary_email"))}});
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
 }
 

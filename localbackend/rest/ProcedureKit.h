@@ -1,0 +1,69 @@
+#pragma once
+
+#include "localbackend/rest/RestService.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+// What the area stand-ins' procedures share: answers in the shapes the hosted
+// functions give, argument readers, row helpers and the registration that
+// refuses anonymous callers. Ids are compared in either letter case.
+namespace orvo::localbackend::procedure_kit {
+
+// 42501 "permission denied for <what>".
+RpcResult refused(const QString &what);
+// PT404 "<what> not found".
+RpcResult notFound(const QString &what);
+// 22023 with the message.
+RpcResult invalid(const QString &message);
+// Any other code with its message.
+RpcResult conflict(const QString &code, const QString &message);
+
+// Whether rows answer their "tenant_id" (most procedures leave it out).
+enum class TenantColumn { Keep, Drop };
+RpcResult rows(const QList<QJsonObject> &objects, TenantColumn tenant = TenantColumn::Keep);
+// One row, as a set-returning function answers it.
+RpcResult one(const QJsonObject &object);
+
+// The current time as the database prints it.
+QString now();
+// A fresh id.
+QString newId();
+// The lower-case text of a uuid.
+QString lowerUuid(const QUuid &id);
+
+QString param(const RpcCall &call, const char *key);
+bool boolParam(const RpcCall &call, const char *key);
+QString rowText(const QJsonObject &row, const char *key);
+// Two ids are the same record: equal in either letter case, never empty.
+bool sameId(const QString &a, const QString &b);
+// Equal in either letter case (e-mail addresses, cities, ids that may be empty).
+bool sameText(const QString &a, const QString &b);
+
+// Registers a procedure that refuses anonymous callers (42501) and declares
+// its arguments, so a missing or unknown one is answered 404 PGRST202. The
+// handler keeps `area` alive.
+template <typename Area>
+void setProcedure(RestService &rest, const std::shared_ptr<Area> &area, const QString &name, QStringList required,
+                  QStringList optional,
+                  std::type_identity_t<std::function<RpcResult(Area &, const RpcCall &)>> handler)
+{
+    rest.setRpc(
+        name,
+        [area, name, handler = std::move(handler)](const RpcCall &call) {
+            if (!call.claims)
+                return refused(QStringLiteral("function ") + name);
+            return handler(*area, call);
+        },
+        RestService::Parameters{std::move(required), std::move(optional)});
+}
+
+} // namespace orvo::localbackend::procedure_kit
