@@ -2,7 +2,6 @@
 
 #include "localbackend/rest/ProcedureKit.h"
 #include "platform/json/CodePointOrder.h"
-#include "platform/json/UuidText.h"
 
 #include <QJsonValue>
 
@@ -40,7 +39,7 @@ QList<QJsonObject> DirectoryStandIn::scopeRows(const QString &scope, const QJson
 
 QList<QJsonObject> DirectoryStandIn::unsortedScopeRows(const QString &scope, const QJsonObject &params) const
 {
-    const QString tenantText = uuidText(m_tenant);
+    const QString tenantText = lowerUuid(m_tenant);
     auto ours = [&tenantText](const QJsonObject &row) { return sameText(rowText(row, "tenant_id"), tenantText); };
     QList<QJsonObject> rows;
     if (scope == QLatin1String("groups")) {
@@ -127,7 +126,7 @@ const DirectoryStandIn::ScopeSnapshot &DirectoryStandIn::snapshot(const QString 
 
 QJsonObject *DirectoryStandIn::legacyContact(const QString &id)
 {
-    const QString tenantText = uuidText(m_tenant);
+    const QString tenantText = lowerUuid(m_tenant);
     for (QJsonObject &row : legacy) {
         if (sameText(rowText(row, "id"), id) && sameText(rowText(row, "tenant_id"), tenantText))
             return &row;
@@ -137,7 +136,7 @@ QJsonObject *DirectoryStandIn::legacyContact(const QString &id)
 
 bool DirectoryStandIn::isOtherWorkspaces(const QString &legacyId) const
 {
-    const QString tenantText = uuidText(m_tenant);
+    const QString tenantText = lowerUuid(m_tenant);
     return std::any_of(legacy.begin(), legacy.end(), [&](const QJsonObject &row) {
         return sameText(rowText(row, "id"), legacyId) && !sameText(rowText(row, "tenant_id"), tenantText);
     });

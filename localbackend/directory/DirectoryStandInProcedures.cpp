@@ -9,7 +9,6 @@
 #include "localbackend/storage/StorageService.h"
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/UuidText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -25,7 +24,7 @@ RpcResult page(DirectoryStandIn &directory, const RpcCall &call)
 {
     const QString scope = param(call, "p_scope");
     const QJsonValue actor = call.claims->value(QStringLiteral("sub"));
-    const QString tenant = uuidText(directory.answerAsTenant.value_or(directory.tenant()));
+    const QString tenant = lowerUuid(directory.answerAsTenant.value_or(directory.tenant()));
     QJsonObject answer{{QStringLiteral("actor"), actor},
                        {QStringLiteral("tenant"), tenant},
                        {QStringLiteral("version"), directory.version},
@@ -77,7 +76,7 @@ RpcResult page(DirectoryStandIn &directory, const RpcCall &call)
 
 QList<QJsonObject> legacyOfWorkspace(const DirectoryStandIn &directory)
 {
-    const QString tenantText = uuidText(directory.tenant());
+    const QString tenantText = lowerUuid(directory.tenant());
     QList<QJsonObject> out;
     for (const QJsonObject &row : directory.legacy) {
         if (sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
@@ -129,8 +128,8 @@ QStringList prefixed(const QStringList &columns, const QStringList &except = {})
 QJsonObject newContact(const DirectoryStandIn &directory, const QJsonObject &values, const QString &prefix,
                        const QString &creator)
 {
-    QJsonObject contact{{QStringLiteral("id"), uuidText(QUuid::createUuid())},
-                        {QStringLiteral("tenant_id"), uuidText(directory.tenant())},
+    QJsonObject contact{{QStringLiteral("id"), newId()},
+                        {QStringLiteral("tenant_id"), lowerUuid(directory.tenant())},
                         {QStringLiteral("is_vip"), false},
                         {QStringLiteral("created_at"), now()},
                         {QStringLiteral("updated_at"), now()}};
@@ -156,7 +155,7 @@ QJsonObject createdRow(const QJsonObject &contact)
 
 QJsonObject *connectionOf(DirectoryStandIn &directory, const QString &memberId)
 {
-    const QString tenantText = uuidText(directory.tenant());
+    const QString tenantText = lowerUuid(directory.tenant());
     for (QJsonObject &row : directory.connections) {
         if (sameText(row.value(QStringLiteral("member_id")).toString(), memberId)
             && sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
@@ -184,7 +183,7 @@ bool markMemberRequest(DirectoryStandIn &directory, const QString &memberId, boo
 
 QJsonObject *groupOf(DirectoryStandIn &directory, const QString &groupId)
 {
-    const QString tenantText = uuidText(directory.tenant());
+    const QString tenantText = lowerUuid(directory.tenant());
     for (QJsonObject &row : directory.groups) {
         if (row.value(QStringLiteral("group_id")).toString() == groupId
             && sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
@@ -195,7 +194,7 @@ QJsonObject *groupOf(DirectoryStandIn &directory, const QString &groupId)
 
 QJsonObject *inviteOf(DirectoryStandIn &directory, const QString &inviteId)
 {
-    const QString tenantText = uuidText(directory.tenant());
+    const QString tenantText = lowerUuid(directory.tenant());
     for (QJsonObject &row : directory.invites) {
         if (row.value(QStringLiteral("invite_id")).toString() == inviteId
             && sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
@@ -266,7 +265,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                      const bool vip = call.params.value(QStringLiteral("p_is_vip")).toBool();
                      connection->insert(QStringLiteral("tenant_is_vip"), vip);
                      ++dir.version;
-                     return one({{QStringLiteral("out_tenant_id"), uuidText(dir.tenant())},
+                     return one({{QStringLiteral("out_tenant_id"), lowerUuid(dir.tenant())},
                                  {QStringLiteral("out_member_id"), param(call, "p_member_id")},
                                  {QStringLiteral("out_is_vip"), vip},
                                  {QStringLiteral("out_updated_at"), now()}});
@@ -285,7 +284,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                          return std::move(*network);
                      }
                      markMemberRequest(dir, param(call, "p_member_id"), true);
-                     return one({{QStringLiteral("connection_id"), uuidText(QUuid::createUuid())},
+                     return one({{QStringLiteral("connection_id"), newId()},
                                  {QStringLiteral("connection_status"), QStringLiteral("pending")},
                                  {QStringLiteral("requested_at"), now()},
                                  {QStringLiteral("message"), QStringLiteral("Connection requested")}});
@@ -335,8 +334,8 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
 {
     setProcedure(rest, d, QStringLiteral("orvo_console_create_group"), {QStringLiteral("p_name")},
                  {QStringLiteral("p_description")}, [](DirectoryStandIn &dir, const RpcCall &call) {
-                     QJsonObject group{{QStringLiteral("group_id"), uuidText(QUuid::createUuid())},
-                                       {QStringLiteral("tenant_id"), uuidText(dir.tenant())},
+                     QJsonObject group{{QStringLiteral("group_id"), newId()},
+                                       {QStringLiteral("tenant_id"), lowerUuid(dir.tenant())},
                                        {QStringLiteral("name"), param(call, "p_name")},
                                        {QStringLiteral("member_count"), 0},
                                        {QStringLiteral("created_at"), now()},
@@ -346,7 +345,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      dir.groups.append(group);
                      ++dir.version;
                      return one({{QStringLiteral("id"), group.value(QStringLiteral("group_id"))},
-                                 {QStringLiteral("tenant_id"), uuidText(dir.tenant())},
+                                 {QStringLiteral("tenant_id"), lowerUuid(dir.tenant())},
                                  {QStringLiteral("name"), group.value(QStringLiteral("name"))},
                                  {QStringLiteral("description"), group.value(QStringLiteral("description"))},
                                  {QStringLiteral("created_at"), group.value(QStringLiteral("created_at"))}});
@@ -437,7 +436,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
     setProcedure(rest, d, QStringLiteral("orvo_console_list_member_invites"),
                  {QStringLiteral("p_limit"), QStringLiteral("p_offset")}, {QStringLiteral("p_status"), QStringLiteral("p_q")},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
-                     const QString tenantText = uuidText(dir.tenant());
+                     const QString tenantText = lowerUuid(dir.tenant());
                      const QString status = param(call, "p_status");
                      const qint64 offset = call.params.value(QStringLiteral("p_offset")).toInteger();
                      const qint64 limit = call.params.value(QStringLiteral("p_limit")).toInteger();
@@ -474,7 +473,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                              && !existing.contains(QStringLiteral("claimed_at"))
                              && !existing.value(QStringLiteral("is_expired")).toBool();
                          if (active && sameText(existing.value(QStringLiteral("email")).toString(), email)
-                             && sameText(existing.value(QStringLiteral("tenant_id")).toString(), uuidText(dir.tenant())))
+                             && sameText(existing.value(QStringLiteral("tenant_id")).toString(), lowerUuid(dir.tenant())))
                              return RpcResult::failure(RestFailure::raise(QStringLiteral("active_invite_exists")));
                      }
                      for (const QJsonObject &detail : std::as_const(dir.memberDetails)) {
@@ -482,8 +481,8 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                              return RpcResult::failure(
                                  RestFailure::raise(QStringLiteral("email_belongs_to_existing_member")));
                      }
-                     QJsonObject invite{{QStringLiteral("invite_id"), uuidText(QUuid::createUuid())},
-                                        {QStringLiteral("tenant_id"), uuidText(dir.tenant())},
+                     QJsonObject invite{{QStringLiteral("invite_id"), newId()},
+                                        {QStringLiteral("tenant_id"), lowerUuid(dir.tenant())},
                                         {QStringLiteral("email"), email},
                                         {QStringLiteral("created_at"), now()},
                                         {QStringLiteral("expires_at"),
@@ -523,7 +522,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
     inviteAction(QStringLiteral("orvo_console_revoke_member_invite"), QStringLiteral("revoke"));
     inviteAction(QStringLiteral("orvo_console_delete_member_invite"), QStringLiteral("delete"));
     setProcedure(rest, d, QStringLiteral("orvo_current_tenant_id"), {}, {}, [](DirectoryStandIn &dir, const RpcCall &) {
-        return RpcResult::value(uuidText(dir.tenant()));
+        return RpcResult::value(lowerUuid(dir.tenant()));
     });
 }
 
@@ -624,7 +623,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      if (!connectionOf(dir, param(call, "p_member_id")))
                          return RpcResult::value(false);
                      dir.legacyContact(param(call, "p_contact_id"))
-                         ->insert(QStringLiteral("orvo_member_id"), param(call, "p_member_id").toUpper());
+                         ->insert(QStringLiteral("orvo_member_id"), param(call, "p_member_id").toLower());
                      ++dir.version;
                      return RpcResult::value(true);
                  });

@@ -7,7 +7,6 @@
 #include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/rest/RestService.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/UuidText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -270,8 +269,8 @@ void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventM
                                  continue;
                              }
                              m.legacyInvitations.append(QJsonObject{
-                                 {QStringLiteral("invitation_id"), uuidText(QUuid::createUuid())},
-                                 {QStringLiteral("event_id"), eventId.toUpper()},
+                                 {QStringLiteral("invitation_id"), newId()},
+                                 {QStringLiteral("event_id"), eventId.toLower()},
                                  {QStringLiteral("legacy_guest_id"), guestId},
                                  {QStringLiteral("legacy_contact_id"), guest.value(QStringLiteral("legacy_contact_id"))},
                                  {QStringLiteral("invite_token"), QUuid::createUuid().toString(QUuid::Id128)},
@@ -415,6 +414,8 @@ EventMailStandIn::EventMailStandIn(QUuid tenant)
 void EventMailStandIn::install(LocalBackend &backend, const std::shared_ptr<EventMailStandIn> &mail)
 {
     namespace detail = event_mail_standin_detail;
+    if (auto *rest = backend.service<RestService>())
+        procedure_kit::keepArea(*rest, mail, QString::fromLatin1(kKeptAreaName));
     if (auto *functions = backend.service<FunctionsService>())
         detail::installMailFunctions(*functions, mail);
     if (auto *rest = backend.service<RestService>()) {
@@ -446,7 +447,7 @@ qsizetype EventMailStandIn::mailsTo(const QString &function, const QString &reci
 {
     qsizetype count = 0;
     for (const Mail &mail : mails)
-        count += (mail.function == function && sameId(mail.recipient, recipient)) ? 1 : 0;
+        count += (mail.function == function && procedure_kit::sameId(mail.recipient, recipient)) ? 1 : 0;
     return count;
 }
 
@@ -469,7 +470,7 @@ std::optional<EventMailStandIn::MailFailure> EventMailStandIn::takeFailureForNex
 QJsonObject *EventMailStandIn::legacyGuest(const QString &id)
 {
     for (QJsonObject &guest : legacyGuests) {
-        if (sameId(guest.value(QStringLiteral("id")).toString(), id))
+        if (procedure_kit::sameId(guest.value(QStringLiteral("id")).toString(), id))
             return &guest;
     }
     return nullptr;
@@ -478,7 +479,7 @@ QJsonObject *EventMailStandIn::legacyGuest(const QString &id)
 QJsonObject *EventMailStandIn::invitation(const QString &id)
 {
     for (QJsonObject &invitation : legacyInvitations) {
-        if (sameId(invitation.value(QStringLiteral("invitation_id")).toString(), id))
+        if (procedure_kit::sameId(invitation.value(QStringLiteral("invitation_id")).toString(), id))
             return &invitation;
     }
     return nullptr;

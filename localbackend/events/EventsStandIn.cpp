@@ -7,7 +7,6 @@
 #include "localbackend/rest/RestService.h"
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/UuidText.h"
 
 #include <QDateTime>
 
@@ -65,7 +64,7 @@ QJsonObject *EventsStandIn::event(const QString &id)
 
 bool EventsStandIn::isOurs(const QJsonObject &event) const
 {
-    return sameId(rowText(event, "tenant_id"), uuidText(m_tenant));
+    return sameId(rowText(event, "tenant_id"), lowerUuid(m_tenant));
 }
 
 EventsStandIn::LegacyGuestAt EventsStandIn::legacyGuest(const QString &legacyGuestId)
@@ -132,12 +131,12 @@ int EventsStandIn::pushRosterChange(LocalBackend &backend, const QString &table,
     if (!realtime)
         return 0;
     if (!record.contains(QStringLiteral("id")))
-        record.insert(QStringLiteral("id"), uuidText(QUuid::createUuid()));
-    record.insert(QStringLiteral("event_id"), key(eventId));
-    record.insert(QStringLiteral("tenant_id"), uuidText(m_tenant));
+        record.insert(QStringLiteral("id"), newId());
+    record.insert(QStringLiteral("event_id"), eventId.toLower());
+    record.insert(QStringLiteral("tenant_id"), lowerUuid(m_tenant));
     const QJsonObject old{{QStringLiteral("id"), record.value(QStringLiteral("id"))},
-                          {QStringLiteral("event_id"), key(eventId)},
-                          {QStringLiteral("tenant_id"), uuidText(m_tenant)}};
+                          {QStringLiteral("event_id"), eventId.toLower()},
+                          {QStringLiteral("tenant_id"), lowerUuid(m_tenant)}};
     return realtime->pushPostgresChange(QStringLiteral("public"), table, type,
                                         type == QLatin1String("DELETE") ? QJsonObject() : record,
                                         type == QLatin1String("INSERT") ? QJsonObject() : old);
@@ -209,6 +208,7 @@ void EventsStandIn::install(LocalBackend &backend, const std::shared_ptr<EventsS
 {
     if (auto *rest = backend.service<RestService>()) {
         events->m_rest = rest;
+        procedure_kit::keepArea(*rest, events, QString::fromLatin1(kKeptAreaName));
         const QUuid tenant = events->tenant();
         rest->setWorkspaceResolver([tenant](const QJsonObject &) { return std::optional<QUuid>(tenant); });
         events->publishEvents();

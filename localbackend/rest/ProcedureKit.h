@@ -2,7 +2,10 @@
 
 #include "localbackend/rest/RestService.h"
 
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,7 +18,8 @@
 
 // What the area stand-ins' procedures share: answers in the shapes the hosted
 // functions give, argument readers, row helpers and the registration that
-// refuses anonymous callers. Ids are compared in either letter case.
+// refuses anonymous callers. Ids are compared in either letter case and made
+// in lower case, as the hosted database prints uuids.
 namespace orvo::localbackend::procedure_kit {
 
 // 42501 "permission denied for <what>".
@@ -47,6 +51,41 @@ QString rowText(const QJsonObject &row, const char *key);
 bool sameId(const QString &a, const QString &b);
 // Equal in either letter case (e-mail addresses, cities, ids that may be empty).
 bool sameText(const QString &a, const QString &b);
+
+// The records of an area stand-in as its kept state holds them (JSON
+// arrays and objects keyed as the records are), and back; a value of another
+// shape reads as empty.
+QJsonArray kept(const QList<QJsonObject> &records);
+QJsonObject kept(const QHash<QString, QList<QJsonObject>> &records);
+QJsonObject kept(const QHash<QString, QJsonObject> &records);
+QJsonObject kept(const QHash<QString, QJsonArray> &records);
+QJsonObject kept(const QHash<QString, QString> &records);
+QJsonObject kept(const QHash<QString, bool> &records);
+void takeBack(const QJsonValue &kept, QList<QJsonObject> &records);
+void takeBack(const QJsonValue &kept, QHash<QString, QList<QJsonObject>> &records);
+void takeBack(const QJsonValue &kept, QHash<QString, QJsonObject> &records);
+void takeBack(const QJsonValue &kept, QHash<QString, QJsonArray> &records);
+void takeBack(const QJsonValue &kept, QHash<QString, QString> &records);
+void takeBack(const QJsonValue &kept, QHash<QString, bool> &records);
+
+// Keeps an area's records across restarts of a stand-in with a state
+// folder: what the last run kept under `name` replaces the area's records
+// (`restore`), and from now on `save` gives what to keep. Answers whether
+// there was anything kept (an installer that seeds demo data seeds only
+// when there was not).
+bool hasKeptArea(RestService &rest, const QString &name);
+template <typename Area>
+bool keepArea(RestService &rest, const std::shared_ptr<Area> &area, const QString &name)
+{
+    const QJsonObject state = rest.keptArea(name);
+    if (!state.isEmpty())
+        area->restoreState(state);
+    rest.keepArea(name, [weak = std::weak_ptr<Area>(area)] {
+        const std::shared_ptr<Area> alive = weak.lock();
+        return alive ? alive->saveState() : QJsonObject();
+    });
+    return !state.isEmpty();
+}
 
 // Registers a procedure that refuses anonymous callers (42501) and declares
 // its arguments, so a missing or unknown one is answered 404 PGRST202. The
