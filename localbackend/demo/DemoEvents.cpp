@@ -303,7 +303,7 @@ void putEventMedia(LocalBackend &backend, const QList<QJsonObject> &events)
         const QString hero = event.value(QStringLiteral("hero_image_path")).toString();
         put(hero, heroPicture(quint32(qHash(hero))), "image/png");
         const QString stdHero = event.value(QStringLiteral("std_hero_image_path")).toString();
-        put(stdHero, demo_directory_detail::portrait(quint32(qHash(stdHero))), "image/png");
+        put(stdHero, heroPicture(quint32(qHash(stdHero))), "image/png");
     }
 }
 
