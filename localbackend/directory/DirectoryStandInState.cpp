@@ -25,19 +25,15 @@ void DirectoryStandIn::keptRecords(Self &self, Visit &&visit)
 
 QJsonObject DirectoryStandIn::saveState() const
 {
-    QJsonObject state{{QStringLiteral("relationship_version"), relationshipVersion},
-                      {QStringLiteral("version"), version}};
-    keptRecords(*this, [&state](const char *name, const auto &records) {
-        state.insert(QLatin1String(name), procedure_kit::kept(records));
-    });
+    QJsonObject state = procedure_kit::keptLists([this](auto &&visit) { keptRecords(*this, visit); });
+    state.insert(QStringLiteral("relationship_version"), relationshipVersion);
+    state.insert(QStringLiteral("version"), version);
     return state;
 }
 
 void DirectoryStandIn::restoreState(const QJsonObject &state)
 {
-    keptRecords(*this, [&state](const char *name, auto &records) {
-        procedure_kit::takeBack(state.value(QLatin1String(name)), records);
-    });
+    procedure_kit::takeBackLists(state, [this](auto &&visit) { keptRecords(*this, visit); });
     relationshipVersion = state.value(QStringLiteral("relationship_version")).toInteger(1);
     // A walk that began before the restart starts over at the next version.
     version = state.value(QStringLiteral("version")).toInteger(1) + 1;

@@ -26,10 +26,7 @@ void EventsStandIn::keptRecords(Self &self, Visit &&visit)
 
 QJsonObject EventsStandIn::saveState() const
 {
-    QJsonObject state;
-    keptRecords(*this, [&state](const char *name, const auto &records) {
-        state.insert(QLatin1String(name), procedure_kit::kept(records));
-    });
+    QJsonObject state = procedure_kit::keptLists([this](auto &&visit) { keptRecords(*this, visit); });
     QJsonObject digests;
     for (auto it = sharePasswordDigests.cbegin(); it != sharePasswordDigests.cend(); ++it)
         digests.insert(it.key(), QString::fromLatin1(it.value().toBase64()));
@@ -39,9 +36,7 @@ QJsonObject EventsStandIn::saveState() const
 
 void EventsStandIn::restoreState(const QJsonObject &state)
 {
-    keptRecords(*this, [&state](const char *name, auto &records) {
-        procedure_kit::takeBack(state.value(QLatin1String(name)), records);
-    });
+    procedure_kit::takeBackLists(state, [this](auto &&visit) { keptRecords(*this, visit); });
     sharePasswordDigests.clear();
     const QJsonObject digests = state.value(QStringLiteral("share_password_digests")).toObject();
     for (auto it = digests.begin(); it != digests.end(); ++it)
@@ -62,10 +57,7 @@ void EventMailStandIn::keptRecords(Self &self, Visit &&visit)
 
 QJsonObject EventMailStandIn::saveState() const
 {
-    QJsonObject state;
-    keptRecords(*this, [&state](const char *name, const auto &records) {
-        state.insert(QLatin1String(name), procedure_kit::kept(records));
-    });
+    QJsonObject state = procedure_kit::keptLists([this](auto &&visit) { keptRecords(*this, visit); });
     QJsonArray sent;
     for (const Mail &mail : mails) {
         sent.append(QJsonObject{{QStringLiteral("function"), mail.function},
@@ -78,9 +70,7 @@ QJsonObject EventMailStandIn::saveState() const
 
 void EventMailStandIn::restoreState(const QJsonObject &state)
 {
-    keptRecords(*this, [&state](const char *name, auto &records) {
-        procedure_kit::takeBack(state.value(QLatin1String(name)), records);
-    });
+    procedure_kit::takeBackLists(state, [this](auto &&visit) { keptRecords(*this, visit); });
     mails.clear();
     for (const QJsonValue &value : state.value(QStringLiteral("mails")).toArray()) {
         const QJsonObject mail = value.toObject();

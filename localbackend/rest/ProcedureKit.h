@@ -68,6 +68,21 @@ void takeBack(const QJsonValue &kept, QHash<QString, QJsonArray> &records);
 void takeBack(const QJsonValue &kept, QHash<QString, QString> &records);
 void takeBack(const QJsonValue &kept, QHash<QString, bool> &records);
 
+// The kept state of the record lists `lists` names, and taking it back:
+// lists(visit) calls visit(name, records) for each list.
+template <typename Lists>
+QJsonObject keptLists(Lists &&lists)
+{
+    QJsonObject state;
+    lists([&state](const char *name, const auto &records) { state.insert(QLatin1String(name), kept(records)); });
+    return state;
+}
+template <typename Lists>
+void takeBackLists(const QJsonObject &state, Lists &&lists)
+{
+    lists([&state](const char *name, auto &records) { takeBack(state.value(QLatin1String(name)), records); });
+}
+
 // Keeps an area's records across restarts of a stand-in with a state
 // folder: what the last run kept under `name` replaces the area's records
 // (`restore`), and from now on `save` gives what to keep. Answers whether
