@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
+
 namespace orvo::localbackend {
 
 class DirectoryStandIn;
@@ -40,9 +42,11 @@ void installCacheSync(LocalBackend &backend);
 int pushNotification(LocalBackend &backend, const QString &notificationType, const QUuid &tenant = tenantId());
 int pushMemberNudge(LocalBackend &backend, bool update, const QUuid &tenant = tenantId());
 
-// Shared by the Directory and the network: stable ids and drawn portraits.
+// Shared by the Directory, the network and the events: stable ids and drawn
+// pictures (PNG bytes; `pixel` writes the red, green and blue of one pixel).
 namespace demo_directory_detail {
 QUuid stableId(const QString &what);
+QByteArray pngImage(int width, int height, const std::function<void(int x, int y, quint8 *rgb)> &pixel);
 QByteArray portrait(quint32 seed);
 } // namespace demo_directory_detail
 

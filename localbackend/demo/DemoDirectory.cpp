@@ -7,9 +7,10 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/directory/DirectoryStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
+#include "localbackend/rest/RestService.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/UuidText.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <QtEndian>
 
 #include <array>
+#include <functional>
 #include <random>
 
 namespace orvo::localbackend::demo {
@@ -92,26 +94,21 @@ void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
     png += length + typed + crc;
 }
 
-QByteArray portrait(quint32 seed)
+QByteArray pngImage(int width, int height, const std::function<void(int x, int y, quint8 *rgb)> &pixel)
 {
-    constexpr int size = 64;
-    const quint8 hue[3] = {static_cast<quint8>(90 + seed % 140), static_cast<quint8>(80 + (seed / 7) % 150),
-                           static_cast<quint8>(100 + (seed / 49) % 130)};
     QByteArray raw;
-    raw.reserve((size * 3 + 1) * size);
-    for (int y = 0; y < size; ++y) {
+    raw.reserve((width * 3 + 1) * height);
+    quint8 rgb[3];
+    for (int y = 0; y < height; ++y) {
         raw.append('\0'); // no filter
-        for (int x = 0; x < size; ++x) {
-            const int dx = x - size / 2, dy = y - size / 2 + 4;
-            const bool head = dx * dx + (dy + 12) * (dy + 12) < 13 * 13;
-            const bool shoulders = dy > 8 && dx * dx + (dy - 26) * (dy - 26) < 26 * 26;
-            for (int c = 0; c < 3; ++c)
-                raw.append(static_cast<char>(head || shoulders ? hue[c] / 2 : 235 - hue[c] / 6));
+        for (int x = 0; x < width; ++x) {
+            pixel(x, y, rgb);
+            raw.append(reinterpret_cast<const char *>(rgb), 3);
         }
     }
     QByteArray header(13, '\0');
-    qToBigEndian<quint32>(size, header.data());
-    qToBigEndian<quint32>(size, header.data() + 4);
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
     header[8] = 8; // bit depth
     header[9] = 2; // RGB
     QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1A\n");
@@ -119,6 +116,20 @@ QByteArray portrait(quint32 seed)
     appendChunk(png, "IDAT", qCompress(raw).mid(4)); // a zlib stream without Qt's length prefix
     appendChunk(png, "IEND", QByteArray());
     return png;
+}
+
+QByteArray portrait(quint32 seed)
+{
+    constexpr int size = 64;
+    const quint8 hue[3] = {static_cast<quint8>(90 + seed % 140), static_cast<quint8>(80 + (seed / 7) % 150),
+                           static_cast<quint8>(100 + (seed / 49) % 130)};
+    return pngImage(size, size, [&hue](int x, int y, quint8 *rgb) {
+        const int dx = x - size / 2, dy = y - size / 2 + 4;
+        const bool head = dx * dx + (dy + 12) * (dy + 12) < 13 * 13;
+        const bool shoulders = dy > 8 && dx * dx + (dy - 26) * (dy - 26) < 26 * 26;
+        for (int c = 0; c < 3; ++c)
+            rgb[c] = static_cast<quint8>(head || shoulders ? hue[c] / 2 : 235 - hue[c] / 6);
+    });
 }
 
 struct Generator
@@ -135,8 +146,14 @@ void installDirectory(LocalBackend &backend, int contacts)
     using namespace demo_directory_detail;
     auto directory = std::make_shared<DirectoryStandIn>(tenantId());
     directory->pageSize = 1000;
+    if (auto *rest = backend.service<RestService>();
+        rest && procedure_kit::hasKeptArea(*rest, QString::fromLatin1(DirectoryStandIn::kKeptAreaName))) {
+        // A restart on a kept state: the Directory is what clients left there.
+        DirectoryStandIn::install(backend, directory);
+        return;
+    }
     Generator gen;
-    const QString tenantText = uuidText(tenantId());
+    const QString tenantText = procedure_kit::lowerUuid(tenantId());
     const QDateTime base(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
     const int connectionCount = qMax(1, contacts * 2 / 5);
     const int legacyCount = qMax(1, contacts - connectionCount);
@@ -156,13 +173,13 @@ void installDirectory(LocalBackend &backend, int contacts)
         const QString last = kLastNames[gen.pick(kLastNames.size())];
         const auto &[city, country] = kCities[static_cast<size_t>(gen.pick(int(kCities.size())))];
         const int role = gen.pick(kRoles.size());
-        const QString memberId = uuidText(stableId(QStringLiteral("member-%1").arg(n)));
+        const QString memberId = procedure_kit::lowerUuid(stableId(QStringLiteral("member-%1").arg(n)));
         memberIds.append(memberId);
         const int statusRoll = gen.pick(100);
         const QString status = statusRoll < 70 ? QStringLiteral("confirmed")
                              : statusRoll < 90 ? QStringLiteral("direct")
                                                : QStringLiteral("pending");
-        QJsonObject row{{QStringLiteral("connection_id"), uuidText(stableId(QStringLiteral("connection-%1").arg(n)))},
+        QJsonObject row{{QStringLiteral("connection_id"), procedure_kit::lowerUuid(stableId(QStringLiteral("connection-%1").arg(n)))},
                         {QStringLiteral("member_id"), memberId},
                         {QStringLiteral("tenant_id"), tenantText},
                         {QStringLiteral("display_name"), first + u' ' + last},
@@ -209,7 +226,7 @@ void installDirectory(LocalBackend &backend, int contacts)
         directory->memberDetails.insert(memberId, detail);
         if (n < 20) {
             directory->eventHistory.insert(memberId, QJsonArray{QJsonObject{
-                {QStringLiteral("event_id"), uuidText(stableId(QStringLiteral("event-%1").arg(n % 4)))},
+                {QStringLiteral("event_id"), procedure_kit::lowerUuid(stableId(QStringLiteral("event-%1").arg(n % 4)))},
                 {QStringLiteral("event_title"), QStringLiteral("Studio evening %1").arg(n % 4 + 1)},
                 {QStringLiteral("event_starts_at"), timeText(base.addDays(-30 * (n % 4 + 1)))},
                 {QStringLiteral("event_status"), QStringLiteral("completed")},
@@ -224,7 +241,7 @@ void installDirectory(LocalBackend &backend, int contacts)
         const QString last = kLastNames[gen.pick(kLastNames.size())];
         const auto &[city, country] = kCities[static_cast<size_t>(gen.pick(int(kCities.size())))];
         const int role = gen.pick(kRoles.size());
-        const QString id = uuidText(stableId(QStringLiteral("legacy-%1").arg(n)));
+        const QString id = procedure_kit::lowerUuid(stableId(QStringLiteral("legacy-%1").arg(n)));
         legacyIds.append(id);
         QJsonObject contact{{QStringLiteral("id"), id},
                             {QStringLiteral("tenant_id"), tenantText},
@@ -277,7 +294,7 @@ void installDirectory(LocalBackend &backend, int contacts)
     }
 
     for (int g = 0; g < kGroupNames.size(); ++g) {
-        const QString groupId = uuidText(stableId(QStringLiteral("group-%1").arg(g)));
+        const QString groupId = procedure_kit::lowerUuid(stableId(QStringLiteral("group-%1").arg(g)));
         QList<QJsonObject> entries;
         QSet<QString> seen;
         const int size = 4 + gen.pick(20);
@@ -315,7 +332,7 @@ void installDirectory(LocalBackend &backend, int contacts)
         const QString first = kFirstNames[gen.pick(kFirstNames.size())];
         const QString last = kLastNames[gen.pick(kLastNames.size())];
         const QString state = inviteStates[n % inviteStates.size()];
-        QJsonObject invite{{QStringLiteral("invite_id"), uuidText(stableId(QStringLiteral("invite-%1").arg(n)))},
+        QJsonObject invite{{QStringLiteral("invite_id"), procedure_kit::lowerUuid(stableId(QStringLiteral("invite-%1").arg(n)))},
                            {QStringLiteral("tenant_id"), tenantText},
                            {QStringLiteral("email"),
                             QStringLiteral("%1.%2@invited.%3").arg(first.toLower(), last.toLower(), QLatin1String(kDomain))},
@@ -348,7 +365,7 @@ void installDirectory(LocalBackend &backend, int contacts)
             const QString email = contact.value(QStringLiteral("primary_email")).toString();
             if (invited < 4) {
                 const QString state = QString::fromLatin1(kContactInvites[invited]);
-                QJsonObject invite{{QStringLiteral("invite_id"), uuidText(stableId(QStringLiteral("contact-invite-%1").arg(n)))},
+                QJsonObject invite{{QStringLiteral("invite_id"), procedure_kit::lowerUuid(stableId(QStringLiteral("contact-invite-%1").arg(n)))},
                                    {QStringLiteral("tenant_id"), tenantText},
                                    {QStringLiteral("email"), email},
                                    {QStringLiteral("full_name"), contact.value(QStringLiteral("display_name"))},
@@ -364,7 +381,7 @@ void installDirectory(LocalBackend &backend, int contacts)
                 ++invited;
                 continue;
             }
-            const QString memberId = uuidText(stableId(QStringLiteral("network-match-%1").arg(n)));
+            const QString memberId = procedure_kit::lowerUuid(stableId(QStringLiteral("network-match-%1").arg(n)));
             directory->memberDetails.insert(
                 memberId, QJsonObject{{QStringLiteral("member_id"), memberId},
                                       {QStringLiteral("display_name"), contact.value(QStringLiteral("display_name"))},

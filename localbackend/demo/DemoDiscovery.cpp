@@ -9,10 +9,10 @@
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/directory/DirectoryStandIn.h"
 #include "localbackend/directory/DirectoryStandInDetail.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/json/DayDate.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/UuidText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -58,7 +58,7 @@ void installDiscovery(LocalBackend &backend, DirectoryStandIn &directory)
 
     int sent = 0;
     for (int n = 0; n < kNetworkSize; ++n) {
-        const QString memberId = uuidText(demo_directory_detail::stableId(QStringLiteral("network-%1").arg(n)));
+        const QString memberId = procedure_kit::lowerUuid(demo_directory_detail::stableId(QStringLiteral("network-%1").arg(n)));
         const QString name = kNetworkFirstNames[pick(kNetworkFirstNames.size())] + u' '
             + kNetworkLastNames[pick(kNetworkLastNames.size())];
         QJsonArray talents;

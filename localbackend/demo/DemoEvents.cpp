@@ -6,11 +6,11 @@
 #include "localbackend/events/EventMediaStandIn.h"
 #include "localbackend/events/EventsStandIn.h"
 #include "localbackend/events/EventsStandInDetail.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/rest/RestService.h"
 #include "localbackend/storage/StorageService.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/JsonParse.h"
-#include "platform/json/UuidText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -133,7 +133,7 @@ void collectPeople(EventsStandIn &store, const QList<QJsonObject> &guests, const
         const QString contactId = guest.value(QStringLiteral("legacy_contact_id")).toString();
         if (contactId.isEmpty() || store.contact(contactId))
             continue;
-        QJsonObject contact{{QStringLiteral("id"), contactId}, {QStringLiteral("tenant_id"), uuidText(tenantId())}};
+        QJsonObject contact{{QStringLiteral("id"), contactId}, {QStringLiteral("tenant_id"), procedure_kit::lowerUuid(tenantId())}};
         for (const char *key : {"display_name", "first_name", "last_name", "primary_email", "organization",
                                 "avatar_url", "is_vip", "talent_type", "role_title", "directory_status"}) {
             const QJsonValue value = guest.value(QLatin1String(key));
@@ -174,11 +174,11 @@ const QUuid kDemoEventsNamespace(QStringLiteral("c51f0b7e-2d4a-4e6f-9b8c-3a7d1e5
 
 QJsonObject smallEventRow(const SmallEvent &e, const QDate &today)
 {
-    const QString id = uuidText(QUuid::createUuidV5(kDemoEventsNamespace, QString::fromUtf8(e.title))).toLower();
+    const QString id = procedure_kit::lowerUuid(QUuid::createUuidV5(kDemoEventsNamespace, QString::fromUtf8(e.title)));
     const QDateTime start(today.addDays(e.offset), QTime(e.hour, 0), Qt::UTC);
     const bool seated = QStringList{"dinner", "show", "screening", "presentation"}.contains(QString::fromLatin1(e.type));
     return {{"id", id},
-            {"tenant_id", uuidText(tenantId()).toLower()},
+            {"tenant_id", procedure_kit::lowerUuid(tenantId())},
             {"title", QString::fromUtf8(e.title)},
             {"starts_at", formatIsoDateTime(start, IsoFraction::None)},
             {"ends_at", formatIsoDateTime(start.addSecs(3 * 3600), IsoFraction::None)},
@@ -248,12 +248,80 @@ void inviteSome(EventsStandIn &store, const QJsonObject &event, int index, bool 
     }
 }
 
+// A 4:5 picture for an event's hero: a diagonal wash between two colours
+// picked by the seed, with a pale disc, as PNG bytes.
+QByteArray heroPicture(quint32 seed)
+{
+    constexpr int width = 240;
+    constexpr int height = 300;
+    const quint8 from[3] = {static_cast<quint8>(20 + seed % 60), static_cast<quint8>(30 + (seed / 3) % 50),
+                            static_cast<quint8>(60 + (seed / 11) % 80)};
+    const quint8 to[3] = {static_cast<quint8>(150 + (seed / 5) % 100), static_cast<quint8>(70 + (seed / 13) % 90),
+                          static_cast<quint8>(30 + (seed / 17) % 60)};
+    const int discX = 60 + int(seed % 120);
+    const int discY = 80 + int((seed / 7) % 100);
+    return demo_directory_detail::pngImage(width, height, [&](int x, int y, quint8 *rgb) {
+        const int mix = (x * 255 / width + y * 255 / height) / 2;
+        const int dx = x - discX, dy = y - discY;
+        const bool disc = dx * dx + dy * dy < 42 * 42;
+        for (int c = 0; c < 3; ++c) {
+            const int wash = (from[c] * (255 - mix) + to[c] * mix) / 255;
+            rgb[c] = static_cast<quint8>(disc ? (wash + 3 * 235) / 4 : wash);
+        }
+    });
+}
+
+QByteArray demoMediaFile(const QString &name)
+{
+    QFile file(QStringLiteral(":/localbackend/demo/fixtures/media/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("demo media %s is missing from the resources", qPrintable(name));
+    return file.readAll();
+}
+
+// The files every demo event names, in the event media bucket, so its hero,
+// video poster and save-the-date show: a short looping clip for a video hero
+// (with its first frame as the poster), drawn pictures for the rest.
+void putEventMedia(LocalBackend &backend, const QList<QJsonObject> &events)
+{
+    auto *storage = backend.service<StorageService>();
+    if (!storage)
+        return;
+    const QString bucket = QString::fromLatin1(EventMediaStandIn::kMediaBucket);
+    auto put = [&](const QString &path, const QByteArray &bytes, const char *type) {
+        if (!path.isEmpty())
+            storage->putObject(bucket, path, bytes, type);
+    };
+    for (const QJsonObject &event : events) {
+        const QString media = event.value(QStringLiteral("invitation_media_path")).toString();
+        if (media.endsWith(QLatin1String(".mp4"), Qt::CaseInsensitive))
+            put(media, demoMediaFile(QStringLiteral("hero-loop.mp4")), "video/mp4");
+        else
+            put(media, heroPicture(quint32(qHash(media))), "image/png");
+        put(event.value(QStringLiteral("invitation_media_poster_path")).toString(),
+            demoMediaFile(QStringLiteral("hero-loop-poster.jpg")), "image/jpeg");
+        const QString hero = event.value(QStringLiteral("hero_image_path")).toString();
+        put(hero, heroPicture(quint32(qHash(hero))), "image/png");
+        const QString stdHero = event.value(QStringLiteral("std_hero_image_path")).toString();
+        put(stdHero, heroPicture(quint32(qHash(stdHero))), "image/png");
+    }
+}
+
 } // namespace demo_events_detail
 
 void installEvents(LocalBackend &backend)
 {
     using namespace demo_events_detail;
     auto store = std::make_shared<EventsStandIn>(tenantId());
+    if (auto *rest = backend.service<RestService>();
+        rest && procedure_kit::hasKeptArea(*rest, QString::fromLatin1(EventsStandIn::kKeptAreaName))) {
+        // A restart on a kept state: the events, their mail and their media
+        // are what clients left there.
+        EventsStandIn::install(backend, store);
+        installEventMail(backend, {});
+        publishDemoGuestExtras(backend, *store);
+        return;
+    }
     const QDate today = QDateTime::currentDateTimeUtc().date();
     QHash<QString, QJsonObject> recorded;
     for (const DemoEventFixture &fixture : eventFixtures()) {
@@ -308,13 +376,13 @@ void installEvents(LocalBackend &backend)
             frontRow.append(QJsonObject{{QStringLiteral("member_id"), member.value(QStringLiteral("member_id"))}});
     }
     store->groups = {
-        {{"group_id", uuidText(QUuid::createUuidV5(kDemoEventsNamespace, QStringLiteral("group:press")))},
-         {"tenant_id", uuidText(tenantId())},
+        {{"group_id", procedure_kit::lowerUuid(QUuid::createUuidV5(kDemoEventsNamespace, QStringLiteral("group:press")))},
+         {"tenant_id", procedure_kit::lowerUuid(tenantId())},
          {"name", "Press list"},
          {"description", "Editors and writers we invite to every show."},
          {"members", press}},
-        {{"group_id", uuidText(QUuid::createUuidV5(kDemoEventsNamespace, QStringLiteral("group:front-row")))},
-         {"tenant_id", uuidText(tenantId())},
+        {{"group_id", procedure_kit::lowerUuid(QUuid::createUuidV5(kDemoEventsNamespace, QStringLiteral("group:front-row")))},
+         {"tenant_id", procedure_kit::lowerUuid(tenantId())},
          {"name", "Front row"},
          {"members", frontRow}},
     };
@@ -322,16 +390,7 @@ void installEvents(LocalBackend &backend)
     // Invitation delivery, reminders and the save-the-date, live from the recorded answers.
     installEventMail(backend, recorded);
     publishDemoGuestExtras(backend, *store);
-    // The save-the-date images the demo events name, drawn, so the hero
-    // editor and the e-mail preview have a picture to show.
-    if (auto *storage = backend.service<StorageService>()) {
-        for (const QJsonObject &event : std::as_const(store->events)) {
-            const QString path = event.value(QStringLiteral("std_hero_image_path")).toString();
-            if (!path.isEmpty())
-                storage->putObject(QString::fromLatin1(EventMediaStandIn::kMediaBucket), path,
-                                   demo_directory_detail::portrait(quint32(qHash(path))), "image/png");
-        }
-    }
+    putEventMedia(backend, store->events);
 }
 
 } // namespace orvo::localbackend::demo

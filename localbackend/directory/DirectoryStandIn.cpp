@@ -1,7 +1,7 @@
 #include "localbackend/directory/DirectoryStandIn.h"
 
+#include "localbackend/rest/ProcedureKit.h"
 #include "platform/json/CodePointOrder.h"
-#include "platform/json/UuidText.h"
 
 #include <QJsonValue>
 
@@ -10,21 +10,7 @@
 
 namespace orvo::localbackend {
 
-namespace directory_standin_detail {
-
-QString rowText(const QJsonObject &row, const char *key)
-{
-    return row.value(QLatin1String(key)).toString();
-}
-
-bool sameRowId(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace directory_standin_detail
-
-using namespace directory_standin_detail;
+using namespace procedure_kit;
 
 DirectoryStandIn::DirectoryStandIn(QUuid tenant)
     : m_tenant(tenant)
@@ -53,8 +39,8 @@ QList<QJsonObject> DirectoryStandIn::scopeRows(const QString &scope, const QJson
 
 QList<QJsonObject> DirectoryStandIn::unsortedScopeRows(const QString &scope, const QJsonObject &params) const
 {
-    const QString tenantText = uuidText(m_tenant);
-    auto ours = [&tenantText](const QJsonObject &row) { return sameRowId(rowText(row, "tenant_id"), tenantText); };
+    const QString tenantText = lowerUuid(m_tenant);
+    auto ours = [&tenantText](const QJsonObject &row) { return sameText(rowText(row, "tenant_id"), tenantText); };
     QList<QJsonObject> rows;
     if (scope == QLatin1String("groups")) {
         std::copy_if(groups.begin(), groups.end(), std::back_inserter(rows), ours);
@@ -81,8 +67,8 @@ QList<QJsonObject> DirectoryStandIn::unsortedScopeRows(const QString &scope, con
                 continue;
             const QString groupId = rowText(group, "group_id");
             for (const QJsonObject &entry : groupMembers.value(groupId)) {
-                const bool isContact = !contact.isEmpty() && sameRowId(rowText(entry, "legacy_contact_id"), contact);
-                const bool isMember = !member.isEmpty() && sameRowId(rowText(entry, "member_id"), member);
+                const bool isContact = !contact.isEmpty() && sameText(rowText(entry, "legacy_contact_id"), contact);
+                const bool isMember = !member.isEmpty() && sameText(rowText(entry, "member_id"), member);
                 if (isContact || isMember) {
                     rows.append(QJsonObject{{QStringLiteral("group_id"), groupId}});
                     break;
@@ -140,9 +126,9 @@ const DirectoryStandIn::ScopeSnapshot &DirectoryStandIn::snapshot(const QString 
 
 QJsonObject *DirectoryStandIn::legacyContact(const QString &id)
 {
-    const QString tenantText = uuidText(m_tenant);
+    const QString tenantText = lowerUuid(m_tenant);
     for (QJsonObject &row : legacy) {
-        if (sameRowId(rowText(row, "id"), id) && sameRowId(rowText(row, "tenant_id"), tenantText))
+        if (sameText(rowText(row, "id"), id) && sameText(rowText(row, "tenant_id"), tenantText))
             return &row;
     }
     return nullptr;
@@ -150,9 +136,9 @@ QJsonObject *DirectoryStandIn::legacyContact(const QString &id)
 
 bool DirectoryStandIn::isOtherWorkspaces(const QString &legacyId) const
 {
-    const QString tenantText = uuidText(m_tenant);
+    const QString tenantText = lowerUuid(m_tenant);
     return std::any_of(legacy.begin(), legacy.end(), [&](const QJsonObject &row) {
-        return sameRowId(rowText(row, "id"), legacyId) && !sameRowId(rowText(row, "tenant_id"), tenantText);
+        return sameText(rowText(row, "id"), legacyId) && !sameText(rowText(row, "tenant_id"), tenantText);
     });
 }
 

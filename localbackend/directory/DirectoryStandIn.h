@@ -36,6 +36,14 @@ public:
 
     const QUuid &tenant() const noexcept { return m_tenant; }
 
+    // The Directory's records and versions as a stand-in with a state folder
+    // keeps them across restarts (install() restores what was kept, over
+    // what the object holds), and taking them back. Faults, the page size and
+    // the walk's test controls are not kept.
+    static constexpr char kKeptAreaName[] = "directory";
+    QJsonObject saveState() const;
+    void restoreState(const QJsonObject &state);
+
     // --- the data; rows are wire objects, each with "tenant_id" ---
     QList<QJsonObject> connections;                  // DirectoryMember rows
     QList<QJsonObject> legacy;                       // LegacyContact rows
@@ -100,6 +108,10 @@ public:
     bool isOtherWorkspaces(const QString &legacyId) const;
 
 private:
+    // Calls visit(name, records) for each record list the kept state holds.
+    template <typename Self, typename Visit>
+    static void keptRecords(Self &self, Visit &&visit);
+
     QList<QJsonObject> unsortedScopeRows(const QString &scope, const QJsonObject &params) const;
     // The rows in cursor order, with their cursors when asked for.
     static QList<QJsonObject> sortedByCursor(const QString &scope, QList<QJsonObject> rows, QStringList *cursors);

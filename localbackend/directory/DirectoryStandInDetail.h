@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/directory/DirectoryStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/rest/RestService.h"
 
 #include <QJsonObject>
@@ -8,25 +9,14 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
 // Helpers the Directory's stand-in procedure files share.
 namespace orvo::localbackend::directory_procedures_detail {
 
-using Handler = std::function<RpcResult(DirectoryStandIn &, const RpcCall &)>;
+using namespace procedure_kit;
 
-RpcResult refused(const QString &what);
-// The objects as an array; "tenant_id" is dropped unless the record carries it.
-RpcResult rows(const QList<QJsonObject> &objects, bool keepTenant = false);
-RpcResult one(const QJsonObject &object);
-QString now();
-QString param(const RpcCall &call, const char *key);
-bool sameText(const QString &a, const QString &b);
-// Registers a procedure that refuses anonymous callers and declares its arguments.
-void setProcedure(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory, const QString &name,
-                  QStringList required, QStringList optional, Handler handler);
 QList<QJsonObject> legacyOfWorkspace(const DirectoryStandIn &directory);
 QJsonObject *connectionOf(DirectoryStandIn &directory, const QString &memberId);
 const QStringList &editableColumns();

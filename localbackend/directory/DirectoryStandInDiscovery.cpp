@@ -3,7 +3,6 @@
 #include "localbackend/directory/DirectoryStandInDetail.h"
 
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/UuidText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -79,7 +78,7 @@ void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn>
                          if (matchesNetworkQuery(row, query) && cityMatches && talentMatches)
                              out.append(asSeen(dir, row));
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
     setProcedure(rest, d, QStringLiteral("orvo_console_discovery_newest"), {QStringLiteral("p_limit")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
@@ -96,7 +95,7 @@ void installDiscovery(RestService &rest, const std::shared_ptr<DirectoryStandIn>
                              break;
                          out.append(asSeen(dir, row));
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
 }
 
@@ -105,7 +104,7 @@ std::optional<RpcResult> requestNetworkConnection(DirectoryStandIn &directory, c
     const QJsonObject *member = networkMember(directory, memberId);
     if (!member)
         return std::nullopt;
-    const QString connectionId = uuidText(QUuid::createUuid());
+    const QString connectionId = newId();
     if (inCooldown(*member)) {
         return one({{QStringLiteral("connection_id"), connectionId},
                     {QStringLiteral("connection_status"), QStringLiteral("cooldown")},
@@ -115,7 +114,7 @@ std::optional<RpcResult> requestNetworkConnection(DirectoryStandIn &directory, c
     const QString requested = now();
     QJsonObject connection{{QStringLiteral("connection_id"), connectionId},
                            {QStringLiteral("member_id"), member->value(QStringLiteral("member_id"))},
-                           {QStringLiteral("tenant_id"), uuidText(directory.tenant())},
+                           {QStringLiteral("tenant_id"), lowerUuid(directory.tenant())},
                            {QStringLiteral("display_name"), member->value(QStringLiteral("display_name"))},
                            {QStringLiteral("is_vip"), false},
                            {QStringLiteral("relationship_status"), QStringLiteral("pending")},

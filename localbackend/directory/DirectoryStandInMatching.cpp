@@ -4,7 +4,6 @@
 #include "localbackend/directory/DirectoryStandInDetail.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/storage/StorageService.h"
-#include "platform/json/UuidText.h"
 
 #include <QDebug>
 #include <QHash>
@@ -109,7 +108,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                                            connection->value(QStringLiteral("relationship_status")));
                          out.append(result);
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_check_import_duplicates"), {QStringLiteral("p_emails")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
@@ -128,7 +127,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                              duplicate.insert(QStringLiteral("organization"), row.value(QStringLiteral("organization")));
                          out.append(duplicate);
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_check_sovereign_email"), {QStringLiteral("p_email")}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
@@ -190,7 +189,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                      for (const char *key : {"organization", "phone", "city", "country", "notes"})
                          values.insert(QLatin1String(key), call.params.value(QStringLiteral("p_") + QLatin1String(key)));
                      QJsonObject contact = newContact(dir, values, QString(), call.claims->value(QStringLiteral("sub")).toString());
-                     contact.insert(QStringLiteral("orvo_member_id"), member.toUpper());
+                     contact.insert(QStringLiteral("orvo_member_id"), member.toLower());
                      dir.legacy.append(contact);
                      ++dir.version;
                      if (dir.enrichAnswersToLose > 0) {
@@ -235,7 +234,7 @@ void installMatching(RestService &rest, const std::shared_ptr<DirectoryStandIn> 
                                                          {QStringLiteral("failed_count"), failed},
                                                          {QStringLiteral("total_rows"), input.size()},
                                                          {QStringLiteral("imported_ids"), ids},
-                                                         {QStringLiteral("audit_id"), uuidText(QUuid::createUuid())}});
+                                                         {QStringLiteral("audit_id"), newId()}});
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_read_legacy_contact_dietary"), {QStringLiteral("p_contact_id")},
                  {}, [](DirectoryStandIn &dir, const RpcCall &call) {
@@ -285,6 +284,7 @@ void DirectoryStandIn::install(LocalBackend &backend, const std::shared_ptr<Dire
 {
     namespace detail = directory_procedures_detail;
     if (auto *rest = backend.service<RestService>()) {
+        procedure_kit::keepArea(*rest, directory, QString::fromLatin1(kKeptAreaName));
         detail::installWalkAndMembers(*rest, directory);
         detail::installGroupsAndInvites(*rest, directory);
         detail::installLegacyContacts(*rest, directory);
@@ -304,7 +304,7 @@ void DirectoryStandIn::install(LocalBackend &backend, const std::shared_ptr<Dire
             const QString inviteId = payload.value(QStringLiteral("invite_id")).toString();
             for (QJsonObject &invite : directory->invites) {
                 if (invite.value(QStringLiteral("invite_id")).toString() == inviteId
-                    && detail::sameText(invite.value(QStringLiteral("tenant_id")).toString(), uuidText(directory->tenant()))) {
+                    && detail::sameText(invite.value(QStringLiteral("tenant_id")).toString(), lowerUuid(directory->tenant()))) {
                     invite.insert(QStringLiteral("delivery_status"), QStringLiteral("sent"));
                     invite.insert(QStringLiteral("delivered_at"), detail::now());
                     // The demo's outbox: the invite by id only, never its address.

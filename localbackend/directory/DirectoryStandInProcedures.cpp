@@ -9,7 +9,6 @@
 #include "localbackend/storage/StorageService.h"
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/UuidText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -20,61 +19,12 @@ namespace orvo::localbackend {
 
 namespace directory_procedures_detail {
 
-RpcResult refused(const QString &what)
-{
-    return RpcResult::failure(RestFailure::withCode(QStringLiteral("42501"), QStringLiteral("permission denied for ") + what));
-}
-
-RpcResult rows(const QList<QJsonObject> &objects, bool keepTenant)
-{
-    QJsonArray array;
-    for (QJsonObject object : objects) {
-        if (!keepTenant)
-            object.remove(QStringLiteral("tenant_id"));
-        array.append(object);
-    }
-    return RpcResult::value(array);
-}
-
-RpcResult one(const QJsonObject &object)
-{
-    return RpcResult::value(QJsonArray{object});
-}
-
-QString now()
-{
-    return formatIsoDateTime(QDateTime::currentDateTimeUtc(), IsoFraction::Milliseconds);
-}
-
-QString param(const RpcCall &call, const char *key)
-{
-    return call.params.value(QLatin1String(key)).toString();
-}
-
-bool sameText(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-void setProcedure(RestService &rest, const std::shared_ptr<DirectoryStandIn> &directory, const QString &name,
-                  QStringList required, QStringList optional, Handler handler)
-{
-    rest.setRpc(
-        name,
-        [directory, name, handler = std::move(handler)](const RpcCall &call) {
-            if (!call.claims)
-                return refused(QStringLiteral("function ") + name);
-            return handler(*directory, call);
-        },
-        RestService::Parameters{std::move(required), std::move(optional)});
-}
-
 // One page of a scope, or the checkpoint, at the Directory's current version.
 RpcResult page(DirectoryStandIn &directory, const RpcCall &call)
 {
     const QString scope = param(call, "p_scope");
     const QJsonValue actor = call.claims->value(QStringLiteral("sub"));
-    const QString tenant = uuidText(directory.answerAsTenant.value_or(directory.tenant()));
+    const QString tenant = lowerUuid(directory.answerAsTenant.value_or(directory.tenant()));
     QJsonObject answer{{QStringLiteral("actor"), actor},
                        {QStringLiteral("tenant"), tenant},
                        {QStringLiteral("version"), directory.version},
@@ -126,7 +76,7 @@ RpcResult page(DirectoryStandIn &directory, const RpcCall &call)
 
 QList<QJsonObject> legacyOfWorkspace(const DirectoryStandIn &directory)
 {
-    const QString tenantText = uuidText(directory.tenant());
+    const QString tenantText = lowerUuid(directory.tenant());
     QList<QJsonObject> out;
     for (const QJsonObject &row : directory.legacy) {
         if (sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
@@ -178,8 +128,8 @@ QStringList prefixed(const QStringList &columns, const QStringList &except = {})
 QJsonObject newContact(const DirectoryStandIn &directory, const QJsonObject &values, const QString &prefix,
                        const QString &creator)
 {
-    QJsonObject contact{{QStringLiteral("id"), uuidText(QUuid::createUuid())},
-                        {QStringLiteral("tenant_id"), uuidText(directory.tenant())},
+    QJsonObject contact{{QStringLiteral("id"), newId()},
+                        {QStringLiteral("tenant_id"), lowerUuid(directory.tenant())},
                         {QStringLiteral("is_vip"), false},
                         {QStringLiteral("created_at"), now()},
                         {QStringLiteral("updated_at"), now()}};
@@ -205,7 +155,7 @@ QJsonObject createdRow(const QJsonObject &contact)
 
 QJsonObject *connectionOf(DirectoryStandIn &directory, const QString &memberId)
 {
-    const QString tenantText = uuidText(directory.tenant());
+    const QString tenantText = lowerUuid(directory.tenant());
     for (QJsonObject &row : directory.connections) {
         if (sameText(row.value(QStringLiteral("member_id")).toString(), memberId)
             && sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
@@ -233,7 +183,7 @@ bool markMemberRequest(DirectoryStandIn &directory, const QString &memberId, boo
 
 QJsonObject *groupOf(DirectoryStandIn &directory, const QString &groupId)
 {
-    const QString tenantText = uuidText(directory.tenant());
+    const QString tenantText = lowerUuid(directory.tenant());
     for (QJsonObject &row : directory.groups) {
         if (row.value(QStringLiteral("group_id")).toString() == groupId
             && sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
@@ -244,7 +194,7 @@ QJsonObject *groupOf(DirectoryStandIn &directory, const QString &groupId)
 
 QJsonObject *inviteOf(DirectoryStandIn &directory, const QString &inviteId)
 {
-    const QString tenantText = uuidText(directory.tenant());
+    const QString tenantText = lowerUuid(directory.tenant());
     for (QJsonObject &row : directory.invites) {
         if (row.value(QStringLiteral("invite_id")).toString() == inviteId
             && sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText))
@@ -280,7 +230,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                              && (city.isEmpty() || sameText(row.value(QStringLiteral("primary_city")).toString(), city)))
                              out.append(row);
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
     auto memberRead = [&rest, &d](const QString &name, std::function<RpcResult(DirectoryStandIn &, const QString &)> read) {
         setProcedure(rest, d, name, {QStringLiteral("p_member_id")}, {},
@@ -315,7 +265,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                      const bool vip = call.params.value(QStringLiteral("p_is_vip")).toBool();
                      connection->insert(QStringLiteral("tenant_is_vip"), vip);
                      ++dir.version;
-                     return one({{QStringLiteral("out_tenant_id"), uuidText(dir.tenant())},
+                     return one({{QStringLiteral("out_tenant_id"), lowerUuid(dir.tenant())},
                                  {QStringLiteral("out_member_id"), param(call, "p_member_id")},
                                  {QStringLiteral("out_is_vip"), vip},
                                  {QStringLiteral("out_updated_at"), now()}});
@@ -334,7 +284,7 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
                          return std::move(*network);
                      }
                      markMemberRequest(dir, param(call, "p_member_id"), true);
-                     return one({{QStringLiteral("connection_id"), uuidText(QUuid::createUuid())},
+                     return one({{QStringLiteral("connection_id"), newId()},
                                  {QStringLiteral("connection_status"), QStringLiteral("pending")},
                                  {QStringLiteral("requested_at"), now()},
                                  {QStringLiteral("message"), QStringLiteral("Connection requested")}});
@@ -384,8 +334,8 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
 {
     setProcedure(rest, d, QStringLiteral("orvo_console_create_group"), {QStringLiteral("p_name")},
                  {QStringLiteral("p_description")}, [](DirectoryStandIn &dir, const RpcCall &call) {
-                     QJsonObject group{{QStringLiteral("group_id"), uuidText(QUuid::createUuid())},
-                                       {QStringLiteral("tenant_id"), uuidText(dir.tenant())},
+                     QJsonObject group{{QStringLiteral("group_id"), newId()},
+                                       {QStringLiteral("tenant_id"), lowerUuid(dir.tenant())},
                                        {QStringLiteral("name"), param(call, "p_name")},
                                        {QStringLiteral("member_count"), 0},
                                        {QStringLiteral("created_at"), now()},
@@ -395,7 +345,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                      dir.groups.append(group);
                      ++dir.version;
                      return one({{QStringLiteral("id"), group.value(QStringLiteral("group_id"))},
-                                 {QStringLiteral("tenant_id"), uuidText(dir.tenant())},
+                                 {QStringLiteral("tenant_id"), lowerUuid(dir.tenant())},
                                  {QStringLiteral("name"), group.value(QStringLiteral("name"))},
                                  {QStringLiteral("description"), group.value(QStringLiteral("description"))},
                                  {QStringLiteral("created_at"), group.value(QStringLiteral("created_at"))}});
@@ -486,7 +436,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
     setProcedure(rest, d, QStringLiteral("orvo_console_list_member_invites"),
                  {QStringLiteral("p_limit"), QStringLiteral("p_offset")}, {QStringLiteral("p_status"), QStringLiteral("p_q")},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
-                     const QString tenantText = uuidText(dir.tenant());
+                     const QString tenantText = lowerUuid(dir.tenant());
                      const QString status = param(call, "p_status");
                      const qint64 offset = call.params.value(QStringLiteral("p_offset")).toInteger();
                      const qint64 limit = call.params.value(QStringLiteral("p_limit")).toInteger();
@@ -509,7 +459,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                          listed.remove(QStringLiteral("invite_token"));
                          out.append(listed);
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
     setProcedure(rest, d, QStringLiteral("orvo_console_issue_member_invite"), {QStringLiteral("p_email")},
                  {QStringLiteral("p_full_name")}, [](DirectoryStandIn &dir, const RpcCall &call) {
@@ -523,7 +473,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                              && !existing.contains(QStringLiteral("claimed_at"))
                              && !existing.value(QStringLiteral("is_expired")).toBool();
                          if (active && sameText(existing.value(QStringLiteral("email")).toString(), email)
-                             && sameText(existing.value(QStringLiteral("tenant_id")).toString(), uuidText(dir.tenant())))
+                             && sameText(existing.value(QStringLiteral("tenant_id")).toString(), lowerUuid(dir.tenant())))
                              return RpcResult::failure(RestFailure::raise(QStringLiteral("active_invite_exists")));
                      }
                      for (const QJsonObject &detail : std::as_const(dir.memberDetails)) {
@@ -531,8 +481,8 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
                              return RpcResult::failure(
                                  RestFailure::raise(QStringLiteral("email_belongs_to_existing_member")));
                      }
-                     QJsonObject invite{{QStringLiteral("invite_id"), uuidText(QUuid::createUuid())},
-                                        {QStringLiteral("tenant_id"), uuidText(dir.tenant())},
+                     QJsonObject invite{{QStringLiteral("invite_id"), newId()},
+                                        {QStringLiteral("tenant_id"), lowerUuid(dir.tenant())},
                                         {QStringLiteral("email"), email},
                                         {QStringLiteral("created_at"), now()},
                                         {QStringLiteral("expires_at"),
@@ -572,7 +522,7 @@ void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryS
     inviteAction(QStringLiteral("orvo_console_revoke_member_invite"), QStringLiteral("revoke"));
     inviteAction(QStringLiteral("orvo_console_delete_member_invite"), QStringLiteral("delete"));
     setProcedure(rest, d, QStringLiteral("orvo_current_tenant_id"), {}, {}, [](DirectoryStandIn &dir, const RpcCall &) {
-        return RpcResult::value(uuidText(dir.tenant()));
+        return RpcResult::value(lowerUuid(dir.tenant()));
     });
 }
 
@@ -590,7 +540,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                          if (row.contains(QStringLiteral("archived_at")) == archived && matchesQuery(row, param(call, "p_query")))
                              out.append(row);
                      }
-                     return rows(out, true);
+                     return rows(out);
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_legacy_contacts_count"), {}, {},
                  [](DirectoryStandIn &dir, const RpcCall &) {
@@ -609,7 +559,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      if (dir.isOtherWorkspaces(id))
                          return refused(QStringLiteral("legacy contact"));
                      const QJsonObject *contact = dir.legacyContact(id);
-                     return contact ? rows({*contact}, true) : RpcResult::value(QJsonArray());
+                     return contact ? rows({*contact}) : RpcResult::value(QJsonArray());
                  });
     const QStringList createColumns = prefixed(editableColumns() + QStringList{QStringLiteral("source")});
     setProcedure(rest, d, QStringLiteral("orvo_tovel_create_legacy_contact"),
@@ -673,7 +623,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      if (!connectionOf(dir, param(call, "p_member_id")))
                          return RpcResult::value(false);
                      dir.legacyContact(param(call, "p_contact_id"))
-                         ->insert(QStringLiteral("orvo_member_id"), param(call, "p_member_id").toUpper());
+                         ->insert(QStringLiteral("orvo_member_id"), param(call, "p_member_id").toLower());
                      ++dir.version;
                      return RpcResult::value(true);
                  });
@@ -706,7 +656,7 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                                          {QStringLiteral("display_name"), row.value(QStringLiteral("display_name"))},
                                          {QStringLiteral("primary_email"), row.value(QStringLiteral("primary_email"))}});
                      }
-                     return rows(out);
+                     return rows(out, TenantColumn::Drop);
                  });
 }
 

@@ -2,7 +2,6 @@
 // on the stand-in. A test that needs a backend without the checkpoint
 // removes its registration; the REST service then answers PGRST202.
 #include "localbackend/directory/DirectoryStandInDetail.h"
-#include "platform/json/UuidText.h"
 
 #include <QJsonArray>
 
@@ -27,7 +26,7 @@ void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStan
     setProcedure(rest, d, QStringLiteral("orvo_tovel_directory_relationship_checkpoint"), {}, {},
                  [](DirectoryStandIn &dir, const RpcCall &call) {
                      return RpcResult::value(QJsonObject{
-                         {QStringLiteral("tenant"), uuidText(dir.answerAsTenant.value_or(dir.tenant()))},
+                         {QStringLiteral("tenant"), lowerUuid(dir.answerAsTenant.value_or(dir.tenant()))},
                          {QStringLiteral("actor"), call.claims->value(QStringLiteral("sub"))},
                          {QStringLiteral("version"), dir.relationshipVersion}});
                  });

@@ -4,9 +4,9 @@
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/functions/FunctionsService.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/rest/RestService.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/UuidText.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -20,18 +20,9 @@ namespace orvo::localbackend {
 
 namespace event_mail_standin_detail {
 
-using Procedure = std::function<RpcResult(EventMailStandIn &, const RpcCall &)>;
+using namespace procedure_kit;
+
 using MailHandler = std::function<HttpResponse(EventMailStandIn &, const QJsonObject &body)>;
-
-QString mailNow()
-{
-    return formatIsoDateTime(QDateTime::currentDateTimeUtc(), IsoFraction::Milliseconds);
-}
-
-bool sameId(const QString &a, const QString &b)
-{
-    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 QString upperId(const QJsonValue &value)
 {
@@ -188,11 +179,11 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
                             [&m](const QString &id) { return m.invitation(id); }, "recipient_email",
                             [reminder](QJsonObject &invitation) {
                                 if (reminder) {
-                                    invitation.insert(QStringLiteral("reminder_sent_at"), mailNow());
+                                    invitation.insert(QStringLiteral("reminder_sent_at"), now());
                                     return;
                                 }
                                 invitation.insert(QStringLiteral("delivery_status"), QStringLiteral("sent"));
-                                invitation.insert(QStringLiteral("sent_at"), mailNow());
+                                invitation.insert(QStringLiteral("sent_at"), now());
                             });
                     });
     setMailFunction(functions, mail, QStringLiteral("orvo-send-event-std"),
@@ -207,7 +198,7 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
                             [&m](QJsonObject &guest) {
                                 QJsonObject &state = m.stdMailState[upperId(guest.value(QStringLiteral("id")))];
                                 state.insert(QStringLiteral("std_email_status"), QStringLiteral("sent"));
-                                state.insert(QStringLiteral("std_email_sent_at"), mailNow());
+                                state.insert(QStringLiteral("std_email_sent_at"), now());
                             });
                     });
     setMailFunction(functions, mail, QStringLiteral("orvo-send-seat-assignment"),
@@ -230,25 +221,6 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
                         return noticeToGuests(m, QStringLiteral("orvo-send-event-reschedule"),
                                               body.value(QStringLiteral("event_id")).toString());
                     });
-}
-
-RpcResult refusedCall(const QString &name)
-{
-    return RpcResult::failure(
-        RestFailure::withCode(QStringLiteral("42501"), QStringLiteral("permission denied for function ") + name));
-}
-
-void setMailProcedure(RestService &rest, const std::shared_ptr<EventMailStandIn> &mail, const QString &name,
-                      QStringList required, QStringList optional, Procedure handler)
-{
-    rest.setRpc(
-        name,
-        [mail, name, handler = std::move(handler)](const RpcCall &call) {
-            if (!call.claims)
-                return refusedCall(name);
-            return handler(*mail, call);
-        },
-        RestService::Parameters{std::move(required), std::move(optional)});
 }
 
 QString eventParam(const RpcCall &call)
@@ -281,7 +253,7 @@ qint64 membersOf(const EventMailStandIn &mail, const QString &eventId)
 void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventMailStandIn> &mail)
 {
     const QStringList eventOnly{QStringLiteral("p_event_id")};
-    setMailProcedure(rest, mail, QStringLiteral("orvo_tovel_create_legacy_invitations"), eventOnly, {},
+    setProcedure(rest, mail, QStringLiteral("orvo_tovel_create_legacy_invitations"), eventOnly, {},
                      [](EventMailStandIn &m, const RpcCall &call) {
                          const QString eventId = eventParam(call);
                          qint64 created = 0;
@@ -297,8 +269,8 @@ void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventM
                                  continue;
                              }
                              m.legacyInvitations.append(QJsonObject{
-                                 {QStringLiteral("invitation_id"), uuidText(QUuid::createUuid())},
-                                 {QStringLiteral("event_id"), eventId.toUpper()},
+                                 {QStringLiteral("invitation_id"), newId()},
+                                 {QStringLiteral("event_id"), eventId.toLower()},
                                  {QStringLiteral("legacy_guest_id"), guestId},
                                  {QStringLiteral("legacy_contact_id"), guest.value(QStringLiteral("legacy_contact_id"))},
                                  {QStringLiteral("invite_token"), QUuid::createUuid().toString(QUuid::Id128)},
@@ -306,14 +278,14 @@ void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventM
                                  {QStringLiteral("recipient_email"), guest.value(QStringLiteral("recipient_email"))},
                                  {QStringLiteral("recipient_name"), guest.value(QStringLiteral("recipient_name"))},
                                  {QStringLiteral("rsvp_status"), QStringLiteral("pending")},
-                                 {QStringLiteral("created_at"), mailNow()}});
+                                 {QStringLiteral("created_at"), now()}});
                              ++created;
                          }
                          return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("created_count"), created},
                                                                         {QStringLiteral("skipped_count"), skipped},
                                                                         {QStringLiteral("total_legacy"), qint64(guests.size())}}});
                      });
-    setMailProcedure(rest, mail, QStringLiteral("orvo_tovel_get_legacy_invitation_status"), eventOnly, {},
+    setProcedure(rest, mail, QStringLiteral("orvo_tovel_get_legacy_invitation_status"), eventOnly, {},
                      [](EventMailStandIn &m, const RpcCall &call) {
                          QJsonArray rows;
                          for (QJsonObject invitation : m.legacyInvitations) {
@@ -324,7 +296,7 @@ void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventM
                          }
                          return RpcResult::value(rows);
                      });
-    setMailProcedure(rest, mail, QStringLiteral("orvo_tovel_send_member_reminders"), eventOnly,
+    setProcedure(rest, mail, QStringLiteral("orvo_tovel_send_member_reminders"), eventOnly,
                      {QStringLiteral("p_member_ids")}, [](EventMailStandIn &m, const RpcCall &call) {
                          qint64 reminded = 0;
                          const QJsonValue given = call.params.value(QStringLiteral("p_member_ids"));
@@ -339,7 +311,7 @@ void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventM
                          }
                          return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("reminded_count"), reminded}}});
                      });
-    setMailProcedure(rest, mail, QStringLiteral("orvo_tovel_set_event_wallet_enabled"),
+    setProcedure(rest, mail, QStringLiteral("orvo_tovel_set_event_wallet_enabled"),
                      {QStringLiteral("p_event_id"), QStringLiteral("p_enabled")}, {},
                      [](EventMailStandIn &m, const RpcCall &call) {
                          m.walletEnabled.insert(eventParam(call).toUpper(),
@@ -351,20 +323,20 @@ void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventM
 void installSaveTheDateProcedures(RestService &rest, const std::shared_ptr<EventMailStandIn> &mail)
 {
     const QStringList eventOnly{QStringLiteral("p_event_id")};
-    setMailProcedure(rest, mail, QStringLiteral("orvo_tovel_set_event_std_enabled"),
+    setProcedure(rest, mail, QStringLiteral("orvo_tovel_set_event_std_enabled"),
                      {QStringLiteral("p_event_id"), QStringLiteral("p_enabled")}, {},
                      [](EventMailStandIn &m, const RpcCall &call) {
                          stdStateOf(m, eventParam(call))
                              .insert(QStringLiteral("std_enabled"), call.params.value(QStringLiteral("p_enabled")).toBool());
                          return RpcResult::nothing();
                      });
-    setMailProcedure(rest, mail, QStringLiteral("orvo_tovel_issue_event_std"), eventOnly, {},
+    setProcedure(rest, mail, QStringLiteral("orvo_tovel_issue_event_std"), eventOnly, {},
                      [](EventMailStandIn &m, const RpcCall &call) {
                          QJsonObject &state = stdStateOf(m, eventParam(call));
                          const bool first = state.value(QStringLiteral("std_status")).toString() != QLatin1String("sent");
                          if (first) {
                              state.insert(QStringLiteral("std_status"), QStringLiteral("sent"));
-                             state.insert(QStringLiteral("std_sent_at"), mailNow());
+                             state.insert(QStringLiteral("std_sent_at"), now());
                          }
                          const qint64 legacy = guestsOfEvent(m, eventParam(call)).size();
                          const qint64 members = membersOf(m, eventParam(call));
@@ -379,12 +351,12 @@ void installSaveTheDateProcedures(RestService &rest, const std::shared_ptr<Event
                              {QStringLiteral("member_total"), members},
                              {QStringLiteral("was_first_issue"), first}}});
                      });
-    setMailProcedure(rest, mail, QStringLiteral("orvo_tovel_get_event_std_state"), eventOnly, {},
+    setProcedure(rest, mail, QStringLiteral("orvo_tovel_get_event_std_state"), eventOnly, {},
                      [](EventMailStandIn &m, const RpcCall &call) {
                          const auto found = m.stdStates.constFind(eventParam(call).toUpper());
                          return RpcResult::value(found == m.stdStates.cend() ? QJsonArray() : QJsonArray{*found});
                      });
-    setMailProcedure(rest, mail, QStringLiteral("orvo_tovel_activate_event_std_members"), eventOnly, {},
+    setProcedure(rest, mail, QStringLiteral("orvo_tovel_activate_event_std_members"), eventOnly, {},
                      [](EventMailStandIn &m, const RpcCall &call) {
                          QJsonObject &state = stdStateOf(m, eventParam(call));
                          const bool first = state.value(QStringLiteral("std_member_status")).toString() != QLatin1String("activated");
@@ -397,12 +369,12 @@ void installSaveTheDateProcedures(RestService &rest, const std::shared_ptr<Event
                              {QStringLiteral("member_pushed"), first ? members : 0},
                              {QStringLiteral("was_first_activation"), first}}});
                      });
-    setMailProcedure(rest, mail, QStringLiteral("orvo_tovel_deactivate_event_std_members"), eventOnly, {},
+    setProcedure(rest, mail, QStringLiteral("orvo_tovel_deactivate_event_std_members"), eventOnly, {},
                      [](EventMailStandIn &m, const RpcCall &call) {
                          stdStateOf(m, eventParam(call)).insert(QStringLiteral("std_member_status"), QStringLiteral("inactive"));
                          return RpcResult::nothing();
                      });
-    setMailProcedure(rest, mail, QStringLiteral("orvo_tovel_get_event_std_guest_signals"), eventOnly, {},
+    setProcedure(rest, mail, QStringLiteral("orvo_tovel_get_event_std_guest_signals"), eventOnly, {},
                      [](EventMailStandIn &m, const RpcCall &call) {
                          QJsonArray rows;
                          for (QJsonObject signal : m.stdGuestSignals) {
@@ -413,7 +385,7 @@ void installSaveTheDateProcedures(RestService &rest, const std::shared_ptr<Event
                          }
                          return RpcResult::value(rows);
                      });
-    setMailProcedure(rest, mail, QStringLiteral("orvo_tovel_get_event_std_legacy_recipients"),
+    setProcedure(rest, mail, QStringLiteral("orvo_tovel_get_event_std_legacy_recipients"),
                      {QStringLiteral("p_event_id"), QStringLiteral("p_only_unsent")}, {},
                      [](EventMailStandIn &m, const RpcCall &call) {
                          const bool onlyUnsent = call.params.value(QStringLiteral("p_only_unsent")).toBool();
@@ -442,6 +414,8 @@ EventMailStandIn::EventMailStandIn(QUuid tenant)
 void EventMailStandIn::install(LocalBackend &backend, const std::shared_ptr<EventMailStandIn> &mail)
 {
     namespace detail = event_mail_standin_detail;
+    if (auto *rest = backend.service<RestService>())
+        procedure_kit::keepArea(*rest, mail, QString::fromLatin1(kKeptAreaName));
     if (auto *functions = backend.service<FunctionsService>())
         detail::installMailFunctions(*functions, mail);
     if (auto *rest = backend.service<RestService>()) {
@@ -484,7 +458,7 @@ qsizetype EventMailStandIn::mailsTo(const QString &function, const QString &reci
 {
     qsizetype count = 0;
     for (const Mail &mail : mails)
-        count += (mail.function == function && event_mail_standin_detail::sameId(mail.recipient, recipient)) ? 1 : 0;
+        count += (mail.function == function && procedure_kit::sameId(mail.recipient, recipient)) ? 1 : 0;
     return count;
 }
 
@@ -507,7 +481,7 @@ std::optional<EventMailStandIn::MailFailure> EventMailStandIn::takeFailureForNex
 QJsonObject *EventMailStandIn::legacyGuest(const QString &id)
 {
     for (QJsonObject &guest : legacyGuests) {
-        if (event_mail_standin_detail::sameId(guest.value(QStringLiteral("id")).toString(), id))
+        if (procedure_kit::sameId(guest.value(QStringLiteral("id")).toString(), id))
             return &guest;
     }
     return nullptr;
@@ -516,7 +490,7 @@ QJsonObject *EventMailStandIn::legacyGuest(const QString &id)
 QJsonObject *EventMailStandIn::invitation(const QString &id)
 {
     for (QJsonObject &invitation : legacyInvitations) {
-        if (event_mail_standin_detail::sameId(invitation.value(QStringLiteral("invitation_id")).toString(), id))
+        if (procedure_kit::sameId(invitation.value(QStringLiteral("invitation_id")).toString(), id))
             return &invitation;
     }
     return nullptr;

@@ -57,6 +57,13 @@ public:
 
     const QUuid &tenant() const noexcept { return m_tenant; }
 
+    // The records below, and the mails sent, as a stand-in with a state
+    // folder keeps them across restarts (install() restores what was kept),
+    // and taking them back. A pending failure is not kept.
+    static constexpr char kKeptAreaName[] = "event_mail";
+    QJsonObject saveState() const;
+    void restoreState(const QJsonObject &state);
+
     // --- the data (wire objects; ids in upper case) ---
     // Legacy guests: "id", "event_id", "legacy_contact_id", "seat_label",
     // "recipient_name", "recipient_email", and the guest-table columns a test
@@ -107,6 +114,10 @@ public:
     QJsonObject *invitation(const QString &id);
 
 private:
+    // Calls visit(name, records) for each record list the kept state holds.
+    template <typename Self, typename Visit>
+    static void keptRecords(Self &self, Visit &&visit);
+
     QUuid m_tenant;
     std::optional<PendingFailure> m_failure;
 };

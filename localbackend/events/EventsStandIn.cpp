@@ -7,85 +7,12 @@
 #include "localbackend/rest/RestService.h"
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/UuidText.h"
 
 #include <QDateTime>
 
 namespace orvo::localbackend {
 
 namespace events_standin_detail {
-
-RpcResult refused(const QString &what)
-{
-    return RpcResult::failure(
-        RestFailure::withCode(QStringLiteral("42501"), QStringLiteral("permission denied for ") + what));
-}
-
-RpcResult notFound(const QString &what)
-{
-    return RpcResult::failure(RestFailure::withCode(QStringLiteral("PT404"), what + QStringLiteral(" not found")));
-}
-
-RpcResult invalid(const QString &message)
-{
-    return RpcResult::failure(RestFailure::withCode(QStringLiteral("22023"), message));
-}
-
-RpcResult conflict(const QString &code, const QString &message)
-{
-    return RpcResult::failure(RestFailure::withCode(code, message));
-}
-
-RpcResult rows(const QList<QJsonObject> &objects)
-{
-    QJsonArray array;
-    for (const QJsonObject &object : objects)
-        array.append(object);
-    return RpcResult::value(array);
-}
-
-RpcResult one(const QJsonObject &object)
-{
-    return RpcResult::value(QJsonArray{object});
-}
-
-QString now()
-{
-    return formatIsoDateTime(QDateTime::currentDateTimeUtc(), IsoFraction::Milliseconds);
-}
-
-QString param(const RpcCall &call, const char *key)
-{
-    return call.params.value(QLatin1String(key)).toString();
-}
-
-bool boolParam(const RpcCall &call, const char *key)
-{
-    return call.params.value(QLatin1String(key)).toBool();
-}
-
-bool sameId(const QString &a, const QString &b)
-{
-    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString newId()
-{
-    return uuidText(QUuid::createUuid());
-}
-
-void setProcedure(RestService &rest, const std::shared_ptr<EventsStandIn> &events, const QString &name,
-                  QStringList required, QStringList optional, Handler handler)
-{
-    rest.setRpc(
-        name,
-        [events, name, handler = std::move(handler)](const RpcCall &call) {
-            if (!call.claims)
-                return refused(QStringLiteral("function ") + name);
-            return handler(*events, call);
-        },
-        RestService::Parameters{std::move(required), std::move(optional)});
-}
 
 EventLookup eventOf(EventsStandIn &events, const RpcCall &call, bool mustExist)
 {
@@ -105,11 +32,6 @@ EventLookup eventOf(EventsStandIn &events, const RpcCall &call, bool mustExist)
 using namespace events_standin_detail;
 
 namespace events_standin_lookup_detail {
-
-QString text(const QJsonObject &row, const char *key)
-{
-    return row.value(QLatin1String(key)).toString();
-}
 
 void later(QString &latest, const QString &candidate)
 {
@@ -134,7 +56,7 @@ QString EventsStandIn::key(const QString &id)
 QJsonObject *EventsStandIn::event(const QString &id)
 {
     for (QJsonObject &row : events) {
-        if (sameId(text(row, "id"), id))
+        if (sameId(rowText(row, "id"), id))
             return &row;
     }
     return nullptr;
@@ -142,14 +64,14 @@ QJsonObject *EventsStandIn::event(const QString &id)
 
 bool EventsStandIn::isOurs(const QJsonObject &event) const
 {
-    return sameId(text(event, "tenant_id"), uuidText(m_tenant));
+    return sameId(rowText(event, "tenant_id"), lowerUuid(m_tenant));
 }
 
 EventsStandIn::LegacyGuestAt EventsStandIn::legacyGuest(const QString &legacyGuestId)
 {
     for (auto it = legacyGuests.begin(); it != legacyGuests.end(); ++it) {
         for (QJsonObject &row : it.value()) {
-            if (sameId(text(row, "id"), legacyGuestId))
+            if (sameId(rowText(row, "id"), legacyGuestId))
                 return {it.key(), &row};
         }
     }
@@ -160,7 +82,7 @@ EventsStandIn::GuestAt EventsStandIn::guest(const QString &guestId)
 {
     for (auto it = guests.begin(); it != guests.end(); ++it) {
         for (QJsonObject &row : it.value()) {
-            if (sameId(text(row, "out_id"), guestId))
+            if (sameId(rowText(row, "out_id"), guestId))
                 return {it.key(), &row};
         }
     }
@@ -170,7 +92,7 @@ EventsStandIn::GuestAt EventsStandIn::guest(const QString &guestId)
 QJsonObject *EventsStandIn::member(const QString &memberId)
 {
     for (QJsonObject &row : members) {
-        if (sameId(text(row, "member_id"), memberId))
+        if (sameId(rowText(row, "member_id"), memberId))
             return &row;
     }
     return nullptr;
@@ -179,7 +101,7 @@ QJsonObject *EventsStandIn::member(const QString &memberId)
 QJsonObject *EventsStandIn::contact(const QString &contactId)
 {
     for (QJsonObject &row : contacts) {
-        if (sameId(text(row, "id"), contactId))
+        if (sameId(rowText(row, "id"), contactId))
             return &row;
     }
     return nullptr;
@@ -209,12 +131,12 @@ int EventsStandIn::pushRosterChange(LocalBackend &backend, const QString &table,
     if (!realtime)
         return 0;
     if (!record.contains(QStringLiteral("id")))
-        record.insert(QStringLiteral("id"), uuidText(QUuid::createUuid()));
-    record.insert(QStringLiteral("event_id"), key(eventId));
-    record.insert(QStringLiteral("tenant_id"), uuidText(m_tenant));
+        record.insert(QStringLiteral("id"), newId());
+    record.insert(QStringLiteral("event_id"), eventId.toLower());
+    record.insert(QStringLiteral("tenant_id"), lowerUuid(m_tenant));
     const QJsonObject old{{QStringLiteral("id"), record.value(QStringLiteral("id"))},
-                          {QStringLiteral("event_id"), key(eventId)},
-                          {QStringLiteral("tenant_id"), uuidText(m_tenant)}};
+                          {QStringLiteral("event_id"), eventId.toLower()},
+                          {QStringLiteral("tenant_id"), lowerUuid(m_tenant)}};
     return realtime->pushPostgresChange(QStringLiteral("public"), table, type,
                                         type == QLatin1String("DELETE") ? QJsonObject() : record,
                                         type == QLatin1String("INSERT") ? QJsonObject() : old);
@@ -251,10 +173,10 @@ QJsonObject EventsStandIn::checkinSummary(const QString &eventId) const
     qint64 checkedIn = 0;
     QString latest;
     for (const QJsonObject &row : guests.value(key(eventId))) {
-        if (text(row, "out_guest_kind") == QLatin1String("erased"))
+        if (rowText(row, "out_guest_kind") == QLatin1String("erased"))
             continue;
         ++total;
-        const QString at = text(row, "out_checked_in_at");
+        const QString at = rowText(row, "out_checked_in_at");
         if (!at.isEmpty()) {
             ++checkedIn;
             later(latest, at);
@@ -264,7 +186,7 @@ QJsonObject EventsStandIn::checkinSummary(const QString &eventId) const
         ++total;
         if (row.value(QStringLiteral("is_checked_in")).toBool()) {
             ++checkedIn;
-            later(latest, text(row, "checked_in_at"));
+            later(latest, rowText(row, "checked_in_at"));
         }
         for (const QJsonValue &companion : row.value(QStringLiteral("companions")).toArray()) {
             ++total;
@@ -286,6 +208,7 @@ void EventsStandIn::install(LocalBackend &backend, const std::shared_ptr<EventsS
 {
     if (auto *rest = backend.service<RestService>()) {
         events->m_rest = rest;
+        procedure_kit::keepArea(*rest, events, QString::fromLatin1(kKeptAreaName));
         const QUuid tenant = events->tenant();
         rest->setWorkspaceResolver([tenant](const QJsonObject &) { return std::optional<QUuid>(tenant); });
         events->publishEvents();

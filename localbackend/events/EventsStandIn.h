@@ -48,6 +48,13 @@ public:
 
     const QUuid &tenant() const noexcept { return m_tenant; }
 
+    // The events area's records as a stand-in with a state folder keeps them
+    // across restarts (install() restores what was kept, over what the object
+    // holds), and taking them back. The sender switch is not kept.
+    static constexpr char kKeptAreaName[] = "events";
+    QJsonObject saveState() const;
+    void restoreState(const QJsonObject &state);
+
     // The most rows one roster answer carries, as on the hosted service.
     static constexpr qint64 kMaxRowsPerAnswer = 1000;
 
@@ -98,7 +105,7 @@ public:
     // Test hook: tells every realtime channel listening to the event that a
     // row of one of its roster tables (rosterTables()) changed, as the
     // hosted database's change feed would ("INSERT", "UPDATE" or "DELETE").
-    // The row carries the event's id in upper case and the workspace; a
+    // The row carries the event's id and the workspace (lower case); a
     // missing "id" gets a fresh one. Answers how many channels got it.
     int pushRosterChange(LocalBackend &backend, const QString &table, const QString &eventId,
                          const QString &type = QStringLiteral("UPDATE"), QJsonObject record = {}) const;
@@ -109,6 +116,10 @@ public:
     QJsonObject checkinSummary(const QString &eventId) const;
 
 private:
+    // Calls visit(name, records) for each record list the kept state holds.
+    template <typename Self, typename Visit>
+    static void keptRecords(Self &self, Visit &&visit);
+
     QUuid m_tenant;
     QPointer<RestService> m_rest;
 };

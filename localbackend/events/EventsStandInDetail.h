@@ -2,6 +2,7 @@
 
 #include "localbackend/events/EventsStandIn.h"
 #include "localbackend/functions/FunctionsService.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/rest/RestService.h"
 
 #include <QJsonArray>
@@ -17,22 +18,8 @@
 // Helpers the events stand-in's procedure files share.
 namespace orvo::localbackend::events_standin_detail {
 
-using Handler = std::function<RpcResult(EventsStandIn &, const RpcCall &)>;
+using namespace procedure_kit;
 
-RpcResult refused(const QString &what);
-RpcResult notFound(const QString &what);
-RpcResult invalid(const QString &message);
-RpcResult conflict(const QString &code, const QString &message);
-RpcResult rows(const QList<QJsonObject> &objects);
-RpcResult one(const QJsonObject &object);
-QString now();
-QString param(const RpcCall &call, const char *key);
-bool boolParam(const RpcCall &call, const char *key);
-bool sameId(const QString &a, const QString &b);
-QString newId();
-// Registers a procedure that refuses anonymous callers and declares its arguments.
-void setProcedure(RestService &rest, const std::shared_ptr<EventsStandIn> &events, const QString &name,
-                  QStringList required, QStringList optional, Handler handler);
 // The event of a call's "p_event_id": a refusal when it is another
 // workspace's or (with `mustExist`) unknown, else the event (null when
 // unknown and not required).

@@ -2,7 +2,6 @@
 // RSVP counters and the check-in summaries.
 #include "localbackend/events/EventsStandInDetail.h"
 #include "platform/json/IsoDateTime.h"
-#include "platform/json/UuidText.h"
 
 namespace orvo::localbackend::events_standin_detail {
 
@@ -146,7 +145,7 @@ void installEventProcedures(RestService &rest, const std::shared_ptr<EventsStand
                  [](EventsStandIn &store, const RpcCall &call) {
                      const QString id = newId();
                      QJsonObject event{{QStringLiteral("id"), id},
-                                       {QStringLiteral("tenant_id"), uuidText(store.tenant())},
+                                       {QStringLiteral("tenant_id"), lowerUuid(store.tenant())},
                                        {QStringLiteral("wallet_pass_enabled"), false},
                                        {QStringLiteral("created_at"), now()}};
                      if (auto refusal = applyValues(event, call.params))

@@ -1,7 +1,6 @@
 // Guests, VIP marks, RSVP answers, dietary answers, companions and door
 // check-in on the stand-in.
 #include "localbackend/events/EventsStandInDetail.h"
-#include "platform/json/UuidText.h"
 
 #include <QJsonArray>
 
@@ -151,7 +150,7 @@ void installRosterAndMembers(RestService &rest, const std::shared_ptr<EventsStan
                      const QJsonObject *contact = store.contact(param(call, "p_legacy_contact_id"));
                      if (!contact)
                          return conflict(QStringLiteral("23503"), QStringLiteral("legacy contact not found"));
-                     if (!sameId(contact->value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant())))
+                     if (!sameId(contact->value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant())))
                          return refused(QStringLiteral("legacy contact"));
                      std::optional<QString> email;
                      if (call.params.contains(QStringLiteral("p_invite_email"))) {
@@ -214,7 +213,7 @@ void installMarks(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
             QJsonObject *contact = store.contact(param(call, "p_contact_id"));
             if (!contact)
                 return RpcResult::value(false);
-            if (!sameId(contact->value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant())))
+            if (!sameId(contact->value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant())))
                 return refused(QStringLiteral("legacy contact"));
             QString column = QStringLiteral("is_vip");
             QJsonValue value = boolParam(call, "p_is_vip");
@@ -515,7 +514,7 @@ void installSearches(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      for (const QJsonObject &contact : std::as_const(store.contacts)) {
                          if (qint64(hits.size()) >= limit)
                              break;
-                         if (!sameId(contact.value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant())))
+                         if (!sameId(contact.value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant())))
                              continue;
                          if (eventContactMatches(contact, query, {"display_name", "primary_email", "organization"}))
                              hits.append(legacyContactHit(store, param(call, "p_event_id"), contact));
@@ -559,7 +558,7 @@ void installSearches(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      }
                      if (kind.isEmpty() || kind == QLatin1String("legacy") || kind == QLatin1String("contact")) {
                          for (const QJsonObject &contact : std::as_const(store.contacts)) {
-                             if (!sameId(contact.value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant()))
+                             if (!sameId(contact.value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant()))
                                  || !eventContactMatches(contact, query, {"display_name", "primary_email", "organization"}))
                                  continue;
                              QJsonObject hit = legacyContactHit(store, eventId, contact);

@@ -1,7 +1,6 @@
 // Contact groups, guest-list shares and the two mail functions of the guest
 // list (RSVP confirmation and share link) on the stand-in.
 #include "localbackend/events/EventsStandInDetail.h"
-#include "platform/json/UuidText.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -93,7 +92,7 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                  [](EventsStandIn &store, const RpcCall &) {
                      QList<QJsonObject> out;
                      for (const QJsonObject &group : store.groups) {
-                         if (!sameId(group.value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant())))
+                         if (!sameId(group.value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant())))
                              continue;
                          QJsonObject row{{QStringLiteral("group_id"), group.value(QStringLiteral("group_id"))},
                                          {QStringLiteral("name"), group.value(QStringLiteral("name"))},
@@ -114,7 +113,7 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      const QJsonObject *group = groupOf(store, param(call, "p_group_id"));
                      if (!group)
                          return notFound(QStringLiteral("group"));
-                     if (!sameId(group->value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant())))
+                     if (!sameId(group->value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant())))
                          return refused(QStringLiteral("group"));
                      const QString eventId = found.event->value(QStringLiteral("id")).toString();
                      const QString key = EventsStandIn::key(eventId);
@@ -158,7 +157,7 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      if (include != QStringLiteral("all") && include != QStringLiteral("confirmed"))
                          return invalid(QStringLiteral("include status must be all or confirmed"));
                      for (const QJsonObject &group : std::as_const(store.groups)) {
-                         if (sameId(group.value(QStringLiteral("tenant_id")).toString(), uuidText(store.tenant()))
+                         if (sameId(group.value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant()))
                              && group.value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
                              return conflict(QStringLiteral("23505"), QStringLiteral("a group with that name already exists"));
                      }
@@ -197,7 +196,7 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      }
                      const QString groupId = newId();
                      QJsonObject group{{QStringLiteral("group_id"), groupId},
-                                       {QStringLiteral("tenant_id"), uuidText(store.tenant())},
+                                       {QStringLiteral("tenant_id"), lowerUuid(store.tenant())},
                                        {QStringLiteral("name"), name},
                                        {QStringLiteral("members"), members}};
                      const QString description = param(call, "p_description").trimmed();

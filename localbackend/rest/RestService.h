@@ -139,6 +139,15 @@ public:
     QJsonObject saveState() const override;
     void restoreState(const QJsonObject &state, const QString &folder) override;
 
+    // The records an area stand-in keeps behind its procedures (the
+    // Directory, the events) survive a restart with the tables: keptArea()
+    // answers what the last run kept under the name (empty when nothing),
+    // and keepArea() names what to keep from now on. A kept area no stand-in
+    // claims in this run is kept as it was.
+    using AreaKeeper = std::function<QJsonObject()>;
+    QJsonObject keptArea(const QString &name) const { return m_keptAreas.value(name).toObject(); }
+    void keepArea(const QString &name, AreaKeeper keeper) { m_areaKeepers.insert(name, std::move(keeper)); }
+
 private:
     struct Procedure {
         std::variant<RpcHandler, std::shared_ptr<const AsyncRpcHandler>> handler;
@@ -167,6 +176,8 @@ private:
     std::deque<RpcCall> m_calls; // bounded as the request log is
     WorkspaceResolver m_workspaceOf;
     qint64 m_maxRows = 1000;
+    QJsonObject m_keptAreas;
+    QHash<QString, AreaKeeper> m_areaKeepers;
 };
 
 } // namespace orvo::localbackend

@@ -36,11 +36,18 @@ QJsonObject RestService::saveState() const
             kept.insert(QStringLiteral("workspace_column"), *table.workspaceColumn);
         tables.insert(it.key(), kept);
     }
-    return {{QStringLiteral("tables"), tables}};
+    QJsonObject areas = m_keptAreas;
+    for (auto it = m_areaKeepers.cbegin(); it != m_areaKeepers.cend(); ++it)
+        areas.insert(it.key(), it.value()());
+    QJsonObject state{{QStringLiteral("tables"), tables}};
+    if (!areas.isEmpty())
+        state.insert(QStringLiteral("areas"), areas);
+    return state;
 }
 
 void RestService::restoreState(const QJsonObject &state, const QString &)
 {
+    m_keptAreas = state.value(QStringLiteral("areas")).toObject();
     const QJsonObject tables = state.value(QStringLiteral("tables")).toObject();
     for (auto it = tables.begin(); it != tables.end(); ++it) {
         const QJsonObject kept = it.value().toObject();

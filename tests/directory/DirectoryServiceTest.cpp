@@ -2,6 +2,7 @@
 #include "directory/DirectoryServiceTestSupport.h"
 
 #include "localbackend/functions/FunctionsService.h"
+#include "localbackend/rest/RestService.h"
 #include "localbackend/storage/StorageService.h"
 
 namespace orvo::test {
@@ -191,12 +192,14 @@ protected:
         standIn.storage().createBucket(QString::fromLatin1(DirectoryService::kLogoBucket));
     }
 
+    // The tenants table as the database has it: its id a uuid, matched in either case.
     void tenantRow(QJsonValue logo)
     {
         standIn.rest().setTable(procedure(DirectoryService::kTenantTable),
                                 QJsonArray{QJsonObject{{QStringLiteral("id"), uuidText(kDirectoryTenant)},
                                                        {QStringLiteral("display_name"), QStringLiteral("Studio")},
-                                                       {QStringLiteral("logo_url"), logo}}});
+                                                       {QStringLiteral("logo_url"), logo}}},
+                                localbackend::RestService::TableSpec{{{QStringLiteral("id"), localbackend::ColumnType::Uuid}}, std::nullopt});
     }
 
     QJsonObject mailPayload() const
@@ -255,7 +258,8 @@ TEST_F(InviteMailTest, WithoutATenantRowOnlyTheIdsAreSent)
 
 TEST_F(DirectoryProcedureTest, CurrentTenantIdMustBeText)
 {
-    EXPECT_EQ(run(service().currentTenantId()), uuidText(kDirectoryTenant));
+    // As the database prints a uuid: in lower case.
+    EXPECT_EQ(run(service().currentTenantId()), uuidText(kDirectoryTenant).toLower());
     standIn.answer(procedure(DirectoryService::kCurrentTenantProcedure), QJsonValue::Null);
     EXPECT_TRUE(runExpecting<JsonError>(service().currentTenantId()));
 }

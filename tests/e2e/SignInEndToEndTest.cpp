@@ -16,6 +16,8 @@
 #include "directory/views/DirectoryModule.h"
 #include "directory/views/DirectorySheet.h"
 #include "events/EventsState.h"
+#include "events/records/EventParams.h"
+#include "events/service/EventsService.h"
 #include "events/views/EventDetailView.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsModuleView.h"
@@ -30,6 +32,7 @@
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/auth/AuthService.h"
+#include "localbackend/demo/DemoEvents.h"
 #include "localbackend/rest/RestService.h"
 #include "platform/settings/BuildSettings.h"
 #include "support/Await.h"
@@ -318,9 +321,9 @@ TEST_F(EndToEndTest, SignsInWithTheMailedCodeAndLandsInTheShell)
 
 // The console of a signed-in operator, the stand-in stopped under it and
 // started again on the same port with the same state folder: the console is
-// live again by itself, with the session it had, and never asks for a
-// sign-in. (Its own process: the console's backend client is built once per
-// process from the environment.)
+// live again by itself, with the session it had, never asks for a sign-in,
+// and finds what it wrote before the stop. (Its own process: the console's
+// backend client is built once per process from the environment.)
 TEST_F(EndToEndTest, SignedInConsoleIsLiveAgainAfterTheStandInRestarts)
 {
     QTemporaryDir stateDir;
@@ -358,6 +361,36 @@ TEST_F(EndToEndTest, SignedInConsoleIsLiveAgainAfterTheStandInRestarts)
     };
     ASSERT_TRUE(waitUntil([&] { return status() == ConnectionStatus::live; }, kStep));
     const QString identity = state.workspaceIdentity();
+
+    // What the operator writes before the stop: an event with a guest from
+    // the demo's people, a Directory group and a contact.
+    EventsState &events = root->session()->eventsState();
+    DirectoryState &directory = root->session()->directoryState();
+    CreateEventParams soiree(QStringLiteral("Kept Soirée"), QStringLiteral("2031-05-01T19:00:00Z"));
+    soiree.pTimezone = QStringLiteral("Europe/Paris");
+    soiree.pEventType = QStringLiteral("party");
+    soiree.pStatus = QStringLiteral("planning");
+    soiree.pGuestGround = QStringLiteral("invite_only");
+    soiree.pPresentedAs = QStringLiteral("private");
+    soiree.pInvitationMediaKind = QStringLiteral("image");
+    soiree.pCompanionsMode = QStringLiteral("hybrid");
+    soiree.pReminderMode = QStringLiteral("t_minus_24h");
+    const std::optional<QUuid> eventId = await(events.createEvent(soiree), kStep);
+    ASSERT_TRUE(eventId);
+    const QJsonArray demoGuests = localbackend::demo::eventFixtures()
+                                      .constFirst()
+                                      .answers.value(QStringLiteral("orvo_console_get_event_guests"))
+                                      .toArray();
+    ASSERT_FALSE(demoGuests.isEmpty());
+    const QUuid memberId(demoGuests.first()[QStringLiteral("out_member_id")].toString());
+    ASSERT_TRUE(await(events.addGuest(*eventId, memberId), kStep));
+    ASSERT_TRUE(await(directory.createGroup(QStringLiteral("Kept group"), std::nullopt), kStep));
+    LegacyCreateParams person;
+    person.firstName = QStringLiteral("Kept");
+    person.lastName = QStringLiteral("Contact");
+    const std::optional<QUuid> contactId = await(directory.createLegacyContact(person), kStep);
+    ASSERT_TRUE(contactId);
+
     // The standing check runs often, so the restarted stand-in is asked soon.
     state.setStandingWatchInterval(std::chrono::milliseconds(500));
 
@@ -386,6 +419,22 @@ TEST_F(EndToEndTest, SignedInConsoleIsLiveAgainAfterTheStandInRestarts)
     EXPECT_TRUE(backend->requests(QStringLiteral("/auth/v1/otp")).isEmpty());
     EXPECT_TRUE(backend->requests(QStringLiteral("/auth/v1/verify")).isEmpty());
     saveStep(&window, QStringLiteral("live-after-restart"));
+
+    // Everything written before the stop is there, read by the console
+    // again; the demo seeded nothing over it.
+    const QList<EventRow> keptEvents = await(events.service().fetchEvents(), kStep);
+    EXPECT_TRUE(std::any_of(keptEvents.begin(), keptEvents.end(), [&](const EventRow &row) {
+        return row.id == *eventId && row.title == QStringLiteral("Kept Soirée");
+    }));
+    const QList<EventGuest> keptGuests = await(events.service().fetchEventGuests(*eventId), kStep);
+    EXPECT_TRUE(std::any_of(keptGuests.begin(), keptGuests.end(),
+                            [&](const EventGuest &guest) { return guest.outMemberId == memberId; }));
+    await(directory.refreshGroups(true), kStep);
+    EXPECT_TRUE(std::any_of(directory.groups().begin(), directory.groups().end(),
+                            [](const GroupRow &group) { return group.name == QStringLiteral("Kept group"); }));
+    await(directory.refreshContacts(true), kStep);
+    EXPECT_TRUE(std::any_of(directory.legacyContacts().begin(), directory.legacyContacts().end(),
+                            [&](const LegacyContact &contact) { return contact.id == *contactId; }));
 }
 
 // An unusable certificate file stops start-up before any window or call,

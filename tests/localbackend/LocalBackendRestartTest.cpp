@@ -3,9 +3,11 @@
 // carries on as before.
 #include "LocalBackendTestSupport.h"
 
+#include "localbackend/DemoWorkspace.h"
 #include "localbackend/auth/AuthService.h"
 #include "localbackend/rest/RestService.h"
 #include "localbackend/storage/StorageService.h"
+#include "platform/json/JsonParse.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -62,6 +66,20 @@ private:
     QNetworkAccessManager m_network;
 };
 
+// Signs in over the wire with the mailed code; answers the session object.
+QJsonObject signInOverTheWire(RestartClient &client, const LocalBackend &backend, const QString &email)
+{
+    const ClientReply sent = client.call("POST", "/auth/v1/otp", QJsonDocument(QJsonObject{{"email", email}}).toJson());
+    EXPECT_EQ(sent.status, 200) << sent.body.toStdString();
+    const std::optional<QString> code = backend.service<AuthService>()->lastCode(email);
+    EXPECT_TRUE(code);
+    const ClientReply verified = client.call(
+        "POST", "/auth/v1/verify",
+        QJsonDocument(QJsonObject{{"type", "email"}, {"email", email}, {"token", code.value_or(QString())}}).toJson());
+    EXPECT_EQ(verified.status, 200) << verified.body.toStdString();
+    return QJsonDocument::fromJson(verified.body).object();
+}
+
 void installRestartWorkspace(LocalBackend &backend)
 {
     backend.service<RestService>()->setWorkspaceResolver(
@@ -87,15 +105,8 @@ TEST(LocalBackendRestart, KeepsKeysUsersSessionsTablesAndStorage)
     }();
 
     // Signed in with the mailed code over the wire.
-    ASSERT_EQ(client.call("POST", "/auth/v1/otp", QJsonDocument(QJsonObject{{"email", kRestartEmail}}).toJson()).status,
-              200);
-    const std::optional<QString> code = first->service<AuthService>()->lastCode(QString::fromLatin1(kRestartEmail));
-    ASSERT_TRUE(code);
-    const ClientReply verified = client.call(
-        "POST", "/auth/v1/verify",
-        QJsonDocument(QJsonObject{{"type", "email"}, {"email", kRestartEmail}, {"token", *code}}).toJson());
-    ASSERT_EQ(verified.status, 200) << verified.body.toStdString();
-    const QJsonObject session = QJsonDocument::fromJson(verified.body).object();
+    const QJsonObject session = signInOverTheWire(client, *first, QString::fromLatin1(kRestartEmail));
+    ASSERT_FALSE(session.isEmpty());
     const QString accessToken = session.value("access_token").toString();
     const QString refreshToken = session.value("refresh_token").toString();
     const QString userId = session.value("user").toObject().value("id").toString();
@@ -158,6 +169,103 @@ TEST(LocalBackendRestart, KeepsKeysUsersSessionsTablesAndStorage)
     EXPECT_EQ(second.service<AuthService>()->createUser(QString::fromLatin1(kRestartEmail)).toString(QUuid::WithoutBraces),
               userId);
     EXPECT_EQ(second.service<AuthService>()->activeSessionCount(QString::fromLatin1(kRestartEmail)), 1);
+}
+
+// The demo on a state folder: what a signed-in client wrote through the
+// Directory and events procedures is there after a restart, the demo seeds
+// nothing over it (a demo event the client deleted stays deleted), and the
+// procedures answer uuids in lower case, as the tables print them.
+TEST(LocalBackendRestart, TheDemoKeepsWhatClientsWroteAndSeedsOnlyAnEmptyState)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    LocalBackend::Options options;
+    options.stateDir = dir.filePath(QStringLiteral("state"));
+    auto first = std::make_unique<LocalBackend>(options);
+    ASSERT_TRUE(first->start()) << first->errorString().toStdString();
+    DemoWorkspace().install(*first);
+    RestartClient client(*first);
+    const quint16 port = first->port();
+    const QString token = signInOverTheWire(client, *first, QString::fromLatin1(DemoWorkspace::kDemoEmail))
+                              .value("access_token")
+                              .toString();
+    ASSERT_FALSE(token.isEmpty());
+    const auto rpc = [&](const char *name, const QJsonObject &params) {
+        const ClientReply reply = client.call("POST", QStringLiteral("/rest/v1/rpc/") + QLatin1String(name),
+                                              QJsonDocument(params).toJson(), token);
+        EXPECT_EQ(reply.status / 100, 2) << name << ": " << reply.body.toStdString();
+        return reply.body.isEmpty() ? QJsonValue() : parseJson(reply.body);
+    };
+    const auto isLowerUuid = [](const QJsonValue &value) {
+        const QString text = value.toString();
+        return !QUuid(text).isNull() && text == text.toLower();
+    };
+
+    const QJsonArray demoEvents =
+        QJsonDocument::fromJson(client.call("GET", "/rest/v1/orvo_events?select=id,title", {}, token).body).array();
+    ASSERT_GE(demoEvents.size(), 2);
+    const QString deletedId = demoEvents.at(0)[QStringLiteral("id")].toString();
+    const QString rosterEventId = demoEvents.at(1)[QStringLiteral("id")].toString();
+    rpc("orvo_console_delete_event", {{"p_event_id", deletedId}});
+
+    const QJsonObject eventParams{
+        {"p_title", "Kept Soirée"}, {"p_starts_at", "2031-05-01T19:00:00Z"}, {"p_timezone", "Europe/Paris"},
+        {"p_event_type", "party"}, {"p_status", "planning"}, {"p_personal_note_enabled", false},
+        {"p_about_this_event_enabled", false}, {"p_guest_ground", "invite_only"}, {"p_presented_as", "private"},
+        {"p_seated_capacity", 0}, {"p_close_rsvp_at_capacity", false}, {"p_collect_dietary_requirements", false},
+        {"p_collect_seating_preferences", false}, {"p_enable_vip_alerts", false}, {"p_invitation_media_kind", "image"},
+        {"p_companions_enabled", false}, {"p_companions_max", 0}, {"p_companions_mode", "global"},
+        {"p_companions_max_vip", 0}, {"p_reminder_mode", "none"}, {"p_hide_hero_overlay", false}};
+    const QJsonValue eventId = rpc("orvo_console_create_event", eventParams);
+    const QJsonObject group = rpc("orvo_console_create_group", {{"p_name", "Kept group"}})[0].toObject();
+    const QJsonObject contact = rpc("orvo_tovel_create_legacy_contact",
+                                    {{"p_first_name", "Kept"}, {"p_last_name", "Contact"}, {"p_is_vip", false}})[0]
+                                    .toObject();
+    const QJsonArray candidates = rpc("orvo_tovel_search_legacy_contacts_for_event",
+                                      {{"p_event_id", rosterEventId}, {"p_query", ""}, {"p_limit", 200}})
+                                      .toArray();
+    QString guestContactId;
+    for (const QJsonValue &candidate : candidates) {
+        if (!candidate[QStringLiteral("already_added")].toBool())
+            guestContactId = candidate[QStringLiteral("id")].toString();
+    }
+    ASSERT_FALSE(guestContactId.isEmpty());
+    rpc("orvo_tovel_add_legacy_guest", {{"p_event_id", rosterEventId}, {"p_legacy_contact_id", guestContactId}});
+
+    EXPECT_TRUE(isLowerUuid(eventId)) << eventId.toString().toStdString();
+    EXPECT_TRUE(isLowerUuid(group.value("id")));
+    EXPECT_TRUE(isLowerUuid(group.value("tenant_id")));
+    EXPECT_TRUE(isLowerUuid(contact.value("out_id")));
+
+    first.reset();
+    options.port = port;
+    LocalBackend second(options);
+    ASSERT_TRUE(second.start()) << second.errorString().toStdString();
+    DemoWorkspace().install(second);
+
+    const auto eventTitled = [&](const QString &id) {
+        const QJsonArray rows = QJsonDocument::fromJson(
+                                    client.call("GET", QStringLiteral("/rest/v1/orvo_events?select=title&id=eq.") + id, {}, token)
+                                        .body)
+                                    .array();
+        return rows.isEmpty() ? QString() : rows.at(0)[QStringLiteral("title")].toString();
+    };
+    EXPECT_EQ(eventTitled(eventId.toString()), QStringLiteral("Kept Soirée"));
+    EXPECT_EQ(eventTitled(deletedId), QString()) << "the demo seeded its event again";
+    const QJsonArray kept = rpc("orvo_tovel_list_legacy_contacts", {{"p_archived", false}, {"p_limit", 100000}}).toArray();
+    EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const QJsonValue &row) {
+        return row[QStringLiteral("id")] == contact.value("out_id");
+    }));
+    const QJsonValue version = rpc("orvo_tovel_directory_page", {{"p_scope", "checkpoint"}})[QStringLiteral("version")];
+    const QJsonArray groups =
+        rpc("orvo_tovel_directory_page", {{"p_scope", "groups"}, {"p_version", version}})[QStringLiteral("rows")].toArray();
+    EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [&](const QJsonValue &row) {
+        return row[QStringLiteral("group_id")] == group.value("id") && row[QStringLiteral("name")] == "Kept group";
+    }));
+    const QJsonArray legacyGuests = rpc("orvo_tovel_get_event_legacy_guests", {{"p_event_id", rosterEventId}}).toArray();
+    EXPECT_TRUE(std::any_of(legacyGuests.begin(), legacyGuests.end(), [&](const QJsonValue &row) {
+        return row[QStringLiteral("legacy_contact_id")].toString().compare(guestContactId, Qt::CaseInsensitive) == 0;
+    }));
 }
 
 // Whatever is kept is read back whole or the start stops, naming the file:

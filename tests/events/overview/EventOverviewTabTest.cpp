@@ -1,6 +1,7 @@
 #include "events/overview/EventOverviewTestSupport.h"
 
 #include "design/images/CachedRemoteImage.h"
+#include "events/preview/views/CachedRemoteVideo.h"
 #include "directory/views/DirectorySheet.h"
 #include "events/service/EventMedia.h"
 #include "events/views/overview/EventOverviewTab.h"
@@ -28,6 +29,21 @@ protected:
         tab->show();
         QApplication::processEvents();
         return tab;
+    }
+    // The tab in a scrolling frame of the overview's width, saved in the
+    // dark and the light look as `prefix` + the look's name.
+    static void shootBothLooks(QScrollArea &frame, std::unique_ptr<EventOverviewTab> tab, const QString &prefix)
+    {
+        frame.setWidgetResizable(true);
+        frame.resize(1100, 1000);
+        tab->setParent(nullptr);
+        frame.setWidget(tab.release());
+        frame.show();
+        for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            OverviewThemeScope theme(mode);
+            QApplication::processEvents();
+            EXPECT_TRUE(saveOverviewScreenshot(*frame.widget(), prefix + mode));
+        }
     }
     QStringList dangerButtons(const EventOverviewTab &tab) const
     {
@@ -241,22 +257,54 @@ TEST_F(OverviewTabTest, Screenshots)
     EXPECT_TRUE(waitUntil([&] { return !image->image().isNull(); }, kStandInFinishes));
 
     QScrollArea frame;
-    frame.setWidgetResizable(true);
-    frame.resize(1100, 1000);
-    tab->setParent(nullptr);
-    frame.setWidget(tab.release());
-    frame.show();
-    for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
-        OverviewThemeScope theme(mode);
-        QApplication::processEvents();
-        EXPECT_TRUE(saveOverviewScreenshot(*frame.widget(), QStringLiteral("overview-") + mode));
-    }
+    shootBothLooks(frame, std::move(tab), QStringLiteral("overview-"));
     frame.widget()->resize(900, frame.widget()->heightForWidth(900) > 0 ? frame.widget()->heightForWidth(900) : 1900);
     frame.resize(900, 1900);
     QApplication::processEvents();
     OverviewThemeScope dark(QStringLiteral("dark"));
     QApplication::processEvents();
     EXPECT_TRUE(saveOverviewScreenshot(*frame.widget(), QStringLiteral("overview-narrow-dark")));
+}
+
+// The demo's own events, as the demo serves them: the hero media the
+// stand-in holds shows in the overview, a picture for the dinner and the
+// clip's poster for the show.
+class DemoHeroOverviewTest : public OverviewTabTest
+{
+protected:
+    DemoHeroOverviewTest() { ownEventsArea = false; }
+};
+
+TEST_F(DemoHeroOverviewTest, TheDemoHeroesShowInBothLooks)
+{
+    standIn.trustProcessWide();
+    struct Case
+    {
+        const char *name;
+        const char *eventId;
+        bool video;
+    };
+    const Case cases[] = {{"image", "78765192-be5a-5c13-81c5-2bf9168eccb0", false},
+                          {"video", "fb9b9c7a-ae9a-522b-8577-5a0e0bbc7298", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto tab = openTab(QUuid(QLatin1String(c.eventId)), false, 1100);
+        ASSERT_TRUE(tab->findChild<QWidget *>(QStringLiteral("heroMediaBox")));
+        if (c.video) {
+            auto *video = tab->findChild<CachedRemoteVideo *>();
+            ASSERT_TRUE(video);
+            ASSERT_TRUE(waitUntil([&] { return video->state() != CachedRemoteVideo::State::loading; },
+                                  std::chrono::seconds(30)));
+            ASSERT_EQ(video->state(), CachedRemoteVideo::State::playing) << video->placeholderText().toStdString();
+            EXPECT_FALSE(video->poster().isNull());
+        } else {
+            auto *image = tab->findChild<QWidget *>(QStringLiteral("heroMediaBox"))->findChild<CachedRemoteImage *>();
+            ASSERT_TRUE(image);
+            EXPECT_TRUE(waitUntil([&] { return !image->image().isNull(); }, kStandInFinishes));
+        }
+        QScrollArea frame;
+        shootBothLooks(frame, std::move(tab), QStringLiteral("overview-demo-%1-hero-").arg(QLatin1String(c.name)));
+    }
 }
 
 } // namespace

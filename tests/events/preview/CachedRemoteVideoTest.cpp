@@ -63,6 +63,29 @@ TEST(LoopingVideoPlayer, SameFileKeepsThePlayerAnotherReplacesIt)
     EXPECT_EQ(view.player()->source(), second);
 }
 
+// The first frame of a clip, no larger than asked; nothing from bytes that
+// are no movie.
+TEST(FirstVideoFrame, IsTakenWithinItsBoundsOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QString clip = writeClip(dir, QStringLiteral("clip.mov"));
+    const QString junkPath = dir.filePath(QStringLiteral("junk.mov"));
+    QFile junk(junkPath);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, '\x5a'));
+    junk.close();
+
+    const QImage full = await(firstVideoFrame(clip, CancelToken()), std::chrono::seconds(20));
+    ASSERT_FALSE(full.isNull());
+    const QImage small = await(firstVideoFrame(clip, CancelToken(), std::chrono::seconds(5), QSize(16, 16)),
+                               std::chrono::seconds(20));
+    ASSERT_FALSE(small.isNull());
+    EXPECT_LE(small.width(), 16);
+    EXPECT_LE(small.height(), 16);
+    EXPECT_LT(small.width() * small.height(), full.width() * full.height());
+    EXPECT_TRUE(await(firstVideoFrame(junkPath, CancelToken()), std::chrono::seconds(20)).isNull());
+}
+
 TEST(LoopingVideoPlayer, AspectFillCropsInsteadOfLetterboxing)
 {
     struct Case
@@ -127,6 +150,9 @@ TEST_F(CachedRemoteVideoTest, PlaysFromThePrivateCopyAndAgainFromTheIdentity)
     EXPECT_EQ(copy.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
     ASSERT_NE(video.player(), nullptr);
+    // The clip's first frame stands in until the player draws its own.
+    EXPECT_FALSE(video.poster().isNull());
+    EXPECT_EQ(video.player()->poster(), video.poster());
     EXPECT_TRUE(waitUntil([&] { return !video.player()->currentFrame().isNull(); }, std::chrono::seconds(10)));
 
     // A new signed address of the same video, then no address at all: the

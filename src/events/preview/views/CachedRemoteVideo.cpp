@@ -7,16 +7,21 @@
 #include "design/theme/Palette.h"
 #include "events/preview/views/LoopingVideoPlayerView.h"
 #include "events/preview/views/PreviewSpinner.h"
+#include "platform/async/CancelledError.h"
 #include "platform/async/LifetimeGuard.h"
+#include "platform/async/SleepFor.h"
 
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include <QCoro/QCoroSignal>
 
+#include <chrono>
 #include <memory>
 
 namespace orvo {
@@ -37,6 +42,48 @@ QCoro::Task<bool> isPlayableVideoFile(QString file, CancelToken token, std::chro
         if (!next)
             co_return false; // no outcome in time
     }
+}
+
+QCoro::Task<QImage> firstVideoFrame(QString file, CancelToken token, std::chrono::milliseconds limit, QSize maxSize)
+{
+    if (token.isCancelled())
+        co_return QImage();
+    auto player = std::make_unique<QMediaPlayer>();
+    auto sink = std::make_unique<QVideoSink>();
+    // Ends the wait below at once: a frame came, the player failed, or the
+    // caller gave up.
+    const CancelToken done;
+    auto image = std::make_shared<QImage>();
+    QObject::connect(sink.get(), &QVideoSink::videoFrameChanged, sink.get(), [image, done](const QVideoFrame &frame) {
+        if (!image->isNull())
+            return;
+        *image = frame.toImage();
+        if (!image->isNull())
+            done.cancel();
+    });
+    QObject::connect(player.get(), &QMediaPlayer::errorOccurred, player.get(), [done] { done.cancel(); });
+    QObject::connect(player.get(), &QMediaPlayer::mediaStatusChanged, player.get(),
+                     [done](QMediaPlayer::MediaStatus status) {
+                         if (status == QMediaPlayer::InvalidMedia)
+                             done.cancel();
+                     });
+    token.onCancel(player.get(), [done] { done.cancel(); });
+    player->setVideoSink(sink.get());
+    player->setSource(QUrl::fromLocalFile(file));
+    player->play();
+    try {
+        co_await sleepFor(limit, done);
+    } catch (const CancelledError &) {
+        // One of the outcomes above; the image tells which.
+    }
+    player->stop();
+    QImage still = std::move(*image);
+    if (token.isCancelled())
+        co_return QImage();
+    // A poster need not be larger than a view shows it.
+    if (still.width() > maxSize.width() || still.height() > maxSize.height())
+        still = still.scaled(maxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    co_return still;
 }
 
 CachedRemoteVideo::CachedRemoteVideo(TovelImageCache *cache, std::optional<QUrl> url,
@@ -123,6 +170,7 @@ void CachedRemoteVideo::startLoad()
     if (m_startedKey == loadKey() && m_load.isRunning())
         return;
     m_startedKey = loadKey();
+    m_poster = QImage();
     setState(State::loading, std::nullopt);
     std::optional<QString> address = m_url ? std::optional<QString>(m_url->toString(QUrl::FullyEncoded)) : std::nullopt;
     m_load.start([this, address, identity = m_identity](CancelToken token) {
@@ -145,10 +193,19 @@ QCoro::Task<void> CachedRemoteVideo::load(std::optional<QString> address, std::o
         setState(State::failed, std::nullopt);
         co_return;
     }
-    QCoro::Task<bool> probe = isPlayableVideoFile(*file, token);
-    const bool playable = co_await std::move(probe);
+    QCoro::Task<QImage> still = firstVideoFrame(*file, token);
+    QImage poster = co_await std::move(still);
     if (!guard || token.isCancelled())
         co_return;
+    // A clip that gave a frame plays; without one, the player has the last word.
+    bool playable = !poster.isNull();
+    if (!playable) {
+        QCoro::Task<bool> probe = isPlayableVideoFile(*file, token);
+        playable = co_await std::move(probe);
+        if (!guard || token.isCancelled())
+            co_return;
+    }
+    m_poster = std::move(poster);
     if (playable)
         setState(State::playing, QUrl::fromLocalFile(*file));
     else
@@ -166,6 +223,7 @@ void CachedRemoteVideo::setState(State state, std::optional<QUrl> playUrl)
         } else {
             m_player->updateUrl(*m_playUrl);
         }
+        m_player->setPoster(m_poster);
         m_stack->setCurrentWidget(m_player);
     } else {
         if (m_player) {

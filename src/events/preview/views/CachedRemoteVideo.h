@@ -3,7 +3,9 @@
 #include "platform/async/CancelToken.h"
 #include "platform/async/TaskSlot.h"
 
+#include <QImage>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -27,10 +29,17 @@ class TovelImageCache;
 QCoro::Task<bool> isPlayableVideoFile(QString file, CancelToken token,
                                       std::chrono::milliseconds limit = std::chrono::seconds(15));
 
+// The first frame of a local video file, taken with a player and a video
+// sink within `limit`, scaled down to fit `maxSize`; null when no frame came.
+QCoro::Task<QImage> firstVideoFrame(QString file, CancelToken token,
+                                    std::chrono::milliseconds limit = std::chrono::seconds(5),
+                                    QSize maxSize = QSize(1024, 1024));
+
 // A remote video played silently and looped, from the local copy the image
 // cache keeps (https downloads only, size-capped, a private file). Shows
 // "Loading video…" until the copy is found and known to play, the looping
-// player then, or "Video preview unavailable" with "[ RETRY ]". A new address
+// player then (showing the clip's first frame as its poster until playback
+// draws), or "Video preview unavailable" with "[ RETRY ]". A new address
 // or identity, or a retry, starts the load again; the answer of a superseded
 // load is dropped.
 class CachedRemoteVideo : public QWidget
@@ -49,6 +58,9 @@ public:
 
     State state() const noexcept { return m_state; }
     const std::optional<QUrl> &playUrl() const noexcept { return m_playUrl; }
+    // The clip's first frame, taken when its copy was found; null before or
+    // when none could be taken.
+    const QImage &poster() const noexcept { return m_poster; }
     LoopingVideoPlayerView *player() const noexcept { return m_player; }
     // The text of the placeholder ("Loading video…" or "Video preview unavailable").
     QString placeholderText() const;
@@ -75,6 +87,7 @@ private:
     int m_retry = 0;
     State m_state = State::loading;
     std::optional<QUrl> m_playUrl;
+    QImage m_poster;
     QString m_startedKey;
 
     QStackedLayout *m_stack = nullptr;

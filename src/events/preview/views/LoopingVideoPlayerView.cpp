@@ -72,6 +72,13 @@ void LoopingVideoPlayerView::stopPlayer()
     m_sink = nullptr;
 }
 
+void LoopingVideoPlayerView::setPoster(const QImage &poster)
+{
+    m_poster = poster;
+    if (m_frame.isNull())
+        QWidget::update();
+}
+
 void LoopingVideoPlayerView::takeFrame(const QVideoFrame &frame)
 {
     QImage image = frame.toImage();
@@ -94,10 +101,11 @@ void LoopingVideoPlayerView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (m_frame.isNull())
+    const QImage &shown = m_frame.isNull() ? m_poster : m_frame;
+    if (shown.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(rect()), m_frame, aspectFillSource(m_frame.size(), size()));
+    painter.drawImage(QRectF(rect()), shown, aspectFillSource(shown.size(), size()));
 }
 
 } // namespace orvo

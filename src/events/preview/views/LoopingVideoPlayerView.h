@@ -30,6 +30,10 @@ public:
     QMediaPlayer *player() const noexcept { return m_player; }
     // The frame on show; null before the first one.
     const QImage &currentFrame() const noexcept { return m_frame; }
+    // A still drawn until the player gives its first frame (the clip's own
+    // first frame, taken beforehand), so the view is never an empty black box.
+    void setPoster(const QImage &poster);
+    const QImage &poster() const noexcept { return m_poster; }
     // How many times the clip went back to its start.
     int loopCount() const noexcept { return m_loops; }
 
@@ -51,6 +55,7 @@ private:
     QMediaPlayer *m_player = nullptr;
     QVideoSink *m_sink = nullptr;
     QImage m_frame;
+    QImage m_poster;
     int m_loops = 0;
 };
 

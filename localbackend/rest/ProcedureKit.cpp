@@ -1,0 +1,179 @@
+#include "localbackend/rest/ProcedureKit.h"
+
+#include "platform/json/IsoDateTime.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QUuid>
+
+namespace orvo::localbackend::procedure_kit {
+
+RpcResult refused(const QString &what)
+{
+    return conflict(QStringLiteral("42501"), QStringLiteral("permission denied for ") + what);
+}
+
+RpcResult notFound(const QString &what)
+{
+    return conflict(QStringLiteral("PT404"), what + QStringLiteral(" not found"));
+}
+
+RpcResult invalid(const QString &message)
+{
+    return conflict(QStringLiteral("22023"), message);
+}
+
+RpcResult conflict(const QString &code, const QString &message)
+{
+    return RpcResult::failure(RestFailure::withCode(code, message));
+}
+
+RpcResult rows(const QList<QJsonObject> &objects, TenantColumn tenant)
+{
+    QJsonArray array;
+    for (QJsonObject object : objects) {
+        if (tenant == TenantColumn::Drop)
+            object.remove(QStringLiteral("tenant_id"));
+        array.append(object);
+    }
+    return RpcResult::value(array);
+}
+
+RpcResult one(const QJsonObject &object)
+{
+    return RpcResult::value(QJsonArray{object});
+}
+
+QString now()
+{
+    return formatIsoDateTime(QDateTime::currentDateTimeUtc(), IsoFraction::Milliseconds);
+}
+
+QString newId()
+{
+    return lowerUuid(QUuid::createUuid());
+}
+
+QString lowerUuid(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+QString param(const RpcCall &call, const char *key)
+{
+    return call.params.value(QLatin1String(key)).toString();
+}
+
+bool boolParam(const RpcCall &call, const char *key)
+{
+    return call.params.value(QLatin1String(key)).toBool();
+}
+
+QString rowText(const QJsonObject &row, const char *key)
+{
+    return row.value(QLatin1String(key)).toString();
+}
+
+bool sameId(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && sameText(a, b);
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QJsonArray kept(const QList<QJsonObject> &records)
+{
+    QJsonArray array;
+    for (const QJsonObject &record : records)
+        array.append(record);
+    return array;
+}
+
+template <typename Value, typename Convert>
+QJsonObject keptByKey(const QHash<QString, Value> &records, Convert convert)
+{
+    QJsonObject object;
+    for (auto it = records.cbegin(); it != records.cend(); ++it)
+        object.insert(it.key(), convert(it.value()));
+    return object;
+}
+
+QJsonObject kept(const QHash<QString, QList<QJsonObject>> &records)
+{
+    return keptByKey(records, [](const QList<QJsonObject> &list) { return kept(list); });
+}
+
+QJsonObject kept(const QHash<QString, QJsonObject> &records)
+{
+    return keptByKey(records, [](const QJsonObject &object) { return object; });
+}
+
+QJsonObject kept(const QHash<QString, QJsonArray> &records)
+{
+    return keptByKey(records, [](const QJsonArray &array) { return array; });
+}
+
+QJsonObject kept(const QHash<QString, QString> &records)
+{
+    return keptByKey(records, [](const QString &text) { return text; });
+}
+
+QJsonObject kept(const QHash<QString, bool> &records)
+{
+    return keptByKey(records, [](bool flag) { return flag; });
+}
+
+void takeBack(const QJsonValue &kept, QList<QJsonObject> &records)
+{
+    records.clear();
+    for (const QJsonValue &value : kept.toArray())
+        records.append(value.toObject());
+}
+
+template <typename Value, typename Convert>
+void takeBackByKey(const QJsonValue &kept, QHash<QString, Value> &records, Convert convert)
+{
+    records.clear();
+    const QJsonObject object = kept.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        records.insert(it.key(), convert(it.value()));
+}
+
+void takeBack(const QJsonValue &kept, QHash<QString, QList<QJsonObject>> &records)
+{
+    takeBackByKey(kept, records, [](const QJsonValue &value) {
+        QList<QJsonObject> list;
+        takeBack(value, list);
+        return list;
+    });
+}
+
+void takeBack(const QJsonValue &kept, QHash<QString, QJsonObject> &records)
+{
+    takeBackByKey(kept, records, [](const QJsonValue &value) { return value.toObject(); });
+}
+
+void takeBack(const QJsonValue &kept, QHash<QString, QJsonArray> &records)
+{
+    takeBackByKey(kept, records, [](const QJsonValue &value) { return value.toArray(); });
+}
+
+void takeBack(const QJsonValue &kept, QHash<QString, QString> &records)
+{
+    takeBackByKey(kept, records, [](const QJsonValue &value) { return value.toString(); });
+}
+
+void takeBack(const QJsonValue &kept, QHash<QString, bool> &records)
+{
+    takeBackByKey(kept, records, [](const QJsonValue &value) { return value.toBool(); });
+}
+
+bool hasKeptArea(RestService &rest, const QString &name)
+{
+    return !rest.keptArea(name).isEmpty();
+}
+
+} // namespace orvo::localbackend::procedure_kit

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "localbackend/rest/RestService.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+// What the area stand-ins' procedures share: answers in the shapes the hosted
+// functions give, argument readers, row helpers and the registration that
+// refuses anonymous callers. Ids are compared in either letter case and made
+// in lower case, as the hosted database prints uuids.
+namespace orvo::localbackend::procedure_kit {
+
+// 42501 "permission denied for <what>".
+RpcResult refused(const QString &what);
+// PT404 "<what> not found".
+RpcResult notFound(const QString &what);
+// 22023 with the message.
+RpcResult invalid(const QString &message);
+// Any other code with its message.
+RpcResult conflict(const QString &code, const QString &message);
+
+// Whether rows answer their "tenant_id" (most procedures leave it out).
+enum class TenantColumn { Keep, Drop };
+RpcResult rows(const QList<QJsonObject> &objects, TenantColumn tenant = TenantColumn::Keep);
+// One row, as a set-returning function answers it.
+RpcResult one(const QJsonObject &object);
+
+// The current time as the database prints it.
+QString now();
+// A fresh id.
+QString newId();
+// The lower-case text of a uuid.
+QString lowerUuid(const QUuid &id);
+
+QString param(const RpcCall &call, const char *key);
+bool boolParam(const RpcCall &call, const char *key);
+QString rowText(const QJsonObject &row, const char *key);
+// Two ids are the same record: equal in either letter case, never empty.
+bool sameId(const QString &a, const QString &b);
+// Equal in either letter case (e-mail addresses, cities, ids that may be empty).
+bool sameText(const QString &a, const QString &b);
+
+// The records of an area stand-in as its kept state holds them (JSON
+// arrays and objects keyed as the records are), and back; a value of another
+// shape reads as empty.
+QJsonArray kept(const QList<QJsonObject> &records);
+QJsonObject kept(const QHash<QString, QList<QJsonObject>> &records);
+QJsonObject kept(const QHash<QString, QJsonObject> &records);
+QJsonObject kept(const QHash<QString, QJsonArray> &records);
+QJsonObject kept(const QHash<QString, QString> &records);
+QJsonObject kept(const QHash<QString, bool> &records);
+void takeBack(const QJsonValue &kept, QList<QJsonObject> &records);
+void takeBack(const QJsonValue &kept, QHash<QString, QList<QJsonObject>> &records);
+void takeBack(const QJsonValue &kept, QHash<QString, QJsonObject> &records);
+void takeBack(const QJsonValue &kept, QHash<QString, QJsonArray> &records);
+void takeBack(const QJsonValue &kept, QHash<QString, QString> &records);
+void takeBack(const QJsonValue &kept, QHash<QString, bool> &records);
+
+// The kept state of the record lists `lists` names, and taking it back:
+// lists(visit) calls visit(name, records) for each list.
+template <typename Lists>
+QJsonObject keptLists(Lists &&lists)
+{
+    QJsonObject state;
+    lists([&state](const char *name, const auto &records) { state.insert(QLatin1String(name), kept(records)); });
+    return state;
+}
+template <typename Lists>
+void takeBackLists(const QJsonObject &state, Lists &&lists)
+{
+    lists([&state](const char *name, auto &records) { takeBack(state.value(QLatin1String(name)), records); });
+}
+
+// Keeps an area's records across restarts of a stand-in with a state
+// folder: what the last run kept under `name` replaces the area's records
+// (`restore`), and from now on `save` gives what to keep. Answers whether
+// there was anything kept (an installer that seeds demo data seeds only
+// when there was not).
+bool hasKeptArea(RestService &rest, const QString &name);
+template <typename Area>
+bool keepArea(RestService &rest, const std::shared_ptr<Area> &area, const QString &name)
+{
+    const QJsonObject state = rest.keptArea(name);
+    if (!state.isEmpty())
+        area->restoreState(state);
+    rest.keepArea(name, [weak = std::weak_ptr<Area>(area)] {
+        const std::shared_ptr<Area> alive = weak.lock();
+        return alive ? alive->saveState() : QJsonObject();
+    });
+    return !state.isEmpty();
+}
+
+// Registers a procedure that refuses anonymous callers (42501) and declares
+// its arguments, so a missing or unknown one is answered 404 PGRST202. The
+// handler keeps `area` alive.
+template <typename Area>
+void setProcedure(RestService &rest, const std::shared_ptr<Area> &area, const QString &name, QStringList required,
+                  QStringList optional,
+                  std::type_identity_t<std::function<RpcResult(Area &, const RpcCall &)>> handler)
+{
+    rest.setRpc(
+        name,
+        [area, name, handler = std::move(handler)](const RpcCall &call) {
+            if (!call.claims)
+                return refused(QStringLiteral("function ") + name);
+            return handler(*area, call);
+        },
+        RestService::Parameters{std::move(required), std::move(optional)});
+}
+
+} // namespace orvo::localbackend::procedure_kit
