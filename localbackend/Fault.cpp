@@ -41,6 +41,21 @@ Fault Fault::suspend()
     return fault;
 }
 
+Fault Fault::applyThenDrop()
+{
+    Fault fault;
+    fault.action = Action::ApplyThenDrop;
+    return fault;
+}
+
+Fault Fault::applyThenAnswerAfter(std::chrono::milliseconds answerDelay)
+{
+    Fault fault;
+    fault.action = Action::ApplyThenAnswerLate;
+    fault.answerDelay = answerDelay;
+    return fault;
+}
+
 Fault Fault::after(std::chrono::milliseconds wait) const
 {
     Fault fault = *this;

@@ -14,6 +14,7 @@ namespace orvo::localbackend {
 //
 //   backend.addFault(RequestMatch::exact("POST", "/rest/v1/rpc/f"), Fault::status(503).times(2));
 //   backend.addFault(RequestMatch::any(), Fault::delay(500ms).persistent());
+//   backend.addFault(RequestMatch::exact("POST", "/rest/v1/rpc/f"), Fault::applyThenDrop());
 //
 // Note that QNetworkAccessManager silently re-sends a request whose connection
 // closed before any answer arrived, so a client sees a dropped request as an
@@ -24,6 +25,11 @@ struct Fault {
         Respond,     // answer with `response`
         Drop,        // close the connection without answering
         Suspend,     // hold until LocalBackend::releaseSuspended(); then normal handling
+        // Normal handling (the write is applied and kept), then the answer is
+        // lost: the connection closes instead, or the answer waits
+        // `answerDelay` (longer than the client waits) before it is sent.
+        ApplyThenDrop,
+        ApplyThenAnswerLate,
     };
     static constexpr int kPersistent = -1;
 
@@ -31,12 +37,15 @@ struct Fault {
     std::chrono::milliseconds wait{0};
     HttpResponse response;
     int count = 1; // matching requests it applies to, or kPersistent
+    std::chrono::milliseconds answerDelay{0}; // ApplyThenAnswerLate only
 
     static Fault delay(std::chrono::milliseconds wait);
     static Fault status(int status, QByteArray body = {}, QByteArray contentType = "application/json");
     static Fault respond(HttpResponse response);
     static Fault drop();
     static Fault suspend();
+    static Fault applyThenDrop();
+    static Fault applyThenAnswerAfter(std::chrono::milliseconds answerDelay);
 
     Fault after(std::chrono::milliseconds wait) const; // wait first, then the action
     Fault times(int count) const;

@@ -17,6 +17,8 @@ namespace orvo::localbackend {
 namespace {
 
 constexpr qint64 kMaxChunkLine = 1024;
+// What the socket reads ahead of the parser; bytes past it stay with the peer.
+constexpr qint64 kMinReadBuffer = 256 * 1024;
 const QByteArray kCrlf = "\r\n";
 const QByteArray kEndOfHead = "\r\n\r\n";
 
@@ -130,11 +132,20 @@ HttpConnection::HttpConnection(QSslSocket *socket, quint64 id, HttpLimits limits
     connect(m_timer, &QTimer::timeout, this, &HttpConnection::onTimeout);
 }
 
-HttpConnection::~HttpConnection() = default;
+HttpConnection::~HttpConnection()
+{
+    releaseBody();
+}
 
 void HttpConnection::start()
 {
+    // Unbounded by default, which lets a client pile up requests in our memory.
+    m_socket->setReadBufferSize(std::max(kMinReadBuffer, 2 * m_limits.maxHeadBytes));
     connect(m_socket, &QSslSocket::readyRead, this, &HttpConnection::processInput);
+    connect(m_socket, &QSslSocket::encryptedBytesWritten, this, [this] {
+        if (m_state == State::Head && !writesPiledUp())
+            processInput();
+    });
     connect(m_socket, &QSslSocket::disconnected, this, &HttpConnection::onDisconnected);
     if (m_socket->state() != QAbstractSocket::ConnectedState) {
         onDisconnected();
@@ -161,6 +172,7 @@ void HttpConnection::respond(quint64 exchange, const HttpResponse &response)
         return;
     }
     writeResponse(response, m_closeAfterResponse);
+    releaseBody();
     if (m_state != State::Closed) {
         m_state = State::Head;
         armIdleTimer();
@@ -174,6 +186,7 @@ void HttpConnection::abort(quint64 exchange)
     if (m_state != State::Waiting || exchange != m_exchange || !m_socket)
         return;
     m_state = State::Closed;
+    releaseBody();
     m_socket->abort();
 }
 
@@ -191,9 +204,36 @@ QSslSocket *HttpConnection::takeUpgradeSocket(quint64 exchange)
     return socket;
 }
 
+bool HttpConnection::writesPiledUp() const
+{
+    return m_limits.maxPendingWriteBytes > 0 && m_socket
+        && m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() > m_limits.maxPendingWriteBytes;
+}
+
+bool HttpConnection::reserveBody(qint64 bytes)
+{
+    BodyBudget *budget = m_limits.bodyBudget.get();
+    if (budget && budget->maxBytes > 0 && budget->usedBytes + bytes > budget->maxBytes)
+        return false;
+    if (budget)
+        budget->usedBytes += bytes;
+    m_reservedBodyBytes += bytes;
+    return true;
+}
+
+void HttpConnection::releaseBody()
+{
+    if (m_limits.bodyBudget)
+        m_limits.bodyBudget->usedBytes -= m_reservedBodyBytes;
+    m_reservedBodyBytes = 0;
+}
+
 void HttpConnection::processInput()
 {
     if (!m_socket)
+        return;
+    // The next request waits until the client has read what it was sent.
+    if (m_state == State::Head && writesPiledUp())
         return;
     if (m_state == State::Head && !m_timingRequest && m_socket->bytesAvailable() > 0
         && m_limits.requestTimeout.count() > 0) {
@@ -263,6 +303,10 @@ bool HttpConnection::readHead()
         reject(413, "request body too large");
         return false;
     }
+    if (!reserveBody(framing.contentLength)) {
+        reject(503, "too many large requests at once");
+        return false;
+    }
     const bool expectsBody = framing.chunked || framing.contentLength > 0;
     if (expectsBody && !framing.http10 && listsToken(m_request.header("Expect"), "100-continue"))
         m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
@@ -314,6 +358,10 @@ bool HttpConnection::readChunkSize()
     }
     if (m_request.body.size() + chunk > m_limits.maxBodyBytes) {
         reject(413, "request body too large");
+        return false;
+    }
+    if (!reserveBody(chunk)) {
+        reject(503, "too many large requests at once");
         return false;
     }
     m_socket->skip(end + kCrlf.size());
@@ -387,6 +435,7 @@ void HttpConnection::reject(int status, const QByteArray &reason)
 {
     // The stream cannot be resynchronised after a bad request: answer and close.
     emit requestRejected(status, reason);
+    releaseBody();
     HttpResponse response = HttpResponse::json(status, QJsonObject{{"message", QString::fromLatin1(reason)}});
     writeResponse(response, true);
 }
@@ -428,6 +477,7 @@ void HttpConnection::writeResponse(const HttpResponse &response, bool close)
 
 void HttpConnection::onDisconnected()
 {
+    releaseBody();
     m_timer->stop();
     m_state = State::Closed;
     deleteLater();

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <memory>
 
 class QSslSocket;
 class QTimer;
@@ -15,6 +16,12 @@ namespace orvo::localbackend {
 
 struct HttpResponse;
 
+// The request bodies all connections of one server may hold at once.
+struct BodyBudget {
+    qint64 maxBytes = 0; // 0: no bound
+    qint64 usedBytes = 0;
+};
+
 struct HttpLimits {
     qint64 maxHeadBytes = 0; // request line + headers + blank line; more gives 431
     qint64 maxBodyBytes = 0; // decoded body; more gives 413
@@ -22,6 +29,12 @@ struct HttpLimits {
     std::chrono::milliseconds requestTimeout{0};
     // With no request under way (before the first, between keep-alive requests); then close (0: none).
     std::chrono::milliseconds idleTimeout{0};
+    // Shared by the server's connections: a body that would take it past its
+    // bound gets 503 (held from the head until the request is answered).
+    std::shared_ptr<BodyBudget> bodyBudget;
+    // Answers not yet sent past this stop the reading of the next request
+    // until the client has taken them (0: no bound).
+    qint64 maxPendingWriteBytes = 0;
 };
 
 // One encrypted connection speaking HTTP/1.1. Requests are taken one at a time:
@@ -30,7 +43,8 @@ struct HttpLimits {
 // socket can be handed to QWebSocketServer with the handshake still unread.
 // Deletes itself (and its socket) once the peer is gone. A request that is
 // not read whole in time gets 408 and an idle connection is closed; the
-// wait for an answer is never timed.
+// wait for an answer is never timed. A client that sends requests without
+// reading the answers is not read from while its answers pile up.
 class HttpConnection : public QObject
 {
     Q_OBJECT
@@ -77,6 +91,9 @@ private:
     void onDisconnected();
     void armIdleTimer();
     void onTimeout();
+    bool reserveBody(qint64 bytes);
+    void releaseBody();
+    bool writesPiledUp() const;
 
     QPointer<QSslSocket> m_socket;
     const quint64 m_id;
@@ -87,6 +104,7 @@ private:
     qint64 m_headSize = 0;     // bytes of an upgrade head left in the socket
     qint64 m_remaining = 0;    // of the body or of the current chunk
     qint64 m_trailerBytes = 0;
+    qint64 m_reservedBodyBytes = 0; // of the limits' body budget
     bool m_closeAfterResponse = false;
     bool m_headRequest = false;
     QTimer *m_timer = nullptr;

@@ -409,8 +409,9 @@ void LocalBackend::acceptConnections()
 
 void LocalBackend::adopt(QSslSocket *socket)
 {
+    m_bodyBudget->maxBytes = m_options.maxBodyBytesInFlight;
     const HttpLimits limits{m_options.maxHeadBytes, m_options.maxBodyBytes, m_options.requestTimeout,
-                            m_options.idleTimeout};
+                            m_options.idleTimeout, m_bodyBudget, m_options.maxPendingWriteBytes};
     auto *connection = new HttpConnection(socket, ++m_nextConnectionId, limits, this);
     connect(connection, &HttpConnection::requestReceived, this,
             [this, connection](const HttpRequest &request, quint64 exchange) { onRequest(connection, request, exchange); });
@@ -474,6 +475,14 @@ void LocalBackend::applyFault(const HttpRequest &request, const Responder &respo
     case Fault::Action::Suspend:
         m_held.append(Held{request, responder});
         emit requestSuspended(request);
+        break;
+    case Fault::Action::ApplyThenDrop:
+        responder.d->dropAnswer = true;
+        dispatch(request, responder);
+        break;
+    case Fault::Action::ApplyThenAnswerLate:
+        responder.d->answerDelay = fault.answerDelay;
+        dispatch(request, responder);
         break;
     }
 }

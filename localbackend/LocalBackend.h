@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localbackend/Fault.h"
+#include "localbackend/HttpConnection.h"
 #include "localbackend/HttpRequest.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/RequestLog.h"
@@ -57,6 +58,10 @@ public:
         QString stateDir;
         qint64 maxHeadBytes = 64 * 1024;
         qint64 maxBodyBytes = 64 * 1024 * 1024;
+        // Request bodies of all connections together; a body past it gets 503.
+        qint64 maxBodyBytesInFlight = 192 * 1024 * 1024;
+        // A connection with more answers than this unsent is not read from.
+        qint64 maxPendingWriteBytes = 4 * 1024 * 1024;
         // A request not read whole this long after its first byte gets 408;
         // a connection (or TLS handshake) idle this long is closed.
         std::chrono::milliseconds requestTimeout{30000};
@@ -142,6 +147,8 @@ public:
     QList<HttpRequest> requests(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
     void setRequestLogLimits(RequestLogLimits limits) { m_requests.setLimits(limits); }
+    // Services keep their logs of calls within the same limits.
+    RequestLogLimits requestLogLimits() const { return m_requests.limits(); }
 
     // Fault injection. Each returns an id for removeFault().
     quint64 addFault(RequestMatch match, Fault fault);
@@ -228,6 +235,7 @@ private:
     QSslServer *m_server = nullptr;
     QWebSocketServer *m_webSocketServer = nullptr;
 
+    std::shared_ptr<BodyBudget> m_bodyBudget = std::make_shared<BodyBudget>();
     std::vector<std::unique_ptr<Service>> m_services;
     std::vector<Route> m_routes;
     std::vector<FaultEntry> m_faults;

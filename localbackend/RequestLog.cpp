@@ -5,12 +5,15 @@
 
 namespace orvo::localbackend {
 
+void cutLoggedBody(HttpRequest &request, const RequestLogLimits &limits)
+{
+    if (request.body.size() > limits.bodyPrefixBytes)
+        request.body = QByteArray(request.body.constData(), std::max<qsizetype>(limits.bodyPrefixBytes, 0));
+}
+
 void RequestLog::append(HttpRequest request)
 {
-    if (request.body.size() > m_limits.bodyPrefixBytes) {
-        // A deep copy of the prefix, so the full body's memory is not kept alive by sharing.
-        request.body = QByteArray(request.body.constData(), std::max<qsizetype>(m_limits.bodyPrefixBytes, 0));
-    }
+    cutLoggedBody(request, m_limits);
     m_entries.push_back(std::move(request));
     while (qsizetype(m_entries.size()) > std::max<qsizetype>(m_limits.maxEntries, 0))
         m_entries.pop_front();

@@ -5,6 +5,7 @@
 #include "localbackend/ResponderState.h"
 
 #include <QJsonObject>
+#include <QTimer>
 
 #include <exception>
 
@@ -61,8 +62,21 @@ void Responder::respond(HttpResponse response) const
     // What the request changed is kept before the client hears of it.
     if (d->backend)
         d->backend->saveAfterWrite(d->request);
-    if (d->connection)
+    if (!d->connection)
+        return;
+    if (d->dropAnswer) {
+        d->connection->abort(d->exchange);
+    } else if (d->answerDelay.count() > 0) {
+        // The connection stays busy with this exchange meanwhile; a client
+        // that gave up and closed it gets nothing.
+        QTimer::singleShot(d->answerDelay, d->connection.data(),
+                           [connection = d->connection, exchange = d->exchange, response = std::move(response)] {
+                               if (connection)
+                                   connection->respond(exchange, response);
+                           });
+    } else {
         d->connection->respond(d->exchange, response);
+    }
 }
 
 void Responder::respondWhenReady(QCoro::Task<HttpResponse> task) const

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <chrono>
+
 namespace orvo::localbackend {
 
 class HttpConnection;
@@ -15,6 +17,9 @@ struct Responder::State {
     quint64 exchange = 0;
     QPointer<LocalBackend> backend;
     bool answered = false;
+    // Set by an apply-then-… fault: what becomes of the answer once the handler gave it.
+    bool dropAnswer = false;
+    std::chrono::milliseconds answerDelay{0};
 };
 
 } // namespace orvo::localbackend

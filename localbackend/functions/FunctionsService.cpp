@@ -46,7 +46,7 @@ void FunctionsService::removeFunction(const QString &name)
 QList<FunctionCall> FunctionsService::calls(const QString &name) const
 {
     if (name.isEmpty())
-        return m_calls;
+        return QList<FunctionCall>(m_calls.begin(), m_calls.end());
     QList<FunctionCall> matching;
     std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(matching),
                  [&name](const FunctionCall &call) { return call.name == name; });
@@ -87,7 +87,7 @@ void FunctionsService::handle(const HttpRequest &request, Responder responder)
     }
 
     const FunctionCall call{name, slash < 0 ? QString() : path.mid(slash), verified.claims, request};
-    m_calls.append(call);
+    appendBounded(m_calls, call, backend()->requestLogLimits());
     // Copied: the handler may replace or remove its own registration.
     const Function function = *it;
     if (const auto *sync = std::get_if<Handler>(&function.handler))

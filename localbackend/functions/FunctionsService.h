@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,7 +62,7 @@ private:
     };
 
     QHash<QString, Function> m_functions;
-    QList<FunctionCall> m_calls;
+    std::deque<FunctionCall> m_calls; // bounded as the request log is
 };
 
 } // namespace orvo::localbackend

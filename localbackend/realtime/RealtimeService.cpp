@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QMetaObject>
 #include <QUuid>
 #include <QWebSocket>
 #include <QWebSocketProtocol>
@@ -134,7 +135,6 @@ struct RealtimeService::Socket
     QPointer<QWebSocket> webSocket;
     QString vsn;
     bool open = true;
-    QList<Frame> received;
     QList<Joined> channels;
 
     Joined *channel(const QString &topic)
@@ -186,7 +186,7 @@ void RealtimeService::handle(const HttpRequest &request, Responder responder)
 void RealtimeService::adopt(QWebSocket *webSocket, const QString &vsn)
 {
     auto socket = std::make_unique<Socket>();
-    socket->id = static_cast<int>(m_sockets.size()) + 1;
+    socket->id = ++m_nextSocketId;
     socket->webSocket = webSocket;
     socket->vsn = vsn;
     const int id = socket->id;
@@ -217,6 +217,34 @@ void RealtimeService::socketClosed(int id)
         if (!leaves.isEmpty())
             sendPresenceDiff(channel.topic, {}, leaves);
     }
+    // Queued: a socket can close while a loop over the sockets sends to it.
+    QMetaObject::invokeMethod(this, &RealtimeService::forgetClosedSockets, Qt::QueuedConnection);
+}
+
+void RealtimeService::forgetClosedSockets()
+{
+    qsizetype closed = std::count_if(m_sockets.begin(), m_sockets.end(), [](const auto &s) { return !s->open; });
+    for (auto it = m_sockets.begin(); closed > kMaxKeptClosedSockets && it != m_sockets.end();) {
+        if ((*it)->open) {
+            ++it;
+            continue;
+        }
+        if ((*it)->webSocket)
+            (*it)->webSocket->disconnect(this);
+        it = m_sockets.erase(it);
+        --closed;
+    }
+}
+
+void RealtimeService::keepFrame(int id, const Frame &frame, qsizetype wireBytes)
+{
+    m_keptFrames.push_back(KeptFrame{id, frame, wireBytes});
+    m_keptFrameBytes += wireBytes;
+    while (!m_keptFrames.empty()
+           && (qsizetype(m_keptFrames.size()) > kMaxKeptFrames || m_keptFrameBytes > kMaxKeptFrameBytes)) {
+        m_keptFrameBytes -= m_keptFrames.front().bytes;
+        m_keptFrames.pop_front();
+    }
 }
 
 void RealtimeService::onText(int id, const QString &text)
@@ -239,7 +267,8 @@ void RealtimeService::onText(int id, const QString &text)
         frame = Frame{object.value("topic").toString(), object.value("event").toString(),
                       object.value("payload").toObject(), refText(object.value("ref")), refText(object.value("join_ref"))};
     }
-    handleFrame(id, frame);
+    // Parsed JSON takes several times its text's size.
+    handleFrame(id, frame, text.size() * 8);
 }
 
 void RealtimeService::onBinary(int id, const QByteArray &data)
@@ -259,15 +288,15 @@ void RealtimeService::onBinary(int id, const QByteArray &data)
                                      QStringLiteral("unsupported binary frame"));
         return;
     }
-    handleFrame(id, *frame);
+    handleFrame(id, *frame, data.size() * 8);
 }
 
-void RealtimeService::handleFrame(int id, const Frame &frame)
+void RealtimeService::handleFrame(int id, const Frame &frame, qsizetype wireBytes)
 {
     Socket *socket = find(id);
     if (!socket || !socket->open)
         return;
-    socket->received.append(frame);
+    keepFrame(id, frame, wireBytes);
     emit frameReceived(id, frame);
     socket = find(id);
     if (!socket || !socket->open)
@@ -645,18 +674,20 @@ QString RealtimeService::protocolVersion(int id) const
 
 QList<RealtimeService::Frame> RealtimeService::received(int id) const
 {
-    const Socket *socket = find(id);
-    return socket ? socket->received : QList<Frame>();
+    QList<Frame> frames;
+    for (const KeptFrame &kept : m_keptFrames) {
+        if (kept.socket == id)
+            frames.append(kept.frame);
+    }
+    return frames;
 }
 
 QList<RealtimeService::Frame> RealtimeService::received(const QString &event) const
 {
     QList<Frame> frames;
-    for (const auto &socket : m_sockets) {
-        for (const Frame &frame : socket->received) {
-            if (frame.event == event)
-                frames.append(frame);
-        }
+    for (const KeptFrame &kept : m_keptFrames) {
+        if (kept.frame.event == event)
+            frames.append(kept.frame);
     }
     return frames;
 }
@@ -710,9 +741,9 @@ void RealtimeService::sendUserBroadcast(Socket &socket, const QString &topic, co
 
 RealtimeService::Socket *RealtimeService::find(int id) const
 {
-    if (id < 1 || id > static_cast<int>(m_sockets.size()))
-        return nullptr;
-    return m_sockets[static_cast<size_t>(id - 1)].get();
+    const auto it = std::lower_bound(m_sockets.begin(), m_sockets.end(), id,
+                                     [](const std::unique_ptr<Socket> &s, int wanted) { return s->id < wanted; });
+    return it != m_sockets.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
 } // namespace orvo::localbackend

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -26,7 +27,10 @@ namespace orvo::localbackend {
 // service), presence, broadcast, access_token updates and leaves. Changes are
 // pushed by tests through pushPostgresChange(); other hooks stop answering,
 // fail channels and inject raw frames. Sockets are numbered from 1 in the
-// order they open.
+// order they open. What sockets sent is kept in a bounded log (the newest
+// frames, within a count and a byte budget), and a closed socket is
+// forgotten once newer ones have closed after it, so a stand-in running for
+// hours under traffic stays small.
 class RealtimeService : public Service
 {
     Q_OBJECT
@@ -108,11 +112,18 @@ public:
     // Sends the text as it is; false when that socket is not open.
     bool sendRaw(int socket, const QString &text);
 
-    // Every socket ever accepted, oldest first, and which of them are open.
+    // How much of what clients sent is kept.
+    static constexpr qsizetype kMaxKeptFrames = 1000;
+    static constexpr qsizetype kMaxKeptFrameBytes = 16 * 1024 * 1024;
+    static constexpr qsizetype kMaxKeptClosedSockets = 64;
+
+    // The sockets accepted (every open one and the most recently closed
+    // ones), oldest first, and which of them are open.
     QList<int> sockets() const;
     QList<int> openSockets() const;
     QString protocolVersion(int socket) const;
-    // What the socket sent, oldest first (also after it closed).
+    // What the socket sent, oldest first (also after it closed), as far as
+    // the frame log still holds it.
     QList<Frame> received(int socket) const;
     // Frames with this event from every socket, in arrival order.
     QList<Frame> received(const QString &event) const;
@@ -124,6 +135,12 @@ signals:
 
 private:
     struct Socket;
+    struct KeptFrame
+    {
+        int socket;
+        Frame frame;
+        qsizetype bytes;
+    };
     struct Presence
     {
         int socket;
@@ -136,7 +153,9 @@ private:
     void socketClosed(int id);
     void onText(int id, const QString &text);
     void onBinary(int id, const QByteArray &data);
-    void handleFrame(int id, const Frame &frame);
+    void handleFrame(int id, const Frame &frame, qsizetype wireBytes);
+    void keepFrame(int id, const Frame &frame, qsizetype wireBytes);
+    void forgetClosedSockets();
     void join(Socket &socket, const Frame &frame);
     void leave(Socket &socket, const Frame &frame, Joined &channel);
     void updateToken(Socket &socket, const Frame &frame, Joined &channel);
@@ -151,7 +170,10 @@ private:
     void sendUserBroadcast(Socket &socket, const QString &topic, const Frame &push);
     Socket *find(int id) const;
 
-    std::vector<std::unique_ptr<Socket>> m_sockets;
+    std::vector<std::unique_ptr<Socket>> m_sockets; // ascending ids
+    int m_nextSocketId = 0;
+    std::deque<KeptFrame> m_keptFrames;
+    qsizetype m_keptFrameBytes = 0;
     QList<Presence> m_presence;
     bool m_answerHeartbeats = true;
     JoinAnswer m_joinAnswer = JoinAnswer::Reply;

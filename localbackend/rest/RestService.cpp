@@ -145,7 +145,7 @@ void RestService::removeRpc(const QString &name)
 QList<RpcCall> RestService::rpcCalls(const QString &name) const
 {
     if (name.isEmpty())
-        return m_calls;
+        return QList<RpcCall>(m_calls.begin(), m_calls.end());
     QList<RpcCall> calls;
     std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(calls),
                  [&name](const RpcCall &call) { return call.name == name; });
@@ -257,7 +257,7 @@ void RestService::handleRpc(const QString &name, const HttpRequest &request, con
     }
 
     const RpcCall call{name, params, claims, request};
-    m_calls.append(call);
+    appendBounded(m_calls, call, backend()->requestLogLimits());
     // Copied: the handler may replace or remove its own registration.
     const Procedure procedure = *it;
     if (const auto *sync = std::get_if<RpcHandler>(&procedure.handler)) {

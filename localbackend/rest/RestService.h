@@ -16,6 +16,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -159,7 +160,7 @@ private:
 
     QHash<QString, Procedure> m_procedures;
     QHash<QString, Table> m_tables;
-    QList<RpcCall> m_calls;
+    std::deque<RpcCall> m_calls; // bounded as the request log is
     WorkspaceResolver m_workspaceOf;
     qint64 m_maxRows = 1000;
 };

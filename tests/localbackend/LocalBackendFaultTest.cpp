@@ -133,6 +133,47 @@ TEST_F(FaultTest, PersistentSuspendHoldsEachRequestUntilItsOwnRelease)
     EXPECT_EQ(orvo::test::await(finish(first), kFinishes).status, 200);
 }
 
+// A write the backend applied but whose answer the client never got: the
+// handler runs every time, whatever becomes of its answer.
+TEST_F(FaultTest, AppliedWritesWhoseAnswersAreLost)
+{
+    int applied = 0;
+    backend->route(RequestMatch::exact("POST", "/rest/v1/rpc/write"), [&applied](const HttpRequest &, Responder r) {
+        ++applied;
+        r.respond(HttpResponse::json(200, QJsonObject{{"applied", applied}}));
+    });
+
+    // Dropped every time (the client may re-send once): a transport error after the write landed.
+    const quint64 drop =
+        backend->addFault(RequestMatch::exact("POST", "/rest/v1/rpc/write"), Fault::applyThenDrop().persistent());
+    const ClientReply dropped = call("POST", "/rest/v1/rpc/write", "{}");
+    EXPECT_EQ(dropped.error, QNetworkReply::RemoteHostClosedError);
+    EXPECT_EQ(dropped.status, 0);
+    EXPECT_EQ(applied, int(backend->requests().size()));
+    EXPECT_GE(applied, 1);
+    backend->removeFault(drop);
+
+    // Answered after the client's time-out: applied once, the client timed out.
+    applied = 0;
+    backend->addFault(RequestMatch::exact("POST", "/rest/v1/rpc/write"), Fault::applyThenAnswerAfter(1500ms));
+    QNetworkRequest impatient = request("/rest/v1/rpc/write");
+    impatient.setTransferTimeout(300);
+    const ClientReply timedOut = call("POST", impatient, "{}");
+    EXPECT_EQ(timedOut.error, QNetworkReply::OperationCanceledError);
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(call("GET", "/rest/v1/next").status, 200);
+
+    // A client that waits long enough gets the late answer.
+    applied = 0;
+    backend->addFault(RequestMatch::exact("POST", "/rest/v1/rpc/write"), Fault::applyThenAnswerAfter(300ms));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const ClientReply late = call("POST", "/rest/v1/rpc/write", "{}");
+    EXPECT_GE(elapsed.elapsed(), 300);
+    EXPECT_EQ(late.status, 200);
+    EXPECT_EQ(late.body.toStdString(), R"({"applied":1})");
+}
+
 TEST_F(FaultTest, DelayBeforeAnAction)
 {
     backend->addFault(RequestMatch::any(), Fault::status(504).after(300ms));

@@ -1,6 +1,7 @@
 // The stand-in's bounds: the request log, slow or idle connections.
 #include "LocalBackendTestSupport.h"
 
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,86 @@ TEST_F(LimitsTest, AnAnswerTakingLongerThanTheTimeOutsIsStillDelivered)
     backend->releaseSuspended();
     const ClientReply answered = orvo::test::await(finish(reply), kFinishes);
     EXPECT_EQ(answered.status, 200);
+}
+
+// Bounds on what clients together can make the stand-in hold.
+class SharedBoundsTest : public LocalBackendTest
+{
+protected:
+    static constexpr qint64 kBody = 1000;
+    static constexpr int kPipelined = 64;
+
+    std::optional<LocalBackend::Options> options() const override
+    {
+        LocalBackend::Options small;
+        small.maxBodyBytes = kBody;
+        small.maxBodyBytesInFlight = kBody + kBody / 2;
+        small.maxPendingWriteBytes = 64 * 1024;
+        return small;
+    }
+
+    void SetUp() override
+    {
+        LocalBackendTest::SetUp();
+        // Answers with as many bytes as the "size" query item asks for.
+        backend->route(RequestMatch::prefix("/rest/v1/"), [](const HttpRequest &request, Responder responder) {
+            responder.respond(HttpResponse::text(200, QByteArray(request.queryItem("size").toInt(), 'a')));
+        });
+    }
+
+    bool connectRaw(QSslSocket &socket)
+    {
+        socket.setSslConfiguration(trusted);
+        socket.connectToHostEncrypted(QStringLiteral("127.0.0.1"), backend->port());
+        return orvo::test::waitUntil([&socket] { return socket.isEncrypted(); }, kFinishes);
+    }
+
+    QByteArray head(const QByteArray &requestLine, const QByteArray &headers = {}) const
+    {
+        return requestLine + "\r\nHost: 127.0.0.1\r\napikey: " + backend->anonKey().toUtf8() + "\r\n" + headers + "\r\n";
+    }
+};
+
+TEST_F(SharedBoundsTest, BodiesBeingReadShareOneBudget)
+{
+    QSslSocket slow;
+    ASSERT_TRUE(connectRaw(slow));
+    slow.write(head("POST /rest/v1/slow HTTP/1.1", "Content-Length: 1000\r\n") + QByteArray(10, 'b'));
+    orvo::test::waitUntil([] { return false; }, 300ms); // the slow body's head is read meanwhile
+
+    // Each body is within its own bound, but two do not fit in the shared one.
+    EXPECT_EQ(call("POST", "/rest/v1/other", QByteArray(kBody, 'c')).status, 503);
+
+    QByteArray answer;
+    QObject::connect(&slow, &QSslSocket::readyRead, &slow, [&answer, &slow] { answer += slow.readAll(); });
+    slow.write(QByteArray(kBody - 10, 'b'));
+    ASSERT_TRUE(orvo::test::waitUntil([&answer] { return answer.contains("\r\n\r\n"); }, kFinishes));
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 200 ")) << answer.toStdString();
+    // Answered, the body no longer counts.
+    EXPECT_EQ(call("POST", "/rest/v1/other", QByteArray(kBody, 'c')).status, 200);
+}
+
+TEST_F(SharedBoundsTest, AClientThatDoesNotReadItsAnswersIsNotReadFrom)
+{
+    QSslSocket socket;
+    socket.setReadBufferSize(1024); // takes (almost) nothing of what the server sends
+    ASSERT_TRUE(connectRaw(socket));
+    QByteArray pipelined;
+    for (int i = 0; i < kPipelined; ++i)
+        pipelined += head("GET /rest/v1/big?size=1048576 HTTP/1.1");
+    socket.write(pipelined);
+
+    // Answers pile up in the kernel's buffers, then the server stops taking requests.
+    orvo::test::waitUntil([] { return false; }, 1500ms);
+    EXPECT_LT(backend->requests().size(), kPipelined);
+
+    // Once the client reads, every request is answered.
+    qint64 received = 0;
+    QObject::connect(&socket, &QSslSocket::readyRead, &socket, [&received, &socket] { received += socket.readAll().size(); });
+    socket.setReadBufferSize(0);
+    received += socket.readAll().size();
+    EXPECT_TRUE(orvo::test::waitUntil([&received] { return received >= qint64(kPipelined) * 1048576; }, kFinishes));
+    EXPECT_EQ(backend->requests().size(), kPipelined);
 }
 
 } // namespace

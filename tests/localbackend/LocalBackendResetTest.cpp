@@ -6,6 +6,7 @@
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
 
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslSocket>
 #include <QWebSocket>
@@ -44,7 +45,8 @@ TEST_F(ResetTest, ForgetsWhatATestLeftAndKeepsTheAddressAndTheKeys)
     const QString token = standIn->userToken();
     const QString email = QStringLiteral("ada@example.org");
     standIn->signedIn(email);
-    RestService *restBefore = &standIn->rest();
+    // A QPointer: a new service may well be allocated where the old one was.
+    QPointer<RestService> restBefore = &standIn->rest();
     restBefore->setRpc(QStringLiteral("left_over"), [](const RpcCall &) { return RpcResult::value(1); });
     backend->answer(RequestMatch::exact("GET", "/rest/v1/routed"), HttpResponse::text(200, "routed"));
     backend->addFault(RequestMatch::exact("GET", "/rest/v1/broken"), Fault::status(503).persistent());
@@ -88,7 +90,7 @@ TEST_F(ResetTest, ForgetsWhatATestLeftAndKeepsTheAddressAndTheKeys)
     EXPECT_TRUE(late->readAll().isEmpty());
 
     // Routes, faults, procedures, users and receivers are gone; services are new.
-    EXPECT_NE(&standIn->rest(), restBefore);
+    EXPECT_TRUE(restBefore.isNull());
     EXPECT_EQ(call("GET", "/rest/v1/routed").status, 404);
     EXPECT_EQ(call("GET", "/rest/v1/broken").status, 404);
     EXPECT_EQ(call("POST", "/rest/v1/rpc/left_over").status, 404);

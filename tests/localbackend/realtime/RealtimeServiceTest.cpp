@@ -131,5 +131,37 @@ TEST_F(RealtimeServiceTest, AnswersPushesOnUnjoinedTopicsAndBadFiltersLikeTheHos
     EXPECT_EQ(system["channel"], QJsonValue("y"));
 }
 
+// A stand-in runs for hours: what sockets sent and sockets long closed are not kept for ever.
+TEST_F(RealtimeServiceTest, KeepsABoundedRecordOfFramesAndClosedSockets)
+{
+    auto *service = &standIn->realtime();
+    const auto socket = open(QStringLiteral("2.0.0"));
+    const int beats = int(RealtimeService::kMaxKeptFrames) + 100;
+    for (int i = 1; i <= beats; ++i)
+        socket->sendTextMessage(QStringLiteral(R"([null,"%1","phoenix","heartbeat",{}])").arg(i));
+    ASSERT_TRUE(waitForFrames(beats));
+    const QList<RealtimeService::Frame> kept = service->received(1);
+    ASSERT_EQ(kept.size(), RealtimeService::kMaxKeptFrames);
+    EXPECT_EQ(kept.last().ref, QString::number(beats)) << "the newest frames stay";
+
+    // Large frames count against the byte budget, not only the number.
+    const QString large = QStringLiteral(R"([null,"big","phoenix","heartbeat",{"pad":"%1"}])").arg(QString(512 * 1024, u'x'));
+    for (int i = 0; i < 8; ++i)
+        socket->sendTextMessage(large);
+    ASSERT_TRUE(waitForFrames(beats + 8));
+    EXPECT_LT(service->received(1).size(), 8);
+
+    const int closing = int(RealtimeService::kMaxKeptClosedSockets) + 6;
+    for (int i = 0; i < closing; ++i) {
+        auto other = open(QStringLiteral("1.0.0"));
+        other->close();
+        ASSERT_TRUE(orvo::test::waitUntil([service] { return service->openSockets().size() == 1; }, kFinishes));
+    }
+    orvo::test::waitUntil([] { return false; }, 50ms); // closed sockets are forgotten on the next turn of the loop
+    EXPECT_EQ(service->sockets().size(), RealtimeService::kMaxKeptClosedSockets + 1);
+    EXPECT_EQ(service->openSockets(), QList<int>{1});
+    EXPECT_EQ(service->sockets().last(), closing + 1) << "numbering goes on";
+}
+
 } // namespace
 } // namespace orvo::localbackend::test
