@@ -5,13 +5,16 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
 #include <QBuffer>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <coroutine>
+#include <cstring>
 #include <utility>
 
 namespace orvo {
@@ -62,7 +65,62 @@ bool isTransportFailure(QNetworkReply::NetworkError error, int status)
         return true;
     if (code > 100 && code < 200)
         return !(error == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
-    return error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+    return error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure
+        || error == QNetworkReply::ContentReSendError;
+}
+
+// Reads alone may be sent again by Qt; everything else changes something.
+bool isRepeatable(const QByteArray &method)
+{
+    return method == "GET" || method == "HEAD";
+}
+
+// A request body that can be read once and never rewound. Qt's HTTP/1 channel
+// sends a request again on a new connection when the old one closed before an
+// answer, after rewinding the body; a body that cannot rewind ends the reply
+// with ContentReSendError instead. Qt buffers (and so can rewind) any
+// sequential body unless buffering is off and the length is given, which
+// sendOnce() does.
+class BackendHttpSendOnceBody final : public QIODevice
+{
+public:
+    explicit BackendHttpSendOnceBody(QByteArray bytes)
+        : m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 left = m_bytes.size() - m_read;
+        if (left == 0)
+            return -1;
+        const qint64 count = std::min(maxSize, left);
+        std::memcpy(data, m_bytes.constData() + m_read, size_t(count));
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
+
+QNetworkReply *sendOnce(QNetworkAccessManager &network, QNetworkRequest request, const QByteArray &method,
+                        QByteArray body)
+{
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    auto *device = new BackendHttpSendOnceBody(std::move(body));
+    QNetworkReply *reply = network.sendCustomRequest(request, method, device);
+    device->setParent(reply);
+    return reply;
 }
 
 QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QNetworkRequest request,
@@ -72,8 +130,12 @@ QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QN
     if (!network)
         throw CancelledError();
 
+    const QUrl origin = request.url();
     QNetworkReply *raw = nullptr;
-    if (body) {
+    if (!isRepeatable(method)) {
+        // Also without a body: only a body that cannot rewind stops the re-send.
+        raw = sendOnce(*network, std::move(request), method, body.value_or(QByteArray()));
+    } else if (body) {
         auto *buffer = new QBuffer();
         buffer->setData(*body);
         buffer->open(QIODevice::ReadOnly);
@@ -84,7 +146,6 @@ QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QN
     }
     const ReplyOwner owner{raw};
 
-    const QUrl origin = request.url();
     QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, origin](const QUrl &target) {
         if (sameOrigin(origin, target)) {
             emit raw->redirectAllowed();
@@ -110,6 +171,10 @@ QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QN
         // Without a caller's cancellation, an aborted transfer is the time-out.
         if (raw->error() == QNetworkReply::OperationCanceledError || raw->error() == QNetworkReply::TimeoutError)
             throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
+        // Qt wanted to send a write again after its connection closed unanswered.
+        if (raw->error() == QNetworkReply::ContentReSendError)
+            throw TransportError(QNetworkReply::RemoteHostClosedError,
+                                 QStringLiteral("The connection closed before an answer arrived."));
         throw TransportError(raw->error(), raw->errorString());
     }
 

@@ -53,6 +53,10 @@ struct BackendResponse
 // GuardRefusalError (from the guarded manager) or CancelledError (the token
 // was cancelled, or the network manager went away meanwhile).
 //
+// Only GET and HEAD may be sent again by the transport when a connection
+// closes unanswered; any other request is sent at most once, and losing its
+// answer is a TransportError whose outcome the caller must settle.
+//
 // Cheap to copy: copies share one configuration (bearer provider, TLS), so a
 // service client can keep its own copy and outlive nothing it depends on.
 class BackendHttp

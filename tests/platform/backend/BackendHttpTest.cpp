@@ -181,6 +181,58 @@ TEST_F(BackendHttpTest, AnAnswerCutOffMidBodyIsATransportError)
     EXPECT_EQ(error->code(), QNetworkReply::RemoteHostClosedError);
 }
 
+// The backend applied the request, then the connection closed before its
+// answer. Qt would send the request again on a new connection; a write must
+// not reach the server twice, so the caller hears of an unclear outcome.
+TEST_F(BackendHttpTest, AWriteWhoseAnswerIsLostReachesTheServerOnceAndEndsUnclear)
+{
+    struct Case {
+        const char *method;
+        std::optional<QByteArray> body;
+    };
+    const Case cases[] = {
+        {"POST", QByteArray(R"({"p_title":"Probe Soiree"})")},
+        {"POST", std::nullopt},
+        {"PATCH", QByteArray(R"({"title":"Renamed"})")},
+        {"PUT", QByteArray("object bytes")},
+        {"DELETE", std::nullopt},
+    };
+    const QString path = QStringLiteral("/rest/v1/rpc/write");
+    backend->answer(RequestMatch::prefix(path), HttpResponse::json(200, QJsonObject{}));
+    backend->addFault(RequestMatch::prefix(path), Fault::applyThenDrop().persistent());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + (c.body ? " with a body" : " without a body"));
+        backend->clearRequests();
+        BackendRequest request;
+        request.method = c.method;
+        request.path = path;
+        request.body = c.body;
+
+        const auto error = runExpecting<TransportError>(http->send(request));
+
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), QNetworkReply::RemoteHostClosedError);
+        const QList<HttpRequest> received = backend->requests(path);
+        ASSERT_EQ(received.size(), 1);
+        EXPECT_EQ(received.first().body, c.body.value_or(QByteArray()));
+    }
+}
+
+// A read may be repeated: Qt sends it again on a new connection and the
+// caller gets the answer.
+TEST_F(BackendHttpTest, AReadWhoseAnswerIsLostIsSentAgainAndAnswered)
+{
+    const QString path = QStringLiteral("/rest/v1/events");
+    backend->answer(RequestMatch::exact(QStringLiteral("GET"), path), HttpResponse::json(200, QJsonObject{{"n", 1}}));
+    backend->addFault(RequestMatch::exact(QStringLiteral("GET"), path), Fault::applyThenDrop());
+
+    const BackendResponse response = run(http->send(get(path)));
+
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body.toStdString(), R"({"n":1})");
+    EXPECT_EQ(backend->requests(path).size(), 2);
+}
+
 TEST_F(BackendHttpTest, RedirectsAreFollowedOnlyWithinTheOrigin)
 {
     StandIn elsewhere(StandIn::Instance::Fresh);

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QUrlQuery>
 
+#include <typeinfo>
+
 #include <gtest/gtest.h>
 
 namespace orvo::test {
@@ -92,6 +94,34 @@ TEST_F(AuthSignInTest, TypedCodeSignsInSavesTheWireFormAndARestartReadsItWithout
     ASSERT_EQ(requestCount(QStringLiteral("/auth/v1/user")), 1);
     EXPECT_EQ(backend->requests(QStringLiteral("/auth/v1/user"))[0].header("authorization"),
               "Bearer " + session.accessToken.toUtf8());
+}
+
+// The server checked the code (and used it up) but the connection closed
+// before its answer. Sent again, the check would answer "expired" and the
+// operator would read that the code was wrong; the caller hears of an unclear
+// outcome instead, with nothing stored.
+TEST_F(AuthSignInTest, ACodeCheckWhoseAnswerIsLostIsSentOnceAndEndsUnclear)
+{
+    AuthClient &authClient = client();
+    QList<SeenEvent> events;
+    record(authClient, &events);
+    await(authClient.requestOtp(QString::fromLatin1(kEmail)), kAuthFinishes);
+    // Only this answer is lost: a second send would be answered.
+    backend->addFault(RequestMatch::exact("POST", "/auth/v1/verify"), localbackend::Fault::applyThenDrop());
+
+    try {
+        await(authClient.verifyOtp(QString::fromLatin1(kEmail), sentCode()), kAuthFinishes);
+        FAIL() << "verify succeeded";
+    } catch (const TransportError &error) {
+        EXPECT_EQ(error.code(), QNetworkReply::RemoteHostClosedError);
+    } catch (const std::exception &error) {
+        FAIL() << "not an unclear outcome: " << typeid(error).name() << ": " << error.what();
+    }
+
+    EXPECT_EQ(requestCount(QStringLiteral("/auth/v1/verify")), 1);
+    EXPECT_FALSE(storedItem().has_value());
+    EXPECT_FALSE(authClient.currentSession().has_value());
+    EXPECT_TRUE(events.isEmpty());
 }
 
 struct VerifyFailureCase

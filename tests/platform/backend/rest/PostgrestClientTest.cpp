@@ -196,6 +196,27 @@ TEST_F(PostgrestClientTest, OtherFailuresAreHttpOrJsonErrors)
     EXPECT_TRUE(runExpecting<JsonError>(client->rpc(QStringLiteral("garbled"))));
 }
 
+// A create carries no id the server could recognise a second copy by: when
+// its answer is lost after it was applied, it stays applied once and the
+// caller hears of an unclear outcome, never of a second event.
+TEST_F(PostgrestClientTest, ACreateWhoseAnswerIsLostIsAppliedOnceAndEndsUnclear)
+{
+    QJsonArray created;
+    rest->setRpc(QStringLiteral("create_event"), [&created](const RpcCall &call) {
+        created.append(QJsonObject{{"id", created.size() + 1}, {"title", call.params.value("p_title")}});
+        return RpcResult::value(created.last());
+    });
+    // Only this answer is lost: a second send would be answered.
+    backend->addFault(RequestMatch::exact("POST", "/rest/v1/rpc/create_event"), Fault::applyThenDrop());
+    signIn(userToken());
+
+    EXPECT_TRUE(runExpecting<TransportError>(
+        client->rpc(QStringLiteral("create_event"), QJsonObject{{"p_title", "Probe Soiree"}})));
+
+    EXPECT_EQ(compact(created), R"([{"id":1,"title":"Probe Soiree"}])");
+    EXPECT_EQ(backend->requests(QStringLiteral("/rest/v1/rpc/create_event")).size(), 1);
+}
+
 class PostgrestTableTest : public PostgrestClientTest
 {
 protected:
