@@ -65,6 +65,21 @@ TEST_F(LegacyContactsServiceTest, MatchingProceduresAnswerFromTheStandIn)
     const QList<OpportunityResult> opportunities = run(legacy().detectOpportunities({QStringLiteral("cai@people.test")}));
     ASSERT_EQ(opportunities.size(), 1);
     EXPECT_FALSE(opportunities[0].connectionStatus.has_value());
+    EXPECT_FALSE(opportunities[0].alreadyLinked);
+
+    // Linked to a contact and connected to the workspace, ids in any letter case; unknown addresses are left out.
+    directory->legacy.first().insert(QStringLiteral("orvo_member_id"), QStringLiteral("7c9e6679-7425-40de-944b-e07fc1f90ae7"));
+    directory->connections.append(QJsonObject{{QStringLiteral("member_id"), QStringLiteral("7c9e6679-7425-40de-944b-e07fc1f90ae7")},
+                                              {QStringLiteral("tenant_id"), uuidText(kDirectoryTenant)},
+                                              {QStringLiteral("relationship_status"), QStringLiteral("confirmed")}});
+    const QList<OpportunityResult> linked =
+        run(legacy().detectOpportunities({QStringLiteral("nobody@people.test"), QStringLiteral("CAI@people.test")}));
+    ASSERT_EQ(linked.size(), 1);
+    EXPECT_EQ(linked[0].email, QStringLiteral("CAI@people.test"));
+    EXPECT_TRUE(linked[0].alreadyLinked);
+    EXPECT_EQ(linked[0].connectionStatus, QStringLiteral("confirmed"));
+    directory->connections.removeLast();
+    directory->legacy.first().remove(QStringLiteral("orvo_member_id"));
     const SovereignEmailCheck check = run(legacy().checkSovereignEmail(QStringLiteral("cai@people.test")));
     EXPECT_EQ(check, SovereignEmailCheck());
     EXPECT_EQ(run(legacy().findMemberMatches(QStringLiteral("cai@people.test"))).size(), 1);
