@@ -1,6 +1,6 @@
 #include "LegacyPageTestSupport.h"
 
-#include "appstate/AppStateTestAccess.h"
+#include "app/state/AppStateTestAccess.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryRecordPages.h"
