@@ -2,11 +2,11 @@
 
 #include "app/state/AppStateTestAccess.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/sheet/SheetHost.h"
 #include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryRecordPages.h"
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryScreenState.h"
-#include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryTenantRelationships.h"
 #include "directory/views/legacy/LegacyContactDetailView.h"
 #include "directory/views/legacy/LegacyContactPageModel.h"

@@ -1,7 +1,7 @@
 #include "events/overview/EventOverviewTestSupport.h"
 
 #include "design/images/CachedRemoteImage.h"
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "events/service/EventMedia.h"
 #include "events/views/overview/EventOverviewTab.h"
 #include "localbackend/storage/StorageService.h"
