@@ -7,11 +7,11 @@
 // - keystroke: one character typed into the search field, the store's list
 //   rebuilt and the rows painted again.
 
+#include "design/table/PaintedTable.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/ContactsTableModel.h"
 #include "directory/views/ContactsView.h"
 #include "directory/views/DirectorySearchToolbar.h"
-#include "directory/views/DirectoryTable.h"
 #include "platform/json/JsonReader.h"
 
 #include <QApplication>

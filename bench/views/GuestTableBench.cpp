@@ -6,10 +6,10 @@
 // - scroll: the whole list, top to bottom, one viewport per frame, each
 //   frame painted (median and worst frame as counters).
 
+#include "design/table/PaintedTable.h"
 #include "events/EventsState.h"
 #include "events/views/guests/EventGuestsView.h"
 #include "events/views/guests/GuestTable.h"
-#include "directory/views/DirectoryTable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,11 @@
 #include "directory/views/ArchivedContactsView.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryScreenState.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/SleepFor.h"
 #include "design/controls/EditorialFormHeader.h"
@@ -21,7 +22,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -46,7 +47,7 @@ ArchivedContactsView::ArchivedContactsView(DirectoryState &state, bool readOnly,
 {
     setObjectName(QStringLiteral("archivedContacts"));
     setFixedSize(560, 480);
-    auto *back = directoryPane(dc::surfaceRaised(), this);
+    auto *back = themedPane(kc::surfaceRaised(), this);
     back->setGeometry(0, 0, 560, 480);
     auto *column = new QVBoxLayout(back);
     column->setContentsMargins(0, 0, 0, 0);
@@ -63,7 +64,7 @@ ArchivedContactsView::ArchivedContactsView(DirectoryState &state, bool readOnly,
                                        20, headerBox);
     headerLayout->addWidget(m_header);
     column->addWidget(headerBox);
-    column->addWidget(directoryDivider(back));
+    column->addWidget(themedDivider(back));
 
     auto *fieldBox = new QWidget(back);
     auto *fieldLayout = new QVBoxLayout(fieldBox);
@@ -86,8 +87,8 @@ ArchivedContactsView::ArchivedContactsView(DirectoryState &state, bool readOnly,
     spinner->setMaximumWidth(160);
     loadingLayout->addStretch(1);
     loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingLayout->addWidget(directoryLabel(QStringLiteral("Loading archived contacts\u2026"), interFont(13),
-                                            dc::textSecondary(), loading, QStringLiteral("loading")),
+    loadingLayout->addWidget(themedLabel(QStringLiteral("Loading archived contacts\u2026"), interFont(13),
+                                         kc::textSecondary(), loading, QStringLiteral("loading")),
                              0, Qt::AlignHCenter);
     loadingLayout->addStretch(1);
     m_content->addWidget(loading);
@@ -95,7 +96,7 @@ ArchivedContactsView::ArchivedContactsView(DirectoryState &state, bool readOnly,
     auto *failed = new QWidget(m_content);
     auto *failedLayout = new QVBoxLayout(failed);
     failedLayout->setContentsMargins(12, 12, 12, 12);
-    m_errorText = directoryLabel(QString(), interFont(13), dc::amber(), failed, QStringLiteral("error"));
+    m_errorText = themedLabel(QString(), interFont(13), kc::amber(), failed, QStringLiteral("error"));
     m_errorText->setWordWrap(true);
     failedLayout->addWidget(m_errorText);
     m_retry = new OrvoCompactButton(QStringLiteral("[ RETRY ]"), OrvoCompactButton::Kind::secondary, failed);
@@ -108,13 +109,13 @@ ArchivedContactsView::ArchivedContactsView(DirectoryState &state, bool readOnly,
     auto *loaded = new QWidget(m_content);
     auto *loadedLayout = new QVBoxLayout(loaded);
     loadedLayout->setContentsMargins(0, 0, 0, 0);
-    m_empty = directoryLabel(QString(), interFont(13), dc::textPrimary(), loaded, QStringLiteral("empty"));
+    m_empty = themedLabel(QString(), interFont(13), kc::textPrimary(), loaded, QStringLiteral("empty"));
     m_empty->setContentsMargins(12, 6, 12, 6);
     loadedLayout->addWidget(m_empty);
     auto *scroll = new QScrollArea(loaded);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    setDirectoryBackground(scroll->viewport(), dc::surfaceRaised());
+    setThemedBackground(scroll->viewport(), kc::surfaceRaised());
     m_rows = new QWidget(scroll);
     m_rows->setAutoFillBackground(false);
     m_rowsLayout = new QVBoxLayout(m_rows);
@@ -125,8 +126,8 @@ ArchivedContactsView::ArchivedContactsView(DirectoryState &state, bool readOnly,
     m_content->addWidget(loaded);
     column->addWidget(m_content, 1);
 
-    m_limit = directoryLabel(QStringLiteral("Search to narrow these 500 results."), interFont(13), dc::textPrimary(),
-                             this, QStringLiteral("limit"));
+    m_limit = themedLabel(QStringLiteral("Search to narrow these 500 results."), interFont(13), kc::textPrimary(),
+                          this, QStringLiteral("limit"));
     m_limit->hide();
 
     // The first load starts once the sheet is up, with the empty query and no wait.
@@ -269,12 +270,12 @@ void ArchivedContactsView::render()
             rowLayout->setContentsMargins(12, 12, 12, 12);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
-            texts->addWidget(directoryLabel(contact.displayName.toUpper(), interFont(14, FontWeight::Semibold),
-                                            dc::textPrimary(), row, QStringLiteral("name")));
+            texts->addWidget(themedLabel(contact.displayName.toUpper(), interFont(14, FontWeight::Semibold),
+                                         kc::textPrimary(), row, QStringLiteral("name")));
             const std::optional<QString> second = contact.primaryEmail ? contact.primaryEmail : contact.organization;
             if (second)
-                texts->addWidget(directoryLabel(*second, interFont(12), dc::textSecondary(), row,
-                                                QStringLiteral("second")));
+                texts->addWidget(themedLabel(*second, interFont(12), kc::textSecondary(), row,
+                                             QStringLiteral("second")));
             rowLayout->addLayout(texts, 1);
             auto *button = new OrvoCompactButton(QStringLiteral("[ RESTORE ]"), OrvoCompactButton::Kind::secondary, row);
             button->setObjectName(QStringLiteral("restore"));
@@ -284,7 +285,7 @@ void ArchivedContactsView::render()
             connect(button, &QAbstractButton::clicked, this, [this, copy] { restore(copy); });
             rowLayout->addWidget(button);
             m_rowsLayout->addWidget(row);
-            m_rowsLayout->addWidget(directoryDivider(m_rows));
+            m_rowsLayout->addWidget(themedDivider(m_rows));
         }
         if (m_contacts->size() == kLimit) {
             m_limit->setParent(m_rows);

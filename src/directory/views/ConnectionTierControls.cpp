@@ -2,10 +2,11 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -15,74 +16,14 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
 const char kUpgradeTooltip[] = "A Direct connection enables a deeper relationship and unlocks further details such as "
                                "the member's preferred email and postal address.";
 
-QString capitaliseStatus(const QString &status)
-{
-    QStringList words = status.split(QLatin1Char(' '));
-    for (QString &word : words) {
-        if (!word.isEmpty())
-            word = word.left(1).toUpper() + word.mid(1).toLower();
-    }
-    return words.join(QLatin1Char(' '));
-}
-
 } // namespace
-
-QString RelationshipBadge::label(const QString &status)
-{
-    if (status == QStringLiteral("direct"))
-        return QStringLiteral("Direct");
-    if (status == QStringLiteral("confirmed"))
-        return QStringLiteral("Confirmed");
-    if (status == QStringLiteral("pending"))
-        return QStringLiteral("Pending");
-    return capitaliseStatus(status);
-}
-
-DynamicColor RelationshipBadge::foreground(const QString &status)
-{
-    if (status == QStringLiteral("direct"))
-        return dc::green();
-    if (status == QStringLiteral("confirmed"))
-        return dc::green().atOpacity(0.65);
-    if (status == QStringLiteral("pending"))
-        return dc::amber();
-    return DynamicColor{secondaryLabelColor(Appearance::Dark), secondaryLabelColor(Appearance::Light)};
-}
-
-DynamicColor RelationshipBadge::background(const QString &status)
-{
-    if (status == QStringLiteral("direct"))
-        return dc::green().atOpacity(0.15);
-    if (status == QStringLiteral("confirmed"))
-        return dc::green().atOpacity(0.08);
-    if (status == QStringLiteral("pending"))
-        return dc::amber().atOpacity(0.15);
-    return dc::fill();
-}
-
-RelationshipBadge::RelationshipBadge(const QString &status, QWidget *parent)
-    : QLabel(parent)
-{
-    setObjectName(QStringLiteral("relationshipBadge"));
-    setTextFormat(Qt::PlainText);
-    setText(label(status));
-    setFont(withTracking(monoFont(9, FontWeight::Bold), 0.5));
-    setContentsMargins(6, 2, 6, 2);
-    auto apply = [this, status] {
-        setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 7px; }")
-                          .arg(foreground(status).current().name(QColor::HexArgb),
-                               background(status).current().name(QColor::HexArgb)));
-    };
-    apply();
-    connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, this, apply);
-}
 
 RequestDirectUpgradeControl::RequestDirectUpgradeControl(bool pending, bool inProgress, bool disabled,
                                                          std::function<void()> action, QWidget *parent)
@@ -93,13 +34,13 @@ RequestDirectUpgradeControl::RequestDirectUpgradeControl(bool pending, bool inPr
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (pending) {
-        m_notice = directoryLabel(QStringLiteral("\u2713  DIRECT CONNECTION REQUEST SENT"),
-                                  withTracking(monoFont(10, FontWeight::Bold), 0.5), dc::green(), this,
-                                  QStringLiteral("sentNotice"));
+        m_notice = themedLabel(QStringLiteral("\u2713  DIRECT CONNECTION REQUEST SENT"),
+                               withTracking(monoFont(10, FontWeight::Bold), 0.5), kc::green(), this,
+                               QStringLiteral("sentNotice"));
         m_notice->setContentsMargins(16, 16, 16, 16);
         m_notice->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 6px; }")
-                                    .arg(dc::green().atOpacity(0.1).current().name(QColor::HexArgb),
-                                         dc::green().atOpacity(0.25).current().name(QColor::HexArgb)));
+                                    .arg(kc::green().atOpacity(0.1).current().name(QColor::HexArgb),
+                                         kc::green().atOpacity(0.25).current().name(QColor::HexArgb)));
         layout->addWidget(m_notice);
         return;
     }
@@ -146,25 +87,25 @@ DirectoryAwaitingOrvoApprovalView::DirectoryAwaitingOrvoApprovalView(const std::
     column->addStretch(1);
     auto *clock = new QLabel(this);
     clock->setAlignment(Qt::AlignCenter);
-    setTintedSymbol(clock, QStringLiteral("clock"), 28, dc::amber());
+    setTintedSymbol(clock, QStringLiteral("clock"), 28, kc::amber());
     column->addWidget(clock);
-    QLabel *caption = directoryLabel(QStringLiteral("CONTACT WAITING ON ORVO APPROVAL"),
-                                     withTracking(monoFont(11, FontWeight::Bold), 0.2), dc::amber(), this,
-                                     QStringLiteral("caption"));
+    QLabel *caption = themedLabel(QStringLiteral("CONTACT WAITING ON ORVO APPROVAL"),
+                                  withTracking(monoFont(11, FontWeight::Bold), 0.2), kc::amber(), this,
+                                  QStringLiteral("caption"));
     caption->setAlignment(Qt::AlignCenter);
     caption->setWordWrap(true);
     column->addWidget(caption);
     if (name && !name->isEmpty()) {
-        QLabel *who = directoryLabel(*name, interFont(13, FontWeight::Semibold), dc::textPrimary(), this,
-                                     QStringLiteral("name"));
+        QLabel *who = themedLabel(*name, interFont(13, FontWeight::Semibold), kc::textPrimary(), this,
+                                  QStringLiteral("name"));
         who->setAlignment(Qt::AlignCenter);
         who->setMaximumWidth(320);
         column->addWidget(who, 0, Qt::AlignHCenter);
     }
-    QLabel *sentence = directoryLabel(
+    QLabel *sentence = themedLabel(
         QStringLiteral("They have claimed their invite and finished onboarding. Directory will open their profile when "
                        "Orvo approves them."),
-        withTracking(monoFont(10), 0.2), dc::textSecondary(), this, QStringLiteral("sentence"));
+        withTracking(monoFont(10), 0.2), kc::textSecondary(), this, QStringLiteral("sentence"));
     sentence->setAlignment(Qt::AlignCenter);
     sentence->setWordWrap(true);
     sentence->setMaximumWidth(320);
@@ -196,11 +137,11 @@ void DirectoryCheckbox::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0, (height() - 14) / 2.0, 14, 14);
     const QPainterPath shape = continuousRoundedRect(box, 3);
-    painter.fillPath(shape, (isChecked() ? dc::fixedGreen() : dc::fill()).current());
+    painter.fillPath(shape, (isChecked() ? kc::fixedGreen() : kc::fill()).current());
     painter.strokePath(continuousRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2.5),
-                       QPen(dc::strokeStrong().current(), 1));
+                       QPen(kc::strokeStrong().current(), 1));
     if (isChecked())
-        tintedSymbolIcon(QStringLiteral("checkmark"), dc::fixedBlack()).paint(&painter, box.adjusted(2.5, 2.5, -2.5, -2.5).toRect());
+        tintedSymbolIcon(QStringLiteral("checkmark"), kc::fixedBlack()).paint(&painter, box.adjusted(2.5, 2.5, -2.5, -2.5).toRect());
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(QRectF(22, 0, width() - 22, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

@@ -14,19 +14,6 @@ namespace orvo {
 
 class OrvoSecondaryButton;
 
-// A capsule caption of a relationship status, coloured by tier.
-class RelationshipBadge final : public QLabel
-{
-    Q_OBJECT
-
-public:
-    explicit RelationshipBadge(const QString &status, QWidget *parent = nullptr);
-
-    static QString label(const QString &status);
-    static DynamicColor foreground(const QString &status);
-    static DynamicColor background(const QString &status);
-};
-
 // On a confirmed member's record: the button that asks for a Direct
 // connection, or the green notice once a request is outstanding.
 class RequestDirectUpgradeControl final : public QWidget

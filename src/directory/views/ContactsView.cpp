@@ -3,6 +3,11 @@
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
+#include "design/table/PaintedTable.h"
+#include "design/table/RowStep.h"
 #include "design/theme/Fonts.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/ArchivedContactsView.h"
@@ -12,9 +17,6 @@
 #include "directory/views/DirectoryPlaceholders.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySearchToolbar.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryTable.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/import/CsvImportWizardView.h"
 
 #include <QDialog>
@@ -29,7 +31,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -91,7 +93,7 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
     m_archive = new QPushButton(filters);
     m_archive->setObjectName(QStringLiteral("archivedContacts"));
     m_archive->setFlat(true);
-    m_archive->setIcon(tintedSymbolIcon(QStringLiteral("archivebox"), dc::textSecondary()));
+    m_archive->setIcon(tintedSymbolIcon(QStringLiteral("archivebox"), kc::textSecondary()));
     m_archive->setToolTip(QStringLiteral("Archived contacts"));
     m_archive->setAccessibleName(QStringLiteral("Archived contacts"));
     m_archive->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 2px; }"));
@@ -108,8 +110,8 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
     m_refreshErrorRow = new QWidget(this);
     auto *errorColumn = new QVBoxLayout(m_refreshErrorRow);
     errorColumn->setContentsMargins(16, 6, 16, 6);
-    m_refreshError = directoryLabel(QString(), interFont(11), dc::textSecondary(), m_refreshErrorRow,
-                                    QStringLiteral("refreshError"));
+    m_refreshError = themedLabel(QString(), interFont(11), kc::textSecondary(), m_refreshErrorRow,
+                                 QStringLiteral("refreshError"));
     m_refreshError->setWordWrap(true);
     errorColumn->addWidget(m_refreshError);
     m_retryRefresh = new QPushButton(QStringLiteral("Retry refresh"), m_refreshErrorRow);
@@ -117,12 +119,12 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
     connect(m_retryRefresh, &QPushButton::clicked, this, &ContactsView::retry);
     errorColumn->addWidget(m_retryRefresh, 0, Qt::AlignLeft);
     column->addWidget(m_refreshErrorRow);
-    m_refreshing = directoryLabel(QStringLiteral("Refreshing contacts\u2026"), interFont(11), dc::textSecondary(), this,
-                                  QStringLiteral("refreshing"));
+    m_refreshing = themedLabel(QStringLiteral("Refreshing contacts\u2026"), interFont(11), kc::textSecondary(), this,
+                               QStringLiteral("refreshing"));
     m_refreshing->setContentsMargins(16, 6, 16, 6);
     column->addWidget(m_refreshing);
     // A failed record action shows here, where the operator started it.
-    m_actionError = directoryLabel(QString(), interFont(12), dc::amber(), this, QStringLiteral("actionError"));
+    m_actionError = themedLabel(QString(), interFont(12), kc::amber(), this, QStringLiteral("actionError"));
     m_actionError->setContentsMargins(16, 6, 16, 6);
     m_actionError->setWordWrap(true);
     column->addWidget(m_actionError);
@@ -136,16 +138,16 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
     spinner->setTextVisible(false);
     spinner->setMaximumWidth(120);
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
-    layout->addWidget(directoryLabel(QStringLiteral("Loading contacts..."), withTracking(monoFont(11), 0.2),
-                                     dc::textSecondary(), loading, QStringLiteral("loadingText")),
+    layout->addWidget(themedLabel(QStringLiteral("Loading contacts..."), withTracking(monoFont(11), 0.2),
+                                  kc::textSecondary(), loading, QStringLiteral("loadingText")),
                       0, Qt::AlignHCenter);
     layout->addStretch(1);
     m_main->addWidget(loading);
     // Failure.
     QWidget *failure = contactsCentredColumn(m_main, &layout);
-    layout->addWidget(contactsSymbol(QStringLiteral("exclamationmark.triangle"), 28, dc::amber(), failure));
-    m_failureText = directoryLabel(QString(), withTracking(monoFont(11), 0.2), dc::textSecondary(), failure,
-                                   QStringLiteral("failureText"));
+    layout->addWidget(contactsSymbol(QStringLiteral("exclamationmark.triangle"), 28, kc::amber(), failure));
+    m_failureText = themedLabel(QString(), withTracking(monoFont(11), 0.2), kc::textSecondary(), failure,
+                                QStringLiteral("failureText"));
     m_failureText->setAlignment(Qt::AlignCenter);
     m_failureText->setWordWrap(true);
     layout->addWidget(m_failureText);
@@ -156,7 +158,7 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
     layout->addStretch(1);
     m_main->addWidget(failure);
     // Table.
-    m_table = new DirectoryTable(780, m_main);
+    m_table = new PaintedTable(780, m_main);
     m_table->setColumns({{QStringLiteral("NAME"), -1, Qt::AlignLeft, 48},
                          {QStringLiteral("HOME CITY"), 116, Qt::AlignLeft, 0},
                          {QStringLiteral("CURRENTLY IN"), 126, Qt::AlignLeft, 0},
@@ -168,9 +170,9 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
         unified_contact_row::paint(painter, rect, model->contact(row), model->facts(row), model->avatar(row));
     });
     m_table->setRowLookup([model](const QString &id) { return model->rowOfId(id); });
-    connect(m_table, &DirectoryTable::rowClicked, this, &ContactsView::selectRow);
-    connect(m_table, &DirectoryTable::moveRequested, this, &ContactsView::moveSelection);
-    connect(m_table, &DirectoryTable::rowMenuRequested, this, [this](int row, const QPoint &at) {
+    connect(m_table, &PaintedTable::rowClicked, this, &ContactsView::selectRow);
+    connect(m_table, &PaintedTable::moveRequested, this, &ContactsView::moveSelection);
+    connect(m_table, &PaintedTable::rowMenuRequested, this, [this](int row, const QPoint &at) {
         QMenu *menu = contactMenu(row, this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(at);
@@ -179,12 +181,12 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
     // Empty.
     QWidget *empty = contactsCentredColumn(m_main, &layout);
     layout->addWidget(contactsSymbol(QStringLiteral("person.2"), 28, palette::entry(palette::Name::textMuted), empty));
-    m_emptyTitle = directoryLabel(QString(), withTracking(monoFont(11), 0.2), dc::textSecondary(), empty,
-                                  QStringLiteral("emptyTitle"));
+    m_emptyTitle = themedLabel(QString(), withTracking(monoFont(11), 0.2), kc::textSecondary(), empty,
+                               QStringLiteral("emptyTitle"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_emptyTitle);
-    m_emptyHint = directoryLabel(QStringLiteral("Add your first contact or import from CSV."), monoFont(10),
-                                 dc::textMuted(), empty, QStringLiteral("emptyHint"));
+    m_emptyHint = themedLabel(QStringLiteral("Add your first contact or import from CSV."), monoFont(10),
+                              kc::textMuted(), empty, QStringLiteral("emptyHint"));
     static_cast<QLabel *>(m_emptyHint)->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_emptyHint);
     m_emptyButtons = new QWidget(empty);
@@ -203,8 +205,8 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
     m_main->addWidget(empty);
     // Not yet downloaded.
     QWidget *notDownloaded = contactsCentredColumn(m_main, &layout);
-    layout->addWidget(directoryLabel(QStringLiteral("Contacts haven\u2019t been downloaded yet."), interFont(13),
-                                     dc::textSecondary(), notDownloaded, QStringLiteral("notDownloaded")),
+    layout->addWidget(themedLabel(QStringLiteral("Contacts haven\u2019t been downloaded yet."), interFont(13),
+                                  kc::textSecondary(), notDownloaded, QStringLiteral("notDownloaded")),
                       0, Qt::AlignHCenter);
     layout->addStretch(1);
     m_main->addWidget(notDownloaded);
@@ -226,7 +228,7 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
     // Sheets.
     AppState *app = state.appState();
     const bool readOnly = m_context.isReadOnly;
-    m_archivedSheet = new DirectorySheet(
+    m_archivedSheet = new SheetHost(
         this, app,
         [this, readOnly](QDialog &dialog) -> QWidget * {
             dialog.setWindowTitle(QStringLiteral("Archived contacts"));
@@ -235,7 +237,7 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
         [this] {
             m_showingArchive = false;
         });
-    m_createSheet = new DirectorySheet(
+    m_createSheet = new SheetHost(
         this, app,
         [this, images](QDialog &dialog) -> QWidget * {
             if (!m_state)
@@ -244,7 +246,7 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
                                           [this] { m_screen.setShowCreateLegacySheet(false); });
         },
         [this] { m_screen.setShowCreateLegacySheet(false); });
-    m_importSheet = new DirectorySheet(
+    m_importSheet = new SheetHost(
         this, app,
         [this](QDialog &dialog) -> QWidget * {
             if (!m_state)
@@ -342,7 +344,7 @@ void ContactsView::moveSelection(int step)
         return;
     const std::optional<QString> selected = selectedRowId();
     const std::optional<int> current = selected ? m_model->rowOfId(*selected) : std::nullopt;
-    const std::optional<int> target = directoryNeighbourRow(m_model->rowCount(), current, step);
+    const std::optional<int> target = neighbourRow(m_model->rowCount(), current, step);
     if (!target)
         return;
     m_state->setSelection(m_model->contact(*target).selection());

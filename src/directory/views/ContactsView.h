@@ -19,10 +19,10 @@ namespace orvo {
 class ContactsTableModel;
 class DirectoryFilterChip;
 class DirectorySearchToolbar;
-class DirectorySheet;
+class SheetHost;
 class DirectoryState;
 class DirectoryScreenState;
-class DirectoryTable;
+class PaintedTable;
 class OrvoPrimaryButton;
 class OrvoSecondaryButton;
 class OrvoWindowConfirmation;
@@ -48,7 +48,7 @@ public:
     DirectorySearchToolbar *toolbar() const { return m_toolbar; }
     QList<DirectoryFilterChip *> chips() const { return m_chips; }
     QPushButton *archiveButton() const { return m_archive; }
-    DirectoryTable *table() const { return m_table; }
+    PaintedTable *table() const { return m_table; }
     ContactsTableModel *model() const { return m_model; }
     QLabel *emptyTitle() const { return m_emptyTitle; }
     QLabel *failureText() const { return m_failureText; }
@@ -58,7 +58,7 @@ public:
     OrvoSecondaryButton *emptyImportButton() const { return m_emptyImport; }
     OrvoPrimaryButton *emptyCreateButton() const { return m_emptyCreate; }
     OrvoWindowConfirmation *archiveConfirmation() const { return m_confirmArchive; }
-    DirectorySheet *archivedSheet() const { return m_archivedSheet; }
+    SheetHost *archivedSheet() const { return m_archivedSheet; }
     bool showingArchive() const noexcept { return m_showingArchive; }
     const std::optional<LegacyContact> &archiveTarget() const noexcept { return m_archiveTarget; }
     bool listFocused() const;
@@ -100,12 +100,12 @@ private:
     QWidget *m_emptyButtons = nullptr;
     OrvoSecondaryButton *m_emptyImport = nullptr;
     OrvoPrimaryButton *m_emptyCreate = nullptr;
-    DirectoryTable *m_table = nullptr;
+    PaintedTable *m_table = nullptr;
     ContactsTableModel *m_model = nullptr;
     OrvoWindowConfirmation *m_confirmArchive = nullptr;
-    DirectorySheet *m_archivedSheet = nullptr;
-    DirectorySheet *m_createSheet = nullptr;
-    DirectorySheet *m_importSheet = nullptr;
+    SheetHost *m_archivedSheet = nullptr;
+    SheetHost *m_createSheet = nullptr;
+    SheetHost *m_importSheet = nullptr;
 };
 
 } // namespace orvo

@@ -2,8 +2,9 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -26,8 +27,8 @@ public:
         setObjectName(QStringLiteral("warningBanner"));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(16, 16, 16, 16);
-        QLabel *label = directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5),
-                                       palette::entry(palette::Name::danger), this, QStringLiteral("warning"));
+        QLabel *label = themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5),
+                                    palette::entry(palette::Name::danger), this, QStringLiteral("warning"));
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         layout->addWidget(label);
@@ -50,17 +51,17 @@ protected:
 QWidget *confirmationCard(const ConfirmationCardTexts &texts, QWidget *parent, std::function<void()> back,
                           std::function<void()> confirm, const ConfirmationCardLook &look)
 {
-    namespace dc = directory_colors;
+    namespace kc = kit_colors;
     auto *card = new QWidget(parent);
     card->setObjectName(texts.objectName);
-    setDirectoryBackground(card, dc::ground());
+    setThemedBackground(card, kc::ground());
     card->setFixedWidth(420);
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(24);
-    const DynamicColor captionColor = look.captionColor.value_or(dc::amber());
-    QLabel *caption = directoryLabel(texts.caption, withTracking(monoFont(12, FontWeight::Bold), 0.2), captionColor, card,
-                                     QStringLiteral("caption"));
+    const DynamicColor captionColor = look.captionColor.value_or(kc::amber());
+    QLabel *caption = themedLabel(texts.caption, withTracking(monoFont(12, FontWeight::Bold), 0.2), captionColor, card,
+                                  QStringLiteral("caption"));
     caption->setAlignment(Qt::AlignCenter);
     if (look.captionSymbol.isEmpty()) {
         column->addWidget(caption);
@@ -80,9 +81,9 @@ QWidget *confirmationCard(const ConfirmationCardTexts &texts, QWidget *parent, s
     words->setSpacing(8);
     for (qsizetype i = 0; i < texts.lines.size(); ++i) {
         const bool question = i == 0;
-        QLabel *line = directoryLabel(texts.lines[i], interFont(12, question ? FontWeight::Semibold : FontWeight::Regular),
-                                      question ? dc::textPrimary() : dc::textSecondary(), card,
-                                      question ? QStringLiteral("question") : QStringLiteral("note"));
+        QLabel *line = themedLabel(texts.lines[i], interFont(12, question ? FontWeight::Semibold : FontWeight::Regular),
+                                   question ? kc::textPrimary() : kc::textSecondary(), card,
+                                   question ? QStringLiteral("question") : QStringLiteral("note"));
         line->setAlignment(Qt::AlignCenter);
         line->setWordWrap(true);
         words->addWidget(line);

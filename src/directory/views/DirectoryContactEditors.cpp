@@ -1,9 +1,9 @@
 #include "directory/views/DirectoryContactEditors.h"
 
+#include "design/sheet/SheetHost.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryFormSheet.h"
 #include "directory/views/DirectoryScreenState.h"
-#include "directory/views/DirectorySheet.h"
 #include "directory/views/linking/EnrichMemberSheet.h"
 #include "directory/views/linking/LinkContactSheet.h"
 
@@ -20,7 +20,7 @@ DirectoryContactEditors::DirectoryContactEditors(DirectoryState &state, std::opt
     , m_images(std::move(images))
 {
     AppState *app = state.appState();
-    m_edit = new DirectorySheet(
+    m_edit = new SheetHost(
         host, app,
         [this](QDialog &dialog) -> QWidget * {
             if (!m_state || !m_screen.editingLegacyContact())
@@ -30,7 +30,7 @@ DirectoryContactEditors::DirectoryContactEditors(DirectoryState &state, std::opt
                                           [this] { m_screen.setEditingLegacyContact(std::nullopt); });
         },
         [this] { m_screen.setEditingLegacyContact(std::nullopt); });
-    m_link = new DirectorySheet(
+    m_link = new SheetHost(
         host, app,
         [this](QDialog &dialog) -> QWidget * {
             if (!m_state || !m_screen.linkingLegacyContact())
@@ -40,7 +40,7 @@ DirectoryContactEditors::DirectoryContactEditors(DirectoryState &state, std::opt
                                         [this] { m_screen.setShowLinkSheet(false); }, &dialog);
         },
         [this] { m_screen.setShowLinkSheet(false); });
-    m_enrich = new DirectorySheet(
+    m_enrich = new SheetHost(
         host, app,
         [this](QDialog &dialog) -> QWidget * {
             if (!m_state || !m_screen.enrichingMemberId())

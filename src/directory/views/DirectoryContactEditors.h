@@ -14,7 +14,7 @@ class QWidget;
 namespace orvo {
 
 class DirectoryScreenState;
-class DirectorySheet;
+class SheetHost;
 class DirectoryState;
 class TovelImageCache;
 
@@ -31,9 +31,9 @@ public:
                             std::function<TovelImageCache *()> images = {});
     ~DirectoryContactEditors() override;
 
-    DirectorySheet *editSheet() const { return m_edit; }
-    DirectorySheet *linkSheet() const { return m_link; }
-    DirectorySheet *enrichSheet() const { return m_enrich; }
+    SheetHost *editSheet() const { return m_edit; }
+    SheetHost *linkSheet() const { return m_link; }
+    SheetHost *enrichSheet() const { return m_enrich; }
     const std::optional<TenantContext> &context() const noexcept { return m_context; }
 
 private:
@@ -43,9 +43,9 @@ private:
     DirectoryScreenState &m_screen;
     std::optional<TenantContext> m_context;
     std::function<TovelImageCache *()> m_images;
-    DirectorySheet *m_edit = nullptr;
-    DirectorySheet *m_link = nullptr;
-    DirectorySheet *m_enrich = nullptr;
+    SheetHost *m_edit = nullptr;
+    SheetHost *m_link = nullptr;
+    SheetHost *m_enrich = nullptr;
 };
 
 } // namespace orvo

@@ -1,11 +1,12 @@
 #include "directory/views/DirectoryInspectorView.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryRecordPages.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +17,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 std::optional<DirectoryInspectorBadge> directoryInspectorBadge(DirectorySubarea subarea,
                                                                const std::optional<DirectorySelection> &selection)
@@ -68,8 +69,8 @@ DirectoryDetailColumn::DirectoryDetailColumn(DirectoryState &state, std::functio
     symbol->setAlignment(Qt::AlignCenter);
     setTintedSymbol(symbol, QStringLiteral("person.crop.rectangle.stack"), 36, palette::entry(palette::Name::textMuted));
     layout->addWidget(symbol);
-    QLabel *text = directoryLabel(QStringLiteral("Select a person, group, or invite"), withTracking(monoFont(11), 0.2),
-                                  dc::textSecondary(), m_placeholder, QStringLiteral("placeholderText"));
+    QLabel *text = themedLabel(QStringLiteral("Select a person, group, or invite"), withTracking(monoFont(11), 0.2),
+                               kc::textSecondary(), m_placeholder, QStringLiteral("placeholderText"));
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
     layout->addStretch(1);
@@ -86,7 +87,7 @@ bool DirectoryDetailColumn::showsPlaceholder() const
 void DirectoryDetailColumn::paintEvent(QPaintEvent *)
 {
     const bool contacts = m_state && m_state->subarea() == DirectorySubarea::contacts;
-    QPainter(this).fillRect(rect(), (contacts ? dc::surfaceRaised() : dc::ground()).current());
+    QPainter(this).fillRect(rect(), (contacts ? kc::surfaceRaised() : kc::ground()).current());
 }
 
 void DirectoryDetailColumn::sync()
@@ -128,21 +129,21 @@ DirectoryInspectorView::DirectoryInspectorView(DirectoryState &state, std::funct
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QWidget *bar = directoryPane(dc::surface(), this);
+    QWidget *bar = themedPane(kc::surface(), this);
     bar->setFixedHeight(44);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 16, 0);
-    m_caption = directoryLabel(QString(), monoFont(10, FontWeight::Bold), dc::textSecondary(), bar,
-                               QStringLiteral("recordCaption"));
+    m_caption = themedLabel(QString(), monoFont(10, FontWeight::Bold), kc::textSecondary(), bar,
+                            QStringLiteral("recordCaption"));
     row->addWidget(m_caption);
-    m_badge = directoryLabel(QString(), monoFont(9, FontWeight::Medium), dc::green(), bar, QStringLiteral("badge"));
+    m_badge = themedLabel(QString(), monoFont(9, FontWeight::Medium), kc::green(), bar, QStringLiteral("badge"));
     m_badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(m_badge, 0, Qt::AlignVCenter);
     row->addStretch(1);
     m_close = new QPushButton(bar);
     m_close->setObjectName(QStringLiteral("closeInspector"));
     m_close->setFlat(true);
-    m_close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), dc::textSecondary()));
+    m_close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
     m_close->setToolTip(QStringLiteral("Close inspector"));
     m_close->setAccessibleName(QStringLiteral("Close inspector"));
     m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
@@ -152,7 +153,7 @@ DirectoryInspectorView::DirectoryInspectorView(DirectoryState &state, std::funct
     });
     row->addWidget(m_close);
     column->addWidget(bar);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
     m_detail = new DirectoryDetailColumn(state, std::move(images), this);
     column->addWidget(m_detail, 1);
     connect(&state, &WorkspaceStore::changed, this, &DirectoryInspectorView::sync);
@@ -170,11 +171,11 @@ void DirectoryInspectorView::sync()
     if (!badge)
         return;
     m_badge->setText(badge->text);
-    setDirectoryLabelColor(m_badge, badge->live ? dc::green() : dc::textSecondary());
+    setThemedLabelColor(m_badge, badge->live ? kc::green() : kc::textSecondary());
     m_badge->setContentsMargins(7, 3, 7, 3);
     m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 4px; }")
-                               .arg((badge->live ? dc::greenWashStrong() : dc::fill()).current().name(QColor::HexArgb),
-                                    dc::strokeStrong().current().name(QColor::HexArgb)));
+                               .arg((badge->live ? kc::greenWashStrong() : kc::fill()).current().name(QColor::HexArgb),
+                                    kc::strokeStrong().current().name(QColor::HexArgb)));
 }
 
 } // namespace orvo

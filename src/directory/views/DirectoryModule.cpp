@@ -3,6 +3,9 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/split/TovelInspectorSplit.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -11,8 +14,6 @@
 #include "directory/views/DirectoryContactEditors.h"
 #include "directory/views/DirectoryInspectorView.h"
 #include "directory/views/DirectoryScreenState.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/groups/GroupFormSheet.h"
 #include "directory/views/groups/GroupsView.h"
 #include "directory/views/groups/InvitesView.h"
@@ -27,7 +28,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -57,10 +58,10 @@ DirectoryModule::DirectoryModule(DirectoryState &state, TenantContext context,
     setObjectName(QStringLiteral("directoryModule"));
     repaintOnThemeChange(this);
 
-    m_header = directoryPane(dc::surface(), this);
+    m_header = themedPane(kc::surface(), this);
     m_header->setObjectName(QStringLiteral("headerBar"));
-    m_title = directoryLabel(QStringLiteral("DIRECTORY"), withTracking(interFont(22, FontWeight::Black), -0.5),
-                             dc::textPrimary(), m_header, QStringLiteral("title"));
+    m_title = themedLabel(QStringLiteral("DIRECTORY"), withTracking(interFont(22, FontWeight::Black), -0.5),
+                          kc::textPrimary(), m_header, QStringLiteral("title"));
     m_title->adjustSize();
     m_switch = new OrvoSegmentedControl(m_header);
     m_switch->setObjectName(QStringLiteral("pageSwitch"));
@@ -91,13 +92,13 @@ DirectoryModule::DirectoryModule(DirectoryState &state, TenantContext context,
     m_toggle = new QToolButton(m_toolbar);
     m_toggle->setObjectName(QStringLiteral("inspectorToggle"));
     m_toggle->setAutoRaise(true);
-    m_toggle->setIcon(tintedSymbolIcon(QStringLiteral("sidebar.right"), dc::textSecondary()));
+    m_toggle->setIcon(tintedSymbolIcon(QStringLiteral("sidebar.right"), kc::textSecondary()));
     m_toggle->setAccessibleName(QStringLiteral("Toggle inspector"));
     for (QWidget *button : std::initializer_list<QWidget *>{m_import, m_createContact, m_createGroup, m_issueInvite, m_toggle})
         tools->addWidget(button);
     connect(m_import, &QAbstractButton::clicked, this, [this] { m_screen.setShowImportCSVSheet(true); });
     connect(m_createContact, &QAbstractButton::clicked, this, [this] { m_screen.setShowCreateLegacySheet(true); });
-    auto *createGroupSheet = new DirectorySheet(
+    auto *createGroupSheet = new SheetHost(
         this, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
             return m_state ? groupFormSheetContent(*m_state, std::nullopt, dialog) : nullptr;
@@ -107,7 +108,7 @@ DirectoryModule::DirectoryModule(DirectoryState &state, TenantContext context,
         m_showCreateGroup = true;
         createGroupSheet->setRequested(true);
     });
-    auto *issueInviteSheet = new DirectorySheet(
+    auto *issueInviteSheet = new SheetHost(
         this, state.appState(),
         [this](QDialog &dialog) -> QWidget * { return m_state ? issueInviteSheetContent(*m_state, dialog) : nullptr; },
         [this] { m_showIssueInvite = false; });
@@ -131,7 +132,7 @@ DirectoryModule::DirectoryModule(DirectoryState &state, TenantContext context,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_header);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
     column->addWidget(m_split, 1);
 
     m_editors = new DirectoryContactEditors(state, m_context, this, m_images);
@@ -248,7 +249,7 @@ void DirectoryModule::layoutHeader()
 
 void DirectoryModule::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), dc::ground().current());
+    QPainter(this).fillRect(rect(), kc::ground().current());
 }
 
 } // namespace orvo

@@ -1,7 +1,8 @@
 #include "directory/views/DirectoryPlaceholders.h"
 
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,12 +17,12 @@ QWidget *directoryPlaceholder(const QString &name, const QString &title, const Q
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(10);
     layout->addStretch(1);
-    QLabel *heading = directoryLabel(title.toUpper(), withTracking(monoFont(11, FontWeight::Bold), 0.2),
-                                     directory_colors::textSecondary(), page, QStringLiteral("placeholderTitle"));
+    QLabel *heading = themedLabel(title.toUpper(), withTracking(monoFont(11, FontWeight::Bold), 0.2),
+                                  kit_colors::textSecondary(), page, QStringLiteral("placeholderTitle"));
     heading->setAlignment(Qt::AlignCenter);
     layout->addWidget(heading);
-    QLabel *line = directoryLabel(note, withTracking(monoFont(10), 0.2), directory_colors::textMuted(), page,
-                                  QStringLiteral("placeholderNote"));
+    QLabel *line = themedLabel(note, withTracking(monoFont(10), 0.2), kit_colors::textMuted(), page,
+                               QStringLiteral("placeholderNote"));
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
     layout->addWidget(line);

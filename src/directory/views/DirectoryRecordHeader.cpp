@@ -1,14 +1,15 @@
 #include "directory/views/DirectoryRecordHeader.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/layout/FlowLayout.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
-#include "directory/views/groups/GroupMemberSheets.h"
 #include "directory/views/DirectorySearchToolbar.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
-#include "directory/views/FlowLayout.h"
+#include "directory/views/groups/GroupMemberSheets.h"
 #include "editorial/InstagramHandle.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -32,9 +33,9 @@ QString recordButtonSheet()
     return QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 6px; color: %3;"
                           " padding: 0 8px; min-height: 28px; }"
                           "QPushButton:disabled { color: %4; }")
-        .arg(dc::fill().current().name(QColor::HexArgb), dc::strokeStrong().current().name(QColor::HexArgb),
-             dc::textPrimary().current().name(QColor::HexArgb),
-             dc::textSecondary().atOpacity(0.6).current().name(QColor::HexArgb));
+        .arg(kc::fill().current().name(QColor::HexArgb), kc::strokeStrong().current().name(QColor::HexArgb),
+             kc::textPrimary().current().name(QColor::HexArgb),
+             kc::textSecondary().atOpacity(0.6).current().name(QColor::HexArgb));
 }
 
 } // namespace
@@ -56,21 +57,21 @@ DirectoryRecordHeader::DirectoryRecordHeader(PortraitSubject subject, std::optio
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_name = directoryLabel(subject.name.toUpper(), withTracking(interFont(18, FontWeight::Bold), -0.3),
-                            dc::textPrimary(), this, QStringLiteral("name"));
+    m_name = themedLabel(subject.name.toUpper(), withTracking(interFont(18, FontWeight::Bold), -0.3),
+                         kc::textPrimary(), this, QStringLiteral("name"));
     m_name->setWordWrap(true);
     texts->addWidget(m_name);
     if (subject.role && !subject.role->isEmpty()) {
-        m_role = directoryLabel(*subject.role, interFont(13), dc::textSecondary(), this, QStringLiteral("role"));
+        m_role = themedLabel(*subject.role, interFont(13), kc::textSecondary(), this, QStringLiteral("role"));
         texts->addWidget(m_role);
     }
     if (currentCity && !currentCity->isEmpty()) {
-        m_place = directoryLabel(QStringLiteral("\u25CF Currently in ") + *currentCity, monoFont(10), dc::green(), this,
-                                 QStringLiteral("place"));
+        m_place = themedLabel(QStringLiteral("\u25CF Currently in ") + *currentCity, monoFont(10), kc::green(), this,
+                              QStringLiteral("place"));
         m_place->setAccessibleName(QStringLiteral("Currently in ") + *currentCity);
     } else if (homeCity && !homeCity->isEmpty()) {
-        m_place = directoryLabel(QStringLiteral("Based in ") + *homeCity, monoFont(10), dc::textSecondary(), this,
-                                 QStringLiteral("place"));
+        m_place = themedLabel(QStringLiteral("Based in ") + *homeCity, monoFont(10), kc::textSecondary(), this,
+                              QStringLiteral("place"));
     }
     if (m_place)
         texts->addWidget(m_place);
@@ -90,15 +91,15 @@ DirectoryRecordHeader::DirectoryRecordHeader(PortraitSubject subject, std::optio
     m_vip->setObjectName(QStringLiteral("vip"));
     m_vip->setFixedSize(32, 32);
     m_vip->setIcon(tintedSymbolIcon(isVIP ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                                    isVIP ? dc::fixedAmber() : dc::textSecondary()));
+                                    isVIP ? kc::fixedAmber() : kc::textSecondary()));
     m_vip->setIconSize(QSize(14, 14));
     m_vip->setAccessibleName(QStringLiteral("VIP"));
     m_vip->setAccessibleDescription(isVIP ? QStringLiteral("On") : QStringLiteral("Off"));
     m_vip->setToolTip(isVIP ? QStringLiteral("Remove VIP") : QStringLiteral("Mark as VIP"));
     auto style = [this] {
         m_vip->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 7px; }")
-                                 .arg(dc::fill().current().name(QColor::HexArgb),
-                                      dc::strokeStrong().current().name(QColor::HexArgb)));
+                                 .arg(kc::fill().current().name(QColor::HexArgb),
+                                      kc::strokeStrong().current().name(QColor::HexArgb)));
     };
     style();
     connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, m_vip, style);
@@ -140,7 +141,7 @@ std::optional<QUrl> instagramProfileURL(const std::optional<QString> &stored)
 void DirectoryContactActions::setActionLabel(QPushButton *button, const QString &title, const QString &symbol)
 {
     button->setText(title.toUpper());
-    button->setIcon(tintedSymbolIcon(symbol, dc::textPrimary()));
+    button->setIcon(tintedSymbolIcon(symbol, kc::textPrimary()));
 }
 
 QPushButton *DirectoryContactActions::makeActionButton(const QString &title, const QString &symbol, QWidget *parent)
@@ -234,7 +235,7 @@ DirectoryRecordActions::DirectoryRecordActions(std::optional<QString> email, std
     m_group->setEnabled(false);
     m_actions = new DirectoryContactActions(std::move(email), std::move(instagram), {m_group}, this);
     layout->addWidget(m_actions);
-    m_sheet = new DirectorySheet(
+    m_sheet = new SheetHost(
         this, nullptr,
         [this](QDialog &dialog) -> QWidget * {
             dialog.setWindowTitle(QStringLiteral("Add to group"));

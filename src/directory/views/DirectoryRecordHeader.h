@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class DirectoryState;
 class FlowLayout;
 class TovelImageCache;
@@ -109,7 +109,7 @@ public:
 
     DirectoryContactActions *actions() const { return m_actions; }
     QPushButton *groupButton() const { return m_group; }
-    DirectorySheet *groupSheet() const { return m_sheet; }
+    SheetHost *groupSheet() const { return m_sheet; }
     // The store whose groups "Group" offers; without one the action stays off.
     void setGroupStore(DirectoryState *store);
 
@@ -120,7 +120,7 @@ private:
     bool m_readOnly = false;
     DirectoryContactActions *m_actions = nullptr;
     QPushButton *m_group = nullptr;
-    DirectorySheet *m_sheet = nullptr;
+    SheetHost *m_sheet = nullptr;
 };
 
 } // namespace orvo

@@ -1,9 +1,10 @@
 #include "directory/views/DirectoryRecordSections.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "directory/views/DirectorySearchToolbar.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 DirectoryRecordSection::DirectoryRecordSection(const QString &title, const QString &source, QWidget *parent)
     : QWidget(parent)
@@ -20,9 +21,9 @@ DirectoryRecordSection::DirectoryRecordSection(const QString &title, const QStri
     setObjectName(QStringLiteral("recordSection"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    m_title = directoryLabel(title.toUpper(), withTracking(monoFont(10, FontWeight::Medium), 0.5), dc::textSecondary(),
-                             this, QStringLiteral("sectionTitle"));
-    m_source = directoryLabel(source, monoFont(9), dc::textSecondary(), this, QStringLiteral("sectionSource"));
+    m_title = themedLabel(title.toUpper(), withTracking(monoFont(10, FontWeight::Medium), 0.5), kc::textSecondary(),
+                          this, QStringLiteral("sectionTitle"));
+    m_source = themedLabel(source, monoFont(9), kc::textSecondary(), this, QStringLiteral("sectionSource"));
     row->addWidget(m_title, 0, Qt::AlignBaseline);
     row->addStretch(1);
     row->addWidget(m_source, 0, Qt::AlignBaseline);
@@ -44,7 +45,7 @@ DirectoryRecordDisclosure::DirectoryRecordDisclosure(const QString &title, QWidg
     m_caption->setFlat(true);
     m_caption->setCursor(Qt::PointingHandCursor);
     m_caption->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; text-align: right; color: %1; }")
-                                 .arg(dc::textSecondary().current().name(QColor::HexArgb)));
+                                 .arg(kc::textSecondary().current().name(QColor::HexArgb)));
     connect(m_caption, &QPushButton::clicked, this, [this] {
         m_expanded = !m_expanded;
         apply();
@@ -60,7 +61,7 @@ DirectoryRecordDisclosure::DirectoryRecordDisclosure(const QString &title, QWidg
 void DirectoryRecordDisclosure::apply()
 {
     m_caption->setIcon(tintedSymbolIcon(m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"),
-                                        dc::textSecondary()));
+                                        kc::textSecondary()));
     m_caption->setAccessibleDescription(m_expanded ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
     if (m_content)
         m_content->setVisible(m_expanded);
@@ -74,7 +75,7 @@ DirectoryRecordRow::DirectoryRecordRow(const QString &label, QWidget *value, QWi
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    m_label = directoryLabel(label.toUpper(), monoFont(10), dc::textMuted(), this, QStringLiteral("rowLabel"));
+    m_label = themedLabel(label.toUpper(), monoFont(10), kc::textMuted(), this, QStringLiteral("rowLabel"));
     m_label->setFixedWidth(96);
     m_label->setWordWrap(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -93,7 +94,7 @@ DirectoryRecordRow::DirectoryRecordRow(const QString &label, QWidget *value, QWi
 
 DirectoryRecordRow *DirectoryRecordRow::text(const QString &label, const QString &value, QWidget *parent)
 {
-    QLabel *shown = directoryLabel(value, interFont(13), dc::textPrimary(), nullptr, QStringLiteral("rowValue"));
+    QLabel *shown = themedLabel(value, interFont(13), kc::textPrimary(), nullptr, QStringLiteral("rowValue"));
     shown->setWordWrap(true);
     shown->setAlignment(Qt::AlignRight | Qt::AlignTop);
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -136,12 +137,12 @@ DirectorySocialRow::DirectorySocialRow(const QString &label, const QString &hand
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-                                .arg(dc::blue().current().name(QColor::HexArgb)));
+                                .arg(kc::blue().current().name(QColor::HexArgb)));
         const QUrl target = *m_destination;
         connect(link, &QPushButton::clicked, this, [target] { openDirectoryLink(target); });
         m_value = link;
     } else {
-        QLabel *text = directoryLabel(handle, interFont(13), dc::textPrimary(), nullptr, QStringLiteral("handle"));
+        QLabel *text = themedLabel(handle, interFont(13), kc::textPrimary(), nullptr, QStringLiteral("handle"));
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_value = text;
     }

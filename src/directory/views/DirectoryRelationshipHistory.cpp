@@ -1,9 +1,11 @@
 #include "directory/views/DirectoryRelationshipHistory.h"
 
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
+#include "design/time/RecordDate.h"
 #include "directory/views/DirectoryRecordSections.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "platform/json/CodePointOrder.h"
 
 #include <QHBoxLayout>
@@ -15,7 +17,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -52,9 +54,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(QRectF(3.5, 0, 1, height()), dc::strokeStrong().current());
+        painter.fillRect(QRectF(3.5, 0, 1, height()), kc::strokeStrong().current());
         painter.setPen(Qt::NoPen);
-        painter.setBrush((m_positive ? dc::green() : dc::textSecondary()).current());
+        painter.setBrush((m_positive ? kc::green() : kc::textSecondary()).current());
         painter.drawEllipse(QRectF(1, 6, 6, 6));
     }
 
@@ -134,7 +136,7 @@ DirectoryRelationshipHistory::DirectoryRelationshipHistory(QList<DirectoryHistor
         hide();
         return;
     }
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
     const qsizetype count = m_entries.size();
     column->addWidget(new DirectoryRecordSection(
         QStringLiteral("RELATIONSHIP HISTORY"),
@@ -151,18 +153,18 @@ DirectoryRelationshipHistory::DirectoryRelationshipHistory(QList<DirectoryHistor
         row->addWidget(new HistoryMarker(positive, line));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        texts->addWidget(directoryLabel(entry.title, interFont(13, FontWeight::Semibold), dc::textPrimary(), line,
-                                        QStringLiteral("historyTitle")));
-        texts->addWidget(directoryLabel(formattedRecordDate(entry.date), monoFont(9), dc::textSecondary(), line,
-                                        QStringLiteral("historyDate")));
+        texts->addWidget(themedLabel(entry.title, interFont(13, FontWeight::Semibold), kc::textPrimary(), line,
+                                     QStringLiteral("historyTitle")));
+        texts->addWidget(themedLabel(formattedRecordDate(entry.date), monoFont(9), kc::textSecondary(), line,
+                                     QStringLiteral("historyDate")));
         row->addLayout(texts, 1);
         QString shown = entry.status;
         shown.replace(QLatin1Char('_'), QLatin1Char(' '));
-        QLabel *capsule = directoryLabel(shown.toUpper(), monoFont(9, FontWeight::Medium),
-                                         positive ? dc::green() : dc::textSecondary(), line, QStringLiteral("historyStatus"));
+        QLabel *capsule = themedLabel(shown.toUpper(), monoFont(9, FontWeight::Medium),
+                                      positive ? kc::green() : kc::textSecondary(), line, QStringLiteral("historyStatus"));
         capsule->setContentsMargins(6, 2, 6, 2);
         capsule->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; }")
-                                   .arg((positive ? dc::greenWashStrong() : dc::fill()).current().name(QColor::HexArgb)));
+                                   .arg((positive ? kc::greenWashStrong() : kc::fill()).current().name(QColor::HexArgb)));
         row->addWidget(capsule, 0, Qt::AlignTop);
         list->addWidget(line);
     }

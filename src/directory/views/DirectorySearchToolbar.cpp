@@ -1,10 +1,11 @@
 #include "directory/views/DirectorySearchToolbar.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "editorial/EditorialText.h"
 
 #include <QDesktopServices>
@@ -21,7 +22,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -91,13 +92,13 @@ void DirectoryFilterChip::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect());
     const QPainterPath capsule = capsulePath(r);
-    painter.fillPath(capsule, (m_selected ? dc::greenWashStrong() : dc::fill()).current());
+    painter.fillPath(capsule, (m_selected ? kc::greenWashStrong() : kc::fill()).current());
     if (m_selected) {
-        QPen outline(dc::green().atOpacity(0.35).current(), 1);
+        QPen outline(kc::green().atOpacity(0.35).current(), 1);
         painter.strokePath(capsulePath(r.adjusted(0.5, 0.5, -0.5, -0.5)), outline);
     }
     painter.setFont(chipFont());
-    painter.setPen((m_selected ? dc::textPrimary() : dc::textSecondary()).current());
+    painter.setPen((m_selected ? kc::textPrimary() : kc::textSecondary()).current());
     painter.drawText(r, Qt::AlignCenter, text());
 }
 
@@ -128,8 +129,8 @@ DirectorySearchToolbar::DirectorySearchToolbar(const QString &placeholder, QWidg
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     auto ink = [this] {
         QPalette p = m_field->palette();
-        p.setColor(QPalette::Text, dc::textPrimary().current());
-        p.setColor(QPalette::PlaceholderText, dc::textMuted().current());
+        p.setColor(QPalette::Text, kc::textPrimary().current());
+        p.setColor(QPalette::PlaceholderText, kc::textMuted().current());
         m_field->setPalette(p);
     };
     ink();
@@ -141,7 +142,7 @@ DirectorySearchToolbar::DirectorySearchToolbar(const QString &placeholder, QWidg
     m_filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_filterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_filterScroll->setWidgetResizable(false);
-    setDirectoryBackground(m_filterScroll->viewport(), dc::ground());
+    setThemedBackground(m_filterScroll->viewport(), kc::ground());
     if (m_filters) {
         m_filters->setAutoFillBackground(false);
         m_filters->adjustSize();
@@ -149,7 +150,7 @@ DirectorySearchToolbar::DirectorySearchToolbar(const QString &placeholder, QWidg
     }
     row->addWidget(m_filterScroll, 0);
     column->addWidget(bar);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
     connect(m_field, &QLineEdit::textEdited, this, &DirectorySearchToolbar::queryEdited);
     fitFilters();
 }
@@ -228,7 +229,7 @@ DirectoryEmailText::DirectoryEmailText(const QString &address, const QFont &font
     text->setTextFormat(Qt::PlainText);
     text->setText(address);
     text->setFont(font);
-    setDirectoryLabelColor(text, m_link ? dc::blue() : dc::textPrimary());
+    setThemedLabelColor(text, m_link ? kc::blue() : kc::textPrimary());
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (m_link) {
         text->setToolTip(QStringLiteral("Compose email"));

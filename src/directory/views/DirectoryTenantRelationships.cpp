@@ -1,17 +1,18 @@
 #include "directory/views/DirectoryTenantRelationships.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/DetailRow.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -49,8 +50,8 @@ DirectoryTenantRelationships::DirectoryTenantRelationships(DirectoryState &state
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(directoryLabel(QStringLiteral("WORKSPACE RELATIONSHIPS"), withTracking(monoFont(10, FontWeight::Bold), 0.5),
-                                     dc::textSecondary(), this, QStringLiteral("sectionTitle")));
+    column->addWidget(themedLabel(QStringLiteral("WORKSPACE RELATIONSHIPS"), withTracking(monoFont(10, FontWeight::Bold), 0.5),
+                                  kc::textSecondary(), this, QStringLiteral("sectionTitle")));
     m_rows = new QVBoxLayout;
     m_rows->setSpacing(8);
     column->addLayout(m_rows);
@@ -134,8 +135,8 @@ void DirectoryTenantRelationships::renderRows(const PersonRepresentation &answer
         ++shown;
     }
     if (shown == 0)
-        m_rows->addWidget(directoryLabel(QStringLiteral("No representation on file."), interFont(12),
-                       dc::textSecondary(), host, QStringLiteral("relationshipsEmpty")));
+        m_rows->addWidget(themedLabel(QStringLiteral("No representation on file."), interFont(12),
+                       kc::textSecondary(), host, QStringLiteral("relationshipsEmpty")));
 }
 
 void DirectoryTenantRelationships::show(Phase phase)
@@ -143,11 +144,11 @@ void DirectoryTenantRelationships::show(Phase phase)
     m_phase = phase;
     relationshipsClear(m_rows);
     if (phase == Phase::loading) {
-        m_rows->addWidget(directoryLabel(QStringLiteral("Loading relationships\u2026"), interFont(12), dc::textSecondary(), this,
-                                         QStringLiteral("relationshipsLoading")));
+        m_rows->addWidget(themedLabel(QStringLiteral("Loading relationships\u2026"), interFont(12), kc::textSecondary(), this,
+                                      QStringLiteral("relationshipsLoading")));
     } else if (phase == Phase::failed) {
-        m_rows->addWidget(directoryLabel(QStringLiteral("Relationships could not be loaded."), interFont(12),
-                                         dc::textSecondary(), this, QStringLiteral("relationshipsFailed")));
+        m_rows->addWidget(themedLabel(QStringLiteral("Relationships could not be loaded."), interFont(12),
+                                      kc::textSecondary(), this, QStringLiteral("relationshipsFailed")));
         auto *retry = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, this);
         retry->setObjectName(QStringLiteral("retryRelationships"));
         connect(retry, &QAbstractButton::clicked, this, &DirectoryTenantRelationships::reload);

@@ -3,12 +3,12 @@
 #include "cache/images/ImageCacheKeys.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
+#include "design/kit/KitColors.h"
 #include "design/plate/AvatarView.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QDialog>
 #include <QFontMetricsF>
@@ -21,7 +21,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -142,12 +142,12 @@ void PortraitPreviewSheet::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), dc::ground().current());
+    painter.fillRect(rect(), kc::ground().current());
     const QRectF card(16, 16, kCardWidth, kCardWidth * 1.25);
     const QPainterPath shape = continuousRoundedRect(card, 11);
     painter.save();
     painter.setClipPath(shape);
-    painter.fillRect(card, dc::surfaceRaised().current());
+    painter.fillRect(card, kc::surfaceRaised().current());
     if (!m_image.isNull()) {
         const QSizeF scaled = QSizeF(m_image.size()).scaled(card.size(), Qt::KeepAspectRatioByExpanding);
         painter.drawImage(QRectF(card.center().x() - scaled.width() / 2, card.center().y() - scaled.height() / 2,
@@ -155,11 +155,11 @@ void PortraitPreviewSheet::paintEvent(QPaintEvent *)
                           m_image);
     } else {
         QLinearGradient placeholder(card.topLeft(), card.bottomRight());
-        placeholder.setColorAt(0, dc::fill().current());
-        placeholder.setColorAt(1, dc::ground().current());
+        placeholder.setColorAt(0, kc::fill().current());
+        placeholder.setColorAt(1, kc::ground().current());
         painter.fillRect(card, placeholder);
         painter.setFont(withTracking(interFont(0.3 * kCardWidth, FontWeight::Black), -1));
-        painter.setPen(dc::textSecondary().atOpacity(0.35).current());
+        painter.setPen(kc::textSecondary().atOpacity(0.35).current());
         painter.drawText(card, Qt::AlignCenter, portraitPreviewInitials(m_subject.name));
     }
     QLinearGradient scrim(card.topLeft(), card.bottomLeft());
@@ -186,7 +186,7 @@ void PortraitPreviewSheet::paintEvent(QPaintEvent *)
         y -= 3;
     }
     painter.restore();
-    painter.setPen(QPen(dc::strokeStrong().current(), 1));
+    painter.setPen(QPen(kc::strokeStrong().current(), 1));
     painter.drawPath(continuousRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 11));
 }
 
@@ -228,7 +228,7 @@ PortraitAvatarButton::PortraitAvatarButton(PortraitSubject subject, qreal size, 
     setCursor(Qt::PointingHandCursor);
     setToolTip(QStringLiteral("View photo"));
     setAccessibleName(QStringLiteral("View photo of ") + m_subject.name);
-    m_sheet = new DirectorySheet(
+    m_sheet = new SheetHost(
         this, nullptr,
         [this](QDialog &dialog) -> QWidget * {
             QPointer<QDialog> box(&dialog);
@@ -252,7 +252,7 @@ void PortraitAvatarButton::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(dc::textPrimary().atOpacity(0.8).current(), 1.5));
+    painter.setPen(QPen(kc::textPrimary().atOpacity(0.8).current(), 1.5));
     painter.drawEllipse(QRectF(m_avatar->geometry()).adjusted(0.75, 0.75, -0.75, -0.75));
 }
 

@@ -12,7 +12,7 @@
 namespace orvo {
 
 class AvatarView;
-class DirectorySheet;
+class SheetHost;
 class TovelImageCache;
 
 // What a record page knows of a person's portrait and caption.
@@ -77,7 +77,7 @@ public:
 
     bool canPreview() const noexcept { return m_canPreview; }
     AvatarView *avatar() const { return m_avatar; }
-    DirectorySheet *previewSheet() const { return m_sheet; }
+    SheetHost *previewSheet() const { return m_sheet; }
     QSize sizeHint() const override;
 
 protected:
@@ -92,7 +92,7 @@ private:
     bool m_canPreview = false;
     bool m_hovered = false;
     AvatarView *m_avatar = nullptr;
-    DirectorySheet *m_sheet = nullptr;
+    SheetHost *m_sheet = nullptr;
 };
 
 } // namespace orvo

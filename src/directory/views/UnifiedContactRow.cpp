@@ -1,10 +1,10 @@
 #include "directory/views/UnifiedContactRow.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -19,7 +19,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 UnifiedContactRowFacts UnifiedContactRowFacts::of(const UnifiedContact &contact)
 {
@@ -42,26 +42,26 @@ UnifiedContactRowFacts UnifiedContactRowFacts::of(const UnifiedContact &contact)
     if (contact.contactType == ContactType::legacy) {
         switch (contact.opportunity.kind) {
         case OpportunityState::Case::canLink:
-            facts.status.append({QStringLiteral("LINK"), dc::green()});
+            facts.status.append({QStringLiteral("LINK"), kc::green()});
             break;
         case OpportunityState::Case::canConnect:
-            facts.status.append({QStringLiteral("CONNECT"), dc::blue()});
+            facts.status.append({QStringLiteral("CONNECT"), kc::blue()});
             break;
         case OpportunityState::Case::pending:
-            facts.status.append({QStringLiteral("PENDING"), dc::amber()});
+            facts.status.append({QStringLiteral("PENDING"), kc::amber()});
             break;
         case OpportunityState::Case::none:
             break;
         }
-        facts.status.append({QStringLiteral("LEGACY"), dc::textSecondary()});
+        facts.status.append({QStringLiteral("LEGACY"), kc::textSecondary()});
     } else if (contact.isAwaitingApproval()) {
-        facts.status.append({QStringLiteral("AWAITING ORVO"), dc::amber()});
+        facts.status.append({QStringLiteral("AWAITING ORVO"), kc::amber()});
     } else if (!contact.relationshipStatus) {
-        facts.status.append({QStringLiteral("ORVO"), dc::blue()});
+        facts.status.append({QStringLiteral("ORVO"), kc::blue()});
     } else {
         const QString lower = contact.relationshipStatus->toLower();
         const bool live = lower == QStringLiteral("direct") || lower == QStringLiteral("confirmed");
-        facts.status.append({contact.relationshipStatus->toUpper(), live ? dc::green() : dc::textSecondary()});
+        facts.status.append({contact.relationshipStatus->toUpper(), live ? kc::green() : kc::textSecondary()});
     }
     return facts;
 }
@@ -97,7 +97,7 @@ void paintAvatar(QPainter &painter, const QRectF &rect, const QString &name, con
                             scaled.width(), scaled.height());
         painter.drawImage(target, image);
     } else {
-        painter.fillRect(rect, dc::fill().current());
+        painter.fillRect(rect, kc::fill().current());
         painter.setFont(interFont(0.38 * rect.width(), FontWeight::Medium));
         painter.setPen(secondaryLabelColor());
         painter.drawText(rect, Qt::AlignCenter, avatarInitials(name));
@@ -128,7 +128,7 @@ QPixmap vipMark(bool vip, int side, qreal dpr)
     if (held != cache.cend())
         return *held;
     const QIcon mark = tintedSymbolIcon(vip ? QStringLiteral("star.fill") : QStringLiteral("minus"),
-                                        vip ? dc::fixedAmber() : dc::textSecondary());
+                                        vip ? kc::fixedAmber() : kc::textSecondary());
     const QPixmap pixmap = mark.pixmap(QSize(side, side), dpr);
     cache.insert(key, pixmap);
     return pixmap;
@@ -137,7 +137,7 @@ QPixmap vipMark(bool vip, int side, qreal dpr)
 void drawCity(QPainter &painter, const QRectF &cell, const std::optional<QString> &city, bool current)
 {
     const bool has = city && !city->isEmpty();
-    const QColor color = (current && has) ? dc::green().current() : dc::textSecondary().current();
+    const QColor color = (current && has) ? kc::green().current() : kc::textSecondary().current();
     drawElided(painter, cell.adjusted(0, 0, -12, 0), has ? *city : QStringLiteral("\u2014"), monoFont(10), color);
 }
 
@@ -163,12 +163,12 @@ void paint(QPainter &painter, const QRectF &rect, const UnifiedContact &contact,
         const QFont detailFont = interFont(11);
         const qreal detailHeight = QFontMetricsF(detailFont).height();
         const qreal top = midY - (nameHeight + 4 + detailHeight) / 2;
-        drawElided(painter, QRectF(x, top, nameWidth, nameHeight), facts.name, nameFont, dc::textPrimary().current());
+        drawElided(painter, QRectF(x, top, nameWidth, nameHeight), facts.name, nameFont, kc::textPrimary().current());
         drawElided(painter, QRectF(x, top + nameHeight + 4, nameWidth, detailHeight), *facts.detailLine, detailFont,
-                   dc::textSecondary().current());
+                   kc::textSecondary().current());
     } else {
         drawElided(painter, QRectF(x, inner.top(), nameWidth, inner.height()), facts.name, nameFont,
-                   dc::textPrimary().current());
+                   kc::textPrimary().current());
     }
     x = inner.right() - kFixedCells;
     drawCity(painter, QRectF(x, inner.top(), kHomeCity, inner.height()), facts.homeCity, false);

@@ -1,5 +1,7 @@
 #include "discovery/views/DiscoveryRow.h"
 
+#include "design/badges/CapsuleBadge.h"
+#include "design/badges/RelationshipBadge.h"
 #include "design/images/TovelImageCache.h"
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
@@ -15,12 +17,11 @@ namespace discovery_row_detail {
 
 constexpr int kRowChipLimit = 3;
 
-DiscoveryCapsule *indicatorCapsule(const QString &text, DynamicColor ink, DynamicColor fill, QWidget *parent)
+// The cooldown indicator: a relationship badge's shape in muted colours.
+CapsuleBadge *cooldownCapsule(DynamicColor ink, DynamicColor fill, QWidget *parent)
 {
-    auto *capsule = new DiscoveryCapsule(text, withTracking(monoFont(9, FontWeight::Bold), 0.5), std::move(ink),
-                                         std::move(fill), QSizeF(6, 2), parent);
-    capsule->setObjectName(QStringLiteral("indicator"));
-    return capsule;
+    return new CapsuleBadge(QStringLiteral("Cooldown"), withTracking(monoFont(9, FontWeight::Bold), 0.5),
+                            std::move(ink), std::move(fill), QSizeF(6, 2), parent);
 }
 
 } // namespace discovery_row_detail
@@ -52,7 +53,6 @@ DiscoveryRow::DiscoveryRow(DiscoveryMember member, TovelImageCache *images, QWid
     const DynamicColor inkMuted = palette::entry(palette::Name::textSecondary);
     const DynamicColor fillMuted = palette::entry(palette::Name::mutedSurface);
     const DynamicColor green = palette::entry(palette::Name::accent);
-    const DynamicColor amber = palette::entry(palette::Name::warning);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 2);
@@ -87,9 +87,9 @@ DiscoveryRow::DiscoveryRow(DiscoveryMember member, TovelImageCache *images, QWid
     }
     if (m_member.talentSignals && !m_member.talentSignals->isEmpty()) {
         for (qsizetype i = 0; i < m_member.talentSignals->size() && i < kRowChipLimit; ++i) {
-            auto *chip = new DiscoveryCapsule(discoveryChipText(m_member.talentSignals->at(i)),
-                                              withTracking(monoFont(8, FontWeight::Bold), 0.5), inkMuted, fillMuted,
-                                              QSizeF(5, 1), this);
+            auto *chip = new CapsuleBadge(discoveryChipText(m_member.talentSignals->at(i)),
+                                          withTracking(monoFont(8, FontWeight::Bold), 0.5), inkMuted, fillMuted,
+                                          QSizeF(5, 1), this);
             chip->setObjectName(QStringLiteral("chip"));
             second->addWidget(chip);
         }
@@ -109,26 +109,28 @@ DiscoveryRow::DiscoveryRow(DiscoveryMember member, TovelImageCache *images, QWid
         layout->addWidget(mark, 0, Qt::AlignVCenter);
     }
 
-    DiscoveryCapsule *indicator = nullptr;
+    CapsuleBadge *indicator = nullptr;
     switch (indicatorFor(m_member)) {
     case Indicator::none:
         break;
     case Indicator::confirmed:
-        indicator = indicatorCapsule(QStringLiteral("Confirmed"), green.atOpacity(0.65), green.atOpacity(0.08), this);
+        indicator = new RelationshipBadge(QStringLiteral("confirmed"), this);
         break;
     case Indicator::direct:
-        indicator = indicatorCapsule(QStringLiteral("Direct"), green, green.atOpacity(0.15), this);
+        indicator = new RelationshipBadge(QStringLiteral("direct"), this);
         break;
     case Indicator::requested:
-        indicator = indicatorCapsule(QStringLiteral("Connection Requested"), amber, amber.atOpacity(0.15), this);
+        indicator = new RelationshipBadge(QStringLiteral("pending"), QStringLiteral("Connection Requested"), this);
         break;
     case Indicator::cooldown:
-        indicator = indicatorCapsule(QStringLiteral("Cooldown"), inkMuted, fillMuted, this);
+        indicator = cooldownCapsule(inkMuted, fillMuted, this);
         indicator->setToolTip(cooldownHelpText(m_member.cooldownUntil));
         break;
     }
-    if (indicator)
+    if (indicator) {
+        indicator->setObjectName(QStringLiteral("indicator"));
         layout->addWidget(indicator, 0, Qt::AlignVCenter);
+    }
 }
 
 } // namespace orvo

@@ -92,32 +92,6 @@ void DiscoveryLabel::paintEvent(QPaintEvent *)
     painter.drawText(rect(), int(m_alignment) | Qt::TextSingleLine, shown);
 }
 
-DiscoveryCapsule::DiscoveryCapsule(const QString &text, const QFont &font, DynamicColor ink, DynamicColor fill,
-                                   QSizeF padding, QWidget *parent)
-    : QWidget(parent), m_text(text), m_font(font), m_ink(std::move(ink)), m_fill(std::move(fill)), m_padding(padding)
-{
-    setAttribute(Qt::WA_TranslucentBackground);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    repaintOnThemeChange(this);
-}
-
-QSize DiscoveryCapsule::sizeHint() const
-{
-    const QFontMetricsF metrics(m_font);
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_text) + 2 * m_padding.width())),
-                 int(std::ceil(metrics.height() + 2 * m_padding.height())));
-}
-
-void DiscoveryCapsule::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(capsulePath(QRectF(rect())), m_fill.current());
-    painter.setFont(m_font);
-    painter.setPen(m_ink.current());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
-}
-
 DiscoverySymbolMark::DiscoverySymbolMark(const QString &symbol, int symbolSize, qreal padding, DynamicColor ink,
                                          DynamicColor fill, QWidget *parent)
     : QWidget(parent), m_symbol(symbol), m_symbolSize(symbolSize), m_padding(padding), m_ink(std::move(ink)),

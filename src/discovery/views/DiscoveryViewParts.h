@@ -46,30 +46,6 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
-// A text in a capsule: the chips, badges and indicators of rows and cards.
-class DiscoveryCapsule : public QWidget
-{
-    Q_OBJECT
-
-public:
-    DiscoveryCapsule(const QString &text, const QFont &font, DynamicColor ink, DynamicColor fill, QSizeF padding,
-                     QWidget *parent = nullptr);
-
-    QString text() const { return m_text; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_text;
-    QFont m_font;
-    DynamicColor m_ink;
-    DynamicColor m_fill;
-    QSizeF m_padding;
-};
-
 // A symbol on a filled circle (the open-to-requests mark).
 class DiscoverySymbolMark : public QWidget
 {

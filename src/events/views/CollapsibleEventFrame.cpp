@@ -2,7 +2,7 @@
 
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
+#include "design/kit/ThemedWidgets.h"
 #include "events/views/EventsViewKit.h"
 
 #include <QHBoxLayout>
@@ -58,10 +58,10 @@ CollapsibleEventFrame::CollapsibleEventFrame(QString title, DynamicColor accent,
     header->setObjectName(QStringLiteral("frameHeader"));
     header->row()->setSpacing(8);
     // The symbol set has no sideways chevron: drawn as text in the accent.
-    auto *chevron = directoryLabel(expanded ? QStringLiteral("▾") : QStringLiteral("▸"), monoFont(10, FontWeight::Bold),
+    auto *chevron = themedLabel(expanded ? QStringLiteral("▾") : QStringLiteral("▸"), monoFont(10, FontWeight::Bold),
                                    accent, header, QStringLiteral("frameChevron"));
     header->row()->addWidget(chevron);
-    header->row()->addWidget(directoryLabel(QStringLiteral("// ") + title,
+    header->row()->addWidget(themedLabel(QStringLiteral("// ") + title,
                                             withTracking(monoFont(10, FontWeight::Bold), 0.2), accent, header,
                                             QStringLiteral("frameTitle")));
     if (!expanded && summary) {

@@ -2,20 +2,20 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectorySheet.h"
-#include "events/views/guests/EventGuestsView.h"
-#include "events/views/guests/GuestSheetsPresenter.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/seating/views/SeatingEditorView.h"
 #include "events/views/EventsViewKit.h"
-#include "events/views/sharing/EventSendBlock.h"
-#include "events/views/sharing/GuestListCollabSheet.h"
-#include "events/views/overview/EventOverviewTab.h"
+#include "events/views/guests/EventGuestsView.h"
+#include "events/views/guests/GuestSheetsPresenter.h"
 #include "events/views/invitations/EventInvitationPreviewTab.h"
 #include "events/views/invitations/EventStdSection.h"
+#include "events/views/overview/EventOverviewTab.h"
+#include "events/views/sharing/EventSendBlock.h"
+#include "events/views/sharing/GuestListCollabSheet.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -45,14 +45,14 @@ QWidget *eventsDotLine(DynamicColor dot, const QString &text, const QFont &font,
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     row->addWidget(new EventsDot(std::move(dot), line), 0, Qt::AlignVCenter);
-    row->addWidget(directoryLabel(text, font, std::move(ink), line, name), 0, Qt::AlignVCenter);
+    row->addWidget(themedLabel(text, font, std::move(ink), line, name), 0, Qt::AlignVCenter);
     row->addStretch(1);
     return line;
 }
 
 QLabel *eventsCaption(const QString &text, QWidget *parent)
 {
-    return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent);
+    return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent);
 }
 
 // Takes a kept screen out of the tree at once and deletes it later, since a
@@ -110,7 +110,7 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_body = new QWidget(scroll);
-    setDirectoryBackground(m_body, ec::background());
+    setThemedBackground(m_body, ec::background());
     m_column = new QVBoxLayout(m_body);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
@@ -119,9 +119,9 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
     if (state.selectedEvent)
         m_shownId = state.selectedEvent->id;
 
-    m_activateSheet = new DirectorySheet(
+    m_activateSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, true); }, {});
-    m_revertSheet = new DirectorySheet(
+    m_revertSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return statusConfirmation(dialog, false); }, {});
     m_sendSheets = new EventSendSheets(state, this, [this] { return shownEvent(); });
     m_shareSheetHost = new GuestListShareSheetHost(state, this, m_context && m_context->isReadOnly);
@@ -271,8 +271,8 @@ void EventDetailView::rebuild()
     // A status change or wallet switch that failed says so here, where the
     // operator is looking.
     if (m_state->errorMessage) {
-        auto *error = directoryLabel(*m_state->errorMessage, monoFont(11), ec::alertRed(), m_body,
-                                     QStringLiteral("detailError"));
+        auto *error = themedLabel(*m_state->errorMessage, monoFont(11), ec::alertRed(), m_body,
+                                  QStringLiteral("detailError"));
         error->setWordWrap(true);
         error->setContentsMargins(24, 0, 24, 12);
         m_column->addWidget(error);
@@ -305,10 +305,10 @@ QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
     auto *lines = new QVBoxLayout;
     lines->setSpacing(4);
     const QString type = event.eventType ? event.eventType->toUpper() : QStringLiteral("RECEPTION");
-    lines->addWidget(directoryLabel(QStringLiteral("REF: ") + type, monoFont(10), ec::secondary(), header,
-                                    QStringLiteral("detailType")));
-    auto *title = directoryLabel(event.title.toUpper(), withTracking(interFont(24, FontWeight::Black), -0.5), ec::ink(),
-                                 header, QStringLiteral("detailTitle"));
+    lines->addWidget(themedLabel(QStringLiteral("REF: ") + type, monoFont(10), ec::secondary(), header,
+                                 QStringLiteral("detailType")));
+    auto *title = themedLabel(event.title.toUpper(), withTracking(interFont(24, FontWeight::Black), -0.5), ec::ink(),
+                              header, QStringLiteral("detailTitle"));
     title->setWordWrap(true);
     title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
     lines->addWidget(title);
@@ -331,8 +331,8 @@ QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
     auto addFact = [&](const QString &label, const QString &value, const QString &name) {
         auto *fact = new QVBoxLayout;
         fact->setSpacing(3);
-        fact->addWidget(directoryLabel(label, monoFont(9), ec::secondary(), header));
-        auto *text = directoryLabel(value, interFont(12), ec::ink(), header, name);
+        fact->addWidget(themedLabel(label, monoFont(9), ec::secondary(), header));
+        auto *text = themedLabel(value, interFont(12), ec::ink(), header, name);
         text->setWordWrap(name == QLatin1String("factLocation"));
         fact->addWidget(text);
         facts->addLayout(fact);
@@ -424,13 +424,13 @@ QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *pare
             busy->setFixedSize(40, 6);
             busy->setTextVisible(false);
             statusRow->addWidget(busy);
-            statusRow->addWidget(directoryLabel(QStringLiteral("SENDING CANCELLATION EMAILS..."),
-                                                withTracking(monoFont(9), 0.2), ec::secondary(), column,
-                                                QStringLiteral("cancellationFeedback")));
+            statusRow->addWidget(themedLabel(QStringLiteral("SENDING CANCELLATION EMAILS..."),
+                                             withTracking(monoFont(9), 0.2), ec::secondary(), column,
+                                             QStringLiteral("cancellationFeedback")));
         } else if (m_state->cancellationSendFeedback) {
             const QString text = *m_state->cancellationSendFeedback;
-            statusRow->addWidget(directoryLabel(text, withTracking(monoFont(9), 0.2), event_texts::outcomeColor(text),
-                                                column, QStringLiteral("cancellationFeedback")));
+            statusRow->addWidget(themedLabel(text, withTracking(monoFont(9), 0.2), event_texts::outcomeColor(text),
+                                             column, QStringLiteral("cancellationFeedback")));
         }
     }
     stack->addLayout(statusRow);
@@ -464,8 +464,8 @@ QWidget *EventDetailView::buildWalletColumn(const EventRow &event, QWidget *pare
     } else {
         toggle->row()->addWidget(new EventsDot(enabled ? ec::green() : ec::mutedGrey(), toggle));
     }
-    toggle->row()->addWidget(directoryLabel(toggle->text(), withTracking(monoFont(11), 0.2), ec::ink(), toggle,
-                                            QStringLiteral("walletValue")));
+    toggle->row()->addWidget(themedLabel(toggle->text(), withTracking(monoFont(11), 0.2), ec::ink(), toggle,
+                                         QStringLiteral("walletValue")));
     auto *swap = new QLabel(toggle);
     swap->setPixmap(tintedSymbolIcon(QStringLiteral("arrow.left.arrow.right"), ec::tertiary()).pixmap(8, 8));
     toggle->row()->addWidget(swap);
@@ -504,11 +504,11 @@ QWidget *EventDetailView::buildTabBar(QWidget *parent)
         auto *label = new QVBoxLayout(button);
         label->setContentsMargins(0, 8, 0, 0);
         label->setSpacing(4);
-        label->addWidget(directoryLabel(caption,
-                                        withTracking(monoFont(11, selected ? FontWeight::Bold : FontWeight::Regular), 0.2),
-                                        selected ? ec::ink() : ec::secondary(), button),
+        label->addWidget(themedLabel(caption,
+                                     withTracking(monoFont(11, selected ? FontWeight::Bold : FontWeight::Regular), 0.2),
+                                     selected ? ec::ink() : ec::secondary(), button),
                          0, Qt::AlignHCenter);
-        QWidget *underline = selected ? directoryPane(ec::ink(), button) : new QWidget(button);
+        QWidget *underline = selected ? themedPane(ec::ink(), button) : new QWidget(button);
         underline->setFixedHeight(2);
         label->addWidget(underline);
         connect(button, &QAbstractButton::clicked, this, [this, tab] {
@@ -522,7 +522,7 @@ QWidget *EventDetailView::buildTabBar(QWidget *parent)
     }
     row->addStretch(1);
     column->addLayout(row);
-    column->addWidget(directoryDivider(bar));
+    column->addWidget(themedDivider(bar));
     return bar;
 }
 
@@ -552,10 +552,10 @@ QWidget *EventDetailView::tabPlaceholder(QWidget *parent)
     content->setMinimumHeight(160);
     auto *column = new QVBoxLayout(content);
     column->addStretch(1);
-    column->addWidget(directoryLabel(tab.toUpper(), withTracking(monoFont(11, FontWeight::Bold), 0.2), ec::secondary(),
-                                     content),
+    column->addWidget(themedLabel(tab.toUpper(), withTracking(monoFont(11, FontWeight::Bold), 0.2), ec::secondary(),
+                                  content),
                       0, Qt::AlignHCenter);
-    column->addWidget(directoryLabel(QStringLiteral("This tab opens here."), monoFont(10), ec::tertiary(), content),
+    column->addWidget(themedLabel(QStringLiteral("This tab opens here."), monoFont(10), ec::tertiary(), content),
                       0, Qt::AlignHCenter);
     column->addStretch(1);
     return content;
@@ -601,9 +601,9 @@ QWidget *EventDetailView::statusConfirmation(QDialog &dialog, bool activate)
         auto addCount = [&](qsizetype count, const QString &label, const QString &name) {
             auto *cell = new QVBoxLayout;
             cell->setSpacing(2);
-            cell->addWidget(directoryLabel(QString::number(count), monoFont(15, FontWeight::Bold), ec::ink(), box, name),
+            cell->addWidget(themedLabel(QString::number(count), monoFont(15, FontWeight::Bold), ec::ink(), box, name),
                             0, Qt::AlignHCenter);
-            cell->addWidget(directoryLabel(label, withTracking(monoFont(9), 0.3), ec::tertiary(), box), 0,
+            cell->addWidget(themedLabel(label, withTracking(monoFont(9), 0.3), ec::tertiary(), box), 0,
                             Qt::AlignHCenter);
             row->addLayout(cell);
         };

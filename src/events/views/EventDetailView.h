@@ -19,7 +19,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class EventSendSheets;
 class EventsState;
 class GuestListShareSheetHost;
@@ -41,8 +41,8 @@ public:
     std::optional<bool> manualExpand() const { return m_manualExpand; }
     bool statusPanelExpanded() const;
     CollapsibleEventFrame *statusPanel() const;
-    DirectorySheet *activateSheet() const { return m_activateSheet; }
-    DirectorySheet *revertSheet() const { return m_revertSheet; }
+    SheetHost *activateSheet() const { return m_activateSheet; }
+    SheetHost *revertSheet() const { return m_revertSheet; }
     EventSendSheets *sendSheets() const { return m_sendSheets; }
     GuestListShareSheetHost *shareSheetHost() const { return m_shareSheetHost; }
     // The texts of the labels and buttons shown now, for checks.
@@ -83,8 +83,8 @@ private:
     bool m_stale = false;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_column = nullptr;
-    DirectorySheet *m_activateSheet = nullptr;
-    DirectorySheet *m_revertSheet = nullptr;
+    SheetHost *m_activateSheet = nullptr;
+    SheetHost *m_revertSheet = nullptr;
     EventSendSheets *m_sendSheets = nullptr;
     GuestListShareSheetHost *m_shareSheetHost = nullptr;
 };

@@ -1,10 +1,10 @@
 #include "events/views/EventsListView.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/views/EventsViewKit.h"
 
@@ -43,7 +43,7 @@ constexpr EventsColumn kEventsColumns[] = {
 
 QLabel *eventsCell(QLayout *row, int column, const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
 {
-    auto *label = directoryLabel(text, font, std::move(color), parent);
+    auto *label = themedLabel(text, font, std::move(color), parent);
     const EventsColumn &columnSpan = kEventsColumns[column];
     label->setAlignment(columnSpan.alignment | Qt::AlignVCenter);
     if (columnSpan.width > 0) {
@@ -76,7 +76,7 @@ QWidget *eventsRowDivider(QWidget *parent)
     DynamicColor faint = ec::hairline();
     faint.dark.setAlphaF(faint.dark.alphaF() * 0.3);
     faint.light.setAlphaF(faint.light.alphaF() * 0.3);
-    QWidget *divider = directoryPane(faint, parent);
+    QWidget *divider = themedPane(faint, parent);
     divider->setFixedHeight(1);
     return divider;
 }
@@ -84,8 +84,8 @@ QWidget *eventsRowDivider(QWidget *parent)
 // The badge: its text on the badge colour at 12 %.
 QLabel *eventsBadge(const QString &text, DynamicColor color, QWidget *parent)
 {
-    auto *badge = directoryLabel(text, withTracking(monoFont(8, FontWeight::Bold), 0.3), color, parent,
-                                 QStringLiteral("statusBadge"));
+    auto *badge = themedLabel(text, withTracking(monoFont(8, FontWeight::Bold), 0.3), color, parent,
+                              QStringLiteral("statusBadge"));
     auto apply = [badge, color] {
         const QColor ink = color.current();
         badge->setStyleSheet(QStringLiteral("QLabel#statusBadge { background: rgba(%1, %2, %3, 31);"
@@ -230,7 +230,7 @@ EventsListView::EventsListView(EventsState &state, TenantContext context, QWidge
     searchRow->addWidget(glass);
     searchRow->addWidget(m_search, 1);
     column->addWidget(searchBar);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!m_state)
             return;
@@ -244,15 +244,15 @@ EventsListView::EventsListView(EventsState &state, TenantContext context, QWidge
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget(scroll);
-    setDirectoryBackground(m_content, ec::background());
+    setThemedBackground(m_content, ec::background());
     m_rowsLayout = new QVBoxLayout(m_content);
     m_rowsLayout->setContentsMargins(0, 0, 0, 0);
     m_rowsLayout->setSpacing(0);
     scroll->setWidget(m_content);
-    setDirectoryBackground(scroll->viewport(), ec::background());
+    setThemedBackground(scroll->viewport(), ec::background());
     column->addWidget(scroll, 1);
 
-    m_deleteSheet = new DirectorySheet(
+    m_deleteSheet = new SheetHost(
         this, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
             if (!m_pendingDelete)
@@ -370,12 +370,12 @@ void EventsListView::rebuild()
         auto *symbol = new QLabel(empty);
         symbol->setPixmap(tintedSymbolIcon(QStringLiteral("calendar"), ec::tertiary()).pixmap(32, 32));
         stack->addWidget(symbol, 0, Qt::AlignHCenter);
-        stack->addWidget(directoryLabel(archived ? QStringLiteral("No archived events") : QStringLiteral("No events yet"),
-                                        interFont(14, FontWeight::Medium), ec::secondary(), empty),
+        stack->addWidget(themedLabel(archived ? QStringLiteral("No archived events") : QStringLiteral("No events yet"),
+                                     interFont(14, FontWeight::Medium), ec::secondary(), empty),
                          0, Qt::AlignHCenter);
         if (!archived)
-            stack->addWidget(directoryLabel(QStringLiteral("Create your first event to get started."), monoFont(11),
-                                            ec::tertiary(), empty),
+            stack->addWidget(themedLabel(QStringLiteral("Create your first event to get started."), monoFont(11),
+                                         ec::tertiary(), empty),
                              0, Qt::AlignHCenter);
         stack->addStretch(1);
         m_rowsLayout->addWidget(empty, 1);
@@ -383,7 +383,7 @@ void EventsListView::rebuild()
     }
     auto addRows = [this](const QList<EventRow> &rows, bool past) {
         m_rowsLayout->addWidget(eventsColumnHeader(m_content));
-        m_rowsLayout->addWidget(directoryDivider(m_content));
+        m_rowsLayout->addWidget(themedDivider(m_content));
         for (const EventRow &event : rows) {
             std::optional<CheckinSummary> summary;
             if (auto it = m_state->checkinSummaries.constFind(event.id); it != m_state->checkinSummaries.cend())
@@ -412,8 +412,8 @@ void EventsListView::rebuild()
         auto *holder = new QWidget(m_content);
         auto *spacing = new QVBoxLayout(holder);
         spacing->setContentsMargins(16, 16 + extraTop, 16, 8);
-        spacing->addWidget(directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.3), std::move(color),
-                                          holder, QStringLiteral("sectionTitle")));
+        spacing->addWidget(themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.3), std::move(color),
+                                       holder, QStringLiteral("sectionTitle")));
         m_rowsLayout->addWidget(holder);
     };
     if (archived) {

@@ -17,7 +17,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class EventsState;
 
 // One event of the list: date, title, place, check-ins, last check-in, a
@@ -74,7 +74,7 @@ public:
     QStringList emptyTexts() const;
     // The row menu for an event, as the list builds it.
     QMenu *rowMenu(const EventRow &event, QWidget *parent);
-    DirectorySheet *deleteSheet() const { return m_deleteSheet; }
+    SheetHost *deleteSheet() const { return m_deleteSheet; }
     std::optional<QUuid> pendingDeleteId() const { return m_pendingDelete ? std::optional(m_pendingDelete->id) : std::nullopt; }
 
 protected:
@@ -94,7 +94,7 @@ private:
     std::optional<QUuid> m_watched;
     bool m_stale = false;
     std::optional<EventRow> m_pendingDelete;
-    DirectorySheet *m_deleteSheet = nullptr;
+    SheetHost *m_deleteSheet = nullptr;
 };
 
 } // namespace orvo

@@ -1,20 +1,20 @@
 #include "events/views/EventsModuleView.h"
 
 #include "appstate/AppState.h"
-#include "events/views/guestdetail/GuestDetailPresenter.h"
 #include "cache/CacheContainerProvider.h"
 #include "cache/CacheStore.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/views/EventDetailView.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/forms/EventFormSheets.h"
+#include "events/views/guestdetail/GuestDetailPresenter.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -88,15 +88,15 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
     , m_context(std::move(context))
 {
     setObjectName(QStringLiteral("eventsModule"));
-    setDirectoryBackground(this, ec::background());
+    setThemedBackground(this, ec::background());
     // The guest detail sheets open over the screen when the guest list names a guest.
     new GuestDetailPresenter(this, state, state.appState());
 
-    m_header = directoryPane(ec::headerBar(), this);
+    m_header = themedPane(ec::headerBar(), this);
     m_header->setObjectName(QStringLiteral("headerBar"));
     m_header->setFixedHeight(56);
-    m_title = directoryLabel(QStringLiteral("EVENTS"), withTracking(interFont(22, FontWeight::Black), -0.5), ec::ink(),
-                             m_header, QStringLiteral("title"));
+    m_title = themedLabel(QStringLiteral("EVENTS"), withTracking(interFont(22, FontWeight::Black), -0.5), ec::ink(),
+                          m_header, QStringLiteral("title"));
     m_newEvent = new OrvoPrimaryButton(QStringLiteral("[ NEW EVENT ]"), m_header);
     m_newEvent->setObjectName(QStringLiteral("newEvent"));
     m_newEvent->setFont(monoFont(10, FontWeight::Bold));
@@ -129,7 +129,7 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
     listColumn->addWidget(m_header);
-    listColumn->addWidget(directoryDivider(m_listArea));
+    listColumn->addWidget(themedDivider(m_listArea));
     m_listPages = new QStackedWidget(m_listArea);
     m_listProgress = eventsProgress(m_listPages, QStringLiteral("listProgress"));
     m_errorState = new QWidget(m_listPages);
@@ -140,7 +140,7 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
     auto *warning = new QLabel(m_errorState);
     warning->setPixmap(tintedSymbolIcon(QStringLiteral("exclamationmark.triangle"), ec::amber()).pixmap(28, 28));
     errorColumn->addWidget(warning, 0, Qt::AlignHCenter);
-    m_errorText = directoryLabel(QString(), monoFont(11), ec::secondary(), m_errorState, QStringLiteral("errorText"));
+    m_errorText = themedLabel(QString(), monoFont(11), ec::secondary(), m_errorState, QStringLiteral("errorText"));
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);
     errorColumn->addWidget(m_errorText);
@@ -189,7 +189,7 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
     backRow->addWidget(back);
     backRow->addStretch(1);
     detailColumn->addWidget(backBar);
-    detailColumn->addWidget(directoryDivider(m_detailArea));
+    detailColumn->addWidget(themedDivider(m_detailArea));
 
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(m_listArea);

@@ -1,9 +1,9 @@
 #include "events/views/EventsViewKit.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/records/EventTimestamp.h"
 
 #include <QDialog>
@@ -265,22 +265,22 @@ QWidget *eventConfirmation(QDialog &dialog, const EventConfirmation &confirmatio
                            std::function<void()> confirm)
 {
     namespace ec = events_colors;
-    auto *content = directoryPane(ec::background(), &dialog);
+    auto *content = themedPane(ec::background(), &dialog);
     content->setObjectName(QStringLiteral("eventConfirmation"));
     content->setFixedWidth(confirmation.width);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(24);
-    auto *title = directoryLabel(confirmation.title, withTracking(monoFont(12, FontWeight::Bold), 0.2),
-                                 confirmation.titleColor, content, QStringLiteral("confirmTitle"));
+    auto *title = themedLabel(confirmation.title, withTracking(monoFont(12, FontWeight::Bold), 0.2),
+                              confirmation.titleColor, content, QStringLiteral("confirmTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(8);
-    auto *question = directoryLabel(confirmation.question, interFont(12, FontWeight::Semibold), ec::ink(), content,
-                                    QStringLiteral("confirmQuestion"));
-    auto *explanation = directoryLabel(confirmation.explanation, interFont(12), ec::secondary(), content,
-                                       QStringLiteral("confirmExplanation"));
+    auto *question = themedLabel(confirmation.question, interFont(12, FontWeight::Semibold), ec::ink(), content,
+                                 QStringLiteral("confirmQuestion"));
+    auto *explanation = themedLabel(confirmation.explanation, interFont(12), ec::secondary(), content,
+                                    QStringLiteral("confirmExplanation"));
     for (QLabel *label : {question, explanation}) {
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
@@ -288,8 +288,8 @@ QWidget *eventConfirmation(QDialog &dialog, const EventConfirmation &confirmatio
     }
     column->addLayout(texts);
     if (confirmation.warning) {
-        auto *warning = directoryLabel(*confirmation.warning, withTracking(monoFont(10, FontWeight::Bold), 0.5),
-                                       ec::alertRed(), content, QStringLiteral("confirmWarning"));
+        auto *warning = themedLabel(*confirmation.warning, withTracking(monoFont(10, FontWeight::Bold), 0.5),
+                                    ec::alertRed(), content, QStringLiteral("confirmWarning"));
         warning->setAlignment(Qt::AlignCenter);
         warning->setContentsMargins(16, 16, 16, 16);
         warning->setStyleSheet(QStringLiteral("QLabel { border: 1px solid rgba(%1, %2, %3, 102); border-radius: 4px;"

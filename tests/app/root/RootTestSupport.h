@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appstate/AppStateTestSupport.h"
+#include "app/state/AppStateTestSupport.h"
 #include "design/theme/DesignTestSupport.h"
 #include "design/theme/Fonts.h"
 

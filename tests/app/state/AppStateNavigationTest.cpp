@@ -1,4 +1,4 @@
-#include "appstate/AppStateTestSupport.h"
+#include "app/state/AppStateTestSupport.h"
 
 namespace orvo::test {
 namespace {

@@ -8,10 +8,8 @@
 #include "directory/views/DirectoryModule.h"
 #include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryRecordSections.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/DirectoryRelationshipHistory.h"
 #include "directory/views/DirectorySearchToolbar.h"
-#include "directory/views/FlowLayout.h"
 #include "directory/views/PortraitViews.h"
 #include "directory/views/UnifiedContactRow.h"
 #include "platform/async/SleepFor.h"
@@ -29,34 +27,6 @@
 
 namespace orvo::test {
 namespace {
-
-TEST(FlowLayoutTest, WrapsInOrderAndKeepsIdealSizes)
-{
-    struct Case
-    {
-        qreal width;
-        qreal spacing;
-        QList<QSizeF> sizes;
-        QList<QPointF> positions;
-        qreal height;
-    };
-    const Case cases[] = {
-        {100, 4, {}, {}, 0},
-        {100, 4, {{40, 20}, {40, 20}, {40, 20}}, {{0, 0}, {44, 0}, {0, 24}}, 44},
-        {84, 4, {{40, 20}, {40, 20}}, {{0, 0}, {44, 0}}, 20},
-        {50, 4, {{80, 20}, {10, 20}}, {{0, 0}, {0, 24}}, 44},
-        {100, 4, {{20, 20}, {30, 30}, {60, 10}}, {{0, 0}, {24, 0}, {0, 34}}, 44},
-        // No width limit: one row.
-        {std::numeric_limits<qreal>::infinity(), 4, {{40, 20}, {40, 20}, {40, 20}}, {{0, 0}, {44, 0}, {88, 0}}, 20},
-        // Zero-width items with no gap never wrap.
-        {0, 0, {{0, 10}, {0, 10}}, {{0, 0}, {0, 0}}, 10},
-    };
-    for (const Case &c : cases) {
-        qreal height = -1;
-        EXPECT_EQ(FlowLayout::arrange(c.sizes, c.width, c.spacing, &height), c.positions) << c.width;
-        EXPECT_DOUBLE_EQ(height, c.height) << c.width;
-    }
-}
 
 TEST(SocialProfileTest, DerivesTheProfileAddress)
 {
@@ -200,15 +170,8 @@ TEST(RelationshipHistoryTest, InvitationStatesInOrder)
     }
 }
 
-TEST(ConnectionTierTest, BadgeAndControlsFollowTheirInputs)
+TEST(ConnectionTierTest, ControlsFollowTheirInputs)
 {
-    EXPECT_EQ(RelationshipBadge::label(QStringLiteral("direct")), QStringLiteral("Direct"));
-    EXPECT_EQ(RelationshipBadge::label(QStringLiteral("Direct")), QStringLiteral("Direct"));
-    EXPECT_EQ(RelationshipBadge::background(QStringLiteral("Direct")), directory_colors::fill());
-    EXPECT_EQ(RelationshipBadge::label(QStringLiteral("on HOLD")), QStringLiteral("On Hold"));
-    EXPECT_EQ(RelationshipBadge::label(QString()), QString());
-    EXPECT_EQ(RelationshipBadge::foreground(QStringLiteral("pending")), directory_colors::amber());
-
     int runs = 0;
     RequestDirectUpgradeControl sent(true, true, false, [&] { ++runs; });
     EXPECT_EQ(sent.button(), nullptr);

@@ -3,6 +3,7 @@
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/sheet/SheetHost.h"
 #include "design/split/TovelInspectorSplit.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/views/ArchivedContactsView.h"
@@ -13,11 +14,10 @@
 #include "directory/views/DirectoryInspectorView.h"
 #include "directory/views/DirectoryModule.h"
 #include "directory/views/DirectoryScreenState.h"
-#include "directory/views/DirectorySheet.h"
 #include "localbackend/directory/DirectoryStandIn.h"
+#include "platform/async/SleepFor.h"
 #include "platform/backend/BackendTestSupport.h"
 #include "design/controls/EditorialFormHeader.h"
-#include "platform/async/SleepFor.h"
 #include "support/Await.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "DirectoryViewsTestSupport.h"
 
 #include "appstate/AppState.h"
+#include "design/sheet/SheetHost.h"
+#include "directory/contactform/LegacyContactFormModel.h"
 #include "directory/views/DirectoryContactEditors.h"
 #include "directory/views/DirectoryScreenState.h"
-#include "directory/views/DirectorySheet.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
-#include "directory/contactform/LegacyContactFormModel.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/StandIn.h"

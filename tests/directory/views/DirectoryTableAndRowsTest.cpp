@@ -1,14 +1,14 @@
 #include "DirectoryViewsTestSupport.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/KitColors.h"
 #include "design/split/TovelInspectorSplit.h"
 #include "design/split/TovelInspectorWidth.h"
+#include "design/table/PaintedTable.h"
 #include "directory/views/ContactsTableModel.h"
 #include "directory/views/ContactsView.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySearchToolbar.h"
-#include "directory/views/DirectoryTable.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/UnifiedContactRow.h"
 #include "platform/settings/UserDefaults.h"
 
@@ -26,7 +26,7 @@
 namespace orvo::test {
 namespace {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 // Five rows once sorted: Ada, Bo, Cy (members), Dee and Eve (legacy).
 class ContactsPageTest : public ::testing::Test
@@ -64,25 +64,6 @@ protected:
     std::unique_ptr<ContactsView> page;
     bool lastAccepted = false;
 };
-
-TEST(DirectoryNeighbourRowTest, StepsWithoutWrapping)
-{
-    struct Case
-    {
-        int rows;
-        std::optional<int> current;
-        int step;
-        std::optional<int> expected;
-    };
-    const Case cases[] = {
-        {0, std::nullopt, 1, std::nullopt}, {3, std::nullopt, 1, 0},      {3, std::nullopt, -1, 2},
-        {3, std::nullopt, 0, 2},            {3, 0, -1, std::nullopt},      {3, 2, 1, std::nullopt},
-        {3, 1, 1, 2},                       {3, 1, -1, 0},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(directoryNeighbourRow(c.rows, c.current, c.step), c.expected)
-            << c.rows << " rows, step " << c.step;
-}
 
 // The arrow keys of a focused list, as the operator presses them.
 TEST_F(ContactsPageTest, ArrowKeysFollowTheNavigationRules)
@@ -207,8 +188,8 @@ TEST(DirectoryFilterChipTest, NeverChangesItsOwnSelectionAndDrawsBothLooks)
     chip.setSelected(true);
     const QImage on = chip.grab().toImage();
     const QPoint inside(chip.width() / 2, 2);
-    EXPECT_EQ(off.pixelColor(inside).rgb(), dc::fill().current().rgb());
-    EXPECT_EQ(on.pixelColor(inside).rgb(), dc::greenWashStrong().current().rgb());
+    EXPECT_EQ(off.pixelColor(inside).rgb(), kc::fill().current().rgb());
+    EXPECT_EQ(on.pixelColor(inside).rgb(), kc::greenWashStrong().current().rgb());
 }
 
 TEST(DirectorySearchToolbarTest, FiltersScrollOnlyWhenTheyDoNotFitBesideTheField)
@@ -256,21 +237,21 @@ TEST(UnifiedContactRowTest, BadgesEmphasisAndCitiesPerKindAndState)
         directoryViewsLegacy(QStringLiteral("Lin")));
     const Case cases[] = {
         {"legacy without opportunity", legacyRow(OpportunityState::none()), {QStringLiteral("LEGACY")},
-         {dc::textSecondary()}, 0.55},
+         {kc::textSecondary()}, 0.55},
         {"legacy that can connect", legacyRow(OpportunityState::canConnect(member)),
-         {QStringLiteral("CONNECT"), QStringLiteral("LEGACY")}, {dc::blue(), dc::textSecondary()}, 0.55},
+         {QStringLiteral("CONNECT"), QStringLiteral("LEGACY")}, {kc::blue(), kc::textSecondary()}, 0.55},
         {"legacy that can link", legacyRow(OpportunityState::canLink(member)),
-         {QStringLiteral("LINK"), QStringLiteral("LEGACY")}, {dc::green(), dc::textSecondary()}, 0.55},
+         {QStringLiteral("LINK"), QStringLiteral("LEGACY")}, {kc::green(), kc::textSecondary()}, 0.55},
         {"legacy with a pending request", legacyRow(OpportunityState::pending(member)),
-         {QStringLiteral("PENDING"), QStringLiteral("LEGACY")}, {dc::amber(), dc::textSecondary()}, 0.55},
-        {"direct member", memberRow(QStringLiteral("direct")), {QStringLiteral("DIRECT")}, {dc::green()}, 1.0},
-        {"confirmed member", memberRow(QStringLiteral("confirmed")), {QStringLiteral("CONFIRMED")}, {dc::green()}, 0.8},
+         {QStringLiteral("PENDING"), QStringLiteral("LEGACY")}, {kc::amber(), kc::textSecondary()}, 0.55},
+        {"direct member", memberRow(QStringLiteral("direct")), {QStringLiteral("DIRECT")}, {kc::green()}, 1.0},
+        {"confirmed member", memberRow(QStringLiteral("confirmed")), {QStringLiteral("CONFIRMED")}, {kc::green()}, 0.8},
         {"requested member", memberRow(QStringLiteral("requested")), {QStringLiteral("REQUESTED")},
-         {dc::textSecondary()}, 0.8},
+         {kc::textSecondary()}, 0.8},
         {"member awaiting approval", memberRow(QStringLiteral("direct"), QStringLiteral("Pending")),
-         {QStringLiteral("AWAITING ORVO")}, {dc::amber()}, 1.0},
-        {"member without a status", noStatus, {QStringLiteral("ORVO")}, {dc::blue()}, 0.8},
-        {"linked, status in other case", linkedOtherCase, {QStringLiteral("DIRECT")}, {dc::green()}, 0.8},
+         {QStringLiteral("AWAITING ORVO")}, {kc::amber()}, 1.0},
+        {"member without a status", noStatus, {QStringLiteral("ORVO")}, {kc::blue()}, 0.8},
+        {"linked, status in other case", linkedOtherCase, {QStringLiteral("DIRECT")}, {kc::green()}, 0.8},
     };
     for (const Case &c : cases) {
         const UnifiedContactRowFacts facts = UnifiedContactRowFacts::of(c.contact);
@@ -302,17 +283,6 @@ TEST(UnifiedContactRowTest, CitiesVipAndNameFollowTheRecords)
     EXPECT_EQ(avatarInitials(QStringLiteral("  ada   de  lovelace ")), QStringLiteral("AL"));
     EXPECT_EQ(avatarInitials(QStringLiteral("   ")), QString());
     EXPECT_EQ(avatarInitials(QStringLiteral("\u00C9mile")), QStringLiteral("\u00C9"));
-}
-
-TEST(RecordDateTest, ReadsBothFormsAndShowsADashOtherwise)
-{
-    EXPECT_EQ(formattedRecordDate(std::optional<QString>()), QStringLiteral("\u2014"));
-    EXPECT_EQ(formattedRecordDate(std::optional<QString>(QString())), QStringLiteral("\u2014"));
-    EXPECT_EQ(formattedRecordDate(std::optional<QString>(QStringLiteral("2024-03-05"))), QStringLiteral("\u2014"));
-    EXPECT_EQ(formattedRecordDate(std::optional<QString>(QStringLiteral("2024-03-05T12:00:00.123Z"))),
-              formattedRecordDate(std::optional<QString>(QStringLiteral("2024-03-05T12:00:00Z"))));
-    EXPECT_NE(formattedRecordDate(std::optional<QString>(QStringLiteral("2024-03-05T12:00:00+01:00"))),
-              QStringLiteral("\u2014"));
 }
 
 class InspectorWidthTest : public ::testing::Test

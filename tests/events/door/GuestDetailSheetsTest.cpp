@@ -1,6 +1,6 @@
 #include "events/door/DoorTestSupport.h"
 
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "events/service/EventsService.h"
 #include "events/views/guestdetail/GuestDetailKit.h"
 #include "events/views/guestdetail/GuestDetailPresenter.h"

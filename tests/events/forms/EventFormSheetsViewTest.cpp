@@ -1,8 +1,8 @@
 #include "events/forms/EventFormsTestSupport.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectorySheet.h"
 #include "events/views/EventsModuleView.h"
 #include "events/views/forms/CreateEventSheetView.h"
 #include "events/views/forms/EditEventSheetView.h"

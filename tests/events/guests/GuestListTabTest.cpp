@@ -4,7 +4,7 @@
 // a roster longer than one backend answer.
 #include "events/guests/GuestListTestSupport.h"
 
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "events/guestlist/GuestListActions.h"
 #include "events/service/EventsService.h"
 #include "localbackend/Fault.h"

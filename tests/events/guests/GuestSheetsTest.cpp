@@ -4,7 +4,7 @@
 // pictures in both looks.
 #include "events/guests/GuestListTestSupport.h"
 
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "events/guestlist/AddGuestSheetModels.h"
 #include "events/guestlist/GroupSheetModels.h"
 #include "events/service/EventsService.h"

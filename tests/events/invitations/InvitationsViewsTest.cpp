@@ -3,8 +3,8 @@
 // screenshots in both looks.
 #include "events/invitations/InvitationsTestSupport.h"
 
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
-#include "directory/views/DirectorySheet.h"
 #include "events/preview/views/InvitationPreviewPane.h"
 #include "events/views/EventDetailView.h"
 #include "events/views/invitations/EditStdHeroSheet.h"

@@ -2,7 +2,7 @@
 
 #include "design/images/CachedRemoteImage.h"
 #include "events/preview/views/CachedRemoteVideo.h"
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "events/service/EventMedia.h"
 #include "events/views/overview/EventOverviewTab.h"
 #include "localbackend/storage/StorageService.h"

@@ -1,9 +1,9 @@
 #include "events/overview/EventOverviewTestSupport.h"
 
+#include "design/kit/ThemedWidgets.h"
+#include "events/views/EventsViewKit.h"
 #include "events/views/hero/InvitationHeroMediaField.h"
 #include "events/views/hero/InvitationMediaPick.h"
-#include "directory/views/DirectoryViewKit.h"
-#include "events/views/EventsViewKit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -176,7 +176,7 @@ namespace {
 TEST_F(InvitationHeroField, Screenshots)
 {
     QWidget host;
-    setDirectoryBackground(&host, events_colors::background());
+    setThemedBackground(&host, events_colors::background());
     auto *column = new QVBoxLayout(&host);
     auto *empty = new InvitationHeroMediaField(std::nullopt, std::nullopt, nullptr, &host);
     auto *picked = new InvitationHeroMediaField(std::nullopt, std::nullopt, nullptr, &host);

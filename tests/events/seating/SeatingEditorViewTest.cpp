@@ -1,6 +1,6 @@
 #include "events/views/EventsViewsTestSupport.h"
 
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "events/seating/SeatingDemoDinner.h"
 #include "events/seating/SeatingEditorModel.h"
 #include "events/seating/SeatingGeometry.h"

@@ -2,7 +2,7 @@
 
 #include "events/views/EventsViewsTestSupport.h"
 
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "events/views/EventDetailView.h"
 #include "events/views/sharing/CollabLinks.h"
 #include "events/views/sharing/EventSendBlock.h"

@@ -1,7 +1,7 @@
 #include "events/views/EventsViewsTestSupport.h"
 
 #include "design/controls/DeskButtonChrome.h"
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsViewKit.h"
 

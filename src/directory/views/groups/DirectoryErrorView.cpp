@@ -2,8 +2,9 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -20,10 +21,10 @@ DirectoryErrorView::DirectoryErrorView(const QString &message, std::function<voi
     layout->addStretch(1);
     auto *symbol = new QLabel(this);
     symbol->setObjectName(QStringLiteral("errorSymbol"));
-    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("exclamationmark.triangle"), directory_colors::amber()).pixmap(28, 28));
+    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("exclamationmark.triangle"), kit_colors::amber()).pixmap(28, 28));
     layout->addWidget(symbol, 0, Qt::AlignHCenter);
-    QLabel *text = directoryLabel(message, withTracking(monoFont(11), 0.2), directory_colors::textSecondary(), this,
-                                  QStringLiteral("errorMessage"));
+    QLabel *text = themedLabel(message, withTracking(monoFont(11), 0.2), kit_colors::textSecondary(), this,
+                               QStringLiteral("errorMessage"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
     layout->addWidget(text);

@@ -1,11 +1,12 @@
 #include "directory/views/groups/GroupContactViews.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/PortraitViews.h"
 #include "directory/views/groups/InviteDetailView.h"
 
@@ -19,7 +20,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -108,8 +109,8 @@ DirectoryGroupContactDetails::DirectoryGroupContactDetails(DirectoryState &state
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
-    m_title = directoryLabel(QString(), withTracking(interFont(15, FontWeight::Black), -0.3), dc::textPrimary(), this,
-                             QStringLiteral("cardTitle"));
+    m_title = themedLabel(QString(), withTracking(interFont(15, FontWeight::Black), -0.3), kc::textPrimary(), this,
+                          QStringLiteral("cardTitle"));
     m_title->setWordWrap(true);
     column->addWidget(m_title);
     m_body = new QVBoxLayout;
@@ -168,18 +169,18 @@ void DirectoryGroupContactDetails::rebuild()
         fact(QStringLiteral("Email"), person.email, true);
         fact(QStringLiteral("Phone"), person.phone);
         fact(QStringLiteral("Instagram"), person.instagram);
-        content->addWidget(directoryLabel(person.sourceLabel(), interFont(11), dc::textMuted(), m_content,
-                                          QStringLiteral("sourceLabel")));
+        content->addWidget(themedLabel(person.sourceLabel(), interFont(11), kc::textMuted(), m_content,
+                                       QStringLiteral("sourceLabel")));
     } else if (m_phase && m_phase->kind == GroupContactRead::Case::failed) {
-        content->addWidget(directoryLabel(QStringLiteral("Contact details could not be refreshed."), interFont(13),
-                                          dc::textMuted(), m_content, QStringLiteral("phaseText")));
+        content->addWidget(themedLabel(QStringLiteral("Contact details could not be refreshed."), interFont(13),
+                                       kc::textMuted(), m_content, QStringLiteral("phaseText")));
         auto *again = new OrvoSecondaryButton(QStringLiteral("[ TRY AGAIN ]"), m_content);
         again->setObjectName(QStringLiteral("tryAgain"));
         connect(again, &QAbstractButton::clicked, this, &DirectoryGroupContactDetails::read);
         content->addWidget(again, 0, Qt::AlignLeft);
     } else if (m_phase && m_phase->kind == GroupContactRead::Case::unavailable) {
-        QLabel *text = directoryLabel(QStringLiteral("Contact details are unavailable. Refresh to check current access."),
-                                      interFont(13), dc::textMuted(), m_content, QStringLiteral("phaseText"));
+        QLabel *text = themedLabel(QStringLiteral("Contact details are unavailable. Refresh to check current access."),
+                                   interFont(13), kc::textMuted(), m_content, QStringLiteral("phaseText"));
         text->setWordWrap(true);
         content->addWidget(text);
     } else {
@@ -188,8 +189,8 @@ void DirectoryGroupContactDetails::rebuild()
         spinner->setTextVisible(false);
         spinner->setMaximumWidth(120);
         content->addWidget(spinner);
-        content->addWidget(directoryLabel(QStringLiteral("Opening contact details\u2026"), interFont(12),
-                                          dc::textSecondary(), m_content, QStringLiteral("phaseText")));
+        content->addWidget(themedLabel(QStringLiteral("Opening contact details\u2026"), interFont(12),
+                                       kc::textSecondary(), m_content, QStringLiteral("phaseText")));
     }
     content->addStretch(1);
     m_body->addWidget(m_content);
@@ -197,7 +198,7 @@ void DirectoryGroupContactDetails::rebuild()
 
 void DirectoryGroupContactDetails::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), dc::ground().current());
+    QPainter(this).fillRect(rect(), kc::ground().current());
 }
 
 } // namespace orvo

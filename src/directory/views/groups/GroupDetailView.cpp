@@ -2,15 +2,16 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/groups/GroupContactViews.h"
 #include "directory/views/groups/GroupFormSheet.h"
-#include "directory/views/groups/GroupMemberSheets.h"
 #include "directory/views/groups/GroupListRules.h"
+#include "directory/views/groups/GroupMemberSheets.h"
 #include "directory/views/groups/GroupsView.h"
 
 #include <QDialog>
@@ -28,7 +29,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -60,7 +61,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         if (underMouse())
-            QPainter(this).fillRect(rect(), dc::textPrimaryWash().current());
+            QPainter(this).fillRect(rect(), kc::textPrimaryWash().current());
     }
 };
 
@@ -81,9 +82,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        tintedSymbolIcon(QStringLiteral("plus"), dc::textSecondary()).paint(&p, QRect(0, (height() - 12) / 2, 12, 12));
+        tintedSymbolIcon(QStringLiteral("plus"), kc::textSecondary()).paint(&p, QRect(0, (height() - 12) / 2, 12, 12));
         p.setFont(interFont(12));
-        p.setPen(dc::textSecondary().current());
+        p.setPen(kc::textSecondary().current());
         p.drawText(rect().adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
 };
@@ -119,7 +120,7 @@ void GroupMemberKindBadge::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor color = m_legacy ? dc::amber().current() : QColor(0x3B, 0x82, 0xF6);
+    QColor color = m_legacy ? kc::amber().current() : QColor(0x3B, 0x82, 0xF6);
     QColor wash = color;
     wash.setAlphaF(0.12);
     QPainterPath path;
@@ -149,10 +150,10 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
     auto *missing = new QVBoxLayout(m_notFound);
     missing->addStretch(1);
     auto *missingSymbol = new QLabel(m_notFound);
-    missingSymbol->setPixmap(tintedSymbolIcon(QStringLiteral("person.3.slash"), dc::textSecondary()).pixmap(32, 32));
+    missingSymbol->setPixmap(tintedSymbolIcon(QStringLiteral("person.3.slash"), kc::textSecondary()).pixmap(32, 32));
     missing->addWidget(missingSymbol, 0, Qt::AlignHCenter);
-    missing->addWidget(directoryLabel(QStringLiteral("Group not found"), interFont(15, FontWeight::Bold),
-                                      dc::textPrimary(), m_notFound),
+    missing->addWidget(themedLabel(QStringLiteral("Group not found"), interFont(15, FontWeight::Bold),
+                                   kc::textPrimary(), m_notFound),
                        0, Qt::AlignHCenter);
     missing->addStretch(1);
     outer->addWidget(m_notFound);
@@ -162,8 +163,8 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
     scroll->setWidgetResizable(true);
     m_page = scroll;
     auto *content = new QWidget(scroll);
-    setDirectoryBackground(content, dc::ground());
-    setDirectoryBackground(scroll->viewport(), dc::ground());
+    setThemedBackground(content, kc::ground());
+    setThemedBackground(scroll->viewport(), kc::ground());
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(24);
@@ -172,10 +173,10 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
     header->setSpacing(8);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(4);
-    m_name = directoryLabel(QString(), withTracking(interFont(18, FontWeight::Bold), -0.5), dc::textPrimary(), content,
-                            QStringLiteral("groupName"));
+    m_name = themedLabel(QString(), withTracking(interFont(18, FontWeight::Bold), -0.5), kc::textPrimary(), content,
+                         QStringLiteral("groupName"));
     m_name->setWordWrap(true);
-    m_edit = groupDetailSymbolButton(QStringLiteral("pencil"), dc::textSecondary(), QStringLiteral("Edit Group"),
+    m_edit = groupDetailSymbolButton(QStringLiteral("pencil"), kc::textSecondary(), QStringLiteral("Edit Group"),
                                      QStringLiteral("editGroup"), content);
     m_delete = groupDetailSymbolButton(QStringLiteral("trash"), groupDetailRed(0.7), QStringLiteral("Delete Group"),
                                        QStringLiteral("deleteGroup"), content);
@@ -183,26 +184,26 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
     titleRow->addWidget(m_edit);
     titleRow->addWidget(m_delete);
     header->addLayout(titleRow);
-    m_description = directoryLabel(QString(), interFont(13), dc::textSecondary(), content,
-                                   QStringLiteral("groupDescription"));
+    m_description = themedLabel(QString(), interFont(13), kc::textSecondary(), content,
+                                QStringLiteral("groupDescription"));
     m_description->setWordWrap(true);
     header->addWidget(m_description);
-    m_count = directoryLabel(QString(), withTracking(monoFont(10), 0.2), dc::halfTone(), content,
-                             QStringLiteral("memberCount"));
+    m_count = themedLabel(QString(), withTracking(monoFont(10), 0.2), kc::halfTone(), content,
+                          QStringLiteral("memberCount"));
     header->addWidget(m_count);
     // A failed change of this group shows here, where the operator made it.
-    m_actionFailure = directoryLabel(QString(), withTracking(monoFont(11), 0.2), palette::entry(palette::Name::danger),
-                                     content, QStringLiteral("actionFailure"));
+    m_actionFailure = themedLabel(QString(), withTracking(monoFont(11), 0.2), palette::entry(palette::Name::danger),
+                                  content, QStringLiteral("actionFailure"));
     m_actionFailure->setWordWrap(true);
     header->addWidget(m_actionFailure);
     column->addLayout(header);
-    column->addWidget(directoryDivider(content));
+    column->addWidget(themedDivider(content));
 
     auto *members = new QVBoxLayout;
     members->setSpacing(8);
     auto *membersRow = new QHBoxLayout;
-    membersRow->addWidget(directoryLabel(QStringLiteral("MEMBERS"), withTracking(monoFont(11), 0.2),
-                                         dc::textSecondary(), content));
+    membersRow->addWidget(themedLabel(QStringLiteral("MEMBERS"), withTracking(monoFont(11), 0.2),
+                                      kc::textSecondary(), content));
     membersRow->addStretch(1);
     auto *add = new GroupMembersAddButton(content);
     add->setObjectName(QStringLiteral("addMember"));
@@ -224,7 +225,7 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
             [this] { setSheet(GroupSheet{GroupSheet::Kind::deleteGroup, {}}); });
     connect(m_add, &QAbstractButton::clicked, this, [this] { setSheet(GroupSheet{GroupSheet::Kind::addMember, {}}); });
 
-    m_sheetHost = new DirectorySheet(
+    m_sheetHost = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return makeSheetContent(dialog); },
         [this] { m_sheet.reset(); });
 
@@ -368,7 +369,7 @@ void GroupDetailView::syncMembers()
         auto *box = new QWidget(m_membersBody);
         auto *line = new QHBoxLayout(box);
         line->setContentsMargins(0, 0, 0, 8);
-        m_membersError = directoryLabel(text, interFont(12), dc::textMuted(), box, QStringLiteral("membersError"));
+        m_membersError = themedLabel(text, interFont(12), kc::textMuted(), box, QStringLiteral("membersError"));
         m_membersError->setWordWrap(true);
         auto *again = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, box);
         again->setObjectName(QStringLiteral("tryAgain"));
@@ -396,8 +397,8 @@ void GroupDetailView::syncMembers()
         for (int i = 0; i < rows.size(); ++i)
             m_membersLayout->addWidget(makeMemberRow(rows[i], i == rows.size() - 1));
     } else {
-        m_emptyMembers = directoryLabel(QStringLiteral("No members in this group yet."), withTracking(monoFont(11), 0.2),
-                                        dc::halfTone(), m_membersBody, QStringLiteral("noMembers"));
+        m_emptyMembers = themedLabel(QStringLiteral("No members in this group yet."), withTracking(monoFont(11), 0.2),
+                                     kc::halfTone(), m_membersBody, QStringLiteral("noMembers"));
         m_emptyMembers->setContentsMargins(0, 8, 0, 8);
         m_membersLayout->addWidget(m_emptyMembers);
     }
@@ -430,8 +431,8 @@ QWidget *GroupDetailView::makeMemberRow(const GroupMemberRow &member, bool last)
     texts->setSpacing(1);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(4);
-    QLabel *name = directoryLabel(member.displayName.toUpper(), interFont(13, FontWeight::Medium), dc::textPrimary(), open,
-                                  QStringLiteral("memberName"));
+    QLabel *name = themedLabel(member.displayName.toUpper(), interFont(13, FontWeight::Medium), kc::textPrimary(), open,
+                               QStringLiteral("memberName"));
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
     nameRow->addWidget(name);
     auto *badge = new GroupMemberKindBadge(member, open);
@@ -440,8 +441,8 @@ QWidget *GroupDetailView::makeMemberRow(const GroupMemberRow &member, bool last)
     nameRow->addStretch(1);
     texts->addLayout(nameRow);
     if (member.primaryCity) {
-        QLabel *city = directoryLabel(*member.primaryCity, withTracking(monoFont(10), 0.2), dc::textSecondary(), open,
-                                      QStringLiteral("memberCity"));
+        QLabel *city = themedLabel(*member.primaryCity, withTracking(monoFont(10), 0.2), kc::textSecondary(), open,
+                                   QStringLiteral("memberCity"));
         city->setAttribute(Qt::WA_TransparentForMouseEvents);
         texts->addWidget(city);
     }
@@ -459,7 +460,7 @@ QWidget *GroupDetailView::makeMemberRow(const GroupMemberRow &member, bool last)
     row->addWidget(remove);
     outer->addLayout(row);
     if (!last)
-        outer->addWidget(directoryDivider(box));
+        outer->addWidget(themedDivider(box));
     return box;
 }
 
@@ -514,7 +515,7 @@ void GroupDetailView::confirmDelete()
 
 void GroupDetailView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), dc::ground().current());
+    QPainter(this).fillRect(rect(), kc::ground().current());
 }
 
 } // namespace orvo

@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class DirectoryState;
 class TovelImageCache;
 
@@ -45,7 +45,7 @@ public:
     bool groupFound() const noexcept { return m_found; }
     const std::optional<GroupSheet> &sheet() const noexcept { return m_sheet; }
     void setSheet(std::optional<GroupSheet> sheet);
-    DirectorySheet *sheetHost() const { return m_sheetHost; }
+    SheetHost *sheetHost() const { return m_sheetHost; }
 
     QLabel *nameLabel() const { return m_name; }
     QLabel *descriptionLabel() const { return m_description; }
@@ -104,7 +104,7 @@ private:
     QLabel *m_membersError = nullptr;
     QLabel *m_emptyMembers = nullptr;
     QWidget *m_progress = nullptr;
-    DirectorySheet *m_sheetHost = nullptr;
+    SheetHost *m_sheetHost = nullptr;
 };
 
 // The kind badge of a member row: "LGC" in amber for a legacy contact, else

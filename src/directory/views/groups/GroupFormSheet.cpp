@@ -2,10 +2,11 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "design/controls/EditorialPlainField.h"
 
 #include <QDialog>
@@ -21,13 +22,13 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
 QLabel *groupFormFieldLabel(const QString &text, QWidget *parent)
 {
-    return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5), dc::halfTone(), parent);
+    return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5), kc::halfTone(), parent);
 }
 
 } // namespace
@@ -49,17 +50,17 @@ GroupFormSheet::GroupFormSheet(DirectoryState &state, std::optional<GroupRow> ed
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(6);
-    titles->addWidget(directoryLabel(create ? QStringLiteral("NEW GROUP") : QStringLiteral("EDIT GROUP"), monoFont(10),
-                                     dc::textSecondary(), this, QStringLiteral("caption")));
-    titles->addWidget(directoryLabel(create ? QStringLiteral("CREATE GROUP") : QStringLiteral("EDIT GROUP"),
-                                     withTracking(interFont(15, FontWeight::Black), -0.3), dc::textPrimary(), this,
-                                     QStringLiteral("sheetTitle")));
+    titles->addWidget(themedLabel(create ? QStringLiteral("NEW GROUP") : QStringLiteral("EDIT GROUP"), monoFont(10),
+                                  kc::textSecondary(), this, QStringLiteral("caption")));
+    titles->addWidget(themedLabel(create ? QStringLiteral("CREATE GROUP") : QStringLiteral("EDIT GROUP"),
+                                  withTracking(interFont(15, FontWeight::Black), -0.3), kc::textPrimary(), this,
+                                  QStringLiteral("sheetTitle")));
     header->addLayout(titles);
     header->addStretch(1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("close"));
     close->setAutoRaise(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), dc::textSecondary()));
+    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
     close->setAccessibleName(QStringLiteral("Close"));
     connect(close, &QToolButton::clicked, this, &GroupFormSheet::cancelled);
     header->addWidget(close, 0, Qt::AlignTop);
@@ -82,8 +83,8 @@ GroupFormSheet::GroupFormSheet(DirectoryState &state, std::optional<GroupRow> ed
     fields->addWidget(m_description);
     column->addLayout(fields);
 
-    m_error = directoryLabel(QString(), withTracking(monoFont(11), 0.2), palette::entry(palette::Name::danger), this,
-                             QStringLiteral("errorLine"));
+    m_error = themedLabel(QString(), withTracking(monoFont(11), 0.2), palette::entry(palette::Name::danger), this,
+                          QStringLiteral("errorLine"));
     m_error->setWordWrap(true);
     column->addWidget(m_error);
 
@@ -151,7 +152,7 @@ GroupFormSheet *groupFormSheetContent(DirectoryState &state, std::optional<Group
 
 void GroupFormSheet::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), dc::ground().current());
+    QPainter(this).fillRect(rect(), kc::ground().current());
 }
 
 } // namespace orvo

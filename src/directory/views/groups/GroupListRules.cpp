@@ -1,7 +1,7 @@
 #include "directory/views/groups/GroupListRules.h"
 
+#include "design/table/RowStep.h"
 #include "directory/DirectoryState.h"
-#include "directory/views/DirectoryViewKit.h"
 
 namespace orvo {
 
@@ -40,7 +40,7 @@ std::optional<QString> groupStepTarget(const QList<GroupRow> &listed, const std:
             }
         }
     }
-    const std::optional<int> target = directoryNeighbourRow(int(listed.size()), current, step);
+    const std::optional<int> target = neighbourRow(int(listed.size()), current, step);
     if (!target)
         return std::nullopt;
     return listed[*target].groupId;

@@ -2,12 +2,13 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
 #include "directory/state/DirectoryGroupSheetReads.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/groups/GroupDetailView.h"
 #include "platform/json/UuidText.h"
 
@@ -31,7 +32,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -51,16 +52,16 @@ public:
         row->setSpacing(8);
         auto *avatar = new AvatarView(candidate.avatarUrl, candidate.displayName, 28, this);
         row->addWidget(avatar);
-        row->addWidget(directoryLabel(candidate.displayName, interFont(13), dc::textPrimary(), this,
-                                      QStringLiteral("candidateName")));
+        row->addWidget(themedLabel(candidate.displayName, interFont(13), kc::textPrimary(), this,
+                                   QStringLiteral("candidateName")));
         GroupMemberRow kind;
         if (candidate.isLegacy)
             kind.memberType = QStringLiteral("legacy");
         row->addWidget(new GroupMemberKindBadge(kind, this));
         row->addStretch(1);
         if (candidate.subtitle && !candidate.subtitle->isEmpty())
-            row->addWidget(directoryLabel(*candidate.subtitle, withTracking(monoFont(10), 0.2), dc::textSecondary(),
-                                          this, QStringLiteral("candidateSubtitle")));
+            row->addWidget(themedLabel(*candidate.subtitle, withTracking(monoFont(10), 0.2), kc::textSecondary(),
+                                       this, QStringLiteral("candidateSubtitle")));
         for (QWidget *child : findChildren<QWidget *>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
         repaintOnThemeChange(this);
@@ -71,7 +72,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         if (underMouse())
-            QPainter(this).fillRect(rect(), dc::textPrimaryWash().current());
+            QPainter(this).fillRect(rect(), kc::textPrimaryWash().current());
     }
 };
 
@@ -100,10 +101,10 @@ protected:
         if (isChecked()) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 4, 4);
-            p.fillPath(path, dc::surfaceRaised().current());
+            p.fillPath(path, kc::surfaceRaised().current());
         }
         p.setFont(withTracking(monoFont(9, FontWeight::Bold), 0.3));
-        p.setPen((isChecked() ? dc::textPrimary() : dc::textSecondary()).current());
+        p.setPen((isChecked() ? kc::textPrimary() : kc::textSecondary()).current());
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 };
@@ -115,15 +116,15 @@ QWidget *groupSheetHeader(const QString &caption, const QString &title, QWidget 
     row->setContentsMargins(0, 0, 0, 0);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(6);
-    titles->addWidget(directoryLabel(caption, monoFont(10), dc::textSecondary(), header));
-    titles->addWidget(directoryLabel(title, withTracking(interFont(15, FontWeight::Black), -0.3), dc::textPrimary(), header,
-                                     QStringLiteral("sheetTitle")));
+    titles->addWidget(themedLabel(caption, monoFont(10), kc::textSecondary(), header));
+    titles->addWidget(themedLabel(title, withTracking(interFont(15, FontWeight::Black), -0.3), kc::textPrimary(), header,
+                                  QStringLiteral("sheetTitle")));
     row->addLayout(titles);
     row->addStretch(1);
     *close = new QToolButton(header);
     (*close)->setObjectName(QStringLiteral("close"));
     (*close)->setAutoRaise(true);
-    (*close)->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), dc::textSecondary()));
+    (*close)->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
     (*close)->setAccessibleName(QStringLiteral("Close"));
     row->addWidget(*close, 0, Qt::AlignTop);
     return header;
@@ -212,12 +213,12 @@ AddGroupMemberSheet::AddGroupMemberSheet(DirectoryState &state, QString groupId,
     connect(close, &QToolButton::clicked, this, &AddGroupMemberSheet::finished);
 
     auto *searchRow = new QWidget(this);
-    setDirectoryBackground(searchRow, dc::surfaceRaised());
+    setThemedBackground(searchRow, kc::surfaceRaised());
     auto *search = new QHBoxLayout(searchRow);
     search->setContentsMargins(8, 8, 8, 8);
     search->setSpacing(8);
     auto *glass = new QLabel(searchRow);
-    glass->setPixmap(tintedSymbolIcon(QStringLiteral("magnifyingglass"), dc::halfTone()).pixmap(12, 12));
+    glass->setPixmap(tintedSymbolIcon(QStringLiteral("magnifyingglass"), kc::halfTone()).pixmap(12, 12));
     search->addWidget(glass);
     m_search = new QLineEdit(searchRow);
     m_search->setObjectName(QStringLiteral("candidateSearch"));
@@ -249,8 +250,8 @@ AddGroupMemberSheet::AddGroupMemberSheet(DirectoryState &state, QString groupId,
     spinner->setTextVisible(false);
     m_progress = spinner;
     m_content->addWidget(m_progress);
-    m_emptyLine = directoryLabel(QString(), withTracking(monoFont(11), 0.2), dc::textSecondary(), m_content,
-                                 QStringLiteral("emptyLine"));
+    m_emptyLine = themedLabel(QString(), withTracking(monoFont(11), 0.2), kc::textSecondary(), m_content,
+                              QStringLiteral("emptyLine"));
     m_emptyLine->setAlignment(Qt::AlignCenter);
     m_content->addWidget(m_emptyLine);
     auto *scroll = new QScrollArea(m_content);
@@ -258,8 +259,8 @@ AddGroupMemberSheet::AddGroupMemberSheet(DirectoryState &state, QString groupId,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(300);
     m_listHost = new QWidget(scroll);
-    setDirectoryBackground(m_listHost, dc::ground());
-    setDirectoryBackground(scroll->viewport(), dc::ground());
+    setThemedBackground(m_listHost, kc::ground());
+    setThemedBackground(scroll->viewport(), kc::ground());
     m_listLayout = new QVBoxLayout(m_listHost);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(0);
@@ -270,9 +271,9 @@ AddGroupMemberSheet::AddGroupMemberSheet(DirectoryState &state, QString groupId,
     column->addWidget(m_content, 1);
 
     // A failed add says so here; the sheet stays open for another try.
-    m_failure = directoryLabel(QString(), withTracking(monoFont(11), 0.2),
-                               dynamicColor(QColor(0xFF, 0x33, 0x33), QColor(0xFF, 0x33, 0x33)), this,
-                               QStringLiteral("failureLine"));
+    m_failure = themedLabel(QString(), withTracking(monoFont(11), 0.2),
+                            dynamicColor(QColor(0xFF, 0x33, 0x33), QColor(0xFF, 0x33, 0x33)), this,
+                            QStringLiteral("failureLine"));
     m_failure->setWordWrap(true);
     m_failure->hide();
     column->addWidget(m_failure);
@@ -372,7 +373,7 @@ void AddGroupMemberSheet::sync()
         auto *rule = new QWidget(m_listHost);
         auto *ruleRow = new QHBoxLayout(rule);
         ruleRow->setContentsMargins(44, 0, 0, 0);
-        ruleRow->addWidget(directoryDivider(rule));
+        ruleRow->addWidget(themedDivider(rule));
         m_listLayout->insertWidget(m_listLayout->count() - 1, rule);
     }
     m_content->setCurrentIndex(2);
@@ -412,7 +413,7 @@ void AddGroupMemberSheet::add(const GroupCandidate &candidate)
 
 void AddGroupMemberSheet::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), dc::ground().current());
+    QPainter(this).fillRect(rect(), kc::ground().current());
 }
 
 // --- the group picker ---
@@ -462,15 +463,15 @@ protected:
     {
         QPainter p(this);
         if (underMouse() && isEnabled())
-            p.fillRect(rect(), dc::textPrimaryWash().current());
+            p.fillRect(rect(), kc::textPrimaryWash().current());
         p.setFont(interFont(13));
-        p.setPen((isEnabled() ? dc::textPrimary() : dc::textSecondary()).current());
+        p.setPen((isEnabled() ? kc::textPrimary() : kc::textSecondary()).current());
         p.drawText(rect().adjusted(0, 0, -24, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(interFont(13)).elidedText(text(), Qt::ElideRight, width() - 24));
         const QIcon icon = tintedSymbolIcon(m_member ? QStringLiteral("checkmark") : QStringLiteral("plus"),
-                                            dc::textSecondary());
+                                            kc::textSecondary());
         icon.paint(&p, QRect(width() - 14, (height() - 12) / 2, 12, 12));
-        p.fillRect(0, height() - 1, width(), 1, dc::strokeStrong().current());
+        p.fillRect(0, height() - 1, width(), 1, kc::strokeStrong().current());
     }
 
 private:
@@ -493,26 +494,26 @@ DirectoryContactGroupPicker::DirectoryContactGroupPicker(DirectoryState &state, 
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(16);
     auto *header = new QHBoxLayout;
-    header->addWidget(directoryLabel(QStringLiteral("Add to group"), interFont(22, FontWeight::Bold), dc::textPrimary(),
-                                     this, QStringLiteral("sheetTitle")));
+    header->addWidget(themedLabel(QStringLiteral("Add to group"), interFont(22, FontWeight::Bold), kc::textPrimary(),
+                                  this, QStringLiteral("sheetTitle")));
     header->addStretch(1);
     auto *close = new QToolButton(this);
     close->setObjectName(QStringLiteral("close"));
     close->setAutoRaise(true);
-    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), dc::textSecondary()));
+    close->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
     close->setAccessibleName(QStringLiteral("Close"));
     connect(close, &QToolButton::clicked, this, &DirectoryContactGroupPicker::closeRequested);
     header->addWidget(close);
     column->addLayout(header);
-    column->addWidget(directoryLabel(m_person.name.toUpper(), monoFont(12, FontWeight::Bold), dc::textPrimary(), this,
-                                     QStringLiteral("personName")));
+    column->addWidget(themedLabel(m_person.name.toUpper(), monoFont(12, FontWeight::Bold), kc::textPrimary(), this,
+                                  QStringLiteral("personName")));
     m_query = new QLineEdit(this);
     m_query->setObjectName(QStringLiteral("groupQuery"));
     m_query->setPlaceholderText(QStringLiteral("Find or name a group"));
     m_query->setClearButtonEnabled(true);
     connect(m_query, &QLineEdit::textChanged, this, &DirectoryContactGroupPicker::sync);
     column->addWidget(m_query);
-    m_problem = directoryLabel(QString(), interFont(12), dc::amber(), this, QStringLiteral("problem"));
+    m_problem = themedLabel(QString(), interFont(12), kc::amber(), this, QStringLiteral("problem"));
     m_problem->setWordWrap(true);
     column->addWidget(m_problem);
     m_refresh = new OrvoCompactButton(QStringLiteral("[ REFRESH ]"), OrvoCompactButton::Kind::secondary, this);
@@ -529,8 +530,8 @@ DirectoryContactGroupPicker::DirectoryContactGroupPicker(DirectoryState &state, 
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     m_listHost = new QWidget(scroll);
-    setDirectoryBackground(m_listHost, dc::ground());
-    setDirectoryBackground(scroll->viewport(), dc::ground());
+    setThemedBackground(m_listHost, kc::ground());
+    setThemedBackground(scroll->viewport(), kc::ground());
     m_listLayout = new QVBoxLayout(m_listHost);
     m_listLayout->setContentsMargins(0, 0, 0, 0);
     m_listLayout->setSpacing(0);
@@ -542,8 +543,8 @@ DirectoryContactGroupPicker::DirectoryContactGroupPicker(DirectoryState &state, 
     connect(m_create, &QAbstractButton::clicked, this, [this] { attach(std::nullopt); });
     listColumn->addWidget(m_create, 0, Qt::AlignLeft);
     m_main->addWidget(listPage);
-    m_loadingLine = directoryLabel(QStringLiteral("Loading groups\u2026"), interFont(12), dc::textSecondary(), m_main,
-                                   QStringLiteral("loadingGroups"));
+    m_loadingLine = themedLabel(QStringLiteral("Loading groups\u2026"), interFont(12), kc::textSecondary(), m_main,
+                                QStringLiteral("loadingGroups"));
     m_main->addWidget(m_loadingLine);
     m_nothing = new QWidget(m_main);
     m_main->addWidget(m_nothing);
@@ -685,7 +686,7 @@ void DirectoryContactGroupPicker::attach(std::optional<QString> groupId)
 
 void DirectoryContactGroupPicker::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), dc::ground().current());
+    QPainter(this).fillRect(rect(), kc::ground().current());
 }
 
 } // namespace orvo

@@ -2,13 +2,14 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/DirectorySearchToolbar.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/groups/DirectoryErrorView.h"
 #include "directory/views/groups/GroupFormSheet.h"
 #include "directory/views/groups/GroupListRules.h"
@@ -34,7 +35,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -89,15 +90,15 @@ void GroupRowView::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     if (m_selected)
-        p.fillRect(rect(), dc::greenWashStrong().current());
+        p.fillRect(rect(), kc::greenWashStrong().current());
     else if (underMouse())
-        p.fillRect(rect(), dc::textPrimaryWash().current());
+        p.fillRect(rect(), kc::textPrimaryWash().current());
     const int x = 8;
     const QRectF tile(x, (height() - 32) / 2.0, 32, 32);
     QPainterPath path;
     path.addRoundedRect(tile, 6, 6);
-    p.fillPath(path, dc::surfaceRaised().current());
-    const QIcon icon = tintedSymbolIcon(QStringLiteral("person.3.fill"), dc::textSecondary());
+    p.fillPath(path, kc::surfaceRaised().current());
+    const QIcon icon = tintedSymbolIcon(QStringLiteral("person.3.fill"), kc::textSecondary());
     icon.paint(&p, tile.adjusted(9, 9, -9, -9).toRect());
 
     const int textX = x + 32 + 8;
@@ -109,12 +110,12 @@ void GroupRowView::paintEvent(QPaintEvent *)
     const int block = nameMetrics.height() + 2 + countMetrics.height();
     int y = (height() - block) / 2;
     p.setFont(nameFont);
-    p.setPen(dc::textPrimary().current());
+    p.setPen(kc::textPrimary().current());
     p.drawText(QRect(textX, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                nameMetrics.elidedText(m_group.name, Qt::ElideRight, textWidth));
     y += nameMetrics.height() + 2;
     p.setFont(countFont);
-    p.setPen(dc::textSecondary().current());
+    p.setPen(kc::textSecondary().current());
     p.drawText(QRect(textX, y, textWidth, countMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                groupContactCount(m_group.memberCount));
 }
@@ -144,8 +145,8 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
     m_refreshFailureRow = new QWidget(this);
     auto *failureRow = new QHBoxLayout(m_refreshFailureRow);
     failureRow->setContentsMargins(16, 6, 16, 6);
-    m_refreshFailure = directoryLabel(QString(), interFont(11), dc::textSecondary(), m_refreshFailureRow,
-                                      QStringLiteral("refreshFailure"));
+    m_refreshFailure = themedLabel(QString(), interFont(11), kc::textSecondary(), m_refreshFailureRow,
+                                   QStringLiteral("refreshFailure"));
     m_refreshFailure->setWordWrap(true);
     auto *retryRefresh = new QPushButton(QStringLiteral("Retry refresh"), m_refreshFailureRow);
     retryRefresh->setObjectName(QStringLiteral("retryRefresh"));
@@ -154,14 +155,14 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
     failureRow->addWidget(retryRefresh);
     column->addWidget(m_refreshFailureRow);
 
-    m_refreshing = directoryLabel(QStringLiteral("Refreshing groups\u2026"), interFont(11), dc::textSecondary(), this,
-                                  QStringLiteral("refreshing"));
+    m_refreshing = themedLabel(QStringLiteral("Refreshing groups\u2026"), interFont(11), kc::textSecondary(), this,
+                               QStringLiteral("refreshing"));
     m_refreshing->setContentsMargins(16, 4, 16, 4);
     column->addWidget(m_refreshing);
 
     // A failed delete shows here, where the operator chose it.
-    m_actionFailure = directoryLabel(QString(), withTracking(monoFont(11), 0.2), palette::entry(palette::Name::danger),
-                                     this, QStringLiteral("actionFailure"));
+    m_actionFailure = themedLabel(QString(), withTracking(monoFont(11), 0.2), palette::entry(palette::Name::danger),
+                                  this, QStringLiteral("actionFailure"));
     m_actionFailure->setContentsMargins(16, 6, 16, 6);
     m_actionFailure->setWordWrap(true);
     column->addWidget(m_actionFailure);
@@ -189,32 +190,32 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
     m_rowsLayout->setSpacing(0);
     m_rowsLayout->addStretch(1);
     m_scroll->setWidget(m_rowsHost);
-    setDirectoryBackground(m_scroll->viewport(), dc::ground());
-    setDirectoryBackground(m_rowsHost, dc::ground());
+    setThemedBackground(m_scroll->viewport(), kc::ground());
+    setThemedBackground(m_rowsHost, kc::ground());
     m_stack->addWidget(m_scroll);
 
-    m_noMatches = directoryLabel(QStringLiteral("No matching groups"), monoFont(11), dc::textSecondary(), m_stack,
-                                 QStringLiteral("noMatches"));
+    m_noMatches = themedLabel(QStringLiteral("No matching groups"), monoFont(11), kc::textSecondary(), m_stack,
+                              QStringLiteral("noMatches"));
     m_noMatches->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_noMatches);
 
     m_empty = makeEmptyState();
     m_stack->addWidget(m_empty);
 
-    m_notDownloaded = directoryLabel(QStringLiteral("Groups haven\u2019t been downloaded yet."), interFont(13),
-                                     dc::textSecondary(), m_stack, QStringLiteral("notDownloaded"));
+    m_notDownloaded = themedLabel(QStringLiteral("Groups haven\u2019t been downloaded yet."), interFont(13),
+                                  kc::textSecondary(), m_stack, QStringLiteral("notDownloaded"));
     m_notDownloaded->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_notDownloaded);
     column->addWidget(m_stack, 1);
 
     AppState *app = state.appState();
-    m_createSheet = new DirectorySheet(
+    m_createSheet = new SheetHost(
         this, app,
         [this](QDialog &dialog) -> QWidget * {
             return m_state ? groupFormSheetContent(*m_state, std::nullopt, dialog) : nullptr;
         },
         {});
-    m_deleteSheet = new DirectorySheet(
+    m_deleteSheet = new SheetHost(
         this, app,
         [this](QDialog &dialog) -> QWidget * {
             if (!m_deleting)
@@ -243,15 +244,15 @@ QWidget *GroupsView::makeEmptyState()
     column->setSpacing(16);
     column->addStretch(1);
     auto *symbol = new QLabel(page);
-    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("person.3"), dc::halfTone()).pixmap(32, 32));
+    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("person.3"), kc::halfTone()).pixmap(32, 32));
     column->addWidget(symbol, 0, Qt::AlignHCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    QLabel *title = directoryLabel(QStringLiteral("No groups yet"), interFont(14, FontWeight::Medium),
-                                   dc::textSecondary(), page, QStringLiteral("emptyTitle"));
+    QLabel *title = themedLabel(QStringLiteral("No groups yet"), interFont(14, FontWeight::Medium),
+                                kc::textSecondary(), page, QStringLiteral("emptyTitle"));
     title->setAlignment(Qt::AlignHCenter);
-    QLabel *note = directoryLabel(QStringLiteral("Group Orvo members and legacy contacts for one-click event invitations."),
-                                  interFont(12), dc::halfTone(), page, QStringLiteral("emptyNote"));
+    QLabel *note = themedLabel(QStringLiteral("Group Orvo members and legacy contacts for one-click event invitations."),
+                               interFont(12), kc::halfTone(), page, QStringLiteral("emptyNote"));
     note->setAlignment(Qt::AlignHCenter);
     note->setWordWrap(true);
     texts->addWidget(title);
@@ -388,7 +389,7 @@ void GroupsView::rebuildRows(const QList<GroupRow> &listed)
 
 QList<QAction *> GroupsView::rowMenuActions(const GroupRow &group, QObject *owner)
 {
-    auto *remove = new QAction(tintedSymbolIcon(QStringLiteral("trash"), dc::textSecondary()),
+    auto *remove = new QAction(tintedSymbolIcon(QStringLiteral("trash"), kc::textSecondary()),
                                QStringLiteral("Delete Group"), owner);
     remove->setObjectName(QStringLiteral("deleteGroup"));
     remove->setEnabled(!m_context.isReadOnly && !m_deletesRunning.contains(group.groupId));
@@ -465,7 +466,7 @@ void GroupsView::confirmDelete()
 
 void GroupsView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), dc::ground().current());
+    QPainter(this).fillRect(rect(), kc::ground().current());
 }
 
 // --- the delete confirmation ---

@@ -20,7 +20,7 @@ class QVBoxLayout;
 namespace orvo {
 
 class DirectorySearchToolbar;
-class DirectorySheet;
+class SheetHost;
 class DirectoryState;
 
 // One group of the list: a tile, the name and the contact count.
@@ -66,8 +66,8 @@ public:
     QLabel *actionFailureLine() const { return m_actionFailure; }
     QAbstractButton *createButton() const { return m_create; }
     QWidget *contentWidget() const;
-    DirectorySheet *createSheet() const { return m_createSheet; }
-    DirectorySheet *deleteSheet() const { return m_deleteSheet; }
+    SheetHost *createSheet() const { return m_createSheet; }
+    SheetHost *deleteSheet() const { return m_deleteSheet; }
 
     void selectGroup(const QString &groupId);
     // An arrow key: -1 up, +1 down.
@@ -115,8 +115,8 @@ private:
     QWidget *m_empty = nullptr;
     QLabel *m_notDownloaded = nullptr;
     QAbstractButton *m_create = nullptr;
-    DirectorySheet *m_createSheet = nullptr;
-    DirectorySheet *m_deleteSheet = nullptr;
+    SheetHost *m_createSheet = nullptr;
+    SheetHost *m_deleteSheet = nullptr;
 };
 
 // The confirmation before a group is deleted: "[ BACK ]" (Escape) rejects the

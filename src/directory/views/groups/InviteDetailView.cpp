@@ -2,13 +2,14 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectorySearchToolbar.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/groups/InviteRules.h"
 #include "directory/views/groups/InvitesView.h"
 
@@ -23,7 +24,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -34,8 +35,8 @@ DynamicColor inviteDetailRed()
 
 QLabel *inviteProgressRow(const QString &caption, QWidget *parent)
 {
-    QLabel *label = directoryLabel(caption, withTracking(monoFont(11, FontWeight::Bold), 0.3), dc::textSecondary(),
-                                   parent);
+    QLabel *label = themedLabel(caption, withTracking(monoFont(11, FontWeight::Bold), 0.3), kc::textSecondary(),
+                                parent);
     label->setAlignment(Qt::AlignCenter);
     label->setContentsMargins(0, 8, 0, 8);
     return label;
@@ -65,10 +66,10 @@ InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWid
     auto *missing = new QVBoxLayout(m_notFound);
     missing->addStretch(1);
     auto *symbol = new QLabel(m_notFound);
-    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("envelope.badge.slash"), dc::textSecondary()).pixmap(32, 32));
+    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("envelope.badge.slash"), kc::textSecondary()).pixmap(32, 32));
     missing->addWidget(symbol, 0, Qt::AlignHCenter);
-    missing->addWidget(directoryLabel(QStringLiteral("Invite not found"), interFont(15, FontWeight::Bold),
-                                      dc::textPrimary(), m_notFound),
+    missing->addWidget(themedLabel(QStringLiteral("Invite not found"), interFont(15, FontWeight::Bold),
+                                   kc::textPrimary(), m_notFound),
                        0, Qt::AlignHCenter);
     missing->addStretch(1);
     outer->addWidget(m_notFound);
@@ -76,10 +77,10 @@ InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWid
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    setDirectoryBackground(scroll->viewport(), dc::ground());
+    setThemedBackground(scroll->viewport(), kc::ground());
     m_page = scroll;
     auto *holder = new QWidget(scroll);
-    setDirectoryBackground(holder, dc::ground());
+    setThemedBackground(holder, kc::ground());
     m_column = new QVBoxLayout(holder);
     m_column->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(holder);
@@ -91,7 +92,7 @@ InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWid
         m_resendFeedback.reset();
         rebuild();
     });
-    m_deleteSheet = new DirectorySheet(
+    m_deleteSheet = new SheetHost(
         this, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
             if (!m_invite)
@@ -177,12 +178,12 @@ void InviteDetailView::rebuild()
     auto *header = new QVBoxLayout;
     header->setSpacing(8);
     if (invite.fullName)
-        header->addWidget(directoryLabel(invite.fullName->toUpper(), withTracking(interFont(18, FontWeight::Bold), -0.5),
-                                         dc::textPrimary(), m_content, QStringLiteral("inviteName")));
+        header->addWidget(themedLabel(invite.fullName->toUpper(), withTracking(interFont(18, FontWeight::Bold), -0.5),
+                                      kc::textPrimary(), m_content, QStringLiteral("inviteName")));
     header->addWidget(new DirectoryEmailText(invite.email, monoFont(12), m_content), 0, Qt::AlignLeft);
     header->addWidget(new InviteStatusBadge(inviteDisplayStatus(invite), m_content), 0, Qt::AlignLeft);
     column->addLayout(header);
-    column->addWidget(directoryDivider(m_content));
+    column->addWidget(themedDivider(m_content));
 
     auto *facts = new QVBoxLayout;
     facts->setSpacing(8);
@@ -198,13 +199,13 @@ void InviteDetailView::rebuild()
     optionalFact(QStringLiteral("Last resent"), invite.resentAt);
     optionalFact(QStringLiteral("Revoked"), invite.revokedAt);
     column->addLayout(facts);
-    column->addWidget(directoryDivider(m_content));
+    column->addWidget(themedDivider(m_content));
 
     auto *actions = new QVBoxLayout;
     actions->setSpacing(8);
     if (m_resendFeedback) {
         const bool failed = m_resendFeedback->contains(QStringLiteral("Failed"));
-        const DynamicColor color = failed ? inviteDetailRed() : dc::green();
+        const DynamicColor color = failed ? inviteDetailRed() : kc::green();
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 4, 0, 4);
         row->setSpacing(4);
@@ -214,8 +215,8 @@ void InviteDetailView::rebuild()
             tintedSymbolIcon(failed ? QStringLiteral("xmark.circle.fill") : QStringLiteral("checkmark.circle.fill"), color)
                 .pixmap(11, 11));
         row->addWidget(mark);
-        m_feedback = directoryLabel(*m_resendFeedback, withTracking(monoFont(11, FontWeight::Bold), 0.2), color,
-                                    m_content, QStringLiteral("resendFeedback"));
+        m_feedback = themedLabel(*m_resendFeedback, withTracking(monoFont(11, FontWeight::Bold), 0.2), color,
+                                 m_content, QStringLiteral("resendFeedback"));
         row->addWidget(m_feedback);
         row->addStretch(1);
         actions->addLayout(row);
@@ -227,7 +228,7 @@ void InviteDetailView::rebuild()
         } else {
             auto *resend = new OrvoSecondaryButton(QStringLiteral("Resend Invitation"), m_content);
             resend->setObjectName(QStringLiteral("resend"));
-            resend->setIcon(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), dc::textPrimary()));
+            resend->setIcon(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), kc::textPrimary()));
             connect(resend, &QAbstractButton::clicked, this, &InviteDetailView::resend);
             m_resend = resend;
             actions->addWidget(resend);
@@ -238,7 +239,7 @@ void InviteDetailView::rebuild()
         } else {
             auto *revoke = new OrvoSecondaryButton(QStringLiteral("Revoke Invite"), m_content);
             revoke->setObjectName(QStringLiteral("revoke"));
-            revoke->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle"), dc::textPrimary()));
+            revoke->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle"), kc::textPrimary()));
             revoke->setEnabled(!m_resending);
             connect(revoke, &QAbstractButton::clicked, this, &InviteDetailView::revoke);
             m_revoke = revoke;
@@ -247,8 +248,8 @@ void InviteDetailView::rebuild()
     }
     if (m_failure) {
         // A revoke or delete that failed says so here, where it was asked for.
-        m_failureLine = directoryLabel(*m_failure, withTracking(monoFont(11), 0.2), inviteDetailRed(), m_content,
-                                       QStringLiteral("actionFailure"));
+        m_failureLine = themedLabel(*m_failure, withTracking(monoFont(11), 0.2), inviteDetailRed(), m_content,
+                                    QStringLiteral("actionFailure"));
         m_failureLine->setWordWrap(true);
         actions->addWidget(m_failureLine);
     }
@@ -331,7 +332,7 @@ void InviteDetailView::noteFailure(bool ok)
 
 void InviteDetailView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), dc::ground().current());
+    QPainter(this).fillRect(rect(), kc::ground().current());
 }
 
 } // namespace orvo

@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class DirectoryState;
 
 // A labelled fact of a record page: the label upper-cased at the left, the
@@ -47,7 +47,7 @@ public:
     QLabel *feedbackLine() const { return m_feedback; }
     QLabel *failureLine() const { return m_failureLine; }
     QLabel *resendProgress() const { return m_resendProgress; }
-    DirectorySheet *deleteSheet() const { return m_deleteSheet; }
+    SheetHost *deleteSheet() const { return m_deleteSheet; }
 
     void resend();
     void revoke();
@@ -85,7 +85,7 @@ private:
     QAbstractButton *m_resend = nullptr;
     QAbstractButton *m_revoke = nullptr;
     QAbstractButton *m_delete = nullptr;
-    DirectorySheet *m_deleteSheet = nullptr;
+    SheetHost *m_deleteSheet = nullptr;
 };
 
 } // namespace orvo

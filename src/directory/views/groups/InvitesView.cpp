@@ -2,13 +2,16 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
+#include "design/table/RowStep.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
+#include "design/time/RecordDate.h"
 #include "directory/DirectoryState.h"
-#include "directory/views/DirectorySearchToolbar.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/DirectoryConfirmationCard.h"
+#include "directory/views/DirectorySearchToolbar.h"
 #include "directory/views/groups/DirectoryErrorView.h"
 #include "directory/views/groups/InviteRules.h"
 #include "directory/views/groups/IssueInviteSheet.h"
@@ -30,7 +33,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -76,9 +79,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), dc::surface().current());
+        p.fillRect(rect(), kc::surface().current());
         p.setFont(withTracking(monoFont(9, FontWeight::Bold), 0.5));
-        p.setPen(dc::textSecondary().current());
+        p.setPen(kc::textSecondary().current());
         const InviteColumns c = inviteColumns(width());
         const auto cell = [&](int x, int right, const QString &text) {
             p.drawText(QRect(x, 0, right - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -88,7 +91,7 @@ protected:
         cell(c.sent, c.expires, QStringLiteral("SENT"));
         cell(c.expires, c.status, QStringLiteral("EXPIRES"));
         cell(c.status, c.end, QStringLiteral("STATUS"));
-        p.fillRect(0, height() - 1, width(), 1, dc::strokeStrong().current());
+        p.fillRect(0, height() - 1, width(), 1, kc::strokeStrong().current());
     }
 };
 
@@ -120,20 +123,20 @@ void InviteStatusBadge::paintEvent(QPaintEvent *)
     QColor text;
     QColor fill;
     if (m_status == QStringLiteral("claimed")) {
-        text = dc::green().current();
-        fill = dc::green().atOpacity(0.15).current();
+        text = kc::green().current();
+        fill = kc::green().atOpacity(0.15).current();
     } else if (m_status == QStringLiteral("sent")) {
-        text = dc::textMuted().current();
-        fill = dc::surfaceRaised().current();
+        text = kc::textMuted().current();
+        fill = kc::surfaceRaised().current();
     } else if (m_status == QStringLiteral("pending")) {
-        text = dc::amber().current();
-        fill = dc::amber().atOpacity(0.15).current();
+        text = kc::amber().current();
+        fill = kc::amber().atOpacity(0.15).current();
     } else if (m_status == QStringLiteral("revoked") || m_status == QStringLiteral("failed")) {
         text = inviteFixedRed().current();
         fill = inviteFixedRed().atOpacity(0.10).current();
     } else {
-        text = dc::textSecondary().current();
-        fill = dc::surfaceRaised().current();
+        text = kc::textSecondary().current();
+        fill = kc::surfaceRaised().current();
     }
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
@@ -177,15 +180,15 @@ void InviteRowView::paintEvent(QPaintEvent *)
     QPainter p(this);
     const int rowHeight = 60;
     if (m_selected)
-        p.fillRect(0, 0, width(), rowHeight, dc::greenWashStrong().current());
+        p.fillRect(0, 0, width(), rowHeight, kc::greenWashStrong().current());
     else if (underMouse())
-        p.fillRect(0, 0, width(), rowHeight, dc::textPrimaryWash().current());
-    p.fillRect(0, rowHeight, width(), 1, dc::strokeStrong().current());
+        p.fillRect(0, 0, width(), rowHeight, kc::textPrimaryWash().current());
+    p.fillRect(0, rowHeight, width(), 1, kc::strokeStrong().current());
     const InviteColumns c = inviteColumns(width());
     const QFont nameFont = interFont(13, FontWeight::Bold);
     const QFont cellFont = monoFont(10);
     p.setFont(nameFont);
-    p.setPen(dc::textPrimary().current());
+    p.setPen(kc::textPrimary().current());
     const int nameWidth = std::max(0, c.email - c.name - 12);
     p.drawText(QRect(c.name, 0, nameWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(nameFont).elidedText(inviteRowName(m_invite), Qt::ElideRight, nameWidth));
@@ -196,7 +199,7 @@ void InviteRowView::paintEvent(QPaintEvent *)
     const std::optional<QString> sent = m_invite.resentAt ? m_invite.resentAt : m_invite.deliveredAt;
     p.drawText(QRect(c.sent, 0, kInviteDateWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                formattedRecordDate(sent));
-    p.setPen((m_invite.isExpired ? dc::amber() : dc::textMuted()).current());
+    p.setPen((m_invite.isExpired ? kc::amber() : kc::textMuted()).current());
     p.drawText(QRect(c.expires, 0, kInviteDateWidth, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
                formattedRecordDate(std::optional<QString>(m_invite.expiresAt)));
     m_badge->move(c.status, (rowHeight - m_badge->height()) / 2);
@@ -241,8 +244,8 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
     });
     column->addWidget(m_toolbar);
 
-    m_actionFailure = directoryLabel(QString(), withTracking(monoFont(11), 0.2), inviteFixedRed(), this,
-                                     QStringLiteral("actionFailure"));
+    m_actionFailure = themedLabel(QString(), withTracking(monoFont(11), 0.2), inviteFixedRed(), this,
+                                  QStringLiteral("actionFailure"));
     m_actionFailure->setContentsMargins(16, 6, 16, 6);
     m_actionFailure->setWordWrap(true);
     column->addWidget(m_actionFailure);
@@ -272,8 +275,8 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
     m_rowsLayout->addWidget(new InviteTableHeader(m_rowsHost));
     m_rowsLayout->addStretch(1);
     m_scroll->setWidget(m_rowsHost);
-    setDirectoryBackground(m_scroll->viewport(), dc::ground());
-    setDirectoryBackground(m_rowsHost, dc::ground());
+    setThemedBackground(m_scroll->viewport(), kc::ground());
+    setThemedBackground(m_rowsHost, kc::ground());
     m_stack->addWidget(m_scroll);
 
     m_empty = new QWidget(m_stack);
@@ -282,10 +285,10 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
     emptyColumn->setSpacing(16);
     emptyColumn->addStretch(1);
     auto *symbol = new QLabel(m_empty);
-    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("envelope.badge.person.crop"), dc::halfTone()).pixmap(28, 28));
+    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("envelope.badge.person.crop"), kc::halfTone()).pixmap(28, 28));
     emptyColumn->addWidget(symbol, 0, Qt::AlignHCenter);
-    emptyColumn->addWidget(directoryLabel(QStringLiteral("No invites found"), withTracking(monoFont(11), 0.2),
-                                          dc::textSecondary(), m_empty, QStringLiteral("emptyTitle")),
+    emptyColumn->addWidget(themedLabel(QStringLiteral("No invites found"), withTracking(monoFont(11), 0.2),
+                                       kc::textSecondary(), m_empty, QStringLiteral("emptyTitle")),
                            0, Qt::AlignHCenter);
     m_issue = new OrvoSecondaryButton(QStringLiteral("[ ISSUE INVITE ]"), m_empty);
     m_issue->setObjectName(QStringLiteral("issueInvite"));
@@ -296,12 +299,12 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
     column->addWidget(m_stack, 1);
 
     AppState *app = state.appState();
-    m_issueSheet = new DirectorySheet(
+    m_issueSheet = new SheetHost(
         this, app,
         [this](QDialog &dialog) -> QWidget * { return m_state ? issueInviteSheetContent(*m_state, dialog) : nullptr; },
         {});
     connect(m_issue, &QAbstractButton::clicked, this, [this] { m_issueSheet->setRequested(true); });
-    m_deleteSheet = new DirectorySheet(
+    m_deleteSheet = new SheetHost(
         this, app,
         [this](QDialog &dialog) -> QWidget * {
             if (!m_deleting)
@@ -471,7 +474,7 @@ void InvitesView::step(int delta)
             }
         }
     }
-    if (const std::optional<int> target = directoryNeighbourRow(int(invites.size()), current, delta))
+    if (const std::optional<int> target = neighbourRow(int(invites.size()), current, delta))
         selectInvite(invites[*target].inviteId);
 }
 
@@ -493,11 +496,11 @@ QList<QAction *> InvitesView::rowMenuActions(const MemberInvite &invite, QObject
     const bool enabled = !m_context.isReadOnly && !busy;
     const QString id = invite.inviteId;
     if (inviteCanResend(invite)) {
-        auto *resend = new QAction(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), dc::textSecondary()),
+        auto *resend = new QAction(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), kc::textSecondary()),
                                    QStringLiteral("Resend Invite"), owner);
         resend->setEnabled(enabled);
         connect(resend, &QAction::triggered, this, [this, id] { runAction(id, &DirectoryState::resendInvite); });
-        auto *revoke = new QAction(tintedSymbolIcon(QStringLiteral("xmark.circle"), dc::textSecondary()),
+        auto *revoke = new QAction(tintedSymbolIcon(QStringLiteral("xmark.circle"), kc::textSecondary()),
                                    QStringLiteral("Revoke Invite"), owner);
         revoke->setEnabled(enabled);
         connect(revoke, &QAction::triggered, this, [this, id] { runAction(id, &DirectoryState::revokeInvite); });
@@ -506,7 +509,7 @@ QList<QAction *> InvitesView::rowMenuActions(const MemberInvite &invite, QObject
     auto *separator = new QAction(owner);
     separator->setSeparator(true);
     actions << separator;
-    auto *remove = new QAction(tintedSymbolIcon(QStringLiteral("trash"), dc::textSecondary()),
+    auto *remove = new QAction(tintedSymbolIcon(QStringLiteral("trash"), kc::textSecondary()),
                                QStringLiteral("Delete Invite"), owner);
     remove->setEnabled(enabled);
     connect(remove, &QAction::triggered, this, [this, invite] {
@@ -548,7 +551,7 @@ void InvitesView::confirmDelete()
 
 void InvitesView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), dc::ground().current());
+    QPainter(this).fillRect(rect(), kc::ground().current());
 }
 
 // --- the delete confirmation ---

@@ -24,7 +24,7 @@ namespace orvo {
 
 class DirectoryFilterChip;
 class DirectorySearchToolbar;
-class DirectorySheet;
+class SheetHost;
 class DirectoryState;
 
 // The capsule that shows an invite's display status.
@@ -85,8 +85,8 @@ public:
     QAbstractButton *issueButton() const { return m_issue; }
     QLabel *actionFailureLine() const { return m_actionFailure; }
     QWidget *contentWidget() const;
-    DirectorySheet *issueSheet() const { return m_issueSheet; }
-    DirectorySheet *deleteSheet() const { return m_deleteSheet; }
+    SheetHost *issueSheet() const { return m_issueSheet; }
+    SheetHost *deleteSheet() const { return m_deleteSheet; }
     // The search reload waits this long after the last keystroke.
     void setSearchDelay(int milliseconds);
 
@@ -129,8 +129,8 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QWidget *m_empty = nullptr;
     QAbstractButton *m_issue = nullptr;
-    DirectorySheet *m_issueSheet = nullptr;
-    DirectorySheet *m_deleteSheet = nullptr;
+    SheetHost *m_issueSheet = nullptr;
+    SheetHost *m_deleteSheet = nullptr;
 };
 
 // The confirmation before an invite is deleted, worded for a claimed or an

@@ -3,10 +3,11 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/groups/InviteRules.h"
 #include "design/controls/EditorialPlainField.h"
 
@@ -26,7 +27,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -37,13 +38,13 @@ DynamicColor issueFixedRed()
 
 QLabel *issueCaption(const QString &text, QWidget *parent)
 {
-    return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), dc::textSecondary(), parent);
+    return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textSecondary(), parent);
 }
 
 QLabel *issueErrorLine(QWidget *parent)
 {
-    QLabel *line = directoryLabel(QString(), withTracking(monoFont(11), 0.2), issueFixedRed(), parent,
-                                  QStringLiteral("errorLine"));
+    QLabel *line = themedLabel(QString(), withTracking(monoFont(11), 0.2), issueFixedRed(), parent,
+                               QStringLiteral("errorLine"));
     line->setWordWrap(true);
     return line;
 }
@@ -73,10 +74,10 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (m_selected)
-            p.fillRect(rect().adjusted(0, 0, 0, -1), dc::green().atOpacity(0.08).current());
-        p.fillRect(0, height() - 1, width(), 1, dc::strokeStrong().current());
-        const QIcon icon = m_selected ? tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), dc::green())
-                                      : tintedSymbolIcon(QStringLiteral("circle"), dc::textSecondary().atOpacity(0.5));
+            p.fillRect(rect().adjusted(0, 0, 0, -1), kc::green().atOpacity(0.08).current());
+        p.fillRect(0, height() - 1, width(), 1, kc::strokeStrong().current());
+        const QIcon icon = m_selected ? tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), kc::green())
+                                      : tintedSymbolIcon(QStringLiteral("circle"), kc::textSecondary().atOpacity(0.5));
         icon.paint(&p, QRect(8, (height() - 14) / 2, 14, 14));
         const QFont badgeFont = withTracking(monoFont(8, FontWeight::Bold), 0.5);
         const QFontMetrics badgeMetrics(badgeFont);
@@ -86,9 +87,9 @@ protected:
                                badgeMetrics.height() + 4);
         QPainterPath capsule;
         capsule.addRoundedRect(badgeRect, badgeRect.height() / 2, badgeRect.height() / 2);
-        p.fillPath(capsule, dc::surfaceRaised().current());
+        p.fillPath(capsule, kc::surfaceRaised().current());
         p.setFont(badgeFont);
-        p.setPen(dc::textSecondary().current());
+        p.setPen(kc::textSecondary().current());
         p.drawText(badgeRect, Qt::AlignCenter, badge);
         const int x = 8 + 14 + 8;
         const int textWidth = std::max(0, int(badgeRect.left()) - 8 - x);
@@ -98,12 +99,12 @@ protected:
         const QFontMetrics emailMetrics(emailFont);
         int y = (height() - nameMetrics.height() - 1 - emailMetrics.height()) / 2;
         p.setFont(nameFont);
-        p.setPen(dc::textPrimary().current());
+        p.setPen(kc::textPrimary().current());
         p.drawText(QRect(x, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    nameMetrics.elidedText(m_name, Qt::ElideRight, textWidth));
         y += nameMetrics.height() + 1;
         p.setFont(emailFont);
-        p.setPen(dc::textSecondary().current());
+        p.setPen(kc::textSecondary().current());
         p.drawText(QRect(x, y, textWidth, emailMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    emailMetrics.elidedText(m_email, Qt::ElideRight, textWidth));
     }
@@ -129,10 +130,10 @@ IssueInviteSheet::IssueInviteSheet(DirectoryState &state, QWidget *parent)
 
     auto *header = new QVBoxLayout;
     header->setSpacing(4);
-    header->addWidget(directoryLabel(QStringLiteral("MEMBERSHIP INVITATION"), monoFont(9), dc::textMuted(), this,
-                                     QStringLiteral("caption")));
-    header->addWidget(directoryLabel(QStringLiteral("INVITE TO ORVO"), interFont(18, FontWeight::Bold),
-                                     dc::textPrimary(), this, QStringLiteral("sheetTitle")));
+    header->addWidget(themedLabel(QStringLiteral("MEMBERSHIP INVITATION"), monoFont(9), kc::textMuted(), this,
+                                  QStringLiteral("caption")));
+    header->addWidget(themedLabel(QStringLiteral("INVITE TO ORVO"), interFont(18, FontWeight::Bold),
+                                  kc::textPrimary(), this, QStringLiteral("sheetTitle")));
     column->addLayout(header);
 
     m_modes = new OrvoSegmentedControl(this);
@@ -169,8 +170,8 @@ IssueInviteSheet::IssueInviteSheet(DirectoryState &state, QWidget *parent)
     spinner->setTextVisible(false);
     spinner->setFixedWidth(60);
     progressRow->addWidget(spinner);
-    m_progressText = directoryLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 0.3), dc::textSecondary(),
-                                    m_progress, QStringLiteral("progressText"));
+    m_progressText = themedLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 0.3), kc::textSecondary(),
+                                 m_progress, QStringLiteral("progressText"));
     progressRow->addWidget(m_progressText);
     progressRow->addStretch(1);
     column->addWidget(m_progress);
@@ -203,9 +204,9 @@ QWidget *IssueInviteSheet::makeManual()
     applyEditorialPlainFieldStyle(m_name);
     fields->addWidget(m_name);
     column->addLayout(fields);
-    QLabel *note = directoryLabel(QStringLiteral("The recipient will receive a Orvo invitation email. Once they join, "
-                                                 "they will appear in your Directory as a confirmed connection."),
-                                  interFont(12), dc::textSecondary(), page, QStringLiteral("note"));
+    QLabel *note = themedLabel(QStringLiteral("The recipient will receive a Orvo invitation email. Once they join, "
+                                              "they will appear in your Directory as a confirmed connection."),
+                               interFont(12), kc::textSecondary(), page, QStringLiteral("note"));
     note->setWordWrap(true);
     column->addWidget(note);
     m_manualError = issueErrorLine(page);
@@ -240,12 +241,12 @@ QWidget *IssueInviteSheet::makeLegacy()
     column->setSpacing(8);
 
     auto *searchRow = new QWidget(page);
-    setDirectoryBackground(searchRow, dc::surfaceRaised());
+    setThemedBackground(searchRow, kc::surfaceRaised());
     auto *search = new QHBoxLayout(searchRow);
     search->setContentsMargins(8, 6, 8, 6);
     search->setSpacing(8);
     auto *glass = new QLabel(searchRow);
-    glass->setPixmap(tintedSymbolIcon(QStringLiteral("magnifyingglass"), dc::halfTone()).pixmap(12, 12));
+    glass->setPixmap(tintedSymbolIcon(QStringLiteral("magnifyingglass"), kc::halfTone()).pixmap(12, 12));
     search->addWidget(glass);
     m_search = new QLineEdit(searchRow);
     m_search->setObjectName(QStringLiteral("legacySearch"));
@@ -262,8 +263,8 @@ QWidget *IssueInviteSheet::makeLegacy()
     m_selectionBar = new QWidget(page);
     auto *bar = new QHBoxLayout(m_selectionBar);
     bar->setContentsMargins(0, 0, 0, 0);
-    m_selectionCount = directoryLabel(QString(), withTracking(monoFont(10, FontWeight::Bold), 0.2), dc::textSecondary(),
-                                      m_selectionBar, QStringLiteral("selectionCount"));
+    m_selectionCount = themedLabel(QString(), withTracking(monoFont(10, FontWeight::Bold), 0.2), kc::textSecondary(),
+                                   m_selectionBar, QStringLiteral("selectionCount"));
     auto *clear = new QPushButton(QStringLiteral("Clear"), m_selectionBar);
     clear->setObjectName(QStringLiteral("clearSelection"));
     clear->setFlat(true);
@@ -280,8 +281,8 @@ QWidget *IssueInviteSheet::makeLegacy()
     scroll->setMaximumHeight(280);
     scroll->setFrameShape(QFrame::Box);
     m_candidateHost = new QWidget(scroll);
-    setDirectoryBackground(m_candidateHost, dc::ground());
-    setDirectoryBackground(scroll->viewport(), dc::ground());
+    setThemedBackground(m_candidateHost, kc::ground());
+    setThemedBackground(scroll->viewport(), kc::ground());
     m_candidateLayout = new QVBoxLayout(m_candidateHost);
     m_candidateLayout->setContentsMargins(0, 0, 0, 0);
     m_candidateLayout->setSpacing(0);
@@ -289,8 +290,8 @@ QWidget *IssueInviteSheet::makeLegacy()
     scroll->setWidget(m_candidateHost);
     column->addWidget(scroll, 1);
 
-    m_noCandidates = directoryLabel(QStringLiteral("No eligible legacy contacts without email or already linked"),
-                                    withTracking(monoFont(10), 0.2), dc::halfTone(), page, QStringLiteral("noCandidates"));
+    m_noCandidates = themedLabel(QStringLiteral("No eligible legacy contacts without email or already linked"),
+                                 withTracking(monoFont(10), 0.2), kc::halfTone(), page, QStringLiteral("noCandidates"));
     m_noCandidates->setContentsMargins(0, 8, 0, 8);
     m_noCandidates->setWordWrap(true);
     column->addWidget(m_noCandidates);
@@ -464,35 +465,35 @@ void IssueInviteSheet::showSummary()
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
         auto *check = new QLabel(m_summary);
-        check->setPixmap(tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), dc::green()).pixmap(13, 13));
+        check->setPixmap(tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), kc::green()).pixmap(13, 13));
         row->addWidget(check);
-        row->addWidget(directoryLabel(inviteBatchSummary(result).first(), interFont(13, FontWeight::Medium),
-                                      dc::textPrimary(), m_summary, QStringLiteral("sentLine")));
+        row->addWidget(themedLabel(inviteBatchSummary(result).first(), interFont(13, FontWeight::Medium),
+                                   kc::textPrimary(), m_summary, QStringLiteral("sentLine")));
         row->addStretch(1);
         m_summaryLayout->addLayout(row);
     }
     if (result.skipped >= 1)
-        m_summaryLayout->addWidget(directoryLabel(QStringLiteral("%1 skipped").arg(result.skipped),
-                                                  withTracking(monoFont(11), 0.2), dc::amber(), m_summary,
-                                                  QStringLiteral("skippedLine")));
+        m_summaryLayout->addWidget(themedLabel(QStringLiteral("%1 skipped").arg(result.skipped),
+                                               withTracking(monoFont(11), 0.2), kc::amber(), m_summary,
+                                               QStringLiteral("skippedLine")));
     if (result.failed >= 1)
-        m_summaryLayout->addWidget(directoryLabel(QStringLiteral("%1 failed").arg(result.failed),
-                                                  withTracking(monoFont(11), 0.2), issueFixedRed(), m_summary,
-                                                  QStringLiteral("failedLine")));
+        m_summaryLayout->addWidget(themedLabel(QStringLiteral("%1 failed").arg(result.failed),
+                                               withTracking(monoFont(11), 0.2), issueFixedRed(), m_summary,
+                                               QStringLiteral("failedLine")));
     if (!result.errors.isEmpty()) {
         auto *scroll = new QScrollArea(m_summary);
         scroll->setWidgetResizable(true);
         scroll->setMaximumHeight(120);
         scroll->setFrameShape(QFrame::NoFrame);
         auto *lines = new QWidget(scroll);
-        setDirectoryBackground(lines, dc::surface());
-        setDirectoryBackground(scroll->viewport(), dc::surface());
+        setThemedBackground(lines, kc::surface());
+        setThemedBackground(scroll->viewport(), kc::surface());
         auto *linesLayout = new QVBoxLayout(lines);
         linesLayout->setContentsMargins(0, 0, 0, 0);
         linesLayout->setSpacing(4);
         for (const QString &error : result.errors) {
-            QLabel *line = directoryLabel(QStringLiteral("\u00b7 ") + error, withTracking(monoFont(10), 0.2),
-                                          dc::textSecondary(), lines, QStringLiteral("errorEntry"));
+            QLabel *line = themedLabel(QStringLiteral("\u00b7 ") + error, withTracking(monoFont(10), 0.2),
+                                       kc::textSecondary(), lines, QStringLiteral("errorEntry"));
             line->setWordWrap(true);
             linesLayout->addWidget(line);
         }
@@ -509,7 +510,7 @@ void IssueInviteSheet::showSummary()
 
 void IssueInviteSheet::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), dc::surface().current());
+    QPainter(this).fillRect(rect(), kc::surface().current());
 }
 
 IssueInviteSheet *issueInviteSheetContent(DirectoryState &state, QDialog &dialog)

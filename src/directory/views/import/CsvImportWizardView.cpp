@@ -2,12 +2,12 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "directory/DirectoryState.h"
 #include "directory/csv/CsvColumns.h"
 #include "directory/csv/CsvImportWizardModel.h"
 #include "directory/views/ConnectionTierControls.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -118,7 +118,7 @@ public:
     {
         setTextFormat(Qt::PlainText);
         setFont(font);
-        setDirectoryLabelColor(this, ink);
+        setThemedLabelColor(this, ink);
         setContentsMargins(6, 2, 6, 2);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
@@ -177,8 +177,8 @@ QScrollArea *csvScroll(QWidget *content, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
-    setDirectoryBackground(scroll->viewport(), wc::sheet());
-    setDirectoryBackground(content, wc::sheet());
+    setThemedBackground(scroll->viewport(), wc::sheet());
+    setThemedBackground(content, wc::sheet());
     return scroll;
 }
 
@@ -212,7 +212,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
 {
     setObjectName(QStringLiteral("csvImportWizard"));
     setFixedSize(740, 680);
-    setDirectoryBackground(this, wc::sheet());
+    setThemedBackground(this, wc::sheet());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -223,8 +223,8 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
     headerRow->setContentsMargins(24, 16, 24, 16);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(directoryLabel(QStringLiteral("IMPORT"), monoFont(9), wc::tertiary(), header));
-    m_title = directoryLabel(QString(), interFont(15, FontWeight::Black), wc::ink(), header, QStringLiteral("stepTitle"));
+    titles->addWidget(themedLabel(QStringLiteral("IMPORT"), monoFont(9), wc::tertiary(), header));
+    m_title = themedLabel(QString(), interFont(15, FontWeight::Black), wc::ink(), header, QStringLiteral("stepTitle"));
     titles->addWidget(m_title);
     headerRow->addLayout(titles);
     headerRow->addStretch(1);
@@ -239,7 +239,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
     connect(close, &QToolButton::clicked, m_model, &CsvImportWizardModel::closeWizard);
     headerRow->addWidget(close);
     column->addWidget(header);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
     m_pages = new QStackedWidget(this);
     column->addWidget(m_pages, 1);
@@ -256,11 +256,11 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         layout->addWidget(icon, 0, Qt::AlignHCenter);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
-        texts->addWidget(directoryLabel(QStringLiteral("Select a CSV file to import"), interFont(14, FontWeight::Bold),
-                                        wc::ink(), page),
+        texts->addWidget(themedLabel(QStringLiteral("Select a CSV file to import"), interFont(14, FontWeight::Bold),
+                                     wc::ink(), page),
                          0, Qt::AlignHCenter);
-        QLabel *hint = directoryLabel(QStringLiteral("Contacts will be imported as legacy contacts into your directory."),
-                                      interFont(12), wc::grey(), page);
+        QLabel *hint = themedLabel(QStringLiteral("Contacts will be imported as legacy contacts into your directory."),
+                                   interFont(12), wc::grey(), page);
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
         texts->addWidget(hint);
@@ -278,19 +278,19 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         bar->setFixedWidth(160);
         bar->setTextVisible(false);
         readingRow->addWidget(bar);
-        readingRow->addWidget(directoryLabel(QStringLiteral("Reading file..."), interFont(12), wc::grey(), m_reading));
+        readingRow->addWidget(themedLabel(QStringLiteral("Reading file..."), interFont(12), wc::grey(), m_reading));
         layout->addWidget(m_reading, 0, Qt::AlignHCenter);
-        m_parseError = directoryLabel(QString(), monoFont(10), wc::red(), page, QStringLiteral("parseError"));
+        m_parseError = themedLabel(QString(), monoFont(10), wc::red(), page, QStringLiteral("parseError"));
         m_parseError->setWordWrap(true);
         m_parseError->setAlignment(Qt::AlignCenter);
         m_parseError->setContentsMargins(0, 8, 0, 0);
         layout->addWidget(m_parseError);
         layout->addStretch(1);
-        auto *rule = directoryDivider(page);
+        auto *rule = themedDivider(page);
         layout->addWidget(rule);
         auto *help = new QVBoxLayout;
         help->setSpacing(4);
-        help->addWidget(directoryLabel(QStringLiteral("Not sure how to format your file?"), interFont(11), wc::tertiary(), page),
+        help->addWidget(themedLabel(QStringLiteral("Not sure how to format your file?"), interFont(11), wc::tertiary(), page),
                         0, Qt::AlignHCenter);
         auto *link = new QPushButton(tintedSymbolIcon(QStringLiteral("arrow.down.circle"), wc::green()),
                                      QStringLiteral("Download CSV template"), page);
@@ -303,7 +303,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         link->setPalette(linkPalette);
         connect(link, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, &CsvImportWizardView::saveTemplate); });
         help->addWidget(link, 0, Qt::AlignHCenter);
-        m_templateNote = directoryLabel(QString(), monoFont(10), wc::grey(), page, QStringLiteral("templateNote"));
+        m_templateNote = themedLabel(QString(), monoFont(10), wc::grey(), page, QStringLiteral("templateNote"));
         m_templateNote->setAlignment(Qt::AlignCenter);
         help->addWidget(m_templateNote);
         layout->addLayout(help);
@@ -316,7 +316,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         auto *layout = new QVBoxLayout(content);
         layout->setContentsMargins(24, 24, 24, 24);
         layout->setSpacing(16);
-        m_mappingInfo = directoryLabel(QString(), interFont(11), wc::grey(), content, QStringLiteral("mappingInfo"));
+        m_mappingInfo = themedLabel(QString(), interFont(11), wc::grey(), content, QStringLiteral("mappingInfo"));
         m_mappingInfo->setWordWrap(true);
         layout->addWidget(m_mappingInfo);
         m_mappingRows = new QWidget(content);
@@ -324,7 +324,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(8);
         layout->addWidget(m_mappingRows);
-        m_unmappedNote = directoryLabel(QStringLiteral("Unmapped columns will be ignored."), monoFont(9), wc::tertiary(), content);
+        m_unmappedNote = themedLabel(QStringLiteral("Unmapped columns will be ignored."), monoFont(9), wc::tertiary(), content);
         layout->addWidget(m_unmappedNote);
         layout->addStretch(1);
         m_pages->addWidget(csvScroll(content, m_pages));
@@ -344,7 +344,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         bar->setFixedWidth(200);
         bar->setTextVisible(false);
         busy->addWidget(bar, 0, Qt::AlignHCenter);
-        busy->addWidget(directoryLabel(QStringLiteral("Classifying rows..."), interFont(12), wc::ink(), m_classifying), 0,
+        busy->addWidget(themedLabel(QStringLiteral("Classifying rows..."), interFont(12), wc::ink(), m_classifying), 0,
                         Qt::AlignHCenter);
         busy->addStretch(1);
         layout->addWidget(m_classifying);
@@ -357,7 +357,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         counts->setContentsMargins(24, 10, 24, 10);
         counts->setSpacing(16);
         review->addWidget(m_counts);
-        review->addWidget(directoryDivider(m_review));
+        review->addWidget(themedDivider(m_review));
         m_previewRows = new QWidget;
         auto *rows = new QVBoxLayout(m_previewRows);
         rows->setContentsMargins(24, 8, 24, 8);
@@ -378,11 +378,11 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         bar->setFixedWidth(220);
         bar->setTextVisible(false);
         layout->addWidget(bar, 0, Qt::AlignHCenter);
-        layout->addWidget(directoryLabel(QStringLiteral("Importing contacts..."), interFont(14, FontWeight::Bold), wc::ink(), page),
+        layout->addWidget(themedLabel(QStringLiteral("Importing contacts..."), interFont(14, FontWeight::Bold), wc::ink(), page),
                           0, Qt::AlignHCenter);
-        m_creating = directoryLabel(QString(), interFont(12), wc::grey(), page, QStringLiteral("creating"));
+        m_creating = themedLabel(QString(), interFont(12), wc::grey(), page, QStringLiteral("creating"));
         layout->addWidget(m_creating, 0, Qt::AlignHCenter);
-        m_avatarLine = directoryLabel(QString(), monoFont(10), wc::tertiary(), page, QStringLiteral("avatarProgress"));
+        m_avatarLine = themedLabel(QString(), monoFont(10), wc::tertiary(), page, QStringLiteral("avatarProgress"));
         layout->addWidget(m_avatarLine, 0, Qt::AlignHCenter);
         layout->addStretch(1);
         m_pages->addWidget(page);
@@ -397,7 +397,7 @@ CsvImportWizardView::CsvImportWizardView(DirectoryState &store, QUuid tenantId, 
         m_pages->addWidget(csvScroll(m_summary, m_pages));
     }
 
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
     auto *footer = new QWidget(this);
     auto *footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(24, 16, 24, 16);
@@ -462,7 +462,7 @@ void CsvImportWizardView::saveTemplate()
     const QByteArray bytes = csv::csvTemplateText().toUtf8();
     const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     // A template that could not be written is said so, never dropped silently.
-    setDirectoryLabelColor(m_templateNote, written ? wc::grey() : wc::red());
+    setThemedLabelColor(m_templateNote, written ? wc::grey() : wc::red());
     m_templateNote->setText(written ? QStringLiteral("Template saved.")
                                     : QStringLiteral("Could not save the template: ") + file.errorString());
 }
@@ -536,12 +536,12 @@ void CsvImportWizardView::syncMapping()
             auto *nameLine = new QHBoxLayout(name);
             nameLine->setContentsMargins(0, 0, 0, 0);
             nameLine->setSpacing(4);
-            QLabel *label = directoryLabel(field.label, interFont(12, FontWeight::Bold), wc::ink(), name);
+            QLabel *label = themedLabel(field.label, interFont(12, FontWeight::Bold), wc::ink(), name);
             label->setFixedWidth(130);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             nameLine->addWidget(label);
-            QLabel *star = directoryLabel(field.required ? QStringLiteral("*") : QString(), interFont(10, FontWeight::Bold),
-                                          wc::amber(), name);
+            QLabel *star = themedLabel(field.required ? QStringLiteral("*") : QString(), interFont(10, FontWeight::Bold),
+                                       wc::amber(), name);
             star->setFixedWidth(8);
             nameLine->addWidget(star);
             line->addWidget(name);
@@ -557,7 +557,7 @@ void CsvImportWizardView::syncMapping()
                 m_model->setColumn(key, menu->itemData(index).toInt());
             });
             line->addWidget(menu);
-            QLabel *sample = directoryLabel(QString(), monoFont(10), wc::tertiary(), row, QStringLiteral("sample"));
+            QLabel *sample = themedLabel(QString(), monoFont(10), wc::tertiary(), row, QStringLiteral("sample"));
             sample->setMaximumWidth(160);
             line->addWidget(sample);
             line->addStretch(1);
@@ -610,8 +610,8 @@ void CsvImportWizardView::syncPreview()
         dot->setContentsMargins(0, 0, 0, 0);
         dot->setFixedSize(7, 7);
         chipRow->addWidget(dot);
-        chipRow->addWidget(directoryLabel(QString::number(n), monoFont(11, FontWeight::Bold), wc::ink(), chip));
-        chipRow->addWidget(directoryLabel(look.count, interFont(10), wc::grey(), chip));
+        chipRow->addWidget(themedLabel(QString::number(n), monoFont(11, FontWeight::Bold), wc::ink(), chip));
+        chipRow->addWidget(themedLabel(look.count, interFont(10), wc::grey(), chip));
         counts->addWidget(chip);
     }
     counts->addStretch(1);
@@ -649,11 +649,11 @@ void CsvImportWizardView::syncPreview()
             nameColumn->setContentsMargins(0, 0, 0, 0);
             nameColumn->setSpacing(1);
             const QString display = preview.row.fullName();
-            nameColumn->addWidget(directoryLabel(display.isEmpty() ? QStringLiteral("(no name)") : display,
-                                                 interFont(12, FontWeight::Bold), dim, names));
+            nameColumn->addWidget(themedLabel(display.isEmpty() ? QStringLiteral("(no name)") : display,
+                                              interFont(12, FontWeight::Bold), dim, names));
             if (preview.row.fields.primaryEmail && !preview.row.fields.primaryEmail->isEmpty())
-                nameColumn->addWidget(directoryLabel(*preview.row.fields.primaryEmail, monoFont(10),
-                                                     invalid ? wc::tertiary().atOpacity(0.4) : wc::tertiary(), names));
+                nameColumn->addWidget(themedLabel(*preview.row.fields.primaryEmail, monoFont(10),
+                                                  invalid ? wc::tertiary().atOpacity(0.4) : wc::tertiary(), names));
             line->addWidget(names);
             const auto &talent = preview.row.fields.talentType;
             const auto &organization = preview.row.fields.organization;
@@ -662,14 +662,14 @@ void CsvImportWizardView::syncPreview()
                 plate->setContentsMargins(4, 1, 4, 1);
                 line->addWidget(plate);
             } else if (organization && !organization->isEmpty()) {
-                QLabel *org = directoryLabel(*organization, interFont(10), wc::tertiary(), row);
+                QLabel *org = themedLabel(*organization, interFont(10), wc::tertiary(), row);
                 org->setMaximumWidth(120);
                 line->addWidget(org);
             }
             line->addStretch(1);
             line->addWidget(new CsvPlateLabel(look.badge, monoFont(8, FontWeight::Bold), look.color, look.color.atOpacity(0.12), 4, row));
             const std::optional<QString> match = preview.duplicateInfo ? preview.duplicateInfo : preview.memberMatchInfo;
-            QLabel *matchLabel = directoryLabel(match.value_or(QString()), monoFont(9), wc::tertiary(), row);
+            QLabel *matchLabel = themedLabel(match.value_or(QString()), monoFont(9), wc::tertiary(), row);
             matchLabel->setFixedWidth(140);
             matchLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             line->addWidget(matchLabel);
@@ -694,7 +694,7 @@ void CsvImportWizardView::syncSummary()
     DirectoryState *store = m_model->store();
     const std::optional<ImportSummary> summary = store ? store->importSummary() : std::nullopt;
     if (!summary) {
-        layout->addWidget(directoryLabel(QStringLiteral("No import results available."), interFont(12), wc::grey(), m_summary),
+        layout->addWidget(themedLabel(QStringLiteral("No import results available."), interFont(12), wc::grey(), m_summary),
                           0, Qt::AlignHCenter);
         layout->addStretch(1);
         return;
@@ -704,13 +704,13 @@ void CsvImportWizardView::syncSummary()
     setTintedSymbol(icon, imported ? QStringLiteral("checkmark.circle") : QStringLiteral("exclamationmark.triangle"), 36,
                     imported ? wc::green() : wc::amber());
     layout->addWidget(icon, 0, Qt::AlignHCenter);
-    layout->addWidget(directoryLabel(imported ? plural(summary->importedCount, QStringLiteral("contact")) + QStringLiteral(" imported")
+    layout->addWidget(themedLabel(imported ? plural(summary->importedCount, QStringLiteral("contact")) + QStringLiteral(" imported")
                                               : QStringLiteral("No contacts imported"),
                                      interFont(15, FontWeight::Black), wc::ink(), m_summary, QStringLiteral("headline")),
                       0, Qt::AlignHCenter);
     if (store->importError()) {
         // What the store could not settle (an unclear outcome) is said here.
-        QLabel *error = directoryLabel(*store->importError(), interFont(12), wc::amber(), m_summary, QStringLiteral("importError"));
+        QLabel *error = themedLabel(*store->importError(), interFont(12), wc::amber(), m_summary, QStringLiteral("importError"));
         error->setWordWrap(true);
         error->setAlignment(Qt::AlignCenter);
         layout->addWidget(error);
@@ -721,9 +721,9 @@ void CsvImportWizardView::syncSummary()
     lines->setSpacing(16);
     const auto addLine = [&](const QString &label, qint64 value, DynamicColor color) {
         auto *line = new QHBoxLayout;
-        line->addWidget(directoryLabel(label, interFont(12), wc::grey(), card));
+        line->addWidget(themedLabel(label, interFont(12), wc::grey(), card));
         line->addStretch(1);
-        line->addWidget(directoryLabel(QString::number(value), monoFont(12, FontWeight::Bold), color, card));
+        line->addWidget(themedLabel(QString::number(value), monoFont(12, FontWeight::Bold), color, card));
         lines->addLayout(line);
     };
     // The primary ink keeps "Total rows" legible on the light card.
@@ -748,14 +748,14 @@ void CsvImportWizardView::syncSummary()
             addLine(QString::fromLatin1(line.label), line.value, line.color);
     }
     if (summary->avatarsAttempted >= 1) {
-        lines->addWidget(directoryDivider(card));
+        lines->addWidget(themedDivider(card));
         addLine(QStringLiteral("Avatars downloaded"), summary->avatarsSucceeded, wc::green());
         if (summary->avatarsFailed >= 1)
             addLine(QStringLiteral("Avatars failed"), summary->avatarsFailed, wc::amber());
     }
     layout->addWidget(card);
-    QLabel *note = directoryLabel(QStringLiteral("Imported contacts are now available in your Contacts list."), interFont(11),
-                                  wc::grey(), m_summary);
+    QLabel *note = themedLabel(QStringLiteral("Imported contacts are now available in your Contacts list."), interFont(11),
+                               wc::grey(), m_summary);
     note->setAlignment(Qt::AlignCenter);
     layout->addWidget(note);
     layout->addStretch(1);

@@ -1,6 +1,9 @@
 #include "directory/views/legacy/LegacyContactDetailView.h"
 
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "directory/DirectoryState.h"
 #include "directory/LegacyContactsService.h"
@@ -8,9 +11,7 @@
 #include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryRelationshipHistory.h"
-#include "directory/views/DirectorySheet.h"
 #include "directory/views/DirectoryTenantRelationships.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/legacy/LegacyContactPageModel.h"
 #include "directory/views/legacy/LegacyContactSections.h"
 #include "platform/json/UuidText.h"
@@ -25,7 +26,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 LegacyContactDetailView::LegacyContactDetailView(DirectoryState &state, QUuid contactId, bool showsSourceBadge,
                                                  TovelImageCache *images, bool readOnly, QWidget *parent)
@@ -46,10 +47,10 @@ LegacyContactDetailView::LegacyContactDetailView(DirectoryState &state, QUuid co
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setDirectoryBackground(m_scroll->viewport(), dc::surfaceRaised());
+    setThemedBackground(m_scroll->viewport(), kc::surfaceRaised());
     m_layout->addWidget(m_scroll);
 
-    m_sheet = new DirectorySheet(
+    m_sheet = new SheetHost(
         this, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
             if (!m_model->confirmSheet())
@@ -169,11 +170,11 @@ QWidget *LegacyContactDetailView::buildRecord()
         subject.chips = {*contact.talentType};
     QList<QWidget *> badges;
     if (m_showsSourceBadge)
-        badges.append(legacyBadge(QStringLiteral("LEGACY"), dc::textSecondary()));
+        badges.append(legacyBadge(QStringLiteral("LEGACY"), kc::textSecondary()));
     if (talent)
-        badges.append(legacyBadge(contact.talentType->toUpper(), dc::green()));
+        badges.append(legacyBadge(contact.talentType->toUpper(), kc::green()));
     if (contact.archivedAt)
-        badges.append(legacyBadge(QStringLiteral("ARCHIVED"), dc::amber()));
+        badges.append(legacyBadge(QStringLiteral("ARCHIVED"), kc::amber()));
     QPointer<LegacyContactPageModel> model(m_model);
     DirectoryRecordHeader::ToggleVIP toggle = [model]() -> QCoro::Task<void> {
         if (!model)
@@ -202,11 +203,11 @@ QWidget *LegacyContactDetailView::buildRecord()
                 model->connectToMember(memberId);
         }, page));
     }
-    column->addWidget(directoryDivider(page));
+    column->addWidget(themedDivider(page));
 
     // 5. Contact and social.
     column->addWidget(legacyContactAndSocial(contact, m_dietary, page));
-    column->addWidget(directoryDivider(page));
+    column->addWidget(themedDivider(page));
 
     // 7. Workspace relationships.
     column->addWidget(new DirectoryTenantRelationships(*m_state, legacyPersonIdentity(contact), false, page));
@@ -214,7 +215,7 @@ QWidget *LegacyContactDetailView::buildRecord()
     // 8. History.
     column->addWidget(new DirectoryRelationshipHistory(
         directoryHistoryEntries({}, {}, std::nullopt, contact.createdAt, m_model->invite()), page));
-    column->addWidget(directoryDivider(page));
+    column->addWidget(themedDivider(page));
 
     // 10. Invitation and record buttons.
     auto *invitation = new QVBoxLayout;
@@ -223,8 +224,8 @@ QWidget *LegacyContactDetailView::buildRecord()
         invitation->addWidget(legacyInvitePanel(contact, *m_model, page));
     invitation->addWidget(legacyRecordButtons(contact, *m_model, page));
     if (m_model->actionFailure()) {
-        QLabel *failure = directoryLabel(*m_model->actionFailure(), monoFont(10), palette::entry(palette::Name::danger),
-                                         page, QStringLiteral("actionFailure"));
+        QLabel *failure = themedLabel(*m_model->actionFailure(), monoFont(10), palette::entry(palette::Name::danger),
+                                      page, QStringLiteral("actionFailure"));
         failure->setWordWrap(true);
         invitation->addWidget(failure);
     }

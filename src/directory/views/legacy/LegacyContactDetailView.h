@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class DirectoryState;
 class LegacyContactDietaryModel;
 class LegacyContactPageModel;
@@ -36,7 +36,7 @@ public:
     ~LegacyContactDetailView() override;
 
     LegacyContactPageModel *model() const { return m_model; }
-    DirectorySheet *confirmSheet() const { return m_sheet; }
+    SheetHost *confirmSheet() const { return m_sheet; }
     OrvoWindowConfirmation *archiveConfirmation() const { return m_archive; }
     // The page's body as shown now.
     QWidget *body() const { return m_body; }
@@ -59,7 +59,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QScrollArea *m_scroll = nullptr;
     QWidget *m_body = nullptr;
-    DirectorySheet *m_sheet = nullptr;
+    SheetHost *m_sheet = nullptr;
     OrvoWindowConfirmation *m_archive = nullptr;
 };
 

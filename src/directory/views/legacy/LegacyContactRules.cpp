@@ -1,6 +1,6 @@
 #include "directory/views/legacy/LegacyContactRules.h"
 
-#include "directory/views/DirectoryViewKit.h"
+#include "design/time/RecordDate.h"
 #include "directory/views/groups/InviteRules.h"
 
 #include <QLocale>

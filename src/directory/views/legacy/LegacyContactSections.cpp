@@ -2,6 +2,8 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
@@ -9,7 +11,6 @@
 #include "directory/views/DetailRow.h"
 #include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/DirectoryRecordSections.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/PortraitViews.h"
 #include "directory/views/contactform/LegacyContactDietarySectionView.h"
 #include "directory/views/legacy/LegacyContactPageModel.h"
@@ -25,7 +26,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -75,8 +76,8 @@ private:
 
 QWidget *legacyBlockTitle(const QString &title, QWidget *parent)
 {
-    return directoryLabel(title, withTracking(monoFont(10, FontWeight::Bold), 0.5), dc::textMuted(), parent,
-                          QStringLiteral("blockTitle"));
+    return themedLabel(title, withTracking(monoFont(10, FontWeight::Bold), 0.5), kc::textMuted(), parent,
+                       QStringLiteral("blockTitle"));
 }
 
 // A titled list of rows; none when every value is absent.
@@ -106,8 +107,8 @@ QWidget *legacyRowBlock(const QString &objectName, const QString &title,
 
 QLabel *legacyPanelText(const QString &text, DynamicColor color, QWidget *parent, const QString &name, bool bold = false)
 {
-    QLabel *label = directoryLabel(text, withTracking(monoFont(10, bold ? FontWeight::Bold : FontWeight::Regular), 0.2),
-                                   color, parent, name);
+    QLabel *label = themedLabel(text, withTracking(monoFont(10, bold ? FontWeight::Bold : FontWeight::Regular), 0.2),
+                                color, parent, name);
     label->setWordWrap(true);
     return label;
 }
@@ -129,7 +130,7 @@ QWidget *legacyProgressRow(const QString &text, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     layout->addWidget(legacySmallProgress(row), 0, Qt::AlignVCenter);
-    layout->addWidget(legacyPanelText(text, dc::textSecondary(), row, QStringLiteral("progressText"), true), 1);
+    layout->addWidget(legacyPanelText(text, kc::textSecondary(), row, QStringLiteral("progressText"), true), 1);
     return row;
 }
 
@@ -159,7 +160,7 @@ QPushButton *legacyStripButton(const QString &text, QWidget *parent)
     linkingThemedStyle(button, [] {
         return QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 3px;"
                               " padding: 4px 8px; }")
-            .arg(dc::green().current().name(QColor::HexArgb));
+            .arg(kc::green().current().name(QColor::HexArgb));
     });
     return button;
 }
@@ -172,8 +173,8 @@ QWidget *legacyBadge(const QString &text, DynamicColor color, QWidget *parent)
     badge->setObjectName(QStringLiteral("legacyBadge"));
     auto *layout = new QHBoxLayout(badge);
     layout->setContentsMargins(6, 2, 6, 2);
-    layout->addWidget(directoryLabel(text, withTracking(monoFont(9, FontWeight::Bold), 0.5), color, badge,
-                                     QStringLiteral("badgeText")));
+    layout->addWidget(themedLabel(text, withTracking(monoFont(9, FontWeight::Bold), 0.5), color, badge,
+                                  QStringLiteral("badgeText")));
     return badge;
 }
 
@@ -181,7 +182,7 @@ QWidget *legacyMemberMatchStrip(const LegacyMemberMatch &match, TovelImageCache 
                                 QWidget *parent)
 {
     const bool pending = match.kind == LegacyMemberMatch::Kind::pending;
-    const DynamicColor tone = pending ? dc::amber() : dc::green();
+    const DynamicColor tone = pending ? kc::amber() : kc::green();
     auto *strip = new LegacyWashPlate(tone, 0.04, 0.15, 6, parent);
     strip->setObjectName(QStringLiteral("memberMatchStrip"));
     auto *row = new QHBoxLayout(strip);
@@ -192,14 +193,14 @@ QWidget *legacyMemberMatchStrip(const LegacyMemberMatch &match, TovelImageCache 
     row->addWidget(avatar, 0, Qt::AlignVCenter);
     auto *words = new QVBoxLayout;
     words->setSpacing(2);
-    words->addWidget(directoryLabel(match.match.displayName, interFont(12, FontWeight::Medium), dc::textPrimary(), strip,
-                                    QStringLiteral("matchName")));
-    words->addWidget(directoryLabel(match.statusLine, withTracking(monoFont(9), 0.3), dc::textSecondary(), strip,
-                                    QStringLiteral("matchStatus")));
+    words->addWidget(themedLabel(match.match.displayName, interFont(12, FontWeight::Medium), kc::textPrimary(), strip,
+                                 QStringLiteral("matchName")));
+    words->addWidget(themedLabel(match.statusLine, withTracking(monoFont(9), 0.3), kc::textSecondary(), strip,
+                                 QStringLiteral("matchStatus")));
     row->addLayout(words);
     row->addStretch(1);
     if (pending) {
-        row->addWidget(legacyBadge(match.action, dc::amber(), strip), 0, Qt::AlignVCenter);
+        row->addWidget(legacyBadge(match.action, kc::amber(), strip), 0, Qt::AlignVCenter);
     } else {
         QPushButton *button = legacyStripButton(match.action, strip);
         QObject::connect(button, &QPushButton::clicked, strip, [action = std::move(action)] {
@@ -283,7 +284,7 @@ QWidget *legacyAdditionalDetails(const LegacyContact &contact, std::function<voi
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(8);
         stack->addWidget(legacyBlockTitle(QStringLiteral("NOTES"), notes));
-        QLabel *text = directoryLabel(*contact.notes, interFont(12), dc::textSecondary(), notes, QStringLiteral("notes"));
+        QLabel *text = themedLabel(*contact.notes, interFont(12), kc::textSecondary(), notes, QStringLiteral("notes"));
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         stack->addWidget(text);
@@ -327,7 +328,7 @@ QWidget *legacyInvitePanel(const LegacyContact &contact, LegacyContactPageModel 
     const std::optional<MemberInvite> &invite = model.invite();
     switch (legacyInvitePanelState(contact, invite, model.inviteLoading(), model.inviteSending())) {
     case LegacyInvitePanelState::noEmail:
-        column->addWidget(legacyPanelText(QStringLiteral("No email address available for this contact."), dc::textMuted(),
+        column->addWidget(legacyPanelText(QStringLiteral("No email address available for this contact."), kc::textMuted(),
                                           panel, QStringLiteral("noEmail")));
         break;
     case LegacyInvitePanelState::sending:
@@ -339,13 +340,13 @@ QWidget *legacyInvitePanel(const LegacyContact &contact, LegacyContactPageModel 
     case LegacyInvitePanelState::active: {
         const LegacyInviteStatus status = legacyActiveInviteStatus(*invite);
         const DynamicColor tone = status.tone == LegacyInviteStatus::Tone::green
-            ? dc::green()
-            : (status.tone == LegacyInviteStatus::Tone::amber ? dc::amber() : dc::textSecondary());
+            ? kc::green()
+            : (status.tone == LegacyInviteStatus::Tone::amber ? kc::amber() : kc::textSecondary());
         column->addWidget(legacySymbolRow(status.symbol, 12, tone,
-                                          legacyPanelText(status.line, dc::textSecondary(), nullptr, QStringLiteral("statusLine")),
+                                          legacyPanelText(status.line, kc::textSecondary(), nullptr, QStringLiteral("statusLine")),
                                           panel, QStringLiteral("inviteStatus")));
         column->addWidget(legacyPanelText(QStringLiteral("When they join, this contact becomes a member contact."),
-                                          dc::textMuted(), panel, QStringLiteral("joinNote")));
+                                          kc::textMuted(), panel, QStringLiteral("joinNote")));
         auto *buttons = new QHBoxLayout;
         buttons->setSpacing(16);
         auto *resend = new OrvoSecondaryButton(QStringLiteral("[ RESEND ]"), panel);
@@ -374,8 +375,8 @@ QWidget *legacyInvitePanel(const LegacyContact &contact, LegacyContactPageModel 
     }
     case LegacyInvitePanelState::inactive: {
         if (invite)
-            column->addWidget(legacySymbolRow(QStringLiteral("clock.badge.xmark"), 12, dc::textMuted(),
-                                              legacyPanelText(legacyInactiveInviteLine(*invite), dc::textSecondary(),
+            column->addWidget(legacySymbolRow(QStringLiteral("clock.badge.xmark"), 12, kc::textMuted(),
+                                              legacyPanelText(legacyInactiveInviteLine(*invite), kc::textSecondary(),
                                                               nullptr, QStringLiteral("inactiveLine")),
                                               panel, QStringLiteral("inviteEnded")));
         auto *inviteButton = new OrvoSecondaryButton(invite ? QStringLiteral("[ INVITE AGAIN ]")
@@ -390,8 +391,8 @@ QWidget *legacyInvitePanel(const LegacyContact &contact, LegacyContactPageModel 
     }
     }
     if (model.inviteError())
-        column->addWidget(legacySymbolRow(QStringLiteral("exclamationmark.triangle.fill"), 11, dc::amber(),
-                                          legacyPanelText(*model.inviteError(), dc::textSecondary(), nullptr,
+        column->addWidget(legacySymbolRow(QStringLiteral("exclamationmark.triangle.fill"), 11, kc::amber(),
+                                          legacyPanelText(*model.inviteError(), kc::textSecondary(), nullptr,
                                                           QStringLiteral("inviteErrorText")),
                                           panel, QStringLiteral("inviteError")));
     return panel;
@@ -435,8 +436,8 @@ QWidget *legacyLoadingView(QWidget *parent)
     progress->setTextVisible(false);
     progress->setFixedWidth(38);
     column->addWidget(progress, 0, Qt::AlignHCenter);
-    QLabel *text = directoryLabel(QStringLiteral("Loading contact..."), withTracking(monoFont(11), 0.2), dc::textSecondary(),
-                                  view, QStringLiteral("stateText"));
+    QLabel *text = themedLabel(QStringLiteral("Loading contact..."), withTracking(monoFont(11), 0.2), kc::textSecondary(),
+                               view, QStringLiteral("stateText"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     column->addStretch(1);
@@ -451,11 +452,11 @@ QWidget *legacyNotFoundView(QWidget *parent)
     column->setSpacing(16);
     column->addStretch(1);
     auto *icon = new QLabel(view);
-    setTintedSymbol(icon, QStringLiteral("person.slash"), 28, dc::textMuted());
+    setTintedSymbol(icon, QStringLiteral("person.slash"), 28, kc::textMuted());
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    QLabel *text = directoryLabel(QStringLiteral("Contact not found"), withTracking(monoFont(11), 0.2), dc::textSecondary(),
-                                  view, QStringLiteral("stateText"));
+    QLabel *text = themedLabel(QStringLiteral("Contact not found"), withTracking(monoFont(11), 0.2), kc::textSecondary(),
+                               view, QStringLiteral("stateText"));
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
     column->addStretch(1);
@@ -474,7 +475,7 @@ QWidget *legacyConfirmationSheet(LegacyContactPageModel &model, LegacyConfirmShe
     case LegacyConfirmSheet::issue:
         texts.objectName = QStringLiteral("issueInviteConfirmation");
         texts.caption = QStringLiteral("INVITE TO ORVO");
-        look.captionColor = dc::green();
+        look.captionColor = kc::green();
         texts.lines = {QStringLiteral("You are about to send a Orvo membership invitation to ")
                            + (contact && contact->primaryEmail ? *contact->primaryEmail : fallback) + QLatin1Char('.'),
                        QStringLiteral("When they join, they become a Orvo member and are automatically connected with you.")};

@@ -1,12 +1,13 @@
 #include "directory/views/linking/EnrichMemberSheet.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/views/ConnectionTierControls.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/linking/LinkingSheetParts.h"
 #include "platform/async/LifetimeGuard.h"
 #include "platform/json/UuidText.h"
@@ -23,7 +24,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -37,13 +38,13 @@ std::optional<QString> enrichTyped(const QString &text)
 
 QLabel *enrichSectionTitle(const QString &text, QWidget *parent)
 {
-    return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5), dc::textSecondary(), parent,
-                          QStringLiteral("sectionTitle"));
+    return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5), kc::textSecondary(), parent,
+                       QStringLiteral("sectionTitle"));
 }
 
 QLabel *enrichRedLine(const QString &name, QWidget *parent)
 {
-    QLabel *line = directoryLabel(QString(), monoFont(10), palette::entry(palette::Name::danger), parent, name);
+    QLabel *line = themedLabel(QString(), monoFont(10), palette::entry(palette::Name::danger), parent, name);
     line->setWordWrap(true);
     line->hide();
     return line;
@@ -60,11 +61,11 @@ EnrichMemberSheet::EnrichMemberSheet(DirectoryState &state, QString memberId, st
 {
     setObjectName(QStringLiteral("enrichMemberSheet"));
     setFixedSize(480, 520);
-    setDirectoryBackground(this, dc::ground());
+    setThemedBackground(this, kc::ground());
     const LinkingSheetFrame frame = linkingSheetFrame(
         this, QStringLiteral("CREATE TENANT RECORD"),
-        directoryLabel(QStringLiteral("Your own record for a Orvo member"), interFont(15, FontWeight::Bold),
-                       dc::textPrimary(), this, QStringLiteral("title")),
+        themedLabel(QStringLiteral("Your own record for a Orvo member"), interFont(15, FontWeight::Bold),
+                    kc::textPrimary(), this, QStringLiteral("title")),
         [this] {
             if (m_dismiss)
                 m_dismiss();
@@ -238,8 +239,8 @@ void EnrichMemberSheet::rebuildBody()
         progress->setTextVisible(false);
         progress->setFixedWidth(48);
         column->addWidget(progress, 0, Qt::AlignHCenter);
-        QLabel *text = directoryLabel(QStringLiteral("Checking existing records..."), monoFont(10), dc::textSecondary(),
-                                      page, QStringLiteral("checkingText"));
+        QLabel *text = themedLabel(QStringLiteral("Checking existing records..."), monoFont(10), kc::textSecondary(),
+                                   page, QStringLiteral("checkingText"));
         text->setAlignment(Qt::AlignCenter);
         column->addWidget(text);
         column->addStretch(1);
@@ -251,31 +252,31 @@ void EnrichMemberSheet::rebuildBody()
         column->setSpacing(24);
         column->addStretch(1);
         auto *check = new QLabel(page);
-        setTintedSymbol(check, QStringLiteral("checkmark.circle"), 36, dc::green());
+        setTintedSymbol(check, QStringLiteral("checkmark.circle"), 36, kc::green());
         check->setAlignment(Qt::AlignCenter);
         column->addWidget(check);
-        QLabel *message = directoryLabel(QStringLiteral("This member already has a linked tenant record"), interFont(13),
-                                         dc::textSecondary(), page, QStringLiteral("existingMessage"));
+        QLabel *message = themedLabel(QStringLiteral("This member already has a linked tenant record"), interFont(13),
+                                      kc::textSecondary(), page, QStringLiteral("existingMessage"));
         message->setAlignment(Qt::AlignCenter);
         message->setWordWrap(true);
         column->addWidget(message);
         auto *record = new QVBoxLayout;
         record->setSpacing(4);
-        QLabel *name = directoryLabel(m_existingLegacy->displayName, interFont(13, FontWeight::Medium), dc::textPrimary(),
-                                      page, QStringLiteral("existingName"));
+        QLabel *name = themedLabel(m_existingLegacy->displayName, interFont(13, FontWeight::Medium), kc::textPrimary(),
+                                   page, QStringLiteral("existingName"));
         name->setAlignment(Qt::AlignCenter);
         record->addWidget(name);
         if (m_existingLegacy->organization && !m_existingLegacy->organization->isEmpty()) {
-            QLabel *organisation = directoryLabel(*m_existingLegacy->organization, monoFont(11), dc::textSecondary(), page,
-                                                  QStringLiteral("existingOrganization"));
+            QLabel *organisation = themedLabel(*m_existingLegacy->organization, monoFont(11), kc::textSecondary(), page,
+                                               QStringLiteral("existingOrganization"));
             organisation->setAlignment(Qt::AlignCenter);
             record->addWidget(organisation);
         }
         column->addLayout(record);
         // A save of this sheet whose answer was lost made it: say so beside it.
         if (m_errorMessage)
-            column->addWidget(directoryLabel(QStringLiteral("The record was created; the answer to the save was lost."),
-                                             monoFont(10), dc::textSecondary(), page, QStringLiteral("createdAfterAll")),
+            column->addWidget(themedLabel(QStringLiteral("The record was created; the answer to the save was lost."),
+                                          monoFont(10), kc::textSecondary(), page, QStringLiteral("createdAfterAll")),
                               0, Qt::AlignHCenter);
         column->addStretch(1);
         break;
@@ -298,7 +299,7 @@ QWidget *EnrichMemberSheet::buildForm()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setDirectoryBackground(scroll->viewport(), dc::ground());
+    setThemedBackground(scroll->viewport(), kc::ground());
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
@@ -311,14 +312,14 @@ QWidget *EnrichMemberSheet::buildForm()
           "linked contact.",
           "Everything you write here stays yours. If you later unlink or they leave Orvo, your notes, organisation, title "
           "and VIP status are kept \u2014 the Orvo-sourced contact details are removed and the record is archived."}) {
-        QLabel *label = directoryLabel(QString::fromUtf8(text), interFont(12), dc::textSecondary(), page);
+        QLabel *label = themedLabel(QString::fromUtf8(text), interFont(12), kc::textSecondary(), page);
         label->setWordWrap(true);
         intro->addWidget(label);
     }
     column->addLayout(intro);
 
     auto addField = [this, page](QVBoxLayout *section, const QString &name, const QString &placeholder, QString *value) {
-        auto *frame = new LinkingPlate(dc::textPrimary(), 0.03, 0.06, 4, page);
+        auto *frame = new LinkingPlate(kc::textPrimary(), 0.03, 0.06, 4, page);
         auto *inner = new QHBoxLayout(frame);
         inner->setContentsMargins(16, 8, 16, 8);
         auto *edit = new QLineEdit(frame);
@@ -328,7 +329,7 @@ QWidget *EnrichMemberSheet::buildForm()
         edit->setFrame(false);
         linkingThemedStyle(edit, [] {
             return QStringLiteral("QLineEdit { background: transparent; color: %1; }")
-                .arg(dc::textPrimary().current().name(QColor::HexArgb));
+                .arg(kc::textPrimary().current().name(QColor::HexArgb));
         });
         edit->setText(*value);
         connect(edit, &QLineEdit::textChanged, this, [value](const QString &text) { *value = text; });
@@ -350,7 +351,7 @@ QWidget *EnrichMemberSheet::buildForm()
     addField(contact, QStringLiteral("city"), QStringLiteral("City"), &m_city);
     addField(contact, QStringLiteral("country"), QStringLiteral("Country"), &m_country);
     QVBoxLayout *notes = addSection(QStringLiteral("NOTES"));
-    auto *notesFrame = new LinkingPlate(dc::textPrimary(), 0, 0.08, 4, page);
+    auto *notesFrame = new LinkingPlate(kc::textPrimary(), 0, 0.08, 4, page);
     auto *notesInner = new QVBoxLayout(notesFrame);
     notesInner->setContentsMargins(1, 1, 1, 1);
     m_notes = new QPlainTextEdit(notesFrame);
@@ -360,7 +361,7 @@ QWidget *EnrichMemberSheet::buildForm()
     m_notes->setFixedHeight(78);
     linkingThemedStyle(m_notes, [] {
         return QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
-            .arg(dc::textPrimary().current().name(QColor::HexArgb));
+            .arg(kc::textPrimary().current().name(QColor::HexArgb));
     });
     m_notes->setPlainText(m_notesText);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { m_notesText = m_notes->toPlainText(); });
@@ -375,7 +376,7 @@ QWidget *EnrichMemberSheet::buildForm()
     connect(m_vip, &QAbstractButton::toggled, this, [this](bool on) { m_isVip = on; });
     vipRow->addWidget(m_vip);
     auto *star = new QLabel(page);
-    setTintedSymbol(star, QStringLiteral("star.fill"), 10, dc::amber());
+    setTintedSymbol(star, QStringLiteral("star.fill"), 10, kc::amber());
     vipRow->addWidget(star);
     auto *vipLabel = new QPushButton(QStringLiteral("Mark as VIP"), page);
     vipLabel->setObjectName(QStringLiteral("vipLabel"));
@@ -383,7 +384,7 @@ QWidget *EnrichMemberSheet::buildForm()
     vipLabel->setFlat(true);
     linkingThemedStyle(vipLabel, [] {
         return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; text-align: left; }")
-            .arg(dc::textPrimary().current().name(QColor::HexArgb));
+            .arg(kc::textPrimary().current().name(QColor::HexArgb));
     });
     connect(vipLabel, &QPushButton::clicked, m_vip, &QAbstractButton::toggle);
     vipRow->addWidget(vipLabel);

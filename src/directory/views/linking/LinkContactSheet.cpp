@@ -1,13 +1,14 @@
 #include "directory/views/linking/LinkContactSheet.h"
 
+#include "design/badges/RelationshipBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
-#include "directory/views/ConnectionTierControls.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "directory/views/PortraitViews.h"
 #include "directory/views/linking/LinkingSheetParts.h"
 
@@ -26,7 +27,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -55,16 +56,16 @@ public:
         row->addWidget(avatar, 0, Qt::AlignVCenter);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
-        words->addWidget(directoryLabel(match.displayName, interFont(13, FontWeight::Medium), dc::textPrimary(), this,
-                                        QStringLiteral("matchName")));
+        words->addWidget(themedLabel(match.displayName, interFont(13, FontWeight::Medium), kc::textPrimary(), this,
+                                     QStringLiteral("matchName")));
         if (match.preferredEmail && !match.preferredEmail->isEmpty())
-            words->addWidget(directoryLabel(*match.preferredEmail, monoFont(10), dc::textSecondary(), this,
-                                            QStringLiteral("matchEmail")));
+            words->addWidget(themedLabel(*match.preferredEmail, monoFont(10), kc::textSecondary(), this,
+                                         QStringLiteral("matchEmail")));
         row->addLayout(words);
         row->addStretch(1);
         if (match.alreadyLinked)
-            row->addWidget(directoryLabel(QStringLiteral("ALREADY LINKED"), withTracking(monoFont(9, FontWeight::Bold), 0.3),
-                                          dc::amber(), this, QStringLiteral("alreadyLinked")),
+            row->addWidget(themedLabel(QStringLiteral("ALREADY LINKED"), withTracking(monoFont(9, FontWeight::Bold), 0.3),
+                                       kc::amber(), this, QStringLiteral("alreadyLinked")),
                            0, Qt::AlignVCenter);
         else if (match.relationshipStatus)
             row->addWidget(new RelationshipBadge(*match.relationshipStatus, this), 0, Qt::AlignVCenter);
@@ -80,7 +81,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        const QColor base = m_alreadyLinked ? dc::amber().current() : dc::textPrimary().current();
+        const QColor base = m_alreadyLinked ? kc::amber().current() : kc::textPrimary().current();
         painter.setBrush(atOpacity(base, m_alreadyLinked ? 0.04 : (underMouse() ? 0.06 : 0.03)));
         painter.drawRoundedRect(QRectF(rect()), 6, 6);
     }
@@ -109,12 +110,12 @@ LinkContactSheet::LinkContactSheet(DirectoryState &state, LegacyContact legacyCo
 {
     setObjectName(QStringLiteral("linkContactSheet"));
     setFixedSize(520, 500);
-    setDirectoryBackground(this, dc::ground());
+    setThemedBackground(this, kc::ground());
     // The body: the search step keeps its field; the results and the confirmation are rebuilt.
     const LinkingSheetFrame frame = linkingSheetFrame(
         this, QStringLiteral("LINK TO ORVO MEMBER"),
-        directoryLabel(m_contact.displayName, interFont(15, FontWeight::Bold), dc::textPrimary(), this,
-                       QStringLiteral("contactName")),
+        themedLabel(m_contact.displayName, interFont(15, FontWeight::Bold), kc::textPrimary(), this,
+                    QStringLiteral("contactName")),
         [this] {
             if (m_dismiss)
                 m_dismiss();
@@ -298,14 +299,14 @@ QWidget *LinkContactSheet::buildSearchStep()
     column->setSpacing(24);
     auto *intro = new QVBoxLayout;
     intro->setSpacing(8);
-    intro->addWidget(directoryLabel(QStringLiteral("Search by email to find a matching Orvo member"), interFont(12),
-                                    dc::textSecondary(), step));
-    auto *bar = new LinkingPlate(dc::textPrimary(), 0.03, 0, 6, step);
+    intro->addWidget(themedLabel(QStringLiteral("Search by email to find a matching Orvo member"), interFont(12),
+                                 kc::textSecondary(), step));
+    auto *bar = new LinkingPlate(kc::textPrimary(), 0.03, 0, 6, step);
     bar->setObjectName(QStringLiteral("searchBar"));
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(16, 8, 16, 8);
     barRow->setSpacing(8);
-    barRow->addWidget(linkSheetSymbol(QStringLiteral("magnifyingglass"), 12, dc::textMuted(), bar));
+    barRow->addWidget(linkSheetSymbol(QStringLiteral("magnifyingglass"), 12, kc::textMuted(), bar));
     auto *field = new QLineEdit(bar);
     field->setObjectName(QStringLiteral("searchEmail"));
     field->setPlaceholderText(QStringLiteral("Email address"));
@@ -313,7 +314,7 @@ QWidget *LinkContactSheet::buildSearchStep()
     field->setFrame(false);
     linkingThemedStyle(field, [] {
         return QStringLiteral("QLineEdit { background: transparent; color: %1; }")
-            .arg(dc::textPrimary().current().name(QColor::HexArgb));
+            .arg(kc::textPrimary().current().name(QColor::HexArgb));
     });
     field->setText(m_searchEmail);
     barRow->addWidget(field, 1);
@@ -358,7 +359,7 @@ QWidget *LinkContactSheet::buildResults(QWidget *parent)
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setDirectoryBackground(scroll->viewport(), dc::ground());
+        setThemedBackground(scroll->viewport(), kc::ground());
         auto *list = new QWidget;
         auto *rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
@@ -379,13 +380,13 @@ QWidget *LinkContactSheet::buildResults(QWidget *parent)
     case Results::empty: {
         area->setContentsMargins(0, 32, 0, 0);
         area->setSpacing(8);
-        area->addWidget(linkSheetSymbol(QStringLiteral("person.slash"), 24, dc::textMuted(), results));
+        area->addWidget(linkSheetSymbol(QStringLiteral("person.slash"), 24, kc::textMuted(), results));
         for (const auto &[text, font, color] :
              {std::tuple{QStringLiteral("No Orvo members found for this email"), withTracking(monoFont(11), 0.2),
-                         dc::textSecondary()},
+                         kc::textSecondary()},
               std::tuple{QStringLiteral("The contact can be linked manually later, or they can be invited to join Orvo."),
-                         interFont(11), dc::textMuted()}}) {
-            QLabel *label = directoryLabel(text, font, color, results, QStringLiteral("emptyText"));
+                         interFont(11), kc::textMuted()}}) {
+            QLabel *label = themedLabel(text, font, color, results, QStringLiteral("emptyText"));
             label->setAlignment(Qt::AlignCenter);
             label->setWordWrap(true);
             area->addWidget(label);
@@ -416,17 +417,17 @@ QWidget *LinkContactSheet::buildConfirmStep(const MemberMatch &match)
     };
     auto *legacySide = new QVBoxLayout;
     legacySide->setSpacing(8);
-    legacySide->addWidget(linkSheetSymbol(QStringLiteral("doc.text"), 28, dc::textSecondary(), step), 0, Qt::AlignHCenter);
-    legacySide->addWidget(centred(directoryLabel(m_contact.displayName, interFont(13, FontWeight::Medium), dc::textPrimary(),
-                                                 step, QStringLiteral("legacyName"))));
-    legacySide->addWidget(centred(directoryLabel(QStringLiteral("LEGACY"), withTracking(monoFont(9, FontWeight::Bold), 0.5),
-                                                 dc::textSecondary(), step)));
+    legacySide->addWidget(linkSheetSymbol(QStringLiteral("doc.text"), 28, kc::textSecondary(), step), 0, Qt::AlignHCenter);
+    legacySide->addWidget(centred(themedLabel(m_contact.displayName, interFont(13, FontWeight::Medium), kc::textPrimary(),
+                                              step, QStringLiteral("legacyName"))));
+    legacySide->addWidget(centred(themedLabel(QStringLiteral("LEGACY"), withTracking(monoFont(9, FontWeight::Bold), 0.5),
+                                              kc::textSecondary(), step)));
     pair->addLayout(legacySide);
     auto *mark = new QVBoxLayout;
     mark->setSpacing(4);
     mark->addStretch(1);
-    mark->addWidget(linkSheetSymbol(QStringLiteral("arrow.right"), 20, dc::green(), step));
-    mark->addWidget(linkSheetSymbol(QStringLiteral("link"), 14, dc::green(), step));
+    mark->addWidget(linkSheetSymbol(QStringLiteral("arrow.right"), 20, kc::green(), step));
+    mark->addWidget(linkSheetSymbol(QStringLiteral("link"), 14, kc::green(), step));
     mark->addStretch(1);
     pair->addLayout(mark);
     auto *memberSide = new QVBoxLayout;
@@ -434,29 +435,29 @@ QWidget *LinkContactSheet::buildConfirmStep(const MemberMatch &match)
     auto *avatar = new AvatarView(match.avatarUrl, match.displayName, 44, step);
     loadDirectoryAvatar(avatar, m_images);
     memberSide->addWidget(avatar, 0, Qt::AlignHCenter);
-    memberSide->addWidget(centred(directoryLabel(match.displayName, interFont(13, FontWeight::Medium), dc::textPrimary(),
-                                                 step, QStringLiteral("memberName"))));
-    memberSide->addWidget(centred(directoryLabel(QStringLiteral("ORVO MEMBER"),
-                                                 withTracking(monoFont(9, FontWeight::Bold), 0.5), dc::textPrimary(), step)));
+    memberSide->addWidget(centred(themedLabel(match.displayName, interFont(13, FontWeight::Medium), kc::textPrimary(),
+                                              step, QStringLiteral("memberName"))));
+    memberSide->addWidget(centred(themedLabel(QStringLiteral("ORVO MEMBER"),
+                                              withTracking(monoFont(9, FontWeight::Bold), 0.5), kc::textPrimary(), step)));
     pair->addLayout(memberSide);
     pair->addStretch(1);
     column->addLayout(pair);
 
-    auto *box = new LinkingPlate(dc::green(), 0.04, 0, 6, step);
+    auto *box = new LinkingPlate(kc::green(), 0.04, 0, 6, step);
     box->setObjectName(QStringLiteral("explanation"));
     auto *boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(16, 16, 16, 16);
     boxColumn->setSpacing(8);
-    boxColumn->addWidget(centred(directoryLabel(QStringLiteral("After linking:"), interFont(12, FontWeight::Medium),
-                                                dc::textPrimary(), box)));
+    boxColumn->addWidget(centred(themedLabel(QStringLiteral("After linking:"), interFont(12, FontWeight::Medium),
+                                             kc::textPrimary(), box)));
     auto *bullets = new QVBoxLayout;
     bullets->setSpacing(4);
     for (const char *line : {"Orvo member name and avatar become primary", "Legacy data is preserved as tenant annotations",
                              "Both records appear as a single contact", "Unlinking reverts to separate entries"}) {
         auto *bullet = new QHBoxLayout;
         bullet->setSpacing(6);
-        bullet->addWidget(directoryLabel(QStringLiteral("\u2022"), interFont(12), dc::textSecondary(), box), 0, Qt::AlignTop);
-        QLabel *text = directoryLabel(QString::fromUtf8(line), interFont(12), dc::textSecondary(), box);
+        bullet->addWidget(themedLabel(QStringLiteral("\u2022"), interFont(12), kc::textSecondary(), box), 0, Qt::AlignTop);
+        QLabel *text = themedLabel(QString::fromUtf8(line), interFont(12), kc::textSecondary(), box);
         text->setWordWrap(true);
         bullet->addWidget(text, 1);
         bullets->addLayout(bullet);
@@ -464,8 +465,8 @@ QWidget *LinkContactSheet::buildConfirmStep(const MemberMatch &match)
     boxColumn->addLayout(bullets);
     column->addWidget(box);
     if (m_errorMessage) {
-        QLabel *error = directoryLabel(*m_errorMessage, monoFont(10), palette::entry(palette::Name::danger), step,
-                                       QStringLiteral("linkError"));
+        QLabel *error = themedLabel(*m_errorMessage, monoFont(10), palette::entry(palette::Name::danger), step,
+                                    QStringLiteral("linkError"));
         error->setWordWrap(true);
         column->addWidget(error);
     }

@@ -1,9 +1,10 @@
 #include "directory/views/linking/LinkingSheetParts.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +14,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 LinkingSheetFrame linkingSheetFrame(QWidget *sheet, const QString &caption, QLabel *title, std::function<void()> close)
 {
@@ -24,15 +25,15 @@ LinkingSheetFrame linkingSheetFrame(QWidget *sheet, const QString &caption, QLab
     header->setContentsMargins(24, 24, 24, 24);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(directoryLabel(caption, withTracking(monoFont(10, FontWeight::Bold), 0.5), dc::textSecondary(), sheet,
-                                     QStringLiteral("caption")));
+    titles->addWidget(themedLabel(caption, withTracking(monoFont(10, FontWeight::Bold), 0.5), kc::textSecondary(), sheet,
+                                  QStringLiteral("caption")));
     titles->addWidget(title);
     header->addLayout(titles);
     header->addStretch(1);
     auto *button = new QPushButton(sheet);
     button->setObjectName(QStringLiteral("close"));
     button->setFlat(true);
-    button->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), dc::textSecondary()));
+    button->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), kc::textSecondary()));
     button->setIconSize(QSize(12, 12));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
@@ -42,13 +43,13 @@ LinkingSheetFrame linkingSheetFrame(QWidget *sheet, const QString &caption, QLab
     });
     header->addWidget(button, 0, Qt::AlignTop);
     column->addLayout(header);
-    column->addWidget(directoryDivider(sheet));
+    column->addWidget(themedDivider(sheet));
     LinkingSheetFrame frame;
     auto *bodyFrame = new QWidget(sheet);
     frame.body = new QVBoxLayout(bodyFrame);
     frame.body->setContentsMargins(0, 0, 0, 0);
     column->addWidget(bodyFrame, 1);
-    column->addWidget(directoryDivider(sheet));
+    column->addWidget(themedDivider(sheet));
     frame.footer = new QHBoxLayout;
     frame.footer->setContentsMargins(24, 24, 24, 24);
     column->addLayout(frame.footer);
@@ -71,7 +72,7 @@ QPushButton *linkingPlainButton(const QString &text, const QString &name, QWidge
     button->setCursor(Qt::PointingHandCursor);
     linkingThemedStyle(button, [] {
         return QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
-            .arg(dc::textSecondary().current().name(QColor::HexArgb));
+            .arg(kc::textSecondary().current().name(QColor::HexArgb));
     });
     return button;
 }
@@ -85,7 +86,7 @@ QPushButton *linkingGreenButton(const QString &text, const QString &name, QWidge
     linkingThemedStyle(button, [] {
         return QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 4px;"
                               " padding: 8px 16px; } QPushButton:disabled { background: %2; }")
-            .arg(dc::green().current().name(QColor::HexArgb), dc::green().atOpacity(0.45).current().name(QColor::HexArgb));
+            .arg(kc::green().current().name(QColor::HexArgb), kc::green().atOpacity(0.45).current().name(QColor::HexArgb));
     });
     return button;
 }

@@ -1,26 +1,29 @@
 #include "directory/views/members/LinkedContactDetailView.h"
 
+#include "design/badges/RelationshipBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/layout/FlowLayout.h"
+#include "design/sheet/SheetHost.h"
 #include "design/surfaces/OrvoRevealBorderModifier.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
+#include "design/time/RecordDate.h"
 #include "directory/DirectoryState.h"
+#include "directory/LegacyContactsService.h"
+#include "directory/contactform/LegacyContactDietaryModel.h"
 #include "directory/views/ConnectionTierControls.h"
+#include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryRelationshipHistory.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySearchToolbar.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/DirectoryTenantRelationships.h"
-#include "directory/contactform/LegacyContactDietaryModel.h"
-#include "directory/LegacyContactsService.h"
 #include "directory/views/contactform/LegacyContactDietarySectionView.h"
-#include "directory/views/DirectoryViewKit.h"
-#include "directory/views/FlowLayout.h"
 #include "directory/views/members/PersonRecordFormat.h"
 #include "platform/json/UuidText.h"
 #include "editorial/EditorialText.h"
@@ -42,7 +45,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -59,11 +62,11 @@ QWidget *linkedSectionTitle(const QString &title, const QString &source, QWidget
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    row->addWidget(directoryLabel(title, withTracking(monoFont(10, FontWeight::Bold), 0.5), dc::textSecondary(), line,
-                                  QStringLiteral("sectionTitle")));
+    row->addWidget(themedLabel(title, withTracking(monoFont(10, FontWeight::Bold), 0.5), kc::textSecondary(), line,
+                               QStringLiteral("sectionTitle")));
     if (!source.isEmpty())
-        row->addWidget(directoryLabel(QStringLiteral("· ") + source, withTracking(monoFont(9), 0.3), dc::textMuted(),
-                                      line, QStringLiteral("sectionSource")));
+        row->addWidget(themedLabel(QStringLiteral("· ") + source, withTracking(monoFont(9), 0.3), kc::textMuted(),
+                                   line, QStringLiteral("sectionSource")));
     row->addStretch(1);
     return line;
 }
@@ -81,10 +84,10 @@ public:
         row->setSpacing(3);
         if (!symbol.isEmpty()) {
             auto *icon = new QLabel(this);
-            setTintedSymbol(icon, symbol, 8, dc::green());
+            setTintedSymbol(icon, symbol, 8, kc::green());
             row->addWidget(icon);
         }
-        row->addWidget(directoryLabel(text, font, dc::green(), this, QStringLiteral("chipText")));
+        row->addWidget(themedLabel(text, font, kc::green(), this, QStringLiteral("chipText")));
     }
 
 protected:
@@ -93,7 +96,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(dc::green().atOpacity(0.12).current());
+        painter.setBrush(kc::green().atOpacity(0.12).current());
         painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
     }
 };
@@ -194,7 +197,7 @@ LinkedContactDetailView::LinkedContactDetailView(DirectoryState &state, QString 
     // The workspace record's dietary preferences, shown read-only; kept across redraws.
     m_dietary = new LegacyContactDietaryModel(state.legacyContactsService(), m_legacyContactId, true, this);
     m_dietary->start();
-    m_unlinkSheet = new DirectorySheet(
+    m_unlinkSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return buildUnlinkConfirmation(&dialog); },
         [this] { m_unlinkSheet->setRequested(false); });
     m_watchedAvatar = state.legacyAvatarUrls().contains(m_legacyContactId)
@@ -379,14 +382,14 @@ void LinkedContactDetailView::rebuild()
         column->setSpacing(16);
         column->addStretch(1);
         auto *icon = new QLabel(page);
-        setTintedSymbol(icon, QStringLiteral("person.slash"), 28, dc::textMuted());
+        setTintedSymbol(icon, QStringLiteral("person.slash"), 28, kc::textMuted());
         icon->setAlignment(Qt::AlignCenter);
         column->addWidget(icon);
         for (const auto &[text, font, color] :
-             {std::tuple{QStringLiteral("CONTACT NOT FOUND"), withTracking(monoFont(11, FontWeight::Bold), 0.2), dc::textSecondary()},
+             {std::tuple{QStringLiteral("CONTACT NOT FOUND"), withTracking(monoFont(11, FontWeight::Bold), 0.2), kc::textSecondary()},
               std::tuple{QStringLiteral("This linked contact could not be loaded."), withTracking(monoFont(10), 0.2),
-                         dc::textMuted()}}) {
-            QLabel *label = directoryLabel(text, font, color, page);
+                         kc::textMuted()}}) {
+            QLabel *label = themedLabel(text, font, color, page);
             label->setAlignment(Qt::AlignCenter);
             label->setWordWrap(true);
             column->addWidget(label);
@@ -411,7 +414,7 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
     scroll->setWidgetResizable(true);
     // Rows wrap to the column; the page never scrolls sideways.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setDirectoryBackground(scroll->viewport(), dc::surfaceRaised());
+    setThemedBackground(scroll->viewport(), kc::surfaceRaised());
     auto *page = new QWidget(scroll);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
@@ -507,7 +510,7 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
     connect(m_switch, &OrvoSegmentedControl::selectionChanged, this,
             [this](const QVariant &value) { setSource(Source(value.toInt())); });
     column->addWidget(m_switch);
-    column->addWidget(directoryDivider(page));
+    column->addWidget(themedDivider(page));
 
     if (m_source != Source::tenant)
         addMemberBlock(member, column, page);
@@ -515,11 +518,11 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
         if (record) {
             addTenantBlock(*record, column, page);
         } else if (m_state->legacyContactDetailLoading()) {
-            column->addWidget(directoryLabel(QStringLiteral("Loading tenant record…"), interFont(12), dc::textSecondary(),
-                                             page, QStringLiteral("tenantLoading")));
+            column->addWidget(themedLabel(QStringLiteral("Loading tenant record…"), interFont(12), kc::textSecondary(),
+                                          page, QStringLiteral("tenantLoading")));
         } else {
-            column->addWidget(directoryLabel(QStringLiteral("Tenant record could not be loaded."), interFont(12),
-                                             dc::textSecondary(), page, QStringLiteral("tenantFailed")));
+            column->addWidget(themedLabel(QStringLiteral("Tenant record could not be loaded."), interFont(12),
+                                          kc::textSecondary(), page, QStringLiteral("tenantFailed")));
             auto *retry = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary, page);
             retry->setObjectName(QStringLiteral("retryTenantRecord"));
             connect(retry, &QAbstractButton::clicked, this, [this] {
@@ -530,7 +533,7 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
             column->addWidget(retry, 0, Qt::AlignLeft);
         }
     }
-    column->addWidget(directoryDivider(page));
+    column->addWidget(themedDivider(page));
     if (m_source != Source::member) {
         // Identified by the person: a new person reads its relationships afresh.
         auto *relationships = new DirectoryTenantRelationships(
@@ -543,7 +546,7 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
                                     direct ? m_state->memberRequestHistory() : QList<MemberRequestHistory>{},
                                     member.connectedSince, record ? record->createdAt : std::nullopt, std::nullopt),
             page));
-    column->addWidget(directoryDivider(page));
+    column->addWidget(themedDivider(page));
     if (record && m_source != Source::member) {
         auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT TENANT DATA ]"), page);
         edit->setObjectName(QStringLiteral("editTenantData"));
@@ -683,20 +686,20 @@ void LinkedContactDetailView::addTenantBlock(const LegacyContact &record, QVBoxL
     column->addWidget(dietary);
 
     if (linkedHasText(record.notes)) {
-        column->addWidget(directoryDivider(page));
+        column->addWidget(themedDivider(page));
         auto *notes = new QWidget(page);
         notes->setObjectName(QStringLiteral("tenantNotes"));
         auto *stack = new QVBoxLayout(notes);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(8);
         stack->addWidget(linkedSectionTitle(QStringLiteral("NOTES"), QStringLiteral("Tenant record"), notes));
-        QLabel *body = directoryLabel(*record.notes, interFont(12), dc::textSecondary(), notes, QStringLiteral("notes"));
+        QLabel *body = themedLabel(*record.notes, interFont(12), kc::textSecondary(), notes, QStringLiteral("notes"));
         body->setWordWrap(true);
         body->setContentsMargins(16, 16, 16, 16);
         stack->addWidget(body);
         column->addWidget(notes);
     }
-    column->addWidget(directoryDivider(page));
+    column->addWidget(themedDivider(page));
     auto *metadata = new QWidget(page);
     metadata->setObjectName(QStringLiteral("tenantMetadata"));
     auto *stack = new QVBoxLayout(metadata);
@@ -749,9 +752,9 @@ void LinkedContactDetailView::addActions(const MemberDetail &member, QVBoxLayout
     m_unlink = unlink;
     stack->addWidget(unlink);
     if (m_state->actionError()) {
-        m_errorLine = directoryLabel(*m_state->actionError(), monoFont(10),
-                                     dynamicColor(QColor(QStringLiteral("#FF453A")), QColor(QStringLiteral("#FF3B30"))),
-                                     actions, QStringLiteral("actionError"));
+        m_errorLine = themedLabel(*m_state->actionError(), monoFont(10),
+                                  dynamicColor(QColor(QStringLiteral("#FF453A")), QColor(QStringLiteral("#FF3B30"))),
+                                  actions, QStringLiteral("actionError"));
         m_errorLine->setWordWrap(true);
         stack->addWidget(m_errorLine);
     }

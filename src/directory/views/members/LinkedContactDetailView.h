@@ -16,7 +16,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class DirectoryState;
 class LegacyContactDietaryModel;
 class OrvoRevealBorderModifier;
@@ -58,7 +58,7 @@ public:
     QAbstractButton *editTenantDataButton() const { return m_edit; }
     QAbstractButton *retryButton() const { return m_retry; }
     QLabel *errorLine() const { return m_errorLine; }
-    DirectorySheet *unlinkSheet() const { return m_unlinkSheet; }
+    SheetHost *unlinkSheet() const { return m_unlinkSheet; }
 
     // The confirmation's "[ UNLINK ]": closes it, then unlinks.
     void confirmUnlink();
@@ -93,7 +93,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;
     OrvoRevealBorderModifier *m_reveal = nullptr;
-    DirectorySheet *m_unlinkSheet = nullptr;
+    SheetHost *m_unlinkSheet = nullptr;
     OrvoSegmentedControl *m_switch = nullptr;
     QAbstractButton *m_unlink = nullptr;
     QAbstractButton *m_edit = nullptr;

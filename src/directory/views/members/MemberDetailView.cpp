@@ -1,21 +1,23 @@
 #include "directory/views/members/MemberDetailView.h"
 
+#include "design/badges/RelationshipBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/layout/FlowLayout.h"
+#include "design/sheet/SheetHost.h"
 #include "design/surfaces/OrvoRevealBorderModifier.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/ConnectionTierControls.h"
+#include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryRecordSections.h"
 #include "directory/views/DirectoryRelationshipHistory.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/DirectorySearchToolbar.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryConfirmationCard.h"
-#include "directory/views/DirectoryViewKit.h"
-#include "directory/views/FlowLayout.h"
 #include "directory/views/members/PersonRecordFormat.h"
 #include "platform/json/UuidText.h"
 
@@ -36,7 +38,7 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
@@ -107,7 +109,7 @@ public:
         setObjectName(QStringLiteral("dietaryChip"));
         setFont(withTracking(monoFont(10, FontWeight::Bold), 0.2));
         setContentsMargins(8, 3, 8, 3);
-        setDirectoryLabelColor(this, dc::textPrimary());
+        setThemedLabelColor(this, kc::textPrimary());
     }
 
 protected:
@@ -117,7 +119,7 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(dc::surfaceRaised().current());
+            painter.setBrush(kc::surfaceRaised().current());
             painter.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         }
         QLabel::paintEvent(event);
@@ -153,7 +155,7 @@ QCoro::Task<void> memberToggleVip(QPointer<DirectoryState> store, QString member
 
 QLabel *memberCaption(const QString &text, QWidget *parent, const QString &name = {})
 {
-    return directoryLabel(text.toUpper(), withTracking(monoFont(11), 0.2), dc::textSecondary(), parent, name);
+    return themedLabel(text.toUpper(), withTracking(monoFont(11), 0.2), kc::textSecondary(), parent, name);
 }
 
 QWidget *memberStack(QWidget *parent, int spacing, QVBoxLayout **layout)
@@ -174,8 +176,8 @@ QWidget *presenceRow(const QString &label, const MemberPresenceLines::Line &line
     layout->setSpacing(4);
     layout->addWidget(DirectoryRecordRow::text(label, line.city, row), 1);
     if (line.countryCode) {
-        QLabel *flag = directoryLabel(countryFlag(*line.countryCode), interFont(12), dc::textPrimary(), row,
-                                      QStringLiteral("countryFlag"));
+        QLabel *flag = themedLabel(countryFlag(*line.countryCode), interFont(12), kc::textPrimary(), row,
+                                   QStringLiteral("countryFlag"));
         layout->addWidget(flag);
     }
     return row;
@@ -224,7 +226,7 @@ MemberDetailView::MemberDetailView(DirectoryState &state, QString memberId, Tove
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_reveal = new OrvoRevealBorderModifier(this, false);
-    m_disconnectSheet = new DirectorySheet(
+    m_disconnectSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return buildDisconnectConfirmation(&dialog); },
         [this] { m_disconnectSheet->setRequested(false); });
     connect(&state, &WorkspaceStore::changed, this, &MemberDetailView::sync);
@@ -367,15 +369,15 @@ QWidget *MemberDetailView::centredNotice(const QString &symbol, const QString &t
     column->setSpacing(16);
     column->addStretch(1);
     auto *icon = new QLabel(page);
-    setTintedSymbol(icon, symbol, 28, dc::textMuted());
+    setTintedSymbol(icon, symbol, 28, kc::textMuted());
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    QLabel *heading = directoryLabel(title, withTracking(monoFont(11, FontWeight::Bold), 0.2), dc::textSecondary(),
-                                     page, QStringLiteral("noticeTitle"));
+    QLabel *heading = themedLabel(title, withTracking(monoFont(11, FontWeight::Bold), 0.2), kc::textSecondary(),
+                                  page, QStringLiteral("noticeTitle"));
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
-    QLabel *line = directoryLabel(note, withTracking(monoFont(10), 0.2), dc::textMuted(), page,
-                                  QStringLiteral("noticeNote"));
+    QLabel *line = themedLabel(note, withTracking(monoFont(10), 0.2), kc::textMuted(), page,
+                               QStringLiteral("noticeNote"));
     line->setAlignment(Qt::AlignCenter);
     line->setWordWrap(true);
     column->addWidget(line);
@@ -397,7 +399,7 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
     // Rows wrap to the column; the page never scrolls sideways.
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setDirectoryBackground(scroll->viewport(), dc::surfaceRaised());
+    setThemedBackground(scroll->viewport(), kc::surfaceRaised());
     auto *page = new QWidget(scroll);
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
@@ -442,7 +444,7 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
     person.inDirectory = true;
     column->addWidget(new DirectoryRecordActions(direct ? detail.preferredEmail : std::nullopt, detail.instagramHandle,
                                                  person, connected, m_readOnly, page));
-    column->addWidget(directoryDivider(page));
+    column->addWidget(themedDivider(page));
 
     // 4. Contact and social.
     const bool social = hasSocialLinks(detail);
@@ -461,9 +463,9 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
                 block->addWidget(DirectoryRecordRow::text(QStringLiteral("Primary address"),
                                                           detail.preferredAddress->displayText(), box));
             if (!detail.hasSharedContact())
-                block->addWidget(directoryLabel(QStringLiteral("No contact information shared"),
-                                                withTracking(monoFont(11), 0.2), dc::textMuted(), box,
-                                                QStringLiteral("noContactShared")));
+                block->addWidget(themedLabel(QStringLiteral("No contact information shared"),
+                                             withTracking(monoFont(11), 0.2), kc::textMuted(), box,
+                                             QStringLiteral("noContactShared")));
         }
         if (social) {
             for (const SocialRowValue &row : memberSocialRows(detail, TikTokHandleText::withAtSign))
@@ -502,8 +504,8 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
         if (detail.relationshipStatus && (detail.pendingActiveUpgrade || detail.connectedSince)) {
             block->addWidget(memberCaption(QStringLiteral("Relationship"), box));
             if (detail.pendingActiveUpgrade)
-                block->addWidget(directoryLabel(QStringLiteral("Direct upgrade pending"), withTracking(monoFont(10), 0.2),
-                                                dc::green(), box, QStringLiteral("upgradePending")));
+                block->addWidget(themedLabel(QStringLiteral("Direct upgrade pending"), withTracking(monoFont(10), 0.2),
+                                             kc::green(), box, QStringLiteral("upgradePending")));
             if (detail.connectedSince)
                 block->addWidget(DirectoryRecordRow::text(QStringLiteral("Connected"),
                                                           connectedSinceText(*detail.connectedSince), box));
@@ -533,8 +535,8 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
         block->addWidget(chips);
         if (memberTextPresent(detail.dietaryPreferences->notes)) {
             block->addSpacing(2);
-            QLabel *notes = directoryLabel(*detail.dietaryPreferences->notes, withTracking(monoFont(11), 0.2),
-                                           dc::textSecondary(), box, QStringLiteral("dietaryNotes"));
+            QLabel *notes = themedLabel(*detail.dietaryPreferences->notes, withTracking(monoFont(11), 0.2),
+                                        kc::textSecondary(), box, QStringLiteral("dietaryNotes"));
             notes->setWordWrap(true);
             block->addWidget(notes);
         }
@@ -545,8 +547,8 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
         QWidget *box = memberStack(page, 8, &block);
         box->setObjectName(QStringLiteral("seatingBlock"));
         block->addWidget(memberCaption(QStringLiteral("Seating Preference"), box));
-        QLabel *text = directoryLabel(*detail.seatingPreference, withTracking(monoFont(11), 0.2), dc::textSecondary(),
-                                      box, QStringLiteral("seatingText"));
+        QLabel *text = themedLabel(*detail.seatingPreference, withTracking(monoFont(11), 0.2), kc::textSecondary(),
+                                   box, QStringLiteral("seatingText"));
         text->setWordWrap(true);
         block->addWidget(text);
         column->addWidget(box);
@@ -554,7 +556,7 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
 
     // 8. The workspace's own record of a connected member.
     if (connected) {
-        column->addWidget(directoryDivider(page));
+        column->addWidget(themedDivider(page));
         if (!hasLinkedLegacyRecord()) {
             auto *create = new OrvoSecondaryButton(QStringLiteral("[ CREATE TENANT RECORD ]"), page);
             create->setObjectName(QStringLiteral("createTenantRecord"));
@@ -579,7 +581,7 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
                                 direct ? m_state->memberRequestHistory() : QList<MemberRequestHistory>{},
                                 detail.connectedSince, std::nullopt, std::nullopt),
         page));
-    column->addWidget(directoryDivider(page));
+    column->addWidget(themedDivider(page));
     column->addWidget(buildActions(detail, page));
     column->addStretch(1);
     scroll->setWidget(page);
@@ -605,7 +607,7 @@ QString MemberDetailView::cooldownExplanation() const
 QWidget *MemberDetailView::buildCooldownPanel(const MemberDetail &detail, const QDateTime &end, QWidget *parent)
 {
     Q_UNUSED(detail);
-    auto *panel = new MemberRoundedPanel(dc::surfaceRaised(), std::nullopt, parent);
+    auto *panel = new MemberRoundedPanel(kc::surfaceRaised(), std::nullopt, parent);
     panel->setObjectName(QStringLiteral("cooldownPanel"));
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 16, 16, 16);
@@ -613,13 +615,13 @@ QWidget *MemberDetailView::buildCooldownPanel(const MemberDetail &detail, const 
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
     auto *glass = new QLabel(panel);
-    setTintedSymbol(glass, QStringLiteral("hourglass"), 11, dc::textSecondary());
+    setTintedSymbol(glass, QStringLiteral("hourglass"), 11, kc::textSecondary());
     header->addWidget(glass);
-    header->addWidget(directoryLabel(QStringLiteral("COOLDOWN PERIOD"), withTracking(monoFont(10, FontWeight::Bold), 0.5),
-                                     dc::textSecondary(), panel, QStringLiteral("cooldownTitle")));
+    header->addWidget(themedLabel(QStringLiteral("COOLDOWN PERIOD"), withTracking(monoFont(10, FontWeight::Bold), 0.5),
+                                  kc::textSecondary(), panel, QStringLiteral("cooldownTitle")));
     auto *info = new QToolButton(panel);
     info->setObjectName(QStringLiteral("cooldownInfo"));
-    info->setIcon(tintedSymbolIcon(QStringLiteral("info.circle"), dc::textMuted()));
+    info->setIcon(tintedSymbolIcon(QStringLiteral("info.circle"), kc::textMuted()));
     info->setIconSize(QSize(10, 10));
     info->setAutoRaise(true);
     info->setToolTip(QStringLiteral("Why is this member on cooldown?"));
@@ -629,9 +631,9 @@ QWidget *MemberDetailView::buildCooldownPanel(const MemberDetail &detail, const 
     header->addStretch(1);
     column->addLayout(header);
     const QString date = QLocale().toString(end.toLocalTime().date(), QStringLiteral("MMM d, yyyy"));
-    QLabel *line = directoryLabel(QStringLiteral("This member can be contacted again from ") + date,
-                                  withTracking(monoFont(11, FontWeight::Bold), 0.3), dc::textPrimary(), panel,
-                                  QStringLiteral("cooldownDate"));
+    QLabel *line = themedLabel(QStringLiteral("This member can be contacted again from ") + date,
+                               withTracking(monoFont(11, FontWeight::Bold), 0.3), kc::textPrimary(), panel,
+                               QStringLiteral("cooldownDate"));
     line->setWordWrap(true);
     column->addWidget(line);
     return panel;
@@ -653,11 +655,11 @@ void MemberDetailView::toggleCooldownInfo()
     auto *popover = new QWidget(this, Qt::Popup);
     popover->setObjectName(QStringLiteral("cooldownExplanation"));
     popover->setAttribute(Qt::WA_DeleteOnClose);
-    setDirectoryBackground(popover, dc::surface());
+    setThemedBackground(popover, kc::surface());
     auto *column = new QVBoxLayout(popover);
     column->setContentsMargins(16, 16, 16, 16);
-    QLabel *text = directoryLabel(cooldownExplanation(), interFont(12), dc::textSecondary(), popover,
-                                  QStringLiteral("explanation"));
+    QLabel *text = themedLabel(cooldownExplanation(), interFont(12), kc::textSecondary(), popover,
+                               QStringLiteral("explanation"));
     text->setWordWrap(true);
     text->setFixedWidth(260);
     column->addWidget(text);
@@ -696,16 +698,16 @@ QWidget *MemberDetailView::buildActions(const MemberDetail &detail, QWidget *par
         m_cooldownPanel = buildCooldownPanel(detail, *end, section);
         column->addWidget(m_cooldownPanel);
     } else if (detail.pendingRequestAt) {
-        auto *banner = new MemberRoundedPanel(dc::amber().atOpacity(0.1), dc::amber().atOpacity(0.25), section);
+        auto *banner = new MemberRoundedPanel(kc::amber().atOpacity(0.1), kc::amber().atOpacity(0.25), section);
         banner->setObjectName(QStringLiteral("requestedBanner"));
         auto *row = new QHBoxLayout(banner);
         row->setContentsMargins(16, 16, 16, 16);
         row->setSpacing(6);
         auto *check = new QLabel(banner);
-        setTintedSymbol(check, QStringLiteral("checkmark.circle"), 11, dc::amber());
+        setTintedSymbol(check, QStringLiteral("checkmark.circle"), 11, kc::amber());
         row->addWidget(check);
-        row->addWidget(directoryLabel(QStringLiteral("CONNECTION REQUESTED"), withTracking(monoFont(10, FontWeight::Bold), 0.5),
-                                      dc::amber(), banner, QStringLiteral("requestedText")));
+        row->addWidget(themedLabel(QStringLiteral("CONNECTION REQUESTED"), withTracking(monoFont(10, FontWeight::Bold), 0.5),
+                                   kc::amber(), banner, QStringLiteral("requestedText")));
         row->addStretch(1);
         m_requestedBanner = banner;
         column->addWidget(banner);
@@ -741,8 +743,8 @@ QWidget *MemberDetailView::buildActions(const MemberDetail &detail, QWidget *par
         column->addWidget(disconnect);
     }
     if (m_state->actionError()) {
-        m_errorLine = directoryLabel(*m_state->actionError(), withTracking(monoFont(11), 0.2), memberFixedRed(), section,
-                                     QStringLiteral("actionError"));
+        m_errorLine = themedLabel(*m_state->actionError(), withTracking(monoFont(11), 0.2), memberFixedRed(), section,
+                                  QStringLiteral("actionError"));
         m_errorLine->setWordWrap(true);
         column->addWidget(m_errorLine);
     }

@@ -17,7 +17,7 @@ class QVBoxLayout;
 namespace orvo {
 
 class DirectoryRecordDisclosure;
-class DirectorySheet;
+class SheetHost;
 class DirectoryState;
 class OrvoRevealBorderModifier;
 class TovelImageCache;
@@ -58,7 +58,7 @@ public:
     QWidget *requestedBanner() const { return m_requestedBanner; }
     QLabel *errorLine() const { return m_errorLine; }
     QWidget *actionsSection() const { return m_actions; }
-    DirectorySheet *disconnectSheet() const { return m_disconnectSheet; }
+    SheetHost *disconnectSheet() const { return m_disconnectSheet; }
     bool isCooldownInfoShown() const;
     QString cooldownExplanation() const;
     bool isRevealed() const;
@@ -115,7 +115,7 @@ private:
     QWidget *m_body = nullptr;
     QPointer<QWidget> m_popover;
     OrvoRevealBorderModifier *m_reveal = nullptr;
-    DirectorySheet *m_disconnectSheet = nullptr;
+    SheetHost *m_disconnectSheet = nullptr;
     DirectoryRecordDisclosure *m_profile = nullptr;
     QAbstractButton *m_request = nullptr;
     QAbstractButton *m_withdraw = nullptr;

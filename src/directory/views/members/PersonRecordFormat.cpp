@@ -1,6 +1,6 @@
 #include "directory/views/members/PersonRecordFormat.h"
 
-#include "directory/views/DirectoryViewKit.h"
+#include "design/time/RecordDate.h"
 #include "editorial/InstagramHandle.h"
 
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "events/seating/views/SeatingAddRowSheet.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/views/EventsViewKit.h"
 
 #include <QComboBox>
@@ -22,7 +22,7 @@ QVBoxLayout *seatingSheetColumn(const QString &caption, QWidget *control, QWidge
 {
     auto *column = new QVBoxLayout;
     column->setSpacing(4);
-    column->addWidget(directoryLabel(caption, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent));
+    column->addWidget(themedLabel(caption, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent));
     column->addWidget(control);
     return column;
 }
@@ -68,14 +68,14 @@ SeatingAddRowSheet::SeatingAddRowSheet(seating::AddRowForm form, QList<SeatingEl
     , m_onCancel(std::move(onCancel))
 {
     setObjectName(QStringLiteral("seatingAddRowSheet"));
-    setDirectoryBackground(this, ec::background());
+    setThemedBackground(this, ec::background());
     setFixedWidth(400);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(24);
-    column->addWidget(directoryLabel(m_form.runway ? QStringLiteral("ADD RUNWAY ROW") : QStringLiteral("ADD THEATER ROW"),
-                                     withTracking(monoFont(12, FontWeight::Bold), 0.2), ec::ink(), this,
-                                     QStringLiteral("addRowTitle")),
+    column->addWidget(themedLabel(m_form.runway ? QStringLiteral("ADD RUNWAY ROW") : QStringLiteral("ADD THEATER ROW"),
+                                  withTracking(monoFont(12, FontWeight::Bold), 0.2), ec::ink(), this,
+                                  QStringLiteral("addRowTitle")),
                       0, Qt::AlignHCenter);
     auto *fields = new QVBoxLayout;
     fields->setSpacing(16);
@@ -118,8 +118,8 @@ SeatingAddRowSheet::SeatingAddRowSheet(seating::AddRowForm form, QList<SeatingEl
         refresh();
     });
     column->addLayout(fields);
-    m_duplicate = directoryLabel(QString::fromLatin1(seating::kDuplicateRowText), withTracking(monoFont(10), 0.2),
-                                 ec::amber(), this, QStringLiteral("addRowDuplicate"));
+    m_duplicate = themedLabel(QString::fromLatin1(seating::kDuplicateRowText), withTracking(monoFont(10), 0.2),
+                              ec::amber(), this, QStringLiteral("addRowDuplicate"));
     column->addWidget(m_duplicate);
     auto *buttons = new QHBoxLayout;
     auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);

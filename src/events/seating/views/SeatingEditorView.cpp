@@ -2,10 +2,10 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/seating/SeatingEditorModel.h"
 #include "events/seating/SeatingLabels.h"
@@ -51,7 +51,7 @@ void seatingDiscard(QWidget *widget)
 
 QLabel *seatingBadge(const QString &text, DynamicColor ink, DynamicColor ground, QWidget *parent, const QString &name)
 {
-    auto *badge = directoryLabel(text, withTracking(monoFont(9, FontWeight::Bold), 0.5), ink, parent, name);
+    auto *badge = themedLabel(text, withTracking(monoFont(9, FontWeight::Bold), 0.5), ink, parent, name);
     badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 3px; padding: 3px 8px; }")
                              .arg(ground.current().name(QColor::HexArgb)));
     return badge;
@@ -115,7 +115,7 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     setObjectName(QStringLiteral("seatingEditor"));
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(620);
-    setDirectoryBackground(this, ec::background());
+    setThemedBackground(this, ec::background());
     m_model = new SeatingEditorModel(state, std::move(event), this);
     m_guests = new SeatingGuestModel(*m_model);
 
@@ -124,7 +124,7 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     m_column->setSpacing(0);
     m_header = new QWidget(this);
     m_column->addWidget(m_header);
-    m_column->addWidget(directoryDivider(this));
+    m_column->addWidget(themedDivider(this));
     m_rows = new QWidget(this);
     m_column->addWidget(m_rows);
     m_main = new QStackedWidget(this);
@@ -164,7 +164,7 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     m_overlays = new SeatingGuestOverlays(*m_guests, *this, *m_canvasHost);
     m_canvasHost->installEventFilter(this);
 
-    m_toast = directoryLabel(QString(), withTracking(monoFont(11), 0.2), ec::ink(), this, QStringLiteral("seatingToast"));
+    m_toast = themedLabel(QString(), withTracking(monoFont(11), 0.2), ec::ink(), this, QStringLiteral("seatingToast"));
     m_toast->hide();
 
     m_canvas->onSelect = [this](QUuid id) { m_model->selectElement(id); };
@@ -202,13 +202,13 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     connect(m_guests, &SeatingGuestModel::changed, this, &SeatingEditorView::sync);
     connect(&state, &WorkspaceStore::changed, this, &SeatingEditorView::sync);
 
-    m_confirmSheet = new DirectorySheet(
+    m_confirmSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return confirmContent(dialog); },
         [this] {
             m_shownConfirm.reset();
             m_model->dismissConfirm();
         });
-    m_addRowSheet = new DirectorySheet(
+    m_addRowSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return addRowContent(dialog); },
         [this] {
             if (m_state && m_state->showCreateElementSheet) {
@@ -337,8 +337,8 @@ void SeatingEditorView::rebuildHeader()
     row->setSpacing(16);
     auto *title = new QHBoxLayout;
     title->setSpacing(8);
-    title->addWidget(directoryLabel(QStringLiteral("SEAT ASSIGNMENTS"), withTracking(monoFont(10, FontWeight::Bold), 0.2),
-                                    ec::secondary(), header, QStringLiteral("seatingCaption")));
+    title->addWidget(themedLabel(QStringLiteral("SEAT ASSIGNMENTS"), withTracking(monoFont(10, FontWeight::Bold), 0.2),
+                                 ec::secondary(), header, QStringLiteral("seatingCaption")));
     const bool hasLayout = m_model->hasLayout();
     if (hasLayout) {
         if (m_model->isShared())
@@ -391,12 +391,12 @@ void SeatingEditorView::rebuildRows()
     if (m_state->seatingError && m_model->hasLayout()) {
         auto *error = new QWidget(rows);
         error->setObjectName(QStringLiteral("seatingErrorRow"));
-        setDirectoryBackground(error, ec::surface());
+        setThemedBackground(error, ec::surface());
         auto *line = new QHBoxLayout(error);
         line->setContentsMargins(16, 16, 16, 16);
         line->addWidget(seatingSymbol(QStringLiteral("exclamationmark.triangle"), ec::amber(), 14, error));
-        auto *text = directoryLabel(*m_state->seatingError, interFont(12), ec::ink(), error,
-                                    QStringLiteral("seatingErrorText"));
+        auto *text = themedLabel(*m_state->seatingError, interFont(12), ec::ink(), error,
+                                 QStringLiteral("seatingErrorText"));
         text->setWordWrap(true);
         line->addWidget(text, 1);
         auto *retry = new OrvoCompactButton(QStringLiteral("[ RETRY ]"), OrvoCompactButton::Kind::secondary, error);
@@ -407,21 +407,21 @@ void SeatingEditorView::rebuildRows()
         });
         line->addWidget(retry);
         column->addWidget(error);
-        column->addWidget(directoryDivider(rows));
+        column->addWidget(themedDivider(rows));
     }
     // What the seat e-mails of a share did, where the operator is looking.
     if (m_state->seatingMailFeedback && m_model->hasLayout()) {
         const QString &feedback = *m_state->seatingMailFeedback;
         auto *notice = new QWidget(rows);
-        setDirectoryBackground(notice, ec::surface());
+        setThemedBackground(notice, ec::surface());
         auto *line = new QHBoxLayout(notice);
         line->setContentsMargins(16, 10, 16, 10);
         const bool allSent = feedback.endsWith(QStringLiteral(", 0 failed"));
-        line->addWidget(directoryLabel(feedback, withTracking(monoFont(11), 0.2), allSent ? ec::green() : ec::amber(),
-                                       notice, QStringLiteral("seatingMailFeedback")));
+        line->addWidget(themedLabel(feedback, withTracking(monoFont(11), 0.2), allSent ? ec::green() : ec::amber(),
+                                    notice, QStringLiteral("seatingMailFeedback")));
         line->addStretch(1);
         column->addWidget(notice);
-        column->addWidget(directoryDivider(rows));
+        column->addWidget(themedDivider(rows));
     }
     delete m_column->replaceWidget(m_rows, rows);
     seatingDiscard(m_rows);
@@ -508,8 +508,8 @@ QWidget *SeatingEditorView::buildErrorState(const QString &message)
     column->addStretch(1);
     column->addWidget(seatingSymbol(QStringLiteral("exclamationmark.triangle"), ec::amber(), 28, state), 0,
                       Qt::AlignHCenter);
-    auto *text = directoryLabel(message, withTracking(monoFont(11), 0.2), ec::secondary(), state,
-                                QStringLiteral("seatingErrorMessage"));
+    auto *text = themedLabel(message, withTracking(monoFont(11), 0.2), ec::secondary(), state,
+                             QStringLiteral("seatingErrorMessage"));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text, 0, Qt::AlignHCenter);
@@ -528,13 +528,13 @@ QWidget *SeatingEditorView::buildEmptyState()
 {
     auto *empty = new QWidget(m_main);
     empty->setObjectName(QStringLiteral("seatingEmptyState"));
-    setDirectoryBackground(empty, palette::entry(palette::Name::seatingCanvas));
+    setThemedBackground(empty, palette::entry(palette::Name::seatingCanvas));
     auto *column = new QVBoxLayout(empty);
     column->setSpacing(16);
     column->addStretch(1);
-    column->addWidget(directoryLabel(QStringLiteral("// NO_ELEMENTS \u2014 Use toolkit to add tables or rows"),
-                                     withTracking(monoFont(11), 0.2), ec::secondary(), empty,
-                                     QStringLiteral("seatingEmptyText")),
+    column->addWidget(themedLabel(QStringLiteral("// NO_ELEMENTS \u2014 Use toolkit to add tables or rows"),
+                                  withTracking(monoFont(11), 0.2), ec::secondary(), empty,
+                                  QStringLiteral("seatingEmptyText")),
                       0, Qt::AlignHCenter);
     auto *create = new OrvoPrimaryButton(QStringLiteral("[ CREATE LAYOUT ]"), empty);
     create->setObjectName(QStringLiteral("seatingCreateLayout"));

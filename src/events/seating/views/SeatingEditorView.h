@@ -15,7 +15,7 @@ class QVariantAnimation;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class EventsState;
 class SeatingCanvas;
 class SeatingEditorModel;
@@ -45,8 +45,8 @@ public:
     SeatingGuestSidebar *guestSidebar() const;
     SeatingCanvas *canvas() const { return m_canvas; }
     SeatingToolkitBar *toolkitBar() const { return m_bar; }
-    DirectorySheet *confirmSheet() const { return m_confirmSheet; }
-    DirectorySheet *addRowSheet() const { return m_addRowSheet; }
+    SheetHost *confirmSheet() const { return m_confirmSheet; }
+    SheetHost *addRowSheet() const { return m_addRowSheet; }
     // Which main area is shown: "progress", "error", "empty" or "canvas".
     QString mainArea() const;
     // The text of a visible label or button by object name; empty when hidden.
@@ -86,8 +86,8 @@ private:
     SeatingToolkitBar *m_bar = nullptr;
     QWidget *m_panel = nullptr;
     QLabel *m_toast = nullptr;
-    DirectorySheet *m_confirmSheet = nullptr;
-    DirectorySheet *m_addRowSheet = nullptr;
+    SheetHost *m_confirmSheet = nullptr;
+    SheetHost *m_addRowSheet = nullptr;
     std::optional<QString> m_shownConfirm;
     std::optional<QString> m_shownError;
     bool m_canvasAppeared = false;

@@ -2,10 +2,10 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/views/door/DoorModeModel.h"
 #include "events/views/door/DoorRosterList.h"
@@ -96,7 +96,7 @@ QCoro::Task<void> doorClockLoop(QPointer<QLabel> clock, CancelToken token)
 
 QWidget *doorDivider(QWidget *parent)
 {
-    auto *line = directoryPane(gc::border(), parent);
+    auto *line = themedPane(gc::border(), parent);
     line->setFixedHeight(1);
     return line;
 }
@@ -170,10 +170,10 @@ QWidget *EventDoorModeView::buildHeader()
 
     auto *titles = new QVBoxLayout();
     titles->setSpacing(4);
-    titles->addWidget(directoryLabel(QStringLiteral("DOOR MODE"), withTracking(monoFont(10, FontWeight::Bold), 2),
-                                     gc::green(), header, QStringLiteral("doorCaption")));
-    QLabel *title = directoryLabel(m_model->event().title.toUpper(), withTracking(interFont(22, FontWeight::Black), -0.5),
-                                   gc::ink(), header, QStringLiteral("doorEventTitle"));
+    titles->addWidget(themedLabel(QStringLiteral("DOOR MODE"), withTracking(monoFont(10, FontWeight::Bold), 2),
+                                  gc::green(), header, QStringLiteral("doorCaption")));
+    QLabel *title = themedLabel(m_model->event().title.toUpper(), withTracking(interFont(22, FontWeight::Black), -0.5),
+                                gc::ink(), header, QStringLiteral("doorEventTitle"));
     title->setWordWrap(false);
     titles->addWidget(title);
     row->addLayout(titles);
@@ -181,18 +181,18 @@ QWidget *EventDoorModeView::buildHeader()
 
     auto *counts = new QHBoxLayout();
     counts->setSpacing(6);
-    m_count = directoryLabel(QString(), interFont(28, FontWeight::Black), gc::green(), header, QStringLiteral("doorCount"));
-    m_total = directoryLabel(QString(), interFont(20, FontWeight::Bold), gc::secondary(), header, QStringLiteral("doorTotal"));
-    m_caption = directoryLabel(QString(), withTracking(monoFont(9, FontWeight::Bold), 1), gc::muted(), header,
-                               QStringLiteral("doorCountCaption"));
+    m_count = themedLabel(QString(), interFont(28, FontWeight::Black), gc::green(), header, QStringLiteral("doorCount"));
+    m_total = themedLabel(QString(), interFont(20, FontWeight::Bold), gc::secondary(), header, QStringLiteral("doorTotal"));
+    m_caption = themedLabel(QString(), withTracking(monoFont(9, FontWeight::Bold), 1), gc::muted(), header,
+                            QStringLiteral("doorCountCaption"));
     m_caption->setContentsMargins(2, 0, 0, 0);
     counts->addWidget(m_count, 0, Qt::AlignBaseline);
     counts->addWidget(m_total, 0, Qt::AlignBaseline);
     counts->addWidget(m_caption, 0, Qt::AlignBaseline);
     row->addLayout(counts);
 
-    m_clock = directoryLabel(doorClockText(QDateTime::currentDateTime()), monoFont(15, FontWeight::Medium),
-                             gc::secondary(), header, QStringLiteral("doorClock"));
+    m_clock = themedLabel(doorClockText(QDateTime::currentDateTime()), monoFont(15, FontWeight::Medium),
+                          gc::secondary(), header, QStringLiteral("doorClock"));
     row->addWidget(m_clock);
 
     auto *exit = new OrvoCompactButton(QStringLiteral("[ EXIT ]"), OrvoCompactButton::Kind::secondary, header);
@@ -302,14 +302,14 @@ QWidget *EventDoorModeView::buildBanner()
     auto *column = new QVBoxLayout(m_banner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    QWidget *strip = directoryPane(gc::surface(), m_banner);
+    QWidget *strip = themedPane(gc::surface(), m_banner);
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(16);
     auto *warning = new QLabel(strip);
     setTintedSymbol(warning, QStringLiteral("exclamationmark.triangle"), 16, gc::amber());
     row->addWidget(warning);
-    m_bannerText = directoryLabel(QString(), interFont(12), gc::ink(), strip, QStringLiteral("doorBannerText"));
+    m_bannerText = themedLabel(QString(), interFont(12), gc::ink(), strip, QStringLiteral("doorBannerText"));
     m_bannerText->setWordWrap(true);
     row->addWidget(m_bannerText, 1);
     auto *refresh = new OrvoCompactButton(QStringLiteral("[ REFRESH ]"), OrvoCompactButton::Kind::secondary, strip);
@@ -320,7 +320,7 @@ QWidget *EventDoorModeView::buildBanner()
     });
     row->addWidget(refresh);
     column->addWidget(strip);
-    column->addWidget(directoryDivider(m_banner));
+    column->addWidget(themedDivider(m_banner));
     return m_banner;
 }
 
@@ -336,16 +336,16 @@ QWidget *EventDoorModeView::buildPages()
     spinner->setTextVisible(false);
     spinner->setFixedWidth(160);
     loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingColumn->addWidget(directoryLabel(QStringLiteral("Loading guest list…"), interFont(12), gc::secondary(), loading,
-                                            QStringLiteral("doorLoading")),
+    loadingColumn->addWidget(themedLabel(QStringLiteral("Loading guest list…"), interFont(12), gc::secondary(), loading,
+                                         QStringLiteral("doorLoading")),
                              0, Qt::AlignHCenter);
     loadingColumn->addStretch(1);
     m_pages->insertWidget(doorLoadingPage, loading);
 
     auto *unavailable = new QWidget(m_pages);
     auto *unavailableColumn = new QVBoxLayout(unavailable);
-    unavailableColumn->addWidget(directoryLabel(QStringLiteral("The guest list could not be loaded."), interFont(14),
-                                                gc::secondary(), unavailable, QStringLiteral("doorUnavailable")),
+    unavailableColumn->addWidget(themedLabel(QStringLiteral("The guest list could not be loaded."), interFont(14),
+                                             gc::secondary(), unavailable, QStringLiteral("doorUnavailable")),
                                  0, Qt::AlignCenter);
     m_pages->insertWidget(doorUnavailablePage, unavailable);
 
@@ -361,8 +361,8 @@ QWidget *EventDoorModeView::buildPages()
     m_emptySymbol = new QLabel(empty);
     m_emptySymbol->setObjectName(QStringLiteral("doorEmptySymbol"));
     emptyColumn->addWidget(m_emptySymbol, 0, Qt::AlignHCenter);
-    m_emptyText = directoryLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 1), gc::secondary(), empty,
-                                 QStringLiteral("doorEmptyText"));
+    m_emptyText = themedLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 1), gc::secondary(), empty,
+                              QStringLiteral("doorEmptyText"));
     emptyColumn->addWidget(m_emptyText, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
     m_pages->insertWidget(doorEmptyPage, empty);

@@ -3,9 +3,9 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/time/CityTimeZone.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/forms/CreateEventForm.h"
 #include "events/preview/InvitationMailPreviewModel.h"
@@ -67,7 +67,7 @@ CreateEventSheetView::CreateEventSheetView(std::shared_ptr<CreateEventForm> form
 {
     setObjectName(QStringLiteral("createEventSheet"));
     setFixedSize(920, 680);
-    setDirectoryBackground(this, ec::background());
+    setThemedBackground(this, ec::background());
     ew::themeFormControls(this);
     m_pickFile = [this]() -> std::optional<QString> {
         const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Select a date-hold hero image"), {},
@@ -79,7 +79,7 @@ CreateEventSheetView::CreateEventSheetView(std::shared_ptr<CreateEventForm> form
 
     auto *layout = ew::column(this, 0);
     layout->addWidget(buildHeader());
-    layout->addWidget(directoryDivider(this));
+    layout->addWidget(themedDivider(this));
     auto *body = new QWidget(this);
     auto *bodyRow = new QHBoxLayout(body);
     bodyRow->setContentsMargins(0, 0, 0, 0);
@@ -90,11 +90,11 @@ CreateEventSheetView::CreateEventSheetView(std::shared_ptr<CreateEventForm> form
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(buildForm());
-    setDirectoryBackground(m_scroll->viewport(), ec::background());
+    setThemedBackground(m_scroll->viewport(), ec::background());
     bodyRow->addWidget(m_scroll, 1);
     m_divider = new QWidget(body);
     m_divider->setFixedWidth(1);
-    setDirectoryBackground(m_divider, ec::hairline());
+    setThemedBackground(m_divider, ec::hairline());
     bodyRow->addWidget(m_divider);
 
     auto *card = new PhoneFrameView(0.55, new QWidget());
@@ -107,7 +107,7 @@ CreateEventSheetView::CreateEventSheetView(std::shared_ptr<CreateEventForm> form
     });
     bodyRow->addWidget(m_pane);
     layout->addWidget(body, 1);
-    layout->addWidget(directoryDivider(this));
+    layout->addWidget(themedDivider(this));
     layout->addWidget(buildFooter());
 
     connect(m_form.get(), &CreateEventForm::changed, this, &CreateEventSheetView::refresh);
@@ -133,9 +133,9 @@ QWidget *CreateEventSheetView::buildHeader()
     row->setContentsMargins(24, 24, 24, 24);
     auto *titles = ew::column(new QWidget(header), 6);
     QWidget *titleHost = titles->parentWidget();
-    titles->addWidget(directoryLabel(QStringLiteral("// NEW_EVENT"), monoFont(10), ec::secondary(), titleHost));
-    titles->addWidget(directoryLabel(QStringLiteral("CREATE EVENT"), withTracking(interFont(15, FontWeight::Black), -0.3),
-                                     ec::ink(), titleHost, QStringLiteral("sheetTitle")));
+    titles->addWidget(themedLabel(QStringLiteral("// NEW_EVENT"), monoFont(10), ec::secondary(), titleHost));
+    titles->addWidget(themedLabel(QStringLiteral("CREATE EVENT"), withTracking(interFont(15, FontWeight::Black), -0.3),
+                                  ec::ink(), titleHost, QStringLiteral("sheetTitle")));
     row->addWidget(titleHost);
     row->addStretch(1);
     m_close = ew::closeButton(header, [this] { requestClose(); });
@@ -147,7 +147,7 @@ QWidget *CreateEventSheetView::buildForm()
 {
     m_formColumnHost = new QWidget();
     m_formColumnHost->setObjectName(QStringLiteral("formBody"));
-    setDirectoryBackground(m_formColumnHost, ec::background());
+    setThemedBackground(m_formColumnHost, ec::background());
     QVBoxLayout *layout = ew::column(m_formColumnHost, 24);
     layout->setContentsMargins(24, 24, 24, 24);
 

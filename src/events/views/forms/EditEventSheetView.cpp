@@ -3,9 +3,9 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/time/CityTimeZone.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/forms/EditEventForm.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/forms/EventFormWidgets.h"
@@ -61,20 +61,20 @@ EditEventSheetView::EditEventSheetView(std::shared_ptr<EditEventForm> form, QWid
 {
     setObjectName(QStringLiteral("editEventSheet"));
     setFixedSize(560, 680);
-    setDirectoryBackground(this, ec::background());
+    setThemedBackground(this, ec::background());
     ew::themeFormControls(this);
     QVBoxLayout *layout = ew::column(this, 0);
     layout->addWidget(buildHeader());
-    layout->addWidget(directoryDivider(this));
+    layout->addWidget(themedDivider(this));
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("formColumn"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(buildColumn());
-    setDirectoryBackground(m_scroll->viewport(), ec::background());
+    setThemedBackground(m_scroll->viewport(), ec::background());
     layout->addWidget(m_scroll, 1);
-    layout->addWidget(directoryDivider(this));
+    layout->addWidget(themedDivider(this));
     layout->addWidget(buildFooter());
     m_notice = buildNotice();
     connect(m_form.get(), &EditEventForm::changed, this, &EditEventSheetView::refresh);
@@ -92,10 +92,10 @@ QWidget *EditEventSheetView::buildHeader()
     row->setContentsMargins(24, 24, 24, 24);
     auto *titles = new QWidget(header);
     QVBoxLayout *lines = ew::column(titles, 2);
-    lines->addWidget(directoryLabel(QStringLiteral("EDIT EVENT"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
-                                    ec::ink(), titles, QStringLiteral("sheetTitle")));
-    lines->addWidget(directoryLabel(QStringLiteral("// UPDATE_EVENT_DETAILS"), withTracking(monoFont(10), 0.2),
-                                    ec::green(), titles));
+    lines->addWidget(themedLabel(QStringLiteral("EDIT EVENT"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
+                                 ec::ink(), titles, QStringLiteral("sheetTitle")));
+    lines->addWidget(themedLabel(QStringLiteral("// UPDATE_EVENT_DETAILS"), withTracking(monoFont(10), 0.2),
+                                 ec::green(), titles));
     row->addWidget(titles);
     row->addStretch(1);
     m_close = ew::closeButton(header, [this] { requestClose(); });
@@ -107,7 +107,7 @@ QWidget *EditEventSheetView::buildColumn()
 {
     auto *body = new QWidget();
     body->setObjectName(QStringLiteral("formBody"));
-    setDirectoryBackground(body, ec::background());
+    setThemedBackground(body, ec::background());
     QVBoxLayout *layout = ew::column(body, 24);
     layout->setContentsMargins(32, 32, 32, 32);
     QVBoxLayout *rows = nullptr;
@@ -172,24 +172,24 @@ QWidget *EditEventSheetView::buildNotice()
     card->setObjectName(QStringLiteral("noticeCard"));
     card->setFixedWidth(500);
     card->setAutoFillBackground(true);
-    setDirectoryBackground(card, ec::background());
+    setThemedBackground(card, ec::background());
     QVBoxLayout *blocks = ew::column(card, 24);
     blocks->setContentsMargins(32, 32, 32, 32);
     auto *heading = new QVBoxLayout();
     heading->setSpacing(4);
-    heading->addWidget(directoryLabel(QStringLiteral("DATE CHANGED"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
-                                      ec::ink(), card));
-    heading->addWidget(directoryLabel(QStringLiteral("// NOTIFY_INVITED_GUESTS"), withTracking(monoFont(10), 0.2),
-                                      ec::green(), card));
+    heading->addWidget(themedLabel(QStringLiteral("DATE CHANGED"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
+                                   ec::ink(), card));
+    heading->addWidget(themedLabel(QStringLiteral("// NOTIFY_INVITED_GUESTS"), withTracking(monoFont(10), 0.2),
+                                   ec::green(), card));
     blocks->addLayout(heading);
     blocks->addWidget(ew::coloured(QStringLiteral("You changed the date of this live event. Invited members are "
                                                   "notified automatically and asked to re-confirm."),
                                    interFont(13), ec::ink(), card, {}));
     auto *told = new QVBoxLayout();
     told->setSpacing(2);
-    told->addWidget(directoryLabel(QStringLiteral("// GUESTS_WILL_BE_TOLD"), withTracking(monoFont(9), 0.2),
-                                   ec::tertiary(), card));
-    m_noticeStart = directoryLabel(QString(), monoFont(11, FontWeight::Bold), ec::ink(), card, QStringLiteral("newStart"));
+    told->addWidget(themedLabel(QStringLiteral("// GUESTS_WILL_BE_TOLD"), withTracking(monoFont(9), 0.2),
+                                ec::tertiary(), card));
+    m_noticeStart = themedLabel(QString(), monoFont(11, FontWeight::Bold), ec::ink(), card, QStringLiteral("newStart"));
     told->addWidget(m_noticeStart);
     blocks->addLayout(told);
     m_noticeGuests = ew::coloured(QString(), interFont(13), ec::secondary(), card, QStringLiteral("noticeGuests"));

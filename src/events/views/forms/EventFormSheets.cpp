@@ -1,6 +1,6 @@
 #include "events/views/forms/EventFormSheets.h"
 
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "events/EventsState.h"
 #include "events/forms/CreateEventForm.h"
 #include "events/forms/EditEventForm.h"
@@ -40,7 +40,7 @@ EventFormSheets::EventFormSheets(QWidget *host, EventsState &state, TenantContex
     , m_state(&state)
     , m_context(std::move(context))
 {
-    m_createSheet = new DirectorySheet(
+    m_createSheet = new SheetHost(
         host, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
             if (!m_createForm || !m_state)
@@ -58,7 +58,7 @@ EventFormSheets::EventFormSheets(QWidget *host, EventsState &state, TenantContex
             event_form_sheets_detail::releaseLater(this, std::move(m_createForm));
             m_state->publish();
         });
-    m_editSheet = new DirectorySheet(
+    m_editSheet = new SheetHost(
         host, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
             if (!m_editForm)

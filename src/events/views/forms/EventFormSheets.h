@@ -14,7 +14,7 @@ namespace orvo {
 
 class CreateEventForm;
 class CreateEventSheetView;
-class DirectorySheet;
+class SheetHost;
 class EditEventForm;
 class EditEventSheetView;
 class EventsState;
@@ -36,8 +36,8 @@ public:
     // that do not need it). Set once at start-up.
     static void setPreviewPageFactory(InvitationPreviewPane::PageFactory factory);
 
-    DirectorySheet *createSheet() const { return m_createSheet; }
-    DirectorySheet *editSheet() const { return m_editSheet; }
+    SheetHost *createSheet() const { return m_createSheet; }
+    SheetHost *editSheet() const { return m_editSheet; }
     CreateEventSheetView *createView() const;
     EditEventSheetView *editView() const;
     const std::shared_ptr<CreateEventForm> &createForm() const { return m_createForm; }
@@ -48,8 +48,8 @@ private:
 
     QPointer<EventsState> m_state;
     TenantContext m_context;
-    DirectorySheet *m_createSheet = nullptr;
-    DirectorySheet *m_editSheet = nullptr;
+    SheetHost *m_createSheet = nullptr;
+    SheetHost *m_editSheet = nullptr;
     std::shared_ptr<CreateEventForm> m_createForm;
     std::shared_ptr<EditEventForm> m_editForm;
 };

@@ -5,9 +5,9 @@
 
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/views/EventsViewKit.h"
 
 #include <QCheckBox>
@@ -30,14 +30,14 @@ namespace ec = events_colors;
 
 QLabel *sectionHeading(const QString &name, QWidget *parent)
 {
-    return directoryLabel(QStringLiteral("// ") + name, monoFont(10, FontWeight::Bold), ec::ink(), parent,
-                          QStringLiteral("section_") + name);
+    return themedLabel(QStringLiteral("// ") + name, monoFont(10, FontWeight::Bold), ec::ink(), parent,
+                       QStringLiteral("section_") + name);
 }
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent,
-                          QStringLiteral("caption_") + text);
+    return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), parent,
+                       QStringLiteral("caption_") + text);
 }
 
 QWidget *fieldLabel(const QString &text, bool required, bool optional, QWidget *parent)
@@ -47,34 +47,34 @@ QWidget *fieldLabel(const QString &text, bool required, bool optional, QWidget *
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    layout->addWidget(directoryLabel(text, monoFont(10, FontWeight::Bold), ec::secondary(), row));
+    layout->addWidget(themedLabel(text, monoFont(10, FontWeight::Bold), ec::secondary(), row));
     if (required)
-        layout->addWidget(directoryLabel(QStringLiteral("*"), monoFont(10, FontWeight::Bold), ec::alertRed(), row,
-                                         QStringLiteral("required")));
+        layout->addWidget(themedLabel(QStringLiteral("*"), monoFont(10, FontWeight::Bold), ec::alertRed(), row,
+                                      QStringLiteral("required")));
     if (optional)
         layout->addWidget(
-            directoryLabel(QStringLiteral("(OPTIONAL)"), monoFont(8), ec::tertiary(), row, QStringLiteral("optional")));
+            themedLabel(QStringLiteral("(OPTIONAL)"), monoFont(8), ec::tertiary(), row, QStringLiteral("optional")));
     layout->addStretch(1);
     return row;
 }
 
 QLabel *hint(const QString &text, QWidget *parent, const QString &objectName)
 {
-    QLabel *label = directoryLabel(text, monoFont(9), ec::tertiary(), parent, objectName);
+    QLabel *label = themedLabel(text, monoFont(9), ec::tertiary(), parent, objectName);
     label->setWordWrap(true);
     return label;
 }
 
 QLabel *coloured(const QString &text, const QFont &font, DynamicColor color, QWidget *parent, const QString &objectName)
 {
-    QLabel *label = directoryLabel(text, font, color, parent, objectName);
+    QLabel *label = themedLabel(text, font, color, parent, objectName);
     label->setWordWrap(true);
     return label;
 }
 
 void recolour(QLabel *label, DynamicColor color)
 {
-    setDirectoryLabelColor(label, color);
+    setThemedLabelColor(label, color);
 }
 
 DynamicColor toneColour(event_form::CounterTone tone)

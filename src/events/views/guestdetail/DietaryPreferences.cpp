@@ -1,10 +1,10 @@
 #include "events/views/guestdetail/DietaryPreferences.h"
 
+#include "design/kit/ThemedWidgets.h"
+#include "design/layout/FlowLayout.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
-#include "directory/views/FlowLayout.h"
 #include "events/views/door/DoorViewKit.h"
 
 #include <QFontMetricsF>
@@ -157,8 +157,8 @@ QWidget *dietaryChipList(const std::optional<QJsonObject> &object, QWidget *pare
 {
     const QList<GuestDietaryChip> chips = object ? dietaryChips(*object) : QList<GuestDietaryChip>();
     if (chips.isEmpty()) {
-        QLabel *none = directoryLabel(QStringLiteral("None specified"), withTracking(monoFont(10), 0.2),
-                                      gc::secondary(), parent, QStringLiteral("dietaryNone"));
+        QLabel *none = themedLabel(QStringLiteral("None specified"), withTracking(monoFont(10), 0.2),
+                                   gc::secondary(), parent, QStringLiteral("dietaryNone"));
         return none;
     }
     auto *box = new QWidget(parent);

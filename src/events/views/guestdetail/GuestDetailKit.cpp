@@ -2,10 +2,10 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/views/door/DoorViewKit.h"
 #include "platform/json/IsoDateTime.h"
 
@@ -172,18 +172,18 @@ void GuestCard::paintEvent(QPaintEvent *)
 
 QLabel *guestSectionCaption(const QString &text, QWidget *parent)
 {
-    return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), gc::secondary(), parent);
+    return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.2), gc::secondary(), parent);
 }
 
 QLabel *guestFieldLabel(const QString &text, QWidget *parent)
 {
-    return directoryLabel(text, withTracking(monoFont(9), 0.2), gc::tertiary(), parent);
+    return themedLabel(text, withTracking(monoFont(9), 0.2), gc::tertiary(), parent);
 }
 
 QLabel *guestText(const QString &text, qreal size, DynamicColor color, QWidget *parent, const QString &name,
                   FontWeight weight)
 {
-    return directoryLabel(text, withTracking(monoFont(size, weight), 0.2), std::move(color), parent, name);
+    return themedLabel(text, withTracking(monoFont(size, weight), 0.2), std::move(color), parent, name);
 }
 
 QWidget *guestFieldGroup(const QString &label, QWidget *value, QWidget *parent)
@@ -220,8 +220,8 @@ QHBoxLayout *guestCompanionLine(const QString &name, bool checkedIn, QWidget *ro
 {
     auto *line = new QHBoxLayout();
     line->setSpacing(8);
-    line->addWidget(directoryLabel(name, monoFont(11, FontWeight::Medium), gc::ink(), row,
-                                   QStringLiteral("guestCompanionLabel")));
+    line->addWidget(themedLabel(name, monoFont(11, FontWeight::Medium), gc::ink(), row,
+                                QStringLiteral("guestCompanionLabel")));
     line->addWidget(new GuestBadge(QStringLiteral("+1"), withTracking(monoFont(8, FontWeight::Bold), 0.2),
                                    gc::secondary(), gc::hairline(), QSize(4, 2), 3, row));
     line->addStretch(1);
@@ -287,9 +287,9 @@ GuestSheetBody guestSheetBody(QWidget *parent)
     body.scroll->setFrameShape(QFrame::NoFrame);
     body.scroll->setWidgetResizable(true);
     body.scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setDirectoryBackground(body.scroll->viewport(), gc::background());
+    setThemedBackground(body.scroll->viewport(), gc::background());
     body.inner = new QWidget(body.scroll);
-    setDirectoryBackground(body.inner, gc::background());
+    setThemedBackground(body.inner, gc::background());
     body.column = new QVBoxLayout(body.inner);
     body.column->setContentsMargins(24, 24, 24, 24);
     body.column->setSpacing(24);
@@ -366,7 +366,7 @@ QWidget *guestSheetCloseFooter(std::function<void()> close, QWidget *parent)
 
 QWidget *guestDivider(QWidget *parent, qreal opacity)
 {
-    auto *line = directoryPane(palette::entry(palette::Name::rule).atOpacity(opacity), parent);
+    auto *line = themedPane(palette::entry(palette::Name::rule).atOpacity(opacity), parent);
     line->setFixedHeight(1);
     return line;
 }

@@ -1,6 +1,6 @@
 #include "events/views/guestdetail/GuestDetailPresenter.h"
 
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "events/EventsState.h"
 #include "events/views/guestdetail/GuestDetailSheet.h"
 #include "events/views/guestdetail/LegacyGuestDetailSheet.h"
@@ -25,7 +25,7 @@ GuestDetailPresenter::GuestDetailPresenter(QWidget *host, EventsState &state, Ap
             m_state->publish();
         }
     };
-    m_member = new DirectorySheet(
+    m_member = new SheetHost(
         host, appState,
         [this](QDialog &dialog) -> QWidget * {
             if (!m_state || !m_state->selectedEvent || !m_state->selectedGuestId)
@@ -43,7 +43,7 @@ GuestDetailPresenter::GuestDetailPresenter(QWidget *host, EventsState &state, Ap
             return nullptr;
         },
         clearMember);
-    m_legacy = new DirectorySheet(
+    m_legacy = new SheetHost(
         host, appState,
         [this](QDialog &dialog) -> QWidget * {
             if (!m_state || !m_state->selectedEvent || !m_state->selectedLegacyGuestId)

@@ -6,7 +6,7 @@
 namespace orvo {
 
 class AppState;
-class DirectorySheet;
+class SheetHost;
 class EventsState;
 
 // Opens the guest detail sheets over the Events screen: the member sheet
@@ -20,15 +20,15 @@ class GuestDetailPresenter final : public QObject
 public:
     GuestDetailPresenter(QWidget *host, EventsState &state, AppState *appState);
 
-    DirectorySheet *memberSheet() const { return m_member; }
-    DirectorySheet *legacySheet() const { return m_legacy; }
+    SheetHost *memberSheet() const { return m_member; }
+    SheetHost *legacySheet() const { return m_legacy; }
 
 private:
     void sync();
 
     QPointer<EventsState> m_state;
-    DirectorySheet *m_member = nullptr;
-    DirectorySheet *m_legacy = nullptr;
+    SheetHost *m_member = nullptr;
+    SheetHost *m_legacy = nullptr;
 };
 
 } // namespace orvo

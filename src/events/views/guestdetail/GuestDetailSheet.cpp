@@ -1,8 +1,8 @@
 #include "events/views/guestdetail/GuestDetailSheet.h"
 
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/views/door/DoorViewKit.h"
 #include "events/views/guestdetail/DietaryPreferences.h"
@@ -139,8 +139,8 @@ QWidget *GuestDetailSheet::buildHeader(const MemberGuestDetail &detail)
     block->setSpacing(4);
     auto *nameRow = new QHBoxLayout();
     nameRow->setSpacing(8);
-    nameRow->addWidget(directoryLabel(name.toUpper(), withTracking(interFont(20, FontWeight::Bold), -0.3), gc::ink(),
-                                      header, QStringLiteral("guestName")));
+    nameRow->addWidget(themedLabel(name.toUpper(), withTracking(interFont(20, FontWeight::Bold), -0.3), gc::ink(),
+                                   header, QStringLiteral("guestName")));
     if (m_guest.outTenantIsVip.value_or(false)) {
         nameRow->addWidget(new GuestBadge(QStringLiteral("VIP"), withTracking(monoFont(9, FontWeight::Bold), 0.5),
                                           gc::amber(), gc::amber().atOpacity(0.12), QSize(6, 2), 3, header));

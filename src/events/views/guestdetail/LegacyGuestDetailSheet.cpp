@@ -2,10 +2,10 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/views/door/DoorViewKit.h"
 #include "events/views/guestdetail/DietaryPreferences.h"
@@ -157,8 +157,8 @@ QWidget *LegacyGuestDetailSheet::buildHeader()
     block->setSpacing(4);
     auto *nameRow = new QHBoxLayout();
     nameRow->setSpacing(8);
-    nameRow->addWidget(directoryLabel(guest.fullName().toUpper(), withTracking(interFont(20, FontWeight::Bold), -0.3),
-                                      gc::ink(), header, QStringLiteral("guestName")));
+    nameRow->addWidget(themedLabel(guest.fullName().toUpper(), withTracking(interFont(20, FontWeight::Bold), -0.3),
+                                   gc::ink(), header, QStringLiteral("guestName")));
     const QFont tagFont = withTracking(monoFont(9, FontWeight::Bold), 0.5);
     nameRow->addWidget(new GuestBadge(QStringLiteral("LEGACY"), tagFont, gc::secondary(), gc::hairline(), QSize(6, 2), 3, header));
     if (guest.isVip.value_or(false))
@@ -198,8 +198,8 @@ QWidget *LegacyGuestDetailSheet::buildEmailChoice(QWidget *parent)
     const std::optional<QString> effective = current.effectiveEmail();
     if (options.size() < 2) {
         if (!effective) {
-            return directoryLabel(QStringLiteral("NO EMAIL"), withTracking(monoFont(9, FontWeight::Bold), 0.4),
-                                  gc::amber(), parent, QStringLiteral("guestEmail"));
+            return themedLabel(QStringLiteral("NO EMAIL"), withTracking(monoFont(9, FontWeight::Bold), 0.4),
+                               gc::amber(), parent, QStringLiteral("guestEmail"));
         }
         const bool primary = current.primaryEmail && !current.primaryEmail->isEmpty();
         QLabel *address = guestText(primary ? *effective : QStringLiteral("↳ ") + *effective, 10, gc::secondary(), parent,
@@ -268,7 +268,7 @@ QWidget *LegacyGuestDetailSheet::buildReviewBanner()
     const LegacyEventGuest current = m_model->currentGuest();
     if (current.directoryStatus != QStringLiteral("pending_review"))
         return nullptr;
-    QWidget *banner = directoryPane(gc::blue().atOpacity(0.08), m_content);
+    QWidget *banner = themedPane(gc::blue().atOpacity(0.08), m_content);
     banner->setObjectName(QStringLiteral("guestDirectoryReview"));
     auto *row = new QHBoxLayout(banner);
     row->setContentsMargins(24, 8, 24, 8);
@@ -303,7 +303,7 @@ QWidget *LegacyGuestDetailSheet::buildBody()
     QVBoxLayout *column = body.column;
 
     if (const std::optional<QString> &error = m_model->sheetError()) {
-        QLabel *line = directoryLabel(*error, interFont(12), gc::red(), inner, QStringLiteral("guestSheetError"));
+        QLabel *line = themedLabel(*error, interFont(12), gc::red(), inner, QStringLiteral("guestSheetError"));
         line->setWordWrap(true);
         column->addWidget(line);
     }

@@ -2,10 +2,10 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/guestlist/AddGuestSheetModels.h"
 #include "events/views/EventsViewKit.h"
@@ -48,7 +48,7 @@ QLabel *addSheetTag(const QString &text, const QColor &color, qreal outline, QWi
 
 QLabel *addSheetText(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
 {
-    return directoryLabel(text, font, color, parent);
+    return themedLabel(text, font, color, parent);
 }
 
 // The address menu of a contact with two or more addresses.
@@ -187,7 +187,7 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     QWidget *header = guestSheetHeader(title, subtitle, amberSubtitle ? ec::amber() : ec::green(), this, &close);
     connect(close, &QAbstractButton::clicked, this, &GuestSearchSheet::closeRequested);
     column->addWidget(header);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
     auto *searchRow = new QWidget(this);
     auto *search = new QHBoxLayout(searchRow);
@@ -207,10 +207,10 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     m_spinner->hide();
     search->addWidget(m_spinner);
     column->addWidget(searchRow);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
-    m_success = directoryLabel(QString(), withTracking(monoFont(10), 0.2), ec::green(), this,
-                               QStringLiteral("successLine"));
+    m_success = themedLabel(QString(), withTracking(monoFont(10), 0.2), ec::green(), this,
+                            QStringLiteral("successLine"));
     m_success->setContentsMargins(8, 8, 8, 8);
     m_success->setWordWrap(true);
     m_success->hide();
@@ -221,14 +221,14 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     auto *warningIcon = new QLabel(m_warning);
     warningIcon->setPixmap(tintedSymbolIcon(QStringLiteral("exclamationmark.triangle"), ec::amber()).pixmap(10, 10));
     warning->addWidget(warningIcon, 0, Qt::AlignTop);
-    m_warningText = directoryLabel(QString(), withTracking(monoFont(10), 0.2), ec::amber(), m_warning,
-                                   QStringLiteral("warningLine"));
+    m_warningText = themedLabel(QString(), withTracking(monoFont(10), 0.2), ec::amber(), m_warning,
+                                QStringLiteral("warningLine"));
     m_warningText->setWordWrap(true);
     m_warningText->setMinimumHeight(m_warningText->fontMetrics().lineSpacing() * 2 + 2);
     warning->addWidget(m_warningText, 1);
     m_warning->hide();
-    m_failure = directoryLabel(QString(), withTracking(monoFont(10), 0.2), ec::alertRed(), this,
-                               QStringLiteral("failureLine"));
+    m_failure = themedLabel(QString(), withTracking(monoFont(10), 0.2), ec::alertRed(), this,
+                            QStringLiteral("failureLine"));
     m_failure->setContentsMargins(8, 8, 8, 8);
     m_failure->setWordWrap(true);
     m_failure->hide();
@@ -241,16 +241,16 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     m_area->setWidgetResizable(true);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_hitsHost = new QWidget(m_area);
-    setDirectoryBackground(m_hitsHost, ec::background());
-    setDirectoryBackground(m_area->viewport(), ec::background());
+    setThemedBackground(m_hitsHost, ec::background());
+    setThemedBackground(m_area->viewport(), ec::background());
     auto *hostColumn = new QVBoxLayout(m_hitsHost);
     hostColumn->setContentsMargins(0, 0, 0, 0);
     hostColumn->setSpacing(0);
     m_hits = new QVBoxLayout;
     m_hits->setSpacing(0);
     hostColumn->addLayout(m_hits);
-    m_empty = directoryLabel(QString(), withTracking(monoFont(11), 0.2), ec::tertiary(), m_hitsHost,
-                             QStringLiteral("emptyText"));
+    m_empty = themedLabel(QString(), withTracking(monoFont(11), 0.2), ec::tertiary(), m_hitsHost,
+                          QStringLiteral("emptyText"));
     m_empty->setContentsMargins(32, 32, 32, 32);
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->hide();
@@ -258,7 +258,7 @@ GuestSearchSheet::GuestSearchSheet(const QString &objectName, const QString &tit
     hostColumn->addStretch(1);
     m_area->setWidget(m_hitsHost);
     column->addWidget(m_area, 1);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
     auto *footer = new QWidget(this);
     auto *footerRow = new QHBoxLayout(footer);
@@ -380,7 +380,7 @@ AddContactSheet::AddContactSheet(EventsState &state, QUuid eventId, QWidget *par
     row->addStretch(1);
     auto *column = static_cast<QVBoxLayout *>(layout());
     column->insertWidget(4, chips);
-    column->insertWidget(5, directoryDivider(this));
+    column->insertWidget(5, themedDivider(this));
 
     connect(searchField(), &QLineEdit::textEdited, m_model, &AddContactModel::setSearchText);
     connect(m_model, &AddContactModel::changed, this, &AddContactSheet::sync);
@@ -456,7 +456,7 @@ void AddContactSheet::sync()
             if (model)
                 model->add(hit);
         }));
-        hitsColumn()->addWidget(directoryDivider(m_hitsHost));
+        hitsColumn()->addWidget(themedDivider(m_hitsHost));
     }
     if (s.isLoadingMoreEventContacts)
         hitsColumn()->addWidget(guestSheetSpinner(m_hitsHost), 0, Qt::AlignHCenter);
@@ -506,7 +506,7 @@ void AddGuestSheet::sync()
             if (model)
                 model->add(hit);
         }));
-        hitsColumn()->addWidget(directoryDivider(m_hitsHost));
+        hitsColumn()->addWidget(themedDivider(m_hitsHost));
     }
     const bool showEmpty = s.addGuestSearchResults.isEmpty() && !m_model->searchText().trimmed().isEmpty()
         && !s.isSearchingGuests;
@@ -559,7 +559,7 @@ void AddLegacyGuestSheet::sync()
             if (model)
                 model->add(hit);
         }));
-        hitsColumn()->addWidget(directoryDivider(m_hitsHost));
+        hitsColumn()->addWidget(themedDivider(m_hitsHost));
     }
     const bool showEmpty = s.addLegacySearchResults.isEmpty() && !m_model->searchText().trimmed().isEmpty()
         && !s.isSearchingLegacyContacts;

@@ -1,12 +1,12 @@
 #include "events/views/guests/EventGuestsView.h"
 
-#include "design/controls/DeskButtonChrome.h"
 #include "design/confirm/OrvoRemovalSheet.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/guestlist/GuestListActions.h"
 #include "events/views/EventsViewKit.h"
@@ -39,17 +39,17 @@ QString guestCountText(qint64 count)
 // The "RSVP Updated" note: its text and one "[ OK ]".
 QWidget *guestInfoNote(QDialog &dialog, const QString &message, std::function<void()> done)
 {
-    auto *content = directoryPane(ec::background(), &dialog);
+    auto *content = themedPane(ec::background(), &dialog);
     content->setObjectName(QStringLiteral("rsvpUpdatedNote"));
     content->setFixedWidth(420);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(32, 32, 32, 32);
     column->setSpacing(20);
-    auto *title = directoryLabel(QStringLiteral("RSVP Updated"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
-                                 ec::ink(), content, QStringLiteral("noteTitle"));
+    auto *title = themedLabel(QStringLiteral("RSVP Updated"), withTracking(monoFont(12, FontWeight::Bold), 0.2),
+                              ec::ink(), content, QStringLiteral("noteTitle"));
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
-    auto *text = directoryLabel(message, interFont(12), ec::secondary(), content, QStringLiteral("noteMessage"));
+    auto *text = themedLabel(message, interFont(12), ec::secondary(), content, QStringLiteral("noteMessage"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
@@ -186,14 +186,14 @@ EventGuestsView::EventGuestsView(EventsState &state, EventRow event, QWidget *pa
 {
     setObjectName(QStringLiteral("tabContent:Guestlist"));
     setMinimumHeight(520);
-    setDirectoryBackground(this, ec::background());
+    setThemedBackground(this, ec::background());
     m_actions = new GuestListActions(state, m_event, this);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildToolbar());
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
     column->addWidget(buildBanner());
 
     m_content = new QStackedWidget(this);
@@ -206,8 +206,8 @@ EventGuestsView::EventGuestsView(EventsState &state, EventRow event, QWidget *pa
     progress->setFixedWidth(120);
     loadingColumn->addWidget(progress, 0, Qt::AlignCenter);
     m_content->addWidget(loading);
-    auto *failed = directoryLabel(QStringLiteral("The guest list could not be loaded."), interFont(12), ec::secondary(),
-                                  m_content, QStringLiteral("rosterFailed"));
+    auto *failed = themedLabel(QStringLiteral("The guest list could not be loaded."), interFont(12), ec::secondary(),
+                               m_content, QStringLiteral("rosterFailed"));
     failed->setAlignment(Qt::AlignCenter);
     m_content->addWidget(failed);
     m_content->addWidget(buildEmptyState());
@@ -245,7 +245,7 @@ EventGuestsView::EventGuestsView(EventsState &state, EventRow event, QWidget *pa
     });
 
     AppState *app = state.appState();
-    m_removalSheet = new DirectorySheet(
+    m_removalSheet = new SheetHost(
         this, app,
         [this](QDialog &dialog) -> QWidget * {
             if (!m_actions->pendingRemoval())
@@ -260,7 +260,7 @@ EventGuestsView::EventGuestsView(EventsState &state, EventRow event, QWidget *pa
             return sheet;
         },
         [this] { m_actions->cancelConfirmation(); });
-    m_emailSheet = new DirectorySheet(
+    m_emailSheet = new SheetHost(
         this, app,
         [this](QDialog &dialog) -> QWidget * {
             if (!m_actions->pendingEmail())
@@ -279,7 +279,7 @@ EventGuestsView::EventGuestsView(EventsState &state, EventRow event, QWidget *pa
                 [actions = QPointer<GuestListActions>(m_actions)] { if (actions) actions->sendConfirmationEmail(); });
         },
         [this] { m_actions->cancelConfirmation(); });
-    m_infoSheet = new DirectorySheet(
+    m_infoSheet = new SheetHost(
         this, app,
         [this](QDialog &dialog) -> QWidget * {
             return guestInfoNote(dialog, m_actions->rsvpInfoMessage().value_or(QString()),
@@ -395,14 +395,14 @@ QWidget *EventGuestsView::buildToolbar()
 
 QWidget *EventGuestsView::buildBanner()
 {
-    m_banner = directoryPane(ec::headerBar(), this);
+    m_banner = themedPane(ec::headerBar(), this);
     m_banner->setObjectName(QStringLiteral("rosterBanner"));
     auto *row = new QHBoxLayout(m_banner);
     row->setContentsMargins(16, 16, 16, 16);
     auto *icon = new QLabel(m_banner);
     icon->setPixmap(tintedSymbolIcon(QStringLiteral("exclamationmark.triangle"), ec::amber()).pixmap(14, 14));
     row->addWidget(icon);
-    m_bannerText = directoryLabel(QString(), interFont(12), ec::ink(), m_banner, QStringLiteral("bannerText"));
+    m_bannerText = themedLabel(QString(), interFont(12), ec::ink(), m_banner, QStringLiteral("bannerText"));
     m_bannerText->setWordWrap(true);
     m_bannerText->setMaximumHeight(m_bannerText->fontMetrics().lineSpacing() * 2 + 4);
     row->addWidget(m_bannerText, 1);
@@ -429,10 +429,10 @@ QWidget *EventGuestsView::buildEmptyState()
     auto *column = new QVBoxLayout(empty);
     column->setSpacing(16);
     column->addStretch(1);
-    m_emptyTitle = directoryLabel(QString(), withTracking(monoFont(11), 0.2), ec::tertiary(), empty,
-                                  QStringLiteral("emptyTitle"));
-    m_emptyHint = directoryLabel(QStringLiteral("Add Orvo members or legacy contacts to the guest list."),
-                                 withTracking(monoFont(10), 0.2), ec::tertiary(), empty, QStringLiteral("emptyHint"));
+    m_emptyTitle = themedLabel(QString(), withTracking(monoFont(11), 0.2), ec::tertiary(), empty,
+                               QStringLiteral("emptyTitle"));
+    m_emptyHint = themedLabel(QStringLiteral("Add Orvo members or legacy contacts to the guest list."),
+                              withTracking(monoFont(10), 0.2), ec::tertiary(), empty, QStringLiteral("emptyHint"));
     column->addWidget(m_emptyTitle, 0, Qt::AlignHCenter);
     column->addWidget(m_emptyHint, 0, Qt::AlignHCenter);
     column->addStretch(1);

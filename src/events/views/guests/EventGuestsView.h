@@ -20,7 +20,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class EventsState;
 class GuestListActions;
 
@@ -85,9 +85,9 @@ public:
     QAbstractButton *button(const QString &objectName) const;
     QString emptyText() const;
     bool isCompactToolbar() const noexcept { return m_compact; }
-    DirectorySheet *removalSheet() const { return m_removalSheet; }
-    DirectorySheet *emailSheet() const { return m_emailSheet; }
-    DirectorySheet *infoSheet() const { return m_infoSheet; }
+    SheetHost *removalSheet() const { return m_removalSheet; }
+    SheetHost *emailSheet() const { return m_emailSheet; }
+    SheetHost *infoSheet() const { return m_infoSheet; }
     // The RSVP menu of a line (built afresh; the caller owns it).
     QMenu *rsvpMenu(const GuestTableLine &line, QWidget *parent);
     QMenu *moreMenu() const { return m_moreMenu; }
@@ -125,9 +125,9 @@ private:
     QLabel *m_emptyTitle = nullptr;
     QLabel *m_emptyHint = nullptr;
     GuestTableView *m_table = nullptr;
-    DirectorySheet *m_removalSheet = nullptr;
-    DirectorySheet *m_emailSheet = nullptr;
-    DirectorySheet *m_infoSheet = nullptr;
+    SheetHost *m_removalSheet = nullptr;
+    SheetHost *m_emailSheet = nullptr;
+    SheetHost *m_infoSheet = nullptr;
 
     // The inputs the table was last built from; a rebuild happens only when
     // one of them is a different list or value.

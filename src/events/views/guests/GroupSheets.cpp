@@ -3,9 +3,9 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/guestlist/GroupSheetModels.h"
 #include "events/views/EventsViewKit.h"
@@ -119,14 +119,14 @@ AddGroupSheet::AddGroupSheet(EventsState &state, QUuid eventId, QWidget *parent)
                                        ec::green(), this, &close);
     connect(close, &QAbstractButton::clicked, this, &AddGroupSheet::closeRequested);
     column->addWidget(header);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
     auto *area = new QScrollArea(this);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     auto *list = new QWidget(area);
-    setDirectoryBackground(list, ec::background());
-    setDirectoryBackground(area->viewport(), ec::background());
+    setThemedBackground(list, ec::background());
+    setThemedBackground(area->viewport(), ec::background());
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(0);
@@ -136,13 +136,13 @@ AddGroupSheet::AddGroupSheet(EventsState &state, QUuid eventId, QWidget *parent)
     listColumn->addStretch(1);
     area->setWidget(list);
     column->addWidget(area, 1);
-    m_failure = directoryLabel(QString(), withTracking(monoFont(10), 0.2), ec::alertRed(), this,
-                               QStringLiteral("failureLine"));
+    m_failure = themedLabel(QString(), withTracking(monoFont(10), 0.2), ec::alertRed(), this,
+                            QStringLiteral("failureLine"));
     m_failure->setWordWrap(true);
     m_failure->setContentsMargins(24, 8, 24, 8);
     m_failure->hide();
     column->addWidget(m_failure);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
     auto *footer = new QWidget(this);
     auto *footerRow = new QHBoxLayout(footer);
@@ -155,8 +155,8 @@ AddGroupSheet::AddGroupSheet(EventsState &state, QUuid eventId, QWidget *parent)
     footerRow->addStretch(1);
     m_spinner = guestSheetSpinner(footer);
     footerRow->addWidget(m_spinner);
-    m_result = directoryLabel(QString(), withTracking(monoFont(12, FontWeight::Bold), 0.2), ec::green(), footer,
-                              QStringLiteral("resultLine"));
+    m_result = themedLabel(QString(), withTracking(monoFont(12, FontWeight::Bold), 0.2), ec::green(), footer,
+                           QStringLiteral("resultLine"));
     footerRow->addWidget(m_result);
     auto *add = new OrvoPrimaryButton(QString(), footer);
     add->setObjectName(QStringLiteral("addGroupButton"));
@@ -205,8 +205,8 @@ void AddGroupSheet::sync()
         m_rows->addWidget(spinner, 0, Qt::AlignHCenter);
         m_rows->addSpacing(32);
     } else if (m_state->availableGroups.isEmpty()) {
-        auto *empty = directoryLabel(QStringLiteral("// NO_GROUPS \u2014 Create groups in Directory first."),
-                                     withTracking(monoFont(11), 0.2), ec::tertiary(), host, QStringLiteral("noGroups"));
+        auto *empty = themedLabel(QStringLiteral("// NO_GROUPS \u2014 Create groups in Directory first."),
+                                  withTracking(monoFont(11), 0.2), ec::tertiary(), host, QStringLiteral("noGroups"));
         empty->setContentsMargins(32, 32, 32, 32);
         m_rows->addWidget(empty);
     } else {
@@ -218,7 +218,7 @@ void AddGroupSheet::sync()
                     model->toggle(id);
             });
             m_rows->addWidget(row);
-            auto *divider = directoryDivider(host);
+            auto *divider = themedDivider(host);
             divider->setContentsMargins(16, 0, 0, 0);
             m_rows->addWidget(divider);
         }
@@ -289,9 +289,9 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(6);
-    titles->addWidget(directoryLabel(QStringLiteral("// SAVE_AS_GROUP"), monoFont(10), ec::secondary(), this));
-    titles->addWidget(directoryLabel(QStringLiteral("SAVE AS GROUP"), withTracking(interFont(15, FontWeight::Black), -0.3),
-                                     ec::ink(), this, QStringLiteral("sheetTitle")));
+    titles->addWidget(themedLabel(QStringLiteral("// SAVE_AS_GROUP"), monoFont(10), ec::secondary(), this));
+    titles->addWidget(themedLabel(QStringLiteral("SAVE AS GROUP"), withTracking(interFont(15, FontWeight::Black), -0.3),
+                                  ec::ink(), this, QStringLiteral("sheetTitle")));
     header->addLayout(titles);
     header->addStretch(1);
     QAbstractButton *close = guestSheetCloseButton(this);
@@ -302,7 +302,7 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
     auto *form = new QVBoxLayout;
     form->setSpacing(8);
     const auto caption = [this](const QString &text) {
-        return directoryLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5), ec::tertiary(), this);
+        return themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.5), ec::tertiary(), this);
     };
     const auto field = [this](const QString &placeholder, const QString &name) {
         auto *edit = new QLineEdit(this);
@@ -329,17 +329,17 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
     m_include->setSelection(QVariant(0));
     form->addWidget(m_include, 0, Qt::AlignLeft);
     form->addSpacing(4);
-    m_summary = directoryLabel(QString(), withTracking(monoFont(10), 0.2), ec::secondary(), this,
-                               QStringLiteral("summaryLine"));
+    m_summary = themedLabel(QString(), withTracking(monoFont(10), 0.2), ec::secondary(), this,
+                            QStringLiteral("summaryLine"));
     m_summary->setWordWrap(true);
     form->addWidget(m_summary);
-    auto *note = directoryLabel(QStringLiteral("This is a group of contacts, not a snapshot of tonight. RSVP, dietary and "
-                                               "+1s stay on the event. Reuse it from Add Group."),
-                                withTracking(monoFont(9), 0.2), ec::tertiary(), this);
+    auto *note = themedLabel(QStringLiteral("This is a group of contacts, not a snapshot of tonight. RSVP, dietary and "
+                                            "+1s stay on the event. Reuse it from Add Group."),
+                             withTracking(monoFont(9), 0.2), ec::tertiary(), this);
     note->setWordWrap(true);
     form->addWidget(note);
     column->addLayout(form);
-    m_error = directoryLabel(QString(), withTracking(monoFont(11), 0.2), ec::alertRed(), this, QStringLiteral("errorLine"));
+    m_error = themedLabel(QString(), withTracking(monoFont(11), 0.2), ec::alertRed(), this, QStringLiteral("errorLine"));
     m_error->setWordWrap(true);
     m_error->hide();
     column->addWidget(m_error);
@@ -353,8 +353,8 @@ SaveAsGroupSheet::SaveAsGroupSheet(EventsState &state, EventRow event, QWidget *
     footer->addStretch(1);
     m_spinner = guestSheetSpinner(this);
     footer->addWidget(m_spinner);
-    m_success = directoryLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 0.2), ec::green(), this,
-                               QStringLiteral("successLine"));
+    m_success = themedLabel(QString(), withTracking(monoFont(11, FontWeight::Bold), 0.2), ec::green(), this,
+                            QStringLiteral("successLine"));
     m_success->setWordWrap(true);
     m_success->setMaximumWidth(260);
     m_success->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

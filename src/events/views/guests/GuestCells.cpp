@@ -1,9 +1,9 @@
 #include "events/views/guests/GuestCells.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/roster/GuestRoster.h"
 #include "events/views/EventsViewKit.h"
 
@@ -59,10 +59,10 @@ QWidget *guestSheetHeader(const QString &title, const QString &subtitle, Dynamic
     row->setContentsMargins(24, 24, 24, 24);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(directoryLabel(title, withTracking(monoFont(12, FontWeight::Bold), 0.2), events_colors::ink(),
-                                     header, QStringLiteral("sheetTitle")));
-    titles->addWidget(directoryLabel(subtitle, withTracking(monoFont(10), 0.2), subtitleColor, header,
-                                     QStringLiteral("sheetSubtitle")));
+    titles->addWidget(themedLabel(title, withTracking(monoFont(12, FontWeight::Bold), 0.2), events_colors::ink(),
+                                  header, QStringLiteral("sheetTitle")));
+    titles->addWidget(themedLabel(subtitle, withTracking(monoFont(10), 0.2), subtitleColor, header,
+                                  QStringLiteral("sheetSubtitle")));
     row->addLayout(titles);
     row->addStretch(1);
     *close = guestSheetCloseButton(header);

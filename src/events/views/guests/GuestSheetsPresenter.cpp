@@ -1,6 +1,6 @@
 #include "events/views/guests/GuestSheetsPresenter.h"
 
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "events/EventsState.h"
 #include "events/views/guests/AddGuestSheets.h"
 #include "events/views/guests/GroupSheets.h"
@@ -47,7 +47,7 @@ GuestSheetsPresenter::GuestSheetsPresenter(EventsState &state, QWidget *host)
 {
     for (int i = 0; i < sheetCount; ++i) {
         const Sheet which = Sheet(i);
-        m_sheets[i] = new DirectorySheet(
+        m_sheets[i] = new SheetHost(
             host, state.appState(),
             [this, which](QDialog &dialog) -> QWidget * {
                 if (!m_state || !m_state->selectedEvent)

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class EventsState;
 
 // Presents the guest list's add and save sheets over the event detail while
@@ -26,13 +26,13 @@ public:
     GuestSheetsPresenter(EventsState &state, QWidget *host);
     ~GuestSheetsPresenter() override;
 
-    DirectorySheet *sheet(Sheet which) const { return m_sheets[which]; }
+    SheetHost *sheet(Sheet which) const { return m_sheets[which]; }
 
 private:
     void sync();
 
     QPointer<EventsState> m_state;
-    std::array<DirectorySheet *, sheetCount> m_sheets{};
+    std::array<SheetHost *, sheetCount> m_sheets{};
 };
 
 } // namespace orvo

@@ -1,11 +1,11 @@
 #include "events/views/guests/GuestTable.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/table/PaintedTable.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryTable.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/views/EventsViewKit.h"
 #include "platform/json/UuidText.h"
 
@@ -218,7 +218,7 @@ QVariant GuestTableModel::data(const QModelIndex &index, int role) const
     const GuestTableLine *line = this->line(index.row());
     if (!line)
         return {};
-    if (role == kDirectoryRowIdRole) {
+    if (role == kTableRowIdRole) {
         // Companions carry their host's id and their place under it.
         QString id = uuidText(line->row.id);
         if (line->isCompanion()) {
@@ -499,8 +499,8 @@ GuestTableView::GuestTableView(QWidget *parent)
     m_header = new GuestTableHeader(this);
     m_header->setFixedHeight(30);
     column->addWidget(m_header);
-    column->addWidget(directoryDivider(this));
-    m_table = new DirectoryTable(0, this);
+    column->addWidget(themedDivider(this));
+    m_table = new PaintedTable(0, this);
     m_table->header()->hide();
     column->addWidget(m_table, 1);
     m_model = new GuestTableModel(this);
@@ -516,7 +516,7 @@ GuestTableView::GuestTableView(QWidget *parent)
     // Clicks (which cell), tooltips, and the header's inset for what the rows
     // lose to the scroll bar.
     list->viewport()->installEventFilter(this);
-    connect(m_table, &DirectoryTable::rowClicked, this, [this](int row) {
+    connect(m_table, &PaintedTable::rowClicked, this, [this](int row) {
         clickLine(row, m_lastRelease.x(), m_table->listView()->viewport()->mapToGlobal(m_lastRelease.toPoint()));
     });
 }

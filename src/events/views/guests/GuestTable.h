@@ -15,7 +15,7 @@
 
 namespace orvo {
 
-class DirectoryTable;
+class PaintedTable;
 
 // The guest table's column grid, shared by the header and every line: type
 // 60, name (the rest), save-the-date 120, invitation 100, RSVP 102,
@@ -30,7 +30,7 @@ struct GuestColumns
     std::optional<Column> at(qreal x) const;
 };
 
-// The lines of the table as a list model; each line's id (kDirectoryRowIdRole)
+// The lines of the table as a list model; each line's id (kTableRowIdRole)
 // is its guest's id, or the host's id and the companion's place.
 class GuestTableModel final : public QAbstractListModel
 {
@@ -94,7 +94,7 @@ private:
     int m_trailingInset = 0;
 };
 
-// The header over the rows of DirectoryTable: one model, one painting
+// The header over the rows of PaintedTable: one model, one painting
 // delegate, so thousands of guests scroll without a widget per row. Clicks
 // on a row's controls are told apart by the column under the pointer.
 class GuestTableView final : public QWidget
@@ -108,7 +108,7 @@ public:
 
     GuestTableModel *model() const { return m_model; }
     GuestTableHeader *header() const { return m_header; }
-    DirectoryTable *table() const { return m_table; }
+    PaintedTable *table() const { return m_table; }
 
     void setLines(QList<GuestTableLine> lines);
     void setSendingReminders(bool sending);
@@ -134,7 +134,7 @@ protected:
 
 private:
     GuestTableHeader *m_header = nullptr;
-    DirectoryTable *m_table = nullptr;
+    PaintedTable *m_table = nullptr;
     GuestTableModel *m_model = nullptr;
     bool m_sendingReminders = false;
     std::optional<QUuid> m_revealed;

@@ -4,9 +4,9 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/CachedRemoteImage.h"
 #include "design/images/TovelImageCache.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/hero/InvitationMediaPick.h"
 
@@ -110,7 +110,7 @@ private:
 
 QLabel *heroHint(const QString &text, QWidget *parent)
 {
-    return directoryLabel(text, monoFont(8), ec::tertiary(), parent);
+    return themedLabel(text, monoFont(8), ec::tertiary(), parent);
 }
 
 } // namespace
@@ -131,9 +131,9 @@ InvitationHeroMediaField::InvitationHeroMediaField(std::optional<QUrl> existingM
 
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
-    header->addWidget(directoryLabel(QStringLiteral("INVITATION_HERO"), withTracking(monoFont(9, FontWeight::Bold), 0.5),
-                                     ec::secondary(), this));
-    header->addWidget(directoryLabel(QStringLiteral("(image or video · optional)"), monoFont(9), ec::tertiary(), this));
+    header->addWidget(themedLabel(QStringLiteral("INVITATION_HERO"), withTracking(monoFont(9, FontWeight::Bold), 0.5),
+                                  ec::secondary(), this));
+    header->addWidget(themedLabel(QStringLiteral("(image or video · optional)"), monoFont(9), ec::tertiary(), this));
     header->addStretch(1);
     column->addLayout(header);
 
@@ -167,7 +167,7 @@ InvitationHeroMediaField::InvitationHeroMediaField(std::optional<QUrl> existingM
     m_removeButton = new HeroPlainButton(QStringLiteral("Remove"), ec::amber(), this);
     m_removeButton->setObjectName(QStringLiteral("heroRemove"));
     controls->addWidget(m_removeButton, 0, Qt::AlignLeft);
-    m_videoName = directoryLabel(QString(), monoFont(8), ec::accentBlue(), this, QStringLiteral("heroVideoName"));
+    m_videoName = themedLabel(QString(), monoFont(8), ec::accentBlue(), this, QStringLiteral("heroVideoName"));
     controls->addWidget(m_videoName);
     controls->addWidget(heroHint(QStringLiteral("4×5 portrait · other ratios are cropped"), this));
     controls->addWidget(heroHint(QStringLiteral("JPG / PNG / GIF / WebP · ≤ 10 MB"), this));

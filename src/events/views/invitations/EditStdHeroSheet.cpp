@@ -1,12 +1,12 @@
 #include "events/views/invitations/EditStdHeroSheet.h"
 
-#include "design/images/TovelImageCache.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/CachedRemoteImage.h"
+#include "design/images/TovelImageCache.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/preview/views/PreviewSpinner.h"
 #include "events/views/EventsViewKit.h"
@@ -83,7 +83,7 @@ public:
 QLabel *stdHeroText(const QString &text, const QFont &font, DynamicColor color, QWidget *parent,
                     const QString &name = {})
 {
-    return directoryLabel(text, font, std::move(color), parent, name);
+    return themedLabel(text, font, std::move(color), parent, name);
 }
 
 QCoro::Task<void> stdHeroRunThenClose(QCoro::Task<bool> operation, QPointer<EditStdHeroSheet> sheet,
@@ -104,7 +104,7 @@ EditStdHeroSheet::EditStdHeroSheet(EventsState &state, EventRow event, TovelImag
     , m_images(images)
 {
     setObjectName(QStringLiteral("editStdHeroSheet"));
-    setDirectoryBackground(this, ec::background());
+    setThemedBackground(this, ec::background());
     setFixedSize(460, 380);
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);

@@ -1,8 +1,8 @@
 #include "events/views/invitations/EventInvitationPreviewTab.h"
 
 #include "design/images/TovelImageCache.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/preview/InvitationMailPreviewModel.h"
 #include "events/preview/views/InvitationPreviewContent.h"
@@ -57,7 +57,7 @@ EventInvitationPreviewTab::EventInvitationPreviewTab(EventsState &state, std::op
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *body = new QWidget(m_scroll);
-    setDirectoryBackground(body, ec::background());
+    setThemedBackground(body, ec::background());
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
@@ -174,8 +174,8 @@ void EventInvitationPreviewTab::rebuildSummary()
         }
         delete item;
     }
-    column->addWidget(directoryLabel(QStringLiteral("// INVITATION_PREVIEW"),
-                                     withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), m_summary));
+    column->addWidget(themedLabel(QStringLiteral("// INVITATION_PREVIEW"),
+                                  withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(), m_summary));
     auto *rows = new QWidget(m_summary);
     auto *stack = new QVBoxLayout(rows);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -183,16 +183,16 @@ void EventInvitationPreviewTab::rebuildSummary()
     for (const invitation_tab::SummaryRow &row : std::as_const(m_rows)) {
         auto *line = new QHBoxLayout;
         line->setContentsMargins(0, 16, 0, 16);
-        auto *caption = directoryLabel(row.caption, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(),
-                                       rows);
+        auto *caption = themedLabel(row.caption, withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::secondary(),
+                                    rows);
         caption->setMaximumWidth(140);
         line->addWidget(caption, 0, Qt::AlignVCenter);
         line->addStretch(1);
-        line->addWidget(directoryLabel(row.value, withTracking(monoFont(11), 0.2), view::toneColor(row.tone), rows,
-                                       QStringLiteral("summary:") + row.caption),
+        line->addWidget(themedLabel(row.value, withTracking(monoFont(11), 0.2), view::toneColor(row.tone), rows,
+                                    QStringLiteral("summary:") + row.caption),
                         0, Qt::AlignVCenter);
         stack->addLayout(line);
-        stack->addWidget(directoryDivider(rows));
+        stack->addWidget(themedDivider(rows));
     }
     column->addWidget(rows);
 }

@@ -1,11 +1,11 @@
 #include "events/views/invitations/EventStdSection.h"
 
-#include "design/images/TovelImageCache.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/images/TovelImageCache.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/preview/views/PreviewSpinner.h"
 #include "events/views/CollapsibleEventFrame.h"
@@ -40,7 +40,7 @@ QLabel *stdText(const QString &text, qreal size, bool bold, DynamicColor color, 
     QFont font = monoFont(size, bold ? FontWeight::Bold : FontWeight::Regular);
     if (tracked)
         font = withTracking(font, 0.2);
-    return directoryLabel(text, font, std::move(color), parent, name);
+    return themedLabel(text, font, std::move(color), parent, name);
 }
 
 QWidget *stdDotLine(DynamicColor dot, const QString &text, QWidget *parent, const QString &name)
@@ -173,7 +173,7 @@ public:
         , m_allowed(std::move(allowed))
     {
         setObjectName(QStringLiteral("stdConfirmation"));
-        setDirectoryBackground(this, ec::background());
+        setThemedBackground(this, ec::background());
         setFixedWidth(texts.width);
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(32, 32, 32, 32);
@@ -181,7 +181,7 @@ public:
         auto *title = stdText(texts.title, 12, true, texts.titleColor, this, QStringLiteral("confirmTitle"));
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
-        auto *body = directoryLabel(texts.body, interFont(12), ec::secondary(), this, QStringLiteral("confirmBody"));
+        auto *body = themedLabel(texts.body, interFont(12), ec::secondary(), this, QStringLiteral("confirmBody"));
         body->setAlignment(Qt::AlignCenter);
         body->setWordWrap(true);
         column->addWidget(body);
@@ -246,7 +246,7 @@ private:
 };
 
 // Runs a store operation, then closes its confirmation whatever the outcome.
-QCoro::Task<void> stdRunThenClose(QCoro::Task<void> operation, QPointer<DirectorySheet> sheet)
+QCoro::Task<void> stdRunThenClose(QCoro::Task<void> operation, QPointer<SheetHost> sheet)
 {
     co_await std::move(operation);
     if (sheet)
@@ -266,11 +266,11 @@ EventStdSection::EventStdSection(EventsState &state, std::optional<TenantContext
     , m_event(std::move(event))
 {
     setObjectName(QStringLiteral("stdSection"));
-    setDirectoryBackground(this, ec::background());
+    setThemedBackground(this, ec::background());
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(24, 0, 24, 16);
     m_column->setSpacing(0);
-    m_heroSheet = new DirectorySheet(
+    m_heroSheet = new SheetHost(
         this, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
             if (!m_state)
@@ -280,11 +280,11 @@ EventStdSection::EventStdSection(EventsState &state, std::optional<TenantContext
             return sheet;
         },
         {});
-    m_sendSheet = new DirectorySheet(
+    m_sendSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::send); }, {});
-    m_activateSheet = new DirectorySheet(
+    m_activateSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::activate); }, {});
-    m_deactivateSheet = new DirectorySheet(
+    m_deactivateSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::deactivate); }, {});
     connect(&state, &WorkspaceStore::changed, this, &EventStdSection::sync);
     rebuild();
@@ -423,7 +423,7 @@ QWidget *EventStdSection::buildStatusFrame(QWidget *parent)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(16);
         column->addWidget(self->buildLegacyBlock(body));
-        auto *rule = directoryPane(ec::hairline().atOpacity(0.4), body);
+        auto *rule = themedPane(ec::hairline().atOpacity(0.4), body);
         rule->setFixedHeight(1);
         column->addWidget(rule);
         column->addWidget(self->buildMemberBlock(body));
@@ -557,7 +557,7 @@ QWidget *EventStdSection::confirmation(QDialog &dialog, Confirm kind)
     StdConfirmationCard::Texts texts;
     std::function<bool()> busy;
     std::function<bool()> allowed = [] { return true; };
-    DirectorySheet *sheet = nullptr;
+    SheetHost *sheet = nullptr;
     std::function<QCoro::Task<void>()> operation;
     switch (kind) {
     case Confirm::send:
@@ -584,7 +584,7 @@ QWidget *EventStdSection::confirmation(QDialog &dialog, Confirm kind)
         operation = [state, eventId] { return state->deactivateStdMembers(eventId); };
         break;
     }
-    QPointer<DirectorySheet> weakSheet(sheet);
+    QPointer<SheetHost> weakSheet(sheet);
     return new StdConfirmationCard(
         *m_state, texts, busy, allowed,
         [weakSheet] {

@@ -15,7 +15,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class EventsState;
 class TovelImageCache;
 
@@ -40,10 +40,10 @@ public:
     bool isExpanded() const noexcept { return m_expanded; }
     void setExpanded(bool expanded);
 
-    DirectorySheet *heroSheet() const { return m_heroSheet; }
-    DirectorySheet *sendSheet() const { return m_sendSheet; }
-    DirectorySheet *activateSheet() const { return m_activateSheet; }
-    DirectorySheet *deactivateSheet() const { return m_deactivateSheet; }
+    SheetHost *heroSheet() const { return m_heroSheet; }
+    SheetHost *sendSheet() const { return m_sendSheet; }
+    SheetHost *activateSheet() const { return m_activateSheet; }
+    SheetHost *deactivateSheet() const { return m_deactivateSheet; }
 
     // The texts and buttons shown now, by object name (for checks).
     QString textOf(const QString &objectName) const;
@@ -67,10 +67,10 @@ private:
     bool m_expanded = false;
     QVBoxLayout *m_column = nullptr;
     QPointer<QWidget> m_body;
-    DirectorySheet *m_heroSheet = nullptr;
-    DirectorySheet *m_sendSheet = nullptr;
-    DirectorySheet *m_activateSheet = nullptr;
-    DirectorySheet *m_deactivateSheet = nullptr;
+    SheetHost *m_heroSheet = nullptr;
+    SheetHost *m_sendSheet = nullptr;
+    SheetHost *m_activateSheet = nullptr;
+    SheetHost *m_deactivateSheet = nullptr;
 };
 
 } // namespace orvo

@@ -1,13 +1,13 @@
 #include "events/views/overview/EventOverviewCards.h"
 
+#include "cache/images/ImageCacheKeys.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/CachedRemoteImage.h"
 #include "design/images/TovelImageCache.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
-#include "cache/images/ImageCacheKeys.h"
 #include "events/EventsState.h"
 #include "events/preview/views/CachedRemoteVideo.h"
 #include "events/preview/views/PreviewSpinner.h"
@@ -274,25 +274,25 @@ private:
 
 QLabel *overviewSectionHeading(const QString &text, QWidget *parent)
 {
-    return directoryLabel(text, withTracking(monoFont(10), 0.2), ec::secondary(), parent);
+    return themedLabel(text, withTracking(monoFont(10), 0.2), ec::secondary(), parent);
 }
 
 // A text section of the details card: its heading, the badge when hidden, the text.
 void addOverviewTextSection(QVBoxLayout *column, const QString &heading, bool hidden, const QString &text,
                             const QString &name, QWidget *parent)
 {
-    column->addWidget(directoryDivider(parent));
+    column->addWidget(themedDivider(parent));
     auto *section = new QVBoxLayout;
     section->setSpacing(4);
     auto *headingRow = new QHBoxLayout;
     headingRow->setSpacing(8);
     headingRow->addWidget(overviewSectionHeading(heading, parent));
     if (hidden)
-        headingRow->addWidget(directoryLabel(QStringLiteral("HIDDEN"), monoFont(9), ec::amber(), parent,
-                                             name + QStringLiteral("Hidden")));
+        headingRow->addWidget(themedLabel(QStringLiteral("HIDDEN"), monoFont(9), ec::amber(), parent,
+                                          name + QStringLiteral("Hidden")));
     headingRow->addStretch(1);
     section->addLayout(headingRow);
-    auto *body = directoryLabel(text, withTracking(interFont(12), 0.2), ec::ink(), parent, name);
+    auto *body = themedLabel(text, withTracking(interFont(12), 0.2), ec::ink(), parent, name);
     body->setWordWrap(true);
     section->addWidget(body);
     column->addLayout(section);
@@ -306,11 +306,11 @@ QWidget *overviewTile(qint64 value, std::optional<DynamicColor> tint, const QStr
     auto *column = new QVBoxLayout(tile);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(directoryLabel(QString::number(value), interFont(22, FontWeight::Bold), tint.value_or(ec::ink()),
-                                     tile, QStringLiteral("count:") + name));
-    column->addWidget(directoryLabel(label, withTracking(monoFont(9, FontWeight::Bold), 0.5), ec::secondary(), tile));
-    column->addWidget(directoryLabel(caption.value_or(QStringLiteral(" ")), withTracking(monoFont(8), 0.3),
-                                     ec::secondary(), tile, QStringLiteral("caption:") + name));
+    column->addWidget(themedLabel(QString::number(value), interFont(22, FontWeight::Bold), tint.value_or(ec::ink()),
+                                  tile, QStringLiteral("count:") + name));
+    column->addWidget(themedLabel(label, withTracking(monoFont(9, FontWeight::Bold), 0.5), ec::secondary(), tile));
+    column->addWidget(themedLabel(caption.value_or(QStringLiteral(" ")), withTracking(monoFont(8), 0.3),
+                                  ec::secondary(), tile, QStringLiteral("caption:") + name));
     return tile;
 }
 
@@ -328,10 +328,10 @@ bool overviewCached(TovelImageCache *cache, const QString &identity)
 
 void addPanelTitle(QVBoxLayout *column, const QString &name, QWidget *parent, bool divider)
 {
-    column->addWidget(directoryLabel(QStringLiteral("// ") + name, withTracking(monoFont(10, FontWeight::Bold), 0.2),
-                                     ec::secondary(), parent));
+    column->addWidget(themedLabel(QStringLiteral("// ") + name, withTracking(monoFont(10, FontWeight::Bold), 0.2),
+                                  ec::secondary(), parent));
     if (divider)
-        column->addWidget(directoryDivider(parent));
+        column->addWidget(themedDivider(parent));
 }
 
 QWidget *factCell(const QString &label, const QString &value, QWidget *parent, const QString &objectName)
@@ -340,8 +340,8 @@ QWidget *factCell(const QString &label, const QString &value, QWidget *parent, c
     auto *column = new QVBoxLayout(cell);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(directoryLabel(label, withTracking(monoFont(10), 0.2), ec::secondary(), cell));
-    auto *text = directoryLabel(value, withTracking(interFont(12), 0.2), ec::ink(), cell, objectName);
+    column->addWidget(themedLabel(label, withTracking(monoFont(10), 0.2), ec::secondary(), cell));
+    auto *text = themedLabel(value, withTracking(interFont(12), 0.2), ec::ink(), cell, objectName);
     text->setWordWrap(true);
     column->addWidget(text);
     column->addStretch(1);
@@ -405,13 +405,13 @@ QWidget *guestSnapshotCard(const EventsState &state, QWidget *parent)
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(new PreviewSpinner(card));
-        row->addWidget(directoryLabel(QStringLiteral("Updating guest summary…"), interFont(12), ec::ink(), card,
-                                      QStringLiteral("snapshotUpdating")));
+        row->addWidget(themedLabel(QStringLiteral("Updating guest summary…"), interFont(12), ec::ink(), card,
+                                   QStringLiteral("snapshotUpdating")));
         row->addStretch(1);
         card->column()->addLayout(row);
     } else if (state.guestsError || state.legacyGuestsError || state.invitationsError) {
-        auto *text = directoryLabel(QStringLiteral("Guest totals are unavailable. Refresh the guest list to try again."),
-                                    interFont(12), ec::secondary(), card, QStringLiteral("snapshotUnavailable"));
+        auto *text = themedLabel(QStringLiteral("Guest totals are unavailable. Refresh the guest list to try again."),
+                                 interFont(12), ec::secondary(), card, QStringLiteral("snapshotUnavailable"));
         text->setWordWrap(true);
         card->column()->addWidget(text);
     } else {
@@ -447,7 +447,7 @@ QWidget *guestSnapshotCard(const EventsState &state, QWidget *parent)
         auto *symbol = new QLabel(card);
         setTintedSymbol(symbol, QStringLiteral("calendar.badge.exclamationmark"), 10, ec::amber());
         badge->addWidget(symbol);
-        badge->addWidget(directoryLabel(QStringLiteral("Awaiting re-confirmation: ")
+        badge->addWidget(themedLabel(QStringLiteral("Awaiting re-confirmation: ")
                                             + QString::number(totals.awaitingReconfirmationCount),
                                         withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::amber(), card,
                                         QStringLiteral("reconfirmationBadge")));
@@ -505,8 +505,8 @@ QWidget *mediaColumn(const EventsState &state, const EventRow &event, bool isRea
             editMedia();
     });
     hero->column()->addWidget(edit, 0, Qt::AlignLeft);
-    hero->column()->addWidget(directoryLabel(QStringLiteral("Image or video · 4×5 portrait"), interFont(11),
-                                             ec::secondary(), hero));
+    hero->column()->addWidget(themedLabel(QStringLiteral("Image or video · 4×5 portrait"), interFont(11),
+                                          ec::secondary(), hero));
     column->addWidget(hero);
 
     if (state.stdState && state.stdState->stdEnabled) {

@@ -1,10 +1,10 @@
 #include "events/views/overview/EventOverviewTab.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/overview/EventOverviewCards.h"
@@ -48,16 +48,16 @@ EventOverviewTab::EventOverviewTab(EventsState &state, EventRow event, bool isRe
     , m_actions(new EventOverviewActions(state, this))
 {
     setObjectName(QStringLiteral("tabContent:Overview"));
-    setDirectoryBackground(this, ec::background());
+    setThemedBackground(this, ec::background());
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(24, 24, 24, 24);
     m_grid->setSpacing(24);
 
-    m_archiveSheet = new DirectorySheet(
+    m_archiveSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return archiveConfirmation(dialog); }, {});
-    m_deleteSheet = new DirectorySheet(
+    m_deleteSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return deleteConfirmation(dialog); }, {});
-    m_cancelSheet = new DirectorySheet(
+    m_cancelSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return cancelConfirmation(dialog); }, {});
 
     connect(&state, &WorkspaceStore::changed, this, &EventOverviewTab::sync);
@@ -197,13 +197,13 @@ QWidget *EventOverviewTab::buildDangerZone(const EventRow &event, QWidget *paren
     card->setObjectName(QStringLiteral("dangerZone"));
     // Shown but inert in a read-only workspace.
     card->setEnabled(!m_isReadOnly);
-    card->column()->addWidget(directoryLabel(QStringLiteral("// DANGER_ZONE"),
-                                             withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::alertRed(), card));
+    card->column()->addWidget(themedLabel(QStringLiteral("// DANGER_ZONE"),
+                                          withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::alertRed(), card));
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
     const EventOverviewActions::Action running = m_actions->running();
     auto addButton = [&](EventOverviewActions::Action action, const QString &text, OrvoCompactButton::Kind kind,
-                         const QString &name, DirectorySheet *sheet) {
+                         const QString &name, SheetHost *sheet) {
         auto *button = new OrvoCompactButton(running == action ? EventOverviewActions::progressText(action) : text,
                                              kind, card);
         button->setObjectName(name);
@@ -225,8 +225,8 @@ QWidget *EventOverviewTab::buildDangerZone(const EventRow &event, QWidget *paren
     row->addStretch(1);
     card->column()->addLayout(row);
     if (m_actions->error()) {
-        auto *error = directoryLabel(*m_actions->error(), monoFont(11), ec::alertRed(), card,
-                                     QStringLiteral("dangerError"));
+        auto *error = themedLabel(*m_actions->error(), monoFont(11), ec::alertRed(), card,
+                                  QStringLiteral("dangerError"));
         error->setWordWrap(true);
         card->column()->addWidget(error);
     }
@@ -295,9 +295,9 @@ QWidget *EventOverviewTab::cancelConfirmation(QDialog &dialog)
     auto *reasonColumn = new QVBoxLayout(reasonBlock);
     reasonColumn->setContentsMargins(0, 0, 0, 0);
     reasonColumn->setSpacing(4);
-    reasonColumn->addWidget(directoryLabel(QStringLiteral("REASON SHARED WITH GUESTS"),
-                                           withTracking(monoFont(9, FontWeight::Bold), 0.3), ec::secondary(),
-                                           reasonBlock));
+    reasonColumn->addWidget(themedLabel(QStringLiteral("REASON SHARED WITH GUESTS"),
+                                        withTracking(monoFont(9, FontWeight::Bold), 0.3), ec::secondary(),
+                                        reasonBlock));
     auto *editor = new QPlainTextEdit(reasonBlock);
     editor->setObjectName(QStringLiteral("cancellationReason"));
     editor->setFont(interFont(12));

@@ -17,7 +17,7 @@ class QDialog;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class EventsState;
 
 // The overview tab of the event detail: EVENT DETAILS, GUEST SNAPSHOT and
@@ -42,9 +42,9 @@ public:
     EventRow shownEvent() const;
     bool isTwoColumns() const noexcept { return m_twoColumns; }
     EventOverviewActions &actions() const { return *m_actions; }
-    DirectorySheet *archiveSheet() const { return m_archiveSheet; }
-    DirectorySheet *deleteSheet() const { return m_deleteSheet; }
-    DirectorySheet *cancelSheet() const { return m_cancelSheet; }
+    SheetHost *archiveSheet() const { return m_archiveSheet; }
+    SheetHost *deleteSheet() const { return m_deleteSheet; }
+    SheetHost *cancelSheet() const { return m_cancelSheet; }
     const QString &cancellationReason() const noexcept { return m_cancellationReason; }
     // The text of a label or button shown now, for checks.
     QString textOf(const QString &objectName) const;
@@ -93,9 +93,9 @@ private:
     bool m_isReadOnly = false;
     QString m_cancellationReason;
     EventOverviewActions *m_actions = nullptr;
-    DirectorySheet *m_archiveSheet = nullptr;
-    DirectorySheet *m_deleteSheet = nullptr;
-    DirectorySheet *m_cancelSheet = nullptr;
+    SheetHost *m_archiveSheet = nullptr;
+    SheetHost *m_deleteSheet = nullptr;
+    SheetHost *m_cancelSheet = nullptr;
     QGridLayout *m_grid = nullptr;
     QPointer<QWidget> m_left;
     QPointer<QWidget> m_media;

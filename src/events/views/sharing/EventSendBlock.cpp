@@ -1,9 +1,9 @@
 #include "events/views/sharing/EventSendBlock.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/views/EventsViewKit.h"
 
@@ -99,7 +99,7 @@ namespace {
 
 QLabel *sendsCentred(const QString &text, const QFont &font, DynamicColor color, QWidget *parent, const QString &name = {})
 {
-    QLabel *label = directoryLabel(text, font, std::move(color), parent, name);
+    QLabel *label = themedLabel(text, font, std::move(color), parent, name);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;
@@ -109,7 +109,7 @@ QLabel *sendsCentred(const QString &text, const QFont &font, DynamicColor color,
 // 32, of a fixed width, on the palette background.
 QWidget *sendsSheetFrame(QDialog &dialog, int width, const QString &title, DynamicColor titleColor, QVBoxLayout *&column)
 {
-    QWidget *content = directoryPane(ec::background(), &dialog);
+    QWidget *content = themedPane(ec::background(), &dialog);
     content->setObjectName(QStringLiteral("eventConfirmation"));
     content->setFixedWidth(width);
     column = new QVBoxLayout(content);
@@ -144,12 +144,12 @@ EventSendSheets::EventSendSheets(EventsState &state, QWidget *host, ShownEvent s
     , m_host(host)
     , m_shownEvent(std::move(shownEvent))
 {
-    m_invitations = new DirectorySheet(
+    m_invitations = new SheetHost(
         host, state.appState(), [this](QDialog &dialog) { return invitationsConfirmation(dialog); }, {});
-    m_reminder = new DirectorySheet(
+    m_reminder = new SheetHost(
         host, state.appState(), [this](QDialog &dialog) { return reminderConfirmation(dialog); }, {});
-    m_result = new DirectorySheet(host, state.appState(), [this](QDialog &dialog) { return reminderResult(dialog); },
-                                  [this] {
+    m_result = new SheetHost(host, state.appState(), [this](QDialog &dialog) { return reminderResult(dialog); },
+                             [this] {
                                       // Closing the result ends it, as its button does.
                                       if (m_state && m_state->reminderMessage) {
                                           m_state->reminderMessage.reset();
@@ -350,7 +350,7 @@ QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendShee
     row->addStretch(1);
     const QFont small = withTracking(monoFont(9), 0.2);
     auto outcome = [&](const QString &text, DynamicColor color, const QString &name) {
-        QLabel *label = directoryLabel(text, small, std::move(color), block, name);
+        QLabel *label = themedLabel(text, small, std::move(color), block, name);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setMinimumWidth(std::min(label->fontMetrics().horizontalAdvance(text), 280));
@@ -363,8 +363,8 @@ QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendShee
         busy->setFixedSize(40, 6);
         busy->setTextVisible(false);
         progress->addWidget(busy);
-        progress->addWidget(directoryLabel(QStringLiteral("SENDING..."), small, ec::secondary(), block,
-                                           QStringLiteral("sendFeedback")));
+        progress->addWidget(themedLabel(QStringLiteral("SENDING..."), small, ec::secondary(), block,
+                                        QStringLiteral("sendFeedback")));
     } else if (state.legacySendFeedback) {
         const QString text = *state.legacySendFeedback;
         outcome(text, event_texts::outcomeColor(text), QStringLiteral("sendFeedback"));
@@ -402,8 +402,8 @@ QWidget *eventSendBlock(EventsState &state, const EventRow &event, EventSendShee
     else
         delete row;
     if (!live && counts.notYetEmailed() > 0) {
-        QLabel *hint = directoryLabel(QStringLiteral("Activate the event to enable email invitation sends."), small,
-                                      ec::tertiary(), block, QStringLiteral("sendHint"));
+        QLabel *hint = themedLabel(QStringLiteral("Activate the event to enable email invitation sends."), small,
+                                   ec::tertiary(), block, QStringLiteral("sendHint"));
         hint->setAlignment(Qt::AlignRight);
         column->addWidget(hint);
     }

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class EventsState;
 
 // What the invitation and reminder sends of the open event work out from the
@@ -67,9 +67,9 @@ public:
     void askSendInvitations();
     void askReminder();
 
-    DirectorySheet *invitationsSheet() const { return m_invitations; }
-    DirectorySheet *reminderSheet() const { return m_reminder; }
-    DirectorySheet *resultSheet() const { return m_result; }
+    SheetHost *invitationsSheet() const { return m_invitations; }
+    SheetHost *reminderSheet() const { return m_reminder; }
+    SheetHost *resultSheet() const { return m_result; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -83,9 +83,9 @@ private:
     QPointer<EventsState> m_state;
     QPointer<QWidget> m_host;
     ShownEvent m_shownEvent;
-    DirectorySheet *m_invitations = nullptr;
-    DirectorySheet *m_reminder = nullptr;
-    DirectorySheet *m_result = nullptr;
+    SheetHost *m_invitations = nullptr;
+    SheetHost *m_reminder = nullptr;
+    SheetHost *m_result = nullptr;
 };
 
 // The send block of the detail's action column: the progress or outcome of

@@ -3,10 +3,10 @@
 #include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectorySheet.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/sharing/CollabLinks.h"
@@ -61,7 +61,7 @@ bool sharingShown(const QWidget *widget)
 
 QLabel *sharingCaption(const QString &text, QWidget *parent, const QString &name = {})
 {
-    return directoryLabel(text, monoFont(9), ec::mutedGrey(), parent, name);
+    return themedLabel(text, monoFont(9), ec::mutedGrey(), parent, name);
 }
 
 // Takes every widget out of a layout: hidden and out of the tree at once,
@@ -116,7 +116,7 @@ GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, s
 {
     setObjectName(QStringLiteral("guestListCollabSheet"));
     setFixedSize(580, 660);
-    setDirectoryBackground(this, ec::background());
+    setThemedBackground(this, ec::background());
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -127,9 +127,9 @@ GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, s
     headerRow->setContentsMargins(24, 24, 24, 24);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(directoryLabel(QStringLiteral("SHARE GUEST LIST"), withTracking(monoFont(13, FontWeight::Bold), 0.5),
-                                     ec::ink(), header, QStringLiteral("sheetTitle")));
-    auto *eventTitle = directoryLabel(QString(), monoFont(10), ec::secondary(), header, QStringLiteral("eventTitle"));
+    titles->addWidget(themedLabel(QStringLiteral("SHARE GUEST LIST"), withTracking(monoFont(13, FontWeight::Bold), 0.5),
+                                  ec::ink(), header, QStringLiteral("sheetTitle")));
+    auto *eventTitle = themedLabel(QString(), monoFont(10), ec::secondary(), header, QStringLiteral("eventTitle"));
     // One line, however long the title.
     const QString upper = m_event.title.toUpper();
     eventTitle->setText(eventTitle->fontMetrics().elidedText(upper, Qt::ElideRight, 580 - 48));
@@ -137,7 +137,7 @@ GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, s
     titles->addWidget(eventTitle);
     headerRow->addLayout(titles, 1);
     column->addWidget(header);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
     // Scrolling content.
     auto *scroll = new QScrollArea(this);
@@ -147,7 +147,7 @@ GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, s
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_content = new QWidget(scroll);
-    setDirectoryBackground(m_content, ec::background());
+    setThemedBackground(m_content, ec::background());
     auto *body = new QVBoxLayout(m_content);
     body->setContentsMargins(24, 24, 24, 24);
     body->setSpacing(24);
@@ -155,7 +155,7 @@ GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, s
     m_createdHost->setContentsMargins(0, 0, 0, 0);
     body->addLayout(m_createdHost);
     body->addWidget(buildForm(m_content));
-    body->addWidget(directoryDivider(m_content));
+    body->addWidget(themedDivider(m_content));
     auto *links = new QWidget(m_content);
     links->setObjectName(QStringLiteral("linksSection"));
     m_linksHost = new QVBoxLayout(links);
@@ -165,14 +165,14 @@ GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, s
     body->addStretch(1);
     scroll->setWidget(m_content);
     column->addWidget(scroll, 1);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
     // Footer.
     auto *footer = new QWidget(this);
     auto *footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(24, 24, 24, 24);
-    footerRow->addWidget(directoryLabel(QStringLiteral("Legacy guests only · members are never shared"), monoFont(9),
-                                        ec::mutedGrey(), footer, QStringLiteral("footerNote")));
+    footerRow->addWidget(themedLabel(QStringLiteral("Legacy guests only · members are never shared"), monoFont(9),
+                                     ec::mutedGrey(), footer, QStringLiteral("footerNote")));
     footerRow->addStretch(1);
     auto *done = new OrvoSecondaryButton(QStringLiteral("[ DONE ]"), footer);
     done->setObjectName(QStringLiteral("done"));
@@ -184,7 +184,7 @@ GuestListCollabSheet::GuestListCollabSheet(EventsState &state, EventRow event, s
     footerRow->addWidget(done);
     column->addWidget(footer);
 
-    m_revokeSheet = new DirectorySheet(
+    m_revokeSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return revokeConfirmation(dialog); },
         [this] { m_revokeConfirm.reset(); });
 
@@ -210,7 +210,7 @@ QWidget *GuestListCollabSheet::buildForm(QWidget *parent)
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(directoryLabel(QStringLiteral("NEW LINK"), monoFont(11, FontWeight::Bold), ec::secondary(), form));
+    column->addWidget(themedLabel(QStringLiteral("NEW LINK"), monoFont(11, FontWeight::Bold), ec::secondary(), form));
 
     auto field = [form](const QString &name, const QString &placeholder) {
         auto *edit = new QLineEdit(form);
@@ -250,7 +250,7 @@ QWidget *GuestListCollabSheet::buildForm(QWidget *parent)
     connect(m_canAdd, &QCheckBox::toggled, m_requireEmail, &QWidget::setEnabled);
     column->addWidget(access);
 
-    m_error = directoryLabel(QString(), interFont(11), ec::alertRed(), form, QStringLiteral("shareError"));
+    m_error = themedLabel(QString(), interFont(11), ec::alertRed(), form, QStringLiteral("shareError"));
     m_error->setWordWrap(true);
     column->addWidget(m_error);
 
@@ -278,7 +278,7 @@ QWidget *GuestListCollabSheet::fieldLabel(const QString &label, bool required, Q
     line->setSpacing(2);
     line->addWidget(sharingCaption(label, box));
     if (required)
-        line->addWidget(directoryLabel(QStringLiteral("*"), monoFont(9), ec::alertRed(), box));
+        line->addWidget(themedLabel(QStringLiteral("*"), monoFont(9), ec::alertRed(), box));
     line->addStretch(1);
     column->addLayout(line);
     control->setParent(box);
@@ -365,11 +365,11 @@ void GuestListCollabSheet::rebuildCreatedPanel()
     auto *check = new QLabel(panel);
     setTintedSymbol(check, QStringLiteral("checkmark.circle.fill"), 12, ec::green());
     titleLine->addWidget(check);
-    titleLine->addWidget(directoryLabel(QStringLiteral("LINK CREATED"), monoFont(11, FontWeight::Bold), ec::green(), panel));
+    titleLine->addWidget(themedLabel(QStringLiteral("LINK CREATED"), monoFont(11, FontWeight::Bold), ec::green(), panel));
     titleLine->addStretch(1);
     column->addLayout(titleLine);
-    column->addWidget(directoryLabel(share.displayTitle(), interFont(13, FontWeight::Semibold), ec::ink(), panel,
-                                     QStringLiteral("createdTitle")));
+    column->addWidget(themedLabel(share.displayTitle(), interFont(13, FontWeight::Semibold), ec::ink(), panel,
+                                  QStringLiteral("createdTitle")));
     auto *link = new QVBoxLayout;
     link->setSpacing(4);
     link->addWidget(sharingCaption(QStringLiteral("LINK"), panel));
@@ -379,13 +379,13 @@ void GuestListCollabSheet::rebuildCreatedPanel()
         auto *block = new QVBoxLayout;
         block->setSpacing(4);
         block->addWidget(sharingCaption(QStringLiteral("PASSWORD"), panel));
-        auto *password = directoryLabel(*m_justCreatedPassword, monoFont(12, FontWeight::Semibold), ec::ink(), panel,
-                                        QStringLiteral("createdPassword"));
+        auto *password = themedLabel(*m_justCreatedPassword, monoFont(12, FontWeight::Semibold), ec::ink(), panel,
+                                     QStringLiteral("createdPassword"));
         password->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         block->addWidget(password);
         auto *warning =
-            directoryLabel(QStringLiteral("Shown once — copy it now and share it separately from the link."),
-                           interFont(11), ec::amber(), panel, QStringLiteral("passwordWarning"));
+            themedLabel(QStringLiteral("Shown once — copy it now and share it separately from the link."),
+                        interFont(11), ec::amber(), panel, QStringLiteral("passwordWarning"));
         warning->setWordWrap(true);
         block->addWidget(warning);
         column->addLayout(block);
@@ -418,8 +418,8 @@ QWidget *GuestListCollabSheet::copyField(const QString &text, QUuid shareId, QWi
     row->setSpacing(8);
     if (text.isEmpty()) {
         // No https base address is configured: there is nothing to hand out.
-        row->addWidget(directoryLabel(QStringLiteral("No link address is configured for this console."), interFont(11),
-                                      ec::mutedGrey(), line, QStringLiteral("linkUnavailable")));
+        row->addWidget(themedLabel(QStringLiteral("No link address is configured for this console."), interFont(11),
+                                   ec::mutedGrey(), line, QStringLiteral("linkUnavailable")));
         row->addStretch(1);
         return line;
     }
@@ -440,8 +440,8 @@ void GuestListCollabSheet::rebuildLinks()
     auto *header = new QWidget(m_content);
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->addWidget(directoryLabel(QStringLiteral("ACTIVE LINKS"), monoFont(11, FontWeight::Bold), ec::secondary(),
-                                        header));
+    headerRow->addWidget(themedLabel(QStringLiteral("ACTIVE LINKS"), monoFont(11, FontWeight::Bold), ec::secondary(),
+                                     header));
     headerRow->addStretch(1);
     if (m_state->isLoadingShares) {
         auto *spinner = new QProgressBar(header);
@@ -453,8 +453,8 @@ void GuestListCollabSheet::rebuildLinks()
     }
     m_linksHost->addWidget(header);
     if (m_state->guestListShares.isEmpty() && !m_state->isLoadingShares) {
-        auto *empty = directoryLabel(QStringLiteral("No links yet. Create one above to share this guest list."),
-                                     interFont(12), ec::mutedGrey(), m_content, QStringLiteral("noLinks"));
+        auto *empty = themedLabel(QStringLiteral("No links yet. Create one above to share this guest list."),
+                                  interFont(12), ec::mutedGrey(), m_content, QStringLiteral("noLinks"));
         empty->setContentsMargins(0, 8, 0, 8);
         m_linksHost->addWidget(empty);
         return;
@@ -479,8 +479,8 @@ QWidget *GuestListCollabSheet::linkRow(const GuestListShare &share, QWidget *par
     texts->setSpacing(2);
     auto *titleLine = new QHBoxLayout;
     titleLine->setSpacing(4);
-    titleLine->addWidget(directoryLabel(share.displayTitle(), interFont(13, FontWeight::Semibold), ec::ink(), card,
-                                        QStringLiteral("linkTitle")));
+    titleLine->addWidget(themedLabel(share.displayTitle(), interFont(13, FontWeight::Semibold), ec::ink(), card,
+                                     QStringLiteral("linkTitle")));
     if (share.hasPassword) {
         auto *lock = new QLabel(card);
         lock->setObjectName(QStringLiteral("linkLock"));
@@ -492,15 +492,15 @@ QWidget *GuestListCollabSheet::linkRow(const GuestListShare &share, QWidget *par
         titleLine->addWidget(new SharingTag(QStringLiteral("REVOKED"), ec::alertRed(), card));
     titleLine->addStretch(1);
     texts->addLayout(titleLine);
-    texts->addWidget(directoryLabel(sharing_texts::accessSummary(share), monoFont(9), ec::mutedGrey(), card,
-                                    QStringLiteral("linkAccess")));
+    texts->addWidget(themedLabel(sharing_texts::accessSummary(share), monoFont(9), ec::mutedGrey(), card,
+                                 QStringLiteral("linkAccess")));
     main->addLayout(texts, 1);
     auto *counter = new QVBoxLayout;
     counter->setSpacing(0);
-    counter->addWidget(directoryLabel(QString::number(share.guestCount), monoFont(13, FontWeight::Bold), ec::ink(), card,
-                                      QStringLiteral("linkCount")),
+    counter->addWidget(themedLabel(QString::number(share.guestCount), monoFont(13, FontWeight::Bold), ec::ink(), card,
+                                   QStringLiteral("linkCount")),
                        0, Qt::AlignHCenter);
-    counter->addWidget(directoryLabel(QStringLiteral("ADDED"), monoFont(8), ec::mutedGrey(), card), 0, Qt::AlignHCenter);
+    counter->addWidget(themedLabel(QStringLiteral("ADDED"), monoFont(8), ec::mutedGrey(), card), 0, Qt::AlignHCenter);
     main->addLayout(counter);
     column->addLayout(main);
 
@@ -672,7 +672,7 @@ GuestListShareSheetHost::GuestListShareSheetHost(EventsState &state, QWidget *ho
     , m_readOnly(readOnly)
 {
     QPointer<GuestListShareSheetHost> self(this);
-    m_sheet = new DirectorySheet(
+    m_sheet = new SheetHost(
         host, state.appState(),
         [self](QDialog &dialog) -> QWidget * {
             if (!self || !self->m_state || !self->m_event)

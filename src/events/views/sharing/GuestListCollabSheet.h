@@ -20,7 +20,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectorySheet;
+class SheetHost;
 class EventsState;
 
 // The sheet that shares an event's legacy guest list with people outside the
@@ -63,7 +63,7 @@ public:
     const std::optional<QUuid> &copiedShareId() const noexcept { return m_copiedShareId; }
     const std::optional<QUuid> &sendingInviteId() const noexcept { return m_sendingInviteId; }
     const std::optional<GuestListShare> &revokeConfirm() const noexcept { return m_revokeConfirm; }
-    DirectorySheet *revokeSheet() const { return m_revokeSheet; }
+    SheetHost *revokeSheet() const { return m_revokeSheet; }
 
     // --- for checks: the shown widgets by object name ---
     QString textOf(const QString &objectName) const;
@@ -119,7 +119,7 @@ private:
     std::optional<QUuid> m_copiedShareId;
     std::optional<QUuid> m_sendingInviteId;
     std::optional<GuestListShare> m_revokeConfirm;
-    DirectorySheet *m_revokeSheet = nullptr;
+    SheetHost *m_revokeSheet = nullptr;
 
     // What the panel and the list were last drawn from: they are drawn again
     // only when it changes, so a selection in them survives other changes.
@@ -146,14 +146,14 @@ class GuestListShareSheetHost final : public QObject
 public:
     GuestListShareSheetHost(EventsState &state, QWidget *host, bool readOnly = false);
 
-    DirectorySheet *sheet() const { return m_sheet; }
+    SheetHost *sheet() const { return m_sheet; }
     GuestListCollabSheet *content() const;
 
 private:
     void sync();
 
     QPointer<EventsState> m_state;
-    DirectorySheet *m_sheet = nullptr;
+    SheetHost *m_sheet = nullptr;
     std::optional<EventRow> m_event;
     bool m_readOnly = false;
 };

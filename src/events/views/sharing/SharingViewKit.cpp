@@ -1,8 +1,8 @@
 #include "events/views/sharing/SharingViewKit.h"
 
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -40,7 +40,7 @@ SharingTag::SharingTag(const QString &text, DynamicColor color, QWidget *parent)
     setTextFormat(Qt::PlainText);
     setFont(monoFont(8, FontWeight::Bold));
     setContentsMargins(5, 2, 5, 2);
-    setDirectoryLabelColor(this, m_color);
+    setThemedLabelColor(this, m_color);
     repaintOnThemeChange(this);
 }
 
@@ -59,7 +59,7 @@ SharingElidedLabel::SharingElidedLabel(QString text, const QFont &font, DynamicC
 {
     setTextFormat(Qt::PlainText);
     setFont(font);
-    setDirectoryLabelColor(this, std::move(color));
+    setThemedLabelColor(this, std::move(color));
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setToolTip(m_full);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

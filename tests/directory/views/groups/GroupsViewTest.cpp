@@ -209,7 +209,7 @@ TEST_F(GroupsViewsTest, TheCreateFormSavesThroughTheStoreAndKeepsInputOnFailure)
 TEST_F(GroupsViewsTest, TheCreateFormClosesOnSuccess)
 {
     QWidget host;
-    DirectorySheet sheet(&host, nullptr, [this](QDialog &dialog) {
+    SheetHost sheet(&host, nullptr, [this](QDialog &dialog) {
         return groupFormSheetContent(*store, std::nullopt, dialog);
     }, {});
     host.show();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "directory/state/DirectoryStateTestSupport.h"
 #include "directory/views/DirectoryViewsTestSupport.h"
-#include "directory/views/DirectorySheet.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -47,7 +47,7 @@ protected:
         }
     }
 
-    static QDialog *shownDialog(DirectorySheet *sheet)
+    static QDialog *shownDialog(SheetHost *sheet)
     {
         return sheet && sheet->isShown() ? sheet->dialog() : nullptr;
     }

@@ -2,8 +2,8 @@
 #include "../DirectoryViewsTestSupport.h"
 
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/sheet/SheetHost.h"
 #include "directory/views/DirectoryScreenState.h"
-#include "directory/views/DirectorySheet.h"
 #include "directory/views/members/LinkedContactDetailView.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "../../state/DirectoryStateTestSupport.h"
 #include "../DirectoryViewsTestSupport.h"
 
-#include "directory/views/DirectorySheet.h"
+#include "design/sheet/SheetHost.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/members/MemberDetailView.h"
 

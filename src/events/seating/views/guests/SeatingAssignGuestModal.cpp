@@ -1,9 +1,9 @@
 #include "events/seating/views/guests/SeatingAssignGuestModal.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/seating/guests/SeatingGuestRecords.h"
 #include "events/seating/views/guests/SeatingGuestKit.h"
 
@@ -44,11 +44,11 @@ SeatingAssignGuestModal::SeatingAssignGuestModal(QString seatIdentifier, QList<U
     auto *headerColumn = new QVBoxLayout(header);
     headerColumn->setContentsMargins(24, 24, 24, 24);
     headerColumn->setSpacing(8);
-    headerColumn->addWidget(directoryLabel(QStringLiteral("// ASSIGN_GUEST"), withTracking(monoFont(11, FontWeight::Bold), 0.2),
-                                           palette::entry(palette::Name::textPrimary), header,
-                                           QStringLiteral("seatingAssignTitle")));
-    headerColumn->addWidget(directoryLabel(QStringLiteral("Seat: ") + m_seatIdentifier, withTracking(monoFont(10), 0.2),
-                                           modalMuted(), header, QStringLiteral("seatingAssignSeat")));
+    headerColumn->addWidget(themedLabel(QStringLiteral("// ASSIGN_GUEST"), withTracking(monoFont(11, FontWeight::Bold), 0.2),
+                                        palette::entry(palette::Name::textPrimary), header,
+                                        QStringLiteral("seatingAssignTitle")));
+    headerColumn->addWidget(themedLabel(QStringLiteral("Seat: ") + m_seatIdentifier, withTracking(monoFont(10), 0.2),
+                                        modalMuted(), header, QStringLiteral("seatingAssignSeat")));
     column->addWidget(header);
 
     auto *searchHolder = new QWidget(this);
@@ -66,7 +66,7 @@ SeatingAssignGuestModal::SeatingAssignGuestModal(QString seatIdentifier, QList<U
     m_scroll = seatingGuestScrollArea(this, QStringLiteral("seatingAssignList"));
     m_scroll->setFixedHeight(kListHeight);
     column->addWidget(m_scroll);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
     auto *footer = new QWidget(this);
     auto *footerRow = new QHBoxLayout(footer);
@@ -115,8 +115,8 @@ void SeatingAssignGuestModal::rebuildList()
     enum Kind { empty, guestRow };
     if (m_filtered.isEmpty()) {
         list->add(empty, [](QWidget *parent) {
-            auto *label = directoryLabel(QStringLiteral("No unassigned guests"), withTracking(monoFont(10), 0.2),
-                                         modalMuted().atOpacity(0.5), parent, QStringLiteral("seatingAssignEmpty"));
+            auto *label = themedLabel(QStringLiteral("No unassigned guests"), withTracking(monoFont(10), 0.2),
+                                      modalMuted().atOpacity(0.5), parent, QStringLiteral("seatingAssignEmpty"));
             label->setAlignment(Qt::AlignCenter);
             label->setContentsMargins(16, 16, 16, 16);
             return label;
@@ -152,7 +152,7 @@ void SeatingAssignGuestModal::rebuildList()
             auto *inset = new QWidget(entry);
             auto *insetRow = new QHBoxLayout(inset);
             insetRow->setContentsMargins(16, 0, 0, 0);
-            insetRow->addWidget(directoryDivider(inset));
+            insetRow->addWidget(themedDivider(inset));
             stack->addWidget(inset);
             return entry;
         });

@@ -2,9 +2,9 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/images/TovelImageCache.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/seating/SeatingLabels.h"
 #include "events/seating/views/guests/SeatingDietaryTags.h"
@@ -48,7 +48,7 @@ QWidget *panelField(const QString &caption, QWidget *value, QWidget *parent)
     auto *column = new QVBoxLayout(field);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(directoryLabel(caption, panelCaptionFont(), panelMuted().atOpacity(0.6), field));
+    column->addWidget(themedLabel(caption, panelCaptionFont(), panelMuted().atOpacity(0.6), field));
     value->setParent(field);
     column->addWidget(value, 0, Qt::AlignLeft);
     return field;
@@ -61,7 +61,7 @@ QWidget *panelSection(const QString &caption, QWidget *box, QWidget *parent, con
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(directoryLabel(caption, withTracking(monoFont(10, FontWeight::Bold), 0.2), panelMuted(), section));
+    column->addWidget(themedLabel(caption, withTracking(monoFont(10, FontWeight::Bold), 0.2), panelMuted(), section));
     box->setParent(section);
     column->addWidget(box);
     return section;
@@ -187,11 +187,11 @@ SeatingGuestDetailPanel::SeatingGuestDetailPanel(GuestDetailData data, std::opti
     nameRow->addStretch(1);
     identity->addLayout(nameRow);
     if (m_data.memberId)
-        identity->addWidget(directoryLabel(QStringLiteral("ORVO MEMBER"), withTracking(monoFont(10), 0.2),
-                                           panelMuted().atOpacity(0.6), header, QStringLiteral("seatingPanelMember")));
+        identity->addWidget(themedLabel(QStringLiteral("ORVO MEMBER"), withTracking(monoFont(10), 0.2),
+                                        panelMuted().atOpacity(0.6), header, QStringLiteral("seatingPanelMember")));
     headerRow->addLayout(identity, 1);
     column->addWidget(header);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
     // Body: the seat, then the dietary flags; scrolls when taller than allowed.
     m_body = new QWidget;
@@ -206,7 +206,7 @@ SeatingGuestDetailPanel::SeatingGuestDetailPanel(GuestDetailData data, std::opti
     m_scroll = seatingGuestScrollArea(this, QStringLiteral("seatingPanelBody"));
     seatingGuestReplaceList(m_scroll, m_body);
     column->addWidget(m_scroll);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
     auto *footer = new QWidget(this);
     auto *footerRow = new QHBoxLayout(footer);
@@ -230,20 +230,20 @@ QWidget *SeatingGuestDetailPanel::buildSeatBox(QWidget *parent)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
     if (!m_data.isAssigned || !m_data.seatId) {
-        column->addWidget(directoryLabel(QStringLiteral("UNASSIGNED"), withTracking(monoFont(12), 0.2),
-                                         panelMuted().atOpacity(0.6), box, QStringLiteral("seatingPanelUnassigned")));
+        column->addWidget(themedLabel(QStringLiteral("UNASSIGNED"), withTracking(monoFont(12), 0.2),
+                                      panelMuted().atOpacity(0.6), box, QStringLiteral("seatingPanelUnassigned")));
         return box;
     }
     const QUuid seatId = *m_data.seatId;
     column->addWidget(panelField(QStringLiteral("SEAT"),
-                                 directoryLabel(m_data.seatIdentifier.value_or(QString::fromUtf16(kNoSeatLabel)),
-                                                monoFont(16, FontWeight::Bold), palette::entry(palette::Name::textPrimary),
-                                                box, QStringLiteral("seatingPanelSeatId")),
+                                 themedLabel(m_data.seatIdentifier.value_or(QString::fromUtf16(kNoSeatLabel)),
+                                             monoFont(16, FontWeight::Bold), palette::entry(palette::Name::textPrimary),
+                                             box, QStringLiteral("seatingPanelSeatId")),
                                  box));
     if (m_data.elementLabel)
         column->addWidget(panelField(QStringLiteral("ELEMENT"),
-                                     directoryLabel(*m_data.elementLabel, withTracking(monoFont(12), 0.2), panelMuted(),
-                                                    box, QStringLiteral("seatingPanelElement")),
+                                     themedLabel(*m_data.elementLabel, withTracking(monoFont(12), 0.2), panelMuted(),
+                                                 box, QStringLiteral("seatingPanelElement")),
                                      box));
     QWidget *status = nullptr;
     if (m_data.checkedIn) {
@@ -251,12 +251,12 @@ QWidget *SeatingGuestDetailPanel::buildSeatBox(QWidget *parent)
         status = new GuestBadge(QStringLiteral("CHECKED IN"), monoFont(11, FontWeight::Semibold), green,
                                        green.atOpacity(0.08), QSize(8, 3), 3, box);
     } else {
-        status = directoryLabel(QStringLiteral("NOT CHECKED IN"), withTracking(monoFont(11), 0.2),
-                                panelMuted().atOpacity(0.6), box);
+        status = themedLabel(QStringLiteral("NOT CHECKED IN"), withTracking(monoFont(11), 0.2),
+                             panelMuted().atOpacity(0.6), box);
     }
     status->setObjectName(QStringLiteral("seatingPanelStatus"));
     column->addWidget(panelField(QStringLiteral("STATUS"), status, box));
-    column->addWidget(directoryDivider(box));
+    column->addWidget(themedDivider(box));
     auto *actions = new QVBoxLayout;
     actions->setSpacing(4);
     const auto action = [&](const QString &text, OrvoCompactButton::Kind kind, const QString &name,
@@ -301,8 +301,8 @@ QWidget *SeatingGuestDetailPanel::buildDietaryBox(QWidget *parent)
     if (!m_tags.isEmpty())
         column->addWidget(new SeatingDietaryFlow(m_tags, box));
     else
-        column->addWidget(directoryLabel(QStringLiteral("None specified"), withTracking(monoFont(10), 0.2),
-                                         panelMuted().atOpacity(0.6), box, QStringLiteral("seatingPanelNoDiet")));
+        column->addWidget(themedLabel(QStringLiteral("None specified"), withTracking(monoFont(10), 0.2),
+                                      panelMuted().atOpacity(0.6), box, QStringLiteral("seatingPanelNoDiet")));
     return box;
 }
 

@@ -1,9 +1,9 @@
 #include "events/seating/views/guests/SeatingGuestOverlays.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/seating/SeatingEditorModel.h"
 #include "events/seating/guests/SeatingGuestModel.h"
@@ -86,21 +86,21 @@ SeatingLiveGuardDialog::SeatingLiveGuardDialog(const LiveGuardTexts &texts, std:
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
-    auto *title = directoryLabel(texts.title, withTracking(monoFont(13, FontWeight::Bold), 0.2),
-                                 palette::entry(palette::Name::textPrimary), this, QStringLiteral("seatingGuardTitle"));
+    auto *title = themedLabel(texts.title, withTracking(monoFont(13, FontWeight::Bold), 0.2),
+                              palette::entry(palette::Name::textPrimary), this, QStringLiteral("seatingGuardTitle"));
     title->setAlignment(Qt::AlignHCenter);
     column->addWidget(title);
     column->addSpacing(16);
-    auto *body = directoryLabel(texts.body, withTracking(monoFont(11), 0.1),
-                                palette::entry(palette::Name::textSecondary), this, QStringLiteral("seatingGuardBody"));
+    auto *body = themedLabel(texts.body, withTracking(monoFont(11), 0.1),
+                             palette::entry(palette::Name::textSecondary), this, QStringLiteral("seatingGuardBody"));
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignHCenter);
     column->addWidget(body);
     column->addSpacing(8);
     if (texts.subtext) {
-        auto *subtext = directoryLabel(*texts.subtext, withTracking(monoFont(10), 0.1),
-                                       palette::entry(palette::Name::textSecondaryWarm), this,
-                                       QStringLiteral("seatingGuardSubtext"));
+        auto *subtext = themedLabel(*texts.subtext, withTracking(monoFont(10), 0.1),
+                                    palette::entry(palette::Name::textSecondaryWarm), this,
+                                    QStringLiteral("seatingGuardSubtext"));
         subtext->setWordWrap(true);
         subtext->setAlignment(Qt::AlignHCenter);
         column->addWidget(subtext);
@@ -141,11 +141,11 @@ SeatingGuestOverlays::SeatingGuestOverlays(SeatingGuestModel &guests, QWidget &e
     auto *bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(16, 8, 12, 8);
     bannerRow->setSpacing(12);
-    bannerRow->addWidget(directoryLabel(QStringLiteral("MOVE MODE"), withTracking(monoFont(10, FontWeight::Bold), 0.2),
-                                        palette::entry(palette::Name::warning), m_banner));
-    bannerRow->addWidget(directoryLabel(QStringLiteral("Select an empty seat on the canvas"),
-                                        withTracking(monoFont(11), 0.2), palette::entry(palette::Name::textPrimary),
-                                        m_banner));
+    bannerRow->addWidget(themedLabel(QStringLiteral("MOVE MODE"), withTracking(monoFont(10, FontWeight::Bold), 0.2),
+                                     palette::entry(palette::Name::warning), m_banner));
+    bannerRow->addWidget(themedLabel(QStringLiteral("Select an empty seat on the canvas"),
+                                     withTracking(monoFont(11), 0.2), palette::entry(palette::Name::textPrimary),
+                                     m_banner));
     auto *cancel = new OrvoCompactButton(QStringLiteral("[ CANCEL ]"), OrvoCompactButton::Kind::secondary, m_banner);
     cancel->setObjectName(QStringLiteral("seatingMoveCancel"));
     connect(cancel, &QAbstractButton::clicked, this, [this] {

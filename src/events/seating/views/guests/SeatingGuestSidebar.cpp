@@ -1,9 +1,9 @@
 #include "events/seating/views/guests/SeatingGuestSidebar.h"
 
 #include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 #include "events/EventsState.h"
 #include "events/seating/guests/SeatingGuestModel.h"
 #include "events/seating/views/guests/SeatingGuestKit.h"
@@ -53,8 +53,8 @@ QWidget *sidebarHeader(const QString &text, QWidget *parent)
     auto *header = new QWidget(parent);
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 8, 16, 8);
-    row->addWidget(directoryLabel(text, withTracking(monoFont(9, FontWeight::Bold), 0.2), sidebarMuted().atOpacity(0.6),
-                                  header, QStringLiteral("seatingSidebarHeader")));
+    row->addWidget(themedLabel(text, withTracking(monoFont(9, FontWeight::Bold), 0.2), sidebarMuted().atOpacity(0.6),
+                               header, QStringLiteral("seatingSidebarHeader")));
     row->addStretch(1);
     return header;
 }
@@ -64,7 +64,7 @@ QWidget *sidebarEmpty(const QString &text, QWidget *parent, const QString &name)
     auto *holder = new QWidget(parent);
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(16, 4, 16, 4);
-    row->addWidget(directoryLabel(text, withTracking(monoFont(10), 0.2), sidebarMuted().atOpacity(0.5), holder, name));
+    row->addWidget(themedLabel(text, withTracking(monoFont(10), 0.2), sidebarMuted().atOpacity(0.5), holder, name));
     row->addStretch(1);
     return holder;
 }
@@ -120,8 +120,8 @@ SeatingGuestSidebar::SeatingGuestSidebar(SeatingGuestModel &guests, QWidget *par
     const auto pair = [&](const QString &caption, QLabel *&value, const QString &name) {
         auto *holder = new QHBoxLayout;
         holder->setSpacing(4);
-        holder->addWidget(directoryLabel(caption, countFont, sidebarMuted(), counts));
-        value = directoryLabel(QStringLiteral("0"), countFont, sidebarInk(), counts, name);
+        holder->addWidget(themedLabel(caption, countFont, sidebarMuted(), counts));
+        value = themedLabel(QStringLiteral("0"), countFont, sidebarInk(), counts, name);
         holder->addWidget(value);
         countsRow->addLayout(holder);
     };
@@ -129,7 +129,7 @@ SeatingGuestSidebar::SeatingGuestSidebar(SeatingGuestModel &guests, QWidget *par
     pair(QStringLiteral("ASSIGNED:"), m_assignedCount, QStringLiteral("seatingAssignedCount"));
     countsRow->addStretch(1);
     column->addWidget(counts);
-    column->addWidget(directoryDivider(this));
+    column->addWidget(themedDivider(this));
 
     m_scroll = seatingGuestScrollArea(this, QStringLiteral("seatingGuestLists"));
     column->addWidget(m_scroll, 1);
@@ -243,7 +243,7 @@ void SeatingGuestSidebar::rebuildList()
         auto *holder = new QWidget(parent);
         auto *gapColumn = new QVBoxLayout(holder);
         gapColumn->setContentsMargins(0, 8, 0, 8);
-        gapColumn->addWidget(directoryDivider(holder));
+        gapColumn->addWidget(themedDivider(holder));
         return holder;
     });
 

@@ -1,4 +1,4 @@
-#include "directory/views/FlowLayout.h"
+#include "design/layout/FlowLayout.h"
 
 #include <QWidget>
 

@@ -14,10 +14,10 @@ class QScrollArea;
 namespace orvo {
 
 // The role under which a table's model gives each row's text id.
-constexpr int kDirectoryRowIdRole = Qt::UserRole + 1;
+constexpr int kTableRowIdRole = Qt::UserRole + 1;
 
 // One caption of a table header. width -1 takes the remaining width.
-struct DirectoryColumn
+struct PaintedTableColumn
 {
     QString caption;
     int width = -1;
@@ -25,17 +25,17 @@ struct DirectoryColumn
     int leadingInset = 0;
 };
 
-class DirectoryTable;
+class PaintedTable;
 
 // The rows' list: painted by the table's delegate, one row at a time; no
 // widget per row. The arrow keys reach the table as steps; clicks, the
 // context menu and hover are reported by row.
-class DirectoryListView final : public QListView
+class PaintedRowList final : public QListView
 {
     Q_OBJECT
 
 public:
-    explicit DirectoryListView(QWidget *parent = nullptr);
+    explicit PaintedRowList(QWidget *parent = nullptr);
 
     std::optional<int> hoveredRow() const noexcept { return m_hovered; }
     std::optional<int> pressedRow() const noexcept { return m_pressed; }
@@ -64,43 +64,43 @@ private:
 // Paints a row's background by its state (selected green wash; hovered or
 // pressed a faint wash; a two-point ring while focused), its content through
 // `paintContent`, and the divider under it.
-class DirectoryRowDelegate final : public QStyledItemDelegate
+class PaintedRowDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
 
 public:
     using PaintContent = std::function<void(QPainter &, const QRectF &, int row)>;
 
-    DirectoryRowDelegate(DirectoryTable &table, int rowHeight, PaintContent paintContent);
+    PaintedRowDelegate(PaintedTable &table, int rowHeight, PaintContent paintContent);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    DirectoryTable &m_table;
+    PaintedTable &m_table;
     int m_rowHeight;
     PaintContent m_paintContent;
 };
 
-// A table of the Directory's lists: a caption header that stays above the
-// rows, a divider, and a vertically scrolling row region built by a model and
+// A table of painted rows: a caption header that stays above the rows, a
+// divider, and a vertically scrolling row region built by a model and
 // a painting delegate. Below `minimumWidth` header and rows scroll sideways
 // together. The selected and focused rows are named by id; a scroll target
 // brings a row into view only when it changes; the row at the top of the
 // viewport is kept by id across model resets.
-class DirectoryTable final : public QWidget
+class PaintedTable final : public QWidget
 {
     Q_OBJECT
 
 public:
-    DirectoryTable(int minimumWidth, QWidget *parent = nullptr);
-    ~DirectoryTable() override;
+    PaintedTable(int minimumWidth, QWidget *parent = nullptr);
+    ~PaintedTable() override;
 
-    void setColumns(const QList<DirectoryColumn> &columns);
-    const QList<DirectoryColumn> &columns() const noexcept { return m_columns; }
-    void setModel(QAbstractItemModel *model, int rowHeight, DirectoryRowDelegate::PaintContent paintContent);
+    void setColumns(const QList<PaintedTableColumn> &columns);
+    const QList<PaintedTableColumn> &columns() const noexcept { return m_columns; }
+    void setModel(QAbstractItemModel *model, int rowHeight, PaintedRowDelegate::PaintContent paintContent);
     QAbstractItemModel *model() const { return m_model; }
-    DirectoryListView *listView() const { return m_list; }
+    PaintedRowList *listView() const { return m_list; }
     QWidget *header() const { return m_header; }
     int minimumContentWidth() const noexcept { return m_minimumWidth; }
     // The width the column of header and rows is laid out at.
@@ -133,11 +133,11 @@ private:
     void updateTopRow();
 
     int m_minimumWidth;
-    QList<DirectoryColumn> m_columns;
+    QList<PaintedTableColumn> m_columns;
     QScrollArea *m_sideways = nullptr;
     QWidget *m_header = nullptr;
-    DirectoryListView *m_list = nullptr;
-    DirectoryRowDelegate *m_delegate = nullptr;
+    PaintedRowList *m_list = nullptr;
+    PaintedRowDelegate *m_delegate = nullptr;
     QPointer<QAbstractItemModel> m_model;
     std::optional<QString> m_selectedId;
     std::optional<QString> m_focusedId;

@@ -1,8 +1,9 @@
-#include "directory/views/DirectoryTable.h"
+#include "design/table/PaintedTable.h"
 
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/views/DirectoryViewKit.h"
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>
@@ -18,16 +19,16 @@
 
 namespace orvo {
 
-namespace dc = directory_colors;
+namespace kc = kit_colors;
 
 namespace {
 
 // The caption header: monospaced 9 bold, tracking 0.5, secondary; 16 in from
 // the sides, 12 above and below.
-class DirectoryTableHeader final : public QWidget
+class PaintedTableHeader final : public QWidget
 {
 public:
-    explicit DirectoryTableHeader(DirectoryTable &table, QWidget *parent)
+    explicit PaintedTableHeader(PaintedTable &table, QWidget *parent)
         : QWidget(parent)
         , m_table(table)
     {
@@ -44,16 +45,16 @@ protected:
     {
         QPainter painter(this);
         painter.setFont(captionFont());
-        painter.setPen(dc::textSecondary().current());
-        const QList<DirectoryColumn> &columns = m_table.columns();
+        painter.setPen(kc::textSecondary().current());
+        const QList<PaintedTableColumn> &columns = m_table.columns();
         int fixed = 0;
-        for (const DirectoryColumn &column : columns)
+        for (const PaintedTableColumn &column : columns)
             fixed += column.width > 0 ? column.width : column.leadingInset;
         // The rows are as wide as the list's viewport (the scroll bar aside).
         const qreal inner = m_table.listView()->viewport()->width() - 32;
         const qreal stretch = std::max<qreal>(0, inner - fixed);
         qreal x = 16;
-        for (const DirectoryColumn &column : columns) {
+        for (const PaintedTableColumn &column : columns) {
             const qreal w = column.width > 0 ? column.width : stretch + column.leadingInset;
             const QRectF cell(x + column.leadingInset, 0, std::max<qreal>(0, w - column.leadingInset), height());
             painter.drawText(cell, int(column.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, column.caption);
@@ -62,12 +63,12 @@ protected:
     }
 
 private:
-    DirectoryTable &m_table;
+    PaintedTable &m_table;
 };
 
 } // namespace
 
-DirectoryListView::DirectoryListView(QWidget *parent)
+PaintedRowList::PaintedRowList(QWidget *parent)
     : QListView(parent)
 {
     setObjectName(QStringLiteral("rows"));
@@ -80,10 +81,10 @@ DirectoryListView::DirectoryListView(QWidget *parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    setDirectoryBackground(viewport(), dc::ground());
+    setThemedBackground(viewport(), kc::ground());
 }
 
-void DirectoryListView::keyPressEvent(QKeyEvent *event)
+void PaintedRowList::keyPressEvent(QKeyEvent *event)
 {
     // While the list holds focus the arrows step through it, repeats too;
     // modifiers do not change a step. Every other key goes on as usual.
@@ -95,7 +96,7 @@ void DirectoryListView::keyPressEvent(QKeyEvent *event)
     event->ignore();
 }
 
-void DirectoryListView::mousePressEvent(QMouseEvent *event)
+void PaintedRowList::mousePressEvent(QMouseEvent *event)
 {
     const QModelIndex at = indexAt(event->position().toPoint());
     if (event->button() == Qt::LeftButton && at.isValid()) {
@@ -105,7 +106,7 @@ void DirectoryListView::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void DirectoryListView::mouseReleaseEvent(QMouseEvent *event)
+void PaintedRowList::mouseReleaseEvent(QMouseEvent *event)
 {
     const std::optional<int> pressed = m_pressed;
     m_pressed.reset();
@@ -116,20 +117,20 @@ void DirectoryListView::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-void DirectoryListView::mouseMoveEvent(QMouseEvent *event)
+void PaintedRowList::mouseMoveEvent(QMouseEvent *event)
 {
     const QModelIndex at = indexAt(event->position().toPoint());
     setHovered(at.isValid() ? std::optional<int>(at.row()) : std::nullopt);
     QListView::mouseMoveEvent(event);
 }
 
-void DirectoryListView::leaveEvent(QEvent *event)
+void PaintedRowList::leaveEvent(QEvent *event)
 {
     setHovered(std::nullopt);
     QListView::leaveEvent(event);
 }
 
-void DirectoryListView::contextMenuEvent(QContextMenuEvent *event)
+void PaintedRowList::contextMenuEvent(QContextMenuEvent *event)
 {
     const QModelIndex at = indexAt(event->pos());
     if (at.isValid())
@@ -137,7 +138,7 @@ void DirectoryListView::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
-void DirectoryListView::setHovered(std::optional<int> row)
+void PaintedRowList::setHovered(std::optional<int> row)
 {
     if (row == m_hovered)
         return;
@@ -147,13 +148,13 @@ void DirectoryListView::setHovered(std::optional<int> row)
     updateRow(row);
 }
 
-void DirectoryListView::updateRow(std::optional<int> row)
+void PaintedRowList::updateRow(std::optional<int> row)
 {
     if (row && model() && *row < model()->rowCount())
         viewport()->update(visualRect(model()->index(*row, 0)));
 }
 
-DirectoryRowDelegate::DirectoryRowDelegate(DirectoryTable &table, int rowHeight, PaintContent paintContent)
+PaintedRowDelegate::PaintedRowDelegate(PaintedTable &table, int rowHeight, PaintContent paintContent)
     : QStyledItemDelegate(&table)
     , m_table(table)
     , m_rowHeight(rowHeight)
@@ -161,31 +162,31 @@ DirectoryRowDelegate::DirectoryRowDelegate(DirectoryTable &table, int rowHeight,
 {
 }
 
-QSize DirectoryRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+QSize PaintedRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     // One more point for the divider under the row.
     return {0, m_rowHeight + 1};
 }
 
-void DirectoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void PaintedRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QRectF all(option.rect);
     const QRectF row(all.left(), all.top(), all.width(), m_rowHeight);
-    const QString id = index.data(kDirectoryRowIdRole).toString();
+    const QString id = index.data(kTableRowIdRole).toString();
     const bool selected = m_table.selectedId() == id;
     const bool focused = m_table.focusedId() == id;
-    const DirectoryListView *list = m_table.listView();
+    const PaintedRowList *list = m_table.listView();
     const bool hovered = list->hoveredRow() == index.row();
     const bool pressed = list->pressedRow() == index.row();
     painter->save();
     if (selected)
-        painter->fillRect(row, dc::greenWashStrong().current());
+        painter->fillRect(row, kc::greenWashStrong().current());
     else if (hovered || pressed)
-        painter->fillRect(row, dc::textPrimaryWash().current());
+        painter->fillRect(row, kc::textPrimaryWash().current());
     if (m_paintContent)
         m_paintContent(*painter, row, index.row());
     if (focused) {
-        QPen ring(dc::halfTone().current(), 2);
+        QPen ring(kc::halfTone().current(), 2);
         ring.setJoinStyle(Qt::MiterJoin);
         painter->setPen(ring);
         painter->setBrush(Qt::NoBrush);
@@ -195,11 +196,11 @@ void DirectoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->restore();
 }
 
-DirectoryTable::DirectoryTable(int minimumWidth, QWidget *parent)
+PaintedTable::PaintedTable(int minimumWidth, QWidget *parent)
     : QWidget(parent)
     , m_minimumWidth(minimumWidth)
 {
-    setObjectName(QStringLiteral("directoryTable"));
+    setObjectName(QStringLiteral("paintedTable"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_sideways = new QScrollArea(this);
@@ -208,46 +209,46 @@ DirectoryTable::DirectoryTable(int minimumWidth, QWidget *parent)
     m_sideways->setWidgetResizable(true);
     m_sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sideways->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setDirectoryBackground(m_sideways->viewport(), dc::ground());
+    setThemedBackground(m_sideways->viewport(), kc::ground());
     outer->addWidget(m_sideways);
 
     auto *column = new QWidget(m_sideways);
     column->setObjectName(QStringLiteral("tableColumn"));
-    setDirectoryBackground(column, dc::ground());
+    setThemedBackground(column, kc::ground());
     column->setMinimumWidth(m_minimumWidth);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_header = new DirectoryTableHeader(*this, column);
+    m_header = new PaintedTableHeader(*this, column);
     layout->addWidget(m_header);
-    layout->addWidget(directoryDivider(column));
-    m_list = new DirectoryListView(column);
+    layout->addWidget(themedDivider(column));
+    m_list = new PaintedRowList(column);
     layout->addWidget(m_list, 1);
     m_sideways->setWidget(column);
 
-    connect(m_list, &DirectoryListView::rowClicked, this, &DirectoryTable::rowClicked);
-    connect(m_list, &DirectoryListView::moveRequested, this, &DirectoryTable::moveRequested);
-    connect(m_list, &DirectoryListView::rowMenuRequested, this, &DirectoryTable::rowMenuRequested);
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &DirectoryTable::updateTopRow);
+    connect(m_list, &PaintedRowList::rowClicked, this, &PaintedTable::rowClicked);
+    connect(m_list, &PaintedRowList::moveRequested, this, &PaintedTable::moveRequested);
+    connect(m_list, &PaintedRowList::rowMenuRequested, this, &PaintedTable::rowMenuRequested);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &PaintedTable::updateTopRow);
     connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, m_header, [this] { m_header->update(); });
     repaintOnThemeChange(this);
     repaintOnThemeChange(m_list->viewport());
 }
 
-DirectoryTable::~DirectoryTable() = default;
+PaintedTable::~PaintedTable() = default;
 
-void DirectoryTable::setColumns(const QList<DirectoryColumn> &columns)
+void PaintedTable::setColumns(const QList<PaintedTableColumn> &columns)
 {
     m_columns = columns;
     m_header->update();
 }
 
-void DirectoryTable::setModel(QAbstractItemModel *model, int rowHeight, DirectoryRowDelegate::PaintContent paintContent)
+void PaintedTable::setModel(QAbstractItemModel *model, int rowHeight, PaintedRowDelegate::PaintContent paintContent)
 {
     if (m_model)
         disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
-    m_delegate = new DirectoryRowDelegate(*this, rowHeight, std::move(paintContent));
+    m_delegate = new PaintedRowDelegate(*this, rowHeight, std::move(paintContent));
     m_list->setItemDelegate(m_delegate);
     m_list->setModel(model);
     if (!model)
@@ -262,12 +263,12 @@ void DirectoryTable::setModel(QAbstractItemModel *model, int rowHeight, Director
     });
 }
 
-int DirectoryTable::contentWidth() const
+int PaintedTable::contentWidth() const
 {
     return m_sideways->widget()->width();
 }
 
-void DirectoryTable::setSelectedId(std::optional<QString> id)
+void PaintedTable::setSelectedId(std::optional<QString> id)
 {
     if (m_selectedId == id)
         return;
@@ -280,7 +281,7 @@ void DirectoryTable::setSelectedId(std::optional<QString> id)
     }
 }
 
-void DirectoryTable::setFocusedId(std::optional<QString> id)
+void PaintedTable::setFocusedId(std::optional<QString> id)
 {
     if (m_focusedId == id)
         return;
@@ -288,7 +289,7 @@ void DirectoryTable::setFocusedId(std::optional<QString> id)
     m_list->viewport()->update();
 }
 
-void DirectoryTable::setScrollTarget(std::optional<QString> id)
+void PaintedTable::setScrollTarget(std::optional<QString> id)
 {
     if (id == m_scrollTarget)
         return;
@@ -299,33 +300,33 @@ void DirectoryTable::setScrollTarget(std::optional<QString> id)
         m_list->scrollTo(m_model->index(*row, 0), QAbstractItemView::EnsureVisible);
 }
 
-QString DirectoryTable::rowId(int row) const
+QString PaintedTable::rowId(int row) const
 {
-    return m_model ? m_model->index(row, 0).data(kDirectoryRowIdRole).toString() : QString();
+    return m_model ? m_model->index(row, 0).data(kTableRowIdRole).toString() : QString();
 }
 
-std::optional<int> DirectoryTable::rowOf(const QString &id) const
+std::optional<int> PaintedTable::rowOf(const QString &id) const
 {
     if (!m_model)
         return std::nullopt;
     if (m_rowLookup)
         return m_rowLookup(id);
     const QModelIndexList found =
-        m_model->match(m_model->index(0, 0), kDirectoryRowIdRole, id, 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        m_model->match(m_model->index(0, 0), kTableRowIdRole, id, 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found.isEmpty())
         return std::nullopt;
     return found.first().row();
 }
 
-std::optional<QString> DirectoryTable::topRowId() const
+std::optional<QString> PaintedTable::topRowId() const
 {
     const QModelIndex top = m_list->indexAt(QPoint(1, 1));
     if (!top.isValid())
         return std::nullopt;
-    return top.data(kDirectoryRowIdRole).toString();
+    return top.data(kTableRowIdRole).toString();
 }
 
-bool DirectoryTable::scrollRowToTop(const QString &id)
+bool PaintedTable::scrollRowToTop(const QString &id)
 {
     const std::optional<int> row = rowOf(id);
     if (!row)
@@ -334,7 +335,7 @@ bool DirectoryTable::scrollRowToTop(const QString &id)
     return true;
 }
 
-void DirectoryTable::updateTopRow()
+void PaintedTable::updateTopRow()
 {
     const std::optional<QString> top = topRowId();
     if (!top || top == m_lastTopRow)

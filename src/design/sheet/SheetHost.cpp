@@ -1,46 +1,41 @@
-#include "directory/views/DirectorySheet.h"
-
-#include "appstate/AppState.h"
+#include "design/sheet/SheetHost.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
 
 namespace orvo {
 
-DirectorySheet::DirectorySheet(QWidget *host, AppState *state, Content content, std::function<void()> dismissed)
+SheetHost::SheetHost(QWidget *host, Content content, std::function<void()> dismissed)
     : QObject(host)
     , m_host(host)
-    , m_state(state)
     , m_make(std::move(content))
     , m_dismissed(std::move(dismissed))
 {
-    if (state)
-        connect(state, &AppState::sessionGateChanged, this, &DirectorySheet::sync);
 }
 
-DirectorySheet::~DirectorySheet()
+SheetHost::~SheetHost()
 {
     m_takingDown = true;
     if (m_dialog)
         delete m_dialog.data();
 }
 
-bool DirectorySheet::gateOpen() const
+bool SheetHost::gateOpen() const
 {
-    return !m_state || m_state->sessionGate() == TovelSessionGate::open;
+    return !m_gate || !m_gateOpen || m_gateOpen();
 }
 
-QDialog *DirectorySheet::dialog() const
+QDialog *SheetHost::dialog() const
 {
     return m_dialog.data();
 }
 
-bool DirectorySheet::isShown() const
+bool SheetHost::isShown() const
 {
     return m_dialog && m_dialog->isVisible();
 }
 
-void DirectorySheet::setRequested(bool requested)
+void SheetHost::setRequested(bool requested)
 {
     if (m_requested == requested)
         return;
@@ -48,12 +43,12 @@ void DirectorySheet::setRequested(bool requested)
     sync();
 }
 
-void DirectorySheet::sync()
+void SheetHost::sync()
 {
     const bool show = m_requested && gateOpen() && m_host;
     if (show && !m_dialog) {
         auto *dialog = new QDialog(m_host->window());
-        dialog->setObjectName(QStringLiteral("directorySheet"));
+        dialog->setObjectName(QStringLiteral("sheetDialog"));
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         auto *layout = new QVBoxLayout(dialog);

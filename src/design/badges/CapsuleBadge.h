@@ -1,0 +1,38 @@
+#pragma once
+
+#include "design/theme/Palette.h"
+
+#include <QFont>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+namespace orvo {
+
+// A text in a filled capsule, in palette colours resolved at paint time: the
+// chips, badges and indicators of rows, cards and records.
+class CapsuleBadge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CapsuleBadge(const QString &text, const QFont &font, DynamicColor ink, DynamicColor fill, QSizeF padding,
+                 QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    QFont m_font;
+    DynamicColor m_ink;
+    DynamicColor m_fill;
+    QSizeF m_padding;
+};
+
+} // namespace orvo

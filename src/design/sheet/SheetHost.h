@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <concepts>
+#include <cstddef>
+#include <functional>
+#include <type_traits>
+
+class QDialog;
+class QWidget;
+
+namespace orvo {
+
+// What may hold a window's sheets back: an object that answers its session
+// gate (`sessionGate()`, open or not) and announces `sessionGateChanged` (the
+// application state).
+template <typename T>
+concept SheetGateSource = std::derived_from<T, QObject> && requires(const T &source) {
+    source.sessionGate() == std::remove_cvref_t<decltype(source.sessionGate())>::open;
+    &T::sessionGateChanged;
+};
+
+// An in-window sheet: a window-modal dialog over its host's window, shown
+// while it is requested and the session gate is open. When the gate closes the
+// dialog is taken down and the request stands, so it returns when the gate
+// opens again; only the operator closing it clears the request. Without a gate
+// (a store on its own, say) the gate counts as open.
+class SheetHost final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Content = std::function<QWidget *(QDialog &dialog)>;
+
+    template <SheetGateSource Gate>
+    SheetHost(QWidget *host, Gate *gate, Content content, std::function<void()> dismissed)
+        : SheetHost(host, std::move(content), std::move(dismissed))
+    {
+        if (!gate)
+            return;
+        m_gate = gate;
+        m_gateOpen = [gate] {
+            return gate->sessionGate() == std::remove_cvref_t<decltype(gate->sessionGate())>::open;
+        };
+        connect(gate, &Gate::sessionGateChanged, this, &SheetHost::sync);
+    }
+    SheetHost(QWidget *host, std::nullptr_t, Content content, std::function<void()> dismissed)
+        : SheetHost(host, std::move(content), std::move(dismissed))
+    {
+    }
+    ~SheetHost() override;
+
+    void setRequested(bool requested);
+    bool isRequested() const noexcept { return m_requested; }
+    bool isShown() const;
+    QDialog *dialog() const;
+    // The content made for the dialog shown now.
+    QWidget *content() const { return m_content; }
+
+private:
+    SheetHost(QWidget *host, Content content, std::function<void()> dismissed);
+
+    void sync();
+    bool gateOpen() const;
+
+    QPointer<QWidget> m_host;
+    // The gate's answer is asked only while its source lives.
+    QPointer<QObject> m_gate;
+    std::function<bool()> m_gateOpen;
+    Content m_make;
+    std::function<void()> m_dismissed;
+    bool m_requested = false;
+    bool m_takingDown = false;
+    QPointer<QDialog> m_dialog;
+    QPointer<QWidget> m_content;
+};
+
+} // namespace orvo

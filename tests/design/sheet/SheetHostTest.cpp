@@ -1,0 +1,97 @@
+#include "design/sheet/SheetHost.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvo {
+namespace {
+
+enum class SheetHostTestGateState { open, closed };
+
+// A gate source as the application state is one: its gate and the signal
+// that announces a change.
+class SheetHostTestGate final : public QObject
+{
+    Q_OBJECT
+
+public:
+    SheetHostTestGateState sessionGate() const { return m_state; }
+    void setSessionGate(SheetHostTestGateState state)
+    {
+        m_state = state;
+        emit sessionGateChanged();
+    }
+
+signals:
+    void sessionGateChanged();
+
+private:
+    SheetHostTestGateState m_state = SheetHostTestGateState::open;
+};
+
+SheetHost::Content sheetHostTestContent(int *made)
+{
+    return [made](QDialog &dialog) {
+        ++*made;
+        return new QLabel(QStringLiteral("Sheet"), &dialog);
+    };
+}
+
+TEST(SheetHostTest, AClosedGateTakesTheSheetDownAndTheRequestStandsUntilTheOperatorCloses)
+{
+    QWidget host;
+    host.show();
+    SheetHostTestGate gate;
+    int made = 0;
+    int dismissed = 0;
+    SheetHost sheet(&host, &gate, sheetHostTestContent(&made), [&] { ++dismissed; });
+
+    sheet.setRequested(true);
+    ASSERT_TRUE(sheet.isShown());
+    EXPECT_EQ(sheet.dialog()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(qobject_cast<QLabel *>(sheet.content())->text(), QStringLiteral("Sheet"));
+
+    gate.setSessionGate(SheetHostTestGateState::closed);
+    EXPECT_FALSE(sheet.isShown());
+    EXPECT_TRUE(sheet.isRequested()) << "taking the sheet down for the gate is not the operator's answer";
+    EXPECT_EQ(dismissed, 0);
+
+    gate.setSessionGate(SheetHostTestGateState::open);
+    ASSERT_TRUE(sheet.isShown());
+    EXPECT_EQ(made, 2) << "the sheet returns with fresh content";
+
+    sheet.dialog()->reject();
+    EXPECT_FALSE(sheet.isRequested());
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(sheet.isShown());
+}
+
+TEST(SheetHostTest, WithoutAGateOrOnceItIsGoneTheGateCountsAsOpen)
+{
+    QWidget host;
+    host.show();
+    int made = 0;
+    SheetHost ungated(&host, nullptr, sheetHostTestContent(&made), {});
+    ungated.setRequested(true);
+    EXPECT_TRUE(ungated.isShown());
+
+    auto gate = std::make_unique<SheetHostTestGate>();
+    gate->setSessionGate(SheetHostTestGateState::closed);
+    SheetHost gated(&host, gate.get(), sheetHostTestContent(&made), {});
+    gated.setRequested(true);
+    EXPECT_FALSE(gated.isShown());
+    gate.reset();
+    gated.setRequested(false);
+    gated.setRequested(true);
+    EXPECT_TRUE(gated.isShown());
+}
+
+} // namespace
+} // namespace orvo
+
+#include "SheetHostTest.moc"
