@@ -1,7 +1,7 @@
 #pragma once
 
 #include "appstate/AppState.h"
-#include "app/state/AppStateTestAccess.h"
+#include "appstate/AppStateTestAccess.h"
 #include "backend/AuthServiceTestSupport.h"
 #include "cache/CacheContainerProvider.h"
 #include "localbackend/RequestMatch.h"

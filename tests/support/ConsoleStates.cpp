@@ -1,7 +1,7 @@
 #include "support/ConsoleStates.h"
 
 #include "app/session/WorkspaceSession.h"
-#include "app/state/AppStateTestAccess.h"
+#include "appstate/AppStateTestAccess.h"
 #include "backend/TenantService.h"
 #include "localbackend/Fault.h"
 #include "localbackend/auth/AuthService.h"

@@ -1,8 +1,8 @@
 #include "events/views/CollapsibleEventFrame.h"
 
+#include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
-#include "design/kit/ThemedWidgets.h"
 #include "events/views/EventsViewKit.h"
 
 #include <QHBoxLayout>

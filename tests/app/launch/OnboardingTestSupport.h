@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/AppStateTestSupport.h"
+#include "appstate/AppStateTestSupport.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/AppStateTestSupport.h"
+#include "appstate/AppStateTestSupport.h"
 #include "design/theme/DesignTestSupport.h"
 #include "design/theme/Fonts.h"
 

@@ -4,7 +4,7 @@
 #include "app/root/RootView.h"
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/TovelShellView.h"
-#include "app/state/AppStateTestSupport.h"
+#include "appstate/AppStateTestSupport.h"
 #include "cache/CacheStore.h"
 #include "localbackend/Responder.h"
 #include "localbackend/demo/DemoAreas.h"

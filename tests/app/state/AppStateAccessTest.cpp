@@ -1,4 +1,4 @@
-#include "app/state/AppStateTestSupport.h"
+#include "appstate/AppStateTestSupport.h"
 
 #include "backend/TovelAccessError.h"
 #include "cache/CacheStore.h"

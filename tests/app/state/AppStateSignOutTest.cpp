@@ -1,4 +1,4 @@
-#include "app/state/AppStateTestSupport.h"
+#include "appstate/AppStateTestSupport.h"
 
 #include "appstate/ConnectionMonitor.h"
 #include "cache/CacheStore.h"

@@ -1,6 +1,6 @@
 #include "LegacyPageTestSupport.h"
 
-#include "app/state/AppStateTestAccess.h"
+#include "appstate/AppStateTestAccess.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/views/DirectoryRecordHeader.h"

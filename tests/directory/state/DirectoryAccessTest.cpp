@@ -1,6 +1,6 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
-#include "app/state/AppStateTestAccess.h"
+#include "appstate/AppStateTestAccess.h"
 #include "backend/TovelSessionPausedError.h"
 #include "platform/async/CancelledError.h"
 
