@@ -105,7 +105,7 @@ public:
     // Test hook: tells every realtime channel listening to the event that a
     // row of one of its roster tables (rosterTables()) changed, as the
     // hosted database's change feed would ("INSERT", "UPDATE" or "DELETE").
-    // The row carries the event's id and the workspace (lower case); a
+    // The row carries the event's id in upper case and the workspace; a
     // missing "id" gets a fresh one. Answers how many channels got it.
     int pushRosterChange(LocalBackend &backend, const QString &table, const QString &eventId,
                          const QString &type = QStringLiteral("UPDATE"), QJsonObject record = {}) const;
