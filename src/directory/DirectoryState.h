@@ -219,7 +219,7 @@ public:
     void clearRevealIf(const QString &memberId);
 
     // --- actions: actionInProgress while a guarded one runs, failures in actionError ---
-    bool actionInProgress() const noexcept { return m_actionInProgress; }
+    bool actionInProgress() const noexcept { return m_actionWrite.busy() || m_batchInviting; }
     const std::optional<QString> &actionError() const noexcept { return m_actionError; }
     // The backend's refusal word behind actionError, when the last failed
     // invite action had one (a raised refusal such as "active_invite_exists",
@@ -277,8 +277,6 @@ public:
     QCoro::Task<bool> addLegacyContactToGroup(QString groupId, QString legacyContactId);
     QCoro::Task<bool> removeGroupMember(QString groupId, std::optional<QString> memberId,
                                         std::optional<QString> legacyContactId);
-    // Publishes a failed group change in actionError.
-    void reportActionFailure(std::exception_ptr error);
     // Throws the add's error unless the person turns out to be in the group.
     QCoro::Task<void> addContactToGroup(EditorialIdentity identity, QString groupId);
     // Throws the failed read's error.
@@ -432,8 +430,20 @@ private:
     void warmMemberPortrait(const MemberDetail &detail);
     void setActionError(std::optional<QString> error);
     void setActionFailure(QString error, std::optional<QString> code);
-    void setActionInProgress(bool busy);
+    // Runs an action's write in `slot`, its outcome shown in actionError
+    // (with the backend's refusal word in actionErrorCode when asked).
+    template <typename T>
+    QCoro::Task<WriteResult<T>> runAction(WriteSlot &slot, Write<T> write, bool refusalWord = false);
+    void showActionOutcome(const WriteOutcome &outcome, bool refusalWord);
+    // A re-send, revoke or delete of an invite: an answer without success is
+    // a refusal, worded by its message or `fallback`.
+    QCoro::Task<WriteResult<InviteActionResult>> answerInvite(Call<InviteActionResult> call, const char *fallback,
+                                                              bool refusalWord);
+    // Sends an issued or re-sent invite's e-mail, says when it did not go
+    // out, and reloads the invites; true when it went out.
+    QCoro::Task<bool> mailInviteAndReload(QString inviteId, bool resent);
     QCoro::Task<bool> memberStatusAction(QString memberId, int kind);
+    QCoro::Task<bool> changeGroupMembers(QString groupId, Call<void> change);
     QCoro::Task<void> recheckAfterUnclearImport(QList<ImportRowPreview> sent);
     void excludeImportRow(const QUuid &rowId);
     QCoro::Task<void> runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName);
@@ -442,7 +452,9 @@ private:
     std::optional<QDateTime> m_memberDetailCheckedAt;
     bool m_legacyContactDetailLoading = false;
     std::optional<QString> m_revealedMemberId;
-    bool m_actionInProgress = false;
+    WriteSlot m_actionWrite; // the actions that hold actionInProgress while they run
+    WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers
+    bool m_batchInviting = false;
     std::optional<QString> m_actionError;
     std::optional<QString> m_actionErrorCode;
     qint64 m_legacyDietaryRevision = 0;

@@ -42,4 +42,41 @@ TovelRequestDisposition WorkspaceStore::reportFailure(std::exception_ptr failure
     return disposition;
 }
 
+bool WorkspaceStore::writeLands(const WriteSlot &slot, quint64 epoch, const std::optional<TovelWorkspaceStamp> &stamp,
+                                const std::function<bool()> &ticket) const
+{
+    return slot.m_epoch == epoch && stillCurrent(stamp) && (!ticket || ticket());
+}
+
+void WorkspaceStore::publishWrite(WriteSlot &slot, const WriteOutcome &outcome,
+                                  const std::function<void(const WriteOutcome &)> &shown)
+{
+    slot.m_outcome = outcome;
+    if (shown)
+        shown(outcome);
+    emit changed();
+}
+
+void WorkspaceStore::lowerWriteBusy(WriteSlot &slot, quint64 run)
+{
+    if (slot.m_busyRun != run)
+        return;
+    slot.m_busyRun = 0;
+    emit changed();
+}
+
+QCoro::Task<WriteOutcome> WorkspaceStore::confirmWrite(std::function<QCoro::Task<bool>(CancelToken)> confirm,
+                                                       CancelToken token)
+{
+    if (!confirm)
+        co_return WriteOutcome::unclear();
+    try {
+        QCoro::Task<bool> checking = confirm(token);
+        const bool applied = co_await std::move(checking);
+        co_return applied ? WriteOutcome::applied() : WriteOutcome::refused({});
+    } catch (...) {
+        co_return WriteOutcome::unclear();
+    }
+}
+
 } // namespace orvo

@@ -5,6 +5,7 @@
 #include "backend/TovelWorkspaceStamp.h"
 #include "platform/async/CancelToken.h"
 #include "platform/async/TaskSlot.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,9 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 namespace orvo {
 
@@ -29,6 +33,8 @@ namespace orvo {
 // - a failure is classified (TovelRequestFacts -> TovelRequestDisposition),
 //   handed to the application state, then to the store's own handler.
 //
+// Its writes run through runWrite() (below), which carries the write rules.
+//
 // Values a coroutine awaits are built in locals before the co_await: GCC 12
 // may destroy a non-trivial temporary of a co_await expression twice.
 class WorkspaceStore : public QObject
@@ -41,6 +47,54 @@ public:
     template <typename T>
     using Apply = std::function<void(T)>;
     using Failed = std::function<void(const TovelRequestDisposition &)>;
+
+    // What a write's call answers; std::monostate for a call without an answer.
+    template <typename T>
+    using WriteAnswer = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+    // One write as runWrite() takes it. Only `call` is required.
+    template <typename T>
+    struct Write
+    {
+        // The write itself.
+        Call<T> call;
+        // Settles a lost answer: true when the change is on the backend,
+        // false when it is not; throws when it cannot tell. Without it a lost
+        // answer stays unclear.
+        std::function<QCoro::Task<bool>(CancelToken)> confirm;
+        // The store's own refusals in an answer (a cooldown, its own code),
+        // asked before the common rule (refusalInAnswer), which still refuses
+        // what the judge lets pass.
+        std::function<std::optional<WriteOutcome>(const WriteAnswer<T> &)> judge;
+        // Runs once the write is applied and its result lands, with the busy
+        // flag still up: the reload and the selection that follow. The answer
+        // is none when the check found the change. Its failure does not undo
+        // the receipt.
+        std::function<QCoro::Task<void>(std::optional<WriteAnswer<T>>)> after;
+        // The selection ticket: still true while the result belongs where the
+        // operator is looking. Empty: the workspace stamp alone decides.
+        std::function<bool()> ticket;
+        // Each outcome the run publishes, also `checking`, while it lands.
+        std::function<void(const WriteOutcome &)> shown;
+        // Names the write and its record ("unlink:<id>"): with a `confirm`, a
+        // run of a key whose last outcome stayed unclear is confirmed before
+        // it is sent again.
+        QString key;
+        // The text of an answer that says no without a text of its own.
+        QString refusedText;
+    };
+
+    template <typename T>
+    struct WriteResult
+    {
+        WriteOutcome outcome = WriteOutcome::unclear();
+        // The receipt's answer; none when the check found the change or the
+        // write was not applied.
+        std::optional<WriteAnswer<T>> answer;
+        // The store lives, the workspace stamp, the slot's epoch and the
+        // ticket still hold: the outcome was published.
+        bool landed = false;
+    };
 
     explicit WorkspaceStore(QObject *parent = nullptr);
     ~WorkspaceStore() override;
@@ -59,6 +113,28 @@ protected:
     template <typename T>
     void runCall(TaskSlot &slot, Call<T> call, Apply<T> apply, Failed failed = {});
 
+    // Runs a write in `slot` by the write rules:
+    //
+    // - the slot's busy flag goes up at the start and down at the end, only
+    //   while it is still this run's (a later run owns it from its start);
+    // - a thrown failure is judged by WriteOutcome::ofFailure, an answer by
+    //   refusalInAnswer and then `judge`: `false`, `success: false` or an
+    //   error without `success` is never reported as applied;
+    // - a lost answer publishes `checking` and asks `confirm`: applied, not
+    //   applied (refused), or `unclear` when the check fails too;
+    // - a write of the key left unclear is confirmed before it is sent again,
+    //   and is not sent when the check finds it or cannot tell;
+    // - the outcome is published in the slot (and `shown`) only while the
+    //   store lives and the stamp, slot epoch and ticket taken at the start
+    //   still hold, compared after every await; a refusal or an unclear end
+    //   is handed to the application state like runCall's failures, unless
+    //   a check answered (the backend is reachable);
+    // - `after` runs only for an applied write that lands.
+    //
+    // The result says what happened on the backend whether or not it landed.
+    template <typename T>
+    QCoro::Task<WriteResult<T>> runWrite(WriteSlot &slot, Write<T> write);
+
     // The stamp of the workspace the store serves right now.
     std::optional<TovelWorkspaceStamp> currentStamp() const;
     bool stillCurrent(const std::optional<TovelWorkspaceStamp> &stamp) const;
@@ -69,6 +145,18 @@ private:
     template <typename T>
     static QCoro::Task<void> runCallTask(QPointer<WorkspaceStore> self, std::optional<TovelWorkspaceStamp> stamp,
                                          Call<T> call, Apply<T> apply, Failed failed, CancelToken token);
+
+    template <typename T>
+    static QCoro::Task<WriteResult<T>> runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, quint64 run,
+                                                    quint64 epoch, std::optional<TovelWorkspaceStamp> stamp,
+                                                    Write<T> write, CancelToken token);
+    // Whether a write's run may still publish.
+    bool writeLands(const WriteSlot &slot, quint64 epoch, const std::optional<TovelWorkspaceStamp> &stamp,
+                    const std::function<bool()> &ticket) const;
+    void publishWrite(WriteSlot &slot, const WriteOutcome &outcome, const std::function<void(const WriteOutcome &)> &shown);
+    void lowerWriteBusy(WriteSlot &slot, quint64 run);
+    // The check of a lost answer: applied, refused (found not applied) or unclear.
+    static QCoro::Task<WriteOutcome> confirmWrite(std::function<QCoro::Task<bool>(CancelToken)> confirm, CancelToken token);
 
     QPointer<AppState> m_state;
 };
@@ -105,6 +193,104 @@ QCoro::Task<void> WorkspaceStore::runCallTask(QPointer<WorkspaceStore> self, std
         co_return;
     }
     apply(std::move(*result));
+}
+
+template <typename T>
+QCoro::Task<typename WorkspaceStore::template WriteResult<T>> WorkspaceStore::runWrite(WriteSlot &slot, Write<T> write)
+{
+    const quint64 run = ++slot.m_lastRun;
+    slot.m_busyRun = run;
+    slot.m_outcome.reset();
+    emit changed();
+    return runWriteTask<T>(QPointer<WorkspaceStore>(this), &slot, run, slot.m_epoch, currentStamp(), std::move(write),
+                           slot.m_token);
+}
+
+// `slot` lives in the store: it is touched only while `self` does.
+template <typename T>
+QCoro::Task<typename WorkspaceStore::template WriteResult<T>>
+WorkspaceStore::runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, quint64 run, quint64 epoch,
+                             std::optional<TovelWorkspaceStamp> stamp, Write<T> write, CancelToken token)
+{
+    const auto lands = [&] { return self && self->writeLands(*slot, epoch, stamp, write.ticket); };
+    WriteResult<T> result;
+    std::exception_ptr failure;
+    bool send = true;
+    bool settled = false; // a check answered: the backend is reachable
+
+    // A retry of a write left unclear: settle it first, never apply twice.
+    if (!write.key.isEmpty() && write.confirm && slot->m_unsettledKey == write.key) {
+        if (lands())
+            self->publishWrite(*slot, WriteOutcome::checking(), write.shown);
+        QCoro::Task<WriteOutcome> checking = confirmWrite(write.confirm, token);
+        result.outcome = co_await std::move(checking);
+        send = result.outcome.kind() == WriteOutcome::Kind::refused;
+    }
+
+    if (send) {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                QCoro::Task<void> running = write.call(token);
+                co_await std::move(running);
+                result.answer.emplace();
+            } else {
+                QCoro::Task<T> running = write.call(token);
+                result.answer.emplace(co_await std::move(running));
+            }
+            result.outcome = WriteOutcome::applied();
+        } catch (...) {
+            failure = std::current_exception();
+            result.outcome = WriteOutcome::ofFailure(failure);
+        }
+        if (result.answer) {
+            // The store's own reading first (its code and text win); it can
+            // only refuse, never accept an answer the common rule refuses.
+            std::optional<WriteOutcome> said = write.judge ? write.judge(*result.answer) : std::nullopt;
+            if (!said)
+                said = refusalInAnswer(*result.answer, write.refusedText);
+            if (said) {
+                result.outcome = *said;
+                result.answer.reset();
+            }
+        }
+        if (result.outcome.kind() == WriteOutcome::Kind::unclear) {
+            if (lands())
+                self->publishWrite(*slot, WriteOutcome::checking(), write.shown);
+            QCoro::Task<WriteOutcome> checking = confirmWrite(write.confirm, token);
+            result.outcome = co_await std::move(checking);
+            settled = result.outcome.kind() != WriteOutcome::Kind::unclear;
+        }
+    }
+
+    if (!self)
+        co_return result;
+    // Only a write that can be checked is held back until it is settled.
+    if (!write.key.isEmpty() && write.confirm) {
+        if (result.outcome.kind() == WriteOutcome::Kind::unclear)
+            slot->m_unsettledKey = write.key;
+        else if (slot->m_unsettledKey == write.key)
+            slot->m_unsettledKey.clear();
+    }
+    // The session-wide reaction to the failure (a lost session, a lost
+    // connection) while the workspace is still the one it was sent for;
+    // none once a check has answered.
+    if (failure && !settled && !result.outcome.isApplied() && self->stillCurrent(stamp))
+        self->reportFailure(failure);
+    result.landed = lands();
+    if (result.landed) {
+        self->publishWrite(*slot, result.outcome, write.shown);
+        if (self && result.outcome.isApplied() && write.after) {
+            try {
+                QCoro::Task<void> following = write.after(result.answer);
+                co_await std::move(following);
+            } catch (...) {
+                // The receipt came: what follows it never turns it into a failure.
+            }
+        }
+    }
+    if (self)
+        self->lowerWriteBusy(*slot, run);
+    co_return result;
 }
 
 } // namespace orvo

@@ -1,8 +1,10 @@
 // The operator's actions on member connections and legacy contacts. Each one
-// calls one procedure, publishes a failure in actionError and then reloads
-// what it changed. An answer that says the change was not made (false, or
-// success false) is a failure like a thrown error: the services raise
-// DirectoryWriteRefusedError for a false answer.
+// is one write through the store base's runWrite: its outcome goes to
+// actionError, and an applied write is followed by the reloads of what it
+// changed. An answer that says the change was not made (false, or success
+// false) is a refusal: the services raise DirectoryWriteRefusedError for a
+// false answer. A lost answer is settled by reading the record back where
+// one tells.
 #include "directory/DirectoryState.h"
 #include "platform/async/LifetimeGuard.h"
 
@@ -26,20 +28,44 @@ constexpr char kUpgradeFailedText[] = "Could not request a direct connection wit
 constexpr char kDowngradeFailedText[] = "Could not change this connection to confirmed.";
 constexpr char kNoLongerAvailableText[] = "This Directory contact is no longer available.";
 
-QString textOf(const std::exception_ptr &error)
-{
-    return directory_state_detail::errorText(error);
-}
-
-bool isWriteRefused(const std::exception_ptr &error)
+// The archive call, answering false when the backend says it did not apply it.
+QCoro::Task<bool> archivedOrRefused(LegacyContactsService contacts, QUuid contactId, bool archived, CancelToken token)
 {
     try {
-        std::rethrow_exception(error);
+        QCoro::Task<void> archiving = contacts.archiveLegacyContact(contactId, archived, std::move(token));
+        co_await std::move(archiving);
     } catch (const DirectoryWriteRefusedError &) {
-        return true;
-    } catch (...) {
-        return false;
+        co_return false;
     }
+    co_return true;
+}
+
+// The photo upload without a workspace: refused before anything is sent.
+QCoro::Task<QString> uploadWithoutWorkspace()
+{
+    throw TovelSessionPausedError();
+    co_return QString();
+}
+
+std::optional<WriteOutcome> refusedInCooldown(const ConnectionRequestResult &answer)
+{
+    // A cooldown answer means no request was made: it is not a success.
+    if (answer.connectionStatus == QLatin1String("cooldown"))
+        return WriteOutcome::refused(QString::fromLatin1(kCooldownText));
+    return std::nullopt;
+}
+
+// A failed outcome for a diagnostic line: never the server's text.
+QString outcomeKind(const WriteOutcome &outcome)
+{
+    if (outcome.isUnsettled())
+        return QStringLiteral("outcome unclear");
+    return outcome.code() ? QStringLiteral("refused, code ") + *outcome.code() : QStringLiteral("refused");
+}
+
+QString actionKey(const char *action, const QString &record)
+{
+    return QString::fromLatin1(action) + u':' + record;
 }
 
 bool isSpaceOrTab(QChar c)
@@ -90,9 +116,19 @@ LegacyContactsService DirectoryState::legacyContactsService() const
     return legacyService(currentAccess());
 }
 
-void DirectoryState::setActionInProgress(bool busy)
+void DirectoryState::showActionOutcome(const WriteOutcome &outcome, bool refusalWord)
 {
-    m_actionInProgress = busy;
+    m_actionErrorCode.reset();
+    if (outcome.isApplied()) {
+        m_actionError.reset();
+    } else {
+        m_actionError = outcome.message();
+        // A procedure raises its refusal word as the message of a plain
+        // exception (P0001); an answer that says no carries it as its code.
+        if (refusalWord && outcome.kind() == WriteOutcome::Kind::refused)
+            m_actionErrorCode = outcome.code() == QLatin1String("P0001") ? std::optional<QString>(outcome.message())
+                                                                         : outcome.code();
+    }
     emit changed();
 }
 
@@ -133,200 +169,127 @@ void DirectoryState::markLegacyVip(const QUuid &contactId, bool mark)
 
 QCoro::Task<bool> DirectoryState::linkLegacyContact(QUuid contactId, QUuid memberId)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    setActionError(std::nullopt);
-    try {
-        const LegacyContactsService contacts = legacyService(currentAccess());
-        QCoro::Task<void> linking = contacts.linkLegacyToMember(contactId, memberId);
-        co_await std::move(linking);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        setActionError(textOf(std::current_exception()));
-        setActionInProgress(false);
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-    if (!guard)
-        co_return true;
-    const DirectorySelection selection = memberSelection(uuidText(memberId));
-    setSelection(selection);
-    revealMember(selection);
-    setActionInProgress(false);
-    co_return true;
+    using namespace directory_state_detail;
+    const LegacyContactsService contacts = legacyContactsService();
+    Write<void> write;
+    write.call = [contacts, contactId, memberId](CancelToken token) {
+        return contacts.linkLegacyToMember(contactId, memberId, std::move(token));
+    };
+    write.confirm = legacyContactShows(contacts, contactId, [memberId](const std::optional<LegacyContact> &contact) {
+        return contact && contact->orvoMemberId == memberId;
+    });
+    write.key = actionKey("link", uuidText(contactId));
+    write.after = followedBy<std::monostate>(this, {
+        [this] { return refreshContacts(true); },
+        nowStep([this, memberId] {
+            const DirectorySelection selection = memberSelection(uuidText(memberId));
+            setSelection(selection);
+            revealMember(selection);
+        }),
+    });
+    QCoro::Task<WriteResult<void>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::unlinkLegacyContact(QUuid contactId)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    setActionError(std::nullopt);
-    try {
-        const LegacyContactsService contacts = legacyService(currentAccess());
-        QCoro::Task<void> unlinking = contacts.unlinkLegacyFromMember(contactId);
-        co_await std::move(unlinking);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        setActionError(textOf(std::current_exception()));
-        setActionInProgress(false);
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-    if (!guard)
-        co_return true;
-    DirectorySelection selection;
-    selection.kind = DirectorySelection::Kind::legacyContact;
-    selection.legacyContactId = uuidText(contactId);
-    setSelection(selection);
-    setActionInProgress(false);
-    co_return true;
+    using namespace directory_state_detail;
+    const LegacyContactsService contacts = legacyContactsService();
+    Write<void> write;
+    write.call = [contacts, contactId](CancelToken token) { return contacts.unlinkLegacyFromMember(contactId, std::move(token)); };
+    write.confirm = legacyContactShows(contacts, contactId, [](const std::optional<LegacyContact> &contact) {
+        return contact && !contact->orvoMemberId;
+    });
+    write.key = actionKey("unlink", uuidText(contactId));
+    write.after = followedBy<std::monostate>(this, {
+        [this] { return refreshContacts(true); },
+        nowStep([this, contactId] {
+            DirectorySelection selection;
+            selection.kind = DirectorySelection::Kind::legacyContact;
+            selection.legacyContactId = uuidText(contactId);
+            setSelection(selection);
+        }),
+    });
+    QCoro::Task<WriteResult<void>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::connectMember(QString memberId)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    setActionError(std::nullopt);
-    ConnectionRequestResult answer;
-    try {
-        const DirectoryService directory = service();
-        QCoro::Task<ConnectionRequestResult> asking = directory.requestConnection(memberId, std::nullopt);
-        answer = co_await std::move(asking);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        setActionError(textOf(std::current_exception()));
-        setActionInProgress(false);
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    // A cooldown answer means no request was made: it is not a success.
-    if (answer.connectionStatus == QLatin1String("cooldown")) {
-        setActionError(QString::fromLatin1(kCooldownText));
-        setActionInProgress(false);
-        co_return false;
-    }
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-    if (guard)
-        setActionInProgress(false);
-    co_return true;
+    using namespace directory_state_detail;
+    const DirectoryService directory = service();
+    Write<ConnectionRequestResult> write;
+    write.call = [directory, memberId](CancelToken token) {
+        return directory.requestConnection(memberId, std::nullopt, std::move(token));
+    };
+    write.judge = refusedInCooldown;
+    write.after = followedBy<ConnectionRequestResult>(this, {[this] { return refreshContacts(true); }});
+    QCoro::Task<WriteResult<ConnectionRequestResult>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<ConnectionRequestResult> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::requestConnection(QString memberId)
 {
+    using namespace directory_state_detail;
     auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    setActionError(std::nullopt);
-    ConnectionRequestResult answer;
-    std::exception_ptr failure;
-    try {
-        const DirectoryService directory = service();
-        QCoro::Task<ConnectionRequestResult> asking = directory.requestConnection(memberId, std::nullopt);
-        answer = co_await std::move(asking);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!guard)
-        co_return false;
-    if (failure) {
-        if (!isDuplicateConnectionError(failure)) {
-            setActionError(textOf(failure));
-            setActionInProgress(false);
-            co_return false;
-        }
+    const DirectoryService directory = service();
+    Write<ConnectionRequestResult> write;
+    write.call = [directory, memberId](CancelToken token) {
+        return directory.requestConnection(memberId, std::nullopt, std::move(token));
+    };
+    write.judge = refusedInCooldown;
+    write.after = followedBy<ConnectionRequestResult>(this, {[this, memberId] { return loadMemberDetail(memberId, true); }});
+    QCoro::Task<WriteResult<ConnectionRequestResult>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<ConnectionRequestResult> result = co_await std::move(running);
+    // The unique index of connections refuses a second request: the record
+    // on show is read again to show the one there is.
+    if (guard && result.landed && result.outcome.code() == QLatin1String("23505")) {
         setActionError(QString::fromLatin1(kDuplicateRequestText));
         QCoro::Task<void> reading = loadMemberDetail(memberId, true);
         co_await std::move(reading);
-        if (guard)
-            setActionInProgress(false);
-        co_return false;
     }
-    if (answer.connectionStatus == QLatin1String("cooldown")) {
-        setActionError(QString::fromLatin1(kCooldownText));
-        setActionInProgress(false);
-        co_return false;
-    }
-    QCoro::Task<void> reading = loadMemberDetail(memberId, true);
-    co_await std::move(reading);
-    if (guard)
-        setActionInProgress(false);
-    co_return true;
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::withdrawConnectionRequest(QString memberId)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    try {
-        const DirectoryService directory = service();
-        QCoro::Task<void> withdrawing = directory.withdrawConnectionRequest(memberId);
-        co_await std::move(withdrawing);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        setActionError(textOf(std::current_exception()));
-        setActionInProgress(false);
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    QCoro::Task<void> reading = loadMemberDetail(memberId, true);
-    co_await std::move(reading);
-    if (guard)
-        setActionInProgress(false);
-    co_return true;
+    using namespace directory_state_detail;
+    const DirectoryService directory = service();
+    Write<void> write;
+    write.call = [directory, memberId](CancelToken token) {
+        return directory.withdrawConnectionRequest(memberId, std::move(token));
+    };
+    write.after = followedBy<std::monostate>(this, {[this, memberId] { return loadMemberDetail(memberId, true); }});
+    QCoro::Task<WriteResult<void>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::memberStatusAction(QString memberId, int kind)
 {
-    auto guard = LifetimeGuard(this);
+    using namespace directory_state_detail;
     const auto change = static_cast<StatusChange>(kind);
-    setActionInProgress(true);
-    RelationshipActionResult answer;
-    try {
-        const DirectoryService directory = service();
-        QCoro::Task<RelationshipActionResult> asking = change == StatusChange::upgrade
-            ? directory.requestDirectUpgrade(memberId)
-            : directory.downgradeToConfirmed(memberId);
-        answer = co_await std::move(asking);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        setActionError(textOf(std::current_exception()));
-        setActionInProgress(false);
-        co_return false;
-    }
-    if (!guard)
-        co_return false;
-    if (!answer.success) {
-        // The server did not change the connection: nothing to reload.
-        setActionError(answer.message.value_or(QString::fromLatin1(
-            change == StatusChange::upgrade ? kUpgradeFailedText : kDowngradeFailedText)));
-        setActionInProgress(false);
-        co_return false;
-    }
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-    if (!guard)
-        co_return true;
-    if (m_memberDetail && m_memberDetail->memberId == memberId) {
-        QCoro::Task<void> reading = loadMemberDetail(memberId, false);
-        co_await std::move(reading);
-        if (!guard)
-            co_return true;
-    }
-    setActionInProgress(false);
-    co_return true;
+    const DirectoryService directory = service();
+    Write<RelationshipActionResult> write;
+    write.call = [directory, memberId, change](CancelToken token) {
+        return change == StatusChange::upgrade ? directory.requestDirectUpgrade(memberId, std::move(token))
+                                               : directory.downgradeToConfirmed(memberId, std::move(token));
+    };
+    write.refusedText =
+        QString::fromLatin1(change == StatusChange::upgrade ? kUpgradeFailedText : kDowngradeFailedText);
+    write.after = followedBy<RelationshipActionResult>(this, {
+        [this] { return refreshContacts(true); },
+        [this, memberId] {
+            return m_memberDetail && m_memberDetail->memberId == memberId ? loadMemberDetail(memberId, false)
+                                                                          : noWriteStep();
+        },
+    });
+    QCoro::Task<WriteResult<RelationshipActionResult>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<RelationshipActionResult> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::requestDirectUpgrade(QString memberId)
@@ -341,84 +304,70 @@ QCoro::Task<bool> DirectoryState::downgradeToConfirmed(QString memberId)
 
 QCoro::Task<bool> DirectoryState::disconnectMember(QString memberId)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    setActionError(std::nullopt);
-    RelationshipActionResult answer;
-    try {
-        const DirectoryService directory = service();
-        QCoro::Task<RelationshipActionResult> asking = directory.disconnectMember(memberId);
-        answer = co_await std::move(asking);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        setActionError(textOf(std::current_exception()));
-        setActionInProgress(false);
-        co_return false;
-    }
-    if (!guard)
-        co_return false;
-    if (!answer.success) {
-        setActionError(answer.message.value_or(QString::fromLatin1(kDisconnectFailedText)));
-        setActionInProgress(false);
-        co_return false;
-    }
-    if (m_selection && m_selection->kind == DirectorySelection::Kind::member && m_selection->memberId == memberId)
-        setSelection(std::nullopt);
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-    if (guard)
-        setActionInProgress(false);
-    co_return true;
+    using namespace directory_state_detail;
+    const DirectoryService directory = service();
+    Write<RelationshipActionResult> write;
+    write.call = [directory, memberId](CancelToken token) { return directory.disconnectMember(memberId, std::move(token)); };
+    write.refusedText = QString::fromLatin1(kDisconnectFailedText);
+    write.after = followedBy<RelationshipActionResult>(this, {
+        nowStep([this, memberId] {
+            if (m_selection && m_selection->kind == DirectorySelection::Kind::member && m_selection->memberId == memberId)
+                setSelection(std::nullopt);
+        }),
+        [this] { return refreshContacts(true); },
+    });
+    QCoro::Task<WriteResult<RelationshipActionResult>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<RelationshipActionResult> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<void> DirectoryState::setMemberVIP(QString memberId, bool currentMark)
 {
+    using namespace directory_state_detail;
     auto guard = LifetimeGuard(this);
-    markMemberVip(memberId, !currentMark);
-    bool stored = false;
-    try {
-        const DirectoryService directory = service();
-        QCoro::Task<std::optional<TenantMemberMeta>> saving = directory.upsertMemberMeta(memberId, !currentMark);
-        const std::optional<TenantMemberMeta> meta = co_await std::move(saving);
-        stored = meta.has_value();
-    } catch (...) {
-        stored = false;
-    }
-    if (!guard)
-        co_return;
-    if (!stored) {
+    const bool mark = !currentMark;
+    markMemberVip(memberId, mark);
+    const DirectoryService directory = service();
+    Write<std::optional<TenantMemberMeta>> write;
+    write.call = [directory, memberId, mark](CancelToken token) {
+        return directory.upsertMemberMeta(memberId, mark, std::move(token));
+    };
+    // No row: the member is no connection of this workspace, nothing was stored.
+    write.judge = [](const std::optional<TenantMemberMeta> &meta) {
+        return meta ? std::nullopt : std::optional<WriteOutcome>(WriteOutcome::refused({}));
+    };
+    write.confirm = memberDetailShows(directory, memberId, [mark](const std::optional<MemberDetail> &detail) {
+        return detail && detail->tenantIsVip == mark;
+    });
+    write.key = actionKey("member-vip", memberId);
+    write.after = followedBy<std::optional<TenantMemberMeta>>(this, {[this] { return refreshContacts(true); }});
+    QCoro::Task<WriteResult<std::optional<TenantMemberMeta>>> running = runAction(m_sideWrite, std::move(write));
+    const WriteResult<std::optional<TenantMemberMeta>> result = co_await std::move(running);
+    if (guard && !result.outcome.isApplied())
         markMemberVip(memberId, currentMark);
-        co_return;
-    }
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
 }
 
 QCoro::Task<void> DirectoryState::setLegacyContactVIP(QUuid contactId, bool currentMark)
 {
+    using namespace directory_state_detail;
     auto guard = LifetimeGuard(this);
-    markLegacyVip(contactId, !currentMark);
+    const bool mark = !currentMark;
+    markLegacyVip(contactId, mark);
     LegacyUpdateParams params;
     params.contactId = uuidText(contactId);
-    params.isVip = !currentMark;
-    bool stored = false;
-    try {
-        const LegacyContactsService contacts = legacyService(currentAccess());
-        QCoro::Task<void> saving = contacts.updateLegacyContact(params);
-        co_await std::move(saving);
-        stored = true;
-    } catch (...) {
-        stored = false;
-    }
-    if (!guard)
-        co_return;
-    if (!stored) {
+    params.isVip = mark;
+    const LegacyContactsService contacts = legacyContactsService();
+    Write<void> write;
+    write.call = [contacts, params](CancelToken token) { return contacts.updateLegacyContact(params, std::move(token)); };
+    write.confirm = legacyContactShows(contacts, contactId, [mark](const std::optional<LegacyContact> &contact) {
+        return contact && contact->isVip == mark;
+    });
+    write.key = actionKey("legacy-vip", uuidText(contactId));
+    write.after = followedBy<std::monostate>(this, {[this] { return refreshContacts(true); }});
+    QCoro::Task<WriteResult<void>> running = runAction(m_sideWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (guard && !result.outcome.isApplied())
         markLegacyVip(contactId, currentMark);
-        co_return;
-    }
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
 }
 
 // --- legacy contacts ---
@@ -437,110 +386,73 @@ QCoro::Task<std::optional<SovereignEmailCheck>> DirectoryState::checkSovereignEm
 
 QCoro::Task<std::optional<QUuid>> DirectoryState::createLegacyContact(LegacyCreateParams params)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    setActionError(std::nullopt);
-    try {
-        const LegacyContactsService contacts = legacyService(currentAccess());
-        QCoro::Task<LegacyContactCreateResult> creating = contacts.createLegacyContact(params);
-        const LegacyContactCreateResult created = co_await std::move(creating);
-        if (guard)
-            setActionInProgress(false);
-        co_return created.outId;
-    } catch (...) {
-        if (!guard)
-            co_return std::nullopt;
-        setActionError(textOf(std::current_exception()));
-        setActionInProgress(false);
-        co_return std::nullopt;
-    }
+    const LegacyContactsService contacts = legacyContactsService();
+    Write<LegacyContactCreateResult> write;
+    write.call = [contacts, params](CancelToken token) { return contacts.createLegacyContact(params, std::move(token)); };
+    QCoro::Task<WriteResult<LegacyContactCreateResult>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<LegacyContactCreateResult> result = co_await std::move(running);
+    co_return result.answer ? std::optional<QUuid>(result.answer->outId) : std::nullopt;
 }
 
 QCoro::Task<bool> DirectoryState::updateLegacyContact(LegacyUpdateParams params)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    setActionError(std::nullopt);
-    try {
-        const LegacyContactsService contacts = legacyService(currentAccess());
-        QCoro::Task<void> saving = contacts.updateLegacyContact(params);
-        co_await std::move(saving);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        setActionError(textOf(std::current_exception()));
-        setActionInProgress(false);
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-    if (!guard)
-        co_return true;
-    if (const std::optional<QUuid> id = parseUuidText(params.contactId); id && isLegacyOnShow(*id)) {
-        QCoro::Task<void> reading = refreshLegacyContactDetail(*id, true);
-        co_await std::move(reading);
-        if (!guard)
-            co_return true;
-    }
-    setActionInProgress(false);
-    co_return true;
+    using namespace directory_state_detail;
+    const LegacyContactsService contacts = legacyContactsService();
+    const std::optional<QUuid> id = parseUuidText(params.contactId);
+    Write<void> write;
+    write.call = [contacts, params](CancelToken token) { return contacts.updateLegacyContact(params, std::move(token)); };
+    write.after = followedBy<std::monostate>(this, {
+        [this] { return refreshContacts(true); },
+        [this, id] { return id && isLegacyOnShow(*id) ? refreshLegacyContactDetail(*id, true) : noWriteStep(); },
+    });
+    QCoro::Task<WriteResult<void>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::uploadLegacyAvatar(QUuid contactId, QByteArray bytes)
 {
-    auto guard = LifetimeGuard(this);
-    QString path;
-    try {
-        // The photo's folder is the workspace the store is bound to, never one a caller names.
-        const Access access = currentAccess();
-        if (!access || !access->tenant)
-            throw TovelSessionPausedError();
-        const LegacyContactsService contacts = legacyService(access);
-        QCoro::Task<QString> uploading = contacts.uploadAvatar(contactId, bytes);
-        path = co_await std::move(uploading);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        diagnostic(u"LegacyContacts",
-                   QStringLiteral("Avatar upload FAILED: ") + directory_state_detail::failureKind(std::current_exception()));
-        setActionError(textOf(std::current_exception()));
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    diagnostic(u"LegacyContacts", QStringLiteral("Avatar uploaded successfully, path: ") + path);
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-    if (guard && isLegacySelected(contactId)) {
-        QCoro::Task<void> reading = refreshLegacyContactDetail(contactId, false);
-        co_await std::move(reading);
-    }
-    co_return true;
+    using namespace directory_state_detail;
+    // The photo's folder is the workspace the store is bound to, never one a caller names.
+    const Access access = currentAccess();
+    const LegacyContactsService contacts = legacyService(access);
+    const bool bound = access && access->tenant;
+    Write<QString> write;
+    write.call = [contacts, contactId, bytes, bound](CancelToken token) {
+        return bound ? contacts.uploadAvatar(contactId, bytes, std::move(token)) : uploadWithoutWorkspace();
+    };
+    write.after = followedBy<QString>(this, {
+        [this] { return refreshContacts(true); },
+        [this, contactId] { return isLegacySelected(contactId) ? refreshLegacyContactDetail(contactId, false) : noWriteStep(); },
+    });
+    QCoro::Task<WriteResult<QString>> running = runAction(m_sideWrite, std::move(write));
+    const WriteResult<QString> result = co_await std::move(running);
+    if (result.answer)
+        diagnostic(u"LegacyContacts", QStringLiteral("Avatar uploaded successfully, path: ") + *result.answer);
+    else if (!result.outcome.isApplied())
+        diagnostic(u"LegacyContacts", QStringLiteral("Avatar upload FAILED: ") + outcomeKind(result.outcome));
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::removeLegacyAvatar(QUuid contactId, std::optional<QString> currentReference)
 {
-    auto guard = LifetimeGuard(this);
-    try {
-        const LegacyContactsService contacts = legacyService(currentAccess());
-        QCoro::Task<void> removing = contacts.removeAvatar(contactId, currentReference);
-        co_await std::move(removing);
-    } catch (...) {
-        if (guard)
-            setActionError(textOf(std::current_exception()));
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-    if (guard && isLegacySelected(contactId)) {
-        QCoro::Task<void> reading = refreshLegacyContactDetail(contactId, false);
-        co_await std::move(reading);
-    }
-    co_return true;
+    using namespace directory_state_detail;
+    const LegacyContactsService contacts = legacyContactsService();
+    Write<void> write;
+    write.call = [contacts, contactId, currentReference](CancelToken token) {
+        return contacts.removeAvatar(contactId, currentReference, std::move(token));
+    };
+    write.confirm = legacyContactShows(contacts, contactId, [](const std::optional<LegacyContact> &contact) {
+        return contact && !contact->avatarUrl;
+    });
+    write.key = actionKey("remove-photo", uuidText(contactId));
+    write.after = followedBy<std::monostate>(this, {
+        [this] { return refreshContacts(true); },
+        [this, contactId] { return isLegacySelected(contactId) ? refreshLegacyContactDetail(contactId, false) : noWriteStep(); },
+    });
+    QCoro::Task<WriteResult<void>> running = runAction(m_sideWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 void DirectoryState::showLegacyContact(QUuid contactId)
@@ -559,53 +471,49 @@ void DirectoryState::showLegacyContact(QUuid contactId)
 
 QCoro::Task<bool> DirectoryState::setLegacyContactArchived(bool archived, QUuid contactId)
 {
-    auto guard = LifetimeGuard(this);
-    setActionError(std::nullopt);
-    try {
-        const LegacyContactsService contacts = legacyService(currentAccess());
-        QCoro::Task<void> archiving = contacts.archiveLegacyContact(contactId, archived);
-        co_await std::move(archiving);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        const std::exception_ptr failure = std::current_exception();
-        setActionError(isWriteRefused(failure) ? QString::fromLatin1(kNoLongerAvailableText) : textOf(failure));
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    if (archived && isLegacySelected(contactId))
-        setSelection(std::nullopt);
-    if (isLegacyOnShow(contactId)) {
-        QCoro::Task<void> reading = refreshLegacyContactDetail(contactId, true);
-        co_await std::move(reading);
-        if (!guard)
-            co_return true;
-    }
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-    co_return true;
+    using namespace directory_state_detail;
+    const LegacyContactsService contacts = legacyContactsService();
+    Write<bool> write;
+    write.call = [contacts, contactId, archived](CancelToken token) {
+        return archivedOrRefused(contacts, contactId, archived, std::move(token));
+    };
+    write.refusedText = QString::fromLatin1(kNoLongerAvailableText);
+    write.confirm = legacyContactShows(contacts, contactId, [archived](const std::optional<LegacyContact> &contact) {
+        return contact && contact->archivedAt.has_value() == archived;
+    });
+    write.key = actionKey(archived ? "archive" : "restore", uuidText(contactId));
+    write.after = followedBy<bool>(this, {
+        nowStep([this, archived, contactId] {
+            if (archived && isLegacySelected(contactId))
+                setSelection(std::nullopt);
+        }),
+        [this, contactId] { return isLegacyOnShow(contactId) ? refreshLegacyContactDetail(contactId, true) : noWriteStep(); },
+        [this] { return refreshContacts(true); },
+    });
+    QCoro::Task<WriteResult<bool>> running = runAction(m_sideWrite, std::move(write));
+    const WriteResult<bool> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::deleteLegacyContact(QUuid contactId)
 {
-    auto guard = LifetimeGuard(this);
-    try {
-        const LegacyContactsService contacts = legacyService(currentAccess());
-        QCoro::Task<void> deleting = contacts.deleteLegacyContact(contactId);
-        co_await std::move(deleting);
-    } catch (...) {
-        if (guard)
-            setActionError(textOf(std::current_exception()));
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    if (isLegacySelected(contactId))
-        setSelection(std::nullopt);
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-    co_return true;
+    using namespace directory_state_detail;
+    const LegacyContactsService contacts = legacyContactsService();
+    Write<void> write;
+    write.call = [contacts, contactId](CancelToken token) { return contacts.deleteLegacyContact(contactId, std::move(token)); };
+    write.confirm = legacyContactShows(contacts, contactId,
+                                       [](const std::optional<LegacyContact> &contact) { return !contact; });
+    write.key = actionKey("delete", uuidText(contactId));
+    write.after = followedBy<std::monostate>(this, {
+        nowStep([this, contactId] {
+            if (isLegacySelected(contactId))
+                setSelection(std::nullopt);
+        }),
+        [this] { return refreshContacts(true); },
+    });
+    QCoro::Task<WriteResult<void>> running = runAction(m_sideWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<void> DirectoryState::findMemberMatches(QString email)
@@ -638,28 +546,14 @@ QCoro::Task<void> DirectoryState::findMemberMatches(QString email)
 
 QCoro::Task<std::optional<QUuid>> DirectoryState::enrichMember(EnrichMemberParams params)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    setActionError(std::nullopt);
-    LegacyContactCreateResult created;
-    try {
-        const LegacyContactsService contacts = legacyService(currentAccess());
-        QCoro::Task<LegacyContactCreateResult> creating = contacts.enrichMember(params);
-        created = co_await std::move(creating);
-    } catch (...) {
-        if (!guard)
-            co_return std::nullopt;
-        setActionError(textOf(std::current_exception()));
-        setActionInProgress(false);
-        co_return std::nullopt;
-    }
-    if (!guard)
-        co_return created.outId;
-    QCoro::Task<void> refreshing = refreshContacts(true);
-    co_await std::move(refreshing);
-    if (guard)
-        setActionInProgress(false);
-    co_return created.outId;
+    using namespace directory_state_detail;
+    const LegacyContactsService contacts = legacyContactsService();
+    Write<LegacyContactCreateResult> write;
+    write.call = [contacts, params](CancelToken token) { return contacts.enrichMember(params, std::move(token)); };
+    write.after = followedBy<LegacyContactCreateResult>(this, {[this] { return refreshContacts(true); }});
+    QCoro::Task<WriteResult<LegacyContactCreateResult>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<LegacyContactCreateResult> result = co_await std::move(running);
+    co_return result.answer ? std::optional<QUuid>(result.answer->outId) : std::nullopt;
 }
 
 } // namespace orvo

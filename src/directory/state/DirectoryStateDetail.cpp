@@ -69,4 +69,63 @@ QCoro::Task<std::optional<QString>> signedAddressOrNone(LegacyContactsService se
     }
 }
 
+QCoro::Task<void> runWriteSteps(QPointer<DirectoryState> self, QList<WriteStep> steps)
+{
+    for (const WriteStep &step : std::as_const(steps)) {
+        if (!self)
+            co_return;
+        QCoro::Task<void> running = step();
+        co_await std::move(running);
+    }
+}
+
+QCoro::Task<void> noWriteStep()
+{
+    co_return;
+}
+
+namespace {
+
+QCoro::Task<bool> legacyContactCheck(LegacyContactsService service, QUuid contactId, LegacyContactTest holds,
+                                     CancelToken token)
+{
+    QCoro::Task<std::optional<LegacyContact>> reading = service.getLegacyContact(contactId, std::move(token));
+    const std::optional<LegacyContact> contact = co_await std::move(reading);
+    co_return holds(contact);
+}
+
+QCoro::Task<bool> memberDetailCheck(DirectoryService service, QString memberId, MemberDetailTest holds,
+                                    CancelToken token)
+{
+    QCoro::Task<std::optional<MemberDetail>> reading = service.getMemberDetail(std::move(memberId), std::move(token));
+    const std::optional<MemberDetail> detail = co_await std::move(reading);
+    co_return holds(detail);
+}
+
+} // namespace
+
+WriteStep nowStep(std::function<void()> change)
+{
+    return [change = std::move(change)] {
+        change();
+        return noWriteStep();
+    };
+}
+
+std::function<QCoro::Task<bool>(CancelToken)> legacyContactShows(LegacyContactsService service, QUuid contactId,
+                                                                 LegacyContactTest holds)
+{
+    return [service = std::move(service), contactId, holds = std::move(holds)](CancelToken token) {
+        return legacyContactCheck(service, contactId, holds, std::move(token));
+    };
+}
+
+std::function<QCoro::Task<bool>(CancelToken)> memberDetailShows(DirectoryService service, QString memberId,
+                                                                MemberDetailTest holds)
+{
+    return [service = std::move(service), memberId = std::move(memberId), holds = std::move(holds)](CancelToken token) {
+        return memberDetailCheck(service, memberId, holds, std::move(token));
+    };
+}
+
 } // namespace orvo::directory_state_detail

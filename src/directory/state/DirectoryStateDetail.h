@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <exception>
+#include <functional>
 
 namespace orvo::directory_state_detail {
 
@@ -23,9 +24,47 @@ QCoro::Task<qint64> checkpointVersion(DirectoryService service, CancelToken toke
 // The address to show for a stored portrait, or none when it cannot be had.
 QCoro::Task<std::optional<QString>> signedAddressOrNone(LegacyContactsService service, QString reference);
 
+// One step of what follows an applied write (a reload, a selection).
+using WriteStep = std::function<QCoro::Task<void>()>;
+// Runs the steps in order, each only while the store lives.
+QCoro::Task<void> runWriteSteps(QPointer<DirectoryState> self, QList<WriteStep> steps);
+// A step with nothing to do.
+QCoro::Task<void> noWriteStep();
+// A step that changes the store at once.
+WriteStep nowStep(std::function<void()> change);
+// A write's follow-up made of steps.
+template <typename A>
+std::function<QCoro::Task<void>(std::optional<A>)> followedBy(DirectoryState *store, QList<WriteStep> steps)
+{
+    return [self = QPointer<DirectoryState>(store), steps = std::move(steps)](std::optional<A>) {
+        return runWriteSteps(self, steps);
+    };
+}
+
+// Settles a lost answer of a legacy contact write by reading the contact
+// back: `holds` tells whether it shows the change (none: no such contact).
+using LegacyContactTest = std::function<bool(const std::optional<LegacyContact> &)>;
+std::function<QCoro::Task<bool>(CancelToken)> legacyContactShows(LegacyContactsService service, QUuid contactId,
+                                                                 LegacyContactTest holds);
+// The same by the member's record.
+using MemberDetailTest = std::function<bool(const std::optional<MemberDetail> &)>;
+std::function<QCoro::Task<bool>(CancelToken)> memberDetailShows(DirectoryService service, QString memberId,
+                                                                MemberDetailTest holds);
+
 } // namespace orvo::directory_state_detail
 
 namespace orvo {
+
+// Actions publish their outcome in actionError; the slot's busy flag is
+// actionInProgress for the actions that hold it.
+template <typename T>
+QCoro::Task<WorkspaceStore::WriteResult<T>> DirectoryState::runAction(WriteSlot &slot, Write<T> write, bool refusalWord)
+{
+    m_actionError.reset();
+    m_actionErrorCode.reset();
+    write.shown = [this, refusalWord](const WriteOutcome &outcome) { showActionOutcome(outcome, refusalWord); };
+    return runWrite<T>(slot, std::move(write));
+}
 
 // The entry of the contact book and groups loads: one task at a time; a call
 // during a run waits for it (a forced one first asks for one more forced

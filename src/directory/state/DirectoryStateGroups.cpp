@@ -6,6 +6,8 @@
 #include "directory/state/DirectoryStateDetail.h"
 #include "platform/json/UuidText.h"
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace directory_group_changes_detail {
@@ -57,9 +59,13 @@ EditorialIdentity memberIdentity(const MemberDetail &detail)
     return identity;
 }
 
-QString groupErrorText(const std::exception_ptr &error)
+// Settles a lost answer of a group change by reading the groups back.
+QCoro::Task<bool> groupListed(DirectoryService directory, QString groupId, bool listed, CancelToken token)
 {
-    return directory_state_detail::errorText(error);
+    QCoro::Task<QList<GroupRow>> reading = directory.fetchGroups(std::move(token));
+    const QList<GroupRow> groups = co_await std::move(reading);
+    const bool found = std::any_of(groups.cbegin(), groups.cend(), [&](const GroupRow &row) { return row.groupId == groupId; });
+    co_return found == listed;
 }
 
 } // namespace directory_group_changes_detail
@@ -126,126 +132,89 @@ QCoro::Task<GroupContactRead> DirectoryState::readGroupContact(GroupMemberRow ro
 
 QCoro::Task<bool> DirectoryState::createGroup(QString name, std::optional<QString> description)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    setActionError(std::nullopt);
-    try {
-        const DirectoryService directory = service();
-        QCoro::Task<GroupCreateResult> creating = directory.createGroup(name, description);
-        co_await std::move(creating);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        setActionError(groupErrorText(std::current_exception()));
-        setActionInProgress(false);
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    QCoro::Task<void> refreshing = refreshGroups(true);
-    co_await std::move(refreshing);
-    if (guard)
-        setActionInProgress(false);
-    co_return true;
+    using namespace directory_state_detail;
+    const DirectoryService directory = service();
+    Write<GroupCreateResult> write;
+    write.call = [directory, name, description](CancelToken token) {
+        return directory.createGroup(name, description, std::move(token));
+    };
+    write.after = followedBy<GroupCreateResult>(this, {[this] { return refreshGroups(true); }});
+    QCoro::Task<WriteResult<GroupCreateResult>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<GroupCreateResult> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::updateGroup(QString groupId, QString name, std::optional<QString> description)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    setActionError(std::nullopt);
-    try {
-        const DirectoryService directory = service();
-        QCoro::Task<void> saving = directory.updateGroup(groupId, name, description);
-        co_await std::move(saving);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        setActionError(groupErrorText(std::current_exception()));
-        setActionInProgress(false);
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    QCoro::Task<void> refreshing = refreshGroups(true);
-    co_await std::move(refreshing);
-    if (guard)
-        setActionInProgress(false);
-    co_return true;
+    using namespace directory_state_detail;
+    const DirectoryService directory = service();
+    Write<void> write;
+    write.call = [directory, groupId, name, description](CancelToken token) {
+        return directory.updateGroup(groupId, name, description, std::move(token));
+    };
+    write.after = followedBy<std::monostate>(this, {[this] { return refreshGroups(true); }});
+    QCoro::Task<WriteResult<void>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::deleteGroup(QString groupId)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    try {
-        const DirectoryService directory = service();
-        QCoro::Task<void> deleting = directory.deleteGroup(groupId);
-        co_await std::move(deleting);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        setActionError(groupErrorText(std::current_exception()));
-        setActionInProgress(false);
-        co_return false;
-    }
-    if (!guard)
-        co_return true;
-    if (m_selection && m_selection->kind == DirectorySelection::Kind::group && m_selection->groupId == groupId)
-        setSelection(std::nullopt);
-    QCoro::Task<void> refreshing = refreshGroups(true);
-    co_await std::move(refreshing);
-    if (guard)
-        setActionInProgress(false);
-    co_return true;
-}
-
-namespace directory_group_changes_detail {
-
-QCoro::Task<bool> changeMembers(QPointer<DirectoryState> self, QCoro::Task<void> change, QString groupId)
-{
-    try {
-        co_await std::move(change);
-    } catch (...) {
-        if (self)
-            self->reportActionFailure(std::current_exception());
-        co_return false;
-    }
-    if (!self)
-        co_return true;
-    QCoro::Task<void> members = self->loadGroupMembers(groupId);
-    co_await std::move(members);
-    if (!self)
-        co_return true;
-    QCoro::Task<void> groupsRead = self->refreshGroups(true);
-    co_await std::move(groupsRead);
-    co_return true;
-}
-
-} // namespace directory_group_changes_detail
-
-void DirectoryState::reportActionFailure(std::exception_ptr error)
-{
-    setActionError(groupErrorText(error));
+    using namespace directory_state_detail;
+    const DirectoryService directory = service();
+    Write<void> write;
+    write.call = [directory, groupId](CancelToken token) { return directory.deleteGroup(groupId, std::move(token)); };
+    write.confirm = [directory, groupId](CancelToken token) { return groupListed(directory, groupId, false, std::move(token)); };
+    write.key = QStringLiteral("delete-group:") + groupId;
+    write.after = followedBy<std::monostate>(this, {
+        nowStep([this, groupId] {
+            if (m_selection && m_selection->kind == DirectorySelection::Kind::group && m_selection->groupId == groupId)
+                setSelection(std::nullopt);
+        }),
+        [this] { return refreshGroups(true); },
+    });
+    QCoro::Task<WriteResult<void>> running = runAction(m_actionWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::addMemberToGroup(QString groupId, QString memberId)
 {
-    QCoro::Task<void> adding = service().addGroupMember(groupId, memberId, std::nullopt, std::nullopt);
-    return changeMembers(QPointer<DirectoryState>(this), std::move(adding), std::move(groupId));
+    const DirectoryService directory = service();
+    return changeGroupMembers(groupId, [directory, groupId, memberId](CancelToken token) {
+        return directory.addGroupMember(groupId, memberId, std::nullopt, std::nullopt, std::move(token));
+    });
 }
 
 QCoro::Task<bool> DirectoryState::addLegacyContactToGroup(QString groupId, QString legacyContactId)
 {
-    QCoro::Task<void> adding = service().addGroupMember(groupId, std::nullopt, legacyContactId, std::nullopt);
-    return changeMembers(QPointer<DirectoryState>(this), std::move(adding), std::move(groupId));
+    const DirectoryService directory = service();
+    return changeGroupMembers(groupId, [directory, groupId, legacyContactId](CancelToken token) {
+        return directory.addGroupMember(groupId, std::nullopt, legacyContactId, std::nullopt, std::move(token));
+    });
 }
 
 QCoro::Task<bool> DirectoryState::removeGroupMember(QString groupId, std::optional<QString> memberId,
                                                     std::optional<QString> legacyContactId)
 {
-    QCoro::Task<void> removing = service().removeGroupMember(groupId, memberId, legacyContactId);
-    return changeMembers(QPointer<DirectoryState>(this), std::move(removing), std::move(groupId));
+    const DirectoryService directory = service();
+    return changeGroupMembers(groupId, [directory, groupId, memberId, legacyContactId](CancelToken token) {
+        return directory.removeGroupMember(groupId, memberId, legacyContactId, std::move(token));
+    });
+}
+
+QCoro::Task<bool> DirectoryState::changeGroupMembers(QString groupId, Call<void> change)
+{
+    using namespace directory_state_detail;
+    Write<void> write;
+    write.call = std::move(change);
+    write.after = followedBy<std::monostate>(this, {
+        [this, groupId] { return loadGroupMembers(groupId); },
+        [this] { return refreshGroups(true); },
+    });
+    QCoro::Task<WriteResult<void>> running = runAction(m_sideWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<void> DirectoryState::addContactToGroup(EditorialIdentity identity, QString groupId)

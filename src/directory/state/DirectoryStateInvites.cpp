@@ -1,7 +1,9 @@
 // Member invites: the list, one invite by address, issuing (one or a batch),
 // re-sending, revoking and deleting. Every issued or re-sent invite is
 // followed by its e-mail; an invite whose e-mail did not go out is reported
-// as such, never as sent. Log lines name invites by id only.
+// as such, never as sent. The single writes run through runWrite; a refusal
+// keeps the backend's refusal word in actionErrorCode. Log lines name
+// invites by id only.
 #include "directory/DirectoryState.h"
 #include "platform/async/LifetimeGuard.h"
 
@@ -45,18 +47,18 @@ bool isRefusal(const std::exception_ptr &error, QStringView word)
     }
 }
 
-// The refusal word a procedure raised (P0001), or none for any other failure.
-std::optional<QString> refusalWord(const std::exception_ptr &error)
+// The mail step as a write's follow-up: whether it went out is published by the step itself.
+QCoro::Task<void> mailedInvite(QCoro::Task<bool> mailing)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const PostgrestError &backend) {
-        if (backend.code() == u"P0001")
-            return backend.message();
+    co_await std::move(mailing);
+}
+
+// An answer that says no: its message is the refusal word.
+std::optional<WriteOutcome> refusedInviteAnswer(const InviteActionResult &answer, const char *fallback)
+{
+    if (answer.success)
         return std::nullopt;
-    } catch (...) {
-        return std::nullopt;
-    }
+    return WriteOutcome::refused(answer.message.value_or(QString::fromLatin1(fallback)), answer.message);
 }
 
 QString kindOf(const std::exception_ptr &error)
@@ -140,47 +142,24 @@ QCoro::Task<std::optional<MemberInvite>> DirectoryState::findInvite(QString emai
 
 QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QString> fullName)
 {
-    auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
-    setActionError(std::nullopt);
     const DirectoryService directory = service();
-    InviteIssueResult issued;
-    try {
-        QCoro::Task<InviteIssueResult> issuing = directory.issueMemberInvite(email, fullName);
-        issued = co_await std::move(issuing);
-    } catch (...) {
-        if (!guard)
-            co_return false;
-        setActionFailure(directory_state_detail::errorText(std::current_exception()), refusalWord(std::current_exception()));
-        setActionInProgress(false);
-        co_return false;
-    }
-    bool mailed = false;
-    try {
-        QCoro::Task<void> mailing = directory.sendMemberInviteEmail(issued.inviteId);
-        co_await std::move(mailing);
-        mailed = true;
-        diagnostic(u"Invites", QStringLiteral("Email sent for invite ") + issued.inviteId);
-    } catch (...) {
-        diagnostic(u"Invites", QStringLiteral("Invite ") + issued.inviteId + QStringLiteral(" created but email failed: ")
-                                   + kindOf(std::current_exception()));
-    }
-    if (!guard)
-        co_return true;
-    // The invite exists either way: offering to create it again would only be refused.
-    if (!mailed)
-        setActionError(QString::fromLatin1(kMailNotSentText));
-    QCoro::Task<void> reloading = loadInvites();
-    co_await std::move(reloading);
-    if (guard)
-        setActionInProgress(false);
-    co_return true;
+    Write<InviteIssueResult> write;
+    write.call = [directory, email, fullName](CancelToken token) {
+        return directory.issueMemberInvite(email, fullName, std::move(token));
+    };
+    write.after = [this](std::optional<InviteIssueResult> issued) {
+        // The invite exists either way: offering to create it again would only be refused.
+        return mailedInvite(mailInviteAndReload(issued ? issued->inviteId : QString(), false));
+    };
+    QCoro::Task<WriteResult<InviteIssueResult>> running = runAction(m_actionWrite, std::move(write), true);
+    const WriteResult<InviteIssueResult> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyContact> contacts)
 {
     auto guard = LifetimeGuard(this);
-    setActionInProgress(true);
+    m_batchInviting = true;
     setActionError(std::nullopt);
     const DirectoryService directory = service();
     BatchInviteResult result;
@@ -231,8 +210,10 @@ QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyCon
         co_return result;
     QCoro::Task<void> reloading = loadInvites();
     co_await std::move(reloading);
-    if (guard)
-        setActionInProgress(false);
+    if (guard) {
+        m_batchInviting = false;
+        emit changed();
+    }
     co_return result;
 }
 
@@ -240,93 +221,88 @@ QCoro::Task<bool> DirectoryState::resendInvite(QString inviteId)
 {
     auto guard = LifetimeGuard(this);
     const DirectoryService directory = service();
-    InviteActionResult answer;
-    try {
-        QCoro::Task<InviteActionResult> asking = directory.resendMemberInvite(inviteId);
-        answer = co_await std::move(asking);
-    } catch (...) {
-        if (guard)
-            setActionFailure(directory_state_detail::errorText(std::current_exception()),
-                             refusalWord(std::current_exception()));
+    QCoro::Task<WriteResult<InviteActionResult>> running = answerInvite(
+        [directory, inviteId](CancelToken token) { return directory.resendMemberInvite(inviteId, std::move(token)); },
+        "resend_failed", true);
+    const WriteResult<InviteActionResult> result = co_await std::move(running);
+    if (!guard || !result.landed)
         co_return false;
-    }
-    if (!guard)
-        co_return answer.success;
-    if (!answer.success) {
-        setActionFailure(answer.message.value_or(QStringLiteral("resend_failed")), answer.message);
+    if (!result.outcome.isApplied()) {
         QCoro::Task<void> reloading = loadInvites();
         co_await std::move(reloading);
         co_return false;
     }
-    bool mailed = false;
-    try {
-        QCoro::Task<void> mailing = directory.sendMemberInviteEmail(inviteId);
-        co_await std::move(mailing);
-        mailed = true;
-        diagnostic(u"Invites", QStringLiteral("Resend email sent for invite ") + inviteId);
-    } catch (...) {
-        diagnostic(u"Invites", QStringLiteral("Resend of invite ") + inviteId + QStringLiteral(" marked but email failed: ")
-                                   + kindOf(std::current_exception()));
-    }
-    if (!guard)
-        co_return mailed;
-    if (!mailed)
-        setActionError(QString::fromLatin1(kResendMailNotSentText));
-    QCoro::Task<void> reloading = loadInvites();
-    co_await std::move(reloading);
-    co_return mailed;
+    QCoro::Task<bool> mailing = mailInviteAndReload(inviteId, true);
+    co_return co_await std::move(mailing);
 }
 
 QCoro::Task<bool> DirectoryState::revokeInvite(QString inviteId)
 {
     auto guard = LifetimeGuard(this);
-    InviteActionResult answer;
-    try {
-        const DirectoryService directory = service();
-        QCoro::Task<InviteActionResult> asking = directory.revokeMemberInvite(inviteId);
-        answer = co_await std::move(asking);
-    } catch (...) {
-        if (guard)
-            setActionFailure(directory_state_detail::errorText(std::current_exception()),
-                             refusalWord(std::current_exception()));
-        co_return false;
+    const DirectoryService directory = service();
+    QCoro::Task<WriteResult<InviteActionResult>> running = answerInvite(
+        [directory, inviteId](CancelToken token) { return directory.revokeMemberInvite(inviteId, std::move(token)); },
+        "revoke_failed", true);
+    const WriteResult<InviteActionResult> result = co_await std::move(running);
+    if (guard && result.landed) {
+        QCoro::Task<void> reloading = loadInvites();
+        co_await std::move(reloading);
     }
-    if (!guard)
-        co_return answer.success;
-    if (!answer.success)
-        setActionFailure(answer.message.value_or(QStringLiteral("revoke_failed")), answer.message);
-    QCoro::Task<void> reloading = loadInvites();
-    co_await std::move(reloading);
-    co_return answer.success;
+    co_return result.outcome.isApplied();
 }
 
 QCoro::Task<bool> DirectoryState::deleteInvite(QString inviteId)
 {
     auto guard = LifetimeGuard(this);
-    InviteActionResult answer;
-    try {
-        const DirectoryService directory = service();
-        QCoro::Task<InviteActionResult> asking = directory.deleteMemberInvite(inviteId);
-        answer = co_await std::move(asking);
-    } catch (...) {
-        if (guard)
-            setActionError(directory_state_detail::errorText(std::current_exception()));
-        co_return false;
-    }
-    if (!guard)
-        co_return answer.success;
-    if (!answer.success) {
-        // Not deleted: the invite stays selected and listed.
-        setActionError(answer.message.value_or(QStringLiteral("delete_failed")));
-        QCoro::Task<void> reloading = loadInvites();
-        co_await std::move(reloading);
-        co_return false;
-    }
-    if (m_selection && m_selection->kind == DirectorySelection::Kind::invite && m_selection->inviteId == inviteId)
+    const DirectoryService directory = service();
+    QCoro::Task<WriteResult<InviteActionResult>> running = answerInvite(
+        [directory, inviteId](CancelToken token) { return directory.deleteMemberInvite(inviteId, std::move(token)); },
+        "delete_failed", false);
+    const WriteResult<InviteActionResult> result = co_await std::move(running);
+    if (!guard || !result.landed)
+        co_return result.outcome.isApplied();
+    // Not deleted: the invite stays selected and listed.
+    if (result.outcome.isApplied() && m_selection && m_selection->kind == DirectorySelection::Kind::invite
+        && m_selection->inviteId == inviteId)
         setSelection(std::nullopt);
     QCoro::Task<void> reloading = loadInvites();
     co_await std::move(reloading);
-    co_return true;
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<WorkspaceStore::WriteResult<InviteActionResult>>
+DirectoryState::answerInvite(Call<InviteActionResult> call, const char *fallback, bool refusalWord)
+{
+    Write<InviteActionResult> write;
+    write.call = std::move(call);
+    write.judge = [fallback](const InviteActionResult &answer) { return refusedInviteAnswer(answer, fallback); };
+    return runAction(m_sideWrite, std::move(write), refusalWord);
+}
+
+QCoro::Task<bool> DirectoryState::mailInviteAndReload(QString inviteId, bool resent)
+{
+    auto guard = LifetimeGuard(this);
+    const DirectoryService directory = service();
+    bool mailed = false;
+    try {
+        QCoro::Task<void> mailing = directory.sendMemberInviteEmail(inviteId);
+        co_await std::move(mailing);
+        mailed = true;
+        diagnostic(u"Invites", (resent ? QStringLiteral("Resend email sent for invite ") : QStringLiteral("Email sent for invite "))
+                                   + inviteId);
+    } catch (...) {
+        diagnostic(u"Invites", QStringLiteral("Invite ") + inviteId
+                                   + (resent ? QStringLiteral(" marked as re-sent but email failed: ")
+                                             : QStringLiteral(" created but email failed: "))
+                                   + kindOf(std::current_exception()));
+    }
+    if (!guard)
+        co_return mailed;
+    if (!mailed)
+        setActionError(QString::fromLatin1(resent ? kResendMailNotSentText : kMailNotSentText));
+    QCoro::Task<void> reloading = loadInvites();
+    co_await std::move(reloading);
+    co_return mailed;
 }
 
 } // namespace orvo

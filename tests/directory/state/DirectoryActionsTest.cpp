@@ -1,6 +1,9 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
+#include "directory/LegacyContactsService.h"
+#include "localbackend/Fault.h"
 #include "platform/async/SleepFor.h"
+#include "workspace/WriteOutcome.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -308,6 +311,69 @@ TEST_F(ActionsTest, CreateAndEnrichAnswerTheNewIdOrTheError)
     enrich.memberId = QStringLiteral("m1");
     EXPECT_TRUE(await(store->enrichMember(enrich), kStandInFinishes));
     EXPECT_FALSE(store->actionError());
+}
+
+
+// A lost answer (a 503) is settled by reading the contact back: found, the
+// action is done and followed as usual; not found, it was not saved; when
+// the read fails too the operator is told it may have been saved, and a
+// retry reads again before it sends anything.
+TEST_F(ActionsTest, ALostAnswerIsSettledByReadingTheContactBack)
+{
+    using localbackend::Fault;
+    const QString link = QString::fromLatin1(LegacyContactsService::kLinkProcedure);
+    const QString unlink = QString::fromLatin1(LegacyContactsService::kUnlinkProcedure);
+    const QString read = QString::fromLatin1(LegacyContactsService::kGetProcedure);
+    const QUuid member = QUuid::createUuid();
+    addConnection(uuidText(member).toLower(), QStringLiteral("Ana"));
+    const QJsonObject contact = addLegacy(QStringLiteral("Lia"));
+    const CancelToken revealPeriod;
+    store->setSleep([revealPeriod](std::chrono::milliseconds, CancelToken) { return sleepFor(std::chrono::hours(1), revealPeriod); });
+
+    // Applied before the answer was lost.
+    directory->legacy.last().insert(QStringLiteral("orvo_member_id"), uuidText(member));
+    standIn.addFault(StandIn::rpcMatch(link), Fault::status(503));
+    EXPECT_TRUE(await(store->linkLegacyContact(legacyId(contact), member), kStandInFinishes));
+    EXPECT_FALSE(store->actionError());
+    ASSERT_TRUE(store->selection());
+    EXPECT_EQ(store->selection()->kind, DirectorySelection::Kind::linkedContact) << "followed like a receipt";
+    EXPECT_EQ(appState().sessionGate(), TovelSessionGate::open) << "the check answered: no recovery";
+
+    // Not applied: the contact still shows the link.
+    standIn.addFault(StandIn::rpcMatch(unlink), Fault::status(503));
+    EXPECT_FALSE(await(store->unlinkLegacyContact(legacyId(contact)), kStandInFinishes));
+    EXPECT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kNotSavedText));
+    EXPECT_FALSE(store->actionInProgress());
+
+    // The read fails too: unclear, never shown as done or as not saved.
+    standIn.addFault(StandIn::rpcMatch(unlink), Fault::status(503));
+    standIn.addFault(StandIn::rpcMatch(read), Fault::status(503));
+    EXPECT_FALSE(await(store->unlinkLegacyContact(legacyId(contact)), kStandInFinishes));
+    EXPECT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kUnclearText));
+    revealPeriod.cancel();
+}
+
+TEST_F(ActionsTest, ARetryOfAnUnclearActionReadsBeforeItSends)
+{
+    using localbackend::Fault;
+    const QString unlink = QString::fromLatin1(LegacyContactsService::kUnlinkProcedure);
+    const QString read = QString::fromLatin1(LegacyContactsService::kGetProcedure);
+    const QJsonObject contact = addLegacy(QStringLiteral("Lia"));
+    directory->legacy.last().insert(QStringLiteral("orvo_member_id"), uuidText(QUuid::createUuid()));
+    standIn.addFault(StandIn::rpcMatch(unlink), Fault::status(503));
+    standIn.addFault(StandIn::rpcMatch(read), Fault::status(503));
+    EXPECT_FALSE(await(store->unlinkLegacyContact(legacyId(contact)), kStandInFinishes));
+    ASSERT_EQ(store->actionError(), QString::fromUtf8(WriteOutcome::kUnclearText));
+
+    // The gate the lost answer closed opens again, and the unlink turns out
+    // to have been made: the retry finds it and sends nothing.
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    directory->legacy.last().remove(QStringLiteral("orvo_member_id"));
+    const qsizetype sent = standIn.rpcRequests(unlink).size();
+    EXPECT_TRUE(await(store->unlinkLegacyContact(legacyId(contact)), kStandInFinishes));
+    EXPECT_EQ(standIn.rpcRequests(unlink).size(), sent);
+    EXPECT_FALSE(store->actionError());
+    EXPECT_EQ(store->selection()->kind, DirectorySelection::Kind::legacyContact);
 }
 
 } // namespace

@@ -1,0 +1,146 @@
+#include "workspace/WriteOutcome.h"
+
+#include "platform/async/CancelledError.h"
+#include "platform/backend/BackendError.h"
+#include "platform/json/JsonError.h"
+
+#include <QJsonObject>
+
+namespace orvo {
+
+namespace write_outcome_detail {
+
+// A status after which the backend may have applied the write: it timed the
+// request out or failed while (or after) running it.
+bool statusLeavesWriteUnclear(int status)
+{
+    return status == 408 || status >= 500;
+}
+
+WriteOutcome refusedOrUnclear(int status, const QString &message, std::optional<QString> code)
+{
+    if (statusLeavesWriteUnclear(status))
+        return WriteOutcome::unclear();
+    return WriteOutcome::refused(message, std::move(code));
+}
+
+std::optional<QString> codeOrNone(const QString &code)
+{
+    return code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+}
+
+} // namespace write_outcome_detail
+
+using namespace write_outcome_detail;
+
+WriteOutcome::WriteOutcome(Kind kind, QString message, std::optional<QString> code)
+    : m_kind(kind)
+    , m_message(std::move(message))
+    , m_code(std::move(code))
+{
+}
+
+WriteOutcome WriteOutcome::applied()
+{
+    return {Kind::applied, {}, std::nullopt};
+}
+
+WriteOutcome WriteOutcome::refused(QString message, std::optional<QString> code)
+{
+    if (message.isEmpty())
+        message = QString::fromUtf8(kNotSavedText);
+    return {Kind::refused, std::move(message), std::move(code)};
+}
+
+WriteOutcome WriteOutcome::checking()
+{
+    return {Kind::checking, QString::fromUtf8(kCheckingText), std::nullopt};
+}
+
+WriteOutcome WriteOutcome::unclear()
+{
+    return {Kind::unclear, QString::fromUtf8(kUnclearText), std::nullopt};
+}
+
+WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return unclear();
+    // The first matching clause decides: the protocol errors before the
+    // BackendError they all derive from.
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancelledError &) {
+        return unclear();
+    } catch (const TransportError &) {
+        return unclear();
+    } catch (const FunctionsRelayError &) {
+        return unclear();
+    } catch (const GuardRefusalError &e) {
+        return refused(e.description());
+    } catch (const AuthSessionMissingError &e) {
+        return refused(e.description());
+    } catch (const PostgrestError &e) {
+        return refusedOrUnclear(e.status(), e.description(), codeOrNone(e.code()));
+    } catch (const HttpError &e) {
+        return refusedOrUnclear(e.status(), e.description(), std::nullopt);
+    } catch (const FunctionsHttpError &e) {
+        return refusedOrUnclear(e.status(), e.description(), std::nullopt);
+    } catch (const AuthApiError &e) {
+        return refusedOrUnclear(e.status(), e.description(), codeOrNone(e.errorCode()));
+    } catch (const StorageError &e) {
+        if (statusLeavesWriteUnclear(e.httpStatus()))
+            return unclear();
+        return refusedOrUnclear(e.statusCode(), e.description(), codeOrNone(e.code()));
+    } catch (const BackendError &e) {
+        return refused(e.description());
+    } catch (const JsonError &) {
+        return unclear();
+    } catch (...) {
+        return unclear();
+    }
+}
+
+namespace write_answer_detail {
+
+std::optional<WriteOutcome> refusalInJson(const QJsonValue &answer, const QString &refusedText)
+{
+    if (answer.isBool())
+        return answer.toBool() ? std::nullopt : std::optional<WriteOutcome>(WriteOutcome::refused(refusedText));
+    if (!answer.isObject())
+        return std::nullopt;
+    const QJsonObject object = answer.toObject();
+    const QJsonValue success = object.value(QStringLiteral("success"));
+    const QJsonValue message = object.value(QStringLiteral("message"));
+    const QJsonValue code = object.value(QStringLiteral("code"));
+    const std::optional<QString> codeText = code.isString() ? textOf(code.toString()) : std::nullopt;
+    if (success.isUndefined()) {
+        const QJsonValue error = object.value(QStringLiteral("error"));
+        if (error.isUndefined() || error.isNull())
+            return std::nullopt;
+        // An error and no success: its text when it is one, its code when it has one.
+        const QString text = message.isString() ? message.toString() : error.isString() ? error.toString() : QString();
+        return WriteOutcome::refused(text.isEmpty() ? refusedText : text, codeText);
+    }
+    if (success.isBool() && success.toBool())
+        return std::nullopt;
+    // success false, null or of another type: never counted as applied.
+    const QString text = message.isString() ? message.toString() : QString();
+    return WriteOutcome::refused(text.isEmpty() ? refusedText : text, codeText);
+}
+
+} // namespace write_answer_detail
+
+WriteSlot::~WriteSlot()
+{
+    m_token.cancel();
+}
+
+void WriteSlot::reset()
+{
+    ++m_epoch;
+    m_busyRun = 0;
+    m_outcome.reset();
+}
+
+} // namespace orvo
