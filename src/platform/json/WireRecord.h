@@ -84,6 +84,14 @@ concept DeclaredRecord = requires { T::wireFields(); };
 
 template <typename Record>
 Record decode(const auto &reader);
+
+// A record's field list, made once: a large list decodes it for every row.
+template <typename Record>
+const auto &fieldsOf()
+{
+    static const auto fields = Record::wireFields();
+    return fields;
+}
 template <typename Record>
 QJsonObject encode(const Record &record);
 
@@ -174,7 +182,7 @@ template <typename Record>
 Record decode(const auto &reader)
 {
     Record record{};
-    std::apply([&](const auto &...f) { (readField(reader, record, f), ...); }, Record::wireFields());
+    std::apply([&](const auto &...f) { (readField(reader, record, f), ...); }, fieldsOf<Record>());
     return record;
 }
 
@@ -232,14 +240,14 @@ void writeField(QJsonObject &object, const Record &record, const PrefixedFields<
         [&](const auto &...g) {
             (writeKeyed(object, QString(prefix).append(QStringView(g.key)), inner.*g.member), ...);
         },
-        T::wireFields());
+        fieldsOf<T>());
 }
 
 template <typename Record>
 QJsonObject encode(const Record &record)
 {
     QJsonObject object;
-    std::apply([&](const auto &...f) { (writeField(object, record, f), ...); }, Record::wireFields());
+    std::apply([&](const auto &...f) { (writeField(object, record, f), ...); }, fieldsOf<Record>());
     return object;
 }
 
@@ -294,7 +302,7 @@ template <typename Record>
 void writeText(JsonTextWriter &writer, const Record &record, const auto &keep)
 {
     writer.beginObject();
-    std::apply([&](const auto &...f) { (writeTextField(writer, record, f, keep), ...); }, Record::wireFields());
+    std::apply([&](const auto &...f) { (writeTextField(writer, record, f, keep), ...); }, fieldsOf<Record>());
     writer.endObject();
 }
 
@@ -328,7 +336,7 @@ size_t hashFields(const Record &record, size_t seed)
             ((h = combine(h, hashValue(record.*(f.member), seed))), ...);
             return h;
         },
-        Record::wireFields());
+        fieldsOf<Record>());
 }
 
 // A hash that agrees with equality for records whose encoding is canonical
