@@ -2,71 +2,22 @@
 
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/JsonParse.h"
-#include "platform/json/UuidText.h"
+#include "platform/json/WireRecord.h"
 
 namespace orvo {
 
 namespace directory_walk {
-
-template <typename Reader>
-LivePresence decodePresence(const Reader &object)
-{
-    return {object.string(u"id"), object.optionalString(u"city")};
-}
-
-template <typename Reader>
-DirectoryPageHeader decodeHeader(const Reader &object)
-{
-    DirectoryPageHeader header;
-    header.actor = object.uuid(u"actor");
-    header.tenant = object.uuid(u"tenant");
-    header.version = object.integer64(u"version");
-    header.next = object.optionalString(u"next");
-    header.complete = object.boolean(u"complete");
-    header.restart = object.boolean(u"restart");
-    return header;
-}
 
 // Directory pages run to about a megabyte; below this size QtCore JSON is as quick.
 qsizetype g_fastReaderThreshold = 16 * 1024;
 
 } // namespace directory_walk
 
-LivePresence LivePresence::fromJson(const JsonReader &object)
-{
-    return directory_walk::decodePresence(object);
-}
-
-LivePresence LivePresence::fromJson(const FastJsonReader &object)
-{
-    return directory_walk::decodePresence(object);
-}
-
-QJsonObject DirectoryPageParameters::toJson() const
-{
-    QJsonObject object{{QStringLiteral("p_scope"), scope}};
-    if (after)
-        object.insert(QStringLiteral("p_after"), *after);
-    if (version)
-        object.insert(QStringLiteral("p_version"), *version);
-    if (group)
-        object.insert(QStringLiteral("p_group"), *group);
-    if (contact)
-        object.insert(QStringLiteral("p_contact"), uuidText(*contact));
-    if (member)
-        object.insert(QStringLiteral("p_member"), uuidText(*member));
-    return object;
-}
-
-DirectoryPageHeader DirectoryPageHeader::fromJson(const JsonReader &object)
-{
-    return directory_walk::decodeHeader(object);
-}
-
-DirectoryPageHeader DirectoryPageHeader::fromJson(const FastJsonReader &object)
-{
-    return directory_walk::decodeHeader(object);
-}
+ORVO_WIRE_DEFINE_DECODING(LivePresence)
+ORVO_WIRE_DEFINE_FAST_DECODING(LivePresence)
+ORVO_WIRE_DEFINE_DECODING(DirectoryPageHeader)
+ORVO_WIRE_DEFINE_FAST_DECODING(DirectoryPageHeader)
+ORVO_WIRE_DEFINE_ENCODING(DirectoryPageParameters)
 
 DirectoryPageParameters DirectoryScopeRequest::parameters(std::optional<QString> after, qint64 version) const
 {

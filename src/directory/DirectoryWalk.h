@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/WireField.h"
+
 #include "directory/DirectoryAccess.h"
 #include "directory/DirectoryErrors.h"
 #include "platform/async/CancelToken.h"
@@ -32,36 +34,71 @@ struct DirectoryPerson
 // One row of the "presence" scope: where a member is now.
 struct LivePresence
 {
-    QString id;                   // "id"
-    std::optional<QString> city;  // "city"
+    QString id;
+    std::optional<QString> city;
     static LivePresence fromJson(const JsonReader &object);
     static LivePresence fromJson(const FastJsonReader &object);
     bool operator==(const LivePresence &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &LivePresence::id),
+            field(u"city", &LivePresence::city),
+        };
+    }
 };
 
 // The object sent to orvo_tovel_directory_page; absent values are left out.
 struct DirectoryPageParameters
 {
-    QString scope;                 // "p_scope"
-    std::optional<QString> after;  // "p_after"
-    std::optional<qint64> version; // "p_version"
-    std::optional<QString> group;  // "p_group"
-    std::optional<QUuid> contact;  // "p_contact", upper-case UUID text
-    std::optional<QUuid> member;   // "p_member", upper-case UUID text
+    QString scope;
+    std::optional<QString> after;
+    std::optional<qint64> version;
+    std::optional<QString> group;
+    std::optional<QUuid> contact;
+    std::optional<QUuid> member;
     QJsonObject toJson() const;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"p_scope", &DirectoryPageParameters::scope),
+            field(u"p_after", &DirectoryPageParameters::after),
+            field(u"p_version", &DirectoryPageParameters::version),
+            field(u"p_group", &DirectoryPageParameters::group),
+            field(u"p_contact", &DirectoryPageParameters::contact),
+            field(u"p_member", &DirectoryPageParameters::member),
+        };
+    }
 };
 
 // Everything of a page but its rows.
 struct DirectoryPageHeader
 {
-    QUuid actor;                  // "actor"
-    QUuid tenant;                 // "tenant"
-    qint64 version = 0;           // "version"
-    std::optional<QString> next;  // "next"
-    bool complete = false;        // "complete"
-    bool restart = false;         // "restart"
+    QUuid actor;
+    QUuid tenant;
+    qint64 version = 0;
+    std::optional<QString> next;
+    bool complete = false;
+    bool restart = false;
     static DirectoryPageHeader fromJson(const JsonReader &object);
     static DirectoryPageHeader fromJson(const FastJsonReader &object);
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"actor", &DirectoryPageHeader::actor),
+            field(u"tenant", &DirectoryPageHeader::tenant),
+            field(u"version", &DirectoryPageHeader::version),
+            field(u"next", &DirectoryPageHeader::next),
+            field(u"complete", &DirectoryPageHeader::complete),
+            field(u"restart", &DirectoryPageHeader::restart),
+        };
+    }
 };
 
 template <typename Row>

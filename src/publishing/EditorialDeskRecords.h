@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/json/WireField.h"
 #include "editorial/EditorialIdentity.h"
 #include "editorial/EditorialJSON.h"
 
@@ -49,6 +50,24 @@ struct EditorialAccess
     static EditorialAccess read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialAccess &, const EditorialAccess &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"tenantId", &EditorialAccess::tenantId),
+            field(u"actorId", &EditorialAccess::actorId),
+            field(u"actorName", &EditorialAccess::actorName),
+            field(u"level", &EditorialAccess::level),
+            field(u"canRead", &EditorialAccess::canRead),
+            field(u"canWrite", &EditorialAccess::canWrite),
+            field(u"canManage", &EditorialAccess::canManage),
+            field(u"reason", &EditorialAccess::reason),
+            field(u"accessRevision", &EditorialAccess::accessRevision),
+            field(u"directoryCanWrite", &EditorialAccess::directoryCanWrite),
+            field(u"directoryCanFillDiscipline", &EditorialAccess::directoryCanFillDiscipline),
+        };
+    }
 };
 
 struct EditorialIssue
@@ -61,6 +80,17 @@ struct EditorialIssue
     static EditorialIssue read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialIssue &, const EditorialIssue &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &EditorialIssue::id),
+            field(u"name", &EditorialIssue::name),
+            field(u"revision", &EditorialIssue::revision),
+            field(u"archived", &EditorialIssue::archived),
+        };
+    }
 };
 
 // One colleague's pick on a shortlist entry.
@@ -76,6 +106,16 @@ struct EditorialInterest
     static EditorialInterest read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialInterest &, const EditorialInterest &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"actorId", &EditorialInterest::actorId),
+            field(u"name", &EditorialInterest::name),
+            field(u"active", &EditorialInterest::active),
+        };
+    }
 };
 
 // One person on the shortlist of one issue.
@@ -103,6 +143,28 @@ struct EditorialEntry
     static EditorialEntry read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialEntry &, const EditorialEntry &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &EditorialEntry::id),
+            field(u"issueId", &EditorialEntry::issueId),
+            field(u"revision", &EditorialEntry::revision),
+            field(u"archived", &EditorialEntry::archived),
+            field(u"discipline", &EditorialEntry::discipline),
+            field(u"identity", &EditorialEntry::identity),
+            field(u"suggestedName", &EditorialEntry::suggestedName),
+            field(u"interests", &EditorialEntry::interests),
+            field(u"referenceId", &EditorialEntry::referenceId),
+            field(u"agencyLabel", &EditorialEntry::agencyLabel),
+            field(u"representation", &EditorialEntry::representation),
+            field(u"representationResolved", &EditorialEntry::representationResolved),
+            field(u"currentCity", &EditorialEntry::currentCity),
+            field(u"mine", &EditorialEntry::mine),
+            field(u"preferenceRevision", &EditorialEntry::preferenceRevision),
+        };
+    }
 };
 
 // One desk read: the access it was made under, the issues and the entries.
@@ -118,6 +180,17 @@ struct EditorialWorkspace
     static std::optional<EditorialWorkspace> decodeOptional(QByteArrayView body);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialWorkspace &, const EditorialWorkspace &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"access", &EditorialWorkspace::access),
+            field(u"issues", &EditorialWorkspace::issues),
+            field(u"selectedIssueId", &EditorialWorkspace::selectedIssueId),
+            field(u"entries", &EditorialWorkspace::entries),
+        };
+    }
 };
 
 // A colleague of the workspace as the desk lists them (not comparable).
@@ -131,6 +204,18 @@ struct EditorialColleague
 
     static EditorialColleague read(const EditorialReader &reader);
     QJsonObject toJson() const;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &EditorialColleague::id),
+            field(u"name", &EditorialColleague::name),
+            field(u"role", &EditorialColleague::role),
+            field(u"tovelAccess", &EditorialColleague::tovelAccess),
+            field(u"level", &EditorialColleague::level),
+        };
+    }
 };
 
 // One city of the workspace's city list; identified by its slug.
@@ -144,6 +229,16 @@ struct EditorialCity
     static EditorialCity read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialCity &, const EditorialCity &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"slug", &EditorialCity::slug),
+            field(u"name", &EditorialCity::name),
+            field(u"countryCode", &EditorialCity::countryCode),
+        };
+    }
 };
 
 // The last shortlist removal that may still be undone (memory only).

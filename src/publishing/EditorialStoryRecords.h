@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/json/WireField.h"
 #include "editorial/EditorialIdentity.h"
 #include "editorial/EditorialJSON.h"
 
@@ -32,6 +33,19 @@ struct EditorialCommission
     static EditorialCommission read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialCommission &, const EditorialCommission &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &EditorialCommission::id),
+            field(u"state", &EditorialCommission::state),
+            field(u"cycle", &EditorialCommission::cycle),
+            field(u"revision", &EditorialCommission::revision),
+            field(u"actorName", &EditorialCommission::actorName),
+            field(u"updatedAt", &EditorialCommission::updatedAt),
+        };
+    }
 };
 
 // A candidate's booking.
@@ -49,6 +63,21 @@ struct EditorialBooking
     static EditorialBooking read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialBooking &, const EditorialBooking &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &EditorialBooking::id),
+            field(u"state", &EditorialBooking::state),
+            field(u"cycle", &EditorialBooking::cycle),
+            field(u"revision", &EditorialBooking::revision),
+            field(u"routeKey", &EditorialBooking::routeKey),
+            field(u"actorName", &EditorialBooking::actorName),
+            field(u"updatedAt", &EditorialBooking::updatedAt),
+            field(u"routeWarning", &EditorialBooking::routeWarning),
+        };
+    }
 };
 
 // Content requirements of a story or a format.
@@ -62,6 +91,17 @@ struct EditorialContent
     static EditorialContent read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialContent &, const EditorialContent &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"text", &EditorialContent::text),
+            field(u"images", &EditorialContent::images),
+            field(u"textRoute", &EditorialContent::textRoute),
+            field(u"imageRoute", &EditorialContent::imageRoute),
+        };
+    }
 };
 
 struct EditorialFormat
@@ -74,6 +114,17 @@ struct EditorialFormat
     static EditorialFormat read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialFormat &, const EditorialFormat &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &EditorialFormat::id),
+            field(u"name", &EditorialFormat::name),
+            field(u"content", &EditorialFormat::content),
+            field(u"revision", &EditorialFormat::revision),
+        };
+    }
 };
 
 // A story's shoot. Its fields belong to the shoots feature; the story
@@ -120,6 +171,34 @@ struct EditorialStory
     static EditorialStory read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialStory &, const EditorialStory &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &EditorialStory::id),
+            field(u"tenantId", &EditorialStory::tenantId),
+            field(u"title", &EditorialStory::title),
+            field(u"concept", &EditorialStory::conceptText),
+            field(u"ownerId", &EditorialStory::ownerId),
+            field(u"ownerName", &EditorialStory::ownerName),
+            field(u"ownerEligible", &EditorialStory::ownerEligible),
+            field(u"issueId", &EditorialStory::issueId),
+            field(u"formatId", &EditorialStory::formatId),
+            field(u"formatName", &EditorialStory::formatName),
+            field(u"stage", &EditorialStory::stage),
+            field(u"archived", &EditorialStory::archived),
+            field(u"revision", &EditorialStory::revision),
+            field(u"createdAt", &EditorialStory::createdAt),
+            field(u"contentScope", &EditorialStory::contentScope),
+            field(u"formatRevision", &EditorialStory::formatRevision),
+            field(u"scopeReason", &EditorialStory::scopeReason),
+            field(u"shoots", &EditorialStory::shoots),
+            field(u"commissioningAvailable", &EditorialStory::commissioningAvailable),
+            field(u"commission", &EditorialStory::commission),
+            field(u"isCover", &EditorialStory::isCover),
+        };
+    }
 };
 
 // An id and a name: a story owner, or another feature's choice.
@@ -131,6 +210,15 @@ struct EditorialChoice
     static EditorialChoice read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialChoice &, const EditorialChoice &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &EditorialChoice::id),
+            field(u"name", &EditorialChoice::name),
+        };
+    }
 };
 
 // A person considered for a story.
@@ -151,6 +239,24 @@ struct EditorialCandidate
     static EditorialCandidate read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialCandidate &, const EditorialCandidate &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &EditorialCandidate::id),
+            field(u"storyId", &EditorialCandidate::storyId),
+            field(u"referenceId", &EditorialCandidate::referenceId),
+            field(u"roleKey", &EditorialCandidate::roleKey),
+            field(u"consideration", &EditorialCandidate::consideration),
+            field(u"selected", &EditorialCandidate::selected),
+            field(u"removed", &EditorialCandidate::removed),
+            field(u"revision", &EditorialCandidate::revision),
+            field(u"identity", &EditorialCandidate::identity),
+            field(u"bookingAvailable", &EditorialCandidate::bookingAvailable),
+            field(u"booking", &EditorialCandidate::booking),
+        };
+    }
 };
 
 // An additional output of a story.
@@ -168,6 +274,21 @@ struct EditorialOutput
     static EditorialOutput read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialOutput &, const EditorialOutput &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &EditorialOutput::id),
+            field(u"storyId", &EditorialOutput::storyId),
+            field(u"title", &EditorialOutput::title),
+            field(u"purpose", &EditorialOutput::purpose),
+            field(u"destinationIssueId", &EditorialOutput::destinationIssueId),
+            field(u"archived", &EditorialOutput::archived),
+            field(u"revision", &EditorialOutput::revision),
+            field(u"appearanceRole", &EditorialOutput::appearanceRole),
+        };
+    }
 };
 
 // One entry of the story history.
@@ -183,6 +304,19 @@ struct EditorialStoryHistory
     static EditorialStoryHistory read(const EditorialReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialStoryHistory &, const EditorialStoryHistory &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &EditorialStoryHistory::id),
+            field(u"objectId", &EditorialStoryHistory::objectId),
+            field(u"action", &EditorialStoryHistory::action),
+            field(u"actorName", &EditorialStoryHistory::actorName),
+            field(u"createdAt", &EditorialStoryHistory::createdAt),
+            field(u"detail", &EditorialStoryHistory::detail),
+        };
+    }
 };
 
 // Everything the console holds about the workspace's stories at one moment.
@@ -199,6 +333,19 @@ struct EditorialStoryWorkspace
     static EditorialStoryWorkspace decode(QByteArrayView body);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialStoryWorkspace &, const EditorialStoryWorkspace &) = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"stories", &EditorialStoryWorkspace::stories),
+            field(u"candidates", &EditorialStoryWorkspace::candidates),
+            field(u"outputs", &EditorialStoryWorkspace::outputs),
+            field(u"owners", &EditorialStoryWorkspace::owners),
+            field(u"formats", &EditorialStoryWorkspace::formats),
+            field(u"history", &EditorialStoryWorkspace::history),
+        };
+    }
 };
 
 // The candidates in display order: selected, then undecided, then removed;

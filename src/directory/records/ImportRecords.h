@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/WireField.h"
+
 #include "directory/records/LegacyContact.h"
 
 #include <QJsonObject>
@@ -16,84 +18,163 @@ class JsonReader;
 // One member found for an e-mail (the link sheet); identified by memberId.
 struct MemberMatch
 {
-    QUuid memberId;                             // "member_id"
-    QString displayName;                        // "display_name"
-    std::optional<QString> avatarUrl;           // "avatar_url"
-    std::optional<QString> preferredEmail;      // "preferred_email"
-    std::optional<QString> relationshipStatus;  // "relationship_status"
-    bool alreadyLinked = false;                 // "already_linked"
+    QUuid memberId;
+    QString displayName;
+    std::optional<QString> avatarUrl;
+    std::optional<QString> preferredEmail;
+    std::optional<QString> relationshipStatus;
+    bool alreadyLinked = false;
     static MemberMatch fromJson(const JsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const MemberMatch &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"member_id", &MemberMatch::memberId),
+            field(u"display_name", &MemberMatch::displayName),
+            field(u"avatar_url", &MemberMatch::avatarUrl),
+            field(u"preferred_email", &MemberMatch::preferredEmail),
+            field(u"relationship_status", &MemberMatch::relationshipStatus),
+            field(u"already_linked", &MemberMatch::alreadyLinked),
+        };
+    }
 };
 
 // The member behind one contact e-mail.
 struct OpportunityResult
 {
-    QString email;                            // "email"
-    QUuid memberId;                           // "member_id"
-    QString displayName;                      // "display_name"
-    std::optional<QString> avatarUrl;         // "avatar_url"
-    std::optional<QString> connectionStatus;  // "connection_status"
-    bool alreadyLinked = false;               // "already_linked"
+    QString email;
+    QUuid memberId;
+    QString displayName;
+    std::optional<QString> avatarUrl;
+    std::optional<QString> connectionStatus;
+    bool alreadyLinked = false;
     static OpportunityResult fromJson(const JsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const OpportunityResult &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"email", &OpportunityResult::email),
+            field(u"member_id", &OpportunityResult::memberId),
+            field(u"display_name", &OpportunityResult::displayName),
+            field(u"avatar_url", &OpportunityResult::avatarUrl),
+            field(u"connection_status", &OpportunityResult::connectionStatus),
+            field(u"already_linked", &OpportunityResult::alreadyLinked),
+        };
+    }
 };
 
 // Whether an e-mail belongs to a member who is already a connection.
 struct SovereignEmailCheck
 {
-    bool isBlocked = false;                // "is_blocked"
-    std::optional<QUuid> memberId;         // "member_id"
-    std::optional<QString> displayName;    // "display_name"
-    std::optional<QString> avatarUrl;      // "avatar_url"
+    bool isBlocked = false;
+    std::optional<QUuid> memberId;
+    std::optional<QString> displayName;
+    std::optional<QString> avatarUrl;
     static SovereignEmailCheck fromJson(const JsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const SovereignEmailCheck &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"is_blocked", &SovereignEmailCheck::isBlocked),
+            field(u"member_id", &SovereignEmailCheck::memberId),
+            field(u"display_name", &SovereignEmailCheck::displayName),
+            field(u"avatar_url", &SovereignEmailCheck::avatarUrl),
+        };
+    }
 };
 
 // A legacy contact already linked to a member.
 struct LegacyForMember
 {
-    QUuid id;                              // "id"
-    QString displayName;                   // "display_name"
-    std::optional<QString> primaryEmail;   // "primary_email"
-    std::optional<QString> organization;   // "organization"
-    std::optional<QString> roleTitle;      // "role_title"
-    std::optional<QString> notes;          // "notes"
-    bool isVip = false;                    // "is_vip"
-    std::optional<QString> avatarUrl;      // "avatar_url"
-    std::optional<QString> createdAt;      // "created_at"
+    QUuid id;
+    QString displayName;
+    std::optional<QString> primaryEmail;
+    std::optional<QString> organization;
+    std::optional<QString> roleTitle;
+    std::optional<QString> notes;
+    bool isVip = false;
+    std::optional<QString> avatarUrl;
+    std::optional<QString> createdAt;
     static LegacyForMember fromJson(const JsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const LegacyForMember &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"id", &LegacyForMember::id),
+            field(u"display_name", &LegacyForMember::displayName),
+            field(u"primary_email", &LegacyForMember::primaryEmail),
+            field(u"organization", &LegacyForMember::organization),
+            field(u"role_title", &LegacyForMember::roleTitle),
+            field(u"notes", &LegacyForMember::notes),
+            field(u"is_vip", &LegacyForMember::isVip),
+            field(u"avatar_url", &LegacyForMember::avatarUrl),
+            field(u"created_at", &LegacyForMember::createdAt),
+        };
+    }
 };
 
 // Parameters of orvo_tovel_enrich_member.
 struct EnrichMemberParams
 {
-    QString memberId;                     // "p_member_id"
-    std::optional<QString> organization;  // "p_organization"
-    std::optional<QString> title;         // "p_title"
-    std::optional<QString> phone;         // "p_phone"
-    std::optional<QString> city;          // "p_city"
-    std::optional<QString> country;       // "p_country"
-    std::optional<QString> notes;         // "p_notes"
-    bool isVip = false;                   // "p_is_vip"
+    QString memberId;
+    std::optional<QString> organization;
+    std::optional<QString> title;
+    std::optional<QString> phone;
+    std::optional<QString> city;
+    std::optional<QString> country;
+    std::optional<QString> notes;
+    bool isVip = false;
     QJsonObject toJson() const;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"p_member_id", &EnrichMemberParams::memberId),
+            field(u"p_organization", &EnrichMemberParams::organization),
+            field(u"p_title", &EnrichMemberParams::title),
+            field(u"p_phone", &EnrichMemberParams::phone),
+            field(u"p_city", &EnrichMemberParams::city),
+            field(u"p_country", &EnrichMemberParams::country),
+            field(u"p_notes", &EnrichMemberParams::notes),
+            field(u"p_is_vip", &EnrichMemberParams::isVip),
+        };
+    }
 };
 
 // An existing legacy contact with the e-mail of an import row.
 struct ImportDuplicateResult
 {
-    QString email;                        // "email"
-    QUuid legacyId;                       // "legacy_id"
-    QString displayName;                  // "display_name"
-    std::optional<QString> organization;  // "organization"
+    QString email;
+    QUuid legacyId;
+    QString displayName;
+    std::optional<QString> organization;
     static ImportDuplicateResult fromJson(const JsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const ImportDuplicateResult &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"email", &ImportDuplicateResult::email),
+            field(u"legacy_id", &ImportDuplicateResult::legacyId),
+            field(u"display_name", &ImportDuplicateResult::displayName),
+            field(u"organization", &ImportDuplicateResult::organization),
+        };
+    }
 };
 
 // One data line of an import file; never sent as it is.
@@ -114,15 +195,27 @@ struct CSVImportRow
 // One element of "p_rows" of the bulk create.
 struct BulkCreateRow
 {
-    QString firstName;  // "first_name"
-    QString lastName;   // "last_name"
-    QString source;     // "source"
-    bool isVip = false; // "is_vip"
+    QString firstName;
+    QString lastName;
+    QString source;
+    bool isVip = false;
     LegacyContactFields fields;
 
     // Copies the shared fields one to one; the source is "csv_import".
     static BulkCreateRow fromImportRow(const CSVImportRow &row);
     QJsonObject toJson() const;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"first_name", &BulkCreateRow::firstName),
+            field(u"last_name", &BulkCreateRow::lastName),
+            field(u"source", &BulkCreateRow::source),
+            field(u"is_vip", &BulkCreateRow::isVip),
+            wire::prefixedFields(u"", &BulkCreateRow::fields),
+        };
+    }
 };
 
 // The class of an import row; its raw value is also its label.
@@ -146,15 +239,28 @@ private:
 // The answer of the bulk create.
 struct BulkCreateResult
 {
-    qint64 importedCount = 0;                   // "imported_count"
-    qint64 skippedCount = 0;                    // "skipped_count"
-    qint64 failedCount = 0;                     // "failed_count"
-    qint64 totalRows = 0;                       // "total_rows"
-    std::optional<QList<QUuid>> importedIds;    // "imported_ids"
-    std::optional<QUuid> auditId;               // "audit_id"
+    qint64 importedCount = 0;
+    qint64 skippedCount = 0;
+    qint64 failedCount = 0;
+    qint64 totalRows = 0;
+    std::optional<QList<QUuid>> importedIds;
+    std::optional<QUuid> auditId;
     static BulkCreateResult fromJson(const JsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const BulkCreateResult &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"imported_count", &BulkCreateResult::importedCount),
+            field(u"skipped_count", &BulkCreateResult::skippedCount),
+            field(u"failed_count", &BulkCreateResult::failedCount),
+            field(u"total_rows", &BulkCreateResult::totalRows),
+            field(u"imported_ids", &BulkCreateResult::importedIds),
+            field(u"audit_id", &BulkCreateResult::auditId),
+        };
+    }
 };
 
 // The position of a known legacy talent type value, 25 for anything else.

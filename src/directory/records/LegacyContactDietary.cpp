@@ -1,12 +1,10 @@
 #include "directory/records/LegacyContactDietary.h"
 
-#include "directory/records/RecordCoding.h"
+#include "platform/json/WireRecord.h"
 
 #include <array>
 
 namespace orvo {
-
-using record_coding::putOptional;
 
 namespace legacy_dietary_detail {
 
@@ -43,32 +41,7 @@ bool isOneOf(const QString &word, std::initializer_list<const char *> words)
 
 } // namespace legacy_dietary_detail
 
-LegacyContactDietary LegacyContactDietary::fromJson(const JsonReader &object)
-{
-    LegacyContactDietary dietary;
-    dietary.out_source = object.string(u"out_source");
-    dietary.out_contact_state = object.string(u"out_contact_state");
-    dietary.out_contact_selections = object.list(u"out_contact_selections", &record_coding::textItem);
-    dietary.out_contact_note = object.optionalString(u"out_contact_note");
-    dietary.out_contact_updated_at = object.optionalString(u"out_contact_updated_at");
-    dietary.out_member_access = object.string(u"out_member_access");
-    dietary.out_member_selections = object.list(u"out_member_selections", &record_coding::textItem);
-    dietary.out_member_note = object.optionalString(u"out_member_note");
-    return dietary;
-}
-
-QJsonObject LegacyContactDietary::toJson() const
-{
-    QJsonObject object{{QStringLiteral("out_source"), out_source},
-                       {QStringLiteral("out_contact_state"), out_contact_state},
-                       {QStringLiteral("out_contact_selections"), record_coding::textArray(out_contact_selections)},
-                       {QStringLiteral("out_member_access"), out_member_access},
-                       {QStringLiteral("out_member_selections"), record_coding::textArray(out_member_selections)}};
-    putOptional(object, QStringLiteral("out_contact_note"), out_contact_note);
-    putOptional(object, QStringLiteral("out_contact_updated_at"), out_contact_updated_at);
-    putOptional(object, QStringLiteral("out_member_note"), out_member_note);
-    return object;
-}
+ORVO_WIRE_DEFINE_CODING(LegacyContactDietary)
 
 bool LegacyContactDietary::isWellFormed() const
 {
@@ -86,17 +59,7 @@ const LegacyContactDietary &LegacyContactDietary::notProvided()
     return blank;
 }
 
-LegacyContactDietaryStamp LegacyContactDietaryStamp::fromJson(const JsonReader &object)
-{
-    return {object.optionalString(u"out_contact_updated_at")};
-}
-
-QJsonObject LegacyContactDietaryStamp::toJson() const
-{
-    QJsonObject object;
-    putOptional(object, QStringLiteral("out_contact_updated_at"), out_contact_updated_at);
-    return object;
-}
+ORVO_WIRE_DEFINE_CODING(LegacyContactDietaryStamp)
 
 const QList<QPair<QString, QString>> &dietaryOptions()
 {

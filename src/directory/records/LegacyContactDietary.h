@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/WireField.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -37,6 +39,21 @@ struct LegacyContactDietary
     bool isWellFormed() const;
     // The blank record of a contact that has no id yet.
     static const LegacyContactDietary &notProvided();
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"out_source", &LegacyContactDietary::out_source),
+            field(u"out_contact_state", &LegacyContactDietary::out_contact_state),
+            field(u"out_contact_selections", &LegacyContactDietary::out_contact_selections),
+            field(u"out_contact_note", &LegacyContactDietary::out_contact_note),
+            field(u"out_contact_updated_at", &LegacyContactDietary::out_contact_updated_at),
+            field(u"out_member_access", &LegacyContactDietary::out_member_access),
+            field(u"out_member_selections", &LegacyContactDietary::out_member_selections),
+            field(u"out_member_note", &LegacyContactDietary::out_member_note),
+        };
+    }
 };
 
 // The answer row of a dietary save: the contact record's new update time.
@@ -46,6 +63,14 @@ struct LegacyContactDietaryStamp
     static LegacyContactDietaryStamp fromJson(const JsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const LegacyContactDietaryStamp &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"out_contact_updated_at", &LegacyContactDietaryStamp::out_contact_updated_at),
+        };
+    }
 };
 
 // Why a dietary save failed: the stored preferences changed after they were

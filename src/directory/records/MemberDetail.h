@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/WireField.h"
+
 #include "directory/records/MemberRecords.h"
 
 #include <QDateTime>
@@ -18,14 +20,14 @@ class JsonReader;
 // The postal address a member shares; every field optional.
 struct PreferredPostalAddress
 {
-    std::optional<QString> label;          // "label"
-    std::optional<QString> line1;          // "line1"
-    std::optional<QString> line2;          // "line2"
-    std::optional<QString> city;           // "city"
-    std::optional<QString> postalCode;     // "postal_code"
-    std::optional<QString> stateProvince;  // "state_province"
-    std::optional<QString> country;        // "country"
-    std::optional<QString> formatted;      // "formatted"
+    std::optional<QString> label;
+    std::optional<QString> line1;
+    std::optional<QString> line2;
+    std::optional<QString> city;
+    std::optional<QString> postalCode;
+    std::optional<QString> stateProvince;
+    std::optional<QString> country;
+    std::optional<QString> formatted;
 
     static PreferredPostalAddress fromJson(const JsonReader &object);
     QJsonObject toJson() const;
@@ -35,24 +37,39 @@ struct PreferredPostalAddress
     // the parts (the label never shows); "\n" between lines.
     QString displayText() const;
     bool hasDisplayText() const;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"label", &PreferredPostalAddress::label),
+            field(u"line1", &PreferredPostalAddress::line1),
+            field(u"line2", &PreferredPostalAddress::line2),
+            field(u"city", &PreferredPostalAddress::city),
+            field(u"postal_code", &PreferredPostalAddress::postalCode),
+            field(u"state_province", &PreferredPostalAddress::stateProvince),
+            field(u"country", &PreferredPostalAddress::country),
+            field(u"formatted", &PreferredPostalAddress::formatted),
+        };
+    }
 };
 
 // A member's dietary preferences: twelve three-valued flags and a note.
 struct DietaryPreferences
 {
-    std::optional<bool> nutAllergy;   // "nut_allergy"
-    std::optional<bool> shellfish;    // "shellfish"
-    std::optional<bool> vegetarian;   // "vegetarian"
-    std::optional<bool> vegan;        // "vegan"
-    std::optional<bool> pescatarian;  // "pescatarian"
-    std::optional<bool> noRedMeat;    // "no_red_meat"
-    std::optional<bool> noPork;       // "no_pork"
-    std::optional<bool> glutenFree;   // "gluten_free"
-    std::optional<bool> dairyFree;    // "dairy_free"
-    std::optional<bool> eggFree;      // "egg_free"
-    std::optional<bool> halal;        // "halal"
-    std::optional<bool> kosher;       // "kosher"
-    std::optional<QString> notes;     // "notes"
+    std::optional<bool> nutAllergy;
+    std::optional<bool> shellfish;
+    std::optional<bool> vegetarian;
+    std::optional<bool> vegan;
+    std::optional<bool> pescatarian;
+    std::optional<bool> noRedMeat;
+    std::optional<bool> noPork;
+    std::optional<bool> glutenFree;
+    std::optional<bool> dairyFree;
+    std::optional<bool> eggFree;
+    std::optional<bool> halal;
+    std::optional<bool> kosher;
+    std::optional<QString> notes;
 
     static DietaryPreferences fromJson(const JsonReader &object);
     QJsonObject toJson() const;
@@ -60,6 +77,26 @@ struct DietaryPreferences
 
     // The labels of the flags that are true, nut allergy first, kosher last.
     QStringList labels() const;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"nut_allergy", &DietaryPreferences::nutAllergy),
+            field(u"shellfish", &DietaryPreferences::shellfish),
+            field(u"vegetarian", &DietaryPreferences::vegetarian),
+            field(u"vegan", &DietaryPreferences::vegan),
+            field(u"pescatarian", &DietaryPreferences::pescatarian),
+            field(u"no_red_meat", &DietaryPreferences::noRedMeat),
+            field(u"no_pork", &DietaryPreferences::noPork),
+            field(u"gluten_free", &DietaryPreferences::glutenFree),
+            field(u"dairy_free", &DietaryPreferences::dairyFree),
+            field(u"egg_free", &DietaryPreferences::eggFree),
+            field(u"halal", &DietaryPreferences::halal),
+            field(u"kosher", &DietaryPreferences::kosher),
+            field(u"notes", &DietaryPreferences::notes),
+        };
+    }
 };
 
 // A member's current, planned and upcoming stays, for display only.
@@ -83,46 +120,46 @@ struct MemberPresenceLines
 // replaced after decoding.
 struct MemberDetail
 {
-    QString memberId;                                         // "member_id"
-    QString displayName;                                      // "display_name"
-    std::optional<QString> primaryCity;                       // "primary_city"
-    std::optional<QString> avatarUrl;                         // "avatar_url"
-    std::optional<QString> connectionId;                      // "connection_id"
-    std::optional<QString> relationshipStatus;                // "relationship_status"
-    std::optional<QString> connectedSince;                    // "connected_since"
-    bool pendingActiveUpgrade = false;                        // "pending_active_upgrade"
-    bool tenantIsVip = false;                                 // "tenant_is_vip"
-    std::optional<QString> tenantInternalNote;                // "tenant_internal_note"
-    std::optional<QString> presenceCity;                      // "presence_city"
-    std::optional<QString> presenceCountryCode;               // "presence_country_code"
-    std::optional<QString> presenceStartsAt;                  // "presence_starts_at"
-    std::optional<QString> presenceEndsAt;                    // "presence_ends_at"
-    std::optional<QString> presenceUpdatedAt;                 // "presence_updated_at"
-    std::optional<QString> presenceUpcomingCity;              // "presence_upcoming_city"
-    std::optional<QString> presenceUpcomingCountryCode;       // "presence_upcoming_country_code"
-    std::optional<QString> presenceUpcomingStartsAt;          // "presence_upcoming_starts_at"
-    std::optional<QString> presenceUpcomingEndsAt;            // "presence_upcoming_ends_at"
-    std::optional<QString> presenceSource;                    // "presence_source"
-    std::optional<QString> presencePlannedCity;               // "presence_planned_city"
-    std::optional<QString> presencePlannedCountryCode;        // "presence_planned_country_code"
-    std::optional<QString> presencePlannedStartsAt;           // "presence_planned_starts_at"
-    std::optional<QString> presencePlannedEndsAt;             // "presence_planned_ends_at"
-    std::optional<QString> preferredEmail;                    // "preferred_email"
-    std::optional<PreferredPostalAddress> preferredAddress;   // "preferred_address"
-    std::optional<DietaryPreferences> dietaryPreferences;     // "dietary_preferences"
-    std::optional<QString> seatingPreference;                 // "seating_preference"
-    std::optional<QString> instagramHandle;                   // "instagram_handle"
-    std::optional<QString> tiktokHandle;                      // "tiktok_handle"
-    std::optional<QString> youtubeHandle;                     // "youtube_handle"
-    bool socialConsent = false;                               // "social_consent"
-    std::optional<QString> artistName;                        // "artist_name"
-    std::optional<QString> pronouns;                          // "pronouns"
-    std::optional<QString> roleTitle;                         // "role_title"
-    std::optional<QString> cooldownUntil;                     // "cooldown_until"
-    std::optional<QString> cooldownPriorStatus;               // "cooldown_prior_status"
-    std::optional<QString> pendingRequestAt;                  // "pending_request_at"
-    std::optional<QList<MemberExternalLink>> externalLinks;   // "external_links"; absent differs from empty
-    std::optional<QString> approvalStatus;                    // "approval_status"
+    QString memberId;
+    QString displayName;
+    std::optional<QString> primaryCity;
+    std::optional<QString> avatarUrl;
+    std::optional<QString> connectionId;
+    std::optional<QString> relationshipStatus;
+    std::optional<QString> connectedSince;
+    bool pendingActiveUpgrade = false;
+    bool tenantIsVip = false;
+    std::optional<QString> tenantInternalNote;
+    std::optional<QString> presenceCity;
+    std::optional<QString> presenceCountryCode;
+    std::optional<QString> presenceStartsAt;
+    std::optional<QString> presenceEndsAt;
+    std::optional<QString> presenceUpdatedAt;
+    std::optional<QString> presenceUpcomingCity;
+    std::optional<QString> presenceUpcomingCountryCode;
+    std::optional<QString> presenceUpcomingStartsAt;
+    std::optional<QString> presenceUpcomingEndsAt;
+    std::optional<QString> presenceSource;
+    std::optional<QString> presencePlannedCity;
+    std::optional<QString> presencePlannedCountryCode;
+    std::optional<QString> presencePlannedStartsAt;
+    std::optional<QString> presencePlannedEndsAt;
+    std::optional<QString> preferredEmail;
+    std::optional<PreferredPostalAddress> preferredAddress;
+    std::optional<DietaryPreferences> dietaryPreferences;
+    std::optional<QString> seatingPreference;
+    std::optional<QString> instagramHandle;
+    std::optional<QString> tiktokHandle;
+    std::optional<QString> youtubeHandle;
+    bool socialConsent = false;
+    std::optional<QString> artistName;
+    std::optional<QString> pronouns;
+    std::optional<QString> roleTitle;
+    std::optional<QString> cooldownUntil;
+    std::optional<QString> cooldownPriorStatus;
+    std::optional<QString> pendingRequestAt;
+    std::optional<QList<MemberExternalLink>> externalLinks; // absent differs from empty
+    std::optional<QString> approvalStatus;
 
     static MemberDetail fromJson(const JsonReader &object);
     QJsonObject toJson() const;
@@ -132,43 +169,122 @@ struct MemberDetail
     // A shared e-mail with a character, or an address with display text.
     bool hasSharedContact() const;
     std::optional<QDateTime> activeCooldownEnd(const QDateTime &now = QDateTime::currentDateTimeUtc()) const;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"member_id", &MemberDetail::memberId),
+            field(u"display_name", &MemberDetail::displayName),
+            field(u"primary_city", &MemberDetail::primaryCity),
+            field(u"avatar_url", &MemberDetail::avatarUrl),
+            field(u"connection_id", &MemberDetail::connectionId),
+            field(u"relationship_status", &MemberDetail::relationshipStatus),
+            field(u"connected_since", &MemberDetail::connectedSince),
+            field(u"pending_active_upgrade", &MemberDetail::pendingActiveUpgrade),
+            field(u"tenant_is_vip", &MemberDetail::tenantIsVip),
+            field(u"tenant_internal_note", &MemberDetail::tenantInternalNote),
+            field(u"presence_city", &MemberDetail::presenceCity),
+            field(u"presence_country_code", &MemberDetail::presenceCountryCode),
+            field(u"presence_starts_at", &MemberDetail::presenceStartsAt),
+            field(u"presence_ends_at", &MemberDetail::presenceEndsAt),
+            field(u"presence_updated_at", &MemberDetail::presenceUpdatedAt),
+            field(u"presence_upcoming_city", &MemberDetail::presenceUpcomingCity),
+            field(u"presence_upcoming_country_code", &MemberDetail::presenceUpcomingCountryCode),
+            field(u"presence_upcoming_starts_at", &MemberDetail::presenceUpcomingStartsAt),
+            field(u"presence_upcoming_ends_at", &MemberDetail::presenceUpcomingEndsAt),
+            field(u"presence_source", &MemberDetail::presenceSource),
+            field(u"presence_planned_city", &MemberDetail::presencePlannedCity),
+            field(u"presence_planned_country_code", &MemberDetail::presencePlannedCountryCode),
+            field(u"presence_planned_starts_at", &MemberDetail::presencePlannedStartsAt),
+            field(u"presence_planned_ends_at", &MemberDetail::presencePlannedEndsAt),
+            field(u"preferred_email", &MemberDetail::preferredEmail),
+            field(u"preferred_address", &MemberDetail::preferredAddress),
+            field(u"dietary_preferences", &MemberDetail::dietaryPreferences),
+            field(u"seating_preference", &MemberDetail::seatingPreference),
+            field(u"instagram_handle", &MemberDetail::instagramHandle),
+            field(u"tiktok_handle", &MemberDetail::tiktokHandle),
+            field(u"youtube_handle", &MemberDetail::youtubeHandle),
+            field(u"social_consent", &MemberDetail::socialConsent),
+            field(u"artist_name", &MemberDetail::artistName),
+            field(u"pronouns", &MemberDetail::pronouns),
+            field(u"role_title", &MemberDetail::roleTitle),
+            field(u"cooldown_until", &MemberDetail::cooldownUntil),
+            field(u"cooldown_prior_status", &MemberDetail::cooldownPriorStatus),
+            field(u"pending_request_at", &MemberDetail::pendingRequestAt),
+            field(u"external_links", &MemberDetail::externalLinks),
+            field(u"approval_status", &MemberDetail::approvalStatus),
+        };
+    }
 };
 
 // One event of the workspace in a member's history.
 struct MemberEventHistory
 {
-    QString eventId;                      // "event_id"
-    QString eventTitle;                   // "event_title"
-    QString eventStartsAt;                // "event_starts_at"
-    QString eventStatus;                  // "event_status"
-    std::optional<QString> invitationId;  // "invitation_id"
-    std::optional<QString> rsvpStatus;    // "rsvp_status"
-    std::optional<QString> checkedInAt;   // "checked_in_at"
-    QString outcome;                      // "outcome"
+    QString eventId;
+    QString eventTitle;
+    QString eventStartsAt;
+    QString eventStatus;
+    std::optional<QString> invitationId;
+    std::optional<QString> rsvpStatus;
+    std::optional<QString> checkedInAt;
+    QString outcome;
 
     static MemberEventHistory fromJson(const JsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const MemberEventHistory &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"event_id", &MemberEventHistory::eventId),
+            field(u"event_title", &MemberEventHistory::eventTitle),
+            field(u"event_starts_at", &MemberEventHistory::eventStartsAt),
+            field(u"event_status", &MemberEventHistory::eventStatus),
+            field(u"invitation_id", &MemberEventHistory::invitationId),
+            field(u"rsvp_status", &MemberEventHistory::rsvpStatus),
+            field(u"checked_in_at", &MemberEventHistory::checkedInAt),
+            field(u"outcome", &MemberEventHistory::outcome),
+        };
+    }
 };
 size_t qHash(const MemberEventHistory &row, size_t seed = 0);
 
 // One request addressed to a member and its response.
 struct MemberRequestHistory
 {
-    QString requestId;                      // "request_id"
-    QString requestType;                    // "request_type"
-    QString requestStatus;                  // "request_status"
-    std::optional<QString> title;           // "title"
-    bool requiresPostal = false;            // "requires_postal"
-    QString createdAt;                      // "created_at"
-    std::optional<QString> expiresAt;       // "expires_at"
-    std::optional<QString> responseStatus;  // "response_status"
-    std::optional<QString> respondedAt;     // "responded_at"
-    bool postalShared = false;              // "postal_shared"
+    QString requestId;
+    QString requestType;
+    QString requestStatus;
+    std::optional<QString> title;
+    bool requiresPostal = false;
+    QString createdAt;
+    std::optional<QString> expiresAt;
+    std::optional<QString> responseStatus;
+    std::optional<QString> respondedAt;
+    bool postalShared = false;
 
     static MemberRequestHistory fromJson(const JsonReader &object);
     QJsonObject toJson() const;
     bool operator==(const MemberRequestHistory &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"request_id", &MemberRequestHistory::requestId),
+            field(u"request_type", &MemberRequestHistory::requestType),
+            field(u"request_status", &MemberRequestHistory::requestStatus),
+            field(u"title", &MemberRequestHistory::title),
+            field(u"requires_postal", &MemberRequestHistory::requiresPostal),
+            field(u"created_at", &MemberRequestHistory::createdAt),
+            field(u"expires_at", &MemberRequestHistory::expiresAt),
+            field(u"response_status", &MemberRequestHistory::responseStatus),
+            field(u"responded_at", &MemberRequestHistory::respondedAt),
+            field(u"postal_shared", &MemberRequestHistory::postalShared),
+        };
+    }
 };
 size_t qHash(const MemberRequestHistory &row, size_t seed = 0);
 

@@ -1,165 +1,34 @@
 #include "directory/records/MemberRecords.h"
 
-#include "directory/records/RecordCoding.h"
 #include "platform/json/DayDate.h"
 #include "platform/json/FastJsonReader.h"
 #include "platform/json/IsoDateTime.h"
+#include "platform/json/WireRecord.h"
 
 #include <QLocale>
 
 namespace orvo {
 
-using record_coding::putOptional;
-
-namespace member_records_detail {
-
-template <typename Reader>
-DirectoryMember decodeDirectoryMember(const Reader &object)
-{
-    DirectoryMember member;
-    member.connectionId = object.string(u"connection_id");
-    member.memberId = object.string(u"member_id");
-    member.displayName = object.string(u"display_name");
-    member.primaryCity = object.optionalString(u"primary_city");
-    member.avatarUrl = object.optionalString(u"avatar_url");
-    member.isVip = object.boolean(u"is_vip");
-    member.relationshipStatus = object.string(u"relationship_status");
-    member.respondedAt = object.optionalString(u"responded_at");
-    member.requestedAt = object.optionalString(u"requested_at");
-    member.connectedSince = object.string(u"connected_since");
-    member.tenantIsVip = object.boolean(u"tenant_is_vip");
-    member.tenantInternalNote = object.optionalString(u"tenant_internal_note");
-    member.pendingActiveUpgrade = object.boolean(u"pending_active_upgrade");
-    member.presenceCity = object.optionalString(u"presence_city");
-    member.roleTitle = object.optionalString(u"role_title");
-    member.approvalStatus = object.optionalString(u"approval_status");
-    return member;
-}
-
-} // namespace member_records_detail
-
-DirectoryMember DirectoryMember::fromJson(const JsonReader &object)
-{
-    return member_records_detail::decodeDirectoryMember(object);
-}
-
-DirectoryMember DirectoryMember::fromJson(const FastJsonReader &object)
-{
-    return member_records_detail::decodeDirectoryMember(object);
-}
-
-QJsonObject DirectoryMember::toJson() const
-{
-    QJsonObject object{
-        {QStringLiteral("connection_id"), connectionId},
-        {QStringLiteral("member_id"), memberId},
-        {QStringLiteral("display_name"), displayName},
-        {QStringLiteral("is_vip"), isVip},
-        {QStringLiteral("relationship_status"), relationshipStatus},
-        {QStringLiteral("connected_since"), connectedSince},
-        {QStringLiteral("tenant_is_vip"), tenantIsVip},
-        {QStringLiteral("pending_active_upgrade"), pendingActiveUpgrade},
-    };
-    putOptional(object, QStringLiteral("primary_city"), primaryCity);
-    putOptional(object, QStringLiteral("avatar_url"), avatarUrl);
-    putOptional(object, QStringLiteral("responded_at"), respondedAt);
-    putOptional(object, QStringLiteral("requested_at"), requestedAt);
-    putOptional(object, QStringLiteral("tenant_internal_note"), tenantInternalNote);
-    putOptional(object, QStringLiteral("presence_city"), presenceCity);
-    putOptional(object, QStringLiteral("role_title"), roleTitle);
-    putOptional(object, QStringLiteral("approval_status"), approvalStatus);
-    return object;
-}
+ORVO_WIRE_DEFINE_CODING(DirectoryMember)
+ORVO_WIRE_DEFINE_FAST_DECODING(DirectoryMember)
 
 void DirectoryMember::writeJson(JsonTextWriter &writer, bool withPresenceCity) const
 {
-    writer.beginObject();
-    writer.key(u"connection_id");
-    writer.value(connectionId);
-    writer.key(u"member_id");
-    writer.value(memberId);
-    writer.key(u"display_name");
-    writer.value(displayName);
-    writer.key(u"is_vip");
-    writer.value(isVip);
-    writer.key(u"relationship_status");
-    writer.value(relationshipStatus);
-    writer.key(u"connected_since");
-    writer.value(connectedSince);
-    writer.key(u"tenant_is_vip");
-    writer.value(tenantIsVip);
-    writer.key(u"pending_active_upgrade");
-    writer.value(pendingActiveUpgrade);
-    putOptional(writer, u"primary_city", primaryCity);
-    putOptional(writer, u"avatar_url", avatarUrl);
-    putOptional(writer, u"responded_at", respondedAt);
-    putOptional(writer, u"requested_at", requestedAt);
-    putOptional(writer, u"tenant_internal_note", tenantInternalNote);
-    if (withPresenceCity)
-        putOptional(writer, u"presence_city", presenceCity);
-    putOptional(writer, u"role_title", roleTitle);
-    putOptional(writer, u"approval_status", approvalStatus);
-    writer.endObject();
+    wire::writeText(writer, *this, [withPresenceCity](QStringView key) {
+        return withPresenceCity || key != u"presence_city";
+    });
 }
 
 size_t qHash(const DirectoryMember &member, size_t seed)
 {
-    return record_coding::hashOfEncoding(member.toJson(), seed);
+    return wire::hashOfEncoding(member, seed);
 }
 
-DiscoveryMember DiscoveryMember::fromJson(const JsonReader &object)
-{
-    DiscoveryMember member;
-    member.memberId = object.string(u"member_id");
-    member.displayName = object.string(u"display_name");
-    member.primaryCity = object.optionalString(u"primary_city");
-    member.avatarUrl = object.optionalString(u"avatar_url");
-    member.isVip = object.boolean(u"is_vip");
-    member.connectionStatus = object.optionalString(u"connection_status");
-    member.cooldownUntil = object.optionalString(u"cooldown_until");
-    member.tenantIsVip = object.boolean(u"tenant_is_vip");
-    member.tenantInternalNote = object.optionalString(u"tenant_internal_note");
-    member.talentSignals = object.optionalList(u"talent_signals", &record_coding::textItem);
-    member.roleTitle = object.optionalString(u"role_title");
-    member.instagramHandle = object.optionalString(u"instagram_handle");
-    member.tiktokHandle = object.optionalString(u"tiktok_handle");
-    member.youtubeHandle = object.optionalString(u"youtube_handle");
-    member.artistName = object.optionalString(u"artist_name");
-    member.openToRequests = object.optionalBoolean(u"open_to_requests");
-    member.openToCollaborations = object.optionalBoolean(u"open_to_collaborations");
-    member.memberSince = object.optionalString(u"member_since");
-    return member;
-}
-
-QJsonObject DiscoveryMember::toJson() const
-{
-    QJsonObject object{
-        {QStringLiteral("member_id"), memberId},
-        {QStringLiteral("display_name"), displayName},
-        {QStringLiteral("is_vip"), isVip},
-        {QStringLiteral("tenant_is_vip"), tenantIsVip},
-    };
-    putOptional(object, QStringLiteral("primary_city"), primaryCity);
-    putOptional(object, QStringLiteral("avatar_url"), avatarUrl);
-    putOptional(object, QStringLiteral("connection_status"), connectionStatus);
-    putOptional(object, QStringLiteral("cooldown_until"), cooldownUntil);
-    putOptional(object, QStringLiteral("tenant_internal_note"), tenantInternalNote);
-    if (talentSignals)
-        object.insert(QStringLiteral("talent_signals"), record_coding::textArray(*talentSignals));
-    putOptional(object, QStringLiteral("role_title"), roleTitle);
-    putOptional(object, QStringLiteral("instagram_handle"), instagramHandle);
-    putOptional(object, QStringLiteral("tiktok_handle"), tiktokHandle);
-    putOptional(object, QStringLiteral("youtube_handle"), youtubeHandle);
-    putOptional(object, QStringLiteral("artist_name"), artistName);
-    putOptional(object, QStringLiteral("open_to_requests"), openToRequests);
-    putOptional(object, QStringLiteral("open_to_collaborations"), openToCollaborations);
-    putOptional(object, QStringLiteral("member_since"), memberSince);
-    return object;
-}
+ORVO_WIRE_DEFINE_CODING(DiscoveryMember)
 
 size_t qHash(const DiscoveryMember &member, size_t seed)
 {
-    return record_coding::hashOfEncoding(member.toJson(), seed);
+    return wire::hashOfEncoding(member, seed);
 }
 
 std::optional<QString> DiscoveryMember::joinedLabel() const
@@ -191,17 +60,7 @@ std::optional<QDateTime> activeCooldownEnd(const std::optional<QString> &cooldow
     return end;
 }
 
-MemberExternalLink MemberExternalLink::fromJson(const JsonReader &object)
-{
-    return {object.string(u"link_type"), object.string(u"url"), object.optionalString(u"display_handle")};
-}
-
-QJsonObject MemberExternalLink::toJson() const
-{
-    QJsonObject object{{QStringLiteral("link_type"), linkType}, {QStringLiteral("url"), url}};
-    putOptional(object, QStringLiteral("display_handle"), displayHandle);
-    return object;
-}
+ORVO_WIRE_DEFINE_CODING(MemberExternalLink)
 
 QString MemberExternalLink::shownHandle() const
 {

@@ -2,10 +2,9 @@
 
 #include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
-#include "editorial/EditorialReader.h"
+#include "editorial/EditorialWire.h"
 #include "editorial/EditorialService.h"
 
-#include <QJsonArray>
 #include <QSet>
 
 #include <algorithm>
@@ -22,21 +21,6 @@ QString trimmedLower(const std::optional<QString> &text)
 QString lowerUuidText(const QUuid &id)
 {
     return uuidText(id).toLower();
-}
-
-template <typename T>
-QJsonArray jsonArrayOf(const QList<T> &items)
-{
-    QJsonArray out;
-    for (const T &item : items)
-        out.append(item.toJson());
-    return out;
-}
-
-void putText(QJsonObject &out, const char *key, const std::optional<QString> &value)
-{
-    if (value)
-        out.insert(QLatin1String(key), *value);
 }
 
 // First letter of each word upper case, the rest lower case.
@@ -64,20 +48,7 @@ EditorialJSON optionalTextJson(const std::optional<QString> &value)
 
 using namespace person_representation_detail;
 
-RepresentationFact RepresentationFact::read(const EditorialReader &reader)
-{
-    return {reader.string(u"capacity"), reader.optionalString(u"name"), reader.optionalString(u"email"),
-            reader.optionalString(u"phone")};
-}
-
-QJsonObject RepresentationFact::toJson() const
-{
-    QJsonObject out{{QStringLiteral("capacity"), capacity}};
-    putText(out, "name", name);
-    putText(out, "email", email);
-    putText(out, "phone", phone);
-    return out;
-}
+ORVO_EDITORIAL_DEFINE_CODING(RepresentationFact)
 
 EditorialJSON RepresentationFact::payload() const
 {
@@ -87,31 +58,7 @@ EditorialJSON RepresentationFact::payload() const
                                   {QStringLiteral("phone"), optionalTextJson(phone)}});
 }
 
-PersonRepresentation::Link PersonRepresentation::Link::read(const EditorialReader &reader)
-{
-    Link link;
-    link.id = reader.uuid(u"id");
-    link.revision = reader.integer(u"revision");
-    link.capacity = reader.string(u"capacity");
-    link.scope = reader.string(u"scope");
-    link.agency = reader.optionalString(u"agency");
-    link.person = reader.record(u"person", &EditorialIdentity::read);
-    link.agencyId = reader.optionalUuid(u"agencyId");
-    return link;
-}
-
-QJsonObject PersonRepresentation::Link::toJson() const
-{
-    QJsonObject out{{QStringLiteral("id"), uuidText(id)},
-                    {QStringLiteral("revision"), revision},
-                    {QStringLiteral("capacity"), capacity},
-                    {QStringLiteral("scope"), scope},
-                    {QStringLiteral("person"), person.toJson()}};
-    putText(out, "agency", agency);
-    if (agencyId)
-        out.insert(QStringLiteral("agencyId"), uuidText(*agencyId));
-    return out;
-}
+ORVO_EDITORIAL_DEFINE_CODING(PersonRepresentation::Link)
 
 QString PersonRepresentation::Link::summaryLine() const
 {
@@ -123,20 +70,7 @@ QString PersonRepresentation::Link::summaryLine() const
     return parts.join(QStringLiteral(" · "));
 }
 
-PersonRepresentation::Client PersonRepresentation::Client::read(const EditorialReader &reader)
-{
-    return {reader.uuid(u"id"), reader.string(u"name"), reader.string(u"capacity"), reader.string(u"scope"),
-            reader.record(u"person", &EditorialIdentity::read)};
-}
-
-QJsonObject PersonRepresentation::Client::toJson() const
-{
-    return {{QStringLiteral("id"), uuidText(id)},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("capacity"), capacity},
-            {QStringLiteral("scope"), scope},
-            {QStringLiteral("person"), person.toJson()}};
-}
+ORVO_EDITORIAL_DEFINE_CODING(PersonRepresentation::Client)
 
 QString PersonRepresentation::Client::label() const
 {
@@ -144,47 +78,13 @@ QString PersonRepresentation::Client::label() const
     return role.isEmpty() ? name.toUpper() : name.toUpper() + QStringLiteral(" · ") + role;
 }
 
-PersonRepresentation::Agency PersonRepresentation::Agency::read(const EditorialReader &reader)
-{
-    return {reader.uuid(u"id"), reader.string(u"name")};
-}
+ORVO_EDITORIAL_DEFINE_CODING(PersonRepresentation::Agency)
 
-QJsonObject PersonRepresentation::Agency::toJson() const
-{
-    return {{QStringLiteral("id"), uuidText(id)}, {QStringLiteral("name"), name}};
-}
-
-PersonRepresentation PersonRepresentation::read(const EditorialReader &reader)
-{
-    const auto listOf = [&reader](QStringView key, auto decode) {
-        return reader.json().list(key, [&](const JsonNode &node) { return decode(EditorialReader(node.value(), node.path())); });
-    };
-    PersonRepresentation out;
-    out.links = listOf(u"links", &Link::read);
-    out.represents = listOf(u"represents", &Client::read);
-    out.manual = listOf(u"manual", &RepresentationFact::read);
-    out.memberShared = listOf(u"memberShared", &RepresentationFact::read);
-    out.canWrite = reader.boolean(u"canWrite");
-    if (reader.hasValue(u"agencies"))
-        out.agencies = listOf(u"agencies", &Agency::read);
-    return out;
-}
+ORVO_EDITORIAL_DEFINE_CODING(PersonRepresentation)
 
 PersonRepresentation PersonRepresentation::fromJson(const QByteArray &body)
 {
     return read(EditorialReader(parseJson(body)));
-}
-
-QJsonObject PersonRepresentation::toJson() const
-{
-    QJsonObject out{{QStringLiteral("links"), jsonArrayOf(links)},
-                    {QStringLiteral("represents"), jsonArrayOf(represents)},
-                    {QStringLiteral("manual"), jsonArrayOf(manual)},
-                    {QStringLiteral("memberShared"), jsonArrayOf(memberShared)},
-                    {QStringLiteral("canWrite"), canWrite}};
-    if (agencies)
-        out.insert(QStringLiteral("agencies"), jsonArrayOf(*agencies));
-    return out;
 }
 
 QList<RepresentationFact> PersonRepresentation::representationFacts() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/async/CancelToken.h"
+#include "platform/json/WireField.h"
 #include "editorial/EditorialIdentity.h"
 #include "editorial/EditorialJSON.h"
 
@@ -34,6 +35,17 @@ struct RepresentationFact
     // {"capacity", "name", "email", "phone"}; absent values as JSON null.
     EditorialJSON payload() const;
     bool operator==(const RepresentationFact &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"capacity", &RepresentationFact::capacity),
+            field(u"name", &RepresentationFact::name),
+            field(u"email", &RepresentationFact::email),
+            field(u"phone", &RepresentationFact::phone),
+        };
+    }
 };
 
 // Who represents a person, whom the person represents, the representatives
@@ -61,6 +73,20 @@ struct PersonRepresentation
         // Capacity capitalised, agency, scope; the non-empty ones joined by " · ".
         QString summaryLine() const;
         bool operator==(const Link &) const = default;
+
+        static auto wireFields()
+        {
+            using wire::field;
+            return std::tuple{
+                field(u"id", &Link::id),
+                field(u"revision", &Link::revision),
+                field(u"capacity", &Link::capacity),
+                field(u"scope", &Link::scope),
+                field(u"agency", &Link::agency),
+                field(u"person", &Link::person),
+                field(u"agencyId", &Link::agencyId),
+            };
+        }
     };
 
     struct Client
@@ -76,6 +102,18 @@ struct PersonRepresentation
         // The name upper-cased, then " · " and the person's role line when there is one.
         QString label() const;
         bool operator==(const Client &) const = default;
+
+        static auto wireFields()
+        {
+            using wire::field;
+            return std::tuple{
+                field(u"id", &Client::id),
+                field(u"name", &Client::name),
+                field(u"capacity", &Client::capacity),
+                field(u"scope", &Client::scope),
+                field(u"person", &Client::person),
+            };
+        }
     };
 
     struct Agency
@@ -86,6 +124,15 @@ struct PersonRepresentation
         static Agency read(const EditorialReader &reader);
         QJsonObject toJson() const;
         bool operator==(const Agency &) const = default;
+
+        static auto wireFields()
+        {
+            using wire::field;
+            return std::tuple{
+                field(u"id", &Agency::id),
+                field(u"name", &Agency::name),
+            };
+        }
     };
 
     QList<Link> links;
@@ -110,6 +157,19 @@ struct PersonRepresentation
     PersonRepresentation storable() const;
 
     bool operator==(const PersonRepresentation &) const = default;
+
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"links", &PersonRepresentation::links),
+            field(u"represents", &PersonRepresentation::represents),
+            field(u"manual", &PersonRepresentation::manual),
+            field(u"memberShared", &PersonRepresentation::memberShared),
+            field(u"canWrite", &PersonRepresentation::canWrite),
+            field(u"agencies", &PersonRepresentation::agencies),
+        };
+    }
 
     // One person's representation. Throws the call's or the decoder's error.
     static QCoro::Task<PersonRepresentation> fetch(EditorialJSON subject, std::shared_ptr<EditorialClient> client,

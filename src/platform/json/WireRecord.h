@@ -1,0 +1,392 @@
+#pragma once
+
+// The coding of records in the declarative wire form (fields listed in
+// `wireFields()`, see WireField.h), written once:
+//
+// - A member of type std::optional<T> is optional: a missing key and JSON null
+//   both read as absent, and an absent member is left out when encoding (never
+//   written as null). Any other member is required: a missing key or null
+//   fails the record with the key's path.
+// - QUuid members read UUID text in either case and are written upper case.
+// - qint64 members must be whole JSON numbers; a fraction fails the record.
+// - Keys the record does not list are ignored.
+//
+// `decode<R>` reads from a JsonReader or from a FastJsonReader (the fast path
+// of large lists: the same rules and key paths); `encode` builds a QtCore
+// object, `writeText` writes the same object as text. Member types: QString,
+// bool, qint64, double, QUuid, QList of any of them, QMap<QString, T>, records
+// (read by their `fromJson`, else by their field list; written by their
+// `toJson`), and any type an area teaches through `Codec<T>`.
+
+#include "platform/json/JsonParse.h"
+#include "platform/json/JsonReader.h"
+#include "platform/json/JsonTextWriter.h"
+#include "platform/json/UuidText.h"
+#include "platform/json/WireField.h"
+
+#include <QByteArrayView>
+#include <QHashFunctions>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringView>
+#include <QUuid>
+
+#include <concepts>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace orvo::wire {
+
+// An area's own value type: specialise with `static T read(const JsonNode &)`
+// (the node may be missing or null for a required member) and/or
+// `static QJsonValue write(const T &)`. Read from the QtCore tree only.
+template <typename T>
+struct Codec
+{
+};
+
+template <typename T>
+struct IsOptional : std::false_type
+{
+};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type
+{
+};
+
+template <typename T>
+struct IsList : std::false_type
+{
+};
+template <typename T>
+struct IsList<QList<T>> : std::true_type
+{
+};
+
+template <typename T>
+struct IsMap : std::false_type
+{
+};
+template <typename T>
+struct IsMap<QMap<QString, T>> : std::true_type
+{
+};
+
+template <typename T>
+concept DeclaredRecord = requires { T::wireFields(); };
+
+template <typename Record>
+Record decode(const auto &reader);
+
+// A record's field list, made once: a large list decodes it for every row.
+template <typename Record>
+const auto &fieldsOf()
+{
+    static const auto fields = Record::wireFields();
+    return fields;
+}
+template <typename Record>
+QJsonObject encode(const Record &record);
+
+// A nested record: its own fromJson for this reader when it has one (it may
+// see its keys another way), else its field list.
+template <typename T, typename Reader>
+T readRecord(const Reader &reader)
+{
+    if constexpr (requires { { T::fromJson(reader) } -> std::same_as<T>; })
+        return T::fromJson(reader);
+    else
+        return decode<T>(reader);
+}
+
+// One value of a member of type T at `node` (present and not null unless a
+// codec reads it).
+template <typename T, typename Node>
+T readValue(const Node &node)
+{
+    if constexpr (requires { { Codec<T>::read(node) } -> std::same_as<T>; })
+        return Codec<T>::read(node);
+    else if constexpr (std::is_same_v<T, QUuid>)
+        return node.toUuid();
+    else if constexpr (std::is_same_v<T, QString>)
+        return node.toString();
+    else if constexpr (std::is_same_v<T, bool>)
+        return node.toBool();
+    else if constexpr (std::is_same_v<T, qint64>)
+        return node.toInt64();
+    else if constexpr (std::is_same_v<T, double>)
+        return node.toDouble();
+    else if constexpr (IsMap<T>::value) {
+        const auto reader = node.toReader();
+        T map;
+        for (auto it = reader.json().begin(); it != reader.json().end(); ++it)
+            map.insert(it.key(), readValue<typename T::mapped_type>(reader.field(it.key())));
+        return map;
+    } else if constexpr (IsList<T>::value) {
+        return node.toList([](const Node &item) { return readValue<typename T::value_type>(item); });
+    } else {
+        static_assert(DeclaredRecord<T> || requires { T::fromJson(node.toReader()); },
+                      "no wire reading for this member type");
+        return readRecord<T>(node.toReader());
+    }
+}
+
+template <typename Record, typename T>
+void readField(const auto &reader, Record &record, const Field<Record, T> &f)
+{
+    const QStringView key(f.key);
+    T &out = record.*f.member;
+    // The reader's own getters where it has them: one lookup, no path built.
+    if constexpr (std::is_same_v<T, QString>)
+        out = reader.string(key);
+    else if constexpr (std::is_same_v<T, std::optional<QString>>)
+        out = reader.optionalString(key);
+    else if constexpr (std::is_same_v<T, bool>)
+        out = reader.boolean(key);
+    else if constexpr (std::is_same_v<T, std::optional<bool>>)
+        out = reader.optionalBoolean(key);
+    else if constexpr (std::is_same_v<T, qint64>)
+        out = reader.integer64(key);
+    else if constexpr (std::is_same_v<T, std::optional<qint64>>)
+        out = reader.optionalInteger64(key);
+    else if constexpr (std::is_same_v<T, QUuid>)
+        out = reader.uuid(key);
+    else if constexpr (std::is_same_v<T, std::optional<QUuid>>)
+        out = reader.optionalUuid(key);
+    else if constexpr (IsOptional<T>::value) {
+        if (reader.hasValue(key))
+            out = readValue<typename T::value_type>(reader.field(key));
+        else
+            out = std::nullopt;
+    } else {
+        // field() gives a missing node for a missing key; the readers name it.
+        out = readValue<T>(reader.field(key));
+    }
+}
+
+template <typename Record, typename T>
+void readField(const auto &, Record &, const PrefixedFields<Record, T> &)
+{
+    static_assert(sizeof(T) == 0, "prefixed fields are only encoded");
+}
+
+// Decodes a record from the fields its `wireFields()` lists.
+template <typename Record>
+Record decode(const auto &reader)
+{
+    Record record{};
+    std::apply([&](const auto &...f) { (readField(reader, record, f), ...); }, fieldsOf<Record>());
+    return record;
+}
+
+template <typename T>
+QJsonValue writeValue(const T &value)
+{
+    if constexpr (requires { { Codec<T>::write(value) } -> std::same_as<QJsonValue>; })
+        return Codec<T>::write(value);
+    else if constexpr (std::is_same_v<T, QUuid>)
+        return uuidText(value);
+    else if constexpr (std::is_same_v<T, QString> || std::is_same_v<T, bool> || std::is_same_v<T, qint64>
+                       || std::is_same_v<T, double>)
+        return QJsonValue(value);
+    else if constexpr (IsMap<T>::value) {
+        QJsonObject object;
+        for (auto it = value.begin(); it != value.end(); ++it)
+            object.insert(it.key(), writeValue(it.value()));
+        return object;
+    } else if constexpr (IsList<T>::value) {
+        QJsonArray array;
+        for (const auto &item : value)
+            array.append(writeValue(item));
+        return array;
+    } else if constexpr (requires { { value.toJson() } -> std::same_as<QJsonObject>; })
+        return value.toJson();
+    else {
+        static_assert(DeclaredRecord<T>, "no wire writing for this member type");
+        return encode(value);
+    }
+}
+
+template <typename T>
+void writeKeyed(QJsonObject &object, QStringView key, const T &value)
+{
+    if constexpr (IsOptional<T>::value) {
+        if (value)
+            object.insert(key, writeValue(*value));
+    } else {
+        object.insert(key, writeValue(value));
+    }
+}
+
+template <typename Record, typename T>
+void writeField(QJsonObject &object, const Record &record, const Field<Record, T> &f)
+{
+    writeKeyed(object, QStringView(f.key), record.*f.member);
+}
+
+template <typename Record, typename T>
+void writeField(QJsonObject &object, const Record &record, const PrefixedFields<Record, T> &f)
+{
+    const T &inner = record.*f.member;
+    const QString prefix = QString::fromUtf16(f.key);
+    std::apply(
+        [&](const auto &...g) {
+            (writeKeyed(object, QString(prefix).append(QStringView(g.key)), inner.*g.member), ...);
+        },
+        fieldsOf<T>());
+}
+
+template <typename Record>
+QJsonObject encode(const Record &record)
+{
+    QJsonObject object;
+    std::apply([&](const auto &...f) { (writeField(object, record, f), ...); }, fieldsOf<Record>());
+    return object;
+}
+
+// The object `encode` makes, written as text in field-list order, for lists
+// too large to build as a QtCore tree first. `keep(key)` may leave keys out.
+template <typename Record>
+void writeText(JsonTextWriter &writer, const Record &record, const auto &keep);
+
+template <typename T>
+void writeTextValue(JsonTextWriter &writer, const T &value)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        writer.value(QStringView(value));
+    else if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, qint64> || std::is_same_v<T, QUuid>)
+        writer.value(value);
+    else if constexpr (IsList<T>::value) {
+        writer.beginArray();
+        for (const auto &item : value)
+            writeTextValue(writer, item);
+        writer.endArray();
+    } else {
+        static_assert(DeclaredRecord<T>, "no text writing for this member type");
+        writeText(writer, value, [](QStringView) { return true; });
+    }
+}
+
+template <typename Record, typename T>
+void writeTextField(JsonTextWriter &writer, const Record &record, const Field<Record, T> &f, const auto &keep)
+{
+    const QStringView key(f.key);
+    const T &value = record.*f.member;
+    if (!keep(key))
+        return;
+    if constexpr (IsOptional<T>::value) {
+        if (!value)
+            return;
+        writer.key(key);
+        writeTextValue(writer, *value);
+    } else {
+        writer.key(key);
+        writeTextValue(writer, value);
+    }
+}
+
+template <typename Record, typename T>
+void writeTextField(JsonTextWriter &, const Record &, const PrefixedFields<Record, T> &, const auto &)
+{
+    static_assert(sizeof(T) == 0, "prefixed fields are not written as text");
+}
+
+template <typename Record>
+void writeText(JsonTextWriter &writer, const Record &record, const auto &keep)
+{
+    writer.beginObject();
+    std::apply([&](const auto &...f) { (writeTextField(writer, record, f, keep), ...); }, fieldsOf<Record>());
+    writer.endObject();
+}
+
+template <typename Record>
+void writeText(JsonTextWriter &writer, const Record &record)
+{
+    writeText(writer, record, [](QStringView) { return true; });
+}
+
+// Hashing of member types (optional ones hash their presence too).
+template <typename T>
+size_t hashValue(const T &value, size_t seed)
+{
+    using ::qHash; // records declare their own overloads in their namespaces
+    if constexpr (IsOptional<T>::value)
+        return value ? qHashMulti(seed, true, hashValue(*value, seed)) : qHash(false, seed);
+    else if constexpr (IsList<T>::value)
+        return qHashRange(value.begin(), value.end(), seed);
+    else
+        return qHash(value, seed);
+}
+
+// A hash over every listed field, for records hashed memberwise.
+template <typename Record>
+size_t hashFields(const Record &record, size_t seed)
+{
+    QtPrivate::QHashCombine combine;
+    return std::apply(
+        [&](const auto &...f) {
+            size_t h = seed;
+            ((h = combine(h, hashValue(record.*(f.member), seed))), ...);
+            return h;
+        },
+        fieldsOf<Record>());
+}
+
+// A hash that agrees with equality for records whose encoding is canonical
+// (QJsonObject keeps its keys sorted, so equal records encode alike).
+template <typename Record>
+size_t hashOfEncoding(const Record &record, size_t seed)
+{
+    return qHash(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact), seed);
+}
+
+// An answer that must be a JSON array of rows, each read as a record; one
+// bad row fails the whole answer (its path is "[i]...").
+template <typename Record>
+QList<Record> decodeRows(const QJsonValue &answer)
+{
+    return JsonNode(answer, QString()).toList([](const JsonReader &row) { return readRecord<Record>(row); });
+}
+
+// The same from a reply body (a bare value is allowed by the parser).
+template <typename Record>
+QList<Record> decodeRows(QByteArrayView body)
+{
+    return decodeRows<Record>(parseJson(body));
+}
+
+// One JSON object answer.
+template <typename Record>
+Record decodeObject(const QJsonValue &answer)
+{
+    return readRecord<Record>(JsonReader::fromValue(answer));
+}
+
+} // namespace orvo::wire
+
+// Defines the coding members a record declares: `static Type
+// fromJson(const JsonReader &)` and `QJsonObject toJson() const`, from its
+// field list.
+#define ORVO_WIRE_DEFINE_CODING(Type)                                                                                \
+    Type Type::fromJson(const ::orvo::JsonReader &reader) { return ::orvo::wire::decode<Type>(reader); }           \
+    QJsonObject Type::toJson() const { return ::orvo::wire::encode(*this); }
+
+// Records that are only received.
+#define ORVO_WIRE_DEFINE_DECODING(Type)                                                                              \
+    Type Type::fromJson(const ::orvo::JsonReader &reader) { return ::orvo::wire::decode<Type>(reader); }
+
+// The fast path's decoding, `static Type fromJson(const FastJsonReader &)`
+// (include platform/json/FastJsonReader.h first).
+#define ORVO_WIRE_DEFINE_FAST_DECODING(Type)                                                                         \
+    Type Type::fromJson(const ::orvo::FastJsonReader &reader) { return ::orvo::wire::decode<Type>(reader); }
+
+// Records that are only sent (procedure parameters).
+#define ORVO_WIRE_DEFINE_ENCODING(Type)                                                                              \
+    QJsonObject Type::toJson() const { return ::orvo::wire::encode(*this); }
