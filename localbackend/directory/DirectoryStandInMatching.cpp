@@ -56,7 +56,7 @@ struct MatchingLookups {
         }
         for (const QJsonObject &row : legacyOfWorkspace(directory))
             linkedMembers.insert(row.value(QStringLiteral("orvo_member_id")).toString().toCaseFolded());
-        const QString tenantText = uuidText(directory.tenant());
+        const QString tenantText = lowerUuid(directory.tenant());
         for (QJsonObject &row : directory.connections) {
             const QString member = row.value(QStringLiteral("member_id")).toString().toCaseFolded();
             if (sameText(row.value(QStringLiteral("tenant_id")).toString(), tenantText)
