@@ -70,11 +70,17 @@ function(orvo_add_library target)
 endfunction()
 
 # One GoogleTest executable per area; suites live in its sub-folders.
-#   orvo_add_test_executable(<target> [CORE])
+#   orvo_add_test_executable(<target> [CORE] [SHARDS <n>])
 # CORE: the test main runs a QCoreApplication and nothing links QtGui; for
 # areas whose tests show no widget.
+# CTest runs the executable as <n> entries (default ORVO_TEST_SHARDS), each a
+# whole process over its share of the cases (GoogleTest sharding), labelled
+# with the executable's name. Starting a process (application, fonts, the
+# stand-in and its TLS identity) costs more than most cases, so a process per
+# case made the test stage five times slower. ORVO_TEST_PER_CASE registers
+# every case as its own entry instead, to run or debug one case alone.
 function(orvo_add_test_executable target)
-  cmake_parse_arguments(ARG "CORE" "" "" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "SHARDS" "" ${ARGN})
   add_executable(${target})
   if(ARG_CORE)
     orvo_configure_target(${target} CORE TEST)
@@ -83,10 +89,28 @@ function(orvo_add_test_executable target)
     orvo_configure_target(${target} TEST)
     target_link_libraries(${target} PRIVATE orvo_test_support)
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${target}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
-               TIMEOUT 120)
+  set(environment "QT_QPA_PLATFORM=offscreen;ORVO_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  if(ORVO_TEST_PER_CASE)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS ${target}
+                 ENVIRONMENT "${environment}"
+                 TIMEOUT 120)
+    return()
+  endif()
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  else()
+    set(shards ${ORVO_TEST_SHARDS})
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(name ${target}.shard${index})
+    add_test(NAME ${name} COMMAND ${target})
+    set_tests_properties(${name} PROPERTIES
+      LABELS ${target}
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+      TIMEOUT 600)
+  endforeach()
 endfunction()

@@ -37,10 +37,10 @@ struct EventContactResult
     bool operator==(const EventContactResult &) const = default;
     friend size_t qHash(const EventContactResult &hit, size_t seed = 0) { return event_wire::hashFields(hit, seed); }
 
+    template <typename R = EventContactResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = EventContactResult;
         return std::tuple{
             field(u"kind", &R::kind),
             field(u"member_id", &R::memberId),
@@ -81,10 +81,10 @@ struct LegacyContactSearchResult
         return event_wire::hashFields(hit, seed);
     }
 
+    template <typename R = LegacyContactSearchResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = LegacyContactSearchResult;
         return std::tuple{
             field(u"id", &R::id),
             field(u"display_name", &R::displayName),
@@ -113,10 +113,10 @@ struct OverviewRsvpCounts
     ORVO_EVENT_RECORD_CODING(OverviewRsvpCounts)
     bool operator==(const OverviewRsvpCounts &) const = default;
 
+    template <typename R = OverviewRsvpCounts>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = OverviewRsvpCounts;
         return std::tuple{field(u"event_id", &R::eventId), field(u"confirmed", &R::confirmed),
                           field(u"unanswered", &R::unanswered)};
     }
@@ -132,10 +132,10 @@ struct SearchEventContactsParam
 
     ORVO_EVENT_PARAM_CODING(SearchEventContactsParam)
 
+    template <typename R = SearchEventContactsParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SearchEventContactsParam;
         return std::tuple{field(u"p_event_id", &R::pEventId), field(u"p_query", &R::pQuery),
                           field(u"p_kind", &R::pKind), field(u"p_limit", &R::pLimit),
                           field(u"p_offset", &R::pOffset)};
@@ -150,10 +150,10 @@ struct AddLegacyGuestParam
 
     ORVO_EVENT_PARAM_CODING(AddLegacyGuestParam)
 
+    template <typename R = AddLegacyGuestParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = AddLegacyGuestParam;
         return std::tuple{field(u"p_event_id", &R::pEventId), field(u"p_legacy_contact_id", &R::pLegacyContactId),
                           field(u"p_invite_email", &R::pInviteEmail)};
     }
@@ -166,10 +166,10 @@ struct SetLegacyGuestInviteEmailParam
 
     ORVO_EVENT_PARAM_CODING(SetLegacyGuestInviteEmailParam)
 
+    template <typename R = SetLegacyGuestInviteEmailParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SetLegacyGuestInviteEmailParam;
         return std::tuple{field(u"p_legacy_guest_id", &R::pLegacyGuestId),
                           field(u"p_invite_email", &R::pInviteEmail)};
     }

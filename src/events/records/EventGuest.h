@@ -50,10 +50,10 @@ struct EventGuest
     friend bool operator==(const EventGuest &a, const EventGuest &b) { return a.outId == b.outId; }
     friend size_t qHash(const EventGuest &guest, size_t seed = 0) { return qHash(guest.outId, seed); }
 
+    template <typename R = EventGuest>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = EventGuest;
         return std::tuple{field(u"out_id", &R::outId),
                           field(u"out_event_id", &R::outEventId),
                           field(u"out_member_id", &R::outMemberId),
@@ -100,10 +100,10 @@ struct EventInvitation
         return event_wire::hashFields(invitation, seed);
     }
 
+    template <typename R = EventInvitation>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = EventInvitation;
         return std::tuple{field(u"member_id", &R::memberId),
                           field(u"invitation_lifecycle", &R::invitationLifecycle),
                           field(u"rsvp_status", &R::rsvpStatus),

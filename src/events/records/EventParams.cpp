@@ -38,4 +38,14 @@ void requireEventStatusChanged(const QList<SetEventStatusResult> &rows)
         throw EventStatusError(EventStatusError::messageForCode(rows.first().message));
 }
 
+QJsonObject UpdateEventParams::toJson() const
+{
+    QJsonObject json = event_wire::encode(*this);
+    for (const QString &key : clearedKeys) {
+        if (key != QLatin1String("p_event_id") && !json.contains(key))
+            json.insert(key, QJsonValue::Null);
+    }
+    return json;
+}
+
 } // namespace orvo

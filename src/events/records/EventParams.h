@@ -63,10 +63,10 @@ struct CreateEventParams
 
     ORVO_EVENT_PARAM_CODING(CreateEventParams)
 
+    template <typename R = CreateEventParams>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = CreateEventParams;
         return std::tuple{
             field(u"p_title", &R::pTitle),
             field(u"p_starts_at", &R::pStartsAt),
@@ -152,20 +152,12 @@ struct UpdateEventParams
     // well is sent with its value.
     QStringList clearedKeys;
 
-    QJsonObject toJson() const
-    {
-        QJsonObject json = ::orvo::event_wire::encode(*this);
-        for (const QString &key : clearedKeys) {
-            if (key != QLatin1String("p_event_id") && !json.contains(key))
-                json.insert(key, QJsonValue::Null);
-        }
-        return json;
-    }
+    QJsonObject toJson() const;
 
+    template <typename R = UpdateEventParams>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = UpdateEventParams;
         return std::tuple{
             field(u"p_event_id", &R::pEventId),
             field(u"p_title", &R::pTitle),
@@ -212,10 +204,10 @@ struct SetEventStatusParams
 
     ORVO_EVENT_PARAM_CODING(SetEventStatusParams)
 
+    template <typename R = SetEventStatusParams>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SetEventStatusParams;
         return std::tuple{
             field(u"p_event_id", &R::pEventId),
             field(u"p_status", &R::pStatus),
@@ -232,10 +224,10 @@ struct SetEventStatusResult
 
     ORVO_EVENT_RECORD_CODING(SetEventStatusResult)
 
+    template <typename R = SetEventStatusResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SetEventStatusResult;
         return std::tuple{field(u"success", &R::success), field(u"message", &R::message)};
     }
 };
@@ -270,7 +262,8 @@ struct EventIdParam
 
     ORVO_EVENT_PARAM_CODING(EventIdParam)
 
-    static auto wireFields() { return std::tuple{event_wire::field(u"p_event_id", &EventIdParam::pEventId)}; }
+    template <typename R = EventIdParam>
+    static auto wireFields() { return std::tuple{event_wire::field(u"p_event_id", &R::pEventId)}; }
 };
 
 } // namespace orvo

@@ -99,53 +99,54 @@ struct EventRow
     bool operator==(const EventRow &) const = default;
     friend size_t qHash(const EventRow &row, size_t seed = 0) { return event_wire::hashFields(row, seed); }
 
+    template <typename R = EventRow>
     static auto wireFields()
     {
         using event_wire::field;
         return std::tuple{
-            field(u"id", &EventRow::id),
-            field(u"tenant_id", &EventRow::tenantId),
-            field(u"title", &EventRow::title),
-            field(u"starts_at", &EventRow::startsAt),
-            field(u"ends_at", &EventRow::endsAt),
-            field(u"timezone", &EventRow::timezone),
-            field(u"location", &EventRow::location),
-            field(u"venue_name", &EventRow::venueName),
-            field(u"address", &EventRow::address),
-            field(u"city", &EventRow::city),
-            field(u"event_type", &EventRow::eventType),
-            field(u"status", &EventRow::status),
-            field(u"description_short", &EventRow::descriptionShort),
-            field(u"about_this_event", &EventRow::aboutThisEvent),
-            field(u"personal_note_enabled", &EventRow::personalNoteEnabled),
-            field(u"about_this_event_enabled", &EventRow::aboutThisEventEnabled),
-            field(u"guest_ground", &EventRow::guestGround),
-            field(u"presented_as", &EventRow::presentedAs),
-            field(u"seated_capacity", &EventRow::seatedCapacity),
-            field(u"close_rsvp_at_capacity", &EventRow::closeRsvpAtCapacity),
-            field(u"collect_dietary_requirements", &EventRow::collectDietaryRequirements),
-            field(u"collect_seating_preferences", &EventRow::collectSeatingPreferences),
-            field(u"enable_vip_alerts", &EventRow::enableVipAlerts),
-            field(u"rsvp_deadline", &EventRow::rsvpDeadline),
-            field(u"invitation_media_kind", &EventRow::invitationMediaKind),
-            field(u"invitation_media_path", &EventRow::invitationMediaPath),
-            field(u"invitation_media_poster_path", &EventRow::invitationMediaPosterPath),
-            field(u"invitation_media_url", &EventRow::invitationMediaUrl),
-            field(u"companions_enabled", &EventRow::companionsEnabled),
-            field(u"companions_max", &EventRow::companionsMax),
-            field(u"companions_mode", &EventRow::companionsMode),
-            field(u"companions_max_vip", &EventRow::companionsMaxVip),
-            field(u"reminder_mode", &EventRow::reminderMode),
-            field(u"hero_image_path", &EventRow::heroImagePath),
-            field(u"std_hero_image_path", &EventRow::stdHeroImagePath),
-            field(u"hide_hero_overlay", &EventRow::hideHeroOverlay),
-            field(u"wallet_pass_enabled", &EventRow::walletPassEnabled),
-            field(u"archived_at", &EventRow::archivedAt),
-            field(u"published_at", &EventRow::publishedAt),
-            field(u"cancellation_reason", &EventRow::cancellationReason),
-            field(u"report_note", &EventRow::reportNote),
-            field(u"created_at", &EventRow::createdAt),
-            field(u"updated_at", &EventRow::updatedAt),
+            field(u"id", &R::id),
+            field(u"tenant_id", &R::tenantId),
+            field(u"title", &R::title),
+            field(u"starts_at", &R::startsAt),
+            field(u"ends_at", &R::endsAt),
+            field(u"timezone", &R::timezone),
+            field(u"location", &R::location),
+            field(u"venue_name", &R::venueName),
+            field(u"address", &R::address),
+            field(u"city", &R::city),
+            field(u"event_type", &R::eventType),
+            field(u"status", &R::status),
+            field(u"description_short", &R::descriptionShort),
+            field(u"about_this_event", &R::aboutThisEvent),
+            field(u"personal_note_enabled", &R::personalNoteEnabled),
+            field(u"about_this_event_enabled", &R::aboutThisEventEnabled),
+            field(u"guest_ground", &R::guestGround),
+            field(u"presented_as", &R::presentedAs),
+            field(u"seated_capacity", &R::seatedCapacity),
+            field(u"close_rsvp_at_capacity", &R::closeRsvpAtCapacity),
+            field(u"collect_dietary_requirements", &R::collectDietaryRequirements),
+            field(u"collect_seating_preferences", &R::collectSeatingPreferences),
+            field(u"enable_vip_alerts", &R::enableVipAlerts),
+            field(u"rsvp_deadline", &R::rsvpDeadline),
+            field(u"invitation_media_kind", &R::invitationMediaKind),
+            field(u"invitation_media_path", &R::invitationMediaPath),
+            field(u"invitation_media_poster_path", &R::invitationMediaPosterPath),
+            field(u"invitation_media_url", &R::invitationMediaUrl),
+            field(u"companions_enabled", &R::companionsEnabled),
+            field(u"companions_max", &R::companionsMax),
+            field(u"companions_mode", &R::companionsMode),
+            field(u"companions_max_vip", &R::companionsMaxVip),
+            field(u"reminder_mode", &R::reminderMode),
+            field(u"hero_image_path", &R::heroImagePath),
+            field(u"std_hero_image_path", &R::stdHeroImagePath),
+            field(u"hide_hero_overlay", &R::hideHeroOverlay),
+            field(u"wallet_pass_enabled", &R::walletPassEnabled),
+            field(u"archived_at", &R::archivedAt),
+            field(u"published_at", &R::publishedAt),
+            field(u"cancellation_reason", &R::cancellationReason),
+            field(u"report_note", &R::reportNote),
+            field(u"created_at", &R::createdAt),
+            field(u"updated_at", &R::updatedAt),
         };
     }
 };
@@ -162,14 +163,15 @@ struct CheckinSummary
     QJsonObject toJson() const;
     bool operator==(const CheckinSummary &) const = default;
 
+    template <typename R = CheckinSummary>
     static auto wireFields()
     {
         using event_wire::field;
         return std::tuple{
-            field(u"event_id", &CheckinSummary::eventId),
-            field(u"total_guests", &CheckinSummary::totalGuests),
-            field(u"checked_in_count", &CheckinSummary::checkedInCount),
-            field(u"last_checked_in_at", &CheckinSummary::lastCheckedInAt),
+            field(u"event_id", &R::eventId),
+            field(u"total_guests", &R::totalGuests),
+            field(u"checked_in_count", &R::checkedInCount),
+            field(u"last_checked_in_at", &R::lastCheckedInAt),
         };
     }
 };

@@ -36,10 +36,25 @@ QJsonValue parseAnswer(QByteArrayView body);
 } // namespace orvo::event_wire
 
 // The coding members of a record that lists its fields in wireFields().
+// wireFields() and these are templates of the record's own type, so that
+// their bodies (a std::tuple of every field, costly to compile) are compiled
+// only where a record is coded, not in every file that includes the record.
 #define ORVO_EVENT_RECORD_CODING(Type)                                                                               \
-    static Type fromJson(const ::orvo::JsonReader &reader) { return ::orvo::wire::decode<Type>(reader); }          \
-    QJsonObject toJson() const { return ::orvo::wire::encode(*this); }
+    template <typename Self = Type>                                                                                  \
+    static Self fromJson(const ::orvo::JsonReader &reader)                                                           \
+    {                                                                                                                \
+        return ::orvo::wire::decode<Self>(reader);                                                             \
+    }                                                                                                                \
+    template <typename Self = Type>                                                                                  \
+    QJsonObject toJson() const                                                                                       \
+    {                                                                                                                \
+        return ::orvo::wire::encode(static_cast<const Self &>(*this));                                         \
+    }
 
 // Parameter records are only encoded.
 #define ORVO_EVENT_PARAM_CODING(Type)                                                                                \
-    QJsonObject toJson() const { return ::orvo::wire::encode(*this); }
+    template <typename Self = Type>                                                                                  \
+    QJsonObject toJson() const                                                                                       \
+    {                                                                                                                \
+        return ::orvo::wire::encode(static_cast<const Self &>(*this));                                         \
+    }

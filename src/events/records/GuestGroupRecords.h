@@ -19,11 +19,12 @@ struct AddGuestParam
 
     ORVO_EVENT_PARAM_CODING(AddGuestParam)
 
+    template <typename R = AddGuestParam>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"p_event_id", &AddGuestParam::pEventId),
-                          field(u"p_member_id", &AddGuestParam::pMemberId)};
+        return std::tuple{field(u"p_event_id", &R::pEventId),
+                          field(u"p_member_id", &R::pMemberId)};
     }
 };
 
@@ -34,11 +35,12 @@ struct RemoveGuestParam
 
     ORVO_EVENT_PARAM_CODING(RemoveGuestParam)
 
+    template <typename R = RemoveGuestParam>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"p_event_id", &RemoveGuestParam::pEventId),
-                          field(u"p_guest_id", &RemoveGuestParam::pGuestId)};
+        return std::tuple{field(u"p_event_id", &R::pEventId),
+                          field(u"p_guest_id", &R::pGuestId)};
     }
 };
 
@@ -49,11 +51,12 @@ struct AddGroupParam
 
     ORVO_EVENT_PARAM_CODING(AddGroupParam)
 
+    template <typename R = AddGroupParam>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"p_event_id", &AddGroupParam::pEventId),
-                          field(u"p_group_id", &AddGroupParam::pGroupId)};
+        return std::tuple{field(u"p_event_id", &R::pEventId),
+                          field(u"p_group_id", &R::pGroupId)};
     }
 };
 
@@ -68,11 +71,12 @@ struct AddGroupResult
     ORVO_EVENT_RECORD_CODING(AddGroupResult)
     bool operator==(const AddGroupResult &) const = default;
 
+    template <typename R = AddGroupResult>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"added_count", &AddGroupResult::addedCount),
-                          field(u"skipped_count", &AddGroupResult::skippedCount)};
+        return std::tuple{field(u"added_count", &R::addedCount),
+                          field(u"skipped_count", &R::skippedCount)};
     }
 };
 
@@ -90,10 +94,10 @@ struct CreateGroupFromEventResult
     ORVO_EVENT_RECORD_CODING(CreateGroupFromEventResult)
     bool operator==(const CreateGroupFromEventResult &) const = default;
 
+    template <typename R = CreateGroupFromEventResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = CreateGroupFromEventResult;
         return std::tuple{field(u"group_id", &R::groupId), field(u"member_count", &R::memberCount),
                           field(u"legacy_count", &R::legacyCount),
                           field(u"skipped_companions", &R::skippedCompanions)};
@@ -119,10 +123,10 @@ struct DirectorySearchResult
         return event_wire::hashFields(hit, seed);
     }
 
+    template <typename R = DirectorySearchResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = DirectorySearchResult;
         return std::tuple{field(u"member_id", &R::memberId),   field(u"display_name", &R::displayName),
                           field(u"email", &R::email),          field(u"avatar_url", &R::avatarUrl),
                           field(u"is_vip", &R::isVip),         field(u"connection_status", &R::connectionStatus)};
@@ -141,10 +145,10 @@ struct GroupSummary
     bool operator==(const GroupSummary &) const = default;
     friend size_t qHash(const GroupSummary &group, size_t seed = 0) { return event_wire::hashFields(group, seed); }
 
+    template <typename R = GroupSummary>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = GroupSummary;
         return std::tuple{field(u"id", &R::id), field(u"name", &R::name), field(u"description", &R::description),
                           field(u"member_count", &R::memberCount)};
     }

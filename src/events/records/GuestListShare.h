@@ -39,10 +39,10 @@ struct GuestListShare
     bool operator==(const GuestListShare &) const = default;
     friend size_t qHash(const GuestListShare &share, size_t seed = 0) { return qHash(share.id, seed); }
 
+    template <typename R = GuestListShare>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = GuestListShare;
         return std::tuple{field(u"id", &R::id),
                           field(u"share_token", &R::shareToken),
                           field(u"collaborator_name", &R::collaboratorName),
@@ -75,10 +75,10 @@ struct CreateGuestListShareParam
 
     ORVO_EVENT_PARAM_CODING(CreateGuestListShareParam)
 
+    template <typename R = CreateGuestListShareParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = CreateGuestListShareParam;
         return std::tuple{field(u"p_event_id", &R::pEventId),
                           field(u"p_collaborator_name", &R::pCollaboratorName),
                           field(u"p_collaborator_email", &R::pCollaboratorEmail),
@@ -97,9 +97,10 @@ struct ListGuestListSharesParam
 
     ORVO_EVENT_PARAM_CODING(ListGuestListSharesParam)
 
+    template <typename R = ListGuestListSharesParam>
     static auto wireFields()
     {
-        return std::tuple{event_wire::field(u"p_event_id", &ListGuestListSharesParam::pEventId)};
+        return std::tuple{event_wire::field(u"p_event_id", &R::pEventId)};
     }
 };
 
@@ -109,9 +110,10 @@ struct RevokeGuestListShareParam
 
     ORVO_EVENT_PARAM_CODING(RevokeGuestListShareParam)
 
+    template <typename R = RevokeGuestListShareParam>
     static auto wireFields()
     {
-        return std::tuple{event_wire::field(u"p_share_id", &RevokeGuestListShareParam::pShareId)};
+        return std::tuple{event_wire::field(u"p_share_id", &R::pShareId)};
     }
 };
 
@@ -122,7 +124,8 @@ struct SendGuestListShareParam
 
     ORVO_EVENT_PARAM_CODING(SendGuestListShareParam)
 
-    static auto wireFields() { return std::tuple{event_wire::field(u"share_id", &SendGuestListShareParam::shareId)}; }
+    template <typename R = SendGuestListShareParam>
+    static auto wireFields() { return std::tuple{event_wire::field(u"share_id", &R::shareId)}; }
 };
 
 } // namespace orvo

@@ -30,10 +30,11 @@ struct ContactEmailOption
         return event_wire::hashFields(option, seed);
     }
 
+    template <typename R = ContactEmailOption>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"label", &ContactEmailOption::label), field(u"email", &ContactEmailOption::email)};
+        return std::tuple{field(u"label", &R::label), field(u"email", &R::email)};
     }
 };
 
@@ -135,10 +136,10 @@ struct LegacyEventGuest
     bool operator==(const LegacyEventGuest &) const = default;
     friend size_t qHash(const LegacyEventGuest &guest, size_t seed = 0) { return qHash(guest.id, seed); }
 
+    template <typename R = LegacyEventGuest>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = LegacyEventGuest;
         return std::tuple{
             field(u"id", &R::id),
             field(u"event_id", &R::eventId),

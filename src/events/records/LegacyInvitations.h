@@ -49,10 +49,10 @@ struct LegacyEventInvitation
         return event_wire::hashFields(invitation, seed);
     }
 
+    template <typename R = LegacyEventInvitation>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = LegacyEventInvitation;
         return std::tuple{field(u"invitation_id", &R::invitationId),
                           field(u"legacy_guest_id", &R::legacyGuestId),
                           field(u"legacy_contact_id", &R::legacyContactId),
@@ -81,10 +81,10 @@ struct CreateLegacyInvitationsResult
     ORVO_EVENT_RECORD_CODING(CreateLegacyInvitationsResult)
     bool operator==(const CreateLegacyInvitationsResult &) const = default;
 
+    template <typename R = CreateLegacyInvitationsResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = CreateLegacyInvitationsResult;
         return std::tuple{field(u"created_count", &R::createdCount), field(u"skipped_count", &R::skippedCount),
                           field(u"total_legacy", &R::totalLegacy)};
     }
@@ -97,10 +97,10 @@ struct SendMemberRemindersParam
 
     ORVO_EVENT_PARAM_CODING(SendMemberRemindersParam)
 
+    template <typename R = SendMemberRemindersParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SendMemberRemindersParam;
         return std::tuple{field(u"p_event_id", &R::pEventId), field(u"p_member_ids", &R::pMemberIds)};
     }
 };
@@ -112,9 +112,10 @@ struct SendMemberRemindersResult
     ORVO_EVENT_RECORD_CODING(SendMemberRemindersResult)
     bool operator==(const SendMemberRemindersResult &) const = default;
 
+    template <typename R = SendMemberRemindersResult>
     static auto wireFields()
     {
-        return std::tuple{event_wire::field(u"reminded_count", &SendMemberRemindersResult::remindedCount)};
+        return std::tuple{event_wire::field(u"reminded_count", &R::remindedCount)};
     }
 };
 
@@ -131,10 +132,10 @@ struct SendMailResult
     ORVO_EVENT_RECORD_CODING(SendMailResult)
     bool operator==(const SendMailResult &) const = default;
 
+    template <typename R = SendMailResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SendMailResult;
         return std::tuple{field(u"success", &R::success), field(u"sent", &R::sent), field(u"failed", &R::failed),
                           field(u"error", &R::error), field(u"code", &R::code)};
     }
@@ -158,10 +159,10 @@ struct SendCancellationResult
     ORVO_EVENT_RECORD_CODING(SendCancellationResult)
     bool operator==(const SendCancellationResult &) const = default;
 
+    template <typename R = SendCancellationResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SendCancellationResult;
         return std::tuple{field(u"success", &R::success), field(u"sent", &R::sent),
                           field(u"failed", &R::failed),   field(u"total", &R::total),
                           field(u"message", &R::message), field(u"error", &R::error),

@@ -27,10 +27,10 @@ struct SetLegacyGuestRsvpParam
 
     ORVO_EVENT_PARAM_CODING(SetLegacyGuestRsvpParam)
 
+    template <typename R = SetLegacyGuestRsvpParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SetLegacyGuestRsvpParam;
         return std::tuple{field(u"p_legacy_guest_id", &R::pLegacyGuestId), field(u"p_status", &R::pStatus)};
     }
 };
@@ -45,10 +45,10 @@ struct SetLegacyGuestRsvpResult
     ORVO_EVENT_RECORD_CODING(SetLegacyGuestRsvpResult)
     bool operator==(const SetLegacyGuestRsvpResult &) const = default;
 
+    template <typename R = SetLegacyGuestRsvpResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SetLegacyGuestRsvpResult;
         return std::tuple{field(u"success", &R::success), field(u"status", &R::status),
                           field(u"invite_token", &R::inviteToken),
                           field(u"accepted_transition", &R::acceptedTransition)};
@@ -63,10 +63,10 @@ struct SetMemberRsvpParam
 
     ORVO_EVENT_PARAM_CODING(SetMemberRsvpParam)
 
+    template <typename R = SetMemberRsvpParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SetMemberRsvpParam;
         return std::tuple{field(u"p_event_id", &R::pEventId), field(u"p_member_id", &R::pMemberId),
                           field(u"p_status", &R::pStatus)};
     }
@@ -80,10 +80,10 @@ struct SetMemberRsvpResult
     ORVO_EVENT_RECORD_CODING(SetMemberRsvpResult)
     bool operator==(const SetMemberRsvpResult &) const = default;
 
+    template <typename R = SetMemberRsvpResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SetMemberRsvpResult;
         return std::tuple{field(u"success", &R::success), field(u"status", &R::status)};
     }
 };
@@ -96,7 +96,8 @@ struct SendRsvpConfirmationResult
     ORVO_EVENT_RECORD_CODING(SendRsvpConfirmationResult)
     bool operator==(const SendRsvpConfirmationResult &) const = default;
 
-    static auto wireFields() { return std::tuple{event_wire::field(u"success", &SendRsvpConfirmationResult::success)}; }
+    template <typename R = SendRsvpConfirmationResult>
+    static auto wireFields() { return std::tuple{event_wire::field(u"success", &R::success)}; }
 };
 
 // One row of the answer of adding or removing a legacy companion.
@@ -108,10 +109,10 @@ struct TovelCompanionMutationResult
     ORVO_EVENT_RECORD_CODING(TovelCompanionMutationResult)
     bool operator==(const TovelCompanionMutationResult &) const = default;
 
+    template <typename R = TovelCompanionMutationResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = TovelCompanionMutationResult;
         return std::tuple{field(u"out_success", &R::outSuccess), field(u"out_message", &R::outMessage)};
     }
 };
@@ -123,10 +124,10 @@ struct RemoveLegacyGuestParam
 
     ORVO_EVENT_PARAM_CODING(RemoveLegacyGuestParam)
 
+    template <typename R = RemoveLegacyGuestParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = RemoveLegacyGuestParam;
         return std::tuple{field(u"p_event_id", &R::pEventId), field(u"p_legacy_guest_id", &R::pLegacyGuestId)};
     }
 };
@@ -138,10 +139,10 @@ struct LegacyGuestCheckInParam
 
     ORVO_EVENT_PARAM_CODING(LegacyGuestCheckInParam)
 
+    template <typename R = LegacyGuestCheckInParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = LegacyGuestCheckInParam;
         return std::tuple{field(u"p_legacy_guest_id", &R::pLegacyGuestId), field(u"p_checked_in", &R::pCheckedIn)};
     }
 };
@@ -154,10 +155,10 @@ struct SearchLegacyForEventParam
 
     ORVO_EVENT_PARAM_CODING(SearchLegacyForEventParam)
 
+    template <typename R = SearchLegacyForEventParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SearchLegacyForEventParam;
         return std::tuple{field(u"p_event_id", &R::pEventId), field(u"p_query", &R::pQuery),
                           field(u"p_limit", &R::pLimit)};
     }

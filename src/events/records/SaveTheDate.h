@@ -31,10 +31,10 @@ struct StdEventState
     ORVO_EVENT_RECORD_CODING(StdEventState)
     bool operator==(const StdEventState &) const = default;
 
+    template <typename R = StdEventState>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = StdEventState;
         return std::tuple{field(u"std_enabled", &R::stdEnabled),
                           field(u"std_status", &R::stdStatus),
                           field(u"std_sent_at", &R::stdSentAt),
@@ -64,10 +64,10 @@ struct IssueEventStdResult
     ORVO_EVENT_RECORD_CODING(IssueEventStdResult)
     bool operator==(const IssueEventStdResult &) const = default;
 
+    template <typename R = IssueEventStdResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = IssueEventStdResult;
         return std::tuple{field(u"std_status", &R::stdStatus),
                           field(u"std_sent_at", &R::stdSentAt),
                           field(u"legacy_tokens_issued", &R::legacyTokensIssued),
@@ -89,10 +89,10 @@ struct ActivateStdMembersResult
     ORVO_EVENT_RECORD_CODING(ActivateStdMembersResult)
     bool operator==(const ActivateStdMembersResult &) const = default;
 
+    template <typename R = ActivateStdMembersResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = ActivateStdMembersResult;
         return std::tuple{field(u"std_member_status", &R::stdMemberStatus), field(u"member_total", &R::memberTotal),
                           field(u"member_stamped", &R::memberStamped), field(u"member_pushed", &R::memberPushed),
                           field(u"was_first_activation", &R::wasFirstActivation)};
@@ -115,10 +115,10 @@ struct StdGuestSignal
     ORVO_EVENT_RECORD_CODING(StdGuestSignal)
     bool operator==(const StdGuestSignal &) const = default;
 
+    template <typename R = StdGuestSignal>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = StdGuestSignal;
         return std::tuple{field(u"track", &R::track),         field(u"guest_id", &R::guestId),
                           field(u"display_name", &R::displayName), field(u"std_sent_at", &R::stdSentAt),
                           field(u"std_signal", &R::stdSignal),  field(u"std_signal_at", &R::stdSignalAt),
@@ -133,10 +133,10 @@ struct StdLegacyRecipientsParam
 
     ORVO_EVENT_PARAM_CODING(StdLegacyRecipientsParam)
 
+    template <typename R = StdLegacyRecipientsParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = StdLegacyRecipientsParam;
         return std::tuple{field(u"p_event_id", &R::pEventId), field(u"p_only_unsent", &R::pOnlyUnsent)};
     }
 };
@@ -155,10 +155,10 @@ struct StdLegacyRecipient
     ORVO_EVENT_RECORD_CODING(StdLegacyRecipient)
     bool operator==(const StdLegacyRecipient &) const = default;
 
+    template <typename R = StdLegacyRecipient>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = StdLegacyRecipient;
         return std::tuple{field(u"legacy_guest_id", &R::legacyGuestId),
                           field(u"recipient_name", &R::recipientName),
                           field(u"recipient_email", &R::recipientEmail),
@@ -176,10 +176,10 @@ struct SetEventEnabledParam
 
     ORVO_EVENT_PARAM_CODING(SetEventEnabledParam)
 
+    template <typename R = SetEventEnabledParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SetEventEnabledParam;
         return std::tuple{field(u"p_event_id", &R::pEventId), field(u"p_enabled", &R::pEnabled)};
     }
 };
@@ -196,10 +196,10 @@ struct SetEventStdHeroParam
 
     ORVO_EVENT_PARAM_CODING(SetEventStdHeroParam)
 
+    template <typename R = SetEventStdHeroParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SetEventStdHeroParam;
         return std::tuple{field(u"p_event_id", &R::pEventId), field(u"p_path", &R::pPath)};
     }
 };

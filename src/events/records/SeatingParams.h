@@ -27,10 +27,10 @@ struct CreateElementParam
 
     ORVO_EVENT_PARAM_CODING(CreateElementParam)
 
+    template <typename R = CreateElementParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = CreateElementParam;
         return std::tuple{field(u"p_event_id", &R::pEventId),     field(u"p_layout_version", &R::pLayoutVersion),
                           field(u"p_element_type", &R::pElementType), field(u"p_label", &R::pLabel),
                           field(u"p_capacity", &R::pCapacity),     field(u"p_position", &R::pPosition),
@@ -45,10 +45,10 @@ struct DeleteElementParam
 
     ORVO_EVENT_PARAM_CODING(DeleteElementParam)
 
+    template <typename R = DeleteElementParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = DeleteElementParam;
         return std::tuple{field(u"p_element_id", &R::pElementId), field(u"p_layout_version", &R::pLayoutVersion)};
     }
 };
@@ -61,10 +61,10 @@ struct UpdateElementCapacityParam
 
     ORVO_EVENT_PARAM_CODING(UpdateElementCapacityParam)
 
+    template <typename R = UpdateElementCapacityParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = UpdateElementCapacityParam;
         return std::tuple{field(u"p_element_id", &R::pElementId), field(u"p_layout_version", &R::pLayoutVersion),
                           field(u"p_new_capacity", &R::pNewCapacity)};
     }
@@ -78,10 +78,10 @@ struct UpdateElementEndSeatsParam
 
     ORVO_EVENT_PARAM_CODING(UpdateElementEndSeatsParam)
 
+    template <typename R = UpdateElementEndSeatsParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = UpdateElementEndSeatsParam;
         return std::tuple{field(u"p_element_id", &R::pElementId), field(u"p_layout_version", &R::pLayoutVersion),
                           field(u"p_end_seats", &R::pEndSeats)};
     }
@@ -97,10 +97,10 @@ struct UpdateElementTransformParam
 
     ORVO_EVENT_PARAM_CODING(UpdateElementTransformParam)
 
+    template <typename R = UpdateElementTransformParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = UpdateElementTransformParam;
         return std::tuple{field(u"p_element_id", &R::pElementId),
                           field(u"p_transform_version", &R::pTransformVersion),
                           field(u"p_position_x", &R::pPositionX), field(u"p_position_y", &R::pPositionY),
@@ -123,10 +123,10 @@ struct AssignSeatParam
 
     ORVO_EVENT_PARAM_CODING(AssignSeatParam)
 
+    template <typename R = AssignSeatParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = AssignSeatParam;
         return std::tuple{field(u"p_layout_id", &R::pLayoutId), field(u"p_seat_id", &R::pSeatId),
                           field(u"p_guest_id", &R::pGuestId), field(u"p_legacy_guest_id", &R::pLegacyGuestId),
                           field(u"p_legacy_companion_id", &R::pLegacyCompanionId)};
@@ -140,10 +140,10 @@ struct UnassignSeatParam
 
     ORVO_EVENT_PARAM_CODING(UnassignSeatParam)
 
+    template <typename R = UnassignSeatParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = UnassignSeatParam;
         return std::tuple{field(u"p_layout_id", &R::pLayoutId), field(u"p_seat_id", &R::pSeatId)};
     }
 };
@@ -156,10 +156,10 @@ struct MoveSeatParam
 
     ORVO_EVENT_PARAM_CODING(MoveSeatParam)
 
+    template <typename R = MoveSeatParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = MoveSeatParam;
         return std::tuple{field(u"p_layout_id", &R::pLayoutId), field(u"p_guest_id", &R::pGuestId),
                           field(u"p_new_seat_id", &R::pNewSeatId)};
     }
@@ -172,10 +172,10 @@ struct CreateSeatingLayoutParam
 
     ORVO_EVENT_PARAM_CODING(CreateSeatingLayoutParam)
 
+    template <typename R = CreateSeatingLayoutParam>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = CreateSeatingLayoutParam;
         return std::tuple{field(u"p_event_id", &R::pEventId), field(u"p_layout_type", &R::pLayoutType)};
     }
 };
@@ -191,10 +191,10 @@ struct CreateSeatingLayoutResult
     ORVO_EVENT_RECORD_CODING(CreateSeatingLayoutResult)
     bool operator==(const CreateSeatingLayoutResult &) const = default;
 
+    template <typename R = CreateSeatingLayoutResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = CreateSeatingLayoutResult;
         return std::tuple{field(u"layout_id", &R::layoutId), field(u"layout_version", &R::layoutVersion),
                           field(u"transform_version", &R::transformVersion)};
     }
@@ -208,10 +208,10 @@ struct CreateElementResult
     ORVO_EVENT_RECORD_CODING(CreateElementResult)
     bool operator==(const CreateElementResult &) const = default;
 
+    template <typename R = CreateElementResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = CreateElementResult;
         return std::tuple{field(u"element_id", &R::elementId), field(u"layout_version", &R::layoutVersion)};
     }
 };

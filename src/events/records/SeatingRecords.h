@@ -29,10 +29,10 @@ struct SeatingSeat
     bool operator==(const SeatingSeat &) const = default;
     friend size_t qHash(const SeatingSeat &seat, size_t seed = 0) { return qHash(seat.id, seed); }
 
+    template <typename R = SeatingSeat>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SeatingSeat;
         return std::tuple{field(u"id", &R::id),
                           field(u"seat_label", &R::seatLabel),
                           field(u"seat_identifier", &R::seatIdentifier),
@@ -74,10 +74,10 @@ struct SeatingElement
                && a.positionY == b.positionY && a.rotation == b.rotation && a.elementType == b.elementType;
     }
 
+    template <typename R = SeatingElement>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SeatingElement;
         return std::tuple{field(u"id", &R::id),
                           field(u"element_type", &R::elementType),
                           field(u"label", &R::label),
@@ -113,10 +113,10 @@ struct SeatingAssignment
     ORVO_EVENT_RECORD_CODING(SeatingAssignment)
     bool operator==(const SeatingAssignment &) const = default;
 
+    template <typename R = SeatingAssignment>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SeatingAssignment;
         return std::tuple{field(u"id", &R::id),
                           field(u"seat_id", &R::seatId),
                           field(u"guest_id", &R::guestId),
@@ -149,10 +149,10 @@ struct SeatingLayout
     ORVO_EVENT_RECORD_CODING(SeatingLayout)
     bool operator==(const SeatingLayout &) const = default;
 
+    template <typename R = SeatingLayout>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = SeatingLayout;
         return std::tuple{field(u"layout_id", &R::layoutId),
                           field(u"layout_type", &R::layoutType),
                           field(u"layout_version", &R::layoutVersion),
@@ -188,10 +188,10 @@ struct UnassignedGuest
     bool operator==(const UnassignedGuest &) const = default;
     friend size_t qHash(const UnassignedGuest &guest, size_t seed = 0) { return event_wire::hashFields(guest, seed); }
 
+    template <typename R = UnassignedGuest>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = UnassignedGuest;
         return std::tuple{field(u"guest_id", &R::guestId),
                           field(u"member_id", &R::memberId),
                           field(u"display_name", &R::displayName),

@@ -39,12 +39,13 @@ struct GuestRow
     std::optional<QUuid> memberId;
 
     ORVO_EVENT_RECORD_CODING(GuestRow)
+    template <typename R = GuestRow>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"dietary_snapshot", &GuestRow::dietarySnapshot),
-                          field(u"dietary_preferences", &GuestRow::dietaryPreferences),
-                          field(u"member_id", &GuestRow::memberId)};
+        return std::tuple{field(u"dietary_snapshot", &R::dietarySnapshot),
+                          field(u"dietary_preferences", &R::dietaryPreferences),
+                          field(u"member_id", &R::memberId)};
     }
 };
 
@@ -55,11 +56,12 @@ struct LegacyGuestRow
     std::optional<OrvoAnyCodable> dietaryPreferences;
 
     ORVO_EVENT_RECORD_CODING(LegacyGuestRow)
+    template <typename R = LegacyGuestRow>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"legacy_contact_id", &LegacyGuestRow::legacyContactId),
-                          field(u"dietary_preferences", &LegacyGuestRow::dietaryPreferences)};
+        return std::tuple{field(u"legacy_contact_id", &R::legacyContactId),
+                          field(u"dietary_preferences", &R::dietaryPreferences)};
     }
 };
 
@@ -70,11 +72,12 @@ struct CompanionDTO
     std::optional<QMap<QString, OrvoAnyCodable>> dietaryPreferences;
 
     ORVO_EVENT_RECORD_CODING(CompanionDTO)
+    template <typename R = CompanionDTO>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"id", &CompanionDTO::id),
-                          field(u"dietary_preferences", &CompanionDTO::dietaryPreferences)};
+        return std::tuple{field(u"id", &R::id),
+                          field(u"dietary_preferences", &R::dietaryPreferences)};
     }
 };
 
@@ -84,7 +87,8 @@ struct CompanionsRow
     std::optional<QList<CompanionDTO>> companions;
 
     ORVO_EVENT_RECORD_CODING(CompanionsRow)
-    static auto wireFields() { return std::tuple{event_wire::field(u"companions", &CompanionsRow::companions)}; }
+    template <typename R = CompanionsRow>
+    static auto wireFields() { return std::tuple{event_wire::field(u"companions", &R::companions)}; }
 };
 
 // orvo_legacy_event_guests: "id, seat_label".
@@ -94,10 +98,11 @@ struct SeatedRow
     std::optional<QString> seatLabel;
 
     ORVO_EVENT_RECORD_CODING(SeatedRow)
+    template <typename R = SeatedRow>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"id", &SeatedRow::id), field(u"seat_label", &SeatedRow::seatLabel)};
+        return std::tuple{field(u"id", &R::id), field(u"seat_label", &R::seatLabel)};
     }
 };
 
@@ -107,7 +112,8 @@ struct AvatarRow
     std::optional<QString> avatarUrl;
 
     ORVO_EVENT_RECORD_CODING(AvatarRow)
-    static auto wireFields() { return std::tuple{event_wire::field(u"avatar_url", &AvatarRow::avatarUrl)}; }
+    template <typename R = AvatarRow>
+    static auto wireFields() { return std::tuple{event_wire::field(u"avatar_url", &R::avatarUrl)}; }
 };
 using MemberRow = AvatarRow;
 using ContactRow = AvatarRow;
@@ -118,7 +124,8 @@ struct LogoRow
     std::optional<QString> logoUrl;
 
     ORVO_EVENT_RECORD_CODING(LogoRow)
-    static auto wireFields() { return std::tuple{event_wire::field(u"logo_url", &LogoRow::logoUrl)}; }
+    template <typename R = LogoRow>
+    static auto wireFields() { return std::tuple{event_wire::field(u"logo_url", &R::logoUrl)}; }
 
     std::optional<QString> reference() const { return logoUrl; }
 };
@@ -130,11 +137,12 @@ struct WordmarkRow
     std::optional<QString> logoWordmarkUrl;
 
     ORVO_EVENT_RECORD_CODING(WordmarkRow)
+    template <typename R = WordmarkRow>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"logo_wordmark_dark_url", &WordmarkRow::logoWordmarkDarkUrl),
-                          field(u"logo_wordmark_url", &WordmarkRow::logoWordmarkUrl)};
+        return std::tuple{field(u"logo_wordmark_dark_url", &R::logoWordmarkDarkUrl),
+                          field(u"logo_wordmark_url", &R::logoWordmarkUrl)};
     }
 
     // The first of the dark and the light wordmark that is not blank, trimmed.

@@ -111,7 +111,8 @@ public:
         qint64 layoutVersion = 0;
 
         ORVO_EVENT_RECORD_CODING(CapacityResult)
-        static auto wireFields() { return std::tuple{event_wire::field(u"layout_version", &CapacityResult::layoutVersion)}; }
+        template <typename R = CapacityResult>
+        static auto wireFields() { return std::tuple{event_wire::field(u"layout_version", &R::layoutVersion)}; }
     };
     // The answer of an element's move or rotation: the new transform version.
     struct TransformResult
@@ -119,9 +120,10 @@ public:
         qint64 transformVersion = 0;
 
         ORVO_EVENT_RECORD_CODING(TransformResult)
+        template <typename R = TransformResult>
         static auto wireFields()
         {
-            return std::tuple{event_wire::field(u"transform_version", &TransformResult::transformVersion)};
+            return std::tuple{event_wire::field(u"transform_version", &R::transformVersion)};
         }
     };
 

@@ -24,11 +24,12 @@ struct InvitePayload
     bool reminder = false;
 
     ORVO_EVENT_PARAM_CODING(InvitePayload)
+    template <typename R = InvitePayload>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"invitation_ids", &InvitePayload::invitationIds),
-                          field(u"reminder", &InvitePayload::reminder)};
+        return std::tuple{field(u"invitation_ids", &R::invitationIds),
+                          field(u"reminder", &R::reminder)};
     }
 };
 
@@ -39,11 +40,12 @@ struct StdPayload
     QList<QUuid> legacyGuestIds;
 
     ORVO_EVENT_PARAM_CODING(StdPayload)
+    template <typename R = StdPayload>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"event_id", &StdPayload::eventId), field(u"only_unsent", &StdPayload::onlyUnsent),
-                          field(u"legacy_guest_ids", &StdPayload::legacyGuestIds)};
+        return std::tuple{field(u"event_id", &R::eventId), field(u"only_unsent", &R::onlyUnsent),
+                          field(u"legacy_guest_ids", &R::legacyGuestIds)};
     }
 };
 
@@ -54,12 +56,13 @@ struct SeatAssignmentPayload
     bool isUpdate = false;
 
     ORVO_EVENT_PARAM_CODING(SeatAssignmentPayload)
+    template <typename R = SeatAssignmentPayload>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"event_id", &SeatAssignmentPayload::eventId),
-                          field(u"legacy_guest_ids", &SeatAssignmentPayload::legacyGuestIds),
-                          field(u"is_update", &SeatAssignmentPayload::isUpdate)};
+        return std::tuple{field(u"event_id", &R::eventId),
+                          field(u"legacy_guest_ids", &R::legacyGuestIds),
+                          field(u"is_update", &R::isUpdate)};
     }
 };
 
@@ -69,11 +72,12 @@ struct CancellationPayload
     std::optional<QString> cancellationReason;
 
     ORVO_EVENT_PARAM_CODING(CancellationPayload)
+    template <typename R = CancellationPayload>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"event_id", &CancellationPayload::eventId),
-                          field(u"cancellation_reason", &CancellationPayload::cancellationReason)};
+        return std::tuple{field(u"event_id", &R::eventId),
+                          field(u"cancellation_reason", &R::cancellationReason)};
     }
 };
 
@@ -83,11 +87,12 @@ struct ReschedulePayload
     std::optional<QString> previousStartsAt;
 
     ORVO_EVENT_PARAM_CODING(ReschedulePayload)
+    template <typename R = ReschedulePayload>
     static auto wireFields()
     {
         using event_wire::field;
-        return std::tuple{field(u"event_id", &ReschedulePayload::eventId),
-                          field(u"previous_starts_at", &ReschedulePayload::previousStartsAt)};
+        return std::tuple{field(u"event_id", &R::eventId),
+                          field(u"previous_starts_at", &R::previousStartsAt)};
     }
 };
 

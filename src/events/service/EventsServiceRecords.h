@@ -26,10 +26,10 @@ struct GuestCheckInParams
 
     ORVO_EVENT_PARAM_CODING(GuestCheckInParams)
 
+    template <typename R = GuestCheckInParams>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = GuestCheckInParams;
         return std::tuple{field(u"p_guest_id", &R::pGuestId), field(u"p_checked_in", &R::pCheckedIn)};
     }
 };
@@ -43,10 +43,10 @@ struct LegacyCompanionCheckInParams
 
     ORVO_EVENT_PARAM_CODING(LegacyCompanionCheckInParams)
 
+    template <typename R = LegacyCompanionCheckInParams>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = LegacyCompanionCheckInParams;
         return std::tuple{field(u"p_legacy_guest_id", &R::pLegacyGuestId),
                           field(u"p_companion_id", &R::pCompanionId), field(u"p_checked_in", &R::pCheckedIn)};
     }
@@ -60,10 +60,10 @@ struct MemberVipParams
 
     ORVO_EVENT_PARAM_CODING(MemberVipParams)
 
+    template <typename R = MemberVipParams>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = MemberVipParams;
         return std::tuple{field(u"p_member_id", &R::pMemberId), field(u"p_is_vip", &R::pIsVip)};
     }
 };
@@ -76,10 +76,10 @@ struct LegacyContactVipParams
 
     ORVO_EVENT_PARAM_CODING(LegacyContactVipParams)
 
+    template <typename R = LegacyContactVipParams>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = LegacyContactVipParams;
         return std::tuple{field(u"p_contact_id", &R::pContactId), field(u"p_is_vip", &R::pIsVip)};
     }
 };
@@ -91,9 +91,10 @@ struct ConfirmDirectoryContactParams
 
     ORVO_EVENT_PARAM_CODING(ConfirmDirectoryContactParams)
 
+    template <typename R = ConfirmDirectoryContactParams>
     static auto wireFields()
     {
-        return std::tuple{event_wire::field(u"p_contact_id", &ConfirmDirectoryContactParams::pContactId)};
+        return std::tuple{event_wire::field(u"p_contact_id", &R::pContactId)};
     }
 };
 
@@ -107,10 +108,10 @@ struct LegacyGuestDietaryParams
 
     ORVO_EVENT_PARAM_CODING(LegacyGuestDietaryParams)
 
+    template <typename R = LegacyGuestDietaryParams>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = LegacyGuestDietaryParams;
         return std::tuple{field(u"p_legacy_guest_id", &R::pLegacyGuestId),
                           field(u"p_companion_id", &R::pCompanionId), field(u"p_dietary", &R::pDietary)};
     }
@@ -124,10 +125,10 @@ struct AddLegacyCompanionParams
 
     ORVO_EVENT_PARAM_CODING(AddLegacyCompanionParams)
 
+    template <typename R = AddLegacyCompanionParams>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = AddLegacyCompanionParams;
         return std::tuple{field(u"p_legacy_guest_id", &R::pLegacyGuestId), field(u"p_name", &R::pName)};
     }
 };
@@ -140,10 +141,10 @@ struct RemoveLegacyCompanionParams
 
     ORVO_EVENT_PARAM_CODING(RemoveLegacyCompanionParams)
 
+    template <typename R = RemoveLegacyCompanionParams>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = RemoveLegacyCompanionParams;
         return std::tuple{field(u"p_legacy_guest_id", &R::pLegacyGuestId),
                           field(u"p_companion_id", &R::pCompanionId)};
     }
@@ -157,10 +158,10 @@ struct LockLayoutParams
 
     ORVO_EVENT_PARAM_CODING(LockLayoutParams)
 
+    template <typename R = LockLayoutParams>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = LockLayoutParams;
         return std::tuple{field(u"p_event_id", &R::pEventId), field(u"p_locked", &R::pLocked)};
     }
 };
@@ -172,7 +173,8 @@ struct RsvpConfirmationPayload
 
     ORVO_EVENT_PARAM_CODING(RsvpConfirmationPayload)
 
-    static auto wireFields() { return std::tuple{event_wire::field(u"token", &RsvpConfirmationPayload::token)}; }
+    template <typename R = RsvpConfirmationPayload>
+    static auto wireFields() { return std::tuple{event_wire::field(u"token", &R::token)}; }
 };
 
 // The reply of orvo-send-guest-list-share; every key may be missing.
@@ -185,10 +187,10 @@ struct GuestListShareMailResult
     ORVO_EVENT_RECORD_CODING(GuestListShareMailResult)
     bool operator==(const GuestListShareMailResult &) const = default;
 
+    template <typename R = GuestListShareMailResult>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = GuestListShareMailResult;
         return std::tuple{field(u"success", &R::success), field(u"error", &R::error), field(u"code", &R::code)};
     }
 };
@@ -207,10 +209,10 @@ struct GroupListRow
 
     ORVO_EVENT_RECORD_CODING(GroupListRow)
 
+    template <typename R = GroupListRow>
     static auto wireFields()
     {
         using event_wire::field;
-        using R = GroupListRow;
         return std::tuple{field(u"group_id", &R::groupId), field(u"name", &R::name),
                           field(u"description", &R::description), field(u"member_count", &R::memberCount)};
     }
