@@ -8,8 +8,10 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCommonStyle>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVariant>
@@ -81,6 +84,17 @@ QPalette OrvoProxyStyle::standardPalette() const
     return orvoQPalette(currentAppearance());
 }
 
+QIcon OrvoProxyStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                                   const QWidget *widget) const
+{
+    // The calendar's month arrows, among others.
+    if (standardIcon == SP_ArrowLeft)
+        return stock_look::chevronIcon(Qt::LeftArrow);
+    if (standardIcon == SP_ArrowRight)
+        return stock_look::chevronIcon(Qt::RightArrow);
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
 void setFieldError(QWidget *field, bool error)
 {
     if (!field || field->property(kFieldErrorProperty).toBool() == error)
@@ -115,6 +129,12 @@ void OrvoProxyStyle::polish(QWidget *widget)
     // A text area's frame shows its focus; QFrame does not repaint for that.
     if (proxyIsTextArea(widget))
         widget->installEventFilter(this);
+    // The calendar marks weekends in a fixed red, which reads as an error on
+    // the console's palette: they take the other days' ink.
+    if (auto *calendar = qobject_cast<QCalendarWidget *>(widget)) {
+        calendar->setWeekdayTextFormat(Qt::Saturday, QTextCharFormat());
+        calendar->setWeekdayTextFormat(Qt::Sunday, QTextCharFormat());
+    }
     // Text keeps clear of the rounded outline.
     if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && !proxyIsInnerEditor(edit))
         edit->setTextMargins(6, 0, 6, 0);
@@ -311,6 +331,22 @@ void OrvoProxyStyle::drawControl(ControlElement element, const QStyleOption *opt
                 QProxyStyle::drawControl(element, &plain, painter, widget);
                 return;
             }
+        }
+        break;
+    case CE_MenuBarEmptyArea:
+        painter->fillRect(option->rect, proxyRoleColor(option, QPalette::Window));
+        return;
+    case CE_MenuBarItem:
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            painter->fillRect(option->rect, proxyRoleColor(option, QPalette::Window));
+            QStyleOptionMenuItem plain(*item);
+            if ((item->state & State_Selected) && (item->state & State_Enabled)) {
+                stock_look::paintMenuItemBackground(painter, option);
+                plain.state &= ~(State_Selected | State_Sunken);
+            }
+            // The base style would paint its own gradient under the title.
+            QCommonStyle::drawControl(element, &plain, painter, widget);
+            return;
         }
         break;
     case CE_ProgressBarGroove:

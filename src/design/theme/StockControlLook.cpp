@@ -3,7 +3,9 @@
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/Palette.h"
 
+#include <QIconEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QPainterPath>
 #include <QStyleOption>
 #include <QTabBar>
@@ -45,7 +47,55 @@ QRectF stockHalfPixelRect(const QRect &rect)
     return QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
 }
 
+class StockChevronEngine final : public QIconEngine
+{
+public:
+    explicit StockChevronEngine(Qt::ArrowType direction)
+        : m_direction(direction)
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        QColor ink = palette::textPrimary();
+        if (mode == QIcon::Disabled)
+            ink = atOpacity(ink, 0.35);
+        const QRectF r(rect);
+        const qreal h = qMin(r.width(), r.height()) * 0.22;
+        const QPointF c = r.center();
+        const qreal dx = m_direction == Qt::LeftArrow ? h / 2 : -h / 2;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(ink, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath path;
+        path.moveTo(c.x() + dx, c.y() - h);
+        path.lineTo(c.x() - dx, c.y());
+        path.lineTo(c.x() + dx, c.y() + h);
+        painter->drawPath(path);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine *clone() const override { return new StockChevronEngine(m_direction); }
+
+private:
+    Qt::ArrowType m_direction;
+};
+
 } // namespace
+
+QIcon chevronIcon(Qt::ArrowType direction)
+{
+    return QIcon(new StockChevronEngine(direction));
+}
 
 bool hasError(const QWidget *widget)
 {

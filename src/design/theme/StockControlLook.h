@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QRectF>
 #include <QStyle>
 
@@ -38,6 +39,10 @@ QColor outlineColor(const QStyleOption *option, qreal strength = 0.3);
 
 // A chevron of width w pointing down (or up) centred in rect.
 void paintChevron(QPainter *painter, const QRectF &rect, const QColor &color, bool up = false, qreal w = 8);
+
+// A chevron icon pointing left or right in the theme's text colour, resolved
+// when drawn (it follows theme changes).
+QIcon chevronIcon(Qt::ArrowType direction);
 
 void paintCheckIndicator(QPainter *painter, QStyle::PrimitiveElement element, const QStyleOption *option,
                          const QWidget *widget);

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -474,6 +476,35 @@ TEST_P(StockControlsGallery, EveryControlInEveryStateWearsTheTheme)
     EXPECT_TRUE(menuShot.save(QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-menu"), a))));
     EXPECT_TRUE(test::colorNear(test::pixel(menuShot, menuShot.width() - 3, menuShot.height() - 3), surface, 3));
     menu.hide();
+
+    // The date field's calendar and the window's menu bar.
+    QCalendarWidget calendar;
+    calendar.setSelectedDate(QDate(2026, 3, 14));
+    calendar.setFont(interFont(12));
+    calendar.resize(calendar.sizeHint());
+    calendar.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(calendar.grab().save(QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-calendar"), a))));
+    calendar.hide();
+
+    QWidget barWindow;
+    barWindow.setFont(interFont(12));
+    auto *menuBar = new QMenuBar(&barWindow);
+    menuBar->setNativeMenuBar(false);
+    for (const QString &title : {QStringLiteral("Orvo Tovel"), QStringLiteral("File"), QStringLiteral("Go")})
+        menuBar->addMenu(title)->addAction(QStringLiteral("Item"));
+    barWindow.resize(360, menuBar->sizeHint().height());
+    menuBar->resize(barWindow.size());
+    barWindow.show();
+    QApplication::processEvents();
+    menuBar->setActiveAction(menuBar->actions().at(1));
+    QApplication::processEvents();
+    const QImage barShot = menuBar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(barShot.save(QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-menubar"), a))));
+    EXPECT_TRUE(test::colorNear(test::pixel(barShot, barShot.width() - 4, barShot.height() / 2), canvas, 3));
+    for (QMenu *open : menuBar->findChildren<QMenu *>())
+        open->hide();
+    barWindow.hide();
 
     QToolTip::showText(gallery.window->mapToGlobal(QPoint(60, 60)), QStringLiteral("Seats left: 12"),
                        gallery.window.get());
