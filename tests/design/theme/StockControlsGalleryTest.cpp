@@ -277,17 +277,6 @@ void applyState(QWidget *control, State state)
     }
 }
 
-QLabel *galleryCaption(const QString &text, Appearance a)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(withTracking(monoFont(9, FontWeight::Bold), 0.5));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, palette::textSecondary(a));
-    label->setPalette(p);
-    return label;
-}
-
 struct Gallery
 {
     std::unique_ptr<QWidget> window;
@@ -306,10 +295,10 @@ Gallery buildStockGallery(Appearance a)
     grid->setHorizontalSpacing(22);
     grid->setVerticalSpacing(14);
     for (int column = 0; column < states().size(); ++column)
-        grid->addWidget(galleryCaption(states()[column].second, a), 0, column + 1);
+        grid->addWidget(test::galleryCaption(states()[column].second, a), 0, column + 1);
     int row = 1;
     for (const ControlRow &control : controlRows()) {
-        grid->addWidget(galleryCaption(control.title, a), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(test::galleryCaption(control.title, a), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         for (int column = 0; column < states().size(); ++column) {
             const State state = states()[column].first;
             if (!control.shown.contains(state))
@@ -340,7 +329,7 @@ Gallery buildStockGallery(Appearance a)
     view->setCurrentItem(view->topLevelItem(1));
     view->setFixedSize(420, 130);
     view->setColumnWidth(0, 180);
-    grid->addWidget(galleryCaption(QStringLiteral("ITEM VIEW"), a), row, 0, Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(test::galleryCaption(QStringLiteral("ITEM VIEW"), a), row, 0, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(view, row, 1, 1, 3, Qt::AlignLeft);
     gallery.controls[QStringLiteral("ITEM VIEW")].insert(int(State::normal), view);
     grid->setColumnStretch(states().size() + 1, 1);
