@@ -319,6 +319,10 @@ void OrvoProxyStyle::drawControl(ControlElement element, const QStyleOption *opt
     switch (element) {
     case CE_MenuItem:
         if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            // A combo box list's rows would otherwise show the window colour:
+            // they sit on the pop-up's surface like a menu's.
+            if (qobject_cast<const QComboBox *>(widget))
+                painter->fillRect(option->rect, proxyRoleColor(option, QPalette::Base));
             if (item->menuItemType == QStyleOptionMenuItem::Separator) {
                 stock_look::paintMenuSeparator(painter, option);
                 return;

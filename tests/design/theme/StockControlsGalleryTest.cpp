@@ -445,7 +445,10 @@ TEST_P(StockControlsGallery, EveryControlInEveryStateWearsTheTheme)
     combo->view()->setCurrentIndex(combo->model()->index(1, 0));
     const QImage list = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(list.save(QDir(test::screenshotDir()).filePath(themed(QStringLiteral("stock-combo-popup"), a))));
-    EXPECT_TRUE(test::colorNear(test::pixel(list, list.width() - 6, list.height() - 3), surface, 3));
+    const QRect lastRow = combo->view()->visualRect(combo->model()->index(2, 0));
+    const int rowY = combo->view()->viewport()->mapTo(popup, lastRow.center()).y();
+    EXPECT_TRUE(test::colorNear(test::pixel(list, list.width() - 8, rowY), surface, 3));
+    EXPECT_TRUE(test::colorNear(test::pixel(list, list.width() - 2, list.height() - 2), surface, 3));
     combo->hidePopup();
 
     QMenu menu;
