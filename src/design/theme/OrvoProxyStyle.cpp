@@ -2,18 +2,30 @@
 
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "design/theme/StockControlLook.h"
 #include "design/theme/ThemeManager.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QCommonStyle>
+#include <QEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
+#include <QTextCharFormat>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVariant>
 
 namespace orvo {
 
@@ -72,22 +84,78 @@ QPalette OrvoProxyStyle::standardPalette() const
     return orvoQPalette(currentAppearance());
 }
 
+QIcon OrvoProxyStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                                   const QWidget *widget) const
+{
+    // The calendar's month arrows, among others.
+    if (standardIcon == SP_ArrowLeft)
+        return stock_look::chevronIcon(Qt::LeftArrow);
+    if (standardIcon == SP_ArrowRight)
+        return stock_look::chevronIcon(Qt::RightArrow);
+    return QProxyStyle::standardIcon(standardIcon, option, widget);
+}
+
+void setFieldError(QWidget *field, bool error)
+{
+    if (!field || field->property(kFieldErrorProperty).toBool() == error)
+        return;
+    field->setProperty(kFieldErrorProperty, error);
+    field->update();
+}
+
+namespace {
+
+// An editor inside a spin box or combo box: its host draws the field.
+bool proxyIsInnerEditor(const QWidget *widget)
+{
+    const QWidget *host = widget ? widget->parentWidget() : nullptr;
+    return qobject_cast<const QAbstractSpinBox *>(host) || qobject_cast<const QComboBox *>(host);
+}
+
+bool proxyIsTextArea(const QWidget *widget)
+{
+    return qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
+}
+
+} // namespace
+
 void OrvoProxyStyle::polish(QWidget *widget)
 {
     QProxyStyle::polish(widget);
-    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QScrollBar *>(widget)
-        || qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget))
+    if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QScrollBar *>(widget) || qobject_cast<QCheckBox *>(widget)
+        || qobject_cast<QRadioButton *>(widget) || qobject_cast<QTabBar *>(widget)
+        || qobject_cast<QHeaderView *>(widget) || proxyIsTextArea(widget))
         widget->setAttribute(Qt::WA_Hover, true);
+    // A text area's frame shows its focus; QFrame does not repaint for that.
+    if (proxyIsTextArea(widget))
+        widget->installEventFilter(this);
+    // The calendar marks weekends in a fixed red, which reads as an error on
+    // the console's palette: they take the other days' ink.
+    if (auto *calendar = qobject_cast<QCalendarWidget *>(widget)) {
+        calendar->setWeekdayTextFormat(Qt::Saturday, QTextCharFormat());
+        calendar->setWeekdayTextFormat(Qt::Sunday, QTextCharFormat());
+    }
     // Text keeps clear of the rounded outline.
-    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+    if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && !proxyIsInnerEditor(edit))
         edit->setTextMargins(6, 0, 6, 0);
 }
 
 void OrvoProxyStyle::unpolish(QWidget *widget)
 {
-    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+    if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && !proxyIsInnerEditor(edit))
         edit->setTextMargins(0, 0, 0, 0);
+    if (proxyIsTextArea(widget))
+        widget->removeEventFilter(this);
     QProxyStyle::unpolish(widget);
+}
+
+bool OrvoProxyStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (auto *widget = qobject_cast<QWidget *>(watched))
+            widget->update();
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 int OrvoProxyStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
@@ -131,14 +199,14 @@ namespace {
 
 // Stock widgets get their colours through the QPalette that install() sets
 // from the design palette, so reading the option's palette keeps one source.
-QColor roleColor(const QStyleOption *option, QPalette::ColorRole role)
+QColor proxyRoleColor(const QStyleOption *option, QPalette::ColorRole role)
 {
     return option->palette.color(role);
 }
 
-QColor borderColor(const QStyleOption *option)
+QColor proxyBorderColor(const QStyleOption *option)
 {
-    return roleColor(option, QPalette::Mid);
+    return proxyRoleColor(option, QPalette::Mid);
 }
 
 } // namespace
@@ -146,31 +214,42 @@ QColor borderColor(const QStyleOption *option)
 void OrvoProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                    const QWidget *widget) const
 {
-    const bool enabled = option->state & State_Enabled;
     switch (element) {
     case PE_PanelLineEdit: {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(roleColor(option, QPalette::Base));
-        painter->drawRoundedRect(r, 6, 6);
-        const bool focused = (option->state & State_HasFocus) && enabled;
-        const bool hovered = (option->state & State_MouseOver) && enabled;
-        QColor outline = borderColor(option);
-        if (focused)
-            outline = palette::focusRing();
-        else if (hovered)
-            outline = atOpacity(roleColor(option, QPalette::Text), 0.4);
-        painter->setPen(QPen(outline, 1));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(r, 6, 6);
-        painter->restore();
+        const auto *panel = qstyleoption_cast<const QStyleOptionFrame *>(option);
+        if (panel && panel->lineWidth <= 0) {
+            // A frameless field keeps only its fill; inside a spin box or
+            // combo box not even that.
+            if (proxyIsInnerEditor(widget))
+                return;
+            stock_look::FieldLook fill{proxyRoleColor(option, QPalette::Base), Qt::transparent, 0};
+            stock_look::paintField(painter, QRectF(option->rect), fill);
+            return;
+        }
+        stock_look::paintField(painter, QRectF(option->rect), stock_look::fieldLook(option, widget));
         return;
     }
     case PE_FrameLineEdit:
         return; // drawn with the panel
-    case PE_FrameFocusRect: {
+    case PE_Frame:
+        if (proxyIsTextArea(widget)) {
+            // The viewport paints the inside; the frame shows the field's state.
+            stock_look::FieldLook look = stock_look::fieldLook(option, widget);
+            look.fill = Qt::transparent;
+            look.frameWidth = 1;
+            stock_look::paintField(painter, QRectF(option->rect), look, 4);
+            return;
+        }
+        if (qobject_cast<const QAbstractScrollArea *>(widget)) {
+            stock_look::paintField(painter, QRectF(option->rect), {Qt::transparent, proxyBorderColor(option), 1}, 4);
+            return;
+        }
+        break;
+    case PE_FrameFocusRect:
+        // Push buttons, check boxes and radio buttons show focus on their panel
+        // or box.
+        if (qobject_cast<const QAbstractButton *>(widget) && !qobject_cast<const QToolButton *>(widget))
+            return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(QPen(palette::focusRing(), 1));
@@ -178,61 +257,137 @@ void OrvoProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption 
         painter->drawRoundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         painter->restore();
         return;
-    }
     case PE_IndicatorCheckBox:
-    case PE_IndicatorRadioButton: {
+    case PE_IndicatorRadioButton:
+        stock_look::paintCheckIndicator(painter, element, option, widget);
+        return;
+    case PE_PanelButtonCommand:
+    case PE_PanelButtonBevel:
+        stock_look::paintButtonPanel(painter, option, widget);
+        return;
+    case PE_PanelButtonTool:
+        stock_look::paintToolButtonPanel(painter, option, widget);
+        return;
+    case PE_FrameDefaultButton:
+        return;
+    case PE_PanelItemViewItem:
+        stock_look::paintItemPanel(painter, option);
+        return;
+    case PE_IndicatorHeaderArrow: {
+        const auto *header = qstyleoption_cast<const QStyleOptionHeader *>(option);
+        const bool up = header && header->sortIndicator == QStyleOptionHeader::SortUp;
+        stock_look::paintChevron(painter, QRectF(option->rect), proxyRoleColor(option, QPalette::PlaceholderText), up, 7);
+        return;
+    }
+    case PE_PanelTipLabel:
+        painter->fillRect(option->rect, proxyRoleColor(option, QPalette::ToolTipBase));
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
-        const bool on = option->state & (State_On | State_NoChange);
-        const qreal radius = element == PE_IndicatorRadioButton ? r.width() / 2 : 3;
-        painter->setOpacity(enabled ? 1.0 : 0.45);
-        painter->setBrush(on ? palette::accentFill() : roleColor(option, QPalette::Base));
-        QColor outline = on ? palette::accentFill() : borderColor(option);
-        if ((option->state & State_MouseOver) && enabled && !on)
-            outline = palette::textPrimary();
-        painter->setPen(QPen(outline, 1));
-        painter->drawRoundedRect(r, radius, radius);
-        if (on) {
-            painter->setPen(QPen(palette::onAccent(), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter->setBrush(Qt::NoBrush);
-            if (element == PE_IndicatorRadioButton) {
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(palette::onAccent());
-                painter->drawEllipse(r.center(), r.width() * 0.2, r.height() * 0.2);
-            } else if (option->state & State_NoChange) {
-                painter->drawLine(QPointF(r.left() + r.width() * 0.28, r.center().y()),
-                                  QPointF(r.right() - r.width() * 0.28, r.center().y()));
-            } else {
-                QPainterPath tick;
-                tick.moveTo(r.left() + r.width() * 0.25, r.top() + r.height() * 0.52);
-                tick.lineTo(r.left() + r.width() * 0.43, r.top() + r.height() * 0.70);
-                tick.lineTo(r.left() + r.width() * 0.76, r.top() + r.height() * 0.32);
-                painter->drawPath(tick);
-            }
-        }
-        if ((option->state & State_HasFocus) && enabled) {
-            painter->setPen(QPen(palette::focusRing(), 1));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRoundedRect(r.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
-        }
+        painter->setPen(QPen(proxyBorderColor(option), 1));
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+        return;
+    case PE_FrameTabWidget:
+        stock_look::paintField(painter, QRectF(option->rect), {Qt::transparent, proxyBorderColor(option), 1}, 6);
+        return;
+    case PE_FrameTabBarBase: {
+        const QRect r = option->rect;
+        painter->save();
+        painter->setPen(QPen(proxyBorderColor(option), 1));
+        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
         painter->restore();
         return;
     }
     case PE_PanelMenu:
     case PE_FrameMenu: {
         painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->fillRect(option->rect, roleColor(option, QPalette::Base));
-        painter->setPen(QPen(borderColor(option), 1));
+        painter->fillRect(option->rect, proxyRoleColor(option, QPalette::Base));
+        painter->setPen(QPen(proxyBorderColor(option), 1));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
         painter->restore();
         return;
     }
     default:
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        break;
     }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void OrvoProxyStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                 const QWidget *widget) const
+{
+    switch (element) {
+    case CE_MenuItem:
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            // A combo box list's rows would otherwise show the window colour:
+            // they sit on the pop-up's surface like a menu's.
+            if (qobject_cast<const QComboBox *>(widget))
+                painter->fillRect(option->rect, proxyRoleColor(option, QPalette::Base));
+            if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+                stock_look::paintMenuSeparator(painter, option);
+                return;
+            }
+            if ((item->state & State_Selected) && (item->state & State_Enabled)) {
+                // A quiet wash instead of the base style's outlined highlight.
+                stock_look::paintMenuItemBackground(painter, option);
+                QStyleOptionMenuItem plain(*item);
+                plain.state &= ~State_Selected;
+                QProxyStyle::drawControl(element, &plain, painter, widget);
+                return;
+            }
+        }
+        break;
+    case CE_MenuBarEmptyArea:
+        painter->fillRect(option->rect, proxyRoleColor(option, QPalette::Window));
+        return;
+    case CE_MenuBarItem:
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            painter->fillRect(option->rect, proxyRoleColor(option, QPalette::Window));
+            QStyleOptionMenuItem plain(*item);
+            if ((item->state & State_Selected) && (item->state & State_Enabled)) {
+                stock_look::paintMenuItemBackground(painter, option);
+                plain.state &= ~(State_Selected | State_Sunken);
+            }
+            // The base style would paint its own gradient under the title.
+            QCommonStyle::drawControl(element, &plain, painter, widget);
+            return;
+        }
+        break;
+    case CE_ProgressBarGroove:
+        stock_look::paintProgressGroove(painter, option);
+        return;
+    case CE_ProgressBarContents:
+        if (stock_look::paintProgressContents(painter, option))
+            return;
+        if (const auto *bar = qstyleoption_cast<const QStyleOptionProgressBar *>(option)) {
+            // Busy: the base style animates the moving part, in the accent.
+            QStyleOptionProgressBar busy(*bar);
+            busy.palette.setColor(QPalette::Highlight, palette::accentFill());
+            QProxyStyle::drawControl(element, &busy, painter, widget);
+            return;
+        }
+        break;
+    case CE_ProgressBarLabel:
+        stock_look::paintProgressLabel(painter, option);
+        return;
+    case CE_HeaderSection:
+        stock_look::paintHeaderSection(painter, option);
+        return;
+    case CE_TabBarTabShape:
+        stock_look::paintTabShape(painter, option);
+        return;
+    case CE_TabBarTabLabel:
+        if (const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option); tab && !(tab->state & State_Selected)) {
+            QStyleOptionTab quiet(*tab);
+            quiet.palette.setColor(QPalette::WindowText, proxyRoleColor(option, QPalette::PlaceholderText));
+            QProxyStyle::drawControl(element, &quiet, painter, widget);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 QRect OrvoProxyStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
@@ -282,22 +437,127 @@ QRect OrvoProxyStyle::subControlRect(ComplexControl control, const QStyleOptionC
 void OrvoProxyStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                                         QPainter *painter, const QWidget *widget) const
 {
-    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
-    if (control != CC_ScrollBar || !bar) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        return;
+    switch (control) {
+    case CC_ScrollBar:
+        if (qstyleoption_cast<const QStyleOptionSlider *>(option)) {
+            drawScrollBar(option, painter, widget);
+            return;
+        }
+        break;
+    case CC_ComboBox:
+        if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
+            if (combo->frame)
+                stock_look::paintField(painter, QRectF(option->rect), stock_look::fieldLook(option, widget));
+            const QRect arrow = subControlRect(control, option, SC_ComboBoxArrow, widget);
+            const bool enabled = option->state & State_Enabled;
+            stock_look::paintChevron(painter, QRectF(arrow).adjusted(0, 0, -4, 0),
+                                     stock_look::outlineColor(option, enabled ? 0.65 : 0.3));
+            return;
+        }
+        break;
+    case CC_SpinBox:
+        if (const auto *spin = qstyleoption_cast<const QStyleOptionSpinBox *>(option)) {
+            drawSpinBox(spin, painter, widget);
+            return;
+        }
+        break;
+    case CC_Slider:
+        if (const auto *slider = qstyleoption_cast<const QStyleOptionSlider *>(option)) {
+            drawSlider(slider, painter, widget);
+            return;
+        }
+        break;
+    default:
+        break;
     }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void OrvoProxyStyle::drawScrollBar(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const
+{
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRectF slider = QRectF(subControlRect(control, option, SC_ScrollBarSlider, widget)).adjusted(2, 2, -2, -2);
+    const QRectF slider = QRectF(subControlRect(CC_ScrollBar, option, SC_ScrollBarSlider, widget)).adjusted(2, 2, -2, -2);
     const bool active = (option->activeSubControls & SC_ScrollBarSlider)
                         && (option->state & (State_MouseOver | State_Sunken));
-    const QColor text = roleColor(option, QPalette::Text);
+    const QColor text = proxyRoleColor(option, QPalette::Text);
     painter->setPen(Qt::NoPen);
     painter->setBrush(atOpacity(text, active ? 0.45 : 0.25));
     const qreal radius = qMin(slider.width(), slider.height()) / 2;
     if (bar->maximum > bar->minimum)
         painter->drawRoundedRect(slider, radius, radius);
+    painter->restore();
+}
+
+void OrvoProxyStyle::drawSpinBox(const QStyleOptionSpinBox *spin, QPainter *painter, const QWidget *widget) const
+{
+    if (spin->frame)
+        stock_look::paintField(painter, QRectF(spin->rect), stock_look::fieldLook(spin, widget));
+    if (spin->buttonSymbols == QAbstractSpinBox::NoButtons)
+        return;
+    const bool enabled = spin->state & State_Enabled;
+    const auto paintStep = [&](SubControl sub, bool up, QAbstractSpinBox::StepEnabledFlag flag) {
+        const QRectF r = QRectF(subControlRect(CC_SpinBox, spin, sub, widget)).adjusted(0, 1, -3, -1);
+        const bool can = enabled && (spin->stepEnabled & flag);
+        if (can && (spin->activeSubControls & sub) && (spin->state & (State_MouseOver | State_Sunken))) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(stock_look::outlineColor(spin, (spin->state & State_Sunken) ? 0.16 : 0.08));
+            painter->drawRoundedRect(r, 3, 3);
+            painter->restore();
+        }
+        stock_look::paintChevron(painter, r, stock_look::outlineColor(spin, can ? 0.65 : 0.25), up, 7);
+    };
+    paintStep(SC_SpinBoxUp, true, QAbstractSpinBox::StepUpEnabled);
+    paintStep(SC_SpinBoxDown, false, QAbstractSpinBox::StepDownEnabled);
+}
+
+void OrvoProxyStyle::drawSlider(const QStyleOptionSlider *slider, QPainter *painter, const QWidget *widget) const
+{
+    const bool enabled = slider->state & State_Enabled;
+    const bool horizontal = slider->orientation == Qt::Horizontal;
+    const QRectF groove(subControlRect(CC_Slider, slider, SC_SliderGroove, widget));
+    const QRectF handle(subControlRect(CC_Slider, slider, SC_SliderHandle, widget));
+    const QPointF centre = handle.center();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setOpacity(enabled ? 1.0 : 0.45);
+    const QRectF track = horizontal ? QRectF(groove.left() + 2, groove.center().y() - 2, groove.width() - 4, 4)
+                                    : QRectF(groove.center().x() - 2, groove.top() + 2, 4, groove.height() - 4);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(stock_look::outlineColor(slider, 0.18));
+    painter->drawRoundedRect(track, 2, 2);
+    // The part from the minimum to the handle is filled in the accent.
+    QRectF done = track;
+    if (horizontal) {
+        if (slider->upsideDown)
+            done.setLeft(centre.x());
+        else
+            done.setRight(centre.x());
+    } else if (slider->upsideDown) {
+        done.setBottom(centre.y());
+    } else {
+        done.setTop(centre.y());
+    }
+    painter->setBrush(palette::accentFill());
+    painter->drawRoundedRect(done, 2, 2);
+
+    const qreal radius = qMin<qreal>(qMin(handle.width(), handle.height()) / 2 - 1, 8);
+    QColor outline = stock_look::outlineColor(slider, 0.45);
+    if (enabled && (slider->state & State_Sunken))
+        outline = palette::accentFill();
+    else if (enabled && (slider->activeSubControls & SC_SliderHandle) && (slider->state & State_MouseOver))
+        outline = proxyRoleColor(slider, QPalette::Text);
+    painter->setBrush(proxyRoleColor(slider, QPalette::Base));
+    painter->setPen(QPen(outline, 1));
+    painter->drawEllipse(centre, radius - 0.5, radius - 0.5);
+    if (enabled && (slider->state & State_HasFocus)) {
+        painter->setPen(QPen(palette::focusRing(), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(centre, radius + 1.5, radius + 1.5);
+    }
     painter->restore();
 }
 

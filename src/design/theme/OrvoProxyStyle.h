@@ -6,6 +6,8 @@
 #include <QProxyStyle>
 
 class QApplication;
+class QStyleOptionSlider;
+class QStyleOptionSpinBox;
 
 namespace orvo {
 
@@ -14,9 +16,21 @@ namespace orvo {
 // selectionFill, …).
 QPalette orvoQPalette(Appearance appearance);
 
-// A thin style over Fusion that makes stock widgets (line edits, scroll bars,
-// menus, check boxes) match the palette: one-point outlines in border, focus
-// outlines in focusRing, rounded inputs and slim scroll bars.
+// The dynamic property that marks a field's value as refused; the style then
+// draws its frame in the danger colour. Set it through setFieldError.
+inline constexpr char kFieldErrorProperty[] = "orvoError";
+
+// Marks or clears the error look of a field (line edit, text edit, combo box,
+// spin or date field, check box) and repaints it.
+void setFieldError(QWidget *field, bool error);
+
+// The one style of every stock widget the console uses, over Fusion: fields
+// (line and text edits, combo boxes, spin and date fields) with a visible
+// rounded frame, hover, focus (focusRing) and error (danger) looks; check boxes
+// and radio buttons whose empty box stays visible; slim scroll bars without
+// arrow buttons; menus, combo box pop-ups and tool tips on the theme's
+// surface; push and tool buttons, tab bars, sliders, progress bars, item views
+// and their headers in the palette's colours. No style sheets.
 class OrvoProxyStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -29,6 +43,8 @@ public:
     static void install(QApplication &application);
 
     QPalette standardPalette() const override;
+    QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption *option = nullptr,
+                       const QWidget *widget = nullptr) const override;
     void polish(QWidget *widget) override;
     void unpolish(QWidget *widget) override;
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
@@ -37,10 +53,20 @@ public:
                   const QWidget *widget = nullptr, QStyleHintReturn *returnData = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget = nullptr) const override;
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
                          SubControl subControl, const QWidget *widget = nullptr) const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void drawScrollBar(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const;
+    void drawSpinBox(const QStyleOptionSpinBox *spin, QPainter *painter, const QWidget *widget) const;
+    void drawSlider(const QStyleOptionSlider *slider, QPainter *painter, const QWidget *widget) const;
 };
 
 } // namespace orvo

@@ -41,17 +41,6 @@ void hover(QWidget *widget)
     QApplication::sendEvent(widget, &enter);
 }
 
-QLabel *caption(const QString &text, Appearance a)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(withTracking(monoFont(9, FontWeight::Bold), 0.5));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, palette::textSecondary(a));
-    label->setPalette(p);
-    return label;
-}
-
 QLabel *bodyText(const QString &text, Appearance a, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -95,7 +84,7 @@ std::unique_ptr<QWidget> buildGallery(Appearance a, std::vector<std::function<vo
     grid->setVerticalSpacing(18);
     int row = 0;
     auto addRow = [&](const QString &title, const QList<QWidget *> &widgets, int spacing = 14) {
-        grid->addWidget(caption(title, a), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(test::galleryCaption(title, a), row, 0, Qt::AlignLeft | Qt::AlignVCenter);
         auto *line = new QHBoxLayout;
         line->setSpacing(spacing);
         for (QWidget *w : widgets)

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "design/theme/Fonts.h"
 #include "design/theme/MotionPreference.h"
+#include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -103,6 +106,18 @@ inline bool activate(QWidget *window)
     QApplication::setActiveWindow(window);
     window->activateWindow();
     return QApplication::activeWindow() == window;
+}
+
+// A gallery's small capitals caption in the secondary ink of an appearance.
+inline QLabel *galleryCaption(const QString &text, Appearance a)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(withTracking(monoFont(9, FontWeight::Bold), 0.5));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, palette::textSecondary(a));
+    label->setPalette(p);
+    return label;
 }
 
 inline QString screenshotDir()

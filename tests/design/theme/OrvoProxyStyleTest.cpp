@@ -49,9 +49,11 @@ TEST(OrvoProxyStyle, StockWidgetsWearThePalette)
     window.show();
 
     const QImage shot = test::grabImage(edit);
-    // Inside the field: the surface; on its top edge: the one-point border.
+    // Inside the field: the surface; on its top edge: the one-point frame, the
+    // ink at 30 %.
     EXPECT_TRUE(test::colorNear(test::pixel(shot, shot.width() - 10, shot.height() / 2), palette::surface()));
-    EXPECT_TRUE(test::colorNear(test::pixel(shot, shot.width() / 2, 0), palette::border(), 12));
+    EXPECT_TRUE(test::colorNear(test::pixel(shot, shot.width() / 2, 0),
+                                test::over(palette::surface(), palette::textPrimary(), 0.3), 12));
 
     // A checked box is filled with the accent.
     QStyleOptionButton option;

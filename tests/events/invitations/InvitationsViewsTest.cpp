@@ -255,10 +255,10 @@ TEST_F(InvitationsViewsTest, HeroSheetOffersWhatTheImageAllows)
     EXPECT_FALSE(sheet.button(QStringLiteral("stdHeroRemove")));
     ASSERT_TRUE(sheet.button(QStringLiteral("stdHeroSave")));
     EXPECT_FALSE(sheet.button(QStringLiteral("stdHeroSave"))->isEnabled());
-    EXPECT_EQ(sheet.button(QStringLiteral("stdHeroChoose"))->text(), QStringLiteral("Choose Image\u2026"));
+    EXPECT_EQ(sheet.button(QStringLiteral("stdHeroChoose"))->text(), QStringLiteral("[ CHOOSE IMAGE\u2026 ]"));
 
     sheet.button(QStringLiteral("stdHeroChoose"))->click();
-    EXPECT_EQ(sheet.button(QStringLiteral("stdHeroChoose"))->text(), QStringLiteral("Replace\u2026"));
+    EXPECT_EQ(sheet.button(QStringLiteral("stdHeroChoose"))->text(), QStringLiteral("[ REPLACE\u2026 ]"));
     EXPECT_TRUE(sheet.button(QStringLiteral("stdHeroSave"))->isEnabled());
     EXPECT_TRUE(sheet.button(QStringLiteral("stdHeroDiscard")));
     for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {

@@ -206,9 +206,9 @@ void EditStdHeroSheet::rebuild()
     row->addWidget(buildThumbnail(box), 0, Qt::AlignTop);
     auto *controls = new QVBoxLayout;
     controls->setSpacing(8);
-    auto *chooseButton = new QPushButton(m_model->hasPick() ? QStringLiteral("Replace\u2026")
-                                                            : QStringLiteral("Choose Image\u2026"),
-                                         box);
+    auto *chooseButton = new OrvoSecondaryButton(m_model->hasPick() ? QStringLiteral("[ REPLACE\u2026 ]")
+                                                                    : QStringLiteral("[ CHOOSE IMAGE\u2026 ]"),
+                                                 box);
     chooseButton->setObjectName(QStringLiteral("stdHeroChoose"));
     connect(chooseButton, &QAbstractButton::clicked, this, &EditStdHeroSheet::choose);
     controls->addWidget(chooseButton, 0, Qt::AlignLeft);

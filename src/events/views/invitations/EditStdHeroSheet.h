@@ -18,8 +18,8 @@ class StdHeroEditorModel;
 class TovelImageCache;
 
 // The sheet in which the save-the-date gets its own hero image (apart from
-// the invitation's): the current image or the pick, "Choose Image…" /
-// "Replace…" and "Discard selection", the error line, and "[ REMOVE IMAGE ]",
+// the invitation's): the current image or the pick, "[ CHOOSE IMAGE… ]" /
+// "[ REPLACE… ]" and "Discard selection", the error line, and "[ REMOVE IMAGE ]",
 // "[ CANCEL ]" and "[ SAVE IMAGE ]". It asks to close after a save or a
 // removal that worked and on cancel.
 class EditStdHeroSheet final : public QWidget

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QRectF>
+#include <QStyle>
+
+class QPainter;
+class QStyleOption;
+class QWidget;
+
+namespace orvo {
+
+// The painting of stock controls behind OrvoProxyStyle. Colours come from the
+// option's palette (which the style sets from the design palette) and, for the
+// fixed accents (focus, accent, danger), from the design palette itself.
+namespace stock_look {
+
+// How a text field (line edit, text edit, combo box, spin or date field) is
+// drawn in its current state.
+struct FieldLook
+{
+    QColor fill;
+    QColor frame;
+    qreal frameWidth = 1;
+};
+
+// Whether the widget carries the error mark (setFieldError).
+bool hasError(const QWidget *widget);
+
+// Rest, hover, focus, error and disabled looks of a field.
+FieldLook fieldLook(const QStyleOption *option, const QWidget *widget);
+// The field's rounded fill and frame inside rect.
+void paintField(QPainter *painter, const QRectF &rect, const FieldLook &look, qreal radius = 6);
+
+// The frame of an unchecked box or ring and of quiet outlines: the text colour
+// at a strength that stays clearly visible on the surface in both themes.
+QColor outlineColor(const QStyleOption *option, qreal strength = 0.3);
+
+// A chevron of width w pointing down (or up) centred in rect.
+void paintChevron(QPainter *painter, const QRectF &rect, const QColor &color, bool up = false, qreal w = 8);
+
+// A chevron icon pointing left or right in the theme's text colour, resolved
+// when drawn (it follows theme changes).
+QIcon chevronIcon(Qt::ArrowType direction);
+
+void paintCheckIndicator(QPainter *painter, QStyle::PrimitiveElement element, const QStyleOption *option,
+                         const QWidget *widget);
+void paintButtonPanel(QPainter *painter, const QStyleOption *option, const QWidget *widget);
+void paintToolButtonPanel(QPainter *painter, const QStyleOption *option, const QWidget *widget);
+void paintMenuItemBackground(QPainter *painter, const QStyleOption *option);
+void paintMenuSeparator(QPainter *painter, const QStyleOption *option);
+void paintItemPanel(QPainter *painter, const QStyleOption *option);
+void paintHeaderSection(QPainter *painter, const QStyleOption *option);
+void paintTabShape(QPainter *painter, const QStyleOption *option);
+void paintProgressGroove(QPainter *painter, const QStyleOption *option);
+// The done part of a determinate bar; false for a busy one (the base style
+// animates that).
+bool paintProgressContents(QPainter *painter, const QStyleOption *option);
+void paintProgressLabel(QPainter *painter, const QStyleOption *option);
+
+} // namespace stock_look
+} // namespace orvo
