@@ -553,6 +553,10 @@ private:
     QCoro::Task<bool> changeWholeEvent(QUuid eventId, QString key, Call<void> call,
                                        std::function<QCoro::Task<bool>(CancelToken)> confirm,
                                        std::function<QCoro::Task<void>()> after);
+    // Runs a change of the guest-list shares in m_shareWrite; `shareError`
+    // shows its failure.
+    template <typename T>
+    QCoro::Task<WriteResult<T>> changeShare(Write<T> write);
     // The event is gone from view: an open detail of it closes.
     void dropSelectionOf(QUuid eventId);
     // The reads a change made stale, loaded one after another in this order;
@@ -603,6 +607,7 @@ private:
     // The legacy invitations' create-and-send of the event shown.
     WriteSlot m_legacySend;
     WriteSlot m_walletWrite;
+    WriteSlot m_shareWrite;
     CancelToken m_listToken;
     QPointer<RealtimeChannel> m_channel;
     QPointer<RealtimeClient> m_channelClient;

@@ -239,50 +239,50 @@ void EventsState::dropSelectionOf(QUuid eventId)
 QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(CreateGuestListShareParam params,
                                                                              QUuid eventId)
 {
-    auto self = QPointer<EventsState>(this);
-    shareError.reset();
-    emit changed();
-    QCoro::Task<GuestListShare> call = service().createGuestListShare(std::move(params));
-    std::optional<GuestListShare> created;
-    try {
-        created = co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            shareError = failureText(std::current_exception());
-            if (self)
-                emit changed();
-        }
-        co_return std::nullopt;
-    }
-    if (!self)
-        co_return created;
-    QCoro::Task<void> reload = loadGuestListShares(eventId);
-    co_await std::move(reload);
-    co_return created;
+    const EventsService calls = service();
+    Write<GuestListShare> write;
+    write.call = [calls, params = std::move(params)](CancelToken token) {
+        return calls.createGuestListShare(params, std::move(token));
+    };
+    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<GuestListShare>) {
+        return self ? self->loadGuestListShares(eventId) : []() -> QCoro::Task<void> { co_return; }();
+    };
+    QCoro::Task<WriteResult<GuestListShare>> running = changeShare(std::move(write));
+    const WriteResult<GuestListShare> result = co_await std::move(running);
+    co_return result.answer;
 }
 
 QCoro::Task<void> EventsState::revokeGuestListShare(QUuid shareId, QUuid eventId)
 {
-    auto self = QPointer<EventsState>(this);
-    shareError.reset();
-    emit changed();
-    QCoro::Task<bool> call = changeApplied(service().revokeGuestListShare(shareId), &EventsState::shareError);
-    if (!co_await std::move(call))
-        co_return;
-    if (!self)
-        co_return;
-    QCoro::Task<void> reload = loadGuestListShares(eventId);
-    co_await std::move(reload);
+    const EventsService calls = service();
+    Write<void> write;
+    write.call = [calls, shareId](CancelToken token) { return calls.revokeGuestListShare(shareId, std::move(token)); };
+    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
+        return self ? self->loadGuestListShares(eventId) : []() -> QCoro::Task<void> { co_return; }();
+    };
+    QCoro::Task<WriteResult<void>> running = changeShare(std::move(write));
+    co_await std::move(running);
 }
 
 QCoro::Task<bool> EventsState::sendGuestListShareEmail(QUuid shareId)
 {
-    auto self = QPointer<EventsState>(this);
+    const EventsService calls = service();
+    Write<void> write;
+    write.call = [calls, shareId](CancelToken token) { return calls.sendGuestListShare(shareId, std::move(token)); };
+    QCoro::Task<WriteResult<void>> running = changeShare(std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
+}
+
+template <typename T>
+QCoro::Task<EventsState::WriteResult<T>> EventsState::changeShare(Write<T> write)
+{
+    write.shown = [self = QPointer<EventsState>(this)](const WriteOutcome &outcome) {
+        if (self)
+            self->shareError = outcome.isApplied() ? std::nullopt : std::optional<QString>(outcome.message());
+    };
     shareError.reset();
-    emit changed();
-    QCoro::Task<bool> call = changeApplied(service().sendGuestListShare(shareId), &EventsState::shareError);
-    const bool sent = co_await std::move(call);
-    co_return sent;
+    return runWrite(m_shareWrite, std::move(write));
 }
 
 // --- guests, groups, companions ---
