@@ -224,6 +224,7 @@ void EventsState::bumpSelection()
 {
     ++m_selectionEpoch;
     // A call still running for the previous event no longer blocks this one.
+    m_legacySend.reset();
     for (int kind = 0; kind < stdBusyCount; ++kind) {
         stdBusyFlag(StdBusy(kind)) = false;
         m_stdBusyRun[kind] = 0;
@@ -292,6 +293,8 @@ void EventsState::openEvent(QUuid eventId, EventDetailTab tab)
     }
     selectedEvent.reset();
     clearEventDetail();
+    // A failure of the event left behind never shows under this one.
+    errorMessage.reset();
     detailTab = tab;
     bumpSelection();
     selectedEventId = eventId;

@@ -140,6 +140,9 @@ public:
     QHash<QUuid, CheckinSummary> checkinSummaries;
     bool isLoading = false;
     std::optional<QString> errorMessage;
+    // The last status, archive, restore or delete of an event from the list
+    // or the overview; the list shows one that failed.
+    const WriteSlot &eventChangeWrite() const noexcept { return m_eventChange; }
     QString searchQuery;
     bool showCreateSheet = false;
 
@@ -207,7 +210,7 @@ public:
     QList<LegacyEventInvitation> legacyInvitations;
     bool isLoadingLegacyInvitations = false;
     std::optional<QString> legacyInvitationsError;
-    bool isSendingLegacyInvitations = false;
+    bool isSendingLegacyInvitations() const noexcept { return m_legacySend.busy(); }
     std::optional<QString> legacySendFeedback;
     bool isSendingReminders = false;
     std::optional<QString> reminderMessage;
@@ -217,7 +220,7 @@ public:
     std::optional<StdEventState> stdState;
     QList<StdGuestSignal> stdGuestSignals;
     bool isUpdatingStdEnabled = false;
-    bool isUpdatingWalletEnabled = false;
+    bool isUpdatingWalletEnabled() const noexcept { return m_walletWrite.busy(); }
     bool isSendingStd = false;
     std::optional<QString> stdSendFeedback;
     std::optional<QString> stdError;
@@ -510,7 +513,6 @@ private:
     {
         return applies(ticket) && selectedEvent && selectedEvent->id == ticket.eventId;
     }
-    void failLegacySend(std::exception_ptr failure);
     void failStdSend(std::exception_ptr failure, const EventTicket &asked);
     // The save-the-date's busy flags belong to the selection they were raised
     // under: a new selection lowers them, and a run lowers only its own.
@@ -544,6 +546,19 @@ private:
     // Awaits a change that answers the saved event; a failure's text goes to
     // `errorMessage` (a cancellation leaves it as it was) and the answer is none.
     QCoro::Task<std::optional<EventRow>> savedEvent(QCoro::Task<EventRow> call);
+    // Runs a change of a whole event in m_eventChange; a failure's text also
+    // goes to `errorMessage` while that event is the one shown. `confirm`
+    // reads the event back and says whether the change is on it; `after`
+    // follows an applied change. False unless the change was applied.
+    QCoro::Task<bool> changeWholeEvent(QUuid eventId, QString key, Call<void> call,
+                                       std::function<QCoro::Task<bool>(CancelToken)> confirm,
+                                       std::function<QCoro::Task<void>()> after);
+    // Runs a change of the guest-list shares in m_shareWrite; `shareError`
+    // shows its failure.
+    template <typename T>
+    QCoro::Task<WriteResult<T>> changeShare(Write<T> write);
+    // The event is gone from view: an open detail of it closes.
+    void dropSelectionOf(QUuid eventId);
     // The reads a change made stale, loaded one after another in this order;
     // stops when the store is gone.
     struct StaleReads
@@ -588,6 +603,11 @@ private:
     quint64 m_listGeneration = 0;
     std::array<quint64, stdBusyCount> m_stdBusyRun{};
     quint64 m_stdBusyRuns = 0;
+    WriteSlot m_eventChange;
+    // The legacy invitations' create-and-send of the event shown.
+    WriteSlot m_legacySend;
+    WriteSlot m_walletWrite;
+    WriteSlot m_shareWrite;
     CancelToken m_listToken;
     QPointer<RealtimeChannel> m_channel;
     QPointer<RealtimeClient> m_channelClient;

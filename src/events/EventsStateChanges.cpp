@@ -12,6 +12,9 @@
 #include "events/service/EventsServiceErrors.h"
 #include "events/service/PartialSendError.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/UuidText.h"
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -20,6 +23,18 @@ namespace events_state_changes {
 bool containsLowered(const std::optional<QString> &field, const QString &needle)
 {
     return field && field->toLower().contains(needle);
+}
+
+// The confirm of a change of one event: reads the event back and asks
+// `saved` whether the change is on it.
+std::function<QCoro::Task<bool>(CancelToken)> eventReadBack(EventsService calls, QUuid eventId,
+                                                           std::function<bool(const EventRow &)> saved)
+{
+    return [calls, eventId, saved = std::move(saved)](CancelToken token) -> QCoro::Task<bool> {
+        QCoro::Task<EventRow> read = calls.fetchEvent(eventId, std::move(token));
+        const EventRow event = co_await std::move(read);
+        co_return saved(event);
+    };
 }
 
 } // namespace events_state_changes
@@ -57,49 +72,70 @@ QList<EventDetailTab> EventsState::detailTabs() const
 
 // --- status, wallet, archive, delete ---
 
+QCoro::Task<bool> EventsState::changeWholeEvent(QUuid eventId, QString key, Call<void> call,
+                                               std::function<QCoro::Task<bool>(CancelToken)> confirm,
+                                               std::function<QCoro::Task<void>()> after)
+{
+    Write<void> write;
+    write.call = std::move(call);
+    write.confirm = std::move(confirm);
+    write.key = std::move(key);
+    write.after = [after = std::move(after)](std::optional<std::monostate>) { return after(); };
+    // The list shows the slot's outcome; an open event shows only its own.
+    write.shown = [this, eventId](const WriteOutcome &outcome) {
+        if (!outcome.isApplied() && shownEventId() == eventId)
+            errorMessage = outcome.message();
+    };
+    QCoro::Task<WriteResult<void>> running = runWrite(m_eventChange, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
+}
+
 QCoro::Task<void> EventsState::setEventStatus(QUuid eventId, QString status, std::optional<QString> cancellationReason)
 {
+    const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<void> call = service().setEventStatus(eventId, status, cancellationReason);
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        if (!self)
-            co_return;
-        if (const std::optional<QString> text = failureText(std::current_exception()); text && self) {
-            errorMessage = text;
-            emit changed();
-        }
-        co_return;
-    }
-    if (!self)
-        co_return;
-    QCoro::Task<void> list = loadEvents(true);
-    co_await std::move(list);
-    if (!self)
-        co_return;
-    if (selectedEventId == eventId) {
-        QCoro::Task<void> refresh = refreshEvent(eventId, false);
-        co_await std::move(refresh);
-        if (!self)
-            co_return;
-        QCoro::Task<void> detail = loadEventDetail(eventId, false);
-        co_await std::move(detail);
-        if (!self)
-            co_return;
-    }
-    if (status == QLatin1String("cancelled")) {
-        QCoro::Task<void> mails = sendCancellationEmails(eventId, cancellationReason);
-        co_await std::move(mails);
-    }
+    QCoro::Task<bool> change = changeWholeEvent(
+        eventId, QStringLiteral("status:") + uuidText(eventId),
+        [calls, eventId, status, cancellationReason](CancelToken token) -> QCoro::Task<void> {
+            QCoro::Task<void> asked = calls.setEventStatus(eventId, status, cancellationReason, std::move(token));
+            try {
+                co_await std::move(asked);
+            } catch (const EventStatusError &refused) {
+                // An answer that said no: refused as it is, with its own text.
+                throw EventsServiceError(refused.message());
+            }
+        },
+        eventReadBack(calls, eventId, [status](const EventRow &event) { return event.status == status; }),
+        [self, eventId, status, cancellationReason]() -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            QCoro::Task<void> list = self->loadEvents(true);
+            co_await std::move(list);
+            if (!self)
+                co_return;
+            if (self->selectedEventId == eventId) {
+                QCoro::Task<void> refresh = self->refreshEvent(eventId, false);
+                co_await std::move(refresh);
+                if (!self)
+                    co_return;
+                QCoro::Task<void> detail = self->loadEventDetail(eventId, false);
+                co_await std::move(detail);
+                if (!self)
+                    co_return;
+            }
+            if (status == QLatin1String("cancelled")) {
+                QCoro::Task<void> mails = self->sendCancellationEmails(eventId, cancellationReason);
+                co_await std::move(mails);
+            }
+        });
+    co_await std::move(change);
 }
 
 QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
 {
-    auto self = QPointer<EventsState>(this);
-    if (isUpdatingWalletEnabled)
+    if (m_walletWrite.busy())
         co_return;
-    isUpdatingWalletEnabled = true;
     errorMessage.reset();
     // The switch shows the new value while the call runs and goes back to
     // the value it had when the call fails.
@@ -108,78 +144,94 @@ QCoro::Task<void> EventsState::setWalletEnabled(QUuid eventId, bool enabled)
         before = selectedEvent->walletPassEnabled;
         selectedEvent->walletPassEnabled = enabled;
     }
-    emit changed();
-    QCoro::Task<void> call = service().setWalletEnabled(eventId, enabled);
-    std::exception_ptr failure;
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        if (selectedEvent && selectedEvent->id == eventId)
-            selectedEvent->walletPassEnabled = before;
-        const std::optional<QString> text = failureText(failure);
-        if (!self)
-            co_return;
-        if (text)
-            errorMessage = text;
-    }
-    isUpdatingWalletEnabled = false;
-    emit changed();
+    const EventsService calls = service();
+    auto self = QPointer<EventsState>(this);
+    Write<void> write;
+    write.call = [calls, eventId, enabled](CancelToken token) {
+        return calls.setWalletEnabled(eventId, enabled, std::move(token));
+    };
+    write.confirm = eventReadBack(calls, eventId, [enabled](const EventRow &event) {
+        return event.walletPassEnabled.value_or(false) == enabled;
+    });
+    write.key = QStringLiteral("wallet:") + uuidText(eventId);
+    write.shown = [self, eventId, before](const WriteOutcome &outcome) {
+        if (!self || outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
+            return;
+        if (self->selectedEvent && self->selectedEvent->id == eventId)
+            self->selectedEvent->walletPassEnabled = before;
+        self->errorMessage = outcome.message();
+    };
+    QCoro::Task<WriteResult<void>> running = runWrite(m_walletWrite, std::move(write));
+    co_await std::move(running);
 }
 
 QCoro::Task<void> EventsState::archiveEvent(QUuid eventId)
 {
+    const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> call =
-        changeApplied(service().archiveEvent(eventId), &EventsState::errorMessage, KeepOnCancel::yes);
-    if (!co_await std::move(call))
-        co_return;
-    if (!self)
-        co_return;
-    if (selectedEventId == eventId) {
-        selectEvent(std::nullopt);
-        selectedEvent.reset();
-        clearEventDetail();
-    }
-    QCoro::Task<void> list = loadEvents(true);
-    co_await std::move(list);
+    QCoro::Task<bool> change = changeWholeEvent(
+        eventId, QStringLiteral("archive:") + uuidText(eventId),
+        [calls, eventId](CancelToken token) { return calls.archiveEvent(eventId, std::move(token)); },
+        eventReadBack(calls, eventId, [](const EventRow &event) { return event.archivedAt.has_value(); }),
+        [self, eventId]() -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            self->dropSelectionOf(eventId);
+            QCoro::Task<void> list = self->loadEvents(true);
+            co_await std::move(list);
+        });
+    co_await std::move(change);
 }
 
 QCoro::Task<void> EventsState::unarchiveEvent(QUuid eventId)
 {
+    const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> call =
-        changeApplied(service().unarchiveEvent(eventId), &EventsState::errorMessage, KeepOnCancel::yes);
-    if (!co_await std::move(call))
-        co_return;
-    if (!self)
-        co_return;
-    QCoro::Task<void> list = loadEvents(true);
-    co_await std::move(list);
+    QCoro::Task<bool> change = changeWholeEvent(
+        eventId, QStringLiteral("unarchive:") + uuidText(eventId),
+        [calls, eventId](CancelToken token) { return calls.unarchiveEvent(eventId, std::move(token)); },
+        eventReadBack(calls, eventId, [](const EventRow &event) { return !event.archivedAt.has_value(); }),
+        [self]() -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            QCoro::Task<void> list = self->loadEvents(true);
+            co_await std::move(list);
+        });
+    co_await std::move(change);
 }
 
 QCoro::Task<void> EventsState::deleteEvent(QUuid eventId)
 {
+    const EventsService calls = service();
     auto self = QPointer<EventsState>(this);
-    QCoro::Task<bool> call =
-        changeApplied(service().deleteEvent(eventId), &EventsState::errorMessage, KeepOnCancel::yes);
-    if (!co_await std::move(call))
-        co_return;
-    if (!self)
-        co_return;
-    if (CacheStore *store = cacheStore())
-        store->removeEvent(cachedEventKey(eventId));
-    if (selectedEventId == eventId) {
-        selectEvent(std::nullopt);
-        selectedEvent.reset();
-        clearEventDetail();
-    }
-    QCoro::Task<void> list = loadEvents(true);
-    co_await std::move(list);
+    QCoro::Task<bool> change = changeWholeEvent(
+        eventId, QStringLiteral("delete:") + uuidText(eventId),
+        [calls, eventId](CancelToken token) { return calls.deleteEvent(eventId, std::move(token)); },
+        // Deleted when no visible event has its id any more.
+        [calls, eventId](CancelToken token) -> QCoro::Task<bool> {
+            QCoro::Task<QList<EventRow>> read = calls.fetchEvents(std::move(token));
+            const QList<EventRow> rows = co_await std::move(read);
+            co_return std::none_of(rows.begin(), rows.end(), [&](const EventRow &row) { return row.id == eventId; });
+        },
+        [self, eventId]() -> QCoro::Task<void> {
+            if (!self)
+                co_return;
+            if (CacheStore *store = self->cacheStore())
+                store->removeEvent(cachedEventKey(eventId));
+            self->dropSelectionOf(eventId);
+            QCoro::Task<void> list = self->loadEvents(true);
+            co_await std::move(list);
+        });
+    co_await std::move(change);
+}
+
+void EventsState::dropSelectionOf(QUuid eventId)
+{
+    if (selectedEventId != eventId)
+        return;
+    selectEvent(std::nullopt);
+    selectedEvent.reset();
+    clearEventDetail();
 }
 
 // --- guest-list shares ---
@@ -187,50 +239,50 @@ QCoro::Task<void> EventsState::deleteEvent(QUuid eventId)
 QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(CreateGuestListShareParam params,
                                                                              QUuid eventId)
 {
-    auto self = QPointer<EventsState>(this);
-    shareError.reset();
-    emit changed();
-    QCoro::Task<GuestListShare> call = service().createGuestListShare(std::move(params));
-    std::optional<GuestListShare> created;
-    try {
-        created = co_await std::move(call);
-    } catch (...) {
-        if (self) {
-            shareError = failureText(std::current_exception());
-            if (self)
-                emit changed();
-        }
-        co_return std::nullopt;
-    }
-    if (!self)
-        co_return created;
-    QCoro::Task<void> reload = loadGuestListShares(eventId);
-    co_await std::move(reload);
-    co_return created;
+    const EventsService calls = service();
+    Write<GuestListShare> write;
+    write.call = [calls, params = std::move(params)](CancelToken token) {
+        return calls.createGuestListShare(params, std::move(token));
+    };
+    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<GuestListShare>) {
+        return self ? self->loadGuestListShares(eventId) : []() -> QCoro::Task<void> { co_return; }();
+    };
+    QCoro::Task<WriteResult<GuestListShare>> running = changeShare(std::move(write));
+    const WriteResult<GuestListShare> result = co_await std::move(running);
+    co_return result.answer;
 }
 
 QCoro::Task<void> EventsState::revokeGuestListShare(QUuid shareId, QUuid eventId)
 {
-    auto self = QPointer<EventsState>(this);
-    shareError.reset();
-    emit changed();
-    QCoro::Task<bool> call = changeApplied(service().revokeGuestListShare(shareId), &EventsState::shareError);
-    if (!co_await std::move(call))
-        co_return;
-    if (!self)
-        co_return;
-    QCoro::Task<void> reload = loadGuestListShares(eventId);
-    co_await std::move(reload);
+    const EventsService calls = service();
+    Write<void> write;
+    write.call = [calls, shareId](CancelToken token) { return calls.revokeGuestListShare(shareId, std::move(token)); };
+    write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
+        return self ? self->loadGuestListShares(eventId) : []() -> QCoro::Task<void> { co_return; }();
+    };
+    QCoro::Task<WriteResult<void>> running = changeShare(std::move(write));
+    co_await std::move(running);
 }
 
 QCoro::Task<bool> EventsState::sendGuestListShareEmail(QUuid shareId)
 {
-    auto self = QPointer<EventsState>(this);
+    const EventsService calls = service();
+    Write<void> write;
+    write.call = [calls, shareId](CancelToken token) { return calls.sendGuestListShare(shareId, std::move(token)); };
+    QCoro::Task<WriteResult<void>> running = changeShare(std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome.isApplied();
+}
+
+template <typename T>
+QCoro::Task<EventsState::WriteResult<T>> EventsState::changeShare(Write<T> write)
+{
+    write.shown = [self = QPointer<EventsState>(this)](const WriteOutcome &outcome) {
+        if (self)
+            self->shareError = outcome.isApplied() ? std::nullopt : std::optional<QString>(outcome.message());
+    };
     shareError.reset();
-    emit changed();
-    QCoro::Task<bool> call = changeApplied(service().sendGuestListShare(shareId), &EventsState::shareError);
-    const bool sent = co_await std::move(call);
-    co_return sent;
+    return runWrite(m_shareWrite, std::move(write));
 }
 
 // --- guests, groups, companions ---

@@ -46,6 +46,29 @@ bool isPartialSend(const std::exception_ptr &failure)
     }
 }
 
+
+// What a create-and-send did: how many invitations it made, whether it
+// picked from this event's invitations, and what the send answered (none
+// when nothing was pending).
+struct LegacySendRun
+{
+    qint64 created = 0;
+    bool picked = false;
+    std::optional<SendEventInviteResult> sent;
+};
+
+// The line under the send button once a send is through.
+QString legacySendText(const LegacySendRun &run)
+{
+    if (!run.sent)
+        return QString::number(run.created) + QStringLiteral(" created, 0 to send (all already sent)");
+    const qint64 sent = run.sent->sent.value_or(0);
+    const qint64 failed = run.sent->failed.value_or(0);
+    if (failed < 1)
+        return counted(sent, "invitation") + QStringLiteral(" sent");
+    return QStringLiteral("%1 created, %2 sent, %3 failed").arg(run.created).arg(sent).arg(failed);
+}
+
 } // namespace events_state_sends
 
 using namespace events_state_sends;
@@ -240,110 +263,94 @@ QCoro::Task<void> EventsState::remindDecideLaterMembers(QUuid eventId)
 QCoro::Task<void> EventsState::createAndSendLegacyInvitations(QUuid eventId)
 {
     auto self = QPointer<EventsState>(this);
-    if (isSendingLegacyInvitations || shownEventId() != eventId)
+    if (m_legacySend.busy() || shownEventId() != eventId)
         co_return;
-    isSendingLegacyInvitations = true;
+    const EventTicket asked = ticket(eventId);
     legacySendFeedback.reset();
     legacyInvitationsError.reset();
-    emit changed();
     const EventsService calls = service();
 
-    diagnostic(u"Tovel7c", QStringLiteral("Creating legacy invitations for event %1...").arg(uuidText(eventId)));
-    QCoro::Task<CreateLegacyInvitationsResult> create = calls.createLegacyInvitations(eventId);
-    std::optional<CreateLegacyInvitationsResult> created;
-    try {
-        created = co_await std::move(create);
-    } catch (...) {
+    Write<LegacySendRun> write;
+    write.call = [self, calls, eventId, asked](CancelToken token) -> QCoro::Task<LegacySendRun> {
+        diagnostic(u"Tovel7c", QStringLiteral("Creating legacy invitations for event %1...").arg(uuidText(eventId)));
+        QCoro::Task<CreateLegacyInvitationsResult> create = calls.createLegacyInvitations(eventId, token);
+        LegacySendRun run;
+        const CreateLegacyInvitationsResult created = co_await std::move(create);
+        run.created = created.createdCount;
+        diagnostic(u"Tovel7c", QStringLiteral("Create result: %1 created, %2 skipped, %3 total")
+                                   .arg(created.createdCount)
+                                   .arg(created.skippedCount)
+                                   .arg(created.totalLegacy));
         if (!self)
-            co_return;
-        failLegacySend(std::current_exception());
-        if (!self)
-            co_return;
-        isSendingLegacyInvitations = false;
-        emit changed();
-        co_return;
-    }
-    if (!self)
-        co_return;
-    diagnostic(u"Tovel7c", QStringLiteral("Create result: %1 created, %2 skipped, %3 total")
-                               .arg(created->createdCount)
-                               .arg(created->skippedCount)
-                               .arg(created->totalLegacy));
-    QCoro::Task<void> reload = loadLegacyInvitations(eventId);
-    co_await std::move(reload);
-    if (!self)
-        co_return;
-    if (!applies(ticket(eventId)) || m_partOwner[legacyInvitationsPart] != eventId) {
+            co_return run;
+        QCoro::Task<void> reload = self->loadLegacyInvitations(eventId);
+        co_await std::move(reload);
         // Without this event's invitations nothing can be picked to send.
-        isSendingLegacyInvitations = false;
-        emit changed();
-        co_return;
-    }
-    QStringList statuses;
-    QList<QUuid> pending;
-    for (const LegacyEventInvitation &invitation : std::as_const(legacyInvitations)) {
-        statuses.append(QLatin1Char('"') + invitation.deliveryStatus.value_or(QStringLiteral("nil")) + QLatin1Char('"'));
-        if (invitation.deliveryStatus == QStringLiteral("pending"))
-            pending.append(invitation.invitationId);
-    }
-    diagnostic(u"Tovel7c", QStringLiteral("Loaded %1 invitation(s), statuses: [%2]")
-                               .arg(legacyInvitations.size())
-                               .arg(statuses.join(QStringLiteral(", "))));
-    if (pending.isEmpty()) {
-        legacySendFeedback = QString::number(created->createdCount) + QStringLiteral(" created, 0 to send (all already sent)");
-        isSendingLegacyInvitations = false;
-        diagnostic(u"Tovel7c", u"No pending invitations to send");
-        emit changed();
-        co_return;
-    }
-    diagnostic(u"Tovel7c", QStringLiteral("Sending %1 invitation(s) via Edge Function...").arg(pending.size()));
-    QCoro::Task<SendEventInviteResult> send = calls.sendEventInvites(pending, false);
-    std::optional<SendEventInviteResult> result;
-    std::exception_ptr failure;
-    try {
-        result = co_await std::move(send);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        if (isPartialSend(failure)) {
-            // The counts on screen show who is still pending; sending again
-            // picks only them. The reload clears the invitations' error
-            // line, so the send's failure is written after it.
-            QCoro::Task<void> reloadInvitations = loadLegacyInvitations(eventId);
+        if (!self || !self->applies(asked) || self->m_partOwner[legacyInvitationsPart] != eventId)
+            co_return run;
+        QStringList statuses;
+        QList<QUuid> pending;
+        for (const LegacyEventInvitation &invitation : std::as_const(self->legacyInvitations)) {
+            statuses.append(QLatin1Char('"') + invitation.deliveryStatus.value_or(QStringLiteral("nil")) + QLatin1Char('"'));
+            if (invitation.deliveryStatus == QStringLiteral("pending"))
+                pending.append(invitation.invitationId);
+        }
+        diagnostic(u"Tovel7c", QStringLiteral("Loaded %1 invitation(s), statuses: [%2]")
+                                   .arg(self->legacyInvitations.size())
+                                   .arg(statuses.join(QStringLiteral(", "))));
+        run.picked = true;
+        if (pending.isEmpty()) {
+            diagnostic(u"Tovel7c", u"No pending invitations to send");
+            co_return run;
+        }
+        diagnostic(u"Tovel7c", QStringLiteral("Sending %1 invitation(s) via Edge Function...").arg(pending.size()));
+        QCoro::Task<SendEventInviteResult> send = calls.sendEventInvites(pending, false, token);
+        std::exception_ptr failure;
+        try {
+            run.sent = co_await std::move(send);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            diagnostic(u"Tovel7c", QStringLiteral("Error in createAndSendLegacyInvitations: ") + PartialSendError::describe(failure));
+            if (self && isPartialSend(failure)) {
+                // The counts on screen show who is still pending; sending
+                // again picks only them. The reload clears the invitations'
+                // error line, so the send's failure is written after it.
+                QCoro::Task<void> reloadInvitations = self->loadLegacyInvitations(eventId);
+                co_await std::move(reloadInvitations);
+            }
+            std::rethrow_exception(failure);
+        }
+        diagnostic(u"Tovel7c", QStringLiteral("Send result: success=%1, sent=%2, failed=%3")
+                                   .arg(run.sent->success ? QStringLiteral("true") : QStringLiteral("false"))
+                                   .arg(run.sent->sent.value_or(0))
+                                   .arg(run.sent->failed.value_or(0)));
+        co_return run;
+    };
+    // Only while this event is the one shown: another event's result never lands on it.
+    write.ticket = [self, asked] { return self && self->applies(asked); };
+    write.shown = [self](const WriteOutcome &outcome) {
+        if (self && !outcome.isApplied())
+            self->legacyInvitationsError = outcome.message();
+    };
+    write.after = [self, eventId, asked](std::optional<LegacySendRun> run) -> QCoro::Task<void> {
+        if (!self || !run || !run->picked)
+            co_return;
+        if (run->sent) {
+            QCoro::Task<void> reloadInvitations = self->loadLegacyInvitations(eventId);
             co_await std::move(reloadInvitations);
             if (!self)
                 co_return;
+            QCoro::Task<void> reloadGuests = self->loadLegacyGuests(eventId);
+            co_await std::move(reloadGuests);
+            if (!self || !self->applies(asked))
+                co_return;
         }
-        failLegacySend(failure);
-        if (!self)
-            co_return;
-        isSendingLegacyInvitations = false;
-        emit changed();
-        co_return;
-    }
-    const qint64 sent = result->sent.value_or(0);
-    const qint64 failed = result->failed.value_or(0);
-    diagnostic(u"Tovel7c", QStringLiteral("Send result: success=%1, sent=%2, failed=%3")
-                               .arg(result->success ? QStringLiteral("true") : QStringLiteral("false"))
-                               .arg(sent)
-                               .arg(failed));
-    QCoro::Task<void> reloadInvitations = loadLegacyInvitations(eventId);
-    co_await std::move(reloadInvitations);
-    if (!self)
-        co_return;
-    QCoro::Task<void> reloadGuests = loadLegacyGuests(eventId);
-    co_await std::move(reloadGuests);
-    if (!self)
-        co_return;
-    if (failed < 1)
-        legacySendFeedback = counted(sent, "invitation") + QStringLiteral(" sent");
-    else
-        legacySendFeedback = QStringLiteral("%1 created, %2 sent, %3 failed").arg(created->createdCount).arg(sent).arg(failed);
-    isSendingLegacyInvitations = false;
-    emit changed();
+        self->legacySendFeedback = legacySendText(*run);
+    };
+    QCoro::Task<WriteResult<LegacySendRun>> running = runWrite(m_legacySend, std::move(write));
+    co_await std::move(running);
 }
 
 // --- one guest's reminder, the new date ---
@@ -747,12 +754,6 @@ void EventsState::noteStdHeroPath(QUuid eventId, std::optional<QString> path, co
 }
 
 // --- failures of the sends ---
-
-void EventsState::failLegacySend(std::exception_ptr failure)
-{
-    diagnostic(u"Tovel7c", QStringLiteral("Error in createAndSendLegacyInvitations: ") + PartialSendError::describe(failure));
-    legacyInvitationsError = failureText(failure);
-}
 
 void EventsState::failStdSend(std::exception_ptr failure, const EventTicket &asked)
 {

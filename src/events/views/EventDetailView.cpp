@@ -455,7 +455,7 @@ QWidget *EventDetailView::buildWalletColumn(const EventRow &event, QWidget *pare
     auto *toggle = new EventsPlainButton(column);
     toggle->setObjectName(QStringLiteral("walletToggle"));
     toggle->setText(enabled ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED"));
-    if (m_state->isUpdatingWalletEnabled) {
+    if (m_state->isUpdatingWalletEnabled()) {
         auto *busy = new QProgressBar(toggle);
         busy->setRange(0, 0);
         busy->setFixedSize(16, 6);
@@ -469,7 +469,7 @@ QWidget *EventDetailView::buildWalletColumn(const EventRow &event, QWidget *pare
     auto *swap = new QLabel(toggle);
     swap->setPixmap(tintedSymbolIcon(QStringLiteral("arrow.left.arrow.right"), ec::tertiary()).pixmap(8, 8));
     toggle->row()->addWidget(swap);
-    toggle->setEnabled(!m_state->isUpdatingWalletEnabled && !(m_context && m_context->isReadOnly));
+    toggle->setEnabled(!m_state->isUpdatingWalletEnabled() && !(m_context && m_context->isReadOnly));
     toggle->setToolTip(enabled ? QStringLiteral("Apple Wallet passes are offered to RSVP-accepted guests. Click to disable.")
                                : QStringLiteral("Apple Wallet passes are disabled for this event. Click to enable."));
     connect(toggle, &QAbstractButton::clicked, this, [this, id = event.id, enabled] {

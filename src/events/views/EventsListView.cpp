@@ -231,6 +231,12 @@ EventsListView::EventsListView(EventsState &state, TenantContext context, QWidge
     searchRow->addWidget(m_search, 1);
     column->addWidget(searchBar);
     column->addWidget(themedDivider(this));
+    // A row action that failed or stayed unclear says so above the rows.
+    m_changeError = themedLabel(QString(), monoFont(11), ec::alertRed(), this, QStringLiteral("eventChangeError"));
+    m_changeError->setWordWrap(true);
+    m_changeError->setContentsMargins(16, 8, 16, 8);
+    m_changeError->hide();
+    column->addWidget(m_changeError);
     connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (!m_state)
             return;
@@ -314,6 +320,10 @@ void EventsListView::sync()
     if (m_search->text() != m_state->searchQuery)
         m_search->setText(m_state->searchQuery);
     watchSelection();
+    const std::optional<WriteOutcome> &change = m_state->eventChangeWrite().outcome();
+    const bool failed = change && !change->isApplied();
+    m_changeError->setText(failed ? change->message() : QString());
+    m_changeError->setVisible(failed);
     // Hidden (under the detail, or closing): rebuilt when shown again.
     if (!isVisible()) {
         m_stale = true;

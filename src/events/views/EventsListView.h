@@ -89,6 +89,7 @@ private:
     QPointer<EventsState> m_state;
     TenantContext m_context;
     QLineEdit *m_search = nullptr;
+    QLabel *m_changeError = nullptr;
     QWidget *m_content = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     std::optional<QUuid> m_watched;

@@ -140,10 +140,10 @@ TEST_F(EventSendsViewTest, InvitationSendOutcomesShowInTheSendRow)
             mail->failMailCall(*c.failure, c.failAt);
         invitationsSheet()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))->click();
         EXPECT_FALSE(detail->sendSheets()->invitationsSheet()->isRequested()) << "closed before the send";
-        ASSERT_TRUE(waitUntil([&] { return store->isSendingLegacyInvitations; }, kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return store->isSendingLegacyInvitations(); }, kStandInFinishes));
         EXPECT_EQ(view.textOf(QStringLiteral("sendFeedback")), QStringLiteral("SENDING..."));
         EXPECT_FALSE(view.button(QStringLiteral("sendInvitations"))->isEnabled());
-        ASSERT_TRUE(waitUntil([&] { return !store->isSendingLegacyInvitations; }, kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return !store->isSendingLegacyInvitations(); }, kStandInFinishes));
         const QString shown = view.textOf(QString::fromLatin1(c.label));
         EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.text))) << shown.toStdString();
         if (QString::fromLatin1(c.label) == QLatin1String("sendError")) {
@@ -178,7 +178,7 @@ TEST_F(EventSendsViewTest, NewGuestsAreOfferedAfterTheFirstSend)
               QStringLiteral("Send the invitation to 1 newly added guest?"));
     invitationsSheet()->findChild<QAbstractButton *>(QStringLiteral("confirmBack"))->click();
     ASSERT_TRUE(waitUntil([&] { return !detail->sendSheets()->invitationsSheet()->isShown(); }, kStandInFinishes));
-    EXPECT_FALSE(store->isSendingLegacyInvitations);
+    EXPECT_FALSE(store->isSendingLegacyInvitations());
 }
 
 // The reminder: its confirmation counts the audience, the result sheet

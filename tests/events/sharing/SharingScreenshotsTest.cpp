@@ -77,7 +77,7 @@ TEST_F(SharingScreenshotsTest, DemoSeasonDetailSharingAndSends)
         if (QAbstractButton *send = detail->button(QStringLiteral("sendInvitations")); send && send->isEnabled()) {
             send->click();
             detail->sendSheets()->invitationsSheet()->content()->findChild<QAbstractButton *>(QStringLiteral("confirmAction"))->click();
-            ASSERT_TRUE(waitUntil([&] { return !store->isSendingLegacyInvitations; }, kStandInFinishes));
+            ASSERT_TRUE(waitUntil([&] { return !store->isSendingLegacyInvitations(); }, kStandInFinishes));
         }
         await(store->sendReminders(dinner->id), kStandInFinishes);
         ASSERT_TRUE(waitUntil([&] { return detail->sendSheets()->resultSheet()->isShown(); }, kStandInFinishes));

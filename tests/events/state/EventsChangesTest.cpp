@@ -1,6 +1,7 @@
 #include "events/state/EventsStateTestSupport.h"
 
 #include "events/service/EventsService.h"
+#include "localbackend/Fault.h"
 
 namespace orvo::test {
 namespace {
@@ -82,7 +83,7 @@ TEST_F(EventsChangesTest, WalletSwitchRevertsToItsPreviousValue)
     await(store->setWalletEnabled(eventId, true), kStandInFinishes);
     EXPECT_FALSE(store->selectedEvent->walletPassEnabled.has_value()) << "back to no value, not to false";
     ASSERT_TRUE(store->errorMessage);
-    EXPECT_FALSE(store->isUpdatingWalletEnabled);
+    EXPECT_FALSE(store->isUpdatingWalletEnabled());
 }
 
 TEST_F(EventsChangesTest, FilteredEventsAndTabs)
@@ -133,6 +134,65 @@ TEST_F(EventsChangesTest, ArchivingTheSelectedEventEmptiesTheDetail)
     await(store->deleteEvent(eventId), kStandInFinishes);
     EXPECT_TRUE(store->events.isEmpty());
     EXPECT_FALSE(cachedEvent(cache(), eventId));
+}
+
+// A failed row action is the list's to show: it never turns up under the
+// next event opened.
+TEST_F(EventsChangesTest, FailedEventChangeStaysWithItsEvent)
+{
+    const QUuid first = addEvent(QStringLiteral("Spring Preview"));
+    const QUuid second = addEvent(QStringLiteral("Autumn Launch"));
+    await(store->loadEvents(true), kStandInFinishes);
+    standIn.fail(QString::fromLatin1(EventsService::kArchiveEventProcedure), QStringLiteral("P0001"),
+                 QStringLiteral("Archiving is not allowed."));
+
+    // From the list: the outcome is the list's, the detail's field stays empty.
+    await(store->archiveEvent(first), kStandInFinishes);
+    ASSERT_TRUE(store->eventChangeWrite().outcome());
+    EXPECT_EQ(store->eventChangeWrite().outcome()->kind(), WriteOutcome::Kind::refused);
+    EXPECT_EQ(store->eventChangeWrite().outcome()->message(), QStringLiteral("Archiving is not allowed."));
+    EXPECT_FALSE(store->errorMessage);
+    EXPECT_FALSE(store->eventChangeWrite().busy());
+
+    // From the open event: shown under it, and gone once another opens.
+    openAndLoad(first);
+    await(store->archiveEvent(first), kStandInFinishes);
+    ASSERT_TRUE(store->errorMessage);
+    EXPECT_EQ(*store->errorMessage, QStringLiteral("Archiving is not allowed."));
+    store->openEvent(second, EventDetailTab::overview);
+    EXPECT_FALSE(store->errorMessage);
+}
+
+// An archive whose answer is lost is settled by reading the event back.
+TEST_F(EventsChangesTest, LostArchiveAnswerIsCheckedOnTheEvent)
+{
+    struct Case
+    {
+        const char *name;
+        bool alreadyOnTheBackend; // the change was made before the answer got lost
+        WriteOutcome::Kind kind;
+    };
+    const Case cases[] = {
+        {"made", true, WriteOutcome::Kind::applied},
+        {"not made", false, WriteOutcome::Kind::refused},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject fields = c.alreadyOnTheBackend
+            ? QJsonObject{{QStringLiteral("archived_at"), QStringLiteral("2030-01-01T00:00:00Z")}}
+            : QJsonObject{};
+        const QUuid eventId = addEvent(QStringLiteral("Spring Preview"), QStringLiteral("party"), fields);
+        openAndLoad(eventId);
+        const quint64 fault = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(EventsService::kArchiveEventProcedure)),
+                                               localbackend::Fault::status(502).persistent());
+        await(store->archiveEvent(eventId), kStandInFinishes);
+        standIn.removeFault(fault);
+        ASSERT_TRUE(store->eventChangeWrite().outcome());
+        EXPECT_EQ(store->eventChangeWrite().outcome()->kind(), c.kind);
+        // Applied: the detail of the archived event closes; not made: it stays, saying so.
+        EXPECT_EQ(store->selectedEventId.has_value(), !c.alreadyOnTheBackend);
+        EXPECT_EQ(store->errorMessage.has_value(), !c.alreadyOnTheBackend);
+    }
 }
 
 TEST_F(EventsChangesTest, CompanionRefusalsAndSeatingLock)

@@ -1,6 +1,7 @@
 #include "events/state/EventsStateTestSupport.h"
 
 #include "events/service/EventsService.h"
+#include "localbackend/Fault.h"
 #include "localbackend/functions/FunctionsService.h"
 
 #include <QSet>
@@ -98,10 +99,38 @@ TEST_F(EventsSendsTest, LegacyInvitationsSendOnlyPendingOnes)
     await(store->createAndSendLegacyInvitations(eventId), kStandInFinishes);
     ASSERT_TRUE(store->legacySendFeedback) << store->legacyInvitationsError.value_or(QString()).toStdString();
     EXPECT_EQ(*store->legacySendFeedback, QStringLiteral("2 invitations sent"));
-    EXPECT_FALSE(store->isSendingLegacyInvitations);
+    EXPECT_FALSE(store->isSendingLegacyInvitations());
 
     await(store->createAndSendLegacyInvitations(eventId), kStandInFinishes);
     EXPECT_TRUE(store->legacySendFeedback->endsWith(QStringLiteral(" created, 0 to send (all already sent)")));
+}
+
+// A send still out for one event neither blocks nor reports on the next
+// event opened.
+TEST_F(EventsSendsTest, LegacySendKeepsToItsEvent)
+{
+    const QUuid first = addEvent(QStringLiteral("First"));
+    addInvitedLegacy(first, 2, QStringLiteral("pending"));
+    const QUuid second = addEvent(QStringLiteral("Second"));
+    addInvitedLegacy(second, 1, QStringLiteral("pending"));
+    openAndLoad(first);
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/")
+                                                        + QString::fromLatin1(EventsService::kSendEventInviteFunction)),
+                     localbackend::Fault::suspend());
+    RunningTask running(store->createAndSendLegacyInvitations(first));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_TRUE(store->isSendingLegacyInvitations());
+
+    openAndLoad(second);
+    EXPECT_FALSE(store->isSendingLegacyInvitations());
+    standIn.releaseSuspended();
+    ASSERT_TRUE(running.finish());
+    EXPECT_FALSE(store->legacySendFeedback) << "the first event's result is not the second's";
+    EXPECT_FALSE(store->legacyInvitationsError);
+    EXPECT_FALSE(store->isSendingLegacyInvitations());
+
+    await(store->createAndSendLegacyInvitations(second), kStandInFinishes);
+    EXPECT_EQ(store->legacySendFeedback, QStringLiteral("1 invitation sent"));
 }
 
 TEST_F(EventsSendsTest, NewDateEmailOutcomes)

@@ -2,12 +2,14 @@
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
+#include "events/service/EventsService.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsViewKit.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -243,6 +245,32 @@ TEST_F(EventsListViewTest, RowMenuEntriesAndDeleteBehindItsConfirmation)
     for (QAction *action : locked->actions())
         EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
     EXPECT_TRUE(locked->actions().constFirst()->text().contains(QStringLiteral("Read-only")));
+}
+
+// A row action the backend refuses says so above the rows, while they show.
+TEST_F(EventsListViewTest, RefusedRowActionShowsAboveTheRows)
+{
+    const QUuid planning = addEvent(QStringLiteral("Plan"), QStringLiteral("dinner"), {{QStringLiteral("status"), QStringLiteral("planning")}});
+    await(store->loadEvents(true), kStandInFinishes);
+    standIn.fail(QString::fromLatin1(EventsService::kSetEventStatusProcedure), QStringLiteral("P0001"),
+                 QStringLiteral("Publishing is not allowed."));
+
+    QWidget window;
+    window.resize(1000, 700);
+    auto *list = new EventsListView(*store, TenantContext{}, &window);
+    list->resize(1000, 700);
+    window.show();
+    auto *error = list->findChild<QLabel *>(QStringLiteral("eventChangeError"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_FALSE(error->isVisible());
+
+    ASSERT_EQ(store->events.size(), 1);
+    ASSERT_EQ(store->events.constFirst().id, planning);
+    std::unique_ptr<QMenu> menu(list->rowMenu(store->events.constFirst(), nullptr));
+    menu->actions().constFirst()->trigger();
+    ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }, kStandInFinishes));
+    EXPECT_EQ(error->text(), QStringLiteral("Publishing is not allowed."));
+    EXPECT_EQ(list->findChildren<EventRowButton *>().size(), 1) << "the rows stay";
 }
 
 } // namespace

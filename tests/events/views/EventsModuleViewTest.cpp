@@ -114,7 +114,7 @@ TEST_F(EventsModuleViewTest, StatusActionsAndAFailingWalletSwitch)
                  QStringLiteral("Wallet passes are not available."));
     detail->button(QStringLiteral("walletToggle"))->click();
     EXPECT_EQ(detail->textOf(QStringLiteral("walletValue")), QStringLiteral("DISABLED")) << "the new value at once";
-    ASSERT_TRUE(waitUntil([&] { return !store->isUpdatingWalletEnabled; }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !store->isUpdatingWalletEnabled(); }, kStandInFinishes));
     // The detail redraws from the store's change on a later turn of the loop.
     EXPECT_TRUE(waitUntil(
         [&] { return detail->textOf(QStringLiteral("detailError")).contains(QStringLiteral("Wallet passes are not available")); },
