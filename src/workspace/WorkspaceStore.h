@@ -213,6 +213,9 @@ WorkspaceStore::runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, qui
                              std::optional<TovelWorkspaceStamp> stamp, Write<T> write, CancelToken token)
 {
     const auto lands = [&] { return self && self->writeLands(*slot, epoch, stamp, write.ticket); };
+    // A later run of the same slot owns what the slot shows: an older run's
+    // answer arriving after it never overwrites the newer outcome.
+    const auto latest = [&] { return slot->m_lastRun == run; };
     WriteResult<T> result;
     std::exception_ptr failure;
     bool send = true;
@@ -220,7 +223,7 @@ WorkspaceStore::runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, qui
 
     // A retry of a write left unclear: settle it first, never apply twice.
     if (!write.key.isEmpty() && write.confirm && slot->m_unsettledKey == write.key) {
-        if (lands())
+        if (lands() && latest())
             self->publishWrite(*slot, WriteOutcome::checking(), write.shown);
         QCoro::Task<WriteOutcome> checking = confirmWrite(write.confirm, token);
         result.outcome = co_await std::move(checking);
@@ -254,7 +257,7 @@ WorkspaceStore::runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, qui
             }
         }
         if (result.outcome.kind() == WriteOutcome::Kind::unclear) {
-            if (lands())
+            if (lands() && latest())
                 self->publishWrite(*slot, WriteOutcome::checking(), write.shown);
             QCoro::Task<WriteOutcome> checking = confirmWrite(write.confirm, token);
             result.outcome = co_await std::move(checking);
@@ -278,7 +281,8 @@ WorkspaceStore::runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, qui
         self->reportFailure(failure);
     result.landed = lands();
     if (result.landed) {
-        self->publishWrite(*slot, result.outcome, write.shown);
+        if (latest())
+            self->publishWrite(*slot, result.outcome, write.shown);
         if (self && result.outcome.isApplied() && write.after) {
             try {
                 QCoro::Task<void> following = write.after(result.answer);

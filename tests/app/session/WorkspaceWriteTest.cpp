@@ -332,6 +332,36 @@ TEST_F(WriteHelperTest, ARunLowersOnlyItsOwnBusyFlag)
     EXPECT_TRUE(second->result->landed);
 }
 
+// Two runs of one slot: the older run's answer, arriving last, never
+// overwrites what the newer run published (its own follow-up still runs).
+TEST_F(WriteHelperTest, AnOlderRunsLateAnswerLeavesTheNewerOutcome)
+{
+    standIn.suspendNext(QString::fromLatin1(kWriteProcedure));
+    auto first = std::make_shared<detail::AwaitState<NoteStore::WriteResult<QJsonValue>>>();
+    detail::drive(store->save(QStringLiteral("one")), first);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    const quint64 firstRequest = standIn.suspendedRequests().first().id;
+
+    standIn.suspendNext(QString::fromLatin1(kWriteProcedure));
+    auto second = std::make_shared<detail::AwaitState<NoteStore::WriteResult<QJsonValue>>>();
+    detail::drive(store->save(QStringLiteral("two")), second);
+    ASSERT_TRUE(standIn.waitForSuspended(2));
+    const quint64 secondRequest = standIn.suspendedRequests().last().id;
+
+    standIn.releaseSuspended(secondRequest);
+    ASSERT_TRUE(waitUntil([&] { return second->done; }, kStandInFinishes));
+    ASSERT_TRUE(store->slot.outcome());
+    EXPECT_TRUE(store->slot.outcome()->isApplied());
+
+    server = Server::refuses4xx;
+    standIn.releaseSuspended(firstRequest);
+    ASSERT_TRUE(waitUntil([&] { return first->done; }, kStandInFinishes));
+    EXPECT_EQ(first->result->outcome.kind(), WriteKind::refused) << "the caller still hears its own answer";
+    ASSERT_TRUE(store->slot.outcome());
+    EXPECT_TRUE(store->slot.outcome()->isApplied()) << "the newer run's outcome stays shown";
+    EXPECT_FALSE(store->slot.busy());
+}
+
 // A store gone before the answer: the run ends without touching it.
 TEST_F(WriteHelperTest, AStoreGoneBeforeTheAnswerIsNotTouched)
 {
