@@ -46,7 +46,11 @@ void SheetHost::setRequested(bool requested)
 void SheetHost::sync()
 {
     const bool show = m_requested && gateOpen() && m_host;
-    if (show && !m_dialog) {
+    if (show && m_dialog) {
+        // Back from a closed gate: the same dialog with what was typed in it.
+        if (!m_dialog->isVisible())
+            m_dialog->show();
+    } else if (show) {
         auto *dialog = new QDialog(m_host->window());
         dialog->setObjectName(QStringLiteral("sheetDialog"));
         dialog->setWindowModality(Qt::WindowModal);
@@ -66,12 +70,18 @@ void SheetHost::sync()
         });
         m_dialog = dialog;
         dialog->open();
-    } else if (!show && m_dialog) {
-        // Taken down without an answer; deleted later, since the request may
+    } else if (m_dialog && m_requested && m_host) {
+        // The gate closed: hidden, not answered, so nothing typed is lost.
+        m_takingDown = true;
+        m_dialog->hide();
+        m_takingDown = false;
+    } else if (m_dialog) {
+        // The request was withdrawn; deleted later, since the withdrawal may
         // come from a control inside the sheet.
         m_takingDown = true;
         QDialog *dialog = m_dialog;
         m_dialog = nullptr;
+        m_content = nullptr;
         dialog->hide();
         dialog->deleteLater();
         m_takingDown = false;

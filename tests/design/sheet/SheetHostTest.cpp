@@ -42,7 +42,7 @@ SheetHost::Content sheetHostTestContent(int *made)
     };
 }
 
-TEST(SheetHostTest, AClosedGateTakesTheSheetDownAndTheRequestStandsUntilTheOperatorCloses)
+TEST(SheetHostTest, AClosedGateHidesTheSheetAndTheSameSheetReturnsUntilTheOperatorCloses)
 {
     QWidget host;
     host.show();
@@ -56,19 +56,44 @@ TEST(SheetHostTest, AClosedGateTakesTheSheetDownAndTheRequestStandsUntilTheOpera
     EXPECT_EQ(sheet.dialog()->windowModality(), Qt::WindowModal);
     EXPECT_EQ(qobject_cast<QLabel *>(sheet.content())->text(), QStringLiteral("Sheet"));
 
+    QDialog *const dialog = sheet.dialog();
+    QWidget *const content = sheet.content();
     gate.setSessionGate(SheetHostTestGateState::closed);
     EXPECT_FALSE(sheet.isShown());
-    EXPECT_TRUE(sheet.isRequested()) << "taking the sheet down for the gate is not the operator's answer";
+    EXPECT_TRUE(sheet.isRequested()) << "hiding the sheet for the gate is not the operator's answer";
     EXPECT_EQ(dismissed, 0);
 
     gate.setSessionGate(SheetHostTestGateState::open);
     ASSERT_TRUE(sheet.isShown());
-    EXPECT_EQ(made, 2) << "the sheet returns with fresh content";
+    EXPECT_EQ(made, 1) << "the sheet returns with the content it had, and what was typed in it";
+    EXPECT_EQ(sheet.dialog(), dialog);
+    EXPECT_EQ(sheet.content(), content);
 
     sheet.dialog()->reject();
     EXPECT_FALSE(sheet.isRequested());
     EXPECT_EQ(dismissed, 1);
     EXPECT_FALSE(sheet.isShown());
+}
+
+// A request withdrawn while the gate is closed drops the hidden sheet; the
+// next request makes it afresh.
+TEST(SheetHostTest, AWithdrawnRequestDropsTheHiddenSheet)
+{
+    QWidget host;
+    host.show();
+    SheetHostTestGate gate;
+    int made = 0;
+    SheetHost sheet(&host, &gate, sheetHostTestContent(&made), {});
+    sheet.setRequested(true);
+    gate.setSessionGate(SheetHostTestGateState::closed);
+    sheet.setRequested(false);
+    EXPECT_EQ(sheet.dialog(), nullptr);
+    EXPECT_EQ(sheet.content(), nullptr);
+    gate.setSessionGate(SheetHostTestGateState::open);
+    EXPECT_FALSE(sheet.isShown());
+    sheet.setRequested(true);
+    EXPECT_TRUE(sheet.isShown());
+    EXPECT_EQ(made, 2);
 }
 
 TEST(SheetHostTest, WithoutAGateOrOnceItIsGoneTheGateCountsAsOpen)
