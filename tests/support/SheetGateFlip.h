@@ -16,13 +16,16 @@ namespace orvo::test {
 
 // One sheet that holds typed input, as the gate-flip table runs it: how the
 // operator opens it (answering its host once it shows), how they type into it
-// and how what they typed reads back from the sheet shown now.
+// and how what they typed reads back from the sheet shown now. A sheet that
+// asks "Discard this input?" says so: closing the window must then leave the
+// window, the sheet and the text where they are until it is answered.
 struct SheetGateFlipRow
 {
     const char *name;
     std::function<SheetHost *()> open;
     std::function<void(SheetHost &sheet, const QString &text)> type;
     std::function<QString(SheetHost &sheet)> read;
+    bool asksBeforeDiscarding = false;
     QString text = QStringLiteral("Typed before the gate flipped");
 };
 
@@ -67,7 +70,8 @@ inline std::function<QString(SheetHost &)> readSheetLineEdit(const QString &name
 }
 
 // Opens the row's sheet, types, flips the session gate to recovering and back,
-// and expects the same sheet back with the text in it and its request standing.
+// and expects the same sheet back with the text in it and its request standing;
+// then, for a sheet that asks, closes the window under it.
 inline void runSheetGateFlipRow(AppState &app, const SheetGateFlipRow &row)
 {
     SCOPED_TRACE(row.name);
@@ -83,6 +87,15 @@ inline void runSheetGateFlipRow(AppState &app, const SheetGateFlipRow &row)
     app.setSessionGate(TovelSessionGate::open);
     ASSERT_TRUE(sheet->isShown());
     EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives the gate";
+
+    if (!row.asksBeforeDiscarding)
+        return;
+    QWidget *window = sheet->dialog()->parentWidget();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->close()) << "the sheet's question holds the window";
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(sheet->isShown());
+    EXPECT_EQ(row.read(*sheet), row.text);
 }
 
 } // namespace orvo::test

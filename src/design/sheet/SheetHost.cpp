@@ -1,5 +1,6 @@
 #include "design/sheet/SheetHost.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QVBoxLayout>
 
@@ -43,6 +44,20 @@ void SheetHost::setRequested(bool requested)
     sync();
 }
 
+bool SheetHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Close || watched != m_window || !m_dialog)
+        return QObject::eventFilter(watched, event);
+    // The window goes only if the sheet lets itself be closed; one hidden for
+    // the gate shows first, so its question can be answered.
+    if (!m_dialog->isVisible())
+        m_dialog->show();
+    if (m_dialog->close())
+        return QObject::eventFilter(watched, event);
+    event->ignore();
+    return true;
+}
+
 void SheetHost::sync()
 {
     const bool show = m_requested && gateOpen() && m_host;
@@ -69,6 +84,12 @@ void SheetHost::sync()
                 m_dismissed();
         });
         m_dialog = dialog;
+        if (m_window != m_host->window()) {
+            if (m_window)
+                m_window->removeEventFilter(this);
+            m_window = m_host->window();
+            m_window->installEventFilter(this);
+        }
         dialog->open();
     } else if (m_dialog && m_requested && m_host) {
         // The gate closed: hidden, not answered, so nothing typed is lost.

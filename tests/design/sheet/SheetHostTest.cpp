@@ -1,5 +1,6 @@
 #include "design/sheet/SheetHost.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QWidget>
@@ -73,6 +74,65 @@ TEST(SheetHostTest, AClosedGateHidesTheSheetAndTheSameSheetReturnsUntilTheOperat
     EXPECT_FALSE(sheet.isRequested());
     EXPECT_EQ(dismissed, 1);
     EXPECT_FALSE(sheet.isShown());
+}
+
+// Refuses its dialog's close, as a form holding typed input does while it asks
+// whether to discard it.
+class SheetHostTestRefusingForm final : public QLabel
+{
+public:
+    explicit SheetHostTestRefusingForm(QDialog &dialog)
+        : QLabel(QStringLiteral("Typed"), &dialog)
+    {
+        dialog.installEventFilter(this);
+    }
+    bool refuses = true;
+    int asked = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close || !refuses)
+            return QLabel::eventFilter(watched, event);
+        ++asked;
+        event->ignore();
+        return true;
+    }
+};
+
+// Closing the window closes its sheet first: a sheet that refuses keeps the
+// window, also when it was hidden for the gate (it shows to be answered).
+TEST(SheetHostTest, ClosingTheWindowAsksTheSheetFirst)
+{
+    QWidget host;
+    host.show();
+    SheetHostTestGate gate;
+    int dismissed = 0;
+    SheetHostTestRefusingForm *form = nullptr;
+    SheetHost sheet(
+        &host, &gate,
+        [&form](QDialog &dialog) {
+            form = new SheetHostTestRefusingForm(dialog);
+            return form;
+        },
+        [&] { ++dismissed; });
+    sheet.setRequested(true);
+    ASSERT_NE(form, nullptr);
+
+    EXPECT_FALSE(host.close());
+    EXPECT_EQ(form->asked, 1);
+    EXPECT_TRUE(host.isVisible());
+    EXPECT_TRUE(sheet.isShown());
+
+    gate.setSessionGate(SheetHostTestGateState::closed);
+    EXPECT_FALSE(host.close());
+    EXPECT_EQ(form->asked, 2);
+    EXPECT_TRUE(sheet.isShown()) << "the question is asked where the operator sees it";
+
+    form->refuses = false;
+    EXPECT_TRUE(host.close());
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(sheet.isRequested());
 }
 
 // A request withdrawn while the gate is closed drops the hidden sheet; the

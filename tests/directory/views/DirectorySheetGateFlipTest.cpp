@@ -57,13 +57,13 @@ TEST(DirectorySheetGateFlipTest, TypedInputSurvivesTheSessionGateFlipping)
              frame.createContactButton()->click();
              return shown();
          },
-         directoryGateFlipTypeNotes, directoryGateFlipReadNotes},
+         directoryGateFlipTypeNotes, directoryGateFlipReadNotes, true},
         {"contact form, editing",
          [&] {
              screen.setEditingLegacyContact(lee);
              return shown();
          },
-         directoryGateFlipTypeNotes, directoryGateFlipReadNotes},
+         directoryGateFlipTypeNotes, directoryGateFlipReadNotes, true},
         {"group form",
          [&] {
              frame.createGroupButton()->click();
