@@ -4,6 +4,7 @@
 #include "localbackend/directory/DirectoryStandInDetail.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/storage/StorageService.h"
+#include "platform/json/UuidText.h"
 
 #include <QDebug>
 #include <QHash>

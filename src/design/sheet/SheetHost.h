@@ -24,9 +24,12 @@ concept SheetGateSource = std::derived_from<T, QObject> && requires(const T &sou
 
 // An in-window sheet: a window-modal dialog over its host's window, shown
 // while it is requested and the session gate is open. When the gate closes the
-// dialog is taken down and the request stands, so it returns when the gate
-// opens again; only the operator closing it clears the request. Without a gate
-// (a store on its own, say) the gate counts as open.
+// dialog is hidden and the request stands, so the same dialog, with whatever
+// was typed in it, returns when the gate opens again; only the operator
+// closing it or the request being withdrawn ends it. Closing the window first
+// closes the sheet, so a sheet that asks before it drops typed input keeps the
+// window open until it is answered. Without a gate (a store on its own, say)
+// the gate counts as open.
 class SheetHost final : public QObject
 {
     Q_OBJECT
@@ -59,6 +62,9 @@ public:
     // The content made for the dialog shown now.
     QWidget *content() const { return m_content; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     SheetHost(QWidget *host, Content content, std::function<void()> dismissed);
 
@@ -75,6 +81,8 @@ private:
     bool m_takingDown = false;
     QPointer<QDialog> m_dialog;
     QPointer<QWidget> m_content;
+    // The window the dialog is over, whose close asks the sheet first.
+    QPointer<QWidget> m_window;
 };
 
 } // namespace orvo

@@ -1,0 +1,53 @@
+#include "events/forms/EventFormsTestSupport.h"
+
+#include "events/views/EventsModuleView.h"
+#include "events/views/forms/EventFormSheets.h"
+#include "support/SheetGateFlip.h"
+
+#include <QAbstractButton>
+
+namespace orvo::test {
+namespace {
+
+// The Events screen's sheets that hold typed input, opened the way the
+// operator opens them.
+class EventSheetGateFlipTest : public EventFormsTest
+{
+};
+
+TEST_F(EventSheetGateFlipTest, TypedInputSurvivesTheSessionGateFlipping)
+{
+    const QUuid id = addEvent(QStringLiteral("Gate Dinner"), QStringLiteral("dinner"));
+    EventsModuleView module(*store, demoContext());
+    module.resize(1100, 760);
+    module.show();
+    ASSERT_TRUE(waitUntil([&] { return module.area() == EventsModuleView::Area::list; }, kStandInFinishes));
+    EventFormSheets *sheets = module.formSheets();
+
+    const SheetGateFlipRow rows[] = {
+        {"create event form",
+         [&] {
+             module.newEventButton()->click();
+             return sheets->createSheet();
+         },
+         typeIntoSheetLineEdit(QStringLiteral("title")), readSheetLineEdit(QStringLiteral("title"))},
+        {"edit event form",
+         [&] {
+             store->selectedEvent = storedEvent(id);
+             store->editStartsAtHero = false;
+             store->showEditSheet = true;
+             store->publish();
+             return sheets->editSheet();
+         },
+         typeIntoSheetLineEdit(QStringLiteral("venueName")), readSheetLineEdit(QStringLiteral("venueName"))},
+    };
+    for (const SheetGateFlipRow &row : rows) {
+        runSheetGateFlipRow(appState(), row);
+        store->showCreateSheet = false;
+        store->showEditSheet = false;
+        store->publish();
+    }
+}
+
+} // namespace
+} // namespace orvo::test
