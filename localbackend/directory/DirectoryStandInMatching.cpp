@@ -4,7 +4,6 @@
 #include "localbackend/directory/DirectoryStandInDetail.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/storage/StorageService.h"
-#include "platform/json/UuidText.h"
 
 #include <QDebug>
 #include <QHash>
