@@ -2,7 +2,7 @@
 
 #include "design/theme/ThemeManager.h"
 #include "maps/OrvoMapsService.h"
-#include "maps/views/AddressAutocompleteField.h"
+#include "design/controls/AddressAutocompleteField.h"
 
 #include <QApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "events/forms/CreateEventForm.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/forms/EventFormWidgets.h"
-#include "maps/views/AddressAutocompleteField.h"
+#include "design/controls/AddressAutocompleteField.h"
 
 #include <QCheckBox>
 #include <QComboBox>

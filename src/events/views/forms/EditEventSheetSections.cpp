@@ -9,7 +9,7 @@
 #include "events/views/forms/EventFormWidgets.h"
 #include "events/EventsState.h"
 #include "events/views/hero/InvitationHeroMediaField.h"
-#include "maps/views/AddressAutocompleteField.h"
+#include "design/controls/AddressAutocompleteField.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "events/views/forms/EventFormWidgets.h"
 
 #include "events/views/hero/InvitationHeroMediaField.h"
-#include "maps/views/AddressAutocompleteField.h"
+#include "design/controls/AddressAutocompleteField.h"
 
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"

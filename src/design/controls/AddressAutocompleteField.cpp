@@ -1,4 +1,4 @@
-#include "maps/views/AddressAutocompleteField.h"
+#include "design/controls/AddressAutocompleteField.h"
 
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
