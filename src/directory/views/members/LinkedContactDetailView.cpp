@@ -497,7 +497,9 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
     person.legacyTalent = record ? record->talentType : std::nullopt;
     person.relationship = member.relationshipStatus;
     person.inDirectory = true;
-    column->addWidget(new DirectoryRecordActions(actionsEmail(), actionsInstagram(), person, true, m_readOnly, page));
+    auto *actions = new DirectoryRecordActions(actionsEmail(), actionsInstagram(), person, true, m_readOnly, page);
+    actions->setGroupStore(m_state);
+    column->addWidget(actions);
     m_switch = new OrvoSegmentedControl(page);
     m_switch->setObjectName(QStringLiteral("Contact information source"));
     m_switch->setAccessibleName(QStringLiteral("Contact information source"));

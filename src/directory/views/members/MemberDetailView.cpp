@@ -442,8 +442,10 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
     person.city = detail.primaryCity;
     person.role = detail.roleTitle;
     person.inDirectory = true;
-    column->addWidget(new DirectoryRecordActions(direct ? detail.preferredEmail : std::nullopt, detail.instagramHandle,
-                                                 person, connected, m_readOnly, page));
+    auto *actions = new DirectoryRecordActions(direct ? detail.preferredEmail : std::nullopt, detail.instagramHandle,
+                                               person, connected, m_readOnly, page);
+    actions->setGroupStore(m_state);
+    column->addWidget(actions);
     column->addWidget(themedDivider(page));
 
     // 4. Contact and social.

@@ -2,6 +2,7 @@
 #include "../DirectoryViewsTestSupport.h"
 
 #include "design/sheet/SheetHost.h"
+#include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/members/MemberDetailView.h"
 
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPushButton>
 
 namespace orvo::test {
 namespace {
@@ -96,6 +98,15 @@ TEST_F(MemberDetailViewTest, DirectMemberShowsSharedDetailsAndActions)
         EXPECT_TRUE(page.findChild<QWidget *>(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(page.requestButton());
     EXPECT_FALSE(page.cooldownPanel());
+    // A connection can be put in a group from its page.
+    auto *actions = page.findChild<DirectoryRecordActions *>();
+    ASSERT_TRUE(actions);
+    ASSERT_TRUE(actions->groupButton()->isEnabled());
+    actions->groupButton()->click();
+    const auto grouping = DirectoryScreenState::of(*store).groupingPerson();
+    ASSERT_TRUE(grouping);
+    EXPECT_EQ(grouping->person.name, QStringLiteral("Ana Lens"));
+    DirectoryScreenState::of(*store).setGroupingPerson(std::nullopt);
     screenshots(QStringLiteral("member-connected"));
 }
 
