@@ -44,7 +44,8 @@ CacheStore::ScopeWrite CacheStore::writeDirectoryScope(const QString &key, qint6
     upsert.bindText(1, key);
     upsert.bindInt64(2, version);
     upsert.bindInt64(3, now.toMSecsSinceEpoch());
-    upsert.bindBlob(4, payload);
+    // The caller's payload outlives the statement: SQLite need not copy it.
+    upsert.bindBlobInPlace(4, payload);
     upsert.step();
     transaction.commit();
     return ScopeWrite::written;

@@ -130,6 +130,11 @@ public:
     // The rows of the contacts table, rebuilt at most once per change of its
     // inputs; a search or city change only filters the built table again.
     const ContactRows &unifiedContacts();
+    // Those rows when they are made already (asking costs nothing), else null.
+    const ContactRows *builtUnifiedContacts() const noexcept
+    {
+        return m_cachedUnifiedContacts ? &*m_cachedUnifiedContacts : nullptr;
+    }
 
     // --- groups ---
     const QList<GroupRow> &groups() const noexcept { return m_groups.rows; }

@@ -103,43 +103,57 @@ TEST(FastJsonReader, NestedPathsNameTheKeyAndIndex)
     }
 }
 
+// A small book, and one large enough that its legacy contacts are decoded
+// in two parts side by side: the same book back, and the first bad key in
+// key and row order.
 TEST(FastJsonReader, ABookReadsBackWholeAndItsFirstBadKeyIsReported)
 {
-    DirectoryBook book;
-    for (int n = 0; n < 3; ++n) {
-        DirectoryMember member;
-        member.connectionId = QStringLiteral("c%1").arg(n);
-        member.memberId = QStringLiteral("m%1").arg(n);
-        member.displayName = QStringLiteral("Zoë \"%1\"").arg(n);
-        member.relationshipStatus = QStringLiteral("confirmed");
-        member.connectedSince = QStringLiteral("2026-01-01T00:00:00.000Z");
-        member.primaryCity = QStringLiteral("Paris");
-        book.connections.append(member);
-        LegacyContact contact;
-        contact.id = QUuid::createUuid();
-        contact.tenantId = QUuid::createUuid();
-        contact.displayName = QStringLiteral("Paris"); // the same short text as the city above
-        contact.city = QStringLiteral("Paris");
-        book.legacy.append(contact);
-    }
-    const QByteArray payload = book.toPayload();
-    EXPECT_EQ(DirectoryBook::fromPayload(payload), book);
-
-    const auto failure = [](const QByteArray &bytes) -> QString {
-        try {
-            DirectoryBook::fromPayload(bytes);
-        } catch (const JsonError &error) {
-            return error.path();
+    for (const int legacyCount : {3, 5001}) {
+        SCOPED_TRACE(legacyCount);
+        DirectoryBook book;
+        for (int n = 0; n < 3; ++n) {
+            DirectoryMember member;
+            member.connectionId = QStringLiteral("c%1").arg(n);
+            member.memberId = QStringLiteral("m%1").arg(n);
+            member.displayName = QStringLiteral("Zoë \"%1\"").arg(n);
+            member.relationshipStatus = QStringLiteral("confirmed");
+            member.connectedSince = QStringLiteral("2026-01-01T00:00:00.000Z");
+            member.primaryCity = QStringLiteral("Paris");
+            book.connections.append(member);
         }
-        return QStringLiteral("no failure");
-    };
-    QByteArray badLegacy = payload;
-    const QByteArray flag("\"is_vip\":false");
-    badLegacy.replace(badLegacy.lastIndexOf(flag), flag.size(), "\"is_vip\":1");
-    EXPECT_EQ(failure(badLegacy), QStringLiteral("legacy[2].is_vip"));
-    QByteArray badBoth = badLegacy;
-    badBoth.replace("\"member_id\":\"m1\"", "\"member_id\":1");
-    EXPECT_EQ(failure(badBoth), QStringLiteral("connections[1].member_id"));
+        for (int n = 0; n < legacyCount; ++n) {
+            LegacyContact contact;
+            contact.id = QUuid::createUuid();
+            contact.tenantId = QUuid::createUuid();
+            contact.displayName = QStringLiteral("L%1").arg(n);
+            contact.city = QStringLiteral("Paris"); // the same short text as the members' city
+            if (n % 7 == 0)
+                contact.notes = QString();
+            book.legacy.append(contact);
+        }
+        const QByteArray payload = book.toPayload();
+        EXPECT_EQ(DirectoryBook::fromPayload(payload), book);
+
+        const auto failure = [](const QByteArray &bytes) -> QString {
+            try {
+                DirectoryBook::fromPayload(bytes);
+            } catch (const JsonError &error) {
+                return error.path();
+            }
+            return QStringLiteral("no failure");
+        };
+        const auto badName = [](QByteArray bytes, int row) {
+            const QByteArray name = "\"display_name\":\"L" + QByteArray::number(row) + '"';
+            return bytes.replace(bytes.indexOf(name), name.size(), "\"display_name\":1");
+        };
+        const int last = legacyCount - 1;
+        const QByteArray badLast = badName(payload, last);
+        EXPECT_EQ(failure(badLast), QStringLiteral("legacy[%1].display_name").arg(last));
+        EXPECT_EQ(failure(badName(badLast, 1)), QStringLiteral("legacy[1].display_name"));
+        QByteArray badBoth = badLast;
+        badBoth.replace("\"member_id\":\"m1\"", "\"member_id\":1");
+        EXPECT_EQ(failure(badBoth), QStringLiteral("connections[1].member_id"));
+    }
 }
 
 TEST(FastJsonReader, KeysMatchExactly)

@@ -18,7 +18,7 @@ namespace legacy_form {
 
 namespace {
 
-using ContactText = std::optional<QString> LegacyContact::*;
+using ContactText = OptionalText LegacyContact::*;
 using ParamText = std::optional<QString> LegacyContactFields::*;
 
 // The optional text columns: the form field, the contact's member and the

@@ -17,13 +17,31 @@ DirectoryBook DirectoryBook::withoutPresenceCities(const QList<DirectoryMember> 
     return book;
 }
 
+namespace directory_book_detail {
+
+// Below this many legacy contacts a second helper costs more than it saves.
+constexpr qsizetype kLegacySplitAt = 4096;
+
+} // namespace directory_book_detail
+
 DirectoryBook DirectoryBook::fromPayload(const QByteArray &payload)
 {
     const FastJsonDocument document(payload);
     const FastJsonReader object = document.root().toReader();
+    const FastJsonNode legacyRows = object.field(u"legacy");
+    std::exception_ptr legacyFailure;
+    qsizetype legacyCount = 0;
+    try {
+        legacyCount = legacyRows.elementCount();
+    } catch (...) {
+        legacyFailure = std::current_exception();
+    }
+    const qsizetype half = legacyCount < directory_book_detail::kLegacySplitAt ? legacyCount : legacyCount / 2;
+    const auto decodeLegacy = [](const FastJsonReader &row) { return LegacyContact::fromJson(row); };
     DirectoryBook book;
-    // The connections are decoded on a helper thread while the legacy
-    // contacts are decoded here; the first failure (in key order) is thrown.
+    // The connections and the second half of a large legacy list are decoded
+    // on helper threads while the first half is decoded here; the first
+    // failure (in key and row order) is thrown.
     std::exception_ptr connectionsFailure;
     std::thread helper([&book, &document, &connectionsFailure] {
         try {
@@ -35,17 +53,36 @@ DirectoryBook DirectoryBook::fromPayload(const QByteArray &payload)
             connectionsFailure = std::current_exception();
         }
     });
-    std::exception_ptr legacyFailure;
-    try {
-        book.legacy = object.list(u"legacy", [](const FastJsonReader &row) { return LegacyContact::fromJson(row); });
-    } catch (...) {
-        legacyFailure = std::current_exception();
+    QList<LegacyContact> secondHalf;
+    std::exception_ptr secondHalfFailure;
+    std::thread secondHelper;
+    if (half < legacyCount) {
+        secondHelper = std::thread([&secondHalf, &document, &secondHalfFailure, decodeLegacy, half, legacyCount] {
+            try {
+                const FastJsonReader own = document.root().toReader();
+                secondHalf = own.field(u"legacy").toList(decodeLegacy, half, legacyCount);
+            } catch (...) {
+                secondHalfFailure = std::current_exception();
+            }
+        });
+    }
+    if (!legacyFailure) {
+        try {
+            book.legacy = legacyRows.toList(decodeLegacy, 0, half);
+        } catch (...) {
+            legacyFailure = std::current_exception();
+        }
     }
     helper.join();
+    if (secondHelper.joinable())
+        secondHelper.join();
     if (connectionsFailure)
         std::rethrow_exception(connectionsFailure);
     if (legacyFailure)
         std::rethrow_exception(legacyFailure);
+    if (secondHalfFailure)
+        std::rethrow_exception(secondHalfFailure);
+    book.legacy.append(std::move(secondHalf));
     return book;
 }
 

@@ -5,6 +5,10 @@
 
 namespace orvo {
 
+// A contact book holds tens of thousands of these (with std::optional<QString>
+// texts one was about 1.4 KB before any text was stored).
+static_assert(sizeof(LegacyContact) <= 512, "a legacy contact's optional texts stay compact");
+
 ORVO_WIRE_DEFINE_CODING(LegacyContact)
 ORVO_WIRE_DEFINE_FAST_DECODING(LegacyContact)
 

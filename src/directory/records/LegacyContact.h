@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/json/OptionalText.h"
 #include "platform/json/WireField.h"
 
 #include <QJsonObject>
@@ -19,7 +20,9 @@ class JsonTextWriter;
 // and the date of birth stay text exactly as received. Decoding is strict
 // (six required keys; a wrong type anywhere fails with the key's path);
 // encoding writes UUIDs in upper case and leaves absent fields out, so that
-// decoding the encoding gives an equal record.
+// decoding the encoding gives an equal record. The optional texts are
+// compact (a book holds tens of thousands of contacts, most of their
+// optional texts absent).
 struct LegacyContact
 {
     QUuid id;
@@ -27,48 +30,48 @@ struct LegacyContact
     QString firstName;
     QString lastName;
     QString displayName;
-    std::optional<QString> primaryEmail;
-    std::optional<QString> secondaryEmail;
-    std::optional<QString> phone;
-    std::optional<QString> organization;
-    std::optional<QString> roleTitle;
-    std::optional<QString> city;
-    std::optional<QString> country;
-    std::optional<QString> notes;
-    std::optional<QString> source;
+    OptionalText primaryEmail;
+    OptionalText secondaryEmail;
+    OptionalText phone;
+    OptionalText organization;
+    OptionalText roleTitle;
+    OptionalText city;
+    OptionalText country;
+    OptionalText notes;
+    OptionalText source;
     bool isVip = false;
-    std::optional<QString> avatarUrl;
+    OptionalText avatarUrl;
     std::optional<QUuid> orvoMemberId;
-    std::optional<QString> archivedAt;
+    OptionalText archivedAt;
     std::optional<QUuid> createdBy;
-    std::optional<QString> createdByName;
-    std::optional<QString> createdAt;
-    std::optional<QString> updatedAt;
-    std::optional<QString> talentType;
-    std::optional<QString> pronouns;
-    std::optional<QString> artistName;
-    std::optional<QString> preferredLanguage;
-    std::optional<QString> dateOfBirth;
-    std::optional<QString> shoeSize;
-    std::optional<QString> clothingSize;
-    std::optional<QString> instagramHandle;
-    std::optional<QString> tiktokHandle;
-    std::optional<QString> youtubeHandle;
-    std::optional<QString> website;
-    std::optional<QString> addressLine1;
-    std::optional<QString> addressLine2;
-    std::optional<QString> postalCode;
-    std::optional<QString> stateProvince;
-    std::optional<QString> formattedAddress;
-    std::optional<QString> agentName;
-    std::optional<QString> agentEmail;
-    std::optional<QString> agentPhone;
-    std::optional<QString> managerName;
-    std::optional<QString> managerEmail;
-    std::optional<QString> managerPhone;
-    std::optional<QString> publicistName;
-    std::optional<QString> publicistEmail;
-    std::optional<QString> publicistPhone;
+    OptionalText createdByName;
+    OptionalText createdAt;
+    OptionalText updatedAt;
+    OptionalText talentType;
+    OptionalText pronouns;
+    OptionalText artistName;
+    OptionalText preferredLanguage;
+    OptionalText dateOfBirth;
+    OptionalText shoeSize;
+    OptionalText clothingSize;
+    OptionalText instagramHandle;
+    OptionalText tiktokHandle;
+    OptionalText youtubeHandle;
+    OptionalText website;
+    OptionalText addressLine1;
+    OptionalText addressLine2;
+    OptionalText postalCode;
+    OptionalText stateProvince;
+    OptionalText formattedAddress;
+    OptionalText agentName;
+    OptionalText agentEmail;
+    OptionalText agentPhone;
+    OptionalText managerName;
+    OptionalText managerEmail;
+    OptionalText managerPhone;
+    OptionalText publicistName;
+    OptionalText publicistEmail;
+    OptionalText publicistPhone;
 
     static LegacyContact fromJson(const JsonReader &object);
     static LegacyContact fromJson(const FastJsonReader &object);

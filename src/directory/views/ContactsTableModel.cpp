@@ -24,6 +24,19 @@ void ContactsTableModel::setContacts(const ContactRows &contacts)
     endResetModel();
 }
 
+void ContactsTableModel::setContacts(const ContactRows *built, const std::function<const ContactRows &()> &rows)
+{
+    if (built) {
+        setContacts(*built);
+        return;
+    }
+    beginResetModel();
+    m_contacts = ContactRows();
+    m_facts.clear();
+    m_contacts = rows();
+    endResetModel();
+}
+
 const UnifiedContactRowFacts &ContactsTableModel::facts(int row) const
 {
     auto it = m_facts.find(row);

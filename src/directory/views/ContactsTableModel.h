@@ -37,6 +37,11 @@ public:
     // Replaces the rows (one model reset) unless they are the same list.
     void setContacts(const ContactRows &contacts);
     void setContacts(QList<UnifiedContact> contacts) { setContacts(ContactRows(std::move(contacts))); }
+    // The same for a store's rows: `built` when they are made already (null
+    // when asking `rows` makes them). Rows still to be made are made after
+    // the rows shown are let go, so a new book's table is never made while
+    // the replaced book is still held by this model.
+    void setContacts(const ContactRows *built, const std::function<const ContactRows &()> &rows);
     const ContactRows &contacts() const noexcept { return m_contacts; }
     const UnifiedContact &contact(int row) const { return m_contacts.at(row); }
     const UnifiedContactRowFacts &facts(int row) const;

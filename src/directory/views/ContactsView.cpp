@@ -405,7 +405,8 @@ void ContactsView::sync()
         m_area = MainArea::failure;
         m_failureText->setText(*error);
     } else if (state.connectionPhase() != CacheScopePhase::neverDownloaded || hasRows) {
-        m_model->setContacts(state.unifiedContacts());
+        m_model->setContacts(state.builtUnifiedContacts(),
+                             [&state]() -> const ContactRows & { return state.unifiedContacts(); });
         m_area = m_model->rowCount() > 0 ? MainArea::table : MainArea::empty;
     } else {
         m_area = MainArea::notDownloaded;

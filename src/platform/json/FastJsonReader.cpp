@@ -380,14 +380,26 @@ qsizetype FastJsonNode::arraySize() const
 
 void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)> &visit) const
 {
+    forEachElement(visit, 0, std::numeric_limits<qsizetype>::max());
+}
+
+void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)> &visit, qsizetype from,
+                                  qsizetype to) const
+{
     const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::ARRAY, "an array");
     // An array inside an array element needs its own path spelled out once.
     const QString spelled = m_arrayPath ? path() : QString();
     const QString &arrayPath = m_arrayPath ? spelled : m_path;
     qsizetype index = 0;
     const simdjson::dom::array items = element.get_array().value_unsafe(); // a copy: the result is a temporary
-    for (const simdjson::dom::element item : items)
-        visit(FastJsonNode(wrap(item), &arrayPath, index++, m_texts));
+    // Stepping over an element is one jump along the parsed tape.
+    for (const simdjson::dom::element item : items) {
+        if (index >= to)
+            break;
+        if (index >= from)
+            visit(FastJsonNode(wrap(item), &arrayPath, index, m_texts));
+        ++index;
+    }
 }
 
 FastJsonReader::FastJsonReader(const FastJsonNode &object)

@@ -105,6 +105,13 @@ public:
     // `const FastJsonReader &` (elements must be objects) or a `const FastJsonNode &`.
     template <typename F>
     auto toList(F &&decode) const;
+    // The same for the elements from `from` up to `to` (exclusive), paths
+    // counted in the whole array: a long array decoded in parts side by
+    // side, each part from a root of its own thread.
+    template <typename F>
+    auto toList(F &&decode, qsizetype from, qsizetype to) const;
+    // How many elements an array has (fails unless an array).
+    qsizetype elementCount() const { return arraySize(); }
 
     [[noreturn]] void fail(const QString &message) const;
 
@@ -118,6 +125,8 @@ private:
                  fast_json_detail::TextCache *texts);
     qsizetype arraySize() const; // fails unless an array
     void forEachElement(const std::function<void(const FastJsonNode &)> &visit) const;
+    // Only the elements in [from, to).
+    void forEachElement(const std::function<void(const FastJsonNode &)> &visit, qsizetype from, qsizetype to) const;
 
     fast_json_detail::Element m_element;
     bool m_missing = false;
@@ -195,20 +204,27 @@ private:
 template <typename F>
 auto FastJsonNode::toList(F &&decode) const
 {
+    return toList(std::forward<F>(decode), 0, arraySize());
+}
+
+template <typename F>
+auto FastJsonNode::toList(F &&decode, qsizetype from, qsizetype to) const
+{
     constexpr bool takesReader = std::is_invocable_v<F &, const FastJsonReader &>;
     static_assert(takesReader || std::is_invocable_v<F &, const FastJsonNode &>,
                   "decode must take const FastJsonReader & or const FastJsonNode &");
     using Arg = std::conditional_t<takesReader, const FastJsonReader &, const FastJsonNode &>;
     using Item = std::decay_t<std::invoke_result_t<F &, Arg>>;
     QList<Item> out;
-    out.reserve(arraySize());
+    out.reserve(qMax<qsizetype>(0, qMin(to, arraySize()) - from));
     const fast_json_detail::StoragePrefault prefault(out.constData(), out.capacity() * qsizetype(sizeof(Item)));
-    forEachElement([&out, &decode](const FastJsonNode &item) {
+    const auto visit = [&out, &decode](const FastJsonNode &item) {
         if constexpr (takesReader)
             out.append(std::invoke(decode, item.toReader()));
         else
             out.append(std::invoke(decode, item));
-    });
+    };
+    forEachElement(visit, from, to);
     return out;
 }
 

@@ -3,8 +3,8 @@
 // The coding of records in the declarative wire form (fields listed in
 // `wireFields()`, see WireField.h), written once:
 //
-// - A member of type std::optional<T> is optional: a missing key and JSON null
-//   both read as absent, and an absent member is left out when encoding (never
+// - A member of type std::optional<T> (or OptionalText, the compact optional
+//   text) is optional: a missing key and JSON null both read as absent, and an absent member is left out when encoding (never
 //   written as null). Any other member is required: a missing key or null
 //   fails the record with the key's path.
 // - QUuid members read UUID text in either case and are written upper case.
@@ -23,6 +23,7 @@
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonTextWriter.h"
+#include "platform/json/OptionalText.h"
 #include "platform/json/UuidText.h"
 #include "platform/json/WireField.h"
 
@@ -62,6 +63,10 @@ struct IsOptional : std::false_type
 };
 template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type
+{
+};
+template <>
+struct IsOptional<OptionalText> : std::true_type
 {
 };
 
@@ -166,7 +171,7 @@ void readField(const auto &reader, Record &record, const Field<Record, T> &f)
     // The reader's own getters where it has them: one lookup, no path built.
     if constexpr (std::is_same_v<T, QString>)
         out = reader.string(key);
-    else if constexpr (std::is_same_v<T, std::optional<QString>>)
+    else if constexpr (std::is_same_v<T, std::optional<QString>> || std::is_same_v<T, OptionalText>)
         out = reader.optionalString(key);
     else if constexpr (std::is_same_v<T, bool>)
         out = reader.boolean(key);

@@ -63,12 +63,26 @@ void SqliteStatement::bindText(int index, const QString &value)
                               SQLITE_UTF8));
 }
 
-void SqliteStatement::bindBlob(int index, const QByteArray &value)
+namespace {
+
+// An empty array binds as a zero-length blob, not NULL.
+int bindBlobValue(sqlite3_stmt *statement, int index, const QByteArray &value, sqlite3_destructor_type kept)
 {
     if (value.isEmpty())
-        check(sqlite3_bind_zeroblob(m_stmt, index, 0));
-    else
-        check(sqlite3_bind_blob64(m_stmt, index, value.constData(), sqlite3_uint64(value.size()), SQLITE_TRANSIENT));
+        return sqlite3_bind_zeroblob(statement, index, 0);
+    return sqlite3_bind_blob64(statement, index, value.constData(), sqlite3_uint64(value.size()), kept);
+}
+
+} // namespace
+
+void SqliteStatement::bindBlob(int index, const QByteArray &value)
+{
+    check(bindBlobValue(m_stmt, index, value, SQLITE_TRANSIENT));
+}
+
+void SqliteStatement::bindBlobInPlace(int index, const QByteArray &value)
+{
+    check(bindBlobValue(m_stmt, index, value, SQLITE_STATIC));
 }
 
 int SqliteStatement::parameterIndex(const QString &name) const

@@ -27,6 +27,9 @@ public:
     void bindText(int index, const QString &value);
     // An empty array binds as a zero-length blob, not NULL.
     void bindBlob(int index, const QByteArray &value);
+    // The same without a copy: `value` stays alive and unchanged until the
+    // statement is reset or destroyed (a payload of tens of megabytes).
+    void bindBlobInPlace(int index, const QByteArray &value);
 
     void bindNull(const QString &name);
     void bindInt64(const QString &name, qint64 value);

@@ -145,6 +145,37 @@ TEST_F(ContactsPageTest, ReloadsKeepSelectionAndTopRowByIdAndNeverTakeFocus)
     EXPECT_FALSE(page->listFocused()) << "an update never takes focus from the search field";
 }
 
+// Rows still to be made are made once the rows shown are let go: a new
+// book's table is never made while the model holds the replaced book.
+TEST(ContactsTableModelTest, LetsTheShownRowsGoBeforeNewRowsAreMade)
+{
+    ContactsTableModel model;
+    model.setContacts(QList<UnifiedContact>{UnifiedContact::fromLegacy(directoryViewsLegacy(QStringLiteral("Dee")))});
+    const std::weak_ptr<const LegacyContact> shown = model.contact(0).legacyContact.shared();
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&resets] { ++resets; });
+
+    bool asked = false;
+    model.setContacts(&model.contacts(), [&asked]() -> const ContactRows & {
+        asked = true;
+        static const ContactRows none;
+        return none;
+    });
+    EXPECT_FALSE(asked) << "rows already made are compared, not made again";
+    EXPECT_EQ(resets, 0);
+
+    const ContactRows second({UnifiedContact::fromLegacy(directoryViewsLegacy(QStringLiteral("Eve")))});
+    bool releasedFirst = false;
+    model.setContacts(nullptr, [&]() -> const ContactRows & {
+        releasedFirst = shown.expired();
+        return second;
+    });
+    EXPECT_TRUE(releasedFirst);
+    EXPECT_EQ(resets, 1);
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.contact(0).displayName, QStringLiteral("Eve"));
+}
+
 TEST_F(ContactsPageTest, ChipsSetTheStoreFilterAndShowTheirState)
 {
     const QList<DirectoryFilterChip *> chips = page->chips();

@@ -152,7 +152,7 @@ GroupCandidate GroupCandidate::fromLegacy(const LegacyContact &contact)
     out.id = QStringLiteral("legacy_") + id;
     out.displayName = contact.displayName;
     QStringList parts;
-    for (const std::optional<QString> &part : {contact.organization, contact.city}) {
+    for (const OptionalText &part : {contact.organization, contact.city}) {
         if (part && !part->isEmpty())
             parts.append(*part);
     }

@@ -671,7 +671,7 @@ void LinkedContactDetailView::addTenantBlock(const LegacyContact &record, QVBoxL
     QString postal = record.formattedAddress.value_or(QString()).trimmed();
     if (postal.isEmpty()) {
         QStringList parts;
-        for (const std::optional<QString> &part :
+        for (const OptionalText &part :
              {record.addressLine1, record.addressLine2, record.postalCode, record.stateProvince}) {
             const QString trimmed = part.value_or(QString()).trimmed();
             if (!trimmed.isEmpty())
