@@ -161,16 +161,19 @@ QCoro::Task<QUuid> PublishingService::createCallSheet(CallSheetDraft draft) cons
     const PublishingService service(m_connection);
     if (draft.hasRepresentedTeam()) {
         QCoro::Task<RepresentationSheetReceipt> save = saveRepresented(service, std::move(draft), std::nullopt);
-        co_return (co_await std::move(save)).documentId;
+        const auto saveAnswer = co_await std::move(save);
+        co_return (saveAnswer).documentId;
     }
     const CallSheetDraft copy = adopted(std::move(draft));
     QCoro::Task<QJsonValue> call = procedure(service.connection().http, QStringLiteral("orvo_verify_create_call_sheet"),
                                              CallSheetWriteParams(copy, std::nullopt).toJson());
-    const QList<CreateSheetRow> rows = decodeAll<CreateSheetRow>(co_await std::move(call));
+    const auto callAnswer = co_await std::move(call);
+    const QList<CreateSheetRow> rows = decodeAll<CreateSheetRow>(callAnswer);
     if (rows.isEmpty())
         throw PublishingError(QStringLiteral("The call sheet was not saved."));
     const QUuid id = rows.first().callSheetId;
-    co_await service.syncCallSheetTeam(id, copy.team, copy.callTimesFollowSchedule);
+    QCoro::Task<void> step = service.syncCallSheetTeam(id, copy.team, copy.callTimesFollowSchedule);
+    co_await std::move(step);
     co_return id;
 }
 
@@ -185,8 +188,10 @@ QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, 
     const CallSheetDraft copy = adopted(std::move(draft));
     QCoro::Task<QJsonValue> call = procedure(service.connection().http, QStringLiteral("orvo_verify_update_call_sheet"),
                                              CallSheetWriteParams(copy, id).toJson());
-    const QList<UpdateSheetRow> rows = decodeAll<UpdateSheetRow>(co_await std::move(call));
-    co_await service.syncCallSheetTeam(id, copy.team, copy.callTimesFollowSchedule);
+    const auto callAnswer = co_await std::move(call);
+    const QList<UpdateSheetRow> rows = decodeAll<UpdateSheetRow>(callAnswer);
+    QCoro::Task<void> step = service.syncCallSheetTeam(id, copy.team, copy.callTimesFollowSchedule);
+    co_await std::move(step);
     if (rows.isEmpty())
         co_return CallSheetUpdateResult{false, 0};
     co_return CallSheetUpdateResult{rows.first().placeTime, rows.first().behindCount.value_or(0)};
@@ -298,7 +303,8 @@ QCoro::Task<RepresentationSheetReceipt> PublishingService::saveRepresentedCallSh
         {QStringLiteral("p_payload"), EditorialJSON::object(payload)}};
     QCoro::Task<QJsonValue> call =
         procedure(c->http, QStringLiteral("orvo_tovel_save_represented_call_sheet"), EditorialJSON::toJsonObject(params));
-    co_return wire::decodeObject<RepresentationSheetReceipt>(co_await std::move(call));
+    const auto callAnswer = co_await std::move(call);
+    co_return wire::decodeObject<RepresentationSheetReceipt>(callAnswer);
 }
 
 void prepareRepresentationOperation(CallSheetDraft &draft, const std::optional<QUuid> &documentId)

@@ -126,15 +126,18 @@ QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QLi
         CallSheetCrewDraft crew(row);
         const auto found = bySlot.constFind(row.slotKey());
         if (found != bySlot.constEnd() && callSheetEmailsMatch(found->email, row.email)) {
-            co_await service.updateCallSheetRecipient(found->id, crew, follow);
+            QCoro::Task<void> step = service.updateCallSheetRecipient(found->id, crew, follow);
+            co_await std::move(step);
             continue;
         }
         if (found != bySlot.constEnd()) {
-            co_await service.removeCallSheetRecipient(found->id);
+            QCoro::Task<void> step = service.removeCallSheetRecipient(found->id);
+            co_await std::move(step);
             crew.contactId.reset();
         }
         try {
-            co_await service.addCallSheetRecipient(callSheetId, crew, follow);
+            QCoro::Task<void> step = service.addCallSheetRecipient(callSheetId, crew, follow);
+            co_await std::move(step);
         } catch (const PostgrestError &error) {
             if (!isAlreadyOnSheet(error))
                 throw;
@@ -153,13 +156,17 @@ QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QLi
         const auto recipient = std::find_if(after.begin(), after.end(), [&row](const CallSheetRecipientRead &r) {
             return r.roleKey == row.key && r.slotIndex == row.slot;
         });
-        if (recipient != after.end())
-            co_await service.saveCallSheetDietary(recipient->id, row);
+        if (recipient != after.end()) {
+            QCoro::Task<void> step = service.saveCallSheetDietary(recipient->id, row);
+            co_await std::move(step);
+        }
     }
 
     for (const CallSheetRecipientRead &recipient : before) {
-        if (!desired.contains(recipientSlotKey(recipient)))
-            co_await service.removeCallSheetRecipient(recipient.id);
+        if (!desired.contains(recipientSlotKey(recipient))) {
+            QCoro::Task<void> step = service.removeCallSheetRecipient(recipient.id);
+            co_await std::move(step);
+        }
     }
 }
 
@@ -173,7 +180,8 @@ QCoro::Task<QList<CallSheetRead>> PublishingService::loadCallSheets(QUuid tenant
         .order(QStringLiteral("production_date"), false, PostgrestQuery::Nulls::Last)
         .order(QStringLiteral("id"));
     QCoro::Task<QJsonArray> read = allRows(std::move(query));
-    co_return decodeAll<CallSheetRead>(co_await std::move(read));
+    const auto readAnswer = co_await std::move(read);
+    co_return decodeAll<CallSheetRead>(readAnswer);
 }
 
 QCoro::Task<CallSheetRead> PublishingService::readCallSheet(QUuid id, QUuid tenantId) const
@@ -198,7 +206,8 @@ QCoro::Task<QList<CallSheetRecipientRead>> PublishingService::loadCallSheetRecip
         .order(QStringLiteral("slot_index"), true, PostgrestQuery::Nulls::Last)
         .order(QStringLiteral("id"));
     QCoro::Task<QJsonArray> read = allRows(std::move(query));
-    co_return decodeAll<CallSheetRecipientRead>(co_await std::move(read));
+    const auto readAnswer = co_await std::move(read);
+    co_return decodeAll<CallSheetRecipientRead>(readAnswer);
 }
 
 QCoro::Task<QList<CallSheetCrewCredit>> PublishingService::loadCrewCredits(CallSheetRead sheet) const
@@ -213,7 +222,8 @@ QCoro::Task<QList<CallSheetCrewCredit>> PublishingService::loadCrewCredits(CallS
         .order(QStringLiteral("slot_index"), true, PostgrestQuery::Nulls::Last)
         .order(QStringLiteral("id"));
     QCoro::Task<QJsonArray> read = allRows(std::move(query));
-    co_return decodeAll<CallSheetCrewCredit>(co_await std::move(read));
+    const auto readAnswer = co_await std::move(read);
+    co_return decodeAll<CallSheetCrewCredit>(readAnswer);
 }
 
 QCoro::Task<bool> PublishingService::isDocumentServiceEnabled(QUuid tenantId, QString service) const
@@ -221,21 +231,24 @@ QCoro::Task<bool> PublishingService::isDocumentServiceEnabled(QUuid tenantId, QS
     QCoro::Task<QJsonValue> call = procedure(m_connection->http, QStringLiteral("orvo_document_service_enabled"),
                                              {{QStringLiteral("p_tenant"), uuidText(tenantId)},
                                               {QStringLiteral("p_service"), service}});
-    co_return booleanAnswer(co_await std::move(call));
+    const auto callAnswer = co_await std::move(call);
+    co_return booleanAnswer(callAnswer);
 }
 
 QCoro::Task<bool> PublishingService::canIssueLetters(QUuid tenantId) const
 {
     QCoro::Task<QJsonValue> call = procedure(m_connection->http, QStringLiteral("orvo_verify_can_issue"),
                                              {{QStringLiteral("p_tenant_id"), uuidText(tenantId)}});
-    co_return booleanAnswer(co_await std::move(call));
+    const auto callAnswer = co_await std::move(call);
+    co_return booleanAnswer(callAnswer);
 }
 
 QCoro::Task<bool> PublishingService::canAuthorCallSheets(QUuid tenantId) const
 {
     QCoro::Task<QJsonValue> call = procedure(m_connection->http, QStringLiteral("orvo_verify_can_author_sheet"),
                                              {{QStringLiteral("p_tenant_id"), uuidText(tenantId)}});
-    co_return booleanAnswer(co_await std::move(call));
+    const auto callAnswer = co_await std::move(call);
+    co_return booleanAnswer(callAnswer);
 }
 
 QJsonObject PublishingService::addRecipientParameters(const QUuid &callSheetId, const CallSheetCrewDraft &crew,
@@ -307,27 +320,32 @@ QCoro::Task<void> PublishingService::syncCallSheetTeam(QUuid callSheetId, QList<
     // Wait for a run of another caller to end (its outcome is its own), then run ours.
     while (flight->isRunning()) {
         try {
-            co_await flight->run(noTeamSync);
+            QCoro::Task<void> earlier = flight->run(std::function<QCoro::Task<void>()>(noTeamSync));
+            co_await std::move(earlier);
         } catch (...) {
         }
     }
-    co_await flight->run([service, callSheetId, team, callTimesFollowSchedule] {
+    std::function<QCoro::Task<void>()> once = [service, callSheetId, team, callTimesFollowSchedule] {
         return syncTeamOnce(service, callSheetId, team, callTimesFollowSchedule);
-    });
+    };
+    QCoro::Task<void> ours = flight->run(std::move(once));
+    co_await std::move(ours);
 }
 
 QCoro::Task<QList<CallSheetDietaryRecord>> PublishingService::listCallSheetDietary(QUuid callSheetId) const
 {
     QCoro::Task<QJsonValue> call = procedure(m_connection->http, QStringLiteral("orvo_verify_list_call_sheet_dietary"),
                                              {{QStringLiteral("p_call_sheet_id"), uuidText(callSheetId)}});
-    co_return decodeAll<CallSheetDietaryRecord>(co_await std::move(call));
+    const auto callAnswer = co_await std::move(call);
+    co_return decodeAll<CallSheetDietaryRecord>(callAnswer);
 }
 
 QCoro::Task<CallSheetDietaryRecord> PublishingService::readContactDietary(QUuid contactId) const
 {
     QCoro::Task<QJsonValue> call = procedure(m_connection->http, QStringLiteral("orvo_verify_read_contact_dietary"),
                                              {{QStringLiteral("p_contact_id"), uuidText(contactId)}});
-    const QList<CallSheetDietaryRecord> records = decodeAll<CallSheetDietaryRecord>(co_await std::move(call));
+    const auto callAnswer = co_await std::move(call);
+    const QList<CallSheetDietaryRecord> records = decodeAll<CallSheetDietaryRecord>(callAnswer);
     if (records.isEmpty() || !records.first().isUsableContactRecord())
         throw CallSheetDietaryReadError();
     co_return records.first();

@@ -253,7 +253,8 @@ QCoro::Task<LetterDelivery> PublishingService::sendCredential(QUuid id, QUuid se
 QCoro::Task<QUrl> PublishingService::documentURL(QString path) const
 {
     const StorageClient storage(m_connection->http);
-    co_return co_await storage.createSignedUrl(QString::fromLatin1(kDocumentsBucket), path, std::chrono::seconds(3600));
+    QCoro::Task<QUrl> sign = storage.createSignedUrl(QString::fromLatin1(kDocumentsBucket), path, std::chrono::seconds(3600));
+    co_return co_await std::move(sign);
 }
 
 QCoro::Task<QByteArray> PublishingService::documentData(QString path) const

@@ -155,7 +155,8 @@ QCoro::Task<IssueCredentialResult> PublishingService::issueCredential(QUuid reci
     const std::shared_ptr<const Connection> c = m_connection;
     QCoro::Task<QJsonValue> call =
         procedure(c->http, QStringLiteral("orvo_verify_issue_credential"), issueParameters(recipientId, draft));
-    const QList<IssueCredentialResult> rows = decodeAll<IssueCredentialResult>(co_await std::move(call));
+    const auto callAnswer = co_await std::move(call);
+    const QList<IssueCredentialResult> rows = decodeAll<IssueCredentialResult>(callAnswer);
     if (rows.isEmpty())
         throw PublishingError(QStringLiteral("The letter could not be issued."));
     co_return rows.first();
@@ -191,7 +192,8 @@ QCoro::Task<QList<LegacyContact>> PublishingService::listLegacyContacts(QString 
     const std::shared_ptr<const Connection> c = m_connection;
     const LegacyListParams params{letterCleaned(query), false, limit};
     QCoro::Task<QJsonValue> call = procedure(c->http, QStringLiteral("orvo_tovel_list_legacy_contacts"), params.toJson());
-    co_return decodeAll<LegacyContact>(co_await std::move(call));
+    const auto callAnswer = co_await std::move(call);
+    co_return decodeAll<LegacyContact>(callAnswer);
 }
 
 QCoro::Task<LORStationery> PublishingService::loadStationery(QUuid tenantId) const
@@ -211,7 +213,8 @@ QCoro::Task<DocumentServices> PublishingService::loadDocumentServices() const
 {
     const std::shared_ptr<const Connection> c = m_connection;
     QCoro::Task<QJsonValue> call = procedure(c->http, QStringLiteral("orvo_current_document_services"), {});
-    const QList<DocumentServices> rows = decodeAll<DocumentServices>(co_await std::move(call));
+    const auto callAnswer = co_await std::move(call);
+    const QList<DocumentServices> rows = decodeAll<DocumentServices>(callAnswer);
     if (rows.isEmpty())
         throw StationeryReadError();
     co_return rows.first();
@@ -263,7 +266,8 @@ QCoro::Task<QString> PublishingService::setLetterSender(QString address) const
     const std::shared_ptr<const Connection> c = m_connection;
     QCoro::Task<QJsonValue> call =
         procedure(c->http, QStringLiteral("orvo_verify_set_lor_sender"), {{QStringLiteral("p_sender_email"), address}});
-    const QList<LetterSenderAnswer> rows = decodeAll<LetterSenderAnswer>(co_await std::move(call));
+    const auto callAnswer = co_await std::move(call);
+    const QList<LetterSenderAnswer> rows = decodeAll<LetterSenderAnswer>(callAnswer);
     const QString refused = QStringLiteral("The sending address could not be saved.");
     if (rows.isEmpty())
         throw PublishingError(refused);
@@ -275,7 +279,8 @@ QCoro::Task<QString> PublishingService::setLetterSender(QString address) const
 QCoro::Task<QUrl> PublishingService::signatureURL(QString path) const
 {
     const StorageClient storage(m_connection->http);
-    co_return co_await storage.createSignedUrl(QString::fromLatin1(kStationeryBucket), path, std::chrono::seconds(3600));
+    QCoro::Task<QUrl> sign = storage.createSignedUrl(QString::fromLatin1(kStationeryBucket), path, std::chrono::seconds(3600));
+    co_return co_await std::move(sign);
 }
 
 } // namespace orvo
