@@ -2,6 +2,7 @@
 
 #include "editorial/EditorialWire.h"
 #include "platform/json/WireRecord.h"
+#include "publishing/callsheets/WireText.h"
 
 #include <QStringList>
 
@@ -10,18 +11,6 @@ namespace orvo {
 ORVO_WIRE_DEFINE_CODING(CallSheetRead)
 ORVO_WIRE_DEFINE_CODING(CallSheetRecipientRead)
 ORVO_WIRE_DEFINE_DECODING(CallSheetCrewCredit)
-
-namespace {
-
-template <typename Record>
-QString callSheetColumnsOf()
-{
-    QStringList keys;
-    std::apply([&keys](const auto &...f) { (keys.append(QString::fromUtf16(f.key)), ...); }, Record::wireFields());
-    return keys.join(u',');
-}
-
-} // namespace
 
 bool CallSheetRead::isCancelled() const
 {
@@ -35,12 +24,12 @@ bool CallSheetRead::isPast() const
 
 QString CallSheetRead::selectList()
 {
-    return callSheetColumnsOf<CallSheetRead>();
+    return wireColumnList<CallSheetRead>();
 }
 
 QString CallSheetRecipientRead::selectList()
 {
-    return callSheetColumnsOf<CallSheetRecipientRead>();
+    return wireColumnList<CallSheetRecipientRead>();
 }
 
 } // namespace orvo

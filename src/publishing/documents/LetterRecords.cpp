@@ -4,6 +4,7 @@
 #include "platform/json/DayDate.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/WireRecord.h"
+#include "publishing/callsheets/WireText.h"
 #include "publishing/documents/PublishingSettings.h"
 
 #include <QRegularExpression>
@@ -12,11 +13,6 @@
 namespace orvo {
 
 namespace {
-
-QString lowerUuidOfLetter(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toLower();
-}
 
 EditorialJSON letterTrimmedOrNull(const QString &text)
 {
@@ -31,7 +27,7 @@ EditorialJSON letterDayOrNull(const std::optional<QDateTime> &instant)
 
 EditorialJSON letterUuidOrNull(const std::optional<QUuid> &id)
 {
-    return id ? EditorialJSON::string(lowerUuidOfLetter(*id)) : EditorialJSON::null();
+    return id ? EditorialJSON::string(lowerUuidText(*id)) : EditorialJSON::null();
 }
 
 std::optional<QDateTime> letterDraftDate(const JsonReader &reader, QStringView key)
@@ -167,9 +163,7 @@ QUrl VerifyCredential::shareURL() const
 
 QString VerifyCredential::selectList()
 {
-    QStringList keys;
-    std::apply([&keys](const auto &...f) { (keys.append(QString::fromUtf16(f.key)), ...); }, wireFields());
-    return keys.join(u',');
+    return wireColumnList<VerifyCredential>();
 }
 
 LORDraft::LORDraft(const VerifyCredential &credential)

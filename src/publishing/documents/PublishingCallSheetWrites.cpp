@@ -6,11 +6,11 @@
 #include "publishing/callsheets/CallSheetDraft.h"
 #include "publishing/documents/CallSheetDietary.h"
 #include "publishing/documents/CallSheetWriteParams.h"
+#include "publishing/callsheets/WireText.h"
 #include "publishing/documents/PublishingCalls.h"
 #include "publishing/documents/PublishingErrors.h"
 
 #include <QCryptographicHash>
-#include <QJsonDocument>
 
 #include <algorithm>
 
@@ -44,11 +44,6 @@ struct UpdateSheetRow
     }
 };
 
-QString lowerSheetUuid(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toLower();
-}
-
 EditorialJSON sheetText(const QString &text)
 {
     return EditorialJSON::string(text);
@@ -61,7 +56,7 @@ EditorialJSON sheetDecimalOrNull(const std::optional<double> &value)
 
 EditorialJSON sheetUuidOrNull(const std::optional<QUuid> &id)
 {
-    return id ? EditorialJSON::string(lowerSheetUuid(*id)) : EditorialJSON::null();
+    return id ? EditorialJSON::string(lowerUuidText(*id)) : EditorialJSON::null();
 }
 
 CallSheetDraft adopted(CallSheetDraft draft)
@@ -84,7 +79,7 @@ EditorialJSON::Object representedPayload(const CallSheetDraft &draft, const std:
     if (documentId) {
         if (!draft.representationBaseUpdatedAt)
             throw EditorialFailure(QStringLiteral("revision"), QStringLiteral("Reopen the sheet to load its current version."));
-        payload.insert(QStringLiteral("document_id"), EditorialJSON::string(lowerSheetUuid(*documentId)));
+        payload.insert(QStringLiteral("document_id"), EditorialJSON::string(lowerUuidText(*documentId)));
         payload.insert(QStringLiteral("document_updated_at"), EditorialJSON::string(*draft.representationBaseUpdatedAt));
     }
     return payload;
@@ -213,7 +208,7 @@ QCoro::Task<void> PublishingService::cancelCallSheet(QUuid id, std::optional<QSt
 
 EditorialJSON PublishingService::editorialJSON(const QJsonObject &encoded)
 {
-    return EditorialJSON::fromJsonValue(QJsonDocument(encoded).object());
+    return EditorialJSON::fromJsonValue(encoded);
 }
 
 EditorialJSON PublishingService::representedTeamEntry(const CallSheetTeamRow &row, const CallSheetDraft &draft)
@@ -258,15 +253,15 @@ EditorialJSON PublishingService::representedTeamEntry(const CallSheetTeamRow &ro
     if (row.sharedAgent) {
         entry.insert(QStringLiteral("shared_agent"),
                      EditorialJSON::object({{QStringLiteral("contact_id"),
-                                             EditorialJSON::string(lowerSheetUuid(row.sharedAgent->subjectId))},
+                                             EditorialJSON::string(lowerUuidText(row.sharedAgent->subjectId))},
                                             {QStringLiteral("fact"), row.sharedAgent->fact.payload()}}));
     }
     if (row.agentMemberId)
-        entry.insert(QStringLiteral("agent_member_id"), EditorialJSON::string(lowerSheetUuid(*row.agentMemberId)));
+        entry.insert(QStringLiteral("agent_member_id"), EditorialJSON::string(lowerUuidText(*row.agentMemberId)));
     if (row.rememberAgents && !row.rememberAgents->isEmpty()) {
         QList<std::pair<QString, QString>> pairs;
         for (auto it = row.rememberAgents->begin(); it != row.rememberAgents->end(); ++it)
-            pairs.append({lowerSheetUuid(it.key()), lowerSheetUuid(it.value())});
+            pairs.append({lowerUuidText(it.key()), lowerUuidText(it.value())});
         std::sort(pairs.begin(), pairs.end());
         EditorialJSON::Array agents;
         for (const auto &[contact, operation] : pairs)
@@ -299,7 +294,7 @@ QCoro::Task<RepresentationSheetReceipt> PublishingService::saveRepresentedCallSh
     if (!draft.representationOperation)
         throw EditorialFailure(QStringLiteral("operation"), QStringLiteral("Reopen the sheet to recover the save."));
     const EditorialJSON::Object params{
-        {QStringLiteral("p_operation_id"), EditorialJSON::string(lowerSheetUuid(*draft.representationOperation))},
+        {QStringLiteral("p_operation_id"), EditorialJSON::string(lowerUuidText(*draft.representationOperation))},
         {QStringLiteral("p_payload"), EditorialJSON::object(payload)}};
     QCoro::Task<QJsonValue> call =
         procedure(c->http, QStringLiteral("orvo_tovel_save_represented_call_sheet"), EditorialJSON::toJsonObject(params));

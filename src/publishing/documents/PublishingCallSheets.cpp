@@ -7,6 +7,7 @@
 #include "publishing/callsheets/CallSheetDraft.h"
 #include "publishing/callsheets/CallSheetRead.h"
 #include "publishing/documents/CallSheetDietary.h"
+#include "publishing/callsheets/WireText.h"
 #include "publishing/documents/PublishingCalls.h"
 #include "publishing/documents/PublishingErrors.h"
 
@@ -85,11 +86,6 @@ QString recipientSlotKey(const CallSheetRecipientRead &recipient)
 bool isAlreadyOnSheet(const PostgrestError &error)
 {
     return error.message().contains(QLatin1String("already on this sheet"));
-}
-
-QString lowerUuidText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toLower();
 }
 
 // One synchronisation per sheet at once, process-wide.

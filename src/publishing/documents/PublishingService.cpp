@@ -5,6 +5,7 @@
 #include "directory/records/LegacyContact.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/storage/StorageClient.h"
+#include "publishing/callsheets/WireText.h"
 #include "publishing/documents/LetterRecords.h"
 #include "publishing/documents/PublishingCalls.h"
 #include "publishing/documents/PublishingErrors.h"
@@ -240,7 +241,7 @@ QCoro::Task<QString> PublishingService::uploadSignature(QUuid tenantId, QByteArr
     const std::optional<std::pair<QString, QByteArray>> type = signatureImageType(data);
     if (!type)
         throw PublishingError(QStringLiteral("The signature must be a PNG or JPEG image."));
-    const QString path = QStringLiteral("tenants/") + tenantId.toString(QUuid::WithoutBraces).toLower()
+    const QString path = QStringLiteral("tenants/") + lowerUuidText(tenantId)
         + QStringLiteral("/signature.") + type->first;
     StorageUploadOptions options;
     options.contentType = type->second;

@@ -1,6 +1,7 @@
 #include "publishing/documents/StationeryRecords.h"
 
 #include "platform/json/WireRecord.h"
+#include "publishing/callsheets/WireText.h"
 #include "publishing/documents/PublishingSettings.h"
 
 #include <QStringList>
@@ -60,9 +61,7 @@ QString LORStationery::senderAddress() const
 
 QString LORStationery::selectList()
 {
-    QStringList keys;
-    std::apply([&keys](const auto &...f) { (keys.append(QString::fromUtf16(f.key)), ...); }, wireFields());
-    return keys.join(u',');
+    return wireColumnList<LORStationery>();
 }
 
 QString publishingSubareaRawValue(PublishingSubarea subarea)
