@@ -456,6 +456,13 @@ void DocumentsStandIn::install(LocalBackend &backend, const std::shared_ptr<Docu
         return claims && path.startsWith(ownFolder);
     });
     storage->setWritePolicy(kDocumentsBucket, [](const std::optional<QJsonObject> &, const QString &) { return false; });
+    // Letters rendered before the buckets existed (the demo's) get their files now.
+    for (const QJsonObject &letter : documents->letters) {
+        const QString path = rowText(letter, "pdf_path");
+        if (!path.isEmpty() && !storage->objectData(kDocumentsBucket, path))
+            storage->putObject(kDocumentsBucket, path, DocumentsStandIn::samplePdf(rowText(letter, "project_title")),
+                               "application/pdf");
+    }
     installLetterProcedures(*rest, documents);
     installChecksAndStationery(*rest, documents);
     installSendFunction(*functions, documents);
