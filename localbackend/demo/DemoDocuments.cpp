@@ -29,6 +29,11 @@ QString demoDocumentsId(const char *what)
 void installDocuments(LocalBackend &backend)
 {
     auto documents = std::make_shared<DocumentsStandIn>(tenantId());
+    auto *rest = backend.service<RestService>();
+    if (rest && procedure_kit::hasKeptArea(*rest, QString::fromLatin1(DocumentsStandIn::kKeptAreaName))) {
+        DocumentsStandIn::install(backend, documents);
+        return;
+    }
     documents->stationery = QJsonObject{{"verify_letterhead_footer", "Orvo Demo Studio · 12 Rue de l'Exemple · Paris"},
                                         {"verify_signatory_name", QString::fromLatin1(kOperatorName)},
                                         {"verify_signatory_title", "Editor in Chief"},

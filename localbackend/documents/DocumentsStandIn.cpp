@@ -246,6 +246,36 @@ void DocumentsStandIn::storeRenderedLetter(QJsonObject &letter)
     letter.insert(QStringLiteral("is_sendable"), block.isNull());
 }
 
+namespace {
+
+template <typename Self, typename Visit>
+void documentsKeptRecords(Self &self, Visit &&visit)
+{
+    visit("letters", self.letters);
+    visit("call_sheets", self.callSheets);
+    visit("recipients", self.recipients);
+    visit("dietary", self.dietary);
+    visit("contact_dietary", self.contactDietary);
+    visit("bearers", self.bearers);
+    visit("accepted_sends", self.acceptedSends);
+    visit("represented_saves", self.representedSaves);
+}
+
+} // namespace
+
+QJsonObject DocumentsStandIn::saveState() const
+{
+    QJsonObject state = keptLists([this](auto &&visit) { documentsKeptRecords(*this, visit); }, m_keptLists);
+    state.insert(QStringLiteral("stationery"), stationery);
+    return m_keptLists.settled(std::move(state));
+}
+
+void DocumentsStandIn::restoreState(const QJsonObject &state)
+{
+    takeBackLists(state, [this](auto &&visit) { documentsKeptRecords(*this, visit); });
+    stationery = state.value(QStringLiteral("stationery")).toObject();
+}
+
 struct DocumentsStandInInstall
 {
     static void bind(DocumentsStandIn &documents, RestService *rest, StorageService *storage)
@@ -445,6 +475,7 @@ void DocumentsStandIn::install(LocalBackend &backend, const std::shared_ptr<Docu
     if (!rest || !storage || !functions)
         return;
     DocumentsStandInInstall::bind(*documents, rest, storage);
+    keepArea(*rest, documents, QString::fromLatin1(kKeptAreaName));
     if (!rest->hasWorkspaceResolver()) {
         const QUuid tenant = documents->tenant();
         rest->setWorkspaceResolver([tenant](const QJsonObject &) { return std::optional<QUuid>(tenant); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "localbackend/rest/KeptListCache.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
@@ -44,6 +46,11 @@ public:
 
     const QUuid &tenant() const noexcept { return m_tenant; }
     QString tenantText() const;
+
+    // The records survive a restart of a stand-in that keeps its state.
+    static constexpr char kKeptAreaName[] = "documents";
+    QJsonObject saveState() const;
+    void restoreState(const QJsonObject &state);
 
     QList<QJsonObject> letters;
     QList<QJsonObject> callSheets;
@@ -96,6 +103,7 @@ private:
     QUuid m_tenant;
     RestService *m_rest = nullptr;
     StorageService *m_storage = nullptr;
+    mutable procedure_kit::KeptListCache m_keptLists;
 };
 
 } // namespace orvo::localbackend

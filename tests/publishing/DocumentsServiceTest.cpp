@@ -154,6 +154,13 @@ TEST_F(DocumentsRendererTest, ALoopbackPairRendersWithTheSessionAndNoStore)
     EXPECT_TRUE(sent.header("Authorization").startsWith("Bearer "));
     EXPECT_FALSE(sent.hasHeader("apikey"));
 
+    EXPECT_TRUE(run(service->previewCallSheet(sampleCallSheet(), QStringLiteral("draft"), 0, std::nullopt))
+                    .startsWith("%PDF-"));
+    EXPECT_FALSE(documents->renderRequests.last().contains("letterheadFooter"));
+    run(service->previewCallSheet(sampleCallSheet(), QStringLiteral("draft"), 0, QStringLiteral("Footer")));
+    EXPECT_EQ(documents->renderRequests.last().value("letterheadFooter"), QJsonValue("Footer"));
+    EXPECT_EQ(documents->renderRequests.last().value("publicState"), QJsonValue("draft"));
+
     documents->letters.append(documents->letterRow({{"bearer_email", "ana@example.test"}}));
     publish();
     run(service->renderCredential(QUuid::fromString(documents->letters.first().value("id").toString())));
