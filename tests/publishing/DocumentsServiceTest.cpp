@@ -1,5 +1,6 @@
 #include "DocumentsServiceTestSupport.h"
 
+#include "directory/records/LegacyContact.h"
 #include "editorial/EditorialFailure.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/rest/RestService.h"
@@ -93,6 +94,9 @@ TEST_F(DocumentsServiceTest, StationeryReadsAndWrites)
     ASSERT_TRUE(notImage);
     EXPECT_TRUE(standIn.requestsUnder(QStringLiteral("/storage/v1")).isEmpty());
     const QByteArray png = QByteArrayLiteral("\x89PNG\r\n\x1a\n") + QByteArray(16, 'x');
+    EXPECT_TRUE(runExpecting<StorageError>(service->uploadSignature(QUuid::createUuid(), png)))
+        << "another workspace's folder is refused by the bucket";
+    EXPECT_TRUE(standIn.callsOf(QStringLiteral("orvo_verify_set_signature")).isEmpty());
     const QString path = run(service->uploadSignature(tenant(), png));
     EXPECT_EQ(path, QStringLiteral("tenants/6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61/signature.png"));
     EXPECT_EQ(run(service->loadStationery(tenant())).signaturePath, path);
@@ -135,6 +139,14 @@ TEST_F(DocumentsServiceTest, WorkspaceChecksAnswerTheServersBooleans)
     const DocumentServices services = run(service->loadDocumentServices());
     EXPECT_FALSE(services.verifyEnabled);
     EXPECT_TRUE(services.sheetsEnabled);
+}
+
+TEST_F(DocumentsServiceTest, TheContactListLeavesOutABlankQuery)
+{
+    standIn.answer(QStringLiteral("orvo_tovel_list_legacy_contacts"), QJsonArray());
+    EXPECT_TRUE(run(service->listLegacyContacts(QStringLiteral("   "), 25)).isEmpty());
+    EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_list_legacy_contacts")).first(),
+              (QJsonObject{{"p_archived", false}, {"p_limit", 25}}));
 }
 
 class DocumentsRendererTest : public DocumentsServiceTest
