@@ -243,6 +243,12 @@ TEST_F(DocumentsRendererTest, AnswersBecomeTheirSentences)
     EXPECT_EQ(pdf->description(), QStringLiteral("The PDF could not be built."));
 }
 
+TEST_F(DocumentsRendererTest, ADroppedConnectionPassesOnAsATransportFailure)
+{
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify")), localbackend::Fault::drop());
+    EXPECT_TRUE(runExpecting<TransportError>(service->renderCallSheet(QUuid::createUuid())));
+}
+
 TEST_F(DocumentsRendererTest, NoSessionSendsNothing)
 {
     PublishingService::Connection signedOut = connection(standIn.baseUrl());

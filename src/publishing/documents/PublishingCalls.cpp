@@ -5,12 +5,11 @@
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/JsonError.h"
 #include "platform/net/ReplyAwait.h"
+#include "platform/net/SendOnce.h"
 #include "platform/net/TrustingNetworkAccessManager.h"
 
-#include <QBuffer>
 #include <QNetworkReply>
 
-#include <memory>
 
 namespace orvo::publishing_calls {
 
@@ -74,12 +73,9 @@ QCoro::Task<PlainResponse> sendPlain(QNetworkRequest request, QByteArray method,
                                      QString failureText)
 {
     QNetworkAccessManager *network = documentsNetwork();
-    auto buffer = std::make_unique<QBuffer>();
-    if (body) {
-        buffer->setData(*body);
-        buffer->open(QIODevice::ReadOnly);
-    }
-    ReplyOwner owner{network->sendCustomRequest(request, method, body ? buffer.get() : nullptr)};
+    // A request with a body changes something on the other side: never sent twice.
+    ReplyOwner owner{body ? sendOnce(*network, request, method, *body)
+                          : network->sendCustomRequest(request, method)};
     QNetworkReply *reply = owner.reply;
     co_await ReplyDone(reply);
     if (!owner.reply)
