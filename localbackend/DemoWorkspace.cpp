@@ -24,6 +24,7 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installEditorial(backend);
     demo::installDirectory(backend, directoryContacts);
     demo::installRelationships(backend);
+    demo::installDocuments(backend);
     demo::installEvents(backend);
     demo::installMaps(backend);
     demo::installCacheSync(backend);

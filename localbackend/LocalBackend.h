@@ -115,7 +115,8 @@ public:
     QString caFilePath() const { return m_caFilePath; }
     QSslCertificate caCertificate() const { return m_identity ? m_identity->certificate() : QSslCertificate(); }
 
-    // Writes SUPABASE_HOST, SUPABASE_ANON_KEY and ORVO_TRUSTED_CA_FILE as
+    // Writes SUPABASE_HOST, SUPABASE_ANON_KEY, ORVO_TRUSTED_CA_FILE, RSVP_WEB_BASE_URL
+    // and ORVO_RENDERER_BASE_URL (this backend, which serves the renderer) as
     // shell-sourceable lines, readable by the owner only (0600).
     bool writeEnvFile(const QString &path, QString *error) const;
 

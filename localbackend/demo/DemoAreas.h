@@ -33,6 +33,8 @@ void installDiscovery(LocalBackend &backend, DirectoryStandIn &directory);
 // DemoRepresentation.cpp: who represents some of the Directory's people
 // (called by installDirectory before the Directory's procedures are installed).
 void installRepresentations(DirectoryStandIn &directory);
+// DemoDocuments.cpp: letters in every segment, the letterhead and two call sheets.
+void installDocuments(LocalBackend &backend);
 // DemoEvents.cpp: a season of events around today, served by the events stand-in.
 void installEvents(LocalBackend &backend);
 // DemoEventMail.cpp, called by installEvents: event mails, legacy invitations,

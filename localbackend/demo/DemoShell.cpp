@@ -9,8 +9,8 @@
 namespace orvo::localbackend::demo {
 
 // What the workspace shell reads once it is open: the operator's editorial
-// desk access (the demo owner may read the desk) and the call-sheet check
-// the work-calendar opener reads (the demo workspace has no call sheets).
+// desk access (the demo owner may read the desk). The call sheets it opens
+// are the documents' (DemoDocuments.cpp).
 void installShell(LocalBackend &backend)
 {
     auto *rest = backend.service<RestService>();
@@ -33,12 +33,6 @@ void installShell(LocalBackend &backend)
                                                            {QStringLiteral("directory_can_fill_discipline"), true}}});
         },
         RestService::Parameters{{}, {}});
-    rest->setTable(QStringLiteral("orvo_verify_call_sheet_read"), QJsonArray{},
-                   RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid},
-                                           {QStringLiteral("tenant_id"), ColumnType::Uuid},
-                                           {QStringLiteral("status")},
-                                           {QStringLiteral("public_state")}},
-                                          QStringLiteral("tenant_id")});
 }
 
 } // namespace orvo::localbackend::demo

@@ -128,13 +128,16 @@ void publishTenantRow(RestService &rest, const TenantState &tenant)
     RestService::TableSpec columns{
         {{QStringLiteral("id"), ColumnType::Uuid}, {QStringLiteral("display_name")}, {QStringLiteral("logo_url")}},
         QStringLiteral("id")};
-    rest.setTable(QStringLiteral("orvo_tenants"),
-                  QJsonArray{QJsonObject{
-                      {QStringLiteral("id"), tenantId().toString(QUuid::WithoutBraces)},
-                      {QStringLiteral("display_name"), tenant.displayName},
-                      {QStringLiteral("logo_url"),
-                       tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl)}}},
-                  columns);
+    // Other areas' columns of the row (the documents' stationery) stay.
+    QJsonObject row;
+    const QJsonArray existing = rest.tableRows(QStringLiteral("orvo_tenants"));
+    if (!existing.isEmpty())
+        row = existing.first().toObject();
+    row.insert(QStringLiteral("id"), tenantId().toString(QUuid::WithoutBraces));
+    row.insert(QStringLiteral("display_name"), tenant.displayName);
+    row.insert(QStringLiteral("logo_url"),
+               tenant.logoUrl.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tenant.logoUrl));
+    rest.setTable(QStringLiteral("orvo_tenants"), QJsonArray{row}, columns);
 }
 
 void installOperatorCalls(RestService &rest, const std::shared_ptr<TenantState> &tenant)

@@ -56,6 +56,11 @@ const QSet<QString> &readProcedureAllowList()
         QStringLiteral("orvo_sample_read_line"),
         QStringLiteral("orvo_sample_read_file"),
         QStringLiteral("orvo_sample_read_catalogue_image"),
+        QStringLiteral("orvo_verify_can_issue"),
+        QStringLiteral("orvo_document_service_enabled"),
+        QStringLiteral("orvo_verify_can_author_sheet"),
+        QStringLiteral("orvo_verify_list_call_sheet_dietary"),
+        QStringLiteral("orvo_verify_read_contact_dietary"),
     };
     return names;
 }

@@ -1,20 +1,6 @@
 #include "publishing/CallSheetState.h"
 
-#include "platform/json/WireRecord.h"
-
 namespace orvo {
-
-ORVO_WIRE_DEFINE_DECODING(CallSheetRead)
-
-bool CallSheetRead::isCancelled() const
-{
-    return status == QLatin1String("cancelled") || publicState == QLatin1String("cancelled");
-}
-
-bool CallSheetRead::isPast() const
-{
-    return !isCancelled() && publicState == QLatin1String("past");
-}
 
 QCoro::Task<void> CallSheetState::reload()
 {

@@ -2,7 +2,7 @@
 
 #include "workspace/WorkspaceStore.h"
 #include "backend/TovelRequestDisposition.h"
-#include "platform/json/WireField.h"
+#include "publishing/callsheets/CallSheetRead.h"
 
 #include <QList>
 #include <QUuid>
@@ -14,32 +14,6 @@
 #include <tuple>
 
 namespace orvo {
-
-class JsonReader;
-
-// A stored call sheet as its readers see it (the columns the shell reads).
-struct CallSheetRead
-{
-    QUuid id;
-    QUuid tenantId;
-    QString status;      // "cancelled" ends the sheet
-    QString publicState; // "current", "past" or "cancelled"
-
-    // Requires "id", "tenant_id", "status" and "public_state".
-    static CallSheetRead fromJson(const JsonReader &row);
-
-    bool isCancelled() const;
-    bool isPast() const;
-    bool operator==(const CallSheetRead &) const = default;
-
-    template <typename R = CallSheetRead>
-    static auto wireFields()
-    {
-        using wire::field;
-        return std::tuple{field(u"id", &R::id), field(u"tenant_id", &R::tenantId), field(u"status", &R::status),
-                          field(u"public_state", &R::publicState)};
-    }
-};
 
 enum class CallSheetsSegment { current, past, cancelled };
 

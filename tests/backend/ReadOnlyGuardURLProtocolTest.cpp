@@ -256,6 +256,11 @@ TEST(IsWriteProcedureTest, ReadsByAllowListPrefixOrCount)
         "orvo_sample_read_line",
         "orvo_sample_read_file",
         "orvo_sample_read_catalogue_image",
+        "orvo_verify_can_issue",
+        "orvo_document_service_enabled",
+        "orvo_verify_can_author_sheet",
+        "orvo_verify_list_call_sheet_dietary",
+        "orvo_verify_read_contact_dietary",
     };
     for (const char *name : allowList) {
         SCOPED_TRACE(name);
@@ -273,6 +278,9 @@ TEST(IsWriteProcedureTest, ReadsByAllowListPrefixOrCount)
         {"orvo_search_directory", false},
         {"find_contact", false},
         {"orvo_console_check_slug", false},
+        // The documents' writes beside their allow-listed reads.
+        {"orvo_verify_save_call_sheet_dietary", true},
+        {"orvo_verify_issue_credential", true},
         {"orvo_tovel_count_guests", false},
         {"orvo_detect_duplicates", false},
         {"orvo_resolve_access", false},

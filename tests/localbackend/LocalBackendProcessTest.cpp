@@ -14,13 +14,13 @@
 namespace orvo::localbackend::test {
 namespace {
 
-// Runs `. ENV_FILE` in a POSIX shell and prints the three variables.
+// Runs `. ENV_FILE` in a POSIX shell and prints the backend's variables.
 QStringList sourcedValues(const QString &envFile)
 {
     QProcess shell;
     shell.start(QStringLiteral("/bin/sh"),
                 {QStringLiteral("-c"),
-                 QStringLiteral(R"(. "$1" && printf '%s\n' "$SUPABASE_HOST" "$SUPABASE_ANON_KEY" "$ORVO_TRUSTED_CA_FILE")"),
+                 QStringLiteral(R"(. "$1" && printf '%s\n' "$SUPABASE_HOST" "$SUPABASE_ANON_KEY" "$ORVO_TRUSTED_CA_FILE" "$ORVO_RENDERER_BASE_URL")"),
                  QStringLiteral("sh"), envFile});
     shell.waitForFinished(20000);
     return QString::fromUtf8(shell.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -57,7 +57,7 @@ TEST(LocalBackendProcess, StartsWritesTheEnvFileServesAndStopsCleanlyOnSigterm)
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(envFile).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(sourcedValues(envFile), (QStringList{baseUrl.captured(1), anonKey, caFile.captured(1)}));
+    EXPECT_EQ(sourcedValues(envFile), (QStringList{baseUrl.captured(1), anonKey, caFile.captured(1), baseUrl.captured(1)}));
 
     // A client configured from those values is served.
     QNetworkAccessManager network;

@@ -231,6 +231,14 @@ TEST(LocalBackendRestart, TheDemoKeepsWhatClientsWroteAndSeedsOnlyAnEmptyState)
     }
     ASSERT_FALSE(guestContactId.isEmpty());
     rpc("orvo_tovel_add_legacy_guest", {{"p_event_id", rosterEventId}, {"p_legacy_contact_id", guestContactId}});
+    const auto lettersNow = [&] {
+        return QJsonDocument::fromJson(client.call("GET", "/rest/v1/orvo_verify_credential_read?select=id", {}, token).body)
+            .array();
+    };
+    const QJsonArray demoLetters = lettersNow();
+    ASSERT_FALSE(demoLetters.isEmpty());
+    rpc("orvo_verify_delete_credential", {{"p_credential_id", demoLetters.at(0)[QStringLiteral("id")]}});
+    rpc("orvo_verify_set_letterhead_footer", {{"p_footer", "Kept footer"}});
 
     EXPECT_TRUE(isLowerUuid(eventId)) << eventId.toString().toStdString();
     EXPECT_TRUE(isLowerUuid(group.value("id")));
@@ -262,6 +270,10 @@ TEST(LocalBackendRestart, TheDemoKeepsWhatClientsWroteAndSeedsOnlyAnEmptyState)
     EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [&](const QJsonValue &row) {
         return row[QStringLiteral("group_id")] == group.value("id") && row[QStringLiteral("name")] == "Kept group";
     }));
+    EXPECT_EQ(lettersNow().size(), demoLetters.size() - 1) << "the demo seeded its letters again";
+    const QJsonArray tenantRow = QJsonDocument::fromJson(
+        client.call("GET", "/rest/v1/orvo_tenants?select=verify_letterhead_footer", {}, token).body).array();
+    EXPECT_EQ(tenantRow.at(0)[QStringLiteral("verify_letterhead_footer")].toString(), QStringLiteral("Kept footer"));
     const QJsonArray legacyGuests = rpc("orvo_tovel_get_event_legacy_guests", {{"p_event_id", rosterEventId}}).toArray();
     EXPECT_TRUE(std::any_of(legacyGuests.begin(), legacyGuests.end(), [&](const QJsonValue &row) {
         return row[QStringLiteral("legacy_contact_id")].toString().compare(guestContactId, Qt::CaseInsensitive) == 0;

@@ -1,5 +1,6 @@
 #include "platform/backend/BackendHttp.h"
 #include "platform/net/ReplyAwait.h"
+#include "platform/net/SendOnce.h"
 
 #include "platform/async/CancelledError.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
@@ -73,54 +74,6 @@ bool isTransportFailure(QNetworkReply::NetworkError error, int status)
 bool isRepeatable(const QByteArray &method)
 {
     return method == "GET" || method == "HEAD";
-}
-
-// A request body that can be read once and never rewound. Qt's HTTP/1 channel
-// sends a request again on a new connection when the old one closed before an
-// answer, after rewinding the body; a body that cannot rewind ends the reply
-// with ContentReSendError instead. Qt buffers (and so can rewind) any
-// sequential body unless buffering is off and the length is given, which
-// sendOnce() does.
-class BackendHttpSendOnceBody final : public QIODevice
-{
-public:
-    explicit BackendHttpSendOnceBody(QByteArray bytes)
-        : m_bytes(std::move(bytes))
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 left = m_bytes.size() - m_read;
-        if (left == 0)
-            return -1;
-        const qint64 count = std::min(maxSize, left);
-        std::memcpy(data, m_bytes.constData() + m_read, size_t(count));
-        m_read += count;
-        return count;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_read = 0;
-};
-
-QNetworkReply *sendOnce(QNetworkAccessManager &network, QNetworkRequest request, const QByteArray &method,
-                        QByteArray body)
-{
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
-    auto *device = new BackendHttpSendOnceBody(std::move(body));
-    QNetworkReply *reply = network.sendCustomRequest(request, method, device);
-    device->setParent(reply);
-    return reply;
 }
 
 QCoro::Task<BackendResponse> perform(QPointer<QNetworkAccessManager> network, QNetworkRequest request,

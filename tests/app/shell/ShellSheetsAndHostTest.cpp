@@ -350,8 +350,12 @@ TEST_F(ShellSheetsTest, CalendarOpenerCallSheetLeadAndEventPaths)
         window.show();
         shell->samplesState().setHoldsWork(c.holdsWork);
         // A stale copy of the same sheet is replaced, not duplicated.
-        shell->callSheetState().sheets.append(CallSheetRead{id, kSampleTenant, QStringLiteral("draft"),
-                                                            QStringLiteral("current")});
+        CallSheetRead stale;
+        stale.id = id;
+        stale.tenantId = kSampleTenant;
+        stale.status = QStringLiteral("draft");
+        stale.publicState = QStringLiteral("current");
+        shell->callSheetState().sheets.append(stale);
         const std::optional<TovelModule> before = s.selectedModule();
 
         const WorkCalendarEntry entry{uuidText(id), c.kind, QString(), std::nullopt};

@@ -1,0 +1,118 @@
+#include "localbackend/demo/DemoAreas.h"
+
+#include "localbackend/LocalBackend.h"
+#include "localbackend/documents/DocumentsStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
+
+#include <QDate>
+#include <QJsonArray>
+
+namespace orvo::localbackend::demo {
+
+namespace {
+
+QString demoDocumentsDay(int daysFromToday)
+{
+    return QDate::currentDate().addDays(daysFromToday).toString(Qt::ISODate);
+}
+
+QString demoDocumentsId(const char *what)
+{
+    return procedure_kit::lowerUuid(demo_directory_detail::stableId(QString::fromLatin1(what)));
+}
+
+} // namespace
+
+// Letters in each segment (an active one ready to send, one withdrawn, one
+// past, one archived), the letterhead on a verified sending domain, and two
+// call sheets: one live with its crew, one draft.
+void installDocuments(LocalBackend &backend)
+{
+    auto documents = std::make_shared<DocumentsStandIn>(tenantId());
+    auto *rest = backend.service<RestService>();
+    if (rest && procedure_kit::hasKeptArea(*rest, QString::fromLatin1(DocumentsStandIn::kKeptAreaName))) {
+        DocumentsStandIn::install(backend, documents);
+        return;
+    }
+    documents->stationery = QJsonObject{{"verify_letterhead_footer", "Orvo Demo Studio · 12 Rue de l'Exemple · Paris"},
+                                        {"verify_signatory_name", QString::fromLatin1(kOperatorName)},
+                                        {"verify_signatory_title", "Editor in Chief"},
+                                        {"verify_lor_sender_email", "letters@studio.orvo-tovel.test"},
+                                        {"sender_domain", "studio.orvo-tovel.test"},
+                                        {"domain_status", "verified"}};
+    const auto bearer = [&documents](const char *what, const char *name, const char *email, bool member) {
+        const QString id = demoDocumentsId(what);
+        documents->bearers.insert(id, QJsonObject{{"name", name},
+                                                  {"email", email},
+                                                  {"contact_id", demoDocumentsId((QByteArray(what) + "-contact").constData())},
+                                                  {"member_id", member ? QJsonValue(demoDocumentsId((QByteArray(what) + "-member").constData()))
+                                                                       : QJsonValue(QJsonValue::Null)}});
+        return id;
+    };
+    const QString camille = bearer("lor-bearer-camille", "Camille Moreau", "camille.moreau@orvo-tovel.test", true);
+    const QString ines = bearer("lor-bearer-ines", "Inès Laurent", "ines.laurent@orvo-tovel.test", false);
+    const QString theo = bearer("lor-bearer-theo", "Théo Garnier", "", false);
+    const auto letter = [&documents](const QString &recipient, QJsonObject facts) {
+        const QJsonObject who = documents->bearers.value(recipient);
+        facts.insert("recipient_id", recipient);
+        facts.insert("bearer_name", who.value("name"));
+        facts.insert("bearer_email", who.value("email").toString().isEmpty() ? QJsonValue(QJsonValue::Null) : who.value("email"));
+        facts.insert("bearer_role", "stylist");
+        facts.insert("bearer_contact_id", who.value("contact_id"));
+        facts.insert("bearer_member_id", who.value("member_id"));
+        facts.insert("body_text", "We confirm that the bearer is working on this production for our publication and "
+                                  "may borrow samples on our behalf.");
+        facts.insert("signatory_name", QString::fromLatin1(kOperatorName));
+        facts.insert("signatory_title", "Editor in Chief");
+        return documents->letterRow(facts);
+    };
+    QJsonObject ready = letter(camille, {{"project_title", "Summer Linen Story"}, {"issue_label", "June issue"},
+                                         {"photographer_name", "Alex Sample"}, {"shoot_date", demoDocumentsDay(6)},
+                                         {"shoot_location", "Paris"}, {"issued_place", "Paris"},
+                                         {"valid_until", demoDocumentsDay(30)}});
+    documents->storeRenderedLetter(ready);
+    QJsonObject noEmail = letter(theo, {{"project_title", "Night Tailoring"}, {"valid_until", demoDocumentsDay(20)}});
+    QJsonObject withdrawn = letter(ines, {{"project_title", "Winter Coats"}, {"valid_until", demoDocumentsDay(15)},
+                                          {"status", "revoked"}, {"public_state", "revoked"},
+                                          {"revoked_at", procedure_kit::now()}, {"send_block_reason", "withdrawn"}});
+    QJsonObject past = letter(ines, {{"project_title", "Autumn Knits"}, {"issued_on", demoDocumentsDay(-90)},
+                                     {"valid_until", demoDocumentsDay(-30)}, {"public_state", "expired"}});
+    documents->storeRenderedLetter(past);
+    past.insert("send_block_reason", "withdrawn");
+    past.insert("is_sendable", false);
+    QJsonObject archived = letter(camille, {{"project_title", "Spring Denim"}, {"issued_on", demoDocumentsDay(-200)},
+                                            {"valid_until", demoDocumentsDay(-150)}, {"public_state", "expired"},
+                                            {"archived_at", procedure_kit::now()}});
+    documents->letters = {ready, noEmail, withdrawn, past, archived};
+
+    const QString live = demoDocumentsId("call-sheet-live");
+    const QString draft = demoDocumentsId("call-sheet-draft");
+    documents->callSheets = {
+        documents->sheetRow({{"id", live}, {"status", "active"}, {"production_title", "Summer Linen Story"},
+                             {"unit_label", "Main unit"}, {"client_name", "Orvo Demo Studio"},
+                             {"production_date", demoDocumentsDay(6)}, {"general_call", "08:00:00"},
+                             {"estimated_wrap", "18:30:00"}, {"location_name", "Studio North"},
+                             {"location_address", "12 Rue de l'Exemple, Paris"}, {"hospital_name", "Central Hospital"},
+                             {"weather_note", "Sunny, 24°"}, {"send_block_reason", QJsonValue::Null},
+                             {"is_sendable", true},
+                             {"schedule", QJsonArray{QJsonObject{{"label", "Crew call"}, {"time", "08:00:00"}},
+                                                     QJsonObject{{"label", "First look"}, {"time", "09:30:00"}},
+                                                     QJsonObject{{"label", "Wrap"}, {"time", "18:30:00"}}}}}),
+        documents->sheetRow({{"id", draft}, {"production_title", "Night Tailoring"}, {"unit_label", "Second unit"},
+                             {"production_date", demoDocumentsDay(20)}, {"general_call", "16:00:00"},
+                             {"location_name", "Rooftop"}}),
+    };
+    const auto crew = [&documents, &live](const char *role, int slot, const char *name, const char *email, bool delivered) {
+        return documents->recipientRow({{"call_sheet_id", live}, {"role_key", role}, {"slot_index", slot},
+                                        {"full_name", name}, {"email", email}, {"call_time", "08:00:00"},
+                                        {"delivered_at", delivered ? QJsonValue(procedure_kit::now()) : QJsonValue()},
+                                        {"delivered_to", delivered ? QJsonValue(email) : QJsonValue()}});
+    };
+    documents->recipients = {crew("photographer", 0, "Alex Sample", "alex.sample@orvo-tovel.test", true),
+                             crew("stylist", 0, "Camille Moreau", "camille.moreau@orvo-tovel.test", true),
+                             crew("producer", 0, "Sam Placeholder", "sam.placeholder@orvo-tovel.test", false),
+                             crew("talent", 0, "Jordan Model", "jordan.model@orvo-tovel.test", false)};
+    DocumentsStandIn::install(backend, documents);
+}
+
+} // namespace orvo::localbackend::demo

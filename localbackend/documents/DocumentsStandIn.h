@@ -1,0 +1,109 @@
+#pragma once
+
+#include "localbackend/rest/KeptListCache.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <deque>
+#include <memory>
+
+namespace orvo::localbackend {
+
+class LocalBackend;
+class RestService;
+class StorageService;
+
+// The documents of the workspace signed-in callers belong to, as the
+// stand-in keeps them: letters of responsibility, the letterhead stationery
+// and document services, call sheets with their recipients and dietary
+// records. Rows are view rows (snake_case keys, lower-case uuids) and are
+// published as the views after every write:
+//   orvo_verify_credential_read (41 columns), orvo_verify_call_sheet_read
+//   (38), orvo_verify_call_sheet_recipient_read (31), and the stationery
+//   columns on the workspace's orvo_tenants row.
+//
+// install() registers the letter, stationery, check, call-sheet, recipient,
+// represented-save and dietary procedures (anonymous callers refused, every
+// argument list declared), the buckets orvo-verify-stationery (writes only
+// under "tenants/<own tenant>/") and orvo-verify-documents, the mail
+// function orvo-send-lor (a send key it holds answers 409
+// "send_in_progress" while listed in sendsInProgress, then
+// "send_already_accepted"), and the renderer under /api/verify/ (the user's
+// bearer required; it answers a small PDF, stores a rendered letter, and
+// takes planned answers first).
+class DocumentsStandIn
+{
+public:
+    explicit DocumentsStandIn(QUuid tenant);
+
+    static void install(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn> &documents);
+
+    const QUuid &tenant() const noexcept { return m_tenant; }
+    QString tenantText() const;
+
+    // The records survive a restart of a stand-in that keeps its state.
+    static constexpr char kKeptAreaName[] = "documents";
+    QJsonObject saveState() const;
+    void restoreState(const QJsonObject &state);
+
+    QList<QJsonObject> letters;
+    QList<QJsonObject> callSheets;
+    QList<QJsonObject> recipients;
+    // Dietary records by lower-case recipient id, and by contact id.
+    QHash<QString, QJsonObject> dietary;
+    QHash<QString, QJsonObject> contactDietary;
+    // Recipient ids the letter procedures know: name, email, contact, member.
+    QHash<QString, QJsonObject> bearers;
+    // The verify_* columns and the sending domain of the workspace row.
+    QJsonObject stationery;
+    bool verifyEnabled = true;
+    bool sheetsEnabled = true;
+    bool servicesExplicit = false;
+    bool canIssue = true;
+    bool canAuthorSheets = true;
+
+    // Send keys the mail function holds (lower case) with its answer.
+    QHash<QString, QJsonObject> acceptedSends;
+    QSet<QString> sendsInProgress;
+    // Applied represented saves by lower-case operation id: the payload and receipt.
+    QHash<QString, QJsonObject> representedSaves;
+
+    // The renderer's next answers, in order; later calls answer normally.
+    struct RendererAnswer
+    {
+        int status = 200;
+        QByteArray location;
+        QByteArray body;
+    };
+    std::deque<RendererAnswer> rendererPlans;
+    // Bodies the renderer received, with "endpoint" added.
+    QList<QJsonObject> renderRequests;
+
+    // A one-page PDF.
+    static QByteArray samplePdf(const QString &title);
+
+    // Writes the rows into the views (and the stationery onto the tenant row).
+    void publish() const;
+    // A letter row with every column, from the few facts given.
+    QJsonObject letterRow(const QJsonObject &facts) const;
+    QJsonObject sheetRow(const QJsonObject &facts) const;
+    QJsonObject recipientRow(const QJsonObject &facts) const;
+
+    // Stores a rendered letter and makes it sendable when it has a bearer e-mail.
+    void storeRenderedLetter(QJsonObject &letter);
+
+private:
+    friend struct DocumentsStandInInstall;
+    QUuid m_tenant;
+    RestService *m_rest = nullptr;
+    StorageService *m_storage = nullptr;
+    mutable procedure_kit::KeptListCache m_keptLists;
+};
+
+} // namespace orvo::localbackend

@@ -1,0 +1,355 @@
+// The call sheets of the documents stand-in: writes, recipients, the
+// represented save and the dietary records.
+#include "localbackend/documents/DocumentsStandIn.h"
+
+#include "localbackend/documents/DocumentsStandInDetail.h"
+#include "localbackend/rest/ProcedureKit.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace orvo::localbackend {
+
+using namespace procedure_kit;
+
+namespace {
+
+using S = DocumentsStandIn;
+
+const QStringList kSheetWriteKeys{
+    "p_production_title", "p_production_date", "p_timezone",      "p_unit_label",        "p_client_name",
+    "p_general_call",     "p_estimated_wrap",  "p_location_name", "p_location_address",  "p_location_place_id",
+    "p_location_lat",     "p_location_lng",    "p_location_notes", "p_locations",        "p_hospital_name",
+    "p_hospital_address", "p_hospital_phone",  "p_weather_note",  "p_general_notes",     "p_enabled_roles",
+    "p_schedule",         "p_contacts"};
+
+const QStringList kRecipientPlaceKeys{"p_call_location_name", "p_call_location_address", "p_call_location_place_id",
+                                      "p_call_location_lat", "p_call_location_lng"};
+
+QJsonObject *sheetsFind(QList<QJsonObject> &rows, const QString &id)
+{
+    for (QJsonObject &row : rows)
+        if (sameId(rowText(row, "id"), id))
+            return &row;
+    return nullptr;
+}
+
+// Writes the sheet's columns from the write keys; answers whether its place or time changed.
+bool sheetsApplyFields(QJsonObject &sheet, const QJsonObject &fields)
+{
+    bool placeOrTime = false;
+    for (const QString &key : kSheetWriteKeys) {
+        const QString column = key.mid(2);
+        const QJsonValue value = fields.value(key).isUndefined() ? QJsonValue(QJsonValue::Null) : fields.value(key);
+        const bool watched = column == QLatin1String("production_date") || column == QLatin1String("general_call")
+            || column == QLatin1String("location_name") || column == QLatin1String("location_address");
+        if (watched && sheet.value(column) != value && !sheet.value(column).isNull())
+            placeOrTime = true;
+        sheet.insert(column, value);
+    }
+    sheet.insert(QStringLiteral("revision"), sheet.value(QStringLiteral("revision")).toInteger() + 1);
+    sheet.insert(QStringLiteral("updated_at"), now());
+    return placeOrTime;
+}
+
+// Recipients of the sheet that hold a delivered copy become behind.
+qint64 sheetsMarkBehind(S &s, const QString &sheetId)
+{
+    qint64 behind = 0;
+    for (QJsonObject &recipient : s.recipients) {
+        if (!sameId(rowText(recipient, "call_sheet_id"), sheetId) || rowText(recipient, "status") != "active")
+            continue;
+        if (!recipient.value("delivered_at").isNull()) {
+            recipient.insert("is_behind", true);
+            ++behind;
+        }
+    }
+    return behind;
+}
+
+void sheetsCount(S &s)
+{
+    for (QJsonObject &sheet : s.callSheets) {
+        qint64 active = 0;
+        qint64 delivered = 0;
+        qint64 behind = 0;
+        for (const QJsonObject &recipient : s.recipients) {
+            if (!sameId(rowText(recipient, "call_sheet_id"), rowText(sheet, "id")) || rowText(recipient, "status") != "active")
+                continue;
+            ++active;
+            delivered += recipient.value("delivered_at").isNull() ? 0 : 1;
+            behind += recipient.value("is_behind").toBool() ? 1 : 0;
+        }
+        sheet.insert("recipient_count", active);
+        sheet.insert("delivered_count", delivered);
+        sheet.insert("behind_count", behind);
+    }
+}
+
+void sheetsPublish(S &s)
+{
+    sheetsCount(s);
+    s.publish();
+}
+
+void sheetsApplyRecipientPlace(QJsonObject &recipient, const QJsonObject &params)
+{
+    for (const QString &key : kRecipientPlaceKeys)
+        recipient.insert(key.mid(2), params.contains(key) ? params.value(key) : QJsonValue(QJsonValue::Null));
+}
+
+std::optional<RpcResult> sheetsAddRecipient(S &s, const QString &sheetId, const QJsonObject &params)
+{
+    if (!sheetsFind(s.callSheets, sheetId))
+        return notFound(QStringLiteral("call sheet"));
+    const QString email = params.value("p_email").toString().trimmed();
+    for (const QJsonObject &recipient : s.recipients) {
+        if (sameId(rowText(recipient, "call_sheet_id"), sheetId) && rowText(recipient, "status") == "active"
+            && !email.isEmpty() && sameText(rowText(recipient, "email").trimmed(), email))
+            return RpcResult::failure(RestFailure::raise(email + QStringLiteral(" is already on this sheet")));
+    }
+    QJsonObject row = s.recipientRow({{"call_sheet_id", sheetId.toLower()},
+                                      {"role_key", params.value("p_role_key")},
+                                      {"slot_index", params.value("p_slot_index")},
+                                      {"role_label", params.value("p_role_label")},
+                                      {"department", params.value("p_custom_department")},
+                                      {"on_set", params.value("p_on_set")},
+                                      {"call_time", params.value("p_call_time")},
+                                      {"phone_override", params.value("p_phone_override")},
+                                      {"personal_note", params.value("p_personal_note")},
+                                      {"full_name", params.value("p_full_name")},
+                                      {"email", email.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(email)},
+                                      {"contact_id", params.value("p_contact_id").toString().toLower()}});
+    if (params.value("p_contact_id").isNull() || params.value("p_contact_id").isUndefined())
+        row.insert("contact_id", QJsonValue::Null);
+    sheetsApplyRecipientPlace(row, params);
+    s.recipients.append(row);
+    return std::nullopt;
+}
+
+void sheetsUpdateRecipient(QJsonObject &recipient, const QJsonObject &params)
+{
+    recipient.insert("on_set", params.value("p_on_set"));
+    if (params.value("p_set_call_time").toBool())
+        recipient.insert("call_time", params.contains("p_call_time") ? params.value("p_call_time") : QJsonValue::Null);
+    if (params.value("p_set_call_location").toBool())
+        sheetsApplyRecipientPlace(recipient, params);
+    recipient.insert("phone_override", params.value("p_phone_override"));
+    recipient.insert("personal_note", params.value("p_personal_note"));
+    for (const char *key : {"role_label", "full_name"}) {
+        const QJsonValue value = params.value(QStringLiteral("p_") + QLatin1String(key));
+        if (value.isString())
+            recipient.insert(QLatin1String(key), value);
+    }
+}
+
+QJsonObject sheetsDietaryRecord(const S &s, const QJsonObject &recipient)
+{
+    const QString id = rowText(recipient, "id");
+    QJsonObject record{{"out_role_key", recipient.value("role_key")},
+                       {"out_slot_index", recipient.value("slot_index")},
+                       {"out_state", "not_provided"},
+                       {"out_selections", QJsonArray()},
+                       {"out_note", QJsonValue::Null},
+                       {"out_contact_state", "unset"},
+                       {"out_contact_selections", QJsonArray()},
+                       {"out_recipient_id", id},
+                       {"out_contact_id", recipient.value("contact_id")},
+                       {"out_member_access", "omitted"},
+                       {"out_member_selections", QJsonArray()},
+                       {"out_source", "not_provided"}};
+    const QJsonObject saved = s.dietary.value(id.toLower());
+    for (auto it = saved.begin(); it != saved.end(); ++it)
+        record.insert(it.key(), it.value());
+    return record;
+}
+
+QByteArray sheetsDigest(const QJsonValue &payload)
+{
+    return QCryptographicHash::hash(QJsonDocument(payload.toObject()).toJson(QJsonDocument::Compact),
+                                    QCryptographicHash::Sha256)
+        .toHex();
+}
+
+// Applies one represented team entry to its slot of the sheet.
+void sheetsApplyTeamEntry(S &s, const QString &sheetId, const QJsonObject &entry, QSet<QString> &kept)
+{
+    const QJsonObject add = entry.value("add").toObject();
+    const QString slotKey = add.value("p_role_key").toString() + u':' + QString::number(add.value("p_slot_index").toInteger());
+    kept.insert(slotKey);
+    for (QJsonObject &recipient : s.recipients) {
+        if (!sameId(rowText(recipient, "call_sheet_id"), sheetId) || rowText(recipient, "status") != "active")
+            continue;
+        const QString key = rowText(recipient, "role_key") + u':' + QString::number(recipient.value("slot_index").toInteger());
+        if (key == slotKey) {
+            sheetsUpdateRecipient(recipient, entry.value("update").toObject());
+            return;
+        }
+    }
+    sheetsAddRecipient(s, sheetId, add);
+}
+
+RpcResult sheetsSaveRepresented(S &s, const RpcCall &call)
+{
+    const QString operation = param(call, "p_operation_id").toLower();
+    const QJsonValue payload = call.params.value("p_payload");
+    const QByteArray digest = sheetsDigest(payload);
+    if (s.representedSaves.contains(operation)) {
+        const QJsonObject earlier = s.representedSaves.value(operation);
+        if (earlier.value("digest").toString().toLatin1() != digest)
+            return conflict(QStringLiteral("PT409"), QStringLiteral("operation_payload_mismatch"));
+        return RpcResult::value(earlier.value("receipt"));
+    }
+    const QJsonObject input = payload.toObject();
+    const QJsonObject fields = input.value("fields").toObject();
+    QString sheetId = input.value("document_id").toString();
+    bool placeTime = false;
+    qint64 behind = 0;
+    if (sheetId.isEmpty()) {
+        QJsonObject sheet = s.sheetRow({});
+        sheetsApplyFields(sheet, fields);
+        sheetId = rowText(sheet, "id");
+        s.callSheets.prepend(sheet);
+    } else {
+        QJsonObject *sheet = sheetsFind(s.callSheets, sheetId);
+        if (!sheet)
+            return notFound(QStringLiteral("call sheet"));
+        if (rowText(*sheet, "updated_at") != input.value("document_updated_at").toString())
+            return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+        placeTime = sheetsApplyFields(*sheet, fields);
+        if (placeTime)
+            behind = sheetsMarkBehind(s, sheetId);
+    }
+    QSet<QString> kept;
+    for (const QJsonValue &entry : input.value("team").toArray())
+        sheetsApplyTeamEntry(s, sheetId, entry.toObject(), kept);
+    for (QJsonObject &recipient : s.recipients) {
+        const QString key = rowText(recipient, "role_key") + u':' + QString::number(recipient.value("slot_index").toInteger());
+        if (sameId(rowText(recipient, "call_sheet_id"), sheetId) && !kept.contains(key))
+            recipient.insert("status", "removed");
+    }
+    const QJsonObject receipt{{"document_id", sheetId.toLower()}, {"place_time", placeTime}, {"behind_count", behind}};
+    s.representedSaves.insert(operation, {{"digest", QString::fromLatin1(digest)}, {"receipt", receipt}});
+    sheetsPublish(s);
+    return RpcResult::value(receipt);
+}
+
+} // namespace
+
+void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsStandIn> &documents)
+{
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_create_call_sheet"), kSheetWriteKeys, {},
+                    [](S &s, const RpcCall &call) {
+                        QJsonObject sheet = s.sheetRow({});
+                        sheetsApplyFields(sheet, call.params);
+                        s.callSheets.prepend(sheet);
+                        sheetsPublish(s);
+                        return one({{"out_call_sheet_id", rowText(sheet, "id")}});
+                    });
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_update_call_sheet"),
+                    QStringList{"p_call_sheet_id"} + kSheetWriteKeys, {}, [](S &s, const RpcCall &call) {
+                        QJsonObject *sheet = sheetsFind(s.callSheets, param(call, "p_call_sheet_id"));
+                        if (!sheet)
+                            return notFound(QStringLiteral("call sheet"));
+                        const bool placeTime = sheetsApplyFields(*sheet, call.params);
+                        const qint64 behind = placeTime ? sheetsMarkBehind(s, param(call, "p_call_sheet_id")) : 0;
+                        sheetsPublish(s);
+                        return one({{"out_place_time", placeTime}, {"out_behind_count", behind}});
+                    });
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_activate_call_sheet"), {"p_call_sheet_id"}, {},
+                    [](S &s, const RpcCall &call) {
+                        QJsonObject *sheet = sheetsFind(s.callSheets, param(call, "p_call_sheet_id"));
+                        if (!sheet)
+                            return notFound(QStringLiteral("call sheet"));
+                        sheet->insert("status", "active");
+                        sheet->insert("send_block_reason", QJsonValue::Null);
+                        sheet->insert("is_sendable", true);
+                        sheetsPublish(s);
+                        return RpcResult::nothing();
+                    });
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_cancel_call_sheet"), {"p_call_sheet_id"},
+                    {"p_reason"}, [](S &s, const RpcCall &call) {
+                        QJsonObject *sheet = sheetsFind(s.callSheets, param(call, "p_call_sheet_id"));
+                        if (!sheet)
+                            return notFound(QStringLiteral("call sheet"));
+                        sheet->insert("status", "cancelled");
+                        sheet->insert("public_state", "cancelled");
+                        sheet->insert("cancelled_at", now());
+                        sheet->insert("cancelled_reason", call.params.value("p_reason").isString()
+                                                              ? call.params.value("p_reason")
+                                                              : QJsonValue(QJsonValue::Null));
+                        sheetsPublish(s);
+                        return RpcResult::nothing();
+                    });
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_add_call_sheet_recipient"),
+                    {"p_call_sheet_id", "p_role_key", "p_slot_index", "p_on_set", "p_keep_in_directory"},
+                    QStringList{"p_contact_id", "p_full_name", "p_email", "p_role_label", "p_custom_department",
+                                "p_call_time", "p_phone_override", "p_personal_note"}
+                        + kRecipientPlaceKeys,
+                    [](S &s, const RpcCall &call) {
+                        if (std::optional<RpcResult> refusal = sheetsAddRecipient(s, param(call, "p_call_sheet_id"), call.params))
+                            return *refusal;
+                        sheetsPublish(s);
+                        return RpcResult::nothing();
+                    });
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_update_call_sheet_recipient"),
+                    {"p_id", "p_on_set", "p_set_call_time", "p_set_call_location", "p_phone_override",
+                     "p_personal_note"},
+                    QStringList{"p_call_time", "p_role_label", "p_full_name"} + kRecipientPlaceKeys,
+                    [](S &s, const RpcCall &call) {
+                        QJsonObject *recipient = sheetsFind(s.recipients, param(call, "p_id"));
+                        if (!recipient || rowText(*recipient, "status") != "active")
+                            return notFound(QStringLiteral("recipient"));
+                        sheetsUpdateRecipient(*recipient, call.params);
+                        sheetsPublish(s);
+                        return RpcResult::nothing();
+                    });
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_remove_call_sheet_recipient"), {"p_id"}, {},
+                    [](S &s, const RpcCall &call) {
+                        QJsonObject *recipient = sheetsFind(s.recipients, param(call, "p_id"));
+                        if (!recipient)
+                            return notFound(QStringLiteral("recipient"));
+                        recipient->insert("status", "removed");
+                        sheetsPublish(s);
+                        return RpcResult::nothing();
+                    });
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_tovel_save_represented_call_sheet"),
+                    {"p_operation_id", "p_payload"}, {}, sheetsSaveRepresented);
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_list_call_sheet_dietary"), {"p_call_sheet_id"}, {},
+                    [](S &s, const RpcCall &call) {
+                        QList<QJsonObject> records;
+                        for (const QJsonObject &recipient : s.recipients) {
+                            if (sameId(rowText(recipient, "call_sheet_id"), param(call, "p_call_sheet_id"))
+                                && rowText(recipient, "status") == "active")
+                                records.append(sheetsDietaryRecord(s, recipient));
+                        }
+                        return rows(records);
+                    });
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_read_contact_dietary"), {"p_contact_id"}, {},
+                    [](S &s, const RpcCall &call) {
+                        QJsonObject record{{"out_contact_state", "unset"},     {"out_contact_selections", QJsonArray()},
+                                           {"out_member_access", "omitted"},  {"out_member_selections", QJsonArray()},
+                                           {"out_source", "not_provided"},    {"out_contact_id", param(call, "p_contact_id").toLower()}};
+                        const QJsonObject saved = s.contactDietary.value(param(call, "p_contact_id").toLower());
+                        for (auto it = saved.begin(); it != saved.end(); ++it)
+                            record.insert(it.key(), it.value());
+                        return one(record);
+                    });
+    setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_save_call_sheet_dietary"),
+                    {"p_recipient_id", "p_mode", "p_selections", "p_note", "p_contact_mode", "p_expected_contact_at"},
+                    {}, [](S &s, const RpcCall &call) {
+                        const QString recipient = param(call, "p_recipient_id").toLower();
+                        const QString mode = param(call, "p_mode");
+                        const QString state = mode == QLatin1String("none") ? QStringLiteral("none")
+                            : mode == QLatin1String("clear")                ? QStringLiteral("not_provided")
+                                                                            : QStringLiteral("recorded");
+                        s.dietary.insert(recipient, {{"out_state", state},
+                                                     {"out_selections", call.params.value("p_selections")},
+                                                     {"out_note", call.params.value("p_note")},
+                                                     {"out_source", "production"}});
+                        return RpcResult::nothing();
+                    });
+}
+
+} // namespace orvo::localbackend

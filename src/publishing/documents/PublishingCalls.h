@@ -1,0 +1,67 @@
+#pragma once
+
+// The one way the documents service reaches the backend and the renderer:
+// procedure calls, paged view reads, and requests on the documents' own
+// network manager. Free coroutines taking their client by value.
+
+#include "platform/backend/BackendHttp.h"
+#include "platform/backend/rest/PostgrestQuery.h"
+#include "platform/json/WireRecord.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace orvo::publishing_calls {
+
+// The most rows one answer of the backend carries.
+inline constexpr qint64 kAnswerRowCap = 1000;
+
+QCoro::Task<QJsonValue> procedure(BackendHttp http, QString name, QJsonObject params);
+// Any successful answer completes the call; its body is not read.
+QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, QString name, QJsonObject params);
+
+// Every row of a view read, in pages of the answer cap; the query must name
+// an order that is stable (ending with a unique column).
+QCoro::Task<QJsonArray> allRows(PostgrestQuery query);
+
+// One JSON Boolean answer.
+bool booleanAnswer(const QJsonValue &answer);
+
+// The documents' own network manager: unguarded, made once, never released.
+QNetworkAccessManager *documentsNetwork();
+
+struct PlainResponse
+{
+    bool isHttp = false;
+    int status = 0;
+    QByteArray body;
+    QByteArray location;
+};
+
+// One request on the documents' network manager; a transport failure throws
+// TransportError with `failureText` (never the address, which may be signed).
+QCoro::Task<PlainResponse> sendPlain(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
+                                     QString failureText);
+
+// "[Orvo LOR] <stage> ..." with code and status only.
+void logStage(const QString &stage, int status, const QString &code = {});
+
+template <typename Record>
+QList<Record> decodeAll(const QJsonValue &answer)
+{
+    return wire::decodeRows<Record>(answer);
+}
+
+} // namespace orvo::publishing_calls

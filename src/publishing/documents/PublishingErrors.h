@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+namespace orvo {
+
+// A failure the publishing service raises itself: the domain "Orvo", a code
+// (-1, or the renderer's HTTP status) and the sentence shown unchanged.
+class PublishingError : public std::exception
+{
+public:
+    static constexpr char kDomain[] = "Orvo";
+
+    explicit PublishingError(QString description, int code = -1);
+
+    int code() const noexcept { return m_code; }
+    const QString &description() const noexcept { return m_description; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QString m_description;
+    int m_code;
+    QByteArray m_what;
+};
+
+// The stationery or document-service read answered no row.
+class StationeryReadError : public PublishingError
+{
+public:
+    StationeryReadError();
+};
+
+// The contact dietary read answered nothing usable.
+class CallSheetDietaryReadError : public PublishingError
+{
+public:
+    CallSheetDietaryReadError();
+};
+
+// The mail function refused a letter: its code (when it gave one), the
+// status of the answer that carried the refusal (200 for a 2xx without
+// success) and the operator's sentence.
+class LetterSendRefusal : public std::exception
+{
+public:
+    LetterSendRefusal(std::optional<QString> code, int status, QString message);
+
+    const std::optional<QString> &code() const noexcept { return m_code; }
+    int status() const noexcept { return m_status; }
+    const QString &message() const noexcept { return m_message; }
+    const QString &description() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    std::optional<QString> m_code;
+    int m_status;
+    QString m_message;
+    QByteArray m_what;
+};
+
+} // namespace orvo

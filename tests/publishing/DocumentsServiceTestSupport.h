@@ -1,0 +1,51 @@
+#pragma once
+
+#include "localbackend/documents/DocumentsStandIn.h"
+#include "platform/backend/BackendTestSupport.h"
+#include "publishing/documents/PublishingService.h"
+
+#include <QUuid>
+
+#include <memory>
+
+namespace orvo::test {
+
+// The stand-in with the documents of one workspace, a signed-in user, and
+// the documents service over them, its renderer on the stand-in too.
+class DocumentsServiceTest : public BackendClientTest
+{
+protected:
+    static QUuid tenant() { return QUuid::fromString(QStringLiteral("6d2b1f0e-8a44-4c1b-9e3a-0c5f7d2a9b61")); }
+
+    void SetUp() override
+    {
+        BackendClientTest::SetUp();
+        signIn(userToken());
+        documents = std::make_shared<localbackend::DocumentsStandIn>(tenant());
+        localbackend::DocumentsStandIn::install(*backend, documents);
+        service = std::make_unique<PublishingService>(connection(standIn.baseUrl()));
+    }
+
+    static QCoro::Task<QString> fixedToken(QString token)
+    {
+        co_return token;
+    }
+
+    PublishingService::Connection connection(const QUrl &rendererBase) const
+    {
+        PublishingSettings settings;
+        settings.rendererBase = rendererBase;
+        settings.verificationBase = QUrl(QStringLiteral("https://verify.example.org/l/"));
+        settings.defaultSender = QStringLiteral("letters@default.test");
+        const QString token = userToken();
+        return PublishingService::Connection{*http, [token] { return fixedToken(token); }, settings};
+    }
+
+    // Publishes the rows the test changed.
+    void publish() const { documents->publish(); }
+
+    std::shared_ptr<localbackend::DocumentsStandIn> documents;
+    std::unique_ptr<PublishingService> service;
+};
+
+} // namespace orvo::test
