@@ -1,0 +1,34 @@
+#include "relationships/brands/OwnRelationshipWrite.h"
+
+#include "relationships/TovelRelationshipState.h"
+
+namespace orvo {
+
+void OwnRelationshipWrite::started(const TovelRelationshipState &state)
+{
+    m_attempted = true;
+    m_operation = state.performedOperation();
+    // A completion seen before this write is not this write's.
+    m_seenCompletion = state.completedOperation();
+}
+
+std::optional<TovelRelationshipReceipt> OwnRelationshipWrite::completed(const TovelRelationshipState &state)
+{
+    if (!m_attempted || !m_operation)
+        return std::nullopt;
+    // The preserved input applied again under a new id (it replaces this
+    // write's pending operation in one step) is still this write.
+    const auto &pending = state.pending();
+    if (pending && m_lastPending == m_operation && pending->id != *m_operation && pending->action == m_action)
+        m_operation = pending->id;
+    m_lastPending = pending ? std::optional<QUuid>(pending->id) : std::nullopt;
+    const std::optional<QUuid> &done = state.completedOperation();
+    if (!done || done == m_seenCompletion || *done != *m_operation)
+        return std::nullopt;
+    m_seenCompletion = done;
+    std::optional<TovelRelationshipReceipt> receipt;
+    state.deliverReceipt(true, m_action, [&receipt](const TovelRelationshipReceipt &r) { receipt = r; });
+    return receipt;
+}
+
+} // namespace orvo
