@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,7 +19,9 @@ const QList<TovelBrandAssociation> kBrandRowsNoLinks;
 
 QCollator brandRowsCollator(bool numeric)
 {
-    QCollator collator;
+    // The C locale's collation knows no numeric runs: order as English does.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(numeric);
     return collator;

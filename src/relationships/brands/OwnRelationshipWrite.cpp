@@ -4,17 +4,32 @@
 
 namespace orvo {
 
-void OwnRelationshipWrite::started(const TovelRelationshipState &state)
+void OwnRelationshipWrite::starting(const TovelRelationshipState &state)
 {
-    m_attempted = true;
-    m_operation = state.performedOperation();
+    m_before = state.performedOperation();
     // A completion seen before this write is not this write's.
     m_seenCompletion = state.completedOperation();
 }
 
+void OwnRelationshipWrite::started(const TovelRelationshipState &state)
+{
+    m_attempted = true;
+    m_operation.reset();
+    if (state.performedOperation() != m_before)
+        m_operation = state.performedOperation();
+    m_naming = !m_operation;
+}
+
 std::optional<TovelRelationshipReceipt> OwnRelationshipWrite::completed(const TovelRelationshipState &state)
 {
-    if (!m_attempted || !m_operation)
+    if (!m_attempted)
+        return std::nullopt;
+    // perform() names its operation once queued lead edits went ahead of it.
+    if (!m_operation && m_naming && state.performedOperation() != m_before) {
+        m_operation = state.performedOperation();
+        m_naming = false;
+    }
+    if (!m_operation)
         return std::nullopt;
     // The preserved input applied again under a new id (it replaces this
     // write's pending operation in one step) is still this write.

@@ -23,8 +23,12 @@ public:
     void setAction(QString action) { m_action = std::move(action); }
     bool attempted() const noexcept { return m_attempted; }
 
-    // Right after perform() started: the id it sent under.
+    // Right before perform() is called, and right after: the id it sent
+    // under, if it sent (a perform refused at once leaves the last id).
+    void starting(const TovelRelationshipState &state);
     void started(const TovelRelationshipState &state);
+    // perform() answered: an operation not named by now was never sent.
+    void answered() { m_naming = false; }
     // The write is a preserved operation sent again under its own id.
     void adopt(const QUuid &operation) { m_operation = operation; }
     // On every change of the store: follows a preserved input sent again
@@ -38,6 +42,8 @@ private:
     std::optional<QUuid> m_operation;
     std::optional<QUuid> m_seenCompletion;
     std::optional<QUuid> m_lastPending;
+    std::optional<QUuid> m_before;
+    bool m_naming = false;
 };
 
 } // namespace orvo

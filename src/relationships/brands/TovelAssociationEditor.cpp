@@ -100,9 +100,12 @@ QCoro::Task<WriteOutcome> TovelAssociationEditor::persist(QUuid, EditorialJSON::
     if (!state)
         co_return WriteOutcome::refused(unconfirmedText(), QStringLiteral("link"));
     // perform() gives the write an operation id of its own.
+    m_write.starting(*state);
     QCoro::Task<bool> performing = state->perform(action(), payload(m_target, values));
     m_write.started(*state);
     const bool accepted = co_await std::move(performing);
+    if (self)
+        self->m_write.answered();
     if (accepted)
         co_return WriteOutcome::applied();
     const QString message = state ? state->notice().value_or(unconfirmedText()) : unconfirmedText();

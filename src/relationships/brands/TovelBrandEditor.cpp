@@ -139,12 +139,15 @@ QCoro::Task<void> TovelBrandEditor::save()
         co_return;
     QPointer<TovelBrandEditor> self(this);
     QPointer<TovelRelationshipState> state = m_state;
+    m_write.starting(*state);
     QCoro::Task<bool> performing = state->perform(action(), payload());
     m_write.started(*state);
     emit changed();
     co_await std::move(performing);
-    if (self)
-        emit self->changed();
+    if (!self)
+        co_return;
+    self->m_write.answered();
+    emit self->changed();
 }
 
 void TovelBrandEditor::storeChanged()

@@ -248,17 +248,21 @@ QCoro::Task<void> TovelPersonAssociation::confirm()
         && personAssociationText(pending->payload, "brand_id").value_or(QString()).compare(
                uuidText(*selected), Qt::CaseInsensitive) == 0
         && pending->payload.value(QStringLiteral("identity")) == built.value(QStringLiteral("identity"))) {
+        m_write.starting(*state);
         m_write.started(*state);
-        // started() took the last performed id; the preserved one is this write.
         m_write.adopt(pending->id);
         QCoro::Task<bool> sending = state->sendPending();
         co_await std::move(sending);
         co_return;
     }
+    m_write.starting(*state);
     QCoro::Task<bool> performing = state->perform(QStringLiteral("association_add"), built);
     m_write.started(*state);
     emit changed();
+    QPointer<TovelPersonAssociation> self(this);
     co_await std::move(performing);
+    if (self)
+        self->m_write.answered();
 }
 
 QCoro::Task<void> TovelPersonAssociation::appearanceLoad()
