@@ -47,7 +47,7 @@ QJsonObject demoRelOrganisation(const QString &key, const QString &name, bool ar
 QJsonObject demoRelLink(const QString &key, const QString &organisation, const QString &association,
                         const QString &roleTitle, const QJsonObject &identity)
 {
-    return {{QStringLiteral("id"), demoRelId(key)},
+    QJsonObject link{{QStringLiteral("id"), demoRelId(key)},
             {QStringLiteral("brand_id"), demoRelId(organisation)},
             {QStringLiteral("kind"), QStringLiteral("contact")},
             {QStringLiteral("association"), association},
@@ -57,6 +57,11 @@ QJsonObject demoRelLink(const QString &key, const QString &organisation, const Q
             {QStringLiteral("revision"), 1},
             {QStringLiteral("ended"), false},
             {QStringLiteral("identity"), identity}};
+    // A Directory person's link carries the person's ids, as the backend's do.
+    for (const char *id : {"contact_id", "member_id"})
+        if (identity.contains(QLatin1String(id)))
+            link.insert(QLatin1String(id), identity.value(QLatin1String(id)));
+    return link;
 }
 
 // The Directory's people the links below name, noted when the Directory was made.
