@@ -155,8 +155,11 @@ void seedDemoRelationships(RelationshipsStandIn &s)
                                           QStringLiteral("associated_with"), QString(),
                                           demoRelDirectoryPerson(directory.at(1))));
     }
-    const QJsonObject agentMara = demoRelPerson(QStringLiteral("Mara Lindqvist"), QStringLiteral("Agent"), QStringLiteral("Stockholm"));
-    const QJsonObject agentLeo = demoRelPerson(QStringLiteral("Leo Okafor"), QStringLiteral("Agent"), QStringLiteral("London"));
+    // The agents are contacts of their own: their links and agency records meet in one row.
+    QJsonObject agentMara = demoRelPerson(QStringLiteral("Mara Lindqvist"), QStringLiteral("Agent"), QStringLiteral("Stockholm"));
+    agentMara.insert(QStringLiteral("contact_id"), demoRelId(QStringLiteral("person/mara")));
+    QJsonObject agentLeo = demoRelPerson(QStringLiteral("Leo Okafor"), QStringLiteral("Agent"), QStringLiteral("London"));
+    agentLeo.insert(QStringLiteral("contact_id"), demoRelId(QStringLiteral("person/leo")));
     s.agencyAssociations = {
         demoRelLink(QStringLiteral("link/meridian-mara"), QStringLiteral("agency/meridian"), QStringLiteral("works_for"),
                     QStringLiteral("Senior Agent"), agentMara),

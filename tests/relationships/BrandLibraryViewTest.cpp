@@ -92,7 +92,7 @@ protected:
         data->brands[1].insert(QStringLiteral("annual_partner"), true);
         data->brands[1].insert(QStringLiteral("instagram"), QStringLiteral("maisonverrier"));
         data->agencies = {viewOrganisation(kViewAgency, QStringLiteral("Studio Meridian Talent"))};
-        const QJsonObject agent = viewPerson(QStringLiteral("Mara Lindqvist"));
+        const QJsonObject agent = viewPerson(QStringLiteral("Mara Lindqvist"), QStringLiteral("0c000000-0000-4000-8000-0000000000c9"));
         data->associations = {viewLink(kViewVerrier, QStringLiteral("works_for"), QStringLiteral("Head of Communications"),
                                        viewPerson(QStringLiteral("Inès Marchetti"), kViewContact)),
                               viewLink(kViewVerrier, QStringLiteral("associated_with"), QString(),

@@ -30,11 +30,13 @@ QString recordViewMenuText(QString text)
     return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+// One line of the record; the prompt and link lines wrap. (Wrapping every
+// label lets the scrolled column squeeze rows into each other.)
 QLabel *recordViewLabel(const QString &text, const QFont &font, palette::Name colour, QWidget *parent,
-                        const QString &name = {})
+                        const QString &name = {}, bool wraps = false)
 {
     QLabel *label = themedLabel(text, font, palette::entry(colour), parent, name);
-    label->setWordWrap(true);
+    label->setWordWrap(wraps);
     return label;
 }
 
@@ -90,13 +92,15 @@ void BrandOrganisationRecordView::rebuild()
     auto *stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(m_library->isAgency() ? 24 : 16);
+    // The column scrolls rather than squeezing its rows.
+    stack->setSizeConstraint(QLayout::SetMinimumSize);
     m_outer->addWidget(content);
 
     TovelRelationshipState &state = m_library->state();
     const std::optional<TovelBrand> shown = m_library->selectedOrganisation();
     if (!shown) {
         stack->addWidget(recordViewLabel(m_library->promptText(), interFont(16), palette::Name::textSecondary, content,
-                                         QStringLiteral("recordPrompt")));
+                                         QStringLiteral("recordPrompt"), true));
         stack->addWidget(new TovelRelationshipFeedback(state, content));
         stack->addStretch(1);
         return;
@@ -288,8 +292,9 @@ QWidget *BrandOrganisationRecordView::personRow(const BrandContactRow &row, Bran
                             [library = m_library, link] { library->prepareUnlink(link); });
         QToolButton *more = recordViewMenuButton(QString(), menu, cell);
         more->setObjectName(QStringLiteral("representationActions"));
+        more->setText(QStringLiteral("\u2026"));
         more->setIcon(symbolIcon(QStringLiteral("ellipsis")));
-        more->setFixedSize(24, 24);
+        more->setMinimumSize(24, 24);
         more->setAccessibleName(QStringLiteral("Representation actions for ") + row.identity.name);
         more->setEnabled(m_library->canChangeLinks(organisation, QStringLiteral("association_end")));
         header->addWidget(more);
