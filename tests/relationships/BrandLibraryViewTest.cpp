@@ -19,6 +19,7 @@
 #include "relationships/brands/TovelPersonAssociation.h"
 #include "relationships/views/brands/BrandOrganisationList.h"
 #include "relationships/views/brands/BrandOrganisationRecordView.h"
+#include "relationships/views/brands/ContactBrandPanel.h"
 #include "relationships/views/brands/TovelBrandLibraryView.h"
 #include "relationships/views/brands/TovelContactBrandAssociationsView.h"
 #include "relationships/views/brands/TovelPersonAssociationSheet.h"
@@ -303,6 +304,29 @@ TEST_F(BrandLibraryViewTest, ThePanelLinksAPersonToANewAgency)
     ASSERT_TRUE(waitUntil([&] { return !view->destinationSheet()->isShown(); }));
     EXPECT_EQ(data->agencyAssociations.size(), 4);
     ASSERT_TRUE(waitUntil([&] { return panel.rows().size() == 3; }));
+}
+
+TEST_F(BrandLibraryViewTest, APersonRecordsPanelSharesTheDirectorysStore)
+{
+    ContactBrandPanelInputs inputs;
+    inputs.person = ines();
+    inputs.allowEditing = true;
+    inputs.directory = store;
+    const QString readPath = QStringLiteral("/rest/v1/rpc/") + QString::fromLatin1(TovelRelationshipState::kReadProcedure);
+    const qsizetype reads = standIn.requestsTo(readPath).size();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    QWidget *panel = makeContactBrandPanel(inputs, &window);
+    layout->addWidget(panel);
+    window.show();
+    QApplication::processEvents();
+    auto *view = qobject_cast<TovelContactBrandAssociationsView *>(panel);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(&view->panel()->store(), &relationships());
+    EXPECT_EQ(view->findChildren<QToolButton *>(QStringLiteral("panelRow")).size(), 2);
+    EXPECT_EQ(standIn.requestsTo(readPath).size(), reads)
+        << "a shared store is the host's to read";
+    EXPECT_TRUE(view->linkButton()->isEnabled());
 }
 
 TEST_F(BrandLibraryViewTest, Screenshots)
