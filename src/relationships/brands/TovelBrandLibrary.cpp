@@ -233,9 +233,8 @@ void TovelBrandLibrary::editorCompleted(QUuid id)
     });
 }
 
-QCoro::Task<void> TovelBrandLibrary::reloadWorkspace()
+QCoro::Task<void> refreshRelationshipsOnAppear(QPointer<TovelRelationshipState> state)
 {
-    QPointer<TovelRelationshipState> state = m_state;
     if (!state)
         co_return;
     if (state->hasReceiptRead()) {
@@ -245,6 +244,11 @@ QCoro::Task<void> TovelBrandLibrary::reloadWorkspace()
     }
     QCoro::Task<bool> reading = state->refresh();
     co_await std::move(reading);
+}
+
+QCoro::Task<void> TovelBrandLibrary::reloadWorkspace()
+{
+    return refreshRelationshipsOnAppear(m_state);
 }
 
 // --- record ---

@@ -16,6 +16,10 @@ namespace orvo {
 
 class TovelRelationshipState;
 
+// The read a relationship screen starts when it is shown: it joins the read
+// after a receipt already running, else reads the workspace once.
+QCoro::Task<void> refreshRelationshipsOnAppear(QPointer<TovelRelationshipState> state);
+
 // The brand library of one kind (brands, or creative agencies): the state the
 // screen holds and everything it derives from the store, its people rows, the
 // unlink and set-relationship confirmations, the record's archive and annual

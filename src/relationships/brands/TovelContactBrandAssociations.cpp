@@ -1,6 +1,7 @@
 #include "relationships/brands/TovelContactBrandAssociations.h"
 
 #include "relationships/TovelRelationshipState.h"
+#include "relationships/brands/TovelBrandLibrary.h"
 
 namespace orvo {
 
@@ -98,16 +99,7 @@ void TovelContactBrandAssociations::closeLibrary()
 
 QCoro::Task<void> TovelContactBrandAssociations::readStore()
 {
-    QPointer<TovelRelationshipState> state = m_store;
-    if (!state)
-        co_return;
-    if (state->hasReceiptRead()) {
-        QCoro::Task<bool> waiting = state->waitForReceiptRead();
-        co_await std::move(waiting);
-        co_return;
-    }
-    QCoro::Task<bool> reading = state->refresh();
-    co_await std::move(reading);
+    return refreshRelationshipsOnAppear(m_store);
 }
 
 QCoro::Task<void> TovelContactBrandAssociations::load()

@@ -3,6 +3,7 @@
 #include "platform/json/UuidText.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/brands/BrandPeopleRows.h"
+#include "relationships/brands/TovelBrandLibrary.h"
 
 namespace orvo {
 
@@ -267,16 +268,7 @@ QCoro::Task<void> TovelPersonAssociation::confirm()
 
 QCoro::Task<void> TovelPersonAssociation::appearanceLoad()
 {
-    QPointer<TovelRelationshipState> state = m_state;
-    if (!state)
-        co_return;
-    if (state->hasReceiptRead()) {
-        QCoro::Task<bool> waiting = state->waitForReceiptRead();
-        co_await std::move(waiting);
-        co_return;
-    }
-    QCoro::Task<bool> reading = state->refresh();
-    co_await std::move(reading);
+    return refreshRelationshipsOnAppear(m_state);
 }
 
 void TovelPersonAssociation::storeChanged()
