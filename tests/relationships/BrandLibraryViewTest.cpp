@@ -17,6 +17,7 @@
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/brands/TovelContactBrandAssociations.h"
 #include "relationships/brands/TovelPersonAssociation.h"
+#include "relationships/views/TovelRelationshipLinkRow.h"
 #include "relationships/views/brands/BrandOrganisationList.h"
 #include "relationships/views/brands/BrandOrganisationRecordView.h"
 #include "relationships/views/brands/ContactBrandPanel.h"
@@ -35,6 +36,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -327,6 +330,83 @@ TEST_F(BrandLibraryViewTest, APersonRecordsPanelSharesTheDirectorysStore)
     EXPECT_EQ(standIn.requestsTo(readPath).size(), reads)
         << "a shared store is the host's to read";
     EXPECT_TRUE(view->linkButton()->isEnabled());
+}
+
+TEST_F(BrandLibraryViewTest, TheLinkMenuOffersWhatTheRecordAllows)
+{
+    struct Case
+    {
+        const char *name;
+        bool includesBrands, allowEditing, representative;
+        QStringList items;
+        QList<bool> enabled;
+        bool button;
+    };
+    const std::vector<Case> cases{
+        {"read-only with a representative flow", true, false, true,
+         {QStringLiteral("Brand"), QStringLiteral("Agency"), QStringLiteral("Representative")}, {false, false, true}, true},
+        {"editable without one", true, true, false,
+         {QStringLiteral("Brand"), QStringLiteral("Agency"), QStringLiteral("Representative")}, {true, true, false}, true},
+        {"nothing to link", true, false, false,
+         {QStringLiteral("Brand"), QStringLiteral("Agency"), QStringLiteral("Representative")}, {false, false, false}, false},
+        {"agencies only", false, true, true, {QStringLiteral("Agency"), QStringLiteral("Representative")}, {true, true}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TovelContactBrandAssociations panel(
+            {c.includesBrands, c.allowEditing, ines(), &relationships(), {}, nullptr,
+             c.representative ? std::function<void()>([] {}) : std::function<void()>(), {}});
+        TovelContactBrandAssociationsView view(&panel);
+        QStringList items;
+        QList<bool> enabled;
+        for (QAction *action : view.linkMenu()->actions()) {
+            items.append(action->text());
+            enabled.append(action->isEnabled());
+        }
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_EQ(view.linkButton()->isEnabled(), c.button);
+        auto *caption = view.findChild<QLabel *>(QStringLiteral("panelCaption"));
+        EXPECT_EQ(caption->text(), c.includesBrands ? QStringLiteral("BRAND & REPRESENTATION") : QStringLiteral("REPRESENTATION"));
+    }
+}
+
+TEST(RelationshipLinkRowTest, FocusAndHoverShowAsEachLookSays)
+{
+    using Row = TovelRelationshipLinkRow;
+    EditorialIdentity person;
+    person.state = QStringLiteral("available");
+    person.name = QStringLiteral("Ada Voss");
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto &relationship = *new Row(QStringLiteral("Maison Verrier"), QString(), QStringLiteral("doc.text"), std::nullopt,
+                                  Row::Presentation::relationship, &window);
+    auto &story = *new Row(QStringLiteral("Spring cover"), QStringLiteral("SPRING 2027"), QString(), std::nullopt,
+                           Row::Presentation::storyConsideration, &window);
+    auto &portrait = *new Row(QStringLiteral("Ada Voss"), QString(), QStringLiteral("doc.text"), person,
+                              Row::Presentation::relationship, &window);
+    for (Row *row : {&relationship, &story, &portrait})
+        layout->addWidget(row);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    EXPECT_EQ(relationship.markWidth(), 30);
+    EXPECT_EQ(story.markWidth(), 0) << "a story row without a person starts with its title";
+    EXPECT_NE(portrait.findChild<QWidget *>(), nullptr) << "a person's portrait, not the symbol";
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&relationship, &enter);
+    QApplication::sendEvent(&story, &enter);
+    EXPECT_TRUE(relationship.titleUnderlined());
+    EXPECT_FALSE(story.titleUnderlined());
+    EXPECT_FALSE(story.glyphIsPrimary()) << "hovering a story row changes nothing";
+    story.setFocus();
+    EXPECT_TRUE(story.glyphIsPrimary());
+    EXPECT_FALSE(story.titleUnderlined());
+
+    QSignalSpy clicked(&relationship, &QAbstractButton::clicked);
+    QTest::mouseClick(&relationship, Qt::LeftButton, {}, QPoint(relationship.width() - 40, relationship.height() / 2));
+    EXPECT_EQ(clicked.count(), 1) << "the empty space right of the text clicks too";
 }
 
 TEST_F(BrandLibraryViewTest, Screenshots)
