@@ -409,6 +409,58 @@ TEST(RelationshipLinkRowTest, FocusAndHoverShowAsEachLookSays)
     EXPECT_EQ(clicked.count(), 1) << "the empty space right of the text clicks too";
 }
 
+TEST_F(BrandLibraryViewTest, DeadControlsSayWhy)
+{
+    const auto control = [](const QWidget &record, const char *name) {
+        return record.findChild<QAbstractButton *>(QString::fromLatin1(name));
+    };
+    // Archived: the caption says so, nothing edits, the archive button restores.
+    data->brands[1].insert(QStringLiteral("archived"), true);
+    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+    {
+        TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+        library.selectStartingBrand();
+        BrandOrganisationRecordView record(&library);
+        EXPECT_EQ(record.findChild<QLabel *>(QStringLiteral("recordCaption"))->text(), QStringLiteral("ARCHIVED BRAND"));
+        EXPECT_EQ(control(record, "recordEdit"), nullptr);
+        EXPECT_FALSE(control(record, "annualPartner")->isEnabled());
+        EXPECT_EQ(control(record, "annualPartner")->toolTip(), QStringLiteral("Restore this brand to change it."));
+        EXPECT_FALSE(control(record, "unlink")->isEnabled());
+        EXPECT_EQ(control(record, "archiveToggle")->text(), QStringLiteral("[ RESTORE BRAND ]"));
+        EXPECT_TRUE(control(record, "archiveToggle")->isEnabled());
+        EXPECT_TRUE(control(record, "relationshipHistory")->isEnabled());
+    }
+    // Without the Directory right every write is off, with the reason.
+    data->brands[1].insert(QStringLiteral("archived"), false);
+    data->directoryCanWrite = false;
+    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+    library.selectStartingBrand();
+    BrandOrganisationRecordView record(&library);
+    for (const char *name : {"recordEdit", "annualPartner", "unlink", "archiveToggle", "addContact"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(control(record, name), nullptr);
+        EXPECT_FALSE(control(record, name)->isEnabled());
+        EXPECT_EQ(control(record, name)->toolTip(), QStringLiteral("Your access does not allow Directory changes."));
+    }
+    EXPECT_TRUE(control(record, "relationshipHistory")->isEnabled());
+}
+
+TEST_F(BrandLibraryViewTest, NamesInMenusShowTheirAmpersand)
+{
+    data->agencies[0].insert(QStringLiteral("name"), QStringLiteral("Kiln & Co"));
+    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::agency(), QUuid(kViewAgency), {}, {}, {}});
+    library.selectStartingBrand();
+    BrandOrganisationRecordView record(&library);
+    auto *classify = record.findChild<QToolButton *>(QStringLiteral("setRelationship"));
+    ASSERT_NE(classify, nullptr);
+    QStringList items;
+    for (QAction *action : classify->menu()->actions())
+        items.append(action->text());
+    EXPECT_EQ(items.mid(0, 2), (QStringList{QStringLiteral("Works at Kiln && Co"), QStringLiteral("Represented by Kiln && Co")}));
+}
+
 TEST_F(BrandLibraryViewTest, Screenshots)
 {
     registerBundledFonts();

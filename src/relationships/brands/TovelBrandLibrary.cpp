@@ -326,6 +326,15 @@ bool TovelBrandLibrary::canChangeLinks(const TovelBrand &organisation, const QSt
     return !organisation.archived && m_state && m_state->canPerform(action);
 }
 
+QString TovelBrandLibrary::writeOffReason(const TovelBrand &organisation, bool archivedCounts) const
+{
+    if (archivedCounts && organisation.archived)
+        return QStringLiteral("Restore this ") + singularWord() + QStringLiteral(" to change it.");
+    if (m_state && m_state->data() && !m_state->data()->access.directoryCanWrite)
+        return QStringLiteral("Your access does not allow Directory changes.");
+    return {};
+}
+
 void TovelBrandLibrary::startWrite(QString action, EditorialJSON::Object payload)
 {
     if (!m_state)

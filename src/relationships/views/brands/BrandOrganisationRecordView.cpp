@@ -45,6 +45,13 @@ QLabel *recordViewHeading(const QString &text, QWidget *parent)
     return recordViewLabel(text, interFont(18, FontWeight::Bold), palette::Name::textPrimary, parent);
 }
 
+// A control that is off says why, where there is a reason to give.
+void recordViewReason(QWidget *control, const QString &reason)
+{
+    if (!control->isEnabled() && !reason.isEmpty())
+        control->setToolTip(reason);
+}
+
 QToolButton *recordViewMenuButton(const QString &text, QMenu *menu, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -118,6 +125,7 @@ void BrandOrganisationRecordView::rebuild()
         auto *edit = new OrvoCompactButton(QStringLiteral("[ EDIT ]"), OrvoCompactButton::Kind::secondary, content);
         edit->setObjectName(QStringLiteral("recordEdit"));
         edit->setEnabled(state.canPerform(QStringLiteral("brand_edit")));
+        recordViewReason(edit, m_library->writeOffReason(organisation));
         connect(edit, &QAbstractButton::clicked, m_library, [library = m_library] { library->setEditor(QStringLiteral("brand")); });
         captionRow->addWidget(edit);
     }
@@ -159,6 +167,7 @@ void BrandOrganisationRecordView::rebuild()
         partner->setCheckable(true);
         partner->setChecked(*organisation.annualPartner);
         partner->setEnabled(!organisation.archived && state.canPerform(QStringLiteral("brand_edit")));
+        recordViewReason(partner, m_library->writeOffReason(organisation));
         connect(partner, &QAbstractButton::toggled, m_library, [library = m_library, organisation](bool on) {
             library->setAnnualPartner(on, organisation);
         });
@@ -168,6 +177,7 @@ void BrandOrganisationRecordView::rebuild()
         auto *choose = new OrvoPrimaryButton(m_library->selectCaption(), content);
         choose->setObjectName(QStringLiteral("recordSelect"));
         choose->setEnabled(!organisation.archived);
+        recordViewReason(choose, m_library->writeOffReason(organisation));
         connect(choose, &QAbstractButton::clicked, m_library,
                 [library = m_library, id = organisation.id] { library->opener().choose(id); });
         stack->addWidget(choose, 0, Qt::AlignLeft);
@@ -183,10 +193,9 @@ void BrandOrganisationRecordView::rebuild()
     addContact->setObjectName(QStringLiteral("addContact"));
     addContact->setEnabled(m_library->offersLinkForm()
                            && m_library->canChangeLinks(organisation, QStringLiteral("association_add")));
-    if (organisation.archived)
-        addContact->setToolTip(QStringLiteral("Archived organisations take no new links."));
-    else if (!m_library->offersLinkForm())
+    if (!m_library->offersLinkForm() && !organisation.archived)
         addContact->setToolTip(QStringLiteral("People are linked from their Directory record here."));
+    recordViewReason(addContact, m_library->writeOffReason(organisation));
     connect(addContact, &QAbstractButton::clicked, m_library,
             [library = m_library, organisation] { library->setLinkingOrganisation(organisation); });
     contactsHeading->addWidget(addContact);
@@ -218,6 +227,7 @@ void BrandOrganisationRecordView::rebuild()
                                           content);
     archive->setObjectName(QStringLiteral("archiveToggle"));
     archive->setEnabled(state.canPerform(QStringLiteral("brand_archive")));
+    recordViewReason(archive, m_library->writeOffReason(organisation, false));
     connect(archive, &QAbstractButton::clicked, m_library,
             [library = m_library, organisation] { library->toggleArchive(organisation); });
     stack->addWidget(archive, 0, Qt::AlignLeft);
@@ -297,6 +307,7 @@ QWidget *BrandOrganisationRecordView::personRow(const BrandContactRow &row, Bran
         more->setMinimumSize(24, 24);
         more->setAccessibleName(QStringLiteral("Representation actions for ") + row.identity.name);
         more->setEnabled(m_library->canChangeLinks(organisation, QStringLiteral("association_end")));
+        recordViewReason(more, m_library->writeOffReason(organisation));
         header->addWidget(more);
     }
     column->addLayout(header);
@@ -334,6 +345,7 @@ QWidget *BrandOrganisationRecordView::linkLine(const BrandContactRow &row, const
         unlink->setObjectName(QStringLiteral("unlink"));
         unlink->setAccessibleName(m_library->unlinkAccessibleName(link, organisation));
         unlink->setEnabled(m_library->canChangeLinks(organisation, QStringLiteral("association_end")));
+        recordViewReason(unlink, m_library->writeOffReason(organisation));
         connect(unlink, &QAbstractButton::clicked, m_library, [library = m_library, link] { library->prepareUnlink(link); });
         rowLayout->addWidget(unlink);
         return line;
@@ -352,6 +364,7 @@ QWidget *BrandOrganisationRecordView::linkLine(const BrandContactRow &row, const
     QToolButton *classify = recordViewMenuButton(QStringLiteral("Set relationship\u2026"), menu, line);
     classify->setObjectName(QStringLiteral("setRelationship"));
     classify->setEnabled(m_library->canChangeLinks(organisation, QStringLiteral("association_classify")));
+    recordViewReason(classify, m_library->writeOffReason(organisation));
     rowLayout->addWidget(classify);
     return line;
 }
