@@ -461,6 +461,34 @@ TEST_F(BrandLibraryViewTest, NamesInMenusShowTheirAmpersand)
     EXPECT_EQ(items.mid(0, 2), (QStringList{QStringLiteral("Works at Kiln && Co"), QStringLiteral("Represented by Kiln && Co")}));
 }
 
+TEST_F(BrandLibraryViewTest, ANewBrandComesBackSelected)
+{
+    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::brand(), QUuid(kViewVerrier), {}, {}, {}});
+    TovelBrandLibraryView view(&library);
+    view.resize(1000, 700);
+    view.show();
+    QApplication::processEvents();
+    view.newButton()->click();
+    ASSERT_NE(view.editor(), nullptr);
+    EXPECT_FALSE(library.selected().has_value()) << "a new organisation starts with nothing selected";
+    EXPECT_EQ(view.editor()->title(), QStringLiteral("Add a brand"));
+    // Cancelled at once (nothing typed): back to the list, still nothing selected.
+    view.editor()->requestClose();
+    ASSERT_TRUE(waitUntil([&] { return view.editor() == nullptr; }));
+    EXPECT_FALSE(library.selected().has_value());
+
+    view.newButton()->click();
+    auto *name = view.findChild<QLineEdit *>(QStringLiteral("brandName"));
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, QStringLiteral("Atelier 3"));
+    view.findChild<DeskButtonChrome *>(QStringLiteral("brandSave"))->click();
+    ASSERT_TRUE(waitUntil([&] { return library.editor().isEmpty(); }, kStandInFinishes));
+    ASSERT_TRUE(library.selectedOrganisation().has_value());
+    EXPECT_EQ(library.selectedOrganisation()->name, QStringLiteral("Atelier 3"));
+    ASSERT_TRUE(waitUntil([&] { return listed(view).indexOf(QStringLiteral("Atelier 3")) == 1; }))
+        << "listed between Atelier 2 and Atelier 10: " << listed(view).join(QStringLiteral(", ")).toStdString();
+}
+
 TEST_F(BrandLibraryViewTest, Screenshots)
 {
     registerBundledFonts();
