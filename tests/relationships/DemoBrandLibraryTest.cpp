@@ -11,52 +11,34 @@
 namespace orvo::test {
 namespace {
 
-class DemoBrandLibraryTest : public ::testing::Test
+// The demo's relationship workspace, read by the Directory's store.
+class DemoBrandLibraryTest : public DirectoryStateTest
 {
 protected:
-    void SetUp() override
-    {
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-        standIn.installDemo();
-        session = &workspace.open();
-    }
-    void TearDown() override
-    {
-        workspace.clear();
-        states.clear();
-        runs.clear();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-    }
     TovelRelationshipState &relationships()
     {
-        return static_cast<RelationshipDirectoryStore *>(session->directoryState().organisations())->store();
+        return static_cast<RelationshipDirectoryStore *>(store->organisations())->store();
     }
     bool settled()
     {
         return waitUntil([&] { return !relationships().isBusy(); }, kStandInFinishes);
     }
-
-    StandIn standIn;
-    ConsoleRuns runs{standIn};
-    ConsoleStates states{standIn, runs};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession *session = nullptr;
 };
 
 TEST_F(DemoBrandLibraryTest, DirectoryPeopleAreLinkedAndCanBeLinkedAgain)
 {
-    ASSERT_NE(session->directoryState().organisations(), nullptr);
-    TovelRelationshipState &store = relationships();
-    ASSERT_TRUE(await(store.refresh(), kStandInFinishes));
-    ASSERT_TRUE(waitUntil([&] { return store.canPerform(QStringLiteral("association_add")); }, kStandInFinishes));
+    ASSERT_NE(store->organisations(), nullptr);
+    TovelRelationshipState &relationshipStore = relationships();
+    ASSERT_TRUE(await(relationshipStore.refresh(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return relationshipStore.canPerform(QStringLiteral("association_add")); }, kStandInFinishes));
 
     // A Directory person with a brand link, as their record's panel shows them.
     std::optional<EditorialIdentity> person;
-    for (const TovelBrandAssociation &link : store.data()->associations)
+    for (const TovelBrandAssociation &link : relationshipStore.data()->associations)
         if (!person && link.identity.kind == QLatin1String("directory") && link.contactId)
             person = link.identity;
     ASSERT_TRUE(person.has_value());
-    TovelContactBrandAssociations panel({true, true, *person, &store, {}, nullptr, {}, {}});
+    TovelContactBrandAssociations panel({true, true, *person, &relationshipStore, {}, nullptr, {}, {}});
     const QList<TovelContactBrandAssociations::Row> rows = panel.rows();
     // Staff of one brand, loosely linked to another.
     ASSERT_EQ(rows.size(), 2);
@@ -69,7 +51,7 @@ TEST_F(DemoBrandLibraryTest, DirectoryPeopleAreLinkedAndCanBeLinkedAgain)
     int closed = 0;
     EditorialIdentity byId = *person;
     byId.name.clear();
-    TovelPersonAssociation sheet(store, byId, TovelOrganisationKind::brand(), draft, {}, [&closed] { ++closed; });
+    TovelPersonAssociation sheet(relationshipStore, byId, TovelOrganisationKind::brand(), draft, {}, [&closed] { ++closed; });
     ASSERT_EQ(sheet.organisations().size(), 1);
     sheet.choose(uuidText(sheet.organisations().first().id));
     ASSERT_TRUE(sheet.canConfirm());
@@ -78,14 +60,14 @@ TEST_F(DemoBrandLibraryTest, DirectoryPeopleAreLinkedAndCanBeLinkedAgain)
     ASSERT_EQ(panel.rows().size(), 3);
     EXPECT_EQ(panel.rows().at(2).name, QStringLiteral("Atelier Koss"));
     bool named = false;
-    for (const TovelBrandAssociation &link : store.data()->associations)
+    for (const TovelBrandAssociation &link : relationshipStore.data()->associations)
         named = named || (link.brandId == sheet.organisations().first().id && link.identity.name == person->name);
     EXPECT_TRUE(named) << "the link carries the Directory's name";
 
     // The agencies' loose link is set to staff, and a brand archived and restored.
-    TovelBrandLibrary agencies(store, {TovelOrganisationKind::agency(), std::nullopt, {}, {}, {}});
+    TovelBrandLibrary agencies(relationshipStore, {TovelOrganisationKind::agency(), std::nullopt, {}, {}, {}});
     std::optional<TovelBrandAssociation> loose;
-    for (const TovelBrandAssociation &link : store.data()->agencyAssociations)
+    for (const TovelBrandAssociation &link : relationshipStore.data()->agencyAssociations)
         if (link.association == QLatin1String("associated_with") && link.contactId)
             loose = link;
     ASSERT_TRUE(loose.has_value());
@@ -96,13 +78,13 @@ TEST_F(DemoBrandLibraryTest, DirectoryPeopleAreLinkedAndCanBeLinkedAgain)
                           kStandInFinishes));
     ASSERT_TRUE(settled());
 
-    TovelBrandLibrary brands(store, {});
-    const TovelBrand first = store.data()->brands.first();
+    TovelBrandLibrary brands(relationshipStore, {});
+    const TovelBrand first = relationshipStore.data()->brands.first();
     brands.toggleArchive(first);
-    ASSERT_TRUE(waitUntil([&] { return !store.isBusy() && store.data()->brands.first().archived; }, kStandInFinishes));
-    brands.toggleArchive(store.data()->brands.first());
-    ASSERT_TRUE(waitUntil([&] { return !store.isBusy() && !store.data()->brands.first().archived; }, kStandInFinishes));
-    EXPECT_FALSE(store.notice().has_value());
+    ASSERT_TRUE(waitUntil([&] { return !relationshipStore.isBusy() && relationshipStore.data()->brands.first().archived; }, kStandInFinishes));
+    brands.toggleArchive(relationshipStore.data()->brands.first());
+    ASSERT_TRUE(waitUntil([&] { return !relationshipStore.isBusy() && !relationshipStore.data()->brands.first().archived; }, kStandInFinishes));
+    EXPECT_FALSE(relationshipStore.notice().has_value());
 }
 
 } // namespace
