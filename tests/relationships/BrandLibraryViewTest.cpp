@@ -489,6 +489,44 @@ TEST_F(BrandLibraryViewTest, ANewBrandComesBackSelected)
         << "listed between Atelier 2 and Atelier 10: " << listed(view).join(QStringLiteral(", ")).toStdString();
 }
 
+TEST_F(BrandLibraryViewTest, TheLinkSheetStaysWhileItsWriteRunsAndEscapeClosesTheListFirst)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    TovelContactBrandAssociations panel({true, true, ines(), &relationships(), {}, nullptr, {}, {}});
+    auto *view = new TovelContactBrandAssociationsView(&panel, {}, &window);
+    layout->addWidget(view);
+    window.show();
+    panel.startLink(TovelOrganisationKind::brand());
+    ASSERT_TRUE(waitUntil([&] { return view->destinationSheet()->isShown(); }));
+    auto *destination = qobject_cast<TovelOrganisationDestination *>(view->destinationSheet()->content());
+    ASSERT_TRUE(waitUntil([&] { return destination->linkPage() != nullptr; }));
+    TovelPersonAssociation *sheet = destination->linkPage();
+    QDialog *dialog = view->destinationSheet()->dialog();
+
+    // Escape with the suggestion list open closes only the list.
+    sheet->setPresented(true);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(sheet->presented());
+    EXPECT_TRUE(view->destinationSheet()->isShown());
+
+    // A write held by the backend keeps the dialog's own close from dismissing it.
+    for (const TovelBrand &brand : sheet->organisations())
+        if (brand.name == QLatin1String("Atelier 2"))
+            sheet->choose(uuidText(brand.id));
+    ASSERT_TRUE(sheet->canConfirm());
+    standIn.suspendNext(QStringLiteral("orvo_tovel_mutate_relationship"));
+    QCoro::Task<void> confirming = sheet->confirm();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_FALSE(dialog->close());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(view->destinationSheet()->isShown());
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !view->destinationSheet()->isShown(); }, kStandInFinishes))
+        << "the completed link closes the sheet";
+    await(std::move(confirming), kStandInFinishes);
+}
+
 TEST_F(BrandLibraryViewTest, Screenshots)
 {
     registerBundledFonts();

@@ -15,6 +15,7 @@
 #include "relationships/views/TovelRelationshipFeedback.h"
 #include "relationships/views/brands/BrandOrganisationList.h"
 #include "relationships/views/brands/BrandOrganisationRecordView.h"
+#include "relationships/views/brands/BrandSheetGuard.h"
 #include "relationships/views/brands/TovelBrandEditorView.h"
 
 #include <QCheckBox>
@@ -174,6 +175,10 @@ TovelBrandLibraryView::TovelBrandLibraryView(TovelBrandLibrary *library, BrandLi
                 });
             auto *holder = new QWidget(&dialog);
             editor->setParent(holder);
+            // The link form answers its own Escape; the dialog's close waits while a write runs.
+            BrandSheetGuard::install(
+                dialog, [library = QPointer<TovelBrandLibrary>(m_library)] { return library && library->state().isBusy(); },
+                {});
             auto *column = new QVBoxLayout(holder);
             column->setContentsMargins(0, 0, 0, 0);
             column->setSpacing(0);

@@ -12,6 +12,7 @@
 #include "relationships/brands/TovelContactBrandAssociations.h"
 #include "relationships/brands/TovelPersonAssociation.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
+#include "relationships/views/brands/BrandSheetGuard.h"
 #include "relationships/views/brands/TovelBrandEditorView.h"
 #include "relationships/views/brands/TovelPersonAssociationSheet.h"
 
@@ -126,7 +127,22 @@ TovelContactBrandAssociationsView::TovelContactBrandAssociationsView(TovelContac
 
     AppState *app = panel->store().appState();
     m_destinationSheet = new SheetHost(
-        this, app, [this](QDialog &dialog) -> QWidget * { return new TovelOrganisationDestination(m_panel, &dialog); },
+        this, app,
+        [this](QDialog &dialog) -> QWidget * {
+            auto *destination = new TovelOrganisationDestination(m_panel, &dialog);
+            QPointer<TovelOrganisationDestination> shown(destination);
+            BrandSheetGuard::install(
+                dialog, [panel = QPointer<TovelContactBrandAssociations>(m_panel)] { return panel && panel->store().isBusy(); },
+                [shown] {
+                    if (!shown)
+                        return;
+                    if (TovelPersonAssociation *link = shown->linkPage())
+                        link->exitCommand();
+                    else if (TovelBrandEditor *create = shown->createPage())
+                        create->requestClose();
+                });
+            return destination;
+        },
         [this] { m_panel->navigate(std::nullopt); });
     m_librarySheet = new SheetHost(
         this, app,
@@ -145,6 +161,12 @@ TovelContactBrandAssociationsView::TovelContactBrandAssociationsView(TovelContac
             auto *library = new TovelBrandLibrary(m_panel->store(), std::move(opener));
             auto *view = new TovelBrandLibraryView(library, m_hooks, &dialog);
             library->setParent(view);
+            BrandSheetGuard::install(
+                dialog, [library = QPointer<TovelBrandLibrary>(library)] { return library && library->state().isBusy(); },
+                [library = QPointer<TovelBrandLibrary>(library)] {
+                    if (library)
+                        library->handleExitCommand();
+                });
             view->setMinimumSize(760, 560);
             return view;
         },
