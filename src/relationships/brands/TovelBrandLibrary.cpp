@@ -171,13 +171,13 @@ void TovelBrandLibrary::select(std::optional<QUuid> id)
 void TovelBrandLibrary::setQuery(QString query)
 {
     m_query = std::move(query);
-    emit changed();
+    emit filterChanged();
 }
 
 void TovelBrandLibrary::setArchived(bool archived)
 {
     m_archived = archived;
-    emit changed();
+    emit filterChanged();
 }
 
 void TovelBrandLibrary::setEditor(QString editor)

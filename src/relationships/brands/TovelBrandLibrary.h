@@ -157,6 +157,8 @@ public:
 
 signals:
     void changed();
+    // Only the list's query or archive switch changed (the record stays).
+    void filterChanged();
 
 private:
     void startWrite(QString action, EditorialJSON::Object payload);

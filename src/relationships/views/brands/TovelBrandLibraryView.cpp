@@ -222,6 +222,7 @@ TovelBrandLibraryView::TovelBrandLibraryView(TovelBrandLibrary *library, BrandLi
         [this] { m_library->directoryRecordClosed(); });
 
     connect(library, &TovelBrandLibrary::changed, this, &TovelBrandLibraryView::refresh);
+    connect(library, &TovelBrandLibrary::filterChanged, this, &TovelBrandLibraryView::refresh);
     refresh();
 }
 
