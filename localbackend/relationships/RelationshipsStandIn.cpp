@@ -211,6 +211,46 @@ struct RelationshipsStandInWrite
         event.insert(QStringLiteral("brand_id"), row->value(QStringLiteral("brand_id")));
     }
 
+    // A representative for a talent relationship, from the association editor.
+    void representative()
+    {
+        const QString relationship = payload.value(QStringLiteral("relationship_id")).toString();
+        if (!relationshipsStandInFind(s.relationships, relationship))
+            return refuse(notFound(QStringLiteral("relationship")));
+        QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
+        if (identity.isEmpty() && payload.contains(QStringLiteral("create_contact"))) {
+            identity = payload.value(QStringLiteral("create_contact")).toObject();
+            identity.insert(QStringLiteral("kind"), QStringLiteral("directory"));
+            identity.insert(QStringLiteral("contact_id"), newId());
+        } else if (s.completeIdentity) {
+            identity = s.completeIdentity(identity);
+        }
+        if (!identity.contains(QStringLiteral("state")))
+            identity.insert(QStringLiteral("state"), QStringLiteral("available"));
+        if (identity.value(QStringLiteral("name")).toString().trimmed().isEmpty())
+            return refuse(conflict(QStringLiteral("23502"), QStringLiteral("person is required")));
+        const QString contact = identity.value(QStringLiteral("contact_id")).toString();
+        for (const QJsonObject &row : s.representatives)
+            if (!row.value(QStringLiteral("ended")).toBool() && sameId(rowText(row, "relationship_id"), relationship)
+                && !contact.isEmpty() && sameId(row.value(QStringLiteral("identity")).toObject().value(QStringLiteral("contact_id")).toString(), contact))
+                return refuse(conflict(QStringLiteral("23505"), QStringLiteral("representative exists")));
+        QJsonObject row{{QStringLiteral("id"), newId()},
+                        {QStringLiteral("relationship_id"), relationship.toLower()},
+                        {QStringLiteral("capacity"), payload.value(QStringLiteral("capacity")).toString(QStringLiteral("agent"))},
+                        {QStringLiteral("scope"), payload.value(QStringLiteral("scope")).toString()},
+                        {QStringLiteral("provenance"), QStringLiteral("operator")},
+                        {QStringLiteral("revision"), 1},
+                        {QStringLiteral("ended"), false},
+                        {QStringLiteral("identity"), identity}};
+        if (payload.contains(QStringLiteral("agency_id")))
+            row.insert(QStringLiteral("agency_id"), payload.value(QStringLiteral("agency_id")).toString().toLower());
+        s.representatives.append(row);
+        receipt.insert(QStringLiteral("entity_id"), row.value(QStringLiteral("id")));
+        receipt.insert(QStringLiteral("relationship_id"), relationship.toLower());
+        history(action, QStringLiteral("Representative added"), identity.value(QStringLiteral("name")).toString());
+        event.insert(QStringLiteral("relationship_id"), relationship.toLower());
+    }
+
     void relationship()
     {
         QJsonObject *row = relationshipsStandInFind(s.relationships, payload.value(QStringLiteral("id")).toString());
@@ -304,6 +344,8 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
         write.organisation();
     else if (action.startsWith(QLatin1String("association_")))
         write.association();
+    else if (action == QLatin1String("representative_add"))
+        write.representative();
     else if (action.startsWith(QLatin1String("relationship_")))
         write.relationship();
     else

@@ -26,7 +26,8 @@ class LocalBackend;
 // "stale_revision", a taken name or an existing link 23505, a missing name
 // 23502, a write without the right 42501; "association_classify" sets a
 // loose link's relationship, "association_end" of a representation also
-// drops the roster entries the caller confirmed) and the operation check
+// drops the roster entries the caller confirmed; "representative_add" gives a
+// talent relationship a representative) and the operation check
 // (orvo_tovel_get_relationship_operation). Anonymous callers are refused.
 class RelationshipsStandIn
 {

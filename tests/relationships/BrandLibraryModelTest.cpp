@@ -409,5 +409,26 @@ TEST_F(BrandLibraryModelTest, APreservedLinkIsSentAgainOnlyForTheSamePerson)
     EXPECT_EQ(store->completedOperation(), preserved);
 }
 
+TEST_F(BrandLibraryModelTest, ATalentGetsARepresentativeThroughTheEditor)
+{
+    data->relationships[0].insert(QStringLiteral("kind"), QStringLiteral("talent"));
+    data->relationships[0].remove(QStringLiteral("brand_id"));
+    data->relationships[0].insert(QStringLiteral("identity"), relIdentityJson(QStringLiteral("Ada Voss")));
+    ASSERT_TRUE(loaded());
+    int closed = 0;
+    TovelAssociationEditor form(*store, store->data()->relationships.first(), std::nullopt, [&closed] { ++closed; });
+    const AssociationLinkFormInputs inputs = form.formInputs();
+    EXPECT_EQ(inputs.subjectName, QStringLiteral("Ada Voss"));
+    EXPECT_FALSE(inputs.organisation.has_value());
+    const EditorialJSON::Object values{{QStringLiteral("person"), modelContact(kModelPersonContact, QString()).payload()},
+                                       {QStringLiteral("capacity"), relText("manager")},
+                                       {QStringLiteral("scope"), relText("Europe")}};
+    EXPECT_TRUE(await(inputs.persist(QUuid::createUuid(), values), kBackendFinishes).isApplied());
+    EXPECT_EQ(closed, 1);
+    ASSERT_EQ(store->data()->representatives.size(), 1);
+    EXPECT_EQ(store->data()->representatives.first().capacity, QStringLiteral("manager"));
+    EXPECT_EQ(store->data()->representatives.first().identity.name, QStringLiteral("Ada Voss"));
+}
+
 } // namespace
 } // namespace orvo::test

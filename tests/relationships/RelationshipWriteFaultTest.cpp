@@ -9,6 +9,7 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "relationships/RelationshipDirectoryStore.h"
 #include "relationships/TovelRelationshipState.h"
+#include "relationships/brands/TovelAssociationEditor.h"
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/brands/TovelPersonAssociation.h"
 
@@ -224,6 +225,18 @@ protected:
         TovelBrandLibrary library(relationships(), {TovelOrganisationKind::agency(), {}, {}, {}, {}});
         return performed(QStringLiteral("association_end"), library.unlinkPayload(looseLink()));
     }
+    QCoro::Task<void> addRepresentative()
+    {
+        TovelContinuingRelationship talent;
+        talent.id = QUuid(kRelFaultRelationship);
+        EditorialIdentity person;
+        person.state = QStringLiteral("available");
+        person.kind = QStringLiteral("directory");
+        person.contactId = QUuid(kRelFaultContact);
+        return performed(QStringLiteral("representative_add"),
+                         TovelAssociationEditor::payload(talent, {{QStringLiteral("person"), person.payload()},
+                                                                  {QStringLiteral("capacity"), EditorialJSON::string(QStringLiteral("agent"))}}));
+    }
     int revisionsOf(const QList<QJsonObject> &rows, const QString &id) const
     {
         for (const QJsonObject &row : rows)
@@ -253,6 +266,7 @@ const std::vector<WriteFaultRowEntry<T>> &RelationshipWriteFaultTest::rows()
         {"BrandArchive", [](T &t) { return t.row([&t] { return t.archiveAgency(); }, [&t] { return t.revisionsOf(t.data->agencies, kRelFaultAgency); }); }},
         {"AssociationAdd", [](T &t) { return t.row([&t] { return t.linkPerson(); }, [&t] { return t.linksMade(); }); }},
         {"AssociationClassify", [](T &t) { return t.row([&t] { return t.classifyLink(); }, [&t] { return t.revisionsOf(t.data->agencyAssociations, kRelFaultLink); }); }},
+        {"RepresentativeAdd", [](T &t) { return t.row([&t] { return t.addRepresentative(); }, [&t] { return int(t.data->representatives.size()); }); }},
         {"AssociationEnd", [](T &t) { return t.row([&t] { return t.endLink(); }, [&t] { return t.revisionsOf(t.data->agencyAssociations, kRelFaultLink); }); }},
     };
     return table;
