@@ -81,6 +81,23 @@ QJsonObject viewLink(const QString &organisation, const QString &association, co
     return link;
 }
 
+// Ines's panel on a window of its own, the panel outliving its view.
+struct PanelStage
+{
+    PanelStage(TovelRelationshipState &store, const EditorialIdentity &person)
+        : panel({true, true, person, &store, {}, nullptr, {}, {}})
+    {
+        auto *layout = new QVBoxLayout(&window);
+        view = new TovelContactBrandAssociationsView(&panel, {}, &window);
+        layout->addWidget(view);
+        window.show();
+    }
+
+    TovelContactBrandAssociations panel;
+    QWidget window;
+    TovelContactBrandAssociationsView *view = nullptr;
+};
+
 class BrandLibraryViewTest : public DirectoryStateTest
 {
 protected:
@@ -240,12 +257,10 @@ TEST_F(BrandLibraryViewTest, EscapeClosesTheConfirmationFirstAndNothingWhileEdit
 
 TEST_F(BrandLibraryViewTest, TheLinkFlowHoldsItsInputThroughTheGate)
 {
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    TovelContactBrandAssociations panel({true, true, ines(), &relationships(), {}, nullptr, {}, {}});
-    auto *view = new TovelContactBrandAssociationsView(&panel, {}, &window);
-    layout->addWidget(view);
-    window.show();
+    PanelStage stage(relationships(), ines());
+    TovelContactBrandAssociations &panel = stage.panel;
+    QWidget &window = stage.window;
+    TovelContactBrandAssociationsView *view = stage.view;
     const auto opened = [&](TovelOrganisationKind kind, std::optional<TovelAssociationPage> page) {
         return [&panel, view, kind, page]() -> SheetHost * {
             panel.startLink(kind);
@@ -277,12 +292,9 @@ TEST_F(BrandLibraryViewTest, TheLinkFlowHoldsItsInputThroughTheGate)
 
 TEST_F(BrandLibraryViewTest, ThePanelLinksAPersonToANewAgency)
 {
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    TovelContactBrandAssociations panel({true, true, ines(), &relationships(), {}, nullptr, {}, {}});
-    auto *view = new TovelContactBrandAssociationsView(&panel, {}, &window);
-    layout->addWidget(view);
-    window.show();
+    PanelStage stage(relationships(), ines());
+    TovelContactBrandAssociations &panel = stage.panel;
+    TovelContactBrandAssociationsView *view = stage.view;
     QApplication::processEvents();
     ASSERT_EQ(panel.rows().size(), 2) << "the brand link and the agency link of the person";
 
@@ -491,12 +503,9 @@ TEST_F(BrandLibraryViewTest, ANewBrandComesBackSelected)
 
 TEST_F(BrandLibraryViewTest, TheLinkSheetStaysWhileItsWriteRunsAndEscapeClosesTheListFirst)
 {
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    TovelContactBrandAssociations panel({true, true, ines(), &relationships(), {}, nullptr, {}, {}});
-    auto *view = new TovelContactBrandAssociationsView(&panel, {}, &window);
-    layout->addWidget(view);
-    window.show();
+    PanelStage stage(relationships(), ines());
+    TovelContactBrandAssociations &panel = stage.panel;
+    TovelContactBrandAssociationsView *view = stage.view;
     panel.startLink(TovelOrganisationKind::brand());
     ASSERT_TRUE(waitUntil([&] { return view->destinationSheet()->isShown(); }));
     auto *destination = qobject_cast<TovelOrganisationDestination *>(view->destinationSheet()->content());
