@@ -25,6 +25,9 @@ void installShell(LocalBackend &backend);  // DemoShell.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoRelationships.cpp: brands, agencies, relationships, leads and their history.
 void installRelationships(LocalBackend &backend);
+// Notes the Directory's people that the relationship links name (called by
+// installDirectory, which runs first).
+void noteDirectoryPeopleForRelationships(const DirectoryStandIn &directory);
 // DemoDirectory.cpp: `contacts` people in all, two in five of them members.
 void installDirectory(LocalBackend &backend, int contacts);
 // DemoDiscovery.cpp: the member network beside the Directory (called by

@@ -395,6 +395,7 @@ void installDirectory(LocalBackend &backend, int contacts)
 
     installDiscovery(backend, *directory);
     installRepresentations(*directory);
+    noteDirectoryPeopleForRelationships(*directory);
     DirectoryStandIn::install(backend, directory);
 }
 

@@ -3,6 +3,7 @@
 // talent, and leads with next steps and a history, dated around today.
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoAreas.h"
+#include "localbackend/directory/DirectoryStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "platform/json/IsoDateTime.h"
@@ -46,7 +47,7 @@ QJsonObject demoRelOrganisation(const QString &key, const QString &name, bool ar
 QJsonObject demoRelLink(const QString &key, const QString &organisation, const QString &association,
                         const QString &roleTitle, const QJsonObject &identity)
 {
-    return {{QStringLiteral("id"), demoRelId(key)},
+    QJsonObject link{{QStringLiteral("id"), demoRelId(key)},
             {QStringLiteral("brand_id"), demoRelId(organisation)},
             {QStringLiteral("kind"), QStringLiteral("contact")},
             {QStringLiteral("association"), association},
@@ -56,6 +57,44 @@ QJsonObject demoRelLink(const QString &key, const QString &organisation, const Q
             {QStringLiteral("revision"), 1},
             {QStringLiteral("ended"), false},
             {QStringLiteral("identity"), identity}};
+    // A Directory person's link carries the person's ids, as the backend's do.
+    for (const char *id : {"contact_id", "member_id"})
+        if (identity.contains(QLatin1String(id)))
+            link.insert(QLatin1String(id), identity.value(QLatin1String(id)));
+    return link;
+}
+
+// The Directory's people the links below name, noted when the Directory was made.
+QList<QJsonObject> &demoRelDirectoryPeople()
+{
+    static QList<QJsonObject> people;
+    return people;
+}
+
+QJsonObject demoRelDirectoryPerson(const QJsonObject &contact)
+{
+    QJsonObject person{{QStringLiteral("state"), QStringLiteral("available")},
+                       {QStringLiteral("kind"), QStringLiteral("directory")},
+                       {QStringLiteral("contact_id"), contact.value(QStringLiteral("id")).toString().toLower()},
+                       {QStringLiteral("name"), contact.value(QStringLiteral("display_name"))},
+                       {QStringLiteral("in_directory"), true}};
+    for (const auto &[from, to] : {std::pair{"primary_email", "email"}, std::pair{"role_title", "role"},
+                                   std::pair{"city", "city"}})
+        if (contact.contains(QLatin1String(from)))
+            person.insert(QLatin1String(to), contact.value(QLatin1String(from)));
+    return person;
+}
+
+// A person sent by id gets the Directory's name and details.
+QJsonObject demoRelCompleteIdentity(const QJsonObject &identity)
+{
+    const QString contact = identity.value(QStringLiteral("contact_id")).toString();
+    if (contact.isEmpty())
+        return identity;
+    for (const QJsonObject &row : demoRelDirectoryPeople())
+        if (row.value(QStringLiteral("id")).toString().compare(contact, Qt::CaseInsensitive) == 0)
+            return demoRelDirectoryPerson(row);
+    return identity;
 }
 
 QString demoRelTime(int daysAgo, int hour)
@@ -103,14 +142,41 @@ void seedDemoRelationships(RelationshipsStandIn &s)
                     QStringLiteral("Marketing Lead"),
                     demoRelPerson(QStringLiteral("Theo Brandt"), QStringLiteral("Marketing"), QStringLiteral("Berlin"))),
     };
-    const QJsonObject agentMara = demoRelPerson(QStringLiteral("Mara Lindqvist"), QStringLiteral("Agent"), QStringLiteral("Stockholm"));
-    const QJsonObject agentLeo = demoRelPerson(QStringLiteral("Leo Okafor"), QStringLiteral("Agent"), QStringLiteral("London"));
+    // A few of the Directory's people, linked as staff, loosely and as talent.
+    const QList<QJsonObject> &directory = demoRelDirectoryPeople();
+    if (directory.size() >= 4) {
+        s.associations.append(demoRelLink(QStringLiteral("link/verrier-directory"), QStringLiteral("brand/verrier"),
+                                          QStringLiteral("works_for"), QStringLiteral("Press Officer"),
+                                          demoRelDirectoryPerson(directory.at(0))));
+        s.associations.append(demoRelLink(QStringLiteral("link/northlight-directory"), QStringLiteral("brand/northlight"),
+                                          QStringLiteral("associated_with"), QString(),
+                                          demoRelDirectoryPerson(directory.at(0))));
+        s.associations.append(demoRelLink(QStringLiteral("link/haldane-directory"), QStringLiteral("brand/haldane"),
+                                          QStringLiteral("associated_with"), QString(),
+                                          demoRelDirectoryPerson(directory.at(1))));
+    }
+    // The agents are contacts of their own: their links and agency records meet in one row.
+    QJsonObject agentMara = demoRelPerson(QStringLiteral("Mara Lindqvist"), QStringLiteral("Agent"), QStringLiteral("Stockholm"));
+    agentMara.insert(QStringLiteral("contact_id"), demoRelId(QStringLiteral("person/mara")));
+    QJsonObject agentLeo = demoRelPerson(QStringLiteral("Leo Okafor"), QStringLiteral("Agent"), QStringLiteral("London"));
+    agentLeo.insert(QStringLiteral("contact_id"), demoRelId(QStringLiteral("person/leo")));
     s.agencyAssociations = {
         demoRelLink(QStringLiteral("link/meridian-mara"), QStringLiteral("agency/meridian"), QStringLiteral("works_for"),
                     QStringLiteral("Senior Agent"), agentMara),
         demoRelLink(QStringLiteral("link/foxglove-leo"), QStringLiteral("agency/foxglove"), QStringLiteral("works_for"),
                     QStringLiteral("Agent"), agentLeo),
     };
+    if (directory.size() >= 4) {
+        s.agencyAssociations.append(demoRelLink(QStringLiteral("link/meridian-directory"), QStringLiteral("agency/meridian"),
+                                                QStringLiteral("represented_by"), QString(),
+                                                demoRelDirectoryPerson(directory.at(2))));
+        s.agencyAssociations.append(demoRelLink(QStringLiteral("link/lumen-directory"), QStringLiteral("agency/lumen"),
+                                                QStringLiteral("associated_with"), QString(),
+                                                demoRelDirectoryPerson(directory.at(3))));
+        s.agencyAssociations.append(demoRelLink(QStringLiteral("link/foxglove-directory"), QStringLiteral("agency/foxglove"),
+                                                QStringLiteral("works_for"), QStringLiteral("Booker"),
+                                                demoRelDirectoryPerson(directory.at(1))));
+    }
     s.agencyContacts = {
         {{QStringLiteral("id"), demoRelId(QStringLiteral("contact/meridian-mara"))},
          {QStringLiteral("agency_id"), demoRelId(QStringLiteral("agency/meridian"))},
@@ -238,9 +304,19 @@ void seedDemoRelationships(RelationshipsStandIn &s)
 
 } // namespace
 
+void noteDirectoryPeopleForRelationships(const DirectoryStandIn &directory)
+{
+    QList<QJsonObject> &people = demoRelDirectoryPeople();
+    people.clear();
+    for (const QJsonObject &contact : directory.legacy)
+        if (!contact.contains(QStringLiteral("archived_at")))
+            people.append(contact);
+}
+
 void installRelationships(LocalBackend &backend)
 {
     auto relationships = std::make_shared<RelationshipsStandIn>(tenantId());
+    relationships->completeIdentity = demoRelCompleteIdentity;
     auto *rest = backend.service<RestService>();
     const bool kept = rest && procedure_kit::hasKeptArea(*rest, QString::fromLatin1(RelationshipsStandIn::kKeptAreaName));
     if (!kept)

@@ -136,11 +136,18 @@ struct RelationshipsStandInWrite
         QList<QJsonObject> &list = relationshipsStandInAgency(payload) ? s.agencyAssociations : s.associations;
         if (action == QLatin1String("association_add")) {
             const QString brand = payload.value(QStringLiteral("brand_id")).toString();
-            const QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
+            QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
+            if (s.completeIdentity && !identity.isEmpty())
+                identity = s.completeIdentity(identity);
+            // The operation form of a person carries no state; a stored link's does.
+            if (!identity.contains(QStringLiteral("state")))
+                identity.insert(QStringLiteral("state"), QStringLiteral("available"));
             if (brand.isEmpty() || identity.value(QStringLiteral("name")).toString().trimmed().isEmpty())
                 return refuse(conflict(QStringLiteral("23502"), QStringLiteral("organisation and person are required")));
-            const QString contact = payload.value(QStringLiteral("contact_id")).toString();
-            const QString member = payload.value(QStringLiteral("member_id")).toString();
+            if (!relationshipsStandInFind(relationshipsStandInAgency(payload) ? s.agencies : s.brands, brand))
+                return refuse(notFound(QStringLiteral("organisation")));
+            const QString contact = payload.value(QStringLiteral("contact_id")).toString(identity.value(QStringLiteral("contact_id")).toString());
+            const QString member = payload.value(QStringLiteral("member_id")).toString(identity.value(QStringLiteral("member_id")).toString());
             for (const QJsonObject &row : list) {
                 if (!sameId(rowText(row, "brand_id"), brand) || row.value(QStringLiteral("ended")).toBool())
                     continue;
@@ -177,9 +184,21 @@ struct RelationshipsStandInWrite
             return refuse(notFound(QStringLiteral("association")));
         if (!relationshipsStandInCurrent(*row, payload))
             return refuse(relationshipsStandInStale());
-        if (action == QLatin1String("association_end") || action == QLatin1String("association_restore"))
+        if (action == QLatin1String("association_end") || action == QLatin1String("association_restore")) {
             row->insert(QStringLiteral("ended"), action == QLatin1String("association_end"));
-        else if (action == QLatin1String("association_edit")) {
+            // Ending a representation ends the roster entries the caller saw.
+            const QJsonObject confirmed = payload.value(QStringLiteral("confirmed_representatives")).toObject();
+            s.agencyTalent.removeIf([&](const QJsonObject &entry) {
+                const QJsonValue seen = confirmed.value(rowText(entry, "id").toLower());
+                return sameId(rowText(entry, "association_id"), rowText(*row, "id")) && seen.isDouble()
+                       && seen.toInteger() == entry.value(QStringLiteral("revision")).toInteger();
+            });
+        } else if (action == QLatin1String("association_classify")) {
+            const QString value = payload.value(QStringLiteral("association")).toString();
+            if (value != QLatin1String("works_for") && value != QLatin1String("represented_by"))
+                return refuse(conflict(QStringLiteral("22023"), QStringLiteral("association must be works_for or represented_by")));
+            row->insert(QStringLiteral("association"), value);
+        } else if (action == QLatin1String("association_edit")) {
             for (const char *key : {"association", "role_title", "scope"})
                 if (payload.contains(QLatin1String(key)))
                     row->insert(QLatin1String(key), payload.value(QLatin1String(key)));
@@ -190,6 +209,46 @@ struct RelationshipsStandInWrite
         receipt.insert(QStringLiteral("brand_id"), row->value(QStringLiteral("brand_id")));
         history(action, action, row->value(QStringLiteral("identity")).toObject().value(QStringLiteral("name")).toString());
         event.insert(QStringLiteral("brand_id"), row->value(QStringLiteral("brand_id")));
+    }
+
+    // A representative for a talent relationship, from the association editor.
+    void representative()
+    {
+        const QString relationship = payload.value(QStringLiteral("relationship_id")).toString();
+        if (!relationshipsStandInFind(s.relationships, relationship))
+            return refuse(notFound(QStringLiteral("relationship")));
+        QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
+        if (identity.isEmpty() && payload.contains(QStringLiteral("create_contact"))) {
+            identity = payload.value(QStringLiteral("create_contact")).toObject();
+            identity.insert(QStringLiteral("kind"), QStringLiteral("directory"));
+            identity.insert(QStringLiteral("contact_id"), newId());
+        } else if (s.completeIdentity) {
+            identity = s.completeIdentity(identity);
+        }
+        if (!identity.contains(QStringLiteral("state")))
+            identity.insert(QStringLiteral("state"), QStringLiteral("available"));
+        if (identity.value(QStringLiteral("name")).toString().trimmed().isEmpty())
+            return refuse(conflict(QStringLiteral("23502"), QStringLiteral("person is required")));
+        const QString contact = identity.value(QStringLiteral("contact_id")).toString();
+        for (const QJsonObject &row : s.representatives)
+            if (!row.value(QStringLiteral("ended")).toBool() && sameId(rowText(row, "relationship_id"), relationship)
+                && !contact.isEmpty() && sameId(row.value(QStringLiteral("identity")).toObject().value(QStringLiteral("contact_id")).toString(), contact))
+                return refuse(conflict(QStringLiteral("23505"), QStringLiteral("representative exists")));
+        QJsonObject row{{QStringLiteral("id"), newId()},
+                        {QStringLiteral("relationship_id"), relationship.toLower()},
+                        {QStringLiteral("capacity"), payload.value(QStringLiteral("capacity")).toString(QStringLiteral("agent"))},
+                        {QStringLiteral("scope"), payload.value(QStringLiteral("scope")).toString()},
+                        {QStringLiteral("provenance"), QStringLiteral("operator")},
+                        {QStringLiteral("revision"), 1},
+                        {QStringLiteral("ended"), false},
+                        {QStringLiteral("identity"), identity}};
+        if (payload.contains(QStringLiteral("agency_id")))
+            row.insert(QStringLiteral("agency_id"), payload.value(QStringLiteral("agency_id")).toString().toLower());
+        s.representatives.append(row);
+        receipt.insert(QStringLiteral("entity_id"), row.value(QStringLiteral("id")));
+        receipt.insert(QStringLiteral("relationship_id"), relationship.toLower());
+        history(action, QStringLiteral("Representative added"), identity.value(QStringLiteral("name")).toString());
+        event.insert(QStringLiteral("relationship_id"), relationship.toLower());
     }
 
     void relationship()
@@ -285,6 +344,8 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
         write.organisation();
     else if (action.startsWith(QLatin1String("association_")))
         write.association();
+    else if (action == QLatin1String("representative_add"))
+        write.representative();
     else if (action.startsWith(QLatin1String("relationship_")))
         write.relationship();
     else

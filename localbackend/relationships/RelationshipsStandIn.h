@@ -24,7 +24,10 @@ class LocalBackend;
 // operation write (orvo_tovel_mutate_relationship: idempotent by operation
 // id, answering the same receipt again; a stale revision is PT409
 // "stale_revision", a taken name or an existing link 23505, a missing name
-// 23502, a write without the right 42501) and the operation check
+// 23502, a write without the right 42501; "association_classify" sets a
+// loose link's relationship, "association_end" of a representation also
+// drops the roster entries the caller confirmed; "representative_add" gives a
+// talent relationship a representative) and the operation check
 // (orvo_tovel_get_relationship_operation). Anonymous callers are refused.
 class RelationshipsStandIn
 {
@@ -62,6 +65,10 @@ public:
 
     // Called after every applied write (the Directory's checkpoint moves on).
     std::function<void()> changed;
+    // Completes a link's person as the backend does from its own records: a
+    // Directory contact or member is sent by id alone. Without it (or when
+    // it knows nobody) the identity is kept as sent.
+    std::function<QJsonObject(const QJsonObject &identity)> completeIdentity;
 
 private:
     QUuid m_tenant;

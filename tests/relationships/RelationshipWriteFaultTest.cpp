@@ -9,6 +9,9 @@
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "relationships/RelationshipDirectoryStore.h"
 #include "relationships/TovelRelationshipState.h"
+#include "relationships/brands/TovelAssociationEditor.h"
+#include "relationships/brands/TovelBrandLibrary.h"
+#include "relationships/brands/TovelPersonAssociation.h"
 
 #include <QJsonArray>
 
@@ -17,6 +20,10 @@ namespace {
 
 const QString kRelFaultLead = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f2");
 const QString kRelFaultRelationship = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f3");
+const QString kRelFaultBrand = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f4");
+const QString kRelFaultAgency = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f5");
+const QString kRelFaultLink = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f6");
+const QString kRelFaultContact = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f7");
 
 class RelationshipWriteFaultTest : public DirectoryStateTest, public ::testing::WithParamInterface<WriteFaultCase>
 {
@@ -41,6 +48,17 @@ protected:
                                 {"summary", ""}, {"stage", "idea"}, {"next_action", "Call"},
                                 {"next_step_completed", false}, {"revision", 4}, {"archived", false},
                                 {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}}};
+        data->brands = {{{"id", kRelFaultBrand}, {"name", "Fault Row House"}, {"revision", 1}, {"archived", false}}};
+        data->agencies = {{{"id", kRelFaultAgency}, {"name", "Fault Row Agency"}, {"revision", 1}, {"archived", false}}};
+        data->agencyAssociations = {{{"id", kRelFaultLink}, {"brand_id", kRelFaultAgency}, {"kind", "contact"},
+                                     {"association", "associated_with"}, {"role_title", ""}, {"scope", ""},
+                                     {"provenance", "operator"}, {"revision", 1}, {"ended", false},
+                                     {"identity", QJsonObject{{"state", "available"}, {"kind", "manual"},
+                                                              {"name", "Loose Link"}}}}};
+        data->completeIdentity = [](QJsonObject identity) {
+            identity.insert(QStringLiteral("name"), QStringLiteral("Fault Row Person"));
+            return identity;
+        };
         localbackend::RelationshipsStandIn::install(standIn.backend(), data);
         ASSERT_TRUE(store->organisations());
         ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
@@ -151,6 +169,89 @@ protected:
         return 0;
     }
 
+    // The brand library's writes, with the payloads its controls build.
+    QCoro::Task<void> performed(QString action, EditorialJSON::Object payload)
+    {
+        QCoro::Task<bool> performing = relationships().perform(std::move(action), std::move(payload));
+        co_await std::move(performing);
+    }
+    TovelBrand organisation(const QString &id) const
+    {
+        TovelBrand brand;
+        brand.id = QUuid(id);
+        brand.revision = 1;
+        return brand;
+    }
+    TovelBrandAssociation looseLink() const
+    {
+        TovelBrandAssociation link;
+        link.id = QUuid(kRelFaultLink);
+        link.brandId = QUuid(kRelFaultAgency);
+        link.association = QStringLiteral("associated_with");
+        link.revision = 1;
+        return link;
+    }
+    QCoro::Task<void> editBrand()
+    {
+        return performed(QStringLiteral("brand_edit"), {{QStringLiteral("id"), EditorialJSON::string(kRelFaultBrand)},
+                                                        {QStringLiteral("revision"), EditorialJSON::number(1)},
+                                                        {QStringLiteral("name"), EditorialJSON::string(QStringLiteral("Fault Row House"))},
+                                                        {QStringLiteral("website"), EditorialJSON::string(QString())},
+                                                        {QStringLiteral("instagram"), EditorialJSON::string(QStringLiteral("house"))}});
+    }
+    QCoro::Task<void> archiveAgency()
+    {
+        TovelBrandLibrary library(relationships(), {TovelOrganisationKind::agency(), {}, {}, {}, {}});
+        return performed(QStringLiteral("brand_archive"), library.archivePayload(organisation(kRelFaultAgency)));
+    }
+    QCoro::Task<void> linkPerson()
+    {
+        EditorialIdentity person;
+        person.state = QStringLiteral("available");
+        person.kind = QStringLiteral("directory");
+        person.contactId = QUuid(kRelFaultContact);
+        TovelAssociationDraft draft;
+        TovelPersonAssociation sheet(relationships(), person, TovelOrganisationKind::brand(), draft, {}, {});
+        return performed(QStringLiteral("association_add"), sheet.payload(QUuid(kRelFaultBrand)));
+    }
+    QCoro::Task<void> classifyLink()
+    {
+        TovelBrandLibrary library(relationships(), {TovelOrganisationKind::agency(), {}, {}, {}, {}});
+        return performed(QStringLiteral("association_classify"),
+                         library.classifyPayload(looseLink(), QStringLiteral("works_for")));
+    }
+    QCoro::Task<void> endLink()
+    {
+        TovelBrandLibrary library(relationships(), {TovelOrganisationKind::agency(), {}, {}, {}, {}});
+        return performed(QStringLiteral("association_end"), library.unlinkPayload(looseLink()));
+    }
+    QCoro::Task<void> addRepresentative()
+    {
+        TovelContinuingRelationship talent;
+        talent.id = QUuid(kRelFaultRelationship);
+        EditorialIdentity person;
+        person.state = QStringLiteral("available");
+        person.kind = QStringLiteral("directory");
+        person.contactId = QUuid(kRelFaultContact);
+        return performed(QStringLiteral("representative_add"),
+                         TovelAssociationEditor::payload(talent, {{QStringLiteral("person"), person.payload()},
+                                                                  {QStringLiteral("capacity"), EditorialJSON::string(QStringLiteral("agent"))}}));
+    }
+    int revisionsOf(const QList<QJsonObject> &rows, const QString &id) const
+    {
+        for (const QJsonObject &row : rows)
+            if (row.value(QStringLiteral("id")).toString() == id)
+                return int(row.value(QStringLiteral("revision")).toInteger() - 1);
+        return 0;
+    }
+    int linksMade() const
+    {
+        int count = 0;
+        for (const QJsonObject &row : data->associations)
+            count += row.value(QStringLiteral("contact_id")).toString() == kRelFaultContact;
+        return count;
+    }
+
     std::shared_ptr<localbackend::RelationshipsStandIn> data;
 };
 
@@ -161,6 +262,12 @@ const std::vector<WriteFaultRowEntry<T>> &RelationshipWriteFaultTest::rows()
     static const std::vector<WriteFaultRowEntry<T>> table{
         {"PerformBrandCreate", [](T &t) { return t.row([&t] { return t.createBrand(); }, [&t] { return t.brandsMade(); }); }},
         {"SubmitLeadStep", [](T &t) { return t.row([&t] { return t.completeStep(); }, [&t] { return t.stepsMade(); }); }},
+        {"BrandEdit", [](T &t) { return t.row([&t] { return t.editBrand(); }, [&t] { return t.revisionsOf(t.data->brands, kRelFaultBrand); }); }},
+        {"BrandArchive", [](T &t) { return t.row([&t] { return t.archiveAgency(); }, [&t] { return t.revisionsOf(t.data->agencies, kRelFaultAgency); }); }},
+        {"AssociationAdd", [](T &t) { return t.row([&t] { return t.linkPerson(); }, [&t] { return t.linksMade(); }); }},
+        {"AssociationClassify", [](T &t) { return t.row([&t] { return t.classifyLink(); }, [&t] { return t.revisionsOf(t.data->agencyAssociations, kRelFaultLink); }); }},
+        {"RepresentativeAdd", [](T &t) { return t.row([&t] { return t.addRepresentative(); }, [&t] { return int(t.data->representatives.size()); }); }},
+        {"AssociationEnd", [](T &t) { return t.row([&t] { return t.endLink(); }, [&t] { return t.revisionsOf(t.data->agencyAssociations, kRelFaultLink); }); }},
     };
     return table;
 }

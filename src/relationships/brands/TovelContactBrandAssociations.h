@@ -1,0 +1,101 @@
+#pragma once
+
+#include "relationships/RelationshipRecords.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/brands/TovelPersonAssociation.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvo {
+
+class EditorialClient;
+class KeychainStore;
+
+// The "Brand & representation" block of a person's record: the brands and
+// creative agencies the store links to the person, the way into the library
+// at one of them, and the start of the organisation link flow. It writes
+// nothing itself; the sheets it opens do.
+class TovelContactBrandAssociations final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Inputs
+    {
+        bool includesBrands = true;
+        bool allowEditing = true;
+        EditorialIdentity person;
+        // The host's store; without one the panel makes its own over `client`.
+        TovelRelationshipState *shared = nullptr;
+        std::shared_ptr<EditorialClient> client;
+        KeychainStore *keychain = nullptr;
+        std::function<void()> linkRepresentative;
+        std::function<QCoro::Task<void>()> retryRead;
+    };
+    struct Row
+    {
+        TovelOrganisationKind kind;
+        QUuid organisation;
+        QString caption; // "Brand" or "Agency"
+        QString name;
+        QString detail;
+        bool enabled = true;
+    };
+    struct LibrarySelection
+    {
+        TovelOrganisationKind kind;
+        QUuid id;
+    };
+
+    explicit TovelContactBrandAssociations(Inputs inputs, QObject *parent = nullptr);
+    ~TovelContactBrandAssociations() override;
+
+    const Inputs &inputs() const noexcept { return m_inputs; }
+    TovelRelationshipState &store() const { return *m_store; }
+    bool usesSharedRelationships() const noexcept { return m_inputs.shared != nullptr; }
+
+    QString caption() const;
+    bool canAssociate() const;
+    QList<Row> rows() const;
+
+    // The link flow: the destination on its link page with a fresh draft.
+    void startLink(TovelOrganisationKind kind);
+    TovelOrganisationKind linkKind() const noexcept { return m_kind; }
+    const std::optional<TovelAssociationPage> &associationPage() const noexcept { return m_page; }
+    void navigate(std::optional<TovelAssociationPage> page);
+    TovelAssociationDraft &draft() noexcept { return m_draft; }
+    // The destination's create page finished: back to the link page with the
+    // new organisation chosen.
+    void organisationCreated(QUuid id);
+
+    const std::optional<LibrarySelection> &librarySelection() const noexcept { return m_library; }
+    void openLibrary(const Row &row);
+    void closeLibrary();
+
+    // The panel's own read (none for a shared store); [ TRY AGAIN ].
+    QCoro::Task<void> load();
+    QCoro::Task<void> retry();
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> readStore();
+
+    Inputs m_inputs;
+    std::unique_ptr<TovelRelationshipState> m_owned;
+    QPointer<TovelRelationshipState> m_store;
+    TovelOrganisationKind m_kind = TovelOrganisationKind::brand();
+    std::optional<TovelAssociationPage> m_page;
+    TovelAssociationDraft m_draft;
+    std::optional<LibrarySelection> m_library;
+};
+
+} // namespace orvo

@@ -1,0 +1,34 @@
+#include "relationships/views/brands/ContactBrandPanel.h"
+
+#include "directory/DirectoryState.h"
+#include "relationships/RelationshipDirectoryStore.h"
+#include "relationships/brands/TovelContactBrandAssociations.h"
+#include "relationships/views/brands/TovelContactBrandAssociationsView.h"
+
+namespace orvo {
+
+QWidget *makeContactBrandPanel(const ContactBrandPanelInputs &inputs, QWidget *parent)
+{
+    TovelContactBrandAssociations::Inputs panel;
+    panel.includesBrands = inputs.includesBrands;
+    panel.allowEditing = inputs.allowEditing;
+    panel.person = inputs.person;
+    panel.client = inputs.client;
+    panel.keychain = inputs.keychain;
+    panel.linkRepresentative = inputs.linkRepresentative;
+    panel.retryRead = inputs.retryRead;
+    if (inputs.directory) {
+        if (auto *shared = dynamic_cast<RelationshipDirectoryStore *>(inputs.directory->organisations()))
+            panel.shared = &shared->store();
+    }
+    if (!panel.shared && (!panel.client || !panel.keychain))
+        return new QWidget(parent); // nothing to read the links with
+    auto *model = new TovelContactBrandAssociations(std::move(panel));
+    if (!model->usesSharedRelationships() && inputs.directory)
+        model->store().attach(inputs.directory->appState());
+    auto *view = new TovelContactBrandAssociationsView(model, inputs.hooks, parent);
+    model->setParent(view);
+    return view;
+}
+
+} // namespace orvo

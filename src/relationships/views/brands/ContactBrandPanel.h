@@ -1,0 +1,41 @@
+#pragma once
+
+#include "relationships/views/brands/TovelBrandLibraryView.h"
+
+#include <QPointer>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace orvo {
+
+class DirectoryState;
+class EditorialClient;
+class KeychainStore;
+
+// What a person record hands the "Brand & representation" panel: the record's
+// own choices, the Directory store whose relationship store the panel shares
+// (none: the panel reads a store of its own over `client`), and the host's
+// representative flow and forced read.
+struct ContactBrandPanelInputs
+{
+    bool includesBrands = true;
+    bool allowEditing = false;
+    EditorialIdentity person;
+    std::shared_ptr<EditorialClient> client;
+    QPointer<DirectoryState> directory;
+    KeychainStore *keychain = nullptr;
+    std::function<void()> linkRepresentative;
+    std::function<QCoro::Task<void>()> retryRead;
+    BrandLibraryHooks hooks;
+};
+
+// The panel as another area's page embeds it (through the area offers): the
+// panel's model lives with the widget.
+QWidget *makeContactBrandPanel(const ContactBrandPanelInputs &inputs, QWidget *parent);
+
+} // namespace orvo

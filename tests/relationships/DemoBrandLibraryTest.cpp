@@ -1,0 +1,91 @@
+// The demo workspace answers the brand library's actions over its own brands,
+// agencies and Directory people.
+#include "directory/state/DirectoryStateTestSupport.h"
+
+#include "relationships/RelationshipDirectoryStore.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/brands/TovelBrandLibrary.h"
+#include "relationships/brands/TovelContactBrandAssociations.h"
+#include "relationships/brands/TovelPersonAssociation.h"
+
+namespace orvo::test {
+namespace {
+
+// The demo's relationship workspace, read by the Directory's store.
+class DemoBrandLibraryTest : public DirectoryStateTest
+{
+protected:
+    TovelRelationshipState &relationships()
+    {
+        return static_cast<RelationshipDirectoryStore *>(store->organisations())->store();
+    }
+    bool settled()
+    {
+        return waitUntil([&] { return !relationships().isBusy(); }, kStandInFinishes);
+    }
+};
+
+TEST_F(DemoBrandLibraryTest, DirectoryPeopleAreLinkedAndCanBeLinkedAgain)
+{
+    ASSERT_NE(store->organisations(), nullptr);
+    TovelRelationshipState &relationshipStore = relationships();
+    ASSERT_TRUE(await(relationshipStore.refresh(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return relationshipStore.canPerform(QStringLiteral("association_add")); }, kStandInFinishes));
+
+    // A Directory person with a brand link, as their record's panel shows them.
+    std::optional<EditorialIdentity> person;
+    for (const TovelBrandAssociation &link : relationshipStore.data()->associations)
+        if (!person && link.identity.kind == QLatin1String("directory") && link.contactId)
+            person = link.identity;
+    ASSERT_TRUE(person.has_value());
+    TovelContactBrandAssociations panel({true, true, *person, &relationshipStore, {}, nullptr, {}, {}});
+    const QList<TovelContactBrandAssociations::Row> rows = panel.rows();
+    // Staff of one brand, loosely linked to another.
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(0).name, QStringLiteral("Maison Verrier"));
+    EXPECT_EQ(rows.at(0).detail, QStringLiteral("Press Officer"));
+    EXPECT_EQ(rows.at(1).name, QStringLiteral("Northlight Optics"));
+
+    // Linked to one more brand by id alone: the demo names them from the Directory.
+    TovelAssociationDraft draft{QStringLiteral("koss"), std::nullopt};
+    int closed = 0;
+    EditorialIdentity byId = *person;
+    byId.name.clear();
+    TovelPersonAssociation sheet(relationshipStore, byId, TovelOrganisationKind::brand(), draft, {}, [&closed] { ++closed; });
+    ASSERT_EQ(sheet.organisations().size(), 1);
+    sheet.choose(uuidText(sheet.organisations().first().id));
+    ASSERT_TRUE(sheet.canConfirm());
+    await(sheet.confirm(), kStandInFinishes);
+    ASSERT_TRUE(waitUntil([&] { return closed == 1; }, kStandInFinishes));
+    ASSERT_EQ(panel.rows().size(), 3);
+    EXPECT_EQ(panel.rows().at(2).name, QStringLiteral("Atelier Koss"));
+    bool named = false;
+    for (const TovelBrandAssociation &link : relationshipStore.data()->associations)
+        named = named || (link.brandId == sheet.organisations().first().id && link.identity.name == person->name);
+    EXPECT_TRUE(named) << "the link carries the Directory's name";
+
+    // The agencies' loose link is set to staff, and a brand archived and restored.
+    TovelBrandLibrary agencies(relationshipStore, {TovelOrganisationKind::agency(), std::nullopt, {}, {}, {}});
+    std::optional<TovelBrandAssociation> loose;
+    for (const TovelBrandAssociation &link : relationshipStore.data()->agencyAssociations)
+        if (link.association == QLatin1String("associated_with") && link.contactId)
+            loose = link;
+    ASSERT_TRUE(loose.has_value());
+    agencies.select(loose->brandId);
+    agencies.proposeClassification(*loose, QStringLiteral("works_for"));
+    ASSERT_TRUE(agencies.confirmClassification());
+    ASSERT_TRUE(waitUntil([&] { return agencies.contactRows(loose->brandId, BrandPeopleGroup::otherLinked).isEmpty(); },
+                          kStandInFinishes));
+    ASSERT_TRUE(settled());
+
+    TovelBrandLibrary brands(relationshipStore, {});
+    const TovelBrand first = relationshipStore.data()->brands.first();
+    brands.toggleArchive(first);
+    ASSERT_TRUE(waitUntil([&] { return !relationshipStore.isBusy() && relationshipStore.data()->brands.first().archived; }, kStandInFinishes));
+    brands.toggleArchive(relationshipStore.data()->brands.first());
+    ASSERT_TRUE(waitUntil([&] { return !relationshipStore.isBusy() && !relationshipStore.data()->brands.first().archived; }, kStandInFinishes));
+    EXPECT_FALSE(relationshipStore.notice().has_value());
+}
+
+} // namespace
+} // namespace orvo::test
