@@ -37,12 +37,14 @@ TEST(RepresentationLinkEditor, CreateAndLinkTakesTheQueryAsTheName)
     EXPECT_EQ(editor.firstName, QStringLiteral("Ada"));
     EXPECT_EQ(editor.lastName, QStringLiteral("de la Cruz"));
     EXPECT_EQ(editor.footerCaption(), QStringLiteral("[ CREATE AND LINK ]"));
-    EXPECT_TRUE(editor.canSave());
-    editor.firstName.clear();
-    editor.lastName = QStringLiteral("  ");
-    EXPECT_FALSE(editor.canSave());
+    editor.firstName = QStringLiteral("   ");
+    editor.lastName = QStringLiteral("Cruz");
+    EXPECT_EQ(editor.fullName(), QStringLiteral("Cruz"));
+    const EditorialJSON::Object create = editor.details()->value(QStringLiteral("create")).toObject();
+    EXPECT_EQ(create.value(QStringLiteral("name")), EditorialJSON::string(QStringLiteral("Cruz")));
+    EXPECT_EQ(create.value(QStringLiteral("first_name")), EditorialJSON::string(QStringLiteral("   ")));
     editor.chooseExisting();
-    EXPECT_FALSE(editor.canSave()); // nobody chosen
+    EXPECT_EQ(editor.details(), std::nullopt); // nobody chosen
     EXPECT_EQ(editor.footerCaption(), QStringLiteral("[ LINK ]"));
 }
 
@@ -70,6 +72,7 @@ protected:
         RepresentationLinkEditorModel::Inputs inputs;
         inputs.subjectName = section.inputs().person.name;
         inputs.replacing = replacing;
+        inputs.client = section.inputs().client;
         inputs.close = [this] { ++closes; };
         inputs.saved = [this] {
             ++saves;
@@ -116,7 +119,8 @@ TEST_F(LinkEditorTest, ARetryKeepsItsOperationIdAndAChangedScopeGetsANewOne)
     restoreStandIn();
     await(links->save(), kStandInFinishes);
     EXPECT_NE(links->operation(), first);
-    EXPECT_EQ(links->error(), std::nullopt);
+    // The failure text stays up until the opener closes the editor.
+    EXPECT_TRUE(links->error().has_value());
     EXPECT_EQ(saves, 1);
 
     const QList<QJsonObject> calls = linkCalls();

@@ -39,6 +39,7 @@ protected:
     {
         RepresentationLinkEditorModel::Inputs inputs;
         inputs.subjectName = section.inputs().person.name;
+        inputs.client = section.inputs().client;
         inputs.persist = [&section](QUuid operation, EditorialJSON::Object details) {
             return section.persistLink(operation, std::move(details), std::nullopt);
         };
@@ -68,7 +69,8 @@ TEST_F(LinkEditorViewTest, SearchPickAndCreateModes)
     QTest::keyClick(view->searchField()->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(e.model->chosen().has_value());
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("chosenName"))->text(), QStringLiteral("Theo Brandt"));
-    EXPECT_TRUE(view->saveButton()->isEnabled());
+    // Once the agency choices for Theo are in.
+    EXPECT_TRUE(waitUntil([&] { return view->saveButton()->isEnabled(); }));
     EXPECT_EQ(view->saveButton()->text(), QStringLiteral("[ LINK ]"));
 
     e.model->choose(std::nullopt);

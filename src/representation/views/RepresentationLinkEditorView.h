@@ -14,11 +14,14 @@ class DeskButtonChrome;
 class EditorialSelectionField;
 class OrvoWindowConfirmation;
 class RepresentationContactSearch;
+class RepresentationLinkEditorAgencyChooser;
 class TovelFloatingSearchField;
 
-// The link editor sheet: the contact (searched, chosen or created), the role
-// and territory, the failure text and the cancel and save row, in the
-// creation frame. Its close button, cancel and Escape are close requests:
+// The link editor sheet: the current agent and its removal (agent change),
+// the contact (searched, chosen or created), the role and agency, or the
+// association and role or title (an organisation's contact), the territory,
+// the source (a story's review), the failure text and the cancel and save
+// row, in the creation frame. Its close button, cancel and Escape are close requests:
 // they ask first when typed contact details would be lost and are refused
 // while saving; the opener routes its window's close to the same request.
 class RepresentationLinkEditorView final : public QWidget
@@ -33,6 +36,8 @@ public:
     TovelFloatingSearchField *searchField() const { return m_search; }
     DeskButtonChrome *saveButton() const { return m_save; }
     OrvoWindowConfirmation *discardConfirmation() const { return m_discard; }
+    OrvoWindowConfirmation *removalConfirmation() const { return m_removal; }
+    RepresentationLinkEditorAgencyChooser *agencyChooser() const { return m_agencies; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -51,6 +56,9 @@ private:
     QLabel *m_searchError = nullptr;
     QLabel *m_error = nullptr;
     EditorialSelectionField *m_role = nullptr;
+    EditorialSelectionField *m_association = nullptr;
+    RepresentationLinkEditorAgencyChooser *m_agencies = nullptr;
+    OrvoWindowConfirmation *m_removal = nullptr;
     DeskButtonChrome *m_save = nullptr;
     OrvoWindowConfirmation *m_discard = nullptr;
 };
