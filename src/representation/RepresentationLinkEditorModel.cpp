@@ -18,23 +18,19 @@ bool linkEditorHasText(const QString &text)
 QStringList splitOnWhitespace(const QString &text, int maxSplits)
 {
     QStringList pieces;
-    qsizetype at = 0;
-    const qsizetype size = text.size();
-    while (at < size) {
-        while (at < size && text.at(at).isSpace())
-            ++at;
-        if (at >= size)
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        // The rest after the white space that ended the last piece stays unchanged.
+        if (maxSplits >= 0 && pieces.size() == maxSplits)
             break;
-        if (maxSplits >= 0 && pieces.size() == maxSplits) {
-            pieces.append(text.mid(at));
-            break;
-        }
-        qsizetype end = at;
-        while (end < size && !text.at(end).isSpace())
-            ++end;
-        pieces.append(text.mid(at, end - at));
-        at = end;
+        if (!text.at(at).isSpace())
+            continue;
+        if (at > start)
+            pieces.append(text.mid(start, at - start));
+        start = at + 1;
     }
+    if (start < text.size())
+        pieces.append(text.mid(start));
     return pieces;
 }
 

@@ -188,7 +188,7 @@ private:
 };
 
 // Splits at white space, empty pieces left out; at most `maxSplits` splits,
-// the rest after the last one kept unchanged (leading white space removed).
+// the rest after the white space that ended the last piece kept unchanged.
 QStringList splitOnWhitespace(const QString &text, int maxSplits = -1);
 
 } // namespace orvo

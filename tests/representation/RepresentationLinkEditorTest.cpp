@@ -20,7 +20,8 @@ TEST(RepresentationNameSplit, SplitsAtWhiteSpaceWithALimit)
         {"empty", QString(), -1, {}},
         {"only blanks", QStringLiteral(" \n "), -1, {}},
         {"one split keeps the rest", QStringLiteral("Mira van  Holt "), 1, {"Mira", "van  Holt "}},
-        {"no split", QStringLiteral("  Mira Holt"), 0, {"Mira Holt"}},
+        {"no split", QStringLiteral("  Mira Holt"), 0, {"  Mira Holt"}},
+        {"the rest keeps its blank", QStringLiteral("Mira  Holt"), 1, {"Mira", " Holt"}},
         {"non-breaking space counts", QStringLiteral("Mira\u00a0Holt"), -1, {"Mira", "Holt"}},
     };
     for (const Case &c : cases) {

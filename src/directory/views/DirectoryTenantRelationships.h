@@ -1,47 +1,49 @@
 #pragma once
 
-#include "directory/representation/PersonRepresentation.h"
 #include "editorial/EditorialIdentity.h"
 
 #include <QPointer>
 #include <QWidget>
 
-class QVBoxLayout;
+#include <functional>
 
 namespace orvo {
 
 class DirectoryState;
 
-// The person's workspace relationships on a record page: who represents
-// them (linked representatives with capacity, agency and scope, then the
-// representatives typed in, and, when asked, those the member shares) and
-// whom they represent. Read from the store's person representation; a failed
-// read says so and offers a retry. Read-only here.
+// Builds the representation section of a person page over the store; the
+// representation area offers it (the Directory does not include that area).
+using DirectoryTenantRelationshipsFactory =
+    std::function<QWidget *(DirectoryState &store, const EditorialIdentity &person, bool includesMemberShared,
+                            QWidget *parent)>;
+void setDirectoryTenantRelationshipsFactory(DirectoryState &store, DirectoryTenantRelationshipsFactory factory);
+
+// The person's workspace relationships on a record page: the representation
+// section (who represents the person, and, when asked, whom the member
+// shares; whom they represent), built by the offered factory; nothing
+// without one. While on screen it keeps the workspace's organisations
+// loaded: once when shown and again each time the store drops its cached
+// representations.
 class DirectoryTenantRelationships final : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum class Phase { loading, failed, ready };
-
     DirectoryTenantRelationships(DirectoryState &state, EditorialIdentity person, bool includesMemberShared,
                                  QWidget *parent = nullptr);
 
-    Phase phase() const noexcept { return m_phase; }
-    void reload();
+    // The section the factory built; null without one.
+    QWidget *section() const { return m_section; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
-    void show(Phase phase);
-    void render(const PersonRepresentation &answer);
-    void renderRows(const PersonRepresentation &answer);
-    void showRows();
+    void loadOrganisations();
 
     QPointer<DirectoryState> m_state;
-    EditorialIdentity m_person;
-    bool m_includesMemberShared = false;
-    Phase m_phase = Phase::loading;
-    qint64 m_read = 0;
-    QVBoxLayout *m_rows = nullptr;
+    QWidget *m_section = nullptr;
+    bool m_shown = false;
 };
 
 } // namespace orvo

@@ -1,5 +1,7 @@
 #include "directory/views/members/MemberDetailView.h"
 
+#include "directory/views/DirectoryTenantRelationships.h"
+
 #include "design/badges/RelationshipBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -573,6 +575,12 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
             m_createRecord = create;
             column->addWidget(create);
         }
+    }
+
+    // The workspace's relationships of a connected member; a direct one's shared entries too.
+    if (connected) {
+        column->addWidget(themedDivider(page));
+        column->addWidget(new DirectoryTenantRelationships(*m_state, person, direct, page));
     }
 
     // 9. History, 10. divider, 11. actions.
