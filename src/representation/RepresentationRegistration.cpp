@@ -4,6 +4,7 @@
 #include "representation/RepresentationSeams.h"
 #include "representation/views/RepresentationSectionView.h"
 
+#include <QHash>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -21,6 +22,26 @@ RepresentationSectionModel::DirectoryFactory representationStoreFactory(QPointer
     };
 }
 
+// The sections the store's person pages show, by person and layer. A page
+// that builds itself again takes the same section back, with its state and
+// the sheet open over it (what was typed there stays).
+class RepresentationBlocks final : public QObject
+{
+public:
+    explicit RepresentationBlocks(QObject *parent)
+        : QObject(parent)
+    {
+        setObjectName(QStringLiteral("representationBlocks"));
+    }
+    static RepresentationBlocks &of(DirectoryState &directory)
+    {
+        auto *found = directory.findChild<RepresentationBlocks *>(QStringLiteral("representationBlocks"),
+                                                                  Qt::FindDirectChildrenOnly);
+        return found ? *found : *new RepresentationBlocks(&directory);
+    }
+    QHash<QString, QPointer<QWidget>> blocks;
+};
+
 // The section of a Directory person page: the dossier layout, the tenant's
 // side (and the member's shared entries when asked), editable where the
 // record allows it.
@@ -28,6 +49,16 @@ QWidget *representationTenantBlock(DirectoryState &directory, const EditorialIde
                                    bool includesMemberShared, QWidget *parent,
                                    const std::shared_ptr<RepresentationViewSeams> &seams)
 {
+    RepresentationBlocks &blocks = RepresentationBlocks::of(directory);
+    const QString key = person.id() + (includesMemberShared ? QStringLiteral("|combined") : QStringLiteral("|tenant"));
+    if (QPointer<QWidget> kept = blocks.blocks.value(key)) {
+        // The page's earlier build goes; its section moves to the new one.
+        kept->setParent(parent);
+        kept->show();
+        if (auto *view = kept->findChild<RepresentationSectionView *>())
+            view->model()->setPerson(person);
+        return kept;
+    }
     RepresentationSectionModel::Inputs inputs;
     inputs.person = person;
     inputs.client = directory.storedRelationshipClient();
@@ -50,6 +81,7 @@ QWidget *representationTenantBlock(DirectoryState &directory, const EditorialIde
     layout->setContentsMargins(0, 0, 0, 0);
     auto *model = new RepresentationSectionModel(std::move(inputs), holder);
     layout->addWidget(new RepresentationSectionView(model, holder, *seams));
+    blocks.blocks.insert(key, holder);
     return holder;
 }
 

@@ -53,11 +53,16 @@ DirectoryTenantRelationships::DirectoryTenantRelationships(DirectoryState &state
             column->addWidget(m_section);
     }
     // A new generation: the organisations are read again (the store skips a
-    // recent check and joins a read already running).
-    connect(&state, &DirectoryState::representationGenerationChanged, this, [this] {
-        if (m_shown)
-            loadOrganisations();
-    });
+    // recent check and joins a read already running). Queued: the store
+    // announces it in the middle of its own resets, where it must not be
+    // read again.
+    connect(
+        &state, &DirectoryState::representationGenerationChanged, this,
+        [this] {
+            if (m_shown)
+                loadOrganisations();
+        },
+        Qt::QueuedConnection);
 }
 
 void DirectoryTenantRelationships::showEvent(QShowEvent *event)
