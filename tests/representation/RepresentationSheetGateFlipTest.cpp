@@ -28,12 +28,6 @@ LegacyContactFormView *gateFlipContactForm(SheetHost &sheet)
 
 TEST(RepresentationSheetGateFlipTest, TypedInputSurvivesTheGateTheModuleSwitchAndTheWindowsClose)
 {
-    // Known fault, not fixed yet: a recovering gate takes the Directory's
-    // record page down to its loading state, and with it the section and the
-    // sheet open over it; the sheet is then out of the module's column, so
-    // leaving the module leaves it on screen, and what was typed goes with
-    // the page. The section's sheets need a home that outlives the page.
-    GTEST_SKIP() << "the section's sheets go with the Directory page a recovering gate takes down";
     StandIn standIn;
     standIn.installDemo();
     ConsoleRuns console{standIn};

@@ -266,7 +266,7 @@ TEST_F(RepresentationSheetsTest, DirectoryPagesShowTheSectionTheAreaOffers)
     area.addModules({}, setup, offers, modules);
     ASSERT_TRUE(offers.tenantRelationships);
     setDirectoryTenantRelationshipsFactory(*store, offers.tenantRelationships);
-    DirectoryTenantRelationships block(*store, person(), false);
+    DirectoryTenantRelationships block(*store, person(), false, nullptr);
     block.show();
     auto *section = block.findChild<RepresentationSectionView *>();
     ASSERT_NE(section, nullptr);

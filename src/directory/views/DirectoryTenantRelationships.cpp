@@ -38,9 +38,11 @@ void setDirectoryTenantRelationshipsFactory(DirectoryState &store, DirectoryTena
 }
 
 DirectoryTenantRelationships::DirectoryTenantRelationships(DirectoryState &state, EditorialIdentity person,
-                                                           bool includesMemberShared, QWidget *parent)
+                                                           bool includesMemberShared, QWidget *keeper,
+                                                           QWidget *parent)
     : QWidget(parent)
     , m_state(&state)
+    , m_keeper(keeper)
 {
     setObjectName(QStringLiteral("tenantRelationships"));
     auto *column = new QVBoxLayout(this);
@@ -72,6 +74,18 @@ void DirectoryTenantRelationships::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     loadOrganisations();
+}
+
+void DirectoryTenantRelationships::keepSectionsOf(QWidget *content)
+{
+    if (!content)
+        return;
+    for (DirectoryTenantRelationships *block : content->findChildren<DirectoryTenantRelationships *>()) {
+        if (block->m_section && block->m_keeper && block->m_section->parentWidget() == block) {
+            block->m_section->hide();
+            block->m_section->setParent(block->m_keeper);
+        }
+    }
 }
 
 void DirectoryTenantRelationships::loadOrganisations()

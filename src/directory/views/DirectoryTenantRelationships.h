@@ -29,11 +29,18 @@ class DirectoryTenantRelationships final : public QWidget
     Q_OBJECT
 
 public:
+    // `keeper` is the record page, which outlives the rebuilds of its
+    // content: while a rebuild has no place for the section (the record
+    // loads again), the section waits in it, hidden, with any sheet open
+    // over it, until the next build takes it back.
     DirectoryTenantRelationships(DirectoryState &state, EditorialIdentity person, bool includesMemberShared,
-                                 QWidget *parent = nullptr);
+                                 QWidget *keeper, QWidget *parent = nullptr);
 
     // The section the factory built; null without one.
     QWidget *section() const { return m_section; }
+    // Before a page takes its content down: each block's section moves into
+    // its page, where the next build (through the factory) takes it back.
+    static void keepSectionsOf(QWidget *content);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -42,7 +49,8 @@ private:
     void loadOrganisations();
 
     QPointer<DirectoryState> m_state;
-    QWidget *m_section = nullptr;
+    QPointer<QWidget> m_keeper;
+    QPointer<QWidget> m_section;
     bool m_shown = false;
 };
 

@@ -319,6 +319,7 @@ void MemberDetailView::rebuild()
 {
     if (m_body) {
         // Out of the page at once; deleted later, since the click that got here may come from inside it.
+        DirectoryTenantRelationships::keepSectionsOf(m_body);
         m_body->hide();
         m_body->setParent(nullptr);
         m_body->deleteLater();
@@ -580,7 +581,7 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
     // The workspace's relationships of a connected member; a direct one's shared entries too.
     if (connected) {
         column->addWidget(themedDivider(page));
-        column->addWidget(new DirectoryTenantRelationships(*m_state, person, direct, page));
+        column->addWidget(new DirectoryTenantRelationships(*m_state, person, direct, this, page));
     }
 
     // 9. History, 10. divider, 11. actions.
