@@ -179,6 +179,7 @@ QCoro::Task<QUuid> ManualRepresentativeModel::link(EditorialJSON::Object details
         return client->rpcData(QString::fromLatin1(RepresentationSectionModel::kLinkProcedure), std::move(params),
                                token);
     };
+    write.judge = [](const QByteArray &body) { return representationAnswerRefusal(body, QString()); };
     emit changed();
     QCoro::Task<WriteResult<QByteArray>> run = runWrite(m_linkSlot, std::move(write));
     const WriteResult<QByteArray> result = co_await std::move(run);

@@ -2,6 +2,7 @@
 
 #include "directory/DirectoryState.h"
 #include "editorial/EditorialService.h"
+#include "editorial/EditorialReader.h"
 #include "platform/json/UuidText.h"
 
 #include <QPointer>
@@ -47,6 +48,18 @@ QCoro::Task<bool> representationLinkEnded(std::shared_ptr<EditorialClient> clien
 }
 
 } // namespace
+
+std::optional<WriteOutcome> representationAnswerRefusal(const QByteArray &body, const QString &refusedText)
+{
+    // The answer is not read otherwise: only its own "no" counts.
+    QJsonValue value;
+    try {
+        value = EditorialReader::parseBody(body);
+    } catch (...) {
+        return std::nullopt;
+    }
+    return refusalInAnswer(value, refusedText);
+}
 
 RepresentationSectionModel::RepresentationSectionModel(Inputs inputs, QObject *parent)
     : WorkspaceStore(parent)
@@ -365,6 +378,7 @@ WorkspaceStore::Write<QByteArray> RepresentationSectionModel::endWrite(const Per
     write.confirm = [client, subject, linkId](CancelToken token) {
         return representationLinkEnded(client, subject, linkId, std::move(token));
     };
+    write.judge = [](const QByteArray &body) { return representationAnswerRefusal(body, unlinkFailedText()); };
     return write;
 }
 
@@ -436,6 +450,7 @@ QCoro::Task<WriteOutcome> RepresentationSectionModel::persistLink(QUuid operatio
         return client->rpcData(QString::fromLatin1(kLinkProcedure), std::move(params), token);
     };
     write.after = [self](std::optional<QByteArray>) { return reloadAndNotify(self); };
+    write.judge = [](const QByteArray &body) { return representationAnswerRefusal(body, QString()); };
     QCoro::Task<WriteResult<QByteArray>> run = runWrite(m_linkSlot, std::move(write));
     const WriteResult<QByteArray> result = co_await std::move(run);
     co_return result.outcome;

@@ -18,6 +18,10 @@ namespace orvo {
 class DirectoryState;
 class EditorialClient;
 
+// A write's own "no" in a raw answer (false, success false, an error without
+// success); none for any other answer, also one that is not JSON.
+std::optional<WriteOutcome> representationAnswerRefusal(const QByteArray &body, const QString &refusedText);
+
 // The representation section of one person record: which record it shows,
 // its loads (the latest started wins), the rows each layer lists and the
 // unlink flow. Reads go through the Directory store when one is given, else

@@ -67,6 +67,7 @@ protected:
         made.start = [this] { return linkPicked(); };
         made.applied = [this] { return linksMade(); };
         made.shown = [this] { return shownFromErrorText(lastFailure); };
+        made.saysNoBody = QByteArray("false");
         return made;
     }
 
@@ -75,12 +76,12 @@ protected:
     std::optional<QString> lastFailure;
 };
 
-using T = ManualLinkWriteFaultTest;
+using ManualLinkRows = ManualLinkWriteFaultTest;
 
-const std::vector<WriteFaultRowEntry<T>> &ManualLinkWriteFaultTest::rows()
+const std::vector<WriteFaultRowEntry<ManualLinkRows>> &ManualLinkWriteFaultTest::rows()
 {
-    static const std::vector<WriteFaultRowEntry<T>> table{
-        {"LinkExistingContact", [](T &t) { return t.row(); }},
+    static const std::vector<WriteFaultRowEntry<ManualLinkRows>> table{
+        {"LinkExistingContact", [](ManualLinkRows &t) { return t.row(); }},
     };
     return table;
 }
