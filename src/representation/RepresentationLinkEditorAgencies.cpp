@@ -209,26 +209,11 @@ QCoro::Task<void> RepresentationLinkEditorModel::removeAgent()
 {
     if (m_saving || !m_inputs.removeCurrentAgent)
         co_return;
-    QPointer<RepresentationLinkEditorModel> self(this);
-    m_saving = true;
-    emit changed();
-    QCoro::Task<WriteOutcome> removal = m_inputs.removeCurrentAgent();
-    const WriteOutcome outcome = co_await std::move(removal);
-    if (!self)
-        co_return;
-    if (outcome.isApplied()) {
-        if (self->m_inputs.saved) {
-            QCoro::Task<void> after = self->m_inputs.saved();
-            co_await std::move(after);
-        }
-        if (!self)
-            co_return;
-    } else {
-        // A lost answer says so; a refusal says what to do.
-        self->m_error = outcome.isUnsettled() ? outcome.message() : removalFailedText();
-    }
-    self->m_saving = false;
-    emit self->changed();
+    // A lost answer says so; a refusal says what to do.
+    QCoro::Task<void> run = runSaving(m_inputs.removeCurrentAgent(), [](const WriteOutcome &outcome) {
+        return outcome.isUnsettled() ? outcome.message() : removalFailedText();
+    });
+    co_await std::move(run);
 }
 
 void RepresentationLinkEditorModel::handleExitCommand()

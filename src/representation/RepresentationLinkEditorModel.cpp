@@ -201,11 +201,19 @@ QCoro::Task<void> RepresentationLinkEditorModel::save()
         m_operation = QUuid::createUuid();
         m_prior = *built;
     }
+    const bool story = storyMode();
+    QCoro::Task<void> run = runSaving(m_inputs.persist(m_operation, *built),
+                                      [story](const WriteOutcome &outcome) { return failureText(outcome, story); });
+    co_await std::move(run);
+}
+
+QCoro::Task<void> RepresentationLinkEditorModel::runSaving(QCoro::Task<WriteOutcome> write,
+                                                           std::function<QString(const WriteOutcome &)> failure)
+{
     QPointer<RepresentationLinkEditorModel> self(this);
     // An earlier failure text stays up while the retry runs.
     m_saving = true;
     emit changed();
-    QCoro::Task<WriteOutcome> write = m_inputs.persist(m_operation, *built);
     const WriteOutcome outcome = co_await std::move(write);
     if (!self)
         co_return;
@@ -217,7 +225,7 @@ QCoro::Task<void> RepresentationLinkEditorModel::save()
         if (!self)
             co_return;
     } else {
-        self->m_error = failureText(outcome, self->storyMode());
+        self->m_error = failure(outcome);
     }
     self->m_saving = false;
     emit self->changed();

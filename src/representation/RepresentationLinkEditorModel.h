@@ -165,6 +165,10 @@ signals:
     void changed();
 
 private:
+    // Runs a save or a removal: saving while it runs, the opener's `saved`
+    // once applied, else the failure's text.
+    QCoro::Task<void> runSaving(QCoro::Task<WriteOutcome> write, std::function<QString(const WriteOutcome &)> failure);
+
     Inputs m_inputs;
     std::optional<EditorialIdentity> m_chosen;
     QString m_query;

@@ -34,19 +34,6 @@ DynamicColor sectionMuted()
     return palette::entry(palette::Name::textSecondary);
 }
 
-// "agent" -> "Agent", "creative director" -> "Creative Director".
-QString sectionCapitalised(const QString &text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (QChar &c : out) {
-        if (start && c.isLetter())
-            c = c.toUpper();
-        start = c.isSpace();
-    }
-    return out;
-}
-
 QLabel *sectionSelectable(const QString &text, QWidget *parent)
 {
     QLabel *label = themedLabel(text, interFont(12), palette::entry(palette::Name::textPrimary), parent);
@@ -412,8 +399,8 @@ QWidget *RepresentationSectionView::rowFrame(const QString &capacity, const QStr
     } else {
         // Stacked: "Capacity · note" over the details, actions right.
         left->setSpacing(3);
-        const QString title = note.isEmpty() ? sectionCapitalised(capacity)
-                                             : sectionCapitalised(capacity) + QStringLiteral(" · ") + note;
+        const QString title = note.isEmpty() ? RepresentationLinkEditorModel::capitalised(capacity)
+                                             : RepresentationLinkEditorModel::capitalised(capacity) + QStringLiteral(" · ") + note;
         left->addWidget(themedLabel(title, interFont(12), sectionMuted(), row, QStringLiteral("title")));
         left->addWidget(details);
         line->addLayout(left);
