@@ -21,6 +21,7 @@
 #include "representation/views/ManualRepresentativeFormView.h"
 #include "representation/views/RepresentationLinkEditorView.h"
 #include "representation/views/RepresentationSectionView.h"
+#include "support/SheetGateFlip.h"
 
 #include <QDialog>
 #include <QDir>
@@ -160,6 +161,43 @@ TEST_F(RepresentationSheetsTest, EachRowOpensItsSheetAndTheDestinationReloadsOnI
     ASSERT_TRUE(waitUntil([&] { return changedCalls == 1; }));
     EXPECT_GT(standIn.callsOf(readProcedure()).size(), before);
     EXPECT_FALSE(view->destinationSheet()->isRequested());
+}
+
+TEST_F(RepresentationSheetsTest, ASheetsOwnCloseAsksBeforeTypedInputGoes)
+{
+    auto section = sheetModel();
+    QWidget window;
+    window.resize(700, 700);
+    auto *layout = new QVBoxLayout(&window);
+    auto *view = new RepresentationSectionView(section.get(), &window, directorySeams());
+    layout->addWidget(view);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return section->body() == RepresentationSectionModel::Body::record; }));
+
+    // The agent change with a new contact's name typed.
+    section->changeAgent(section->record()->links.last());
+    ASSERT_TRUE(waitUntil([&] { return view->agentSheet()->isShown(); }));
+    auto *change = contentOf<RepresentationLinkEditorView>(view->agentSheet());
+    change->model()->startCreating();
+    typeIntoLineEdit(*change->findChild<QLineEdit *>(QStringLiteral("firstName")), QStringLiteral("Ada"));
+    EXPECT_FALSE(view->agentSheet()->dialog()->close());
+    EXPECT_TRUE(change->model()->confirmingDiscard());
+    EXPECT_TRUE(view->agentSheet()->isShown());
+    change->model()->answerDiscard(true);
+    ASSERT_TRUE(waitUntil([&] { return !view->agentSheet()->isShown(); }));
+
+    // The manual form with its first name typed over.
+    button(*view, QStringLiteral("addToDirectory"))->click();
+    LegacyContactFormView *form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        form = view->manualSheet()->content() ? view->manualSheet()->content()->findChild<LegacyContactFormView *>()
+                                              : nullptr;
+        return form != nullptr;
+    }));
+    typeIntoLineEdit(*form->field(LegacyContactField::firstName)->lineEdit(), QStringLiteral("Lenna"));
+    EXPECT_FALSE(view->manualSheet()->dialog()->close());
+    EXPECT_TRUE(form->model()->discardPending());
+    EXPECT_TRUE(view->manualSheet()->isShown());
 }
 
 TEST_F(RepresentationSheetsTest, TheWindowBecomingActiveReadsAgain)

@@ -23,8 +23,15 @@ public:
     ManualRepresentativeModel *model() const { return m_model; }
     DirectoryCreateAndLinkSheet *sheet() const { return m_sheet; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    // The sheet's own close: refused while the form saves; asks first when
+    // something was typed.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     ManualRepresentativeModel *m_model = nullptr;
+    QWidget *m_closeWatched = nullptr;
     DirectoryCreateAndLinkSheet *m_sheet = nullptr;
 };
 

@@ -296,6 +296,29 @@ void RepresentationLinkEditorView::refresh()
         m_removal->setPresented(model.confirmingRemoval());
 }
 
+void RepresentationLinkEditorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The sheet is this view's window (its dialog).
+    if (QWidget *sheet = window(); sheet != this && sheet != m_closeWatched) {
+        sheet->installEventFilter(this);
+        m_closeWatched = sheet;
+    }
+}
+
+bool RepresentationLinkEditorView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_closeWatched && event->type() == QEvent::Close) {
+        const RepresentationLinkEditorModel &model = *m_model;
+        if (model.saving() || (model.hasUnsavedEdits() && !model.inputs().hasPendingChange)) {
+            event->ignore();
+            m_model->requestClose();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void RepresentationLinkEditorView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {

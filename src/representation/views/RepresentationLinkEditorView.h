@@ -41,6 +41,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // The sheet's own close: refused while saving; asks first when typed
+    // input would be lost.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -59,6 +63,7 @@ private:
     EditorialSelectionField *m_association = nullptr;
     RepresentationLinkEditorAgencyChooser *m_agencies = nullptr;
     OrvoWindowConfirmation *m_removal = nullptr;
+    QWidget *m_closeWatched = nullptr;
     DeskButtonChrome *m_save = nullptr;
     OrvoWindowConfirmation *m_discard = nullptr;
 };
