@@ -49,6 +49,8 @@ AreaRegistration directoryRegistration()
         // The person pages show the representation section the representation area offers.
         if (offers.tenantRelationships)
             setDirectoryTenantRelationshipsFactory(*directory, offers.tenantRelationships);
+        if (offers.memberSharedRepresentation)
+            setDirectoryMemberSharedFactory(*directory, offers.memberSharedRepresentation);
         // The member page's requests and withdrawals show in discovery's lists too.
         if (offers.refreshDiscoveryLists)
             setMemberPageDiscoveryRefresh(*directory, offers.refreshDiscoveryLists);

@@ -85,6 +85,27 @@ QWidget *representationTenantBlock(DirectoryState &directory, const EditorialIde
     return holder;
 }
 
+// The member app's side of a linked contact: only what the member shared,
+// stacked, read-only.
+QWidget *representationMemberShared(DirectoryState &directory, const EditorialIdentity &person, QWidget *parent,
+                                    const std::shared_ptr<RepresentationViewSeams> &seams)
+{
+    RepresentationSectionModel::Inputs inputs;
+    inputs.person = person;
+    inputs.client = directory.storedRelationshipClient();
+    inputs.layer = RepresentationSectionModel::Layer::member;
+    inputs.includesBrands = true;
+    inputs.directory = &directory;
+    inputs.makeDirectory = representationStoreFactory(QPointer<DirectoryState>(&directory));
+    auto *holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("memberSharedRepresentation"));
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *model = new RepresentationSectionModel(std::move(inputs), holder);
+    layout->addWidget(new RepresentationSectionView(model, holder, *seams));
+    return holder;
+}
+
 } // namespace
 
 AreaRegistration representationRegistration()
@@ -97,6 +118,10 @@ AreaRegistration representationRegistration()
         offers.tenantRelationships = [seams](DirectoryState &directory, const EditorialIdentity &person,
                                              bool includesMemberShared, QWidget *parent) {
             return representationTenantBlock(directory, person, includesMemberShared, parent, seams);
+        };
+        offers.memberSharedRepresentation = [seams](DirectoryState &directory, const EditorialIdentity &person,
+                                                    QWidget *parent) {
+            return representationMemberShared(directory, person, parent, seams);
         };
     };
     area.addModules = [seams](const QList<WorkspaceStore *> &, const AreaSetup &, const AreaOffers &offers,

@@ -72,6 +72,10 @@ struct AreaOffers
     std::function<QWidget *(DirectoryState &directory, const EditorialIdentity &person, bool includesMemberShared,
                             QWidget *parent)>
         tenantRelationships;
+    // The representatives a member shared from the member app, read-only
+    // (the linked contact page's member-app source).
+    std::function<QWidget *(DirectoryState &directory, const EditorialIdentity &person, QWidget *parent)>
+        memberSharedRepresentation;
     // The Directory's contact form in creation mode under another flow's
     // adapter, and a person's record page (the Directory's).
     std::function<QWidget *(DirectoryState &directory, DirectoryCreationAdapter adapter, QWidget *parent)>

@@ -312,6 +312,15 @@ TEST_F(RepresentationSheetsTest, DirectoryPagesShowTheSectionTheAreaOffers)
     EXPECT_EQ(section->model()->inputs().layer, RepresentationSectionModel::Layer::tenant);
     ASSERT_TRUE(waitUntil([&] { return section->model()->body() == RepresentationSectionModel::Body::record; }));
     EXPECT_EQ(section->model()->linkRows().size(), 2);
+
+    // The member app's side of a linked contact: read-only, no links.
+    setDirectoryMemberSharedFactory(*store, offers.memberSharedRepresentation);
+    std::unique_ptr<QWidget> shared(directoryMemberSharedRepresentation(*store, person(), nullptr));
+    ASSERT_NE(shared, nullptr);
+    auto *memberSide = shared->findChild<RepresentationSectionView *>();
+    EXPECT_EQ(memberSide->model()->inputs().layer, RepresentationSectionModel::Layer::member);
+    EXPECT_FALSE(memberSide->model()->inputs().allowEditing);
+    EXPECT_TRUE(memberSide->model()->linkRows().isEmpty());
 }
 
 TEST_F(RepresentationSheetsTest, ScreenshotsOfTheManualForm)

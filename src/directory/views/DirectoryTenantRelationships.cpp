@@ -19,6 +19,7 @@ public:
         setObjectName(QStringLiteral("tenantRelationshipsServices"));
     }
     DirectoryTenantRelationshipsFactory factory;
+    DirectoryMemberSharedFactory memberShared;
 };
 
 TenantRelationshipsServices *tenantRelationshipsServices(DirectoryState &store, bool make)
@@ -35,6 +36,17 @@ TenantRelationshipsServices *tenantRelationshipsServices(DirectoryState &store, 
 void setDirectoryTenantRelationshipsFactory(DirectoryState &store, DirectoryTenantRelationshipsFactory factory)
 {
     tenantRelationshipsServices(store, true)->factory = std::move(factory);
+}
+
+void setDirectoryMemberSharedFactory(DirectoryState &store, DirectoryMemberSharedFactory factory)
+{
+    tenantRelationshipsServices(store, true)->memberShared = std::move(factory);
+}
+
+QWidget *directoryMemberSharedRepresentation(DirectoryState &store, const EditorialIdentity &person, QWidget *parent)
+{
+    TenantRelationshipsServices *services = tenantRelationshipsServices(store, false);
+    return services && services->memberShared ? services->memberShared(store, person, parent) : nullptr;
 }
 
 DirectoryTenantRelationships::DirectoryTenantRelationships(DirectoryState &state, EditorialIdentity person,

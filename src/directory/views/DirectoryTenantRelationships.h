@@ -17,6 +17,12 @@ using DirectoryTenantRelationshipsFactory =
     std::function<QWidget *(DirectoryState &store, const EditorialIdentity &person, bool includesMemberShared,
                             QWidget *parent)>;
 void setDirectoryTenantRelationshipsFactory(DirectoryState &store, DirectoryTenantRelationshipsFactory factory);
+// The member-app side alone, read-only; offered the same way.
+using DirectoryMemberSharedFactory =
+    std::function<QWidget *(DirectoryState &store, const EditorialIdentity &person, QWidget *parent)>;
+void setDirectoryMemberSharedFactory(DirectoryState &store, DirectoryMemberSharedFactory factory);
+// The member-app side's section for a page, or null without a factory.
+QWidget *directoryMemberSharedRepresentation(DirectoryState &store, const EditorialIdentity &person, QWidget *parent);
 
 // The person's workspace relationships on a record page: the representation
 // section (who represents the person, and, when asked, whom the member

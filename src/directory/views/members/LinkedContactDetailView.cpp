@@ -535,7 +535,11 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
         }
     }
     column->addWidget(themedDivider(page));
-    if (m_source != Source::member) {
+    if (m_source == Source::member) {
+        // The member app's side: what the member shared, read-only.
+        if (QWidget *shared = directoryMemberSharedRepresentation(*m_state, person, page))
+            column->addWidget(shared);
+    } else {
         // Identified by the person: a new person reads its relationships afresh.
         auto *relationships = new DirectoryTenantRelationships(
             *m_state, person, m_source == Source::unified && direct, this, page);
