@@ -105,6 +105,17 @@ protected:
         return content ? content->findChild<View *>() : nullptr;
     }
 
+    // The section in a window of its own, with the Directory's pages for its sheets.
+    static RepresentationSectionView *shownIn(QWidget &window, RepresentationSectionModel &section)
+    {
+        window.resize(700, 700);
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new RepresentationSectionView(&section, &window, directorySeams());
+        layout->addWidget(view);
+        window.show();
+        return view;
+    }
+
     static OrvoCompactButton *button(QWidget &root, const QString &name)
     {
         return root.findChild<OrvoCompactButton *>(name);
@@ -115,11 +126,7 @@ TEST_F(RepresentationSheetsTest, EachRowOpensItsSheetAndTheDestinationReloadsOnI
 {
     auto section = sheetModel();
     QWidget window;
-    window.resize(700, 700);
-    auto *layout = new QVBoxLayout(&window);
-    auto *view = new RepresentationSectionView(section.get(), &window, directorySeams());
-    layout->addWidget(view);
-    window.show();
+    RepresentationSectionView *view = shownIn(window, *section);
     ASSERT_TRUE(waitUntil([&] { return section->body() == RepresentationSectionModel::Body::record; }));
     QApplication::processEvents();
 
@@ -167,11 +174,7 @@ TEST_F(RepresentationSheetsTest, ASheetsOwnCloseAsksBeforeTypedInputGoes)
 {
     auto section = sheetModel();
     QWidget window;
-    window.resize(700, 700);
-    auto *layout = new QVBoxLayout(&window);
-    auto *view = new RepresentationSectionView(section.get(), &window, directorySeams());
-    layout->addWidget(view);
-    window.show();
+    RepresentationSectionView *view = shownIn(window, *section);
     ASSERT_TRUE(waitUntil([&] { return section->body() == RepresentationSectionModel::Body::record; }));
 
     // The agent change with a new contact's name typed.
