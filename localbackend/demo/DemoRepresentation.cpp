@@ -31,15 +31,17 @@ QJsonObject demoRepresentationPerson(const QJsonObject &contact)
 }
 
 QJsonObject demoRepresentationLink(const QString &capacity, const QJsonObject &representative,
-                                   const QString &agency, const QString &scope)
+                                   const QJsonObject &agency, const QString &scope)
 {
     QJsonObject link{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()},
                      {QStringLiteral("revision"), 1},
                      {QStringLiteral("capacity"), capacity},
                      {QStringLiteral("scope"), scope},
                      {QStringLiteral("person"), demoRepresentationPerson(representative)}};
-    if (!agency.isEmpty())
-        link.insert(QStringLiteral("agency"), agency);
+    if (!agency.isEmpty()) {
+        link.insert(QStringLiteral("agency"), agency.value(QStringLiteral("name")));
+        link.insert(QStringLiteral("agency_id"), agency.value(QStringLiteral("id")));
+    }
     return link;
 }
 
@@ -47,7 +49,15 @@ QJsonObject demoRepresentationLink(const QString &capacity, const QJsonObject &r
 
 void installRepresentations(DirectoryStandIn &directory)
 {
-    static const char *const agencies[] = {"Atlas & Co", "Nord Talent", "Kiln Artists", "Halden Management"};
+    static const char *const agencyNames[] = {"Atlas & Co", "Nord Talent", "Kiln Artists", "Halden Management",
+                                               "Northgate Talent"};
+    if (directory.agencies.isEmpty()) {
+        for (const char *name : agencyNames)
+            directory.agencies.append(
+                QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toLower()},
+                            {QStringLiteral("name"), QString::fromLatin1(name)}});
+    }
+    const QList<QJsonObject> &agencies = directory.agencies;
     const QList<QJsonObject> &people = directory.legacy;
     const qsizetype talents = std::min<qsizetype>(people.size() / 2, 84);
     for (qsizetype n = 0; n < talents; n += 7) {
@@ -58,10 +68,12 @@ void installRepresentations(DirectoryStandIn &directory)
         if (directory.representations.contains(talentKey))
             continue;
         QJsonObject record = directory_procedures_detail::emptyRepresentationAnswer();
-        QJsonArray links{demoRepresentationLink(QStringLiteral("agent"), agent,
-                                                QString::fromLatin1(agencies[(n / 7) % 4]), QString())};
+        const QJsonObject &agency = agencies.at((n / 7) % 4);
+        QJsonArray links{demoRepresentationLink(QStringLiteral("agent"), agent, agency, QString())};
+        // The agent works for that agency (the link editor preselects it).
+        directory.agentAgencies.insert(agentKey, {agency.value(QStringLiteral("id")).toString()});
         if ((n / 7) % 2 == 1)
-            links.append(demoRepresentationLink(QStringLiteral("manager"), people.at(n + 1), QString(),
+            links.append(demoRepresentationLink(QStringLiteral("manager"), people.at(n + 1), QJsonObject(),
                                                 QStringLiteral("Europe")));
         record.insert(QStringLiteral("links"), links);
         if ((n / 7) % 3 == 0)

@@ -80,6 +80,10 @@ public:
     // Representation answers by the subject's contact id, else member id
     // (lower-case UUID text); anyone else has an empty representation.
     QHash<QString, QJsonObject> representations;
+    // The workspace's agencies ({"id", "name"}), and the ids of those each
+    // representative works for, by their contact or member id (lower case).
+    QList<QJsonObject> agencies;
+    QHash<QString, QStringList> agentAgencies;
 
     // --- the walk ---
     qint64 version = 1;

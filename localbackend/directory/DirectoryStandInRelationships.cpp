@@ -58,7 +58,8 @@ std::optional<QJsonObject> linkedPerson(DirectoryStandIn &dir, const QJsonObject
 
 // A new link from the details the console sends (an existing person, or a
 // contact created with the link), answered with its id.
-QJsonObject linkFromDetails(const QJsonObject &details, const QString &id, QJsonObject person)
+QJsonObject linkFromDetails(const DirectoryStandIn &dir, const QJsonObject &details, const QString &id,
+                            QJsonObject person)
 {
     if (details.contains(QStringLiteral("create"))) {
         const QJsonObject create = details.value(QStringLiteral("create")).toObject();
@@ -75,9 +76,60 @@ QJsonObject linkFromDetails(const QJsonObject &details, const QString &id, QJson
                      {QStringLiteral("capacity"), details.value(QStringLiteral("capacity")).toString()},
                      {QStringLiteral("scope"), details.value(QStringLiteral("scope")).toString()},
                      {QStringLiteral("person"), person}};
-    if (details.contains(QStringLiteral("agency_id")))
-        link.insert(QStringLiteral("agency_id"), details.value(QStringLiteral("agency_id")));
+    if (details.contains(QStringLiteral("agency_id"))) {
+        const QString agencyId = details.value(QStringLiteral("agency_id")).toString().toLower();
+        link.insert(QStringLiteral("agency_id"), agencyId);
+        for (const QJsonObject &agency : dir.agencies) {
+            if (agency.value(QStringLiteral("id")).toString().toLower() == agencyId)
+                link.insert(QStringLiteral("agency"), agency.value(QStringLiteral("name")));
+        }
+    }
     return link;
+}
+
+// A Directory contact made from the contact form's parameters the link
+// carries; the e-mail of a contact on file refuses with choose_existing_contact.
+std::optional<RpcResult> contactFromForm(DirectoryStandIn &dir, const RpcCall &call, const QJsonObject &form,
+                                         QJsonObject &person)
+{
+    const QString email = form.value(QStringLiteral("p_primary_email")).toString().trimmed();
+    for (const QJsonObject &row : legacyOfWorkspace(dir)) {
+        if (!email.isEmpty()
+            && row.value(QStringLiteral("primary_email")).toString().compare(email, Qt::CaseInsensitive) == 0)
+            return RpcResult::failure(
+                RestFailure::withCode(QStringLiteral("P0001"), QStringLiteral("choose_existing_contact")));
+    }
+    const QJsonObject contact
+        = newContact(dir, form, QStringLiteral("p_"), call.claims->value(QStringLiteral("sub")).toString());
+    dir.legacy.append(contact);
+    ++dir.version;
+    person = {{QStringLiteral("state"), QStringLiteral("available")},
+              {QStringLiteral("kind"), QStringLiteral("directory")},
+              {QStringLiteral("contact_id"), contact.value(QStringLiteral("id")).toString().toLower()},
+              {QStringLiteral("name"), contact.value(QStringLiteral("display_name"))},
+              {QStringLiteral("in_directory"), true}};
+    for (const auto &[from, to] : {std::pair{"primary_email", "email"}, std::pair{"phone", "phone"}}) {
+        if (contact.contains(QLatin1String(from)))
+            person.insert(QLatin1String(to), contact.value(QLatin1String(from)));
+    }
+    return std::nullopt;
+}
+
+// The manual entry a link moved into the Directory leaves the record.
+void retireManualEntry(QJsonObject &record, const QJsonObject &manual)
+{
+    QJsonArray kept;
+    bool retired = false;
+    for (const QJsonValue &entry : record.value(QStringLiteral("manual")).toArray()) {
+        const QJsonObject fact = entry.toObject();
+        const bool same = fact.value(QStringLiteral("capacity")) == manual.value(QStringLiteral("capacity"))
+                          && fact.value(QStringLiteral("name")).toString() == manual.value(QStringLiteral("name")).toString();
+        if (same && !retired)
+            retired = true;
+        else
+            kept.append(fact);
+    }
+    record.insert(QStringLiteral("manual"), kept);
 }
 
 RpcResult linkRepresentative(DirectoryStandIn &dir, const RpcCall &call, QHash<QString, QString> &operations)
@@ -103,7 +155,10 @@ RpcResult linkRepresentative(DirectoryStandIn &dir, const RpcCall &call, QHash<Q
         }
     }
     std::optional<QJsonObject> person = QJsonObject();
-    if (!details.contains(QStringLiteral("create"))) {
+    if (details.contains(QStringLiteral("contact_form"))) {
+        if (auto refusal = contactFromForm(dir, call, details.value(QStringLiteral("contact_form")).toObject(), *person))
+            return *refusal;
+    } else if (!details.contains(QStringLiteral("create"))) {
         person = linkedPerson(dir, details.value(QStringLiteral("person")).toObject());
         if (!person)
             return RpcResult::failure(
@@ -133,8 +188,10 @@ RpcResult linkRepresentative(DirectoryStandIn &dir, const RpcCall &call, QHash<Q
         links.removeAt(at);
     }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    links.append(linkFromDetails(details, id, *person));
+    links.append(linkFromDetails(dir, details, id, *person));
     record.insert(QStringLiteral("links"), links);
+    if (details.contains(QStringLiteral("manual")))
+        retireManualEntry(record, details.value(QStringLiteral("manual")).toObject());
     ++dir.relationshipVersion;
     operations.insert(operation, id);
     return RpcResult::value(id);
@@ -185,6 +242,28 @@ void installRelationships(RestService &rest, const std::shared_ptr<DirectoryStan
                              break;
                      }
                      return RpcResult::value(found);
+                 });
+    // The workspace's agencies, and those a representative works for.
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_representation_agencies"), {}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &) {
+                     QJsonArray list;
+                     for (const QJsonObject &agency : dir.agencies)
+                         list.append(agency);
+                     return RpcResult::value(list);
+                 });
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_agent_agencies"), {QStringLiteral("p_person")}, {},
+                 [](DirectoryStandIn &dir, const RpcCall &call) {
+                     const QJsonObject person = call.params.value(QStringLiteral("p_person")).toObject();
+                     QJsonArray ids;
+                     for (const char *key : {"contact_id", "member_id"}) {
+                         const QString id = person.value(QLatin1String(key)).toString().toLower();
+                         if (!id.isEmpty() && dir.agentAgencies.contains(id)) {
+                             for (const QString &agency : dir.agentAgencies.value(id))
+                                 ids.append(agency);
+                             break;
+                         }
+                     }
+                     return RpcResult::value(ids);
                  });
     auto operations = std::make_shared<QHash<QString, QString>>();
     setProcedure(rest, d, QStringLiteral("orvo_tovel_link_person_representative"),

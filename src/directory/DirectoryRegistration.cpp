@@ -5,6 +5,8 @@
 #include "directory/DirectoryModule.h"
 #include "directory/DirectoryState.h"
 #include "directory/DirectoryViewsEntry.h"
+#include "directory/views/DirectoryRepresentationOffers.h"
+#include "directory/views/DirectoryTenantRelationships.h"
 #include "directory/views/members/MemberDetailView.h"
 
 #include <QPointer>
@@ -29,6 +31,8 @@ AreaRegistration directoryRegistration()
                              context = setup.context](const QString &memberId, QWidget *host) -> QWidget * {
             return new MemberDetailView(*directory, memberId, images(), context().isReadOnly, host);
         };
+        offers.directoryCreationForm = &makeDirectoryCreationForm;
+        offers.directoryPersonRecord = &makeDirectoryPersonRecord;
         // A group saved from a guest list shows in the Directory at once.
         offers.refreshDirectoryGroups = [store = QPointer<DirectoryState>(directory)]() -> QCoro::Task<void> {
             if (!store)
@@ -42,6 +46,11 @@ AreaRegistration directoryRegistration()
         modules.add(TovelModule::directory, directoryModule(*directory));
         modules.extend(TovelModule::directory,
                        directoryViewsModule(*directory, setup.context(), setup.imagesOrNone()));
+        // The person pages show the representation section the representation area offers.
+        if (offers.tenantRelationships)
+            setDirectoryTenantRelationshipsFactory(*directory, offers.tenantRelationships);
+        if (offers.memberSharedRepresentation)
+            setDirectoryMemberSharedFactory(*directory, offers.memberSharedRepresentation);
         // The member page's requests and withdrawals show in discovery's lists too.
         if (offers.refreshDiscoveryLists)
             setMemberPageDiscoveryRefresh(*directory, offers.refreshDiscoveryLists);

@@ -165,6 +165,8 @@ public:
     std::optional<qint64> loadedOrganisationVersion() const noexcept { return m_loadedOrganisationVersion; }
     std::optional<QDateTime> organisationsChecked() const noexcept { return m_organisationsChecked; }
     qint64 representationGeneration() const noexcept { return m_representationGeneration; }
+    // The editorial client of the store's relationship and representation reads.
+    std::shared_ptr<EditorialClient> storedRelationshipClient() { return relationshipClient(); }
 
     // --- access ---
     const std::optional<DirectoryAccess> &owner() const noexcept { return m_owner; }

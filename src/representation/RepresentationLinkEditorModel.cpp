@@ -18,23 +18,19 @@ bool linkEditorHasText(const QString &text)
 QStringList splitOnWhitespace(const QString &text, int maxSplits)
 {
     QStringList pieces;
-    qsizetype at = 0;
-    const qsizetype size = text.size();
-    while (at < size) {
-        while (at < size && text.at(at).isSpace())
-            ++at;
-        if (at >= size)
+    qsizetype start = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        // The rest after the white space that ended the last piece stays unchanged.
+        if (maxSplits >= 0 && pieces.size() == maxSplits)
             break;
-        if (maxSplits >= 0 && pieces.size() == maxSplits) {
-            pieces.append(text.mid(at));
-            break;
-        }
-        qsizetype end = at;
-        while (end < size && !text.at(end).isSpace())
-            ++end;
-        pieces.append(text.mid(at, end - at));
-        at = end;
+        if (!text.at(at).isSpace())
+            continue;
+        if (at > start)
+            pieces.append(text.mid(start, at - start));
+        start = at + 1;
     }
+    if (start < text.size())
+        pieces.append(text.mid(start));
     return pieces;
 }
 
@@ -52,9 +48,28 @@ RepresentationLinkEditorModel::RepresentationLinkEditorModel(Inputs inputs, QObj
 {
 }
 
+QString RepresentationLinkEditorModel::capitalised(const QString &text)
+{
+    QString out = text.toLower();
+    bool start = true;
+    for (QChar &c : out) {
+        if (start && c.isLetter())
+            c = c.toUpper();
+        start = c.isSpace();
+    }
+    return out;
+}
+
+bool RepresentationLinkEditorModel::personMode() const
+{
+    return !m_inputs.replacing && !m_inputs.organisation && !m_inputs.storyRecovery;
+}
+
 QString RepresentationLinkEditorModel::title() const
 {
-    return m_inputs.replacing ? QStringLiteral("Change agent") : QStringLiteral("Link Representative");
+    if (m_inputs.replacing)
+        return QStringLiteral("Change agent");
+    return m_inputs.organisation ? QStringLiteral("Link Contact") : QStringLiteral("Link Representative");
 }
 
 QString RepresentationLinkEditorModel::footerCaption() const
@@ -68,6 +83,8 @@ void RepresentationLinkEditorModel::choose(std::optional<EditorialIdentity> pers
 {
     m_chosen = std::move(person);
     emit changed();
+    // Another representative: their agencies load afresh.
+    startAgencyLoad();
 }
 
 void RepresentationLinkEditorModel::setQuery(QString query)
@@ -110,6 +127,11 @@ bool RepresentationLinkEditorModel::canSave() const
 {
     if (!m_inputs.canLink || m_saving)
         return false;
+    if (storyMode() && provenance.trimmed().isEmpty())
+        return false;
+    // The agency choice must be for the contact chosen now.
+    if (personMode() && m_loadedFor != agencyLoadKey())
+        return false;
     if (m_creating)
         return m_inputs.canCreate && !fullName().isEmpty();
     return m_chosen.has_value();
@@ -121,8 +143,14 @@ std::optional<EditorialJSON::Object> RepresentationLinkEditorModel::details() co
         return std::nullopt;
     EditorialJSON::Object out{{QStringLiteral("capacity"), EditorialJSON::string(capacity)},
                               {QStringLiteral("scope"), EditorialJSON::string(scope)}};
-    if (agencyId)
-        out.insert(QStringLiteral("agency_id"), EditorialJSON::string(uuidText(*agencyId).toLower()));
+    if (m_inputs.organisation) {
+        out.insert(QStringLiteral("association"), EditorialJSON::string(association));
+        out.insert(QStringLiteral("role_title"), EditorialJSON::string(role));
+    }
+    if (storyMode())
+        out.insert(QStringLiteral("provenance"), EditorialJSON::string(provenance));
+    if (m_agencyId)
+        out.insert(QStringLiteral("agency_id"), EditorialJSON::string(uuidText(*m_agencyId).toLower()));
     if (m_creating) {
         out.insert(QStringLiteral("create"),
                    EditorialJSON::object({{QStringLiteral("name"), EditorialJSON::string(fullName())},
@@ -138,15 +166,21 @@ std::optional<EditorialJSON::Object> RepresentationLinkEditorModel::details() co
 
 bool RepresentationLinkEditorModel::hasUnsavedEdits() const
 {
+    if (storyMode())
+        return m_chosen.has_value() || !scope.isEmpty() || !provenance.isEmpty()
+               || capacity != QLatin1String("agent");
+    if (m_inputs.organisation)
+        return m_chosen != m_inputs.initialPerson || m_creating || !scope.isEmpty() || !role.isEmpty()
+               || association != QLatin1String("works_for");
     // A person link is quick to redo; only typed contact details count.
     return m_creating
            && (linkEditorHasText(firstName) || linkEditorHasText(lastName) || linkEditorHasText(email)
                || linkEditorHasText(phone));
 }
 
-QString RepresentationLinkEditorModel::failureText(const WriteOutcome &outcome)
+QString RepresentationLinkEditorModel::failureText(const WriteOutcome &outcome, bool storyMode)
 {
-    if (outcome.isUnsettled())
+    if (outcome.isUnsettled() || storyMode)
         return outcome.message();
     // Read from the code or the message, never from details or hints.
     const QLatin1String marker(kChooseExistingCode);
@@ -167,11 +201,19 @@ QCoro::Task<void> RepresentationLinkEditorModel::save()
         m_operation = QUuid::createUuid();
         m_prior = *built;
     }
+    const bool story = storyMode();
+    QCoro::Task<void> run = runSaving(m_inputs.persist(m_operation, *built),
+                                      [story](const WriteOutcome &outcome) { return failureText(outcome, story); });
+    co_await std::move(run);
+}
+
+QCoro::Task<void> RepresentationLinkEditorModel::runSaving(QCoro::Task<WriteOutcome> write,
+                                                           std::function<QString(const WriteOutcome &)> failure)
+{
     QPointer<RepresentationLinkEditorModel> self(this);
+    // An earlier failure text stays up while the retry runs.
     m_saving = true;
-    m_error.reset();
     emit changed();
-    QCoro::Task<WriteOutcome> write = m_inputs.persist(m_operation, *built);
     const WriteOutcome outcome = co_await std::move(write);
     if (!self)
         co_return;
@@ -183,7 +225,7 @@ QCoro::Task<void> RepresentationLinkEditorModel::save()
         if (!self)
             co_return;
     } else {
-        self->m_error = failureText(outcome);
+        self->m_error = failure(outcome);
     }
     self->m_saving = false;
     emit self->changed();

@@ -2,6 +2,7 @@
 
 #include "directory/DirectoryState.h"
 #include "editorial/EditorialService.h"
+#include "editorial/EditorialReader.h"
 #include "platform/json/UuidText.h"
 
 #include <QPointer>
@@ -47,6 +48,18 @@ QCoro::Task<bool> representationLinkEnded(std::shared_ptr<EditorialClient> clien
 }
 
 } // namespace
+
+std::optional<WriteOutcome> representationAnswerRefusal(const QByteArray &body, const QString &refusedText)
+{
+    // The answer is not read otherwise: only its own "no" counts.
+    QJsonValue value;
+    try {
+        value = EditorialReader::parseBody(body);
+    } catch (...) {
+        return std::nullopt;
+    }
+    return refusalInAnswer(value, refusedText);
+}
 
 RepresentationSectionModel::RepresentationSectionModel(Inputs inputs, QObject *parent)
     : WorkspaceStore(parent)
@@ -103,8 +116,27 @@ void RepresentationSectionModel::keyMaybeChanged()
     refresh();
 }
 
+void RepresentationSectionModel::setDeskEntry(std::optional<DeskEntry> entry)
+{
+    m_inputs.deskEntry = std::move(entry);
+    emit changed();
+}
+
+bool RepresentationSectionModel::deskResolved() const
+{
+    return m_inputs.deskEntry && m_inputs.deskEntry->resolved();
+}
+
+bool RepresentationSectionModel::hidesUnavailableNote() const
+{
+    return m_inputs.deskShowingSaved && m_inputs.deskShowingSaved();
+}
+
 std::optional<PersonRepresentation> RepresentationSectionModel::record() const
 {
+    // A desk entry that resolved its representation speaks for it, also when it has none.
+    if (deskResolved())
+        return m_inputs.deskEntry->representation;
     if (m_fetchedKey && *m_fetchedKey == recordKey())
         return m_fetchedRecord;
     if (DirectoryState *directory = m_inputs.directory.data())
@@ -116,7 +148,9 @@ RepresentationSectionModel::Body RepresentationSectionModel::body() const
 {
     if (m_error)
         return Body::error;
-    return record() ? Body::record : Body::loading;
+    if (record())
+        return Body::record;
+    return deskResolved() ? Body::unavailable : Body::loading;
 }
 
 bool RepresentationSectionModel::editable() const
@@ -168,8 +202,78 @@ void RepresentationSectionModel::retry()
     m_keyedLoad.start([this](CancelToken) { return load(true); });
 }
 
+void RepresentationSectionModel::windowActivated()
+{
+    if (deskResolved())
+        return;
+    // Not tied to the record key: a newer load still wins by its generation.
+    QCoro::connect(load(false), this, [] {});
+}
+
+void RepresentationSectionModel::inspect(EditorialIdentity person)
+{
+    m_inspecting = std::move(person);
+    emit changed();
+}
+
+void RepresentationSectionModel::closeDestination()
+{
+    if (!m_inspecting)
+        return;
+    m_inspecting.reset();
+    emit changed();
+    // Something may have changed there: always read again and follow up.
+    QCoro::connect(reloadAndNotify(QPointer<RepresentationSectionModel>(this)), this, [] {});
+}
+
+void RepresentationSectionModel::openLinkEditor()
+{
+    m_manual.reset();
+    m_editorOpen = true;
+    emit changed();
+}
+
+void RepresentationSectionModel::closeLinkEditor()
+{
+    m_editorOpen = false;
+    emit changed();
+}
+
+void RepresentationSectionModel::changeAgent(const PersonRepresentation::Link &link)
+{
+    m_replacing = link;
+    emit changed();
+}
+
+void RepresentationSectionModel::closeAgentChange()
+{
+    m_replacing.reset();
+    emit changed();
+}
+
+void RepresentationSectionModel::addToDirectory(const RepresentationFact &fact)
+{
+    m_manual = fact;
+    emit changed();
+}
+
+void RepresentationSectionModel::closeManual()
+{
+    m_manual.reset();
+    emit changed();
+}
+
+QCoro::Task<void> RepresentationSectionModel::manualSaved()
+{
+    m_manual.reset();
+    emit changed();
+    return reloadAndNotify(QPointer<RepresentationSectionModel>(this));
+}
+
 QCoro::Task<void> RepresentationSectionModel::load(bool force)
 {
+    if (deskResolved())
+        co_return;
     QPointer<RepresentationSectionModel> self(this);
     const QUuid token = QUuid::createUuid();
     m_generation = token;
@@ -274,6 +378,7 @@ WorkspaceStore::Write<QByteArray> RepresentationSectionModel::endWrite(const Per
     write.confirm = [client, subject, linkId](CancelToken token) {
         return representationLinkEnded(client, subject, linkId, std::move(token));
     };
+    write.judge = [](const QByteArray &body) { return representationAnswerRefusal(body, unlinkFailedText()); };
     return write;
 }
 
@@ -345,6 +450,7 @@ QCoro::Task<WriteOutcome> RepresentationSectionModel::persistLink(QUuid operatio
         return client->rpcData(QString::fromLatin1(kLinkProcedure), std::move(params), token);
     };
     write.after = [self](std::optional<QByteArray>) { return reloadAndNotify(self); };
+    write.judge = [](const QByteArray &body) { return representationAnswerRefusal(body, QString()); };
     QCoro::Task<WriteResult<QByteArray>> run = runWrite(m_linkSlot, std::move(write));
     const WriteResult<QByteArray> result = co_await std::move(run);
     co_return result.outcome;
@@ -352,7 +458,9 @@ QCoro::Task<WriteOutcome> RepresentationSectionModel::persistLink(QUuid operatio
 
 QCoro::Task<WriteOutcome> RepresentationSectionModel::endReplacedAgent(PersonRepresentation::Link link)
 {
+    QPointer<RepresentationSectionModel> self(this);
     Write<QByteArray> write = endWrite(link);
+    write.after = [self](std::optional<QByteArray>) { return reloadAndNotify(self); };
     QCoro::Task<WriteResult<QByteArray>> run = runWrite(m_linkSlot, std::move(write));
     const WriteResult<QByteArray> result = co_await std::move(run);
     co_return result.outcome;

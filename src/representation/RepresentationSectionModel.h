@@ -18,6 +18,10 @@ namespace orvo {
 class DirectoryState;
 class EditorialClient;
 
+// A write's own "no" in a raw answer (false, success false, an error without
+// success); none for any other answer, also one that is not JSON.
+std::optional<WriteOutcome> representationAnswerRefusal(const QByteArray &body, const QString &refusedText);
+
 // The representation section of one person record: which record it shows,
 // its loads (the latest started wins), the rows each layer lists and the
 // unlink flow. Reads go through the Directory store when one is given, else
@@ -35,7 +39,18 @@ public:
     // Which side of the representation is shown.
     enum class Layer { tenant, member, combined };
     // What the body shows, decided afresh each time in this order.
-    enum class Body { error, record, loading };
+    enum class Body { error, record, unavailable, loading };
+
+    // The editorial desk's copy of the person's representation.
+    struct DeskEntry
+    {
+        // Only true counts: the desk's copy is shown and nothing is read.
+        std::optional<bool> representationResolved;
+        std::optional<PersonRepresentation> representation;
+        bool resolved() const { return representationResolved.value_or(false); }
+    };
+    // Makes a fresh Directory store owned by `owner` (for a sheet of its own).
+    using DirectoryFactory = std::function<QCoro::Task<DirectoryState *>(QObject *owner)>;
 
     struct Inputs
     {
@@ -44,7 +59,13 @@ public:
         Layer layer = Layer::combined;
         bool allowEditing = false;
         bool embeddedInDossier = false;
+        bool includesBrands = false;
+        std::optional<DeskEntry> deskEntry;
+        // Whether the desk's relationship store shows a saved copy; empty
+        // without a desk store.
+        std::function<bool()> deskShowingSaved;
         QPointer<DirectoryState> directory;
+        DirectoryFactory makeDirectory;
         // Awaited after the reload that follows every change made here.
         std::function<QCoro::Task<void>()> changed;
     };
@@ -56,6 +77,11 @@ public:
     // Another person (or the same with new facts). A new stable key withdraws
     // a pending unlink confirmation; a new record key starts an unforced load.
     void setPerson(EditorialIdentity person);
+    // The desk's entry changed (its copy of the representation, resolved or not).
+    void setDeskEntry(std::optional<DeskEntry> entry);
+    bool deskResolved() const;
+    // Nothing at all in place of "Representative details unavailable.".
+    bool hidesUnavailableNote() const;
 
     // contact id | member id | relationship | Directory generation.
     static QString recordKey(const EditorialIdentity &person, qint64 directoryGeneration);
@@ -81,6 +107,28 @@ public:
     void refresh();
     // "Try again": a forced load.
     void retry();
+    // The window became active: an unforced load (none for a resolved desk entry).
+    void windowActivated();
+
+    // --- the sheets, each open exactly while its state is set ---
+    // A person's Directory record; closing it always reloads and follows up.
+    const std::optional<EditorialIdentity> &inspecting() const noexcept { return m_inspecting; }
+    void inspect(EditorialIdentity person);
+    void closeDestination();
+    // The link editor for a new link.
+    bool editorOpen() const noexcept { return m_editorOpen; }
+    void openLinkEditor();
+    void closeLinkEditor();
+    // The agent change of a link.
+    const std::optional<PersonRepresentation::Link> &replacing() const noexcept { return m_replacing; }
+    void changeAgent(const PersonRepresentation::Link &link);
+    void closeAgentChange();
+    // The manual form of a typed-in representative.
+    const std::optional<RepresentationFact> &manual() const noexcept { return m_manual; }
+    void addToDirectory(const RepresentationFact &fact);
+    void closeManual();
+    // The manual form's link was made: closes it, reloads and follows up.
+    QCoro::Task<void> manualSaved();
 
     // The unlink confirmation: asked for a link, closed (the answer follows),
     // then confirmed or cancelled.
@@ -128,6 +176,10 @@ private:
     WriteSlot m_unlinkSlot;
     WriteSlot m_linkSlot;
     TaskSlot m_keyedLoad;
+    std::optional<EditorialIdentity> m_inspecting;
+    bool m_editorOpen = false;
+    std::optional<PersonRepresentation::Link> m_replacing;
+    std::optional<RepresentationFact> m_manual;
 };
 
 } // namespace orvo

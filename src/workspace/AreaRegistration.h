@@ -16,9 +16,13 @@ class QWidget;
 namespace orvo {
 
 class AppState;
+class DirectoryState;
 class RealtimeClient;
 class TovelImageCache;
 class WorkspaceStore;
+struct DirectoryCreationAdapter;
+struct EditorialIdentity;
+struct RepresentationBrandPanelInputs;
 struct TenantContext;
 
 // What a workspace session gives each area while it builds the area's part.
@@ -63,6 +67,23 @@ struct AreaOffers
     std::function<QCoro::Task<void>()> refreshDirectoryGroups;
     // Reads Discovery's lists again (a member page sent or withdrew a request).
     std::function<QCoro::Task<void>()> refreshDiscoveryLists;
+    // The representation section of a Directory person page (the
+    // representation area's).
+    std::function<QWidget *(DirectoryState &directory, const EditorialIdentity &person, bool includesMemberShared,
+                            QWidget *parent)>
+        tenantRelationships;
+    // The representatives a member shared from the member app, read-only
+    // (the linked contact page's member-app source).
+    std::function<QWidget *(DirectoryState &directory, const EditorialIdentity &person, QWidget *parent)>
+        memberSharedRepresentation;
+    // The Directory's contact form in creation mode under another flow's
+    // adapter, and a person's record page (the Directory's).
+    std::function<QWidget *(DirectoryState &directory, DirectoryCreationAdapter adapter, QWidget *parent)>
+        directoryCreationForm;
+    std::function<QWidget *(DirectoryState &directory, const EditorialIdentity &person, QWidget *parent)>
+        directoryPersonRecord;
+    // The brand library's panel at the head of a representation dossier.
+    std::function<QWidget *(const RepresentationBrandPanelInputs &inputs, QWidget *parent)> representationBrandPanel;
 };
 
 // One area's part of a workspace session, given by the area itself; the

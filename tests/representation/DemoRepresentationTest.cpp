@@ -6,6 +6,7 @@
 #include "editorial/EditorialReader.h"
 #include "editorial/EditorialService.h"
 #include "representation/RepresentationContactSearch.h"
+#include "representation/RepresentationLinkEditorModel.h"
 #include "representation/RepresentationSectionModel.h"
 
 namespace orvo::test {
@@ -70,6 +71,16 @@ TEST_F(DemoRepresentationTest, DemoPeopleHaveAgentsThatCanBeChanged)
     const PersonRepresentation::Link agent = section.record()->links.first();
     EXPECT_EQ(agent.capacity, QStringLiteral("agent"));
     EXPECT_TRUE(agent.agency.has_value());
+
+    // The demo's agencies: the agent's own is preselected for a new link.
+    RepresentationLinkEditorModel::Inputs editorInputs;
+    editorInputs.client = client;
+    RepresentationLinkEditorModel editor(std::move(editorInputs));
+    editor.choose(agent.person);
+    ASSERT_TRUE(waitUntil([&] { return editor.loadedFor() == editor.agencyLoadKey(); }, kStandInFinishes));
+    ASSERT_TRUE(editor.chosenAgency().has_value());
+    EXPECT_EQ(editor.chosenAgency()->name, *agent.agency);
+    EXPECT_EQ(editor.agencyId(), agent.agencyId);
 
     // An agent change (here to the same contact) replaces the link with a new one.
     const WriteOutcome changed = await(

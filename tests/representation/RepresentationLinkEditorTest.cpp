@@ -20,7 +20,8 @@ TEST(RepresentationNameSplit, SplitsAtWhiteSpaceWithALimit)
         {"empty", QString(), -1, {}},
         {"only blanks", QStringLiteral(" \n "), -1, {}},
         {"one split keeps the rest", QStringLiteral("Mira van  Holt "), 1, {"Mira", "van  Holt "}},
-        {"no split", QStringLiteral("  Mira Holt"), 0, {"Mira Holt"}},
+        {"no split", QStringLiteral("  Mira Holt"), 0, {"  Mira Holt"}},
+        {"the rest keeps its blank", QStringLiteral("Mira  Holt"), 1, {"Mira", " Holt"}},
         {"non-breaking space counts", QStringLiteral("Mira\u00a0Holt"), -1, {"Mira", "Holt"}},
     };
     for (const Case &c : cases) {
@@ -37,12 +38,14 @@ TEST(RepresentationLinkEditor, CreateAndLinkTakesTheQueryAsTheName)
     EXPECT_EQ(editor.firstName, QStringLiteral("Ada"));
     EXPECT_EQ(editor.lastName, QStringLiteral("de la Cruz"));
     EXPECT_EQ(editor.footerCaption(), QStringLiteral("[ CREATE AND LINK ]"));
-    EXPECT_TRUE(editor.canSave());
-    editor.firstName.clear();
-    editor.lastName = QStringLiteral("  ");
-    EXPECT_FALSE(editor.canSave());
+    editor.firstName = QStringLiteral("   ");
+    editor.lastName = QStringLiteral("Cruz");
+    EXPECT_EQ(editor.fullName(), QStringLiteral("Cruz"));
+    const EditorialJSON::Object create = editor.details()->value(QStringLiteral("create")).toObject();
+    EXPECT_EQ(create.value(QStringLiteral("name")), EditorialJSON::string(QStringLiteral("Cruz")));
+    EXPECT_EQ(create.value(QStringLiteral("first_name")), EditorialJSON::string(QStringLiteral("   ")));
     editor.chooseExisting();
-    EXPECT_FALSE(editor.canSave()); // nobody chosen
+    EXPECT_EQ(editor.details(), std::nullopt); // nobody chosen
     EXPECT_EQ(editor.footerCaption(), QStringLiteral("[ LINK ]"));
 }
 
@@ -70,6 +73,7 @@ protected:
         RepresentationLinkEditorModel::Inputs inputs;
         inputs.subjectName = section.inputs().person.name;
         inputs.replacing = replacing;
+        inputs.client = section.inputs().client;
         inputs.close = [this] { ++closes; };
         inputs.saved = [this] {
             ++saves;
@@ -116,7 +120,8 @@ TEST_F(LinkEditorTest, ARetryKeepsItsOperationIdAndAChangedScopeGetsANewOne)
     restoreStandIn();
     await(links->save(), kStandInFinishes);
     EXPECT_NE(links->operation(), first);
-    EXPECT_EQ(links->error(), std::nullopt);
+    // The failure text stays up until the opener closes the editor.
+    EXPECT_TRUE(links->error().has_value());
     EXPECT_EQ(saves, 1);
 
     const QList<QJsonObject> calls = linkCalls();

@@ -35,12 +35,17 @@ protected:
         std::unique_ptr<RepresentationLinkEditorModel> model;
         std::unique_ptr<RepresentationContactSearch> search;
     };
-    Editor editor(RepresentationSectionModel &section)
+    Editor editor(RepresentationSectionModel &section, std::optional<PersonRepresentation::Link> replacing = {})
     {
         RepresentationLinkEditorModel::Inputs inputs;
+        inputs.replacing = replacing;
         inputs.subjectName = section.inputs().person.name;
+        inputs.client = section.inputs().client;
         inputs.persist = [&section](QUuid operation, EditorialJSON::Object details) {
             return section.persistLink(operation, std::move(details), std::nullopt);
+        };
+        inputs.removeCurrentAgent = [] {
+            return []() -> QCoro::Task<WriteOutcome> { co_return WriteOutcome::unclear(); }();
         };
         return {std::make_unique<RepresentationLinkEditorModel>(std::move(inputs)),
                 std::make_unique<RepresentationContactSearch>(
@@ -68,7 +73,8 @@ TEST_F(LinkEditorViewTest, SearchPickAndCreateModes)
     QTest::keyClick(view->searchField()->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(e.model->chosen().has_value());
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("chosenName"))->text(), QStringLiteral("Theo Brandt"));
-    EXPECT_TRUE(view->saveButton()->isEnabled());
+    // Once the agency choices for Theo are in.
+    EXPECT_TRUE(waitUntil([&] { return view->saveButton()->isEnabled(); }));
     EXPECT_EQ(view->saveButton()->text(), QStringLiteral("[ LINK ]"));
 
     e.model->choose(std::nullopt);
@@ -102,15 +108,28 @@ TEST_F(LinkEditorViewTest, TypedInputSurvivesTheGate)
 TEST_F(LinkEditorViewTest, Screenshots)
 {
     registerBundledFonts();
-    addLegacy(QStringLiteral("Theo Brandt"), QStringLiteral("theo@atlas.test"));
+    const QJsonObject theo = addLegacy(QStringLiteral("Theo Brandt"), QStringLiteral("theo@atlas.test"));
     addLegacy(QStringLiteral("Thea Moss"), QStringLiteral("thea@moss.test"));
+    const QString atlas = uuidText(QUuid::createUuid()).toLower();
+    directory->agencies = {QJsonObject{{QStringLiteral("id"), atlas}, {QStringLiteral("name"), QStringLiteral("Atlas & Co")}},
+                           QJsonObject{{QStringLiteral("id"), uuidText(QUuid::createUuid()).toLower()},
+                                       {QStringLiteral("name"), QStringLiteral("Kiln Artists")}}};
+    directory->agentAgencies.insert(theo.value(QStringLiteral("id")).toString().toLower(), {atlas});
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/representation"));
     QDir().mkpath(dir);
     auto section = model(true);
     for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
         ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-        for (const bool creating : {false, true}) {
-            Editor e = editor(*section);
+        for (const QString &variant : {QStringLiteral("search"), QStringLiteral("create"), QStringLiteral("chosen"),
+                                      QStringLiteral("change")}) {
+            const bool creating = variant == QLatin1String("create");
+            std::optional<PersonRepresentation::Link> replacing;
+            if (variant == QLatin1String("change")) {
+                await(section->load(false), kStandInFinishes);
+                replacing = section->record()->links.first();
+                replacing->capacity = QStringLiteral("agent");
+            }
+            Editor e = editor(*section, replacing);
             QWidget window;
             OrvoProxyStyle style;
             window.setPalette(orvoQPalette(a));
@@ -124,7 +143,13 @@ TEST_F(LinkEditorViewTest, Screenshots)
             view->searchField()->lineEdit()->setFocus();
             QTest::keyClicks(view->searchField()->lineEdit(), QStringLiteral("The"));
             ASSERT_TRUE(waitUntil([&] { return e.search->matches().size() == 2; }));
-            if (creating) {
+            if (variant == QLatin1String("chosen")) {
+                QTest::keyClick(view->searchField()->lineEdit(), Qt::Key_Down);
+                QTest::keyClick(view->searchField()->lineEdit(), Qt::Key_Return);
+                ASSERT_TRUE(waitUntil([&] { return e.model->chosenAgency().has_value(); }));
+            } else if (variant == QLatin1String("change")) {
+                e.model->setConfirmingRemoval(false);
+            } else if (creating) {
                 e.model->startCreating();
                 e.model->email = QStringLiteral("theo@atlas.test");
                 e.model->edited();
@@ -135,7 +160,7 @@ TEST_F(LinkEditorViewTest, Screenshots)
                 w->setStyle(&style);
             QApplication::processEvents();
             const QString name = QStringLiteral("link-editor-%1-%2.png")
-                                     .arg(creating ? QStringLiteral("create") : QStringLiteral("search"),
+                                     .arg(variant,
                                           a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
             EXPECT_TRUE(window.grab().save(QDir(dir).filePath(name)));
         }

@@ -14,6 +14,7 @@
 #include "publishing/PublishingRegistration.h"
 #include "publishing/PublishingState.h"
 #include "relationships/RelationshipsRegistration.h"
+#include "representation/RepresentationRegistration.h"
 #include "samples/SamplesRegistration.h"
 #include "samples/SamplesState.h"
 #include "settings/OperatorPortraitStore.h"
@@ -43,7 +44,8 @@ QList<AreaRegistration> workspaceAreas()
     // The Samples desk first: it carries the read-only flag before anything reads it.
     return {samplesRegistration(),  directoryRegistration(),  discoveryRegistration(),
             eventsRegistration(),   outcomesRegistration(),   settingsRegistration(),
-            publishingRegistration(), communicationsRegistration(), relationshipsRegistration()};
+            publishingRegistration(), communicationsRegistration(), relationshipsRegistration(),
+            representationRegistration()};
 }
 
 WorkspaceAreaStores findWorkspaceAreaStores(const QList<WorkspaceStore *> &stores)

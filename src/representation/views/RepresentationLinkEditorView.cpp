@@ -9,6 +9,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "representation/RepresentationContactSearch.h"
+#include "representation/views/RepresentationLinkEditorAgencyChooser.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,7 +27,12 @@ namespace {
 
 QString linkEditorCapitalised(const QString &text)
 {
-    return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1).toLower();
+    return RepresentationLinkEditorModel::capitalised(text);
+}
+
+QString linkEditorAssociation(const QString &value)
+{
+    return value == QLatin1String("represents") ? QStringLiteral("Represents") : QStringLiteral("Works for");
 }
 
 QToolButton *linkEditorPlainButton(const QString &text, QWidget *parent)
@@ -81,11 +87,21 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
         return box;
     };
 
-    if (in.replacing)
-        fields->addWidget(new EditorialCreationField(
+    if (in.replacing) {
+        auto *current = new QWidget(body);
+        auto *line = new QHBoxLayout(current);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(new EditorialCreationField(
             QStringLiteral("Current agent"),
             themedLabel(in.replacing->person.name, interFont(14, FontWeight::Bold),
-                        palette::entry(palette::Name::textPrimary), body)));
+                        palette::entry(palette::Name::textPrimary), current)));
+        line->addStretch(1);
+        auto *remove = new OrvoSecondaryButton(QStringLiteral("[ REMOVE AGENT ]"), current);
+        remove->setObjectName(QStringLiteral("removeAgent"));
+        connect(remove, &QAbstractButton::clicked, model, [model] { model->setConfirmingRemoval(true); });
+        line->addWidget(remove, 0, Qt::AlignVCenter);
+        fields->addWidget(current);
+    }
 
     // The contact: searched, created or chosen.
     m_searchBlock = new QWidget(body);
@@ -161,6 +177,20 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
             parts.append(in.replacing->scope);
         fields->addWidget(themedLabel(parts.join(QStringLiteral(" · ")), interFont(12),
                                       palette::entry(palette::Name::textSecondary), body));
+    } else if (in.organisation) {
+        auto *menu = new QMenu(this);
+        for (const QString &value : {QStringLiteral("works_for"), QStringLiteral("represents")}) {
+            menu->addAction(linkEditorAssociation(value), this, [this, value] {
+                m_model->association = value;
+                m_model->edited();
+            });
+        }
+        m_association = new EditorialSelectionField(linkEditorAssociation(model->association),
+                                                    QStringLiteral("Association"), menu);
+        fields->addWidget(new EditorialCreationField(QStringLiteral("Association"), m_association));
+        fields->addWidget(new EditorialCreationField(
+            QStringLiteral("Role or title · optional"),
+            boxed(field(QStringLiteral("roleTitle"), QStringLiteral("Role or title"), &model->role))));
     } else {
         auto *menu = new QMenu(this);
         for (const QString &value : RepresentationLinkEditorModel::capacities()) {
@@ -172,9 +202,23 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
         m_role = new EditorialSelectionField(linkEditorCapitalised(model->capacity),
                                              QStringLiteral("Representation role"), menu);
         fields->addWidget(new EditorialCreationField(QStringLiteral("Role"), m_role));
+        if (!in.storyRecovery) {
+            m_agencies = new RepresentationLinkEditorAgencyChooser(model, body);
+            fields->addWidget(new EditorialCreationField(QStringLiteral("Agency"), m_agencies));
+        }
+    }
+    if (!in.replacing) {
         QLineEdit *scope = field(QStringLiteral("scope"), QStringLiteral("Territory or scope"), &model->scope);
         scope->setAccessibleName(QStringLiteral("Representation scope"));
         fields->addWidget(new EditorialCreationField(QStringLiteral("Territory or scope · optional"), boxed(scope)));
+    }
+    if (in.storyRecovery) {
+        QLineEdit *source
+            = field(QStringLiteral("provenance"), QStringLiteral("How you know this representation"), &model->provenance);
+        source->setAccessibleName(QStringLiteral("Representation source"));
+        fields->addWidget(new EditorialCreationField(QStringLiteral("Source"), boxed(source)));
+        if (QWidget *pending = in.storyRecovery(body))
+            fields->addWidget(pending);
     }
     m_error = themedLabel(QString(), interFont(12), palette::entry(palette::Name::warning), body,
                           QStringLiteral("error"));
@@ -204,8 +248,17 @@ RepresentationLinkEditorView::RepresentationLinkEditorView(RepresentationLinkEdi
     connect(m_discard, &OrvoWindowConfirmation::confirmed, model, [model] { model->answerDiscard(true); });
     connect(m_discard, &OrvoWindowConfirmation::cancelled, model, [model] { model->answerDiscard(false); });
     connect(m_discard, &OrvoWindowConfirmation::dismissed, model, [model] { model->answerDiscard(false); });
+    m_removal = new OrvoWindowConfirmation(this, QStringLiteral("Remove agent?"), model->removalMessage(),
+                                           QStringLiteral("Remove agent"), QStringLiteral("Cancel"), true);
+    connect(m_removal, &OrvoWindowConfirmation::presentedChanged, model, [model](bool presented) {
+        if (!presented)
+            model->setConfirmingRemoval(false);
+    });
+    connect(m_removal, &OrvoWindowConfirmation::confirmed, model,
+            [model] { QCoro::connect(model->removeAgent(), model, [] {}); });
     connect(model, &RepresentationLinkEditorModel::changed, this, &RepresentationLinkEditorView::refresh);
     refresh();
+    model->startAgencyLoad();
 }
 
 void RepresentationLinkEditorView::refresh()
@@ -237,12 +290,39 @@ void RepresentationLinkEditorView::refresh()
     setEnabled(!model.saving());
     if (model.confirmingDiscard() != m_discard->isPresented())
         m_discard->setPresented(model.confirmingDiscard());
+    if (m_association)
+        m_association->setValue(linkEditorAssociation(model.association));
+    if (model.confirmingRemoval() != m_removal->isPresented())
+        m_removal->setPresented(model.confirmingRemoval());
+}
+
+void RepresentationLinkEditorView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The sheet is this view's window (its dialog).
+    if (QWidget *sheet = window(); sheet != this && sheet != m_closeWatched) {
+        sheet->installEventFilter(this);
+        m_closeWatched = sheet;
+    }
+}
+
+bool RepresentationLinkEditorView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_closeWatched && event->type() == QEvent::Close) {
+        const RepresentationLinkEditorModel &model = *m_model;
+        if (model.saving() || (model.hasUnsavedEdits() && !model.inputs().hasPendingChange)) {
+            event->ignore();
+            m_model->requestClose();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void RepresentationLinkEditorView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        m_model->requestClose();
+        m_model->handleExitCommand();
         event->accept();
         return;
     }

@@ -14,11 +14,14 @@ class DeskButtonChrome;
 class EditorialSelectionField;
 class OrvoWindowConfirmation;
 class RepresentationContactSearch;
+class RepresentationLinkEditorAgencyChooser;
 class TovelFloatingSearchField;
 
-// The link editor sheet: the contact (searched, chosen or created), the role
-// and territory, the failure text and the cancel and save row, in the
-// creation frame. Its close button, cancel and Escape are close requests:
+// The link editor sheet: the current agent and its removal (agent change),
+// the contact (searched, chosen or created), the role and agency, or the
+// association and role or title (an organisation's contact), the territory,
+// the source (a story's review), the failure text and the cancel and save
+// row, in the creation frame. Its close button, cancel and Escape are close requests:
 // they ask first when typed contact details would be lost and are refused
 // while saving; the opener routes its window's close to the same request.
 class RepresentationLinkEditorView final : public QWidget
@@ -33,9 +36,15 @@ public:
     TovelFloatingSearchField *searchField() const { return m_search; }
     DeskButtonChrome *saveButton() const { return m_save; }
     OrvoWindowConfirmation *discardConfirmation() const { return m_discard; }
+    OrvoWindowConfirmation *removalConfirmation() const { return m_removal; }
+    RepresentationLinkEditorAgencyChooser *agencyChooser() const { return m_agencies; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // The sheet's own close: refused while saving; asks first when typed
+    // input would be lost.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refresh();
@@ -51,6 +60,10 @@ private:
     QLabel *m_searchError = nullptr;
     QLabel *m_error = nullptr;
     EditorialSelectionField *m_role = nullptr;
+    EditorialSelectionField *m_association = nullptr;
+    RepresentationLinkEditorAgencyChooser *m_agencies = nullptr;
+    OrvoWindowConfirmation *m_removal = nullptr;
+    QWidget *m_closeWatched = nullptr;
     DeskButtonChrome *m_save = nullptr;
     OrvoWindowConfirmation *m_discard = nullptr;
 };

@@ -1,6 +1,14 @@
 #include "representation/views/RepresentationSectionView.h"
 
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/sheet/SheetHost.h"
+#include "directory/DirectoryState.h"
+#include "representation/ManualRepresentativeModel.h"
+#include "representation/RepresentationContactSearch.h"
+#include "representation/RepresentationLinkEditorModel.h"
+#include "representation/views/ManualRepresentativeFormView.h"
+#include "representation/views/RepresentationDirectoryDestination.h"
+#include "representation/views/RepresentationLinkEditorView.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -8,6 +16,7 @@
 #include "editorial/EditorialText.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,19 +32,6 @@ namespace {
 DynamicColor sectionMuted()
 {
     return palette::entry(palette::Name::textSecondary);
-}
-
-// "agent" -> "Agent", "creative director" -> "Creative Director".
-QString sectionCapitalised(const QString &text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (QChar &c : out) {
-        if (start && c.isLetter())
-            c = c.toUpper();
-        start = c.isSpace();
-    }
-    return out;
 }
 
 QLabel *sectionSelectable(const QString &text, QWidget *parent)
@@ -107,17 +103,78 @@ QWidget *sectionDetails(const RepresentationFact &fact, Qt::Alignment alignment,
     return box;
 }
 
+using SectionLink = PersonRepresentation::Link;
+
+QCoro::Task<WriteOutcome> sectionPersist(QPointer<RepresentationSectionModel> section, QUuid operation,
+                                         EditorialJSON::Object details, std::optional<SectionLink> replacing)
+{
+    if (!section)
+        co_return WriteOutcome::unclear();
+    QCoro::Task<WriteOutcome> write = section->persistLink(operation, std::move(details), std::move(replacing));
+    co_return co_await std::move(write);
+}
+
+QCoro::Task<WriteOutcome> sectionRemoveAgent(QPointer<RepresentationSectionModel> section, SectionLink link)
+{
+    if (!section)
+        co_return WriteOutcome::unclear();
+    QCoro::Task<WriteOutcome> write = section->endReplacedAgent(std::move(link));
+    co_return co_await std::move(write);
+}
+
+// The write reloaded the section already; the editor only closes.
+QCoro::Task<void> sectionEditorSaved(QPointer<RepresentationSectionModel> section, bool replacing)
+{
+    if (section)
+        replacing ? section->closeAgentChange() : section->closeLinkEditor();
+    co_return;
+}
+
+QCoro::Task<void> sectionManualSaved(QPointer<RepresentationSectionModel> section)
+{
+    if (!section)
+        co_return;
+    QCoro::Task<void> after = section->manualSaved();
+    co_await std::move(after);
+}
+
 } // namespace
 
-RepresentationSectionView::RepresentationSectionView(RepresentationSectionModel *model, QWidget *parent)
+RepresentationSectionView::RepresentationSectionView(RepresentationSectionModel *model, QWidget *parent,
+                                                     RepresentationViewSeams seams)
     : QWidget(parent)
     , m_model(model)
+    , m_seams(std::move(seams))
 {
     setObjectName(QStringLiteral("representationSection"));
     setFont(interFont(12));
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(9);
+    const auto &in = m_model->inputs();
+    if (in.embeddedInDossier && in.layer != RepresentationSectionModel::Layer::member) {
+        m_brandPanel = brandPanel();
+        m_stack->addWidget(m_brandPanel);
+    } else if (!in.embeddedInDossier) {
+        m_stack->addWidget(themedLabel(QStringLiteral("REPRESENTATION"), monoFont(10), sectionMuted(), this));
+    }
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(9);
+    m_stack->addLayout(m_body);
+
+    AppState *gate = m_model->appState();
+    m_editorSheet = new SheetHost(
+        this, gate, [this](QDialog &dialog) { return buildEditor(dialog, std::nullopt); },
+        [this] { m_model->closeLinkEditor(); });
+    m_agentSheet = new SheetHost(
+        this, gate, [this](QDialog &dialog) { return buildEditor(dialog, m_model->replacing()); },
+        [this] { m_model->closeAgentChange(); });
+    m_manualSheet = new SheetHost(
+        this, gate, [this](QDialog &dialog) { return buildManual(dialog); }, [this] { m_model->closeManual(); });
+    m_destinationSheet = new SheetHost(
+        this, gate, [this](QDialog &dialog) { return buildDestination(dialog); },
+        [this] { m_model->closeDestination(); });
     m_confirmation = new OrvoWindowConfirmation(this, QStringLiteral("Unlink representative?"), QString(),
                                                 QStringLiteral("Unlink"), QStringLiteral("Cancel"), true);
     connect(m_confirmation, &OrvoWindowConfirmation::presentedChanged, this, [this](bool presented) {
@@ -130,6 +187,99 @@ RepresentationSectionView::RepresentationSectionView(RepresentationSectionModel 
     rebuild();
 }
 
+RepresentationSectionView::~RepresentationSectionView() = default;
+
+QWidget *RepresentationSectionView::brandPanel()
+{
+    const auto &in = m_model->inputs();
+    RepresentationBrandPanelInputs panel;
+    panel.includesBrands = in.includesBrands;
+    panel.allowEditing = in.allowEditing;
+    panel.person = in.person;
+    panel.client = in.client;
+    panel.directory = in.directory;
+    panel.usesSharedRelationships = static_cast<bool>(in.deskShowingSaved);
+    panel.makeDirectory = in.makeDirectory;
+    QPointer<RepresentationSectionModel> section(m_model);
+    panel.linkRepresentative = [section] {
+        if (section && section->editable())
+            section->openLinkEditor();
+    };
+    if (in.directory) {
+        panel.retryRead = [directory = in.directory]() -> QCoro::Task<void> {
+            if (!directory)
+                return []() -> QCoro::Task<void> { co_return; }();
+            return directory->loadOrganisations(true);
+        };
+    }
+    // Until the brand library hands in its panel, the place stays empty.
+    QWidget *made = m_seams.brandPanel ? m_seams.brandPanel(panel, this) : new QWidget(this);
+    made->setObjectName(QStringLiteral("brandPanel"));
+    return made;
+}
+
+QWidget *RepresentationSectionView::buildEditor(QDialog &dialog, std::optional<PersonRepresentation::Link> replacing)
+{
+    const auto &in = m_model->inputs();
+    QPointer<RepresentationSectionModel> section(m_model);
+    RepresentationLinkEditorModel::Inputs editor;
+    editor.subjectName = in.person.name;
+    editor.replacing = replacing;
+    editor.client = in.client;
+    const bool replaces = replacing.has_value();
+    editor.close = [section, replaces] {
+        if (section)
+            replaces ? section->closeAgentChange() : section->closeLinkEditor();
+    };
+    editor.saved = [section, replaces] { return sectionEditorSaved(section, replaces); };
+    editor.persist = [section, replacing](QUuid operation, EditorialJSON::Object details) {
+        return sectionPersist(section, operation, std::move(details), replacing);
+    };
+    if (replacing)
+        editor.removeCurrentAgent = [section, link = *replacing] { return sectionRemoveAgent(section, link); };
+    auto *model = new RepresentationLinkEditorModel(std::move(editor), &dialog);
+    auto *search = new RepresentationContactSearch(in.client, &dialog);
+    return new RepresentationLinkEditorView(model, search, &dialog);
+}
+
+QWidget *RepresentationSectionView::buildManual(QDialog &dialog)
+{
+    const auto &in = m_model->inputs();
+    QPointer<RepresentationSectionModel> section(m_model);
+    ManualRepresentativeModel::Inputs form;
+    form.person = in.person;
+    form.fact = m_model->manual().value_or(RepresentationFact{});
+    form.client = in.client;
+    form.close = [section] {
+        if (section)
+            section->closeManual();
+    };
+    form.saved = [section] { return sectionManualSaved(section); };
+    auto *model = new ManualRepresentativeModel(std::move(form), &dialog);
+    model->attach(m_model->appState());
+    return new ManualRepresentativeFormView(model, in.makeDirectory, m_seams, &dialog);
+}
+
+QWidget *RepresentationSectionView::buildDestination(QDialog &dialog)
+{
+    QPointer<RepresentationSectionModel> section(m_model);
+    return new RepresentationDirectoryDestination(
+        m_model->inspecting().value_or(EditorialIdentity{}), m_model->inputs().makeDirectory,
+        [section] {
+            if (section)
+                section->closeDestination();
+        },
+        m_seams, &dialog);
+}
+
+void RepresentationSectionView::syncSheets()
+{
+    m_editorSheet->setRequested(m_model->editorOpen());
+    m_agentSheet->setRequested(m_model->replacing().has_value());
+    m_manualSheet->setRequested(m_model->manual().has_value());
+    m_destinationSheet->setRequested(m_model->inspecting().has_value());
+}
+
 void RepresentationSectionView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -137,29 +287,41 @@ void RepresentationSectionView::showEvent(QShowEvent *event)
         m_loadedOnce = true;
         m_model->refresh();
     }
+    // The window becoming active again reads the record again.
+    if (QWidget *w = window(); w != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = w;
+        w->installEventFilter(this);
+    }
+}
+
+bool RepresentationSectionView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowActivate)
+        m_model->windowActivated();
+    return QWidget::eventFilter(watched, event);
 }
 
 void RepresentationSectionView::rebuild()
 {
-    while (QLayoutItem *item = m_stack->takeAt(0)) {
+    while (QLayoutItem *item = m_body->takeAt(0)) {
         if (QWidget *w = item->widget())
             w->deleteLater();
         delete item;
     }
-    const auto &in = m_model->inputs();
-    if (!in.embeddedInDossier)
-        m_stack->addWidget(themedLabel(QStringLiteral("REPRESENTATION"), monoFont(10), sectionMuted(), this));
+    syncSheets();
 
     switch (m_model->body()) {
     case RepresentationSectionModel::Body::error: {
         QLabel *text = themedLabel(*m_model->error(), interFont(12), palette::entry(palette::Name::warning), this,
                                    QStringLiteral("error"));
         text->setWordWrap(true);
-        m_stack->addWidget(text);
+        m_body->addWidget(text);
         auto *retry = new OrvoCompactButton(QStringLiteral("Try again"), OrvoCompactButton::Kind::secondary, this);
         retry->setObjectName(QStringLiteral("retry"));
         connect(retry, &QAbstractButton::clicked, m_model, &RepresentationSectionModel::retry);
-        m_stack->addWidget(retry, 0, Qt::AlignLeft);
+        m_body->addWidget(retry, 0, Qt::AlignLeft);
         break;
     }
     case RepresentationSectionModel::Body::loading: {
@@ -167,32 +329,37 @@ void RepresentationSectionView::rebuild()
         bar->setRange(0, 0);
         bar->setTextVisible(false);
         bar->setFixedSize(80, 6);
-        m_stack->addWidget(bar);
+        m_body->addWidget(bar);
         break;
     }
+    case RepresentationSectionModel::Body::unavailable:
+        if (!m_model->hidesUnavailableNote())
+            m_body->addWidget(themedLabel(QStringLiteral("Representative details unavailable."), interFont(12),
+                                          sectionMuted(), this, QStringLiteral("unavailable")));
+        break;
     case RepresentationSectionModel::Body::record: {
         for (const RepresentationFact &fact : m_model->memberSharedRows())
-            m_stack->addWidget(factRow(fact, QStringLiteral("Shared by member"), false));
+            m_body->addWidget(factRow(fact, QStringLiteral("Shared by member"), false));
         if (m_model->showsLinkButton()) {
             auto *link = new OrvoCompactButton(QStringLiteral("[ LINK REPRESENTATIVE ]"),
                                                OrvoCompactButton::Kind::secondary, this);
             link->setObjectName(QStringLiteral("linkRepresentative"));
-            connect(link, &QAbstractButton::clicked, this, &RepresentationSectionView::linkRequested);
-            m_stack->addWidget(link, 0, Qt::AlignRight);
+            connect(link, &QAbstractButton::clicked, m_model, &RepresentationSectionModel::openLinkEditor);
+            m_body->addWidget(link, 0, Qt::AlignRight);
         }
         const bool editable = m_model->editable();
         for (const PersonRepresentation::Link &link : m_model->linkRows())
-            m_stack->addWidget(linkRow(link, editable));
+            m_body->addWidget(linkRow(link, editable));
         for (const RepresentationFact &fact : m_model->manualRows())
-            m_stack->addWidget(factRow(fact, QStringLiteral("Manual entry"), editable));
+            m_body->addWidget(factRow(fact, QStringLiteral("Manual entry"), editable));
         const QList<PersonRepresentation::Client> clients = m_model->clientRows();
         if (!clients.isEmpty()) {
-            m_stack->addWidget(themedLabel(QStringLiteral("REPRESENTS"), monoFont(10), sectionMuted(), this));
+            m_body->addWidget(themedLabel(QStringLiteral("REPRESENTS"), monoFont(10), sectionMuted(), this));
             for (const PersonRepresentation::Client &client : clients) {
                 QToolButton *button = sectionTextButton(client.label(), interFont(12), this);
                 button->setAccessibleName(client.label());
-                connect(button, &QToolButton::clicked, this, [this, person = client.person] { emit personOpened(person); });
-                m_stack->addWidget(button, 0, Qt::AlignLeft);
+                connect(button, &QToolButton::clicked, this, [this, person = client.person] { m_model->inspect(person); });
+                m_body->addWidget(button, 0, Qt::AlignLeft);
             }
         }
         break;
@@ -232,8 +399,8 @@ QWidget *RepresentationSectionView::rowFrame(const QString &capacity, const QStr
     } else {
         // Stacked: "Capacity · note" over the details, actions right.
         left->setSpacing(3);
-        const QString title = note.isEmpty() ? sectionCapitalised(capacity)
-                                             : sectionCapitalised(capacity) + QStringLiteral(" · ") + note;
+        const QString title = note.isEmpty() ? RepresentationLinkEditorModel::capitalised(capacity)
+                                             : RepresentationLinkEditorModel::capitalised(capacity) + QStringLiteral(" · ") + note;
         left->addWidget(themedLabel(title, interFont(12), sectionMuted(), row, QStringLiteral("title")));
         left->addWidget(details);
         line->addLayout(left);
@@ -264,7 +431,7 @@ QWidget *RepresentationSectionView::linkRow(const PersonRepresentation::Link &li
     column->setSpacing(3);
     QToolButton *name = sectionTextButton(link.person.name.toUpper(), interFont(12, FontWeight::Bold), details);
     name->setObjectName(QStringLiteral("personName"));
-    connect(name, &QToolButton::clicked, this, [this, person = link.person] { emit personOpened(person); });
+    connect(name, &QToolButton::clicked, this, [this, person = link.person] { m_model->inspect(person); });
     column->addWidget(name, 0, align);
     if (link.person.email)
         column->addWidget(sectionEmail(*link.person.email, details), 0, align);
@@ -277,7 +444,7 @@ QWidget *RepresentationSectionView::linkRow(const PersonRepresentation::Link &li
             auto *change = new OrvoCompactButton(QStringLiteral("[ CHANGE AGENT ]"), OrvoCompactButton::Kind::secondary,
                                                  this);
             change->setObjectName(QStringLiteral("changeAgent"));
-            connect(change, &QAbstractButton::clicked, this, [this, link] { emit changeAgentRequested(link); });
+            connect(change, &QAbstractButton::clicked, this, [this, link] { m_model->changeAgent(link); });
             actions = change;
         } else {
             auto *unlink = new OrvoCompactButton(QStringLiteral("[ UNLINK ]"), OrvoCompactButton::Kind::secondary, this);
@@ -299,7 +466,7 @@ QWidget *RepresentationSectionView::factRow(const RepresentationFact &fact, cons
         auto *add = new OrvoCompactButton(QStringLiteral("[ ADD TO DIRECTORY ]"), OrvoCompactButton::Kind::secondary,
                                           details);
         add->setObjectName(QStringLiteral("addToDirectory"));
-        connect(add, &QAbstractButton::clicked, this, [this, fact] { emit addToDirectoryRequested(fact); });
+        connect(add, &QAbstractButton::clicked, this, [this, fact] { m_model->addToDirectory(fact); });
         static_cast<QVBoxLayout *>(details->layout())->addWidget(add, 0, align);
     }
     return rowFrame(fact.capacity, note, details, nullptr);

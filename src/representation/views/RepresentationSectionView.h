@@ -1,14 +1,18 @@
 #pragma once
 
 #include "representation/RepresentationSectionModel.h"
+#include "representation/RepresentationSeams.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class QDialog;
 class QVBoxLayout;
 
 namespace orvo {
 
 class OrvoWindowConfirmation;
+class SheetHost;
 
 // The representation section of a person record: a heading (or, in a
 // dossier, nothing: the embedding record puts its own panel there), then the
@@ -17,37 +21,53 @@ class OrvoWindowConfirmation;
 // progress bar while nothing is shown yet. Rows take the stacked layout, or
 // the two-column dossier layout. The unlink asks its window first.
 //
-// The sheets the rows open (the link editor, the agent change, the manual
-// form, a person's Directory destination) are the embedding record's: the
-// view announces them.
+// The view hosts the sheets the rows open, each shown exactly while the
+// model's state for it is set: the link editor, the agent change, the manual
+// form and a person's Directory destination. It reads the record again
+// whenever its window becomes active. In a dossier the brand library's
+// panel, when one is handed in, heads the section.
 class RepresentationSectionView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit RepresentationSectionView(RepresentationSectionModel *model, QWidget *parent = nullptr);
+    explicit RepresentationSectionView(RepresentationSectionModel *model, QWidget *parent = nullptr,
+                                       RepresentationViewSeams seams = {});
+    ~RepresentationSectionView() override;
 
     RepresentationSectionModel *model() const { return m_model; }
     OrvoWindowConfirmation *unlinkConfirmation() const { return m_confirmation; }
-
-signals:
-    void linkRequested();
-    void changeAgentRequested(const orvo::PersonRepresentation::Link &link);
-    void addToDirectoryRequested(const orvo::RepresentationFact &fact);
-    void personOpened(const orvo::EditorialIdentity &person);
+    SheetHost *editorSheet() const { return m_editorSheet; }
+    SheetHost *agentSheet() const { return m_agentSheet; }
+    SheetHost *manualSheet() const { return m_manualSheet; }
+    SheetHost *destinationSheet() const { return m_destinationSheet; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
+    void syncSheets();
+    QWidget *brandPanel();
+    QWidget *buildEditor(QDialog &dialog, std::optional<PersonRepresentation::Link> replacing);
+    QWidget *buildManual(QDialog &dialog);
+    QWidget *buildDestination(QDialog &dialog);
     QWidget *linkRow(const PersonRepresentation::Link &link, bool editable);
     QWidget *factRow(const RepresentationFact &fact, const QString &note, bool addButton);
     QWidget *rowFrame(const QString &capacity, const QString &note, QWidget *details, QWidget *actions);
 
     RepresentationSectionModel *m_model = nullptr;
+    RepresentationViewSeams m_seams;
     QVBoxLayout *m_stack = nullptr;
+    QVBoxLayout *m_body = nullptr;
+    QWidget *m_brandPanel = nullptr;
     OrvoWindowConfirmation *m_confirmation = nullptr;
+    SheetHost *m_editorSheet = nullptr;
+    SheetHost *m_agentSheet = nullptr;
+    SheetHost *m_manualSheet = nullptr;
+    SheetHost *m_destinationSheet = nullptr;
+    QPointer<QWidget> m_watchedWindow;
     bool m_loadedOnce = false;
 };
 

@@ -402,8 +402,7 @@ TEST_F(LegacyContactPageTest, Screenshots)
     open(id, true);
     child<DirectoryRecordDisclosure>(body(), QStringLiteral("additionalDetails"))->captionButton()->click();
     ASSERT_TRUE(waitUntil([this] {
-        auto *relationships = child<DirectoryTenantRelationships>(body(), QStringLiteral("tenantRelationships"));
-        return relationships && relationships->phase() != DirectoryTenantRelationships::Phase::loading;
+        return child<DirectoryTenantRelationships>(body(), QStringLiteral("tenantRelationships")) != nullptr;
     }, kStandInFinishes));
     QApplication::processEvents();
     EXPECT_TRUE(texts().contains(QStringLiteral("Editor \u00B7 Atelier & Co")));

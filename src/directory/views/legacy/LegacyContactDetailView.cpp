@@ -128,6 +128,7 @@ void LegacyContactDetailView::rebuild()
     const int scrolled = m_scroll->verticalScrollBar()->value();
     if (m_body) {
         // Deleted later: the click that got here may come from inside it.
+        DirectoryTenantRelationships::keepSectionsOf(m_body);
         QWidget *old = m_scroll->takeWidget();
         old->hide();
         old->deleteLater();
@@ -210,7 +211,7 @@ QWidget *LegacyContactDetailView::buildRecord()
     column->addWidget(themedDivider(page));
 
     // 7. Workspace relationships.
-    column->addWidget(new DirectoryTenantRelationships(*m_state, legacyPersonIdentity(contact), false, page));
+    column->addWidget(new DirectoryTenantRelationships(*m_state, legacyPersonIdentity(contact), false, this, page));
 
     // 8. History.
     column->addWidget(new DirectoryRelationshipHistory(

@@ -346,6 +346,7 @@ void LinkedContactDetailView::rebuild()
 {
     if (m_body) {
         // Out of the page at once; deleted later, since the click that got here may come from inside it.
+        DirectoryTenantRelationships::keepSectionsOf(m_body);
         m_body->hide();
         m_body->setParent(nullptr);
         m_body->deleteLater();
@@ -536,10 +537,14 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
         }
     }
     column->addWidget(themedDivider(page));
-    if (m_source != Source::member) {
+    if (m_source == Source::member) {
+        // The member app's side: what the member shared, read-only.
+        if (QWidget *shared = directoryMemberSharedRepresentation(*m_state, person, page))
+            column->addWidget(shared);
+    } else {
         // Identified by the person: a new person reads its relationships afresh.
         auto *relationships = new DirectoryTenantRelationships(
-            *m_state, person, m_source == Source::unified && direct, page);
+            *m_state, person, m_source == Source::unified && direct, this, page);
         column->addWidget(relationships);
     }
     if (m_source == Source::unified)

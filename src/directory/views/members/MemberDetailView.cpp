@@ -1,5 +1,7 @@
 #include "directory/views/members/MemberDetailView.h"
 
+#include "directory/views/DirectoryTenantRelationships.h"
+
 #include "design/badges/RelationshipBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -317,6 +319,7 @@ void MemberDetailView::rebuild()
 {
     if (m_body) {
         // Out of the page at once; deleted later, since the click that got here may come from inside it.
+        DirectoryTenantRelationships::keepSectionsOf(m_body);
         m_body->hide();
         m_body->setParent(nullptr);
         m_body->deleteLater();
@@ -575,6 +578,12 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
             m_createRecord = create;
             column->addWidget(create);
         }
+    }
+
+    // The workspace's relationships of a connected member; a direct one's shared entries too.
+    if (connected) {
+        column->addWidget(themedDivider(page));
+        column->addWidget(new DirectoryTenantRelationships(*m_state, person, direct, this, page));
     }
 
     // 9. History, 10. divider, 11. actions.

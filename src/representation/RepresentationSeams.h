@@ -1,0 +1,50 @@
+#pragma once
+
+#include "editorial/EditorialIdentity.h"
+#include "representation/RepresentationSectionModel.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace orvo {
+
+class DirectoryState;
+class EditorialClient;
+struct DirectoryCreationAdapter;
+
+// What a dossier's brand and representation panel is given: the panel is
+// the brand library's, the section only makes room for it.
+struct RepresentationBrandPanelInputs
+{
+    bool includesBrands = false;
+    bool allowEditing = false;
+    EditorialIdentity person;
+    std::shared_ptr<EditorialClient> client;
+    // The Directory store whose relationship store the panel shares; none:
+    // the panel makes its own over `client`.
+    QPointer<DirectoryState> directory;
+    bool usesSharedRelationships = false;
+    RepresentationSectionModel::DirectoryFactory makeDirectory;
+    // Opens the link editor; empty unless the record shown may be changed.
+    std::function<void()> linkRepresentative;
+    // The Directory's forced organisation read; empty without a store.
+    std::function<QCoro::Task<void>()> retryRead;
+};
+
+// The widgets of other areas the representation screens show, handed in by
+// the application's area registrations; an empty one leaves its place empty.
+struct RepresentationViewSeams
+{
+    // The brand library's panel at the head of a dossier.
+    std::function<QWidget *(const RepresentationBrandPanelInputs &inputs, QWidget *parent)> brandPanel;
+    // The Directory's contact form in creation mode over a store of its own.
+    std::function<QWidget *(DirectoryState &directory, DirectoryCreationAdapter adapter, QWidget *parent)> creationForm;
+    // A person's Directory record page.
+    std::function<QWidget *(DirectoryState &directory, const EditorialIdentity &person, QWidget *parent)> personRecord;
+};
+
+} // namespace orvo
