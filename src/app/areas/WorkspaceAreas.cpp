@@ -1,5 +1,7 @@
 #include "app/areas/WorkspaceAreas.h"
 
+#include "app/areas/BrandPanelBridge.h"
+
 #include "communications/CommunicationsRegistration.h"
 #include "communications/NotificationsState.h"
 #include "directory/DirectoryRegistration.h"
@@ -45,7 +47,7 @@ QList<AreaRegistration> workspaceAreas()
     return {samplesRegistration(),  directoryRegistration(),  discoveryRegistration(),
             eventsRegistration(),   outcomesRegistration(),   settingsRegistration(),
             publishingRegistration(), communicationsRegistration(), relationshipsRegistration(),
-            representationRegistration()};
+            representationRegistration(), brandPanelBridgeRegistration()};
 }
 
 WorkspaceAreaStores findWorkspaceAreaStores(const QList<WorkspaceStore *> &stores)

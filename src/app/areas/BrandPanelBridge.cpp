@@ -1,0 +1,84 @@
+#include "app/areas/BrandPanelBridge.h"
+
+#include "appstate/AppState.h"
+#include "backend/AuthService.h"
+#include "relationships/views/brands/ContactBrandPanel.h"
+#include "representation/RepresentationContactSearch.h"
+#include "representation/RepresentationLinkEditorModel.h"
+#include "representation/RepresentationSeams.h"
+#include "representation/views/RepresentationLinkEditorView.h"
+
+#include <QPointer>
+
+namespace orvo {
+
+namespace {
+
+// The association editor's form is the representation link editor in its
+// organisation mode (a talent: its person mode).
+QWidget *brandPanelLinkForm(AssociationLinkFormInputs in, const std::shared_ptr<EditorialClient> &client,
+                            QWidget *parent)
+{
+    RepresentationLinkEditorModel::Inputs inputs;
+    inputs.subjectName = in.subjectName;
+    inputs.client = client;
+    if (in.organisation) {
+        inputs.organisation = in.organisation->value() == TovelOrganisationKind::Value::brand
+                                  ? RepresentationLinkEditorModel::Organisation::brand
+                                  : RepresentationLinkEditorModel::Organisation::creativeAgency;
+    }
+    inputs.initialPerson = in.initialPerson;
+    inputs.canCreate = in.canCreate;
+    inputs.canLink = in.canLink;
+    inputs.close = in.close;
+    inputs.persist = in.persist;
+    auto *model = new RepresentationLinkEditorModel(std::move(inputs));
+    auto *search = new RepresentationContactSearch(client);
+    auto *view = new RepresentationLinkEditorView(model, search, parent);
+    model->setParent(view);
+    search->setParent(view);
+    return view;
+}
+
+} // namespace
+
+AreaRegistration brandPanelBridgeRegistration()
+{
+    AreaRegistration area;
+    area.makeStores = [](const AreaSetup &) -> QList<WorkspaceStore *> { return {}; };
+    area.offer = [](const QList<WorkspaceStore *> &, const AreaSetup &setup, AreaOffers &offers) {
+        KeychainStore *keychain = &setup.state.auth().keychain();
+        // The Directory has offered its record page by now (it comes before this in the list).
+        auto record = offers.directoryPersonRecord;
+        offers.representationBrandPanel = [keychain, record](const RepresentationBrandPanelInputs &in,
+                                                             QWidget *parent) -> QWidget * {
+            ContactBrandPanelInputs panel;
+            panel.includesBrands = in.includesBrands;
+            panel.allowEditing = in.allowEditing;
+            panel.person = in.person;
+            panel.client = in.client;
+            panel.directory = in.directory;
+            panel.keychain = keychain;
+            panel.linkRepresentative = in.linkRepresentative;
+            panel.retryRead = in.retryRead;
+            const std::shared_ptr<EditorialClient> client = in.client;
+            panel.hooks.linkForm = [client](AssociationLinkFormInputs form, QWidget *host) {
+                return brandPanelLinkForm(std::move(form), client, host);
+            };
+            if (in.directory && record) {
+                QPointer<DirectoryState> directory = in.directory;
+                panel.hooks.directoryRecord = [directory, record](const EditorialIdentity &person,
+                                                                  std::function<void()>, QWidget *host) -> QWidget * {
+                    if (!directory)
+                        return nullptr;
+                    return record(*directory, person, host);
+                };
+            }
+            return makeContactBrandPanel(panel, parent);
+        };
+    };
+    area.addModules = [](const QList<WorkspaceStore *> &, const AreaSetup &, const AreaOffers &, ModuleRegistry &) {};
+    return area;
+}
+
+} // namespace orvo
