@@ -292,8 +292,8 @@ public:
     QCoro::Task<bool> addLegacyContactToGroup(QString groupId, QString legacyContactId);
     QCoro::Task<bool> removeGroupMember(QString groupId, std::optional<QString> memberId,
                                         std::optional<QString> legacyContactId);
-    // Throws the add's error unless the person turns out to be in the group.
-    QCoro::Task<void> addContactToGroup(EditorialIdentity identity, QString groupId);
+    // A lost answer is settled by reading the person's groups back.
+    QCoro::Task<WriteOutcome> addContactToGroup(EditorialIdentity identity, QString groupId);
     // Throws the failed read's error.
     QCoro::Task<GroupPickerData> loadGroupPicker(EditorialIdentity identity);
 
@@ -464,6 +464,7 @@ private:
     QCoro::Task<bool> changeGroupMembers(QString groupId, Call<void> change, std::optional<DirectoryPerson> person,
                                          bool member);
     QCoro::Task<void> recheckAfterUnclearImport(QList<ImportRowPreview> sent);
+    QCoro::Task<WriteOutcome> storeImportedPhoto(Access access, QUuid contactId, QByteArray bytes);
     void excludeImportRow(const QUuid &rowId);
     QCoro::Task<void> runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName);
     Sleep m_sleep;
@@ -474,6 +475,8 @@ private:
     WriteSlot m_actionWrite; // the actions that hold actionInProgress while they run
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers
     bool m_batchInviting = false;
+    WriteSlot m_batchInviteWrite; // each issue of a batch of invites
+    WriteSlot m_photoImportWrite; // each photo of an import
     std::optional<QString> m_actionError;
     std::optional<QString> m_actionErrorCode;
     qint64 m_legacyDietaryRevision = 0;

@@ -43,6 +43,11 @@ std::function<QCoro::Task<void>(std::optional<A>)> followedBy(DirectoryState *st
     };
 }
 
+// A photo upload without a workspace: refused before anything is sent.
+QCoro::Task<QString> uploadWithoutWorkspace();
+// A failed outcome for a diagnostic line: never the server's text.
+QString outcomeKind(const WriteOutcome &outcome);
+
 // Settles a lost answer of a legacy contact write by reading the contact
 // back: `holds` tells whether it shows the change (none: no such contact).
 using LegacyContactTest = std::function<bool(const std::optional<LegacyContact> &)>;

@@ -35,18 +35,6 @@ QString trimmedSpacesAndTabs(const QString &text)
     return text.mid(start, end - start);
 }
 
-// The backend's own refusal word, as its procedure raises it.
-bool isRefusal(const std::exception_ptr &error, QStringView word)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const PostgrestError &backend) {
-        return backend.message() == word;
-    } catch (...) {
-        return false;
-    }
-}
-
 // The mail step as a write's follow-up: whether it went out is published by the step itself.
 QCoro::Task<void> mailedInvite(QCoro::Task<bool> mailing)
 {
@@ -199,33 +187,53 @@ QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyCon
             continue;
         }
         const QString fullName = trimmedSpacesAndTabs(contact.firstName + u' ' + contact.lastName);
-        InviteIssueResult issued;
-        try {
-            QCoro::Task<InviteIssueResult> issuing = directory.issueMemberInvite(*contact.primaryEmail, fullName);
-            issued = co_await std::move(issuing);
-        } catch (...) {
-            const std::exception_ptr failure = std::current_exception();
-            if (isRefusal(failure, u"active_invite_exists")) {
+        const QString email = *contact.primaryEmail;
+        // Each issue is one write: a lost answer is settled by an invite to
+        // the address that the list did not hold before, and a run again
+        // after an unclear one checks before it issues.
+        QSet<QString> before;
+        for (const MemberInvite &invite : std::as_const(m_invites))
+            before.insert(invite.inviteId);
+        auto found = std::make_shared<std::optional<QString>>();
+        Write<InviteIssueResult> write;
+        write.call = [directory, email, fullName](CancelToken token) {
+            return directory.issueMemberInvite(email, fullName, std::move(token));
+        };
+        write.confirm = directory_state_detail::inviteIssued(directory, email, before, found);
+        write.key = QStringLiteral("issue-invite:") + email.trimmed().toLower();
+        QCoro::Task<WriteResult<InviteIssueResult>> issuing = runWrite(m_batchInviteWrite, std::move(write));
+        const WriteResult<InviteIssueResult> issued = co_await std::move(issuing);
+        if (!guard)
+            co_return result;
+        const WriteOutcome &outcome = issued.outcome;
+        if (outcome.isUnsettled()) {
+            ++result.unclear;
+            result.errors.append(contact.displayName + QStringLiteral(": the answer did not arrive; check the invites "
+                                                                      "before sending again"));
+            continue;
+        }
+        if (!outcome.isApplied()) {
+            if (outcome.code() == QLatin1String("active_invite_exists")) {
                 ++result.skipped;
                 result.errors.append(contact.displayName + QStringLiteral(": active invite exists"));
-            } else if (isRefusal(failure, u"email_belongs_to_existing_member")) {
+            } else if (outcome.code() == QLatin1String("email_belongs_to_existing_member")) {
                 ++result.skipped;
                 result.errors.append(contact.displayName + QStringLiteral(": already a Orvo member"));
             } else {
                 ++result.failed;
-                result.errors.append(contact.displayName + QStringLiteral(": ")
-                                     + directory_state_detail::errorText(failure));
+                result.errors.append(contact.displayName + QStringLiteral(": ") + outcome.message());
             }
             continue;
         }
+        const QString inviteId = issued.answer ? issued.answer->inviteId : found->value_or(QString());
         try {
-            QCoro::Task<void> mailing = directory.sendMemberInviteEmail(issued.inviteId);
+            QCoro::Task<void> mailing = directory.sendMemberInviteEmail(inviteId);
             co_await std::move(mailing);
             ++result.sent;
         } catch (...) {
             ++result.failed;
             result.errors.append(contact.displayName + QStringLiteral(": invite created, but its e-mail could not be sent"));
-            diagnostic(u"Invites", QStringLiteral("Invite ") + issued.inviteId
+            diagnostic(u"Invites", QStringLiteral("Invite ") + inviteId
                                        + QStringLiteral(" created but email delivery failed: ")
                                        + kindOf(std::current_exception()));
         }
