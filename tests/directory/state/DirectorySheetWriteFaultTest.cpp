@@ -8,11 +8,15 @@
 #include "support/WriteFaultMatrix.h"
 #include "directory/DirectoryService.h"
 #include "directory/LegacyContactsService.h"
+#include "directory/contactform/LegacyContactFormModel.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/async/SleepFor.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
+
 
 #include <algorithm>
 
@@ -92,7 +96,95 @@ protected:
         return ShownOutcome::success();
     }
 
+    // --- the contact form ---
+    // A form the Directory opened, and whether it asked to close (it does
+    // once everything it had to save was saved).
+    struct OpenForm
+    {
+        std::shared_ptr<LegacyContactFormModel> model;
+        bool dismissed = false;
+    };
+    std::shared_ptr<OpenForm> openForm(LegacyContactFormMode mode)
+    {
+        auto form = std::make_shared<OpenForm>();
+        form->model = LegacyContactFormModel::make(LegacyContactFormSetup::forStore(*store, std::move(mode)));
+        form->model->setDuplicateCheckDelay(std::chrono::milliseconds(1));
+        form->model->prepareFields();
+        QObject::connect(form->model.get(), &LegacyContactFormModel::dismissRequested, form->model.get(),
+                         [raw = form.get()] { raw->dismissed = true; });
+        return form;
+    }
+    // The save button pressed, until the save has ended.
+    static QCoro::Task<void> formSaved(std::shared_ptr<OpenForm> form)
+    {
+        form->model->save();
+        // The form says nothing when its save ends but that it changed: look
+        // again at each turn of the event loop.
+        while (form->model->saving()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
+            co_await std::move(turn);
+        }
+    }
+    // A new contact typed in and loaded with what the row needs; the book loaded.
+    std::shared_ptr<OpenForm> typedNewContact()
+    {
+        await(store->refreshContacts(true), kStandInFinishes);
+        auto form = openForm(LegacyContactFormMode::create());
+        form->model->setText(LegacyContactField::firstName, QStringLiteral("Nia"));
+        form->model->setText(LegacyContactField::lastName, QStringLiteral("Form"));
+        return form;
+    }
+    QString pictureFile()
+    {
+        const QString path = files.filePath(QStringLiteral("photo.png"));
+        QImage image(48, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(path, "PNG");
+        return path;
+    }
+    // The contact the form made on the stand-in, if any (the only "Nia").
+    QJsonObject *formContact()
+    {
+        for (QJsonObject &row : directory->legacy) {
+            if (row.value(QStringLiteral("first_name")).toString() == QLatin1String("Nia"))
+                return &row;
+        }
+        return nullptr;
+    }
+    int formContacts() const
+    {
+        return int(std::count_if(directory->legacy.cbegin(), directory->legacy.cend(), [](const QJsonObject &row) {
+            return row.value(QStringLiteral("first_name")).toString() == QLatin1String("Nia");
+        }));
+    }
+    // What the form shows of its save: the error line under the fields, the
+    // photo's line, the preferences' line, or closing.
+    static ShownOutcome formShown(const OpenForm &form)
+    {
+        const LegacyContactFormModel &model = *form.model;
+        for (const std::optional<QString> &line :
+             {model.saveError(), model.photoError(), model.dietary() ? model.dietary()->saveErrorText() : std::nullopt}) {
+            if (!line)
+                continue;
+            const bool unclear = line->contains(QStringLiteral("may have been")) || line->contains(QStringLiteral("did not arrive"));
+            return unclear ? ShownOutcome::unclear(*line) : ShownOutcome::failure(*line);
+        }
+        return form.dismissed ? ShownOutcome::success() : ShownOutcome();
+    }
+    WriteFaultRow formRow(localbackend::RequestMatch request, std::function<std::shared_ptr<OpenForm>()> open)
+    {
+        auto form = std::make_shared<std::shared_ptr<OpenForm>>();
+        WriteFaultRow row;
+        row.request = std::move(request);
+        row.prepare = [form, open] { *form = open(); };
+        row.start = [form] { return formSaved(*form); };
+        row.shown = [form] { return formShown(**form); };
+        row.typed = [form] { return (*form)->model->text(LegacyContactField::firstName); };
+        return row;
+    }
+
     PhotoHostStub photoHost;
+    QTemporaryDir files;
 };
 
 using SheetT = DirectorySheetWriteFaultTest;
@@ -158,6 +250,65 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.start = [&t] { return t.store->importContactPhotos(); };
              row.applied = [&t, contact] { return t.hasPhoto(*contact) ? 1 : 0; };
              row.shown = [&t] { return SheetT::photosShown(t.store->importSummary()); };
+             return row;
+         }},
+        {"FormCreateContact",
+         [](SheetT &t) {
+             WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kCreateProcedure), [&t] { return t.typedNewContact(); });
+             row.saysNoBody = QByteArray("[]");
+             row.typedText = QStringLiteral("Nia");
+             row.applied = [&t] { return t.formContacts(); };
+             return row;
+         }},
+        {"FormUpdateContact",
+         [](SheetT &t) {
+             auto contact = std::make_shared<QUuid>();
+             WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kUpdateProcedure), [&t, contact] {
+                 const QJsonObject kept = t.addLegacy(QStringLiteral("Lia"));
+                 *contact = SheetT::idOf(kept);
+                 auto form = t.openForm(LegacyContactFormMode::edit(LegacyContact::fromJson(JsonReader(kept))));
+                 form->model->setText(LegacyContactField::firstName, QStringLiteral("Lea"));
+                 return form;
+             });
+             row.saysNoBody = QByteArray("false");
+             row.typedText = QStringLiteral("Lea");
+             row.applied = [&t, contact] {
+                 const QJsonObject *kept = t.directory->legacyContact(uuidText(*contact));
+                 return kept && kept->value(QStringLiteral("first_name")).toString() == QLatin1String("Lea") ? 1 : 0;
+             };
+             return row;
+         }},
+        {"FormPhotoOfNewContact",
+         [](SheetT &t) {
+             WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kSetAvatarProcedure), [&t] {
+                 auto form = t.typedNewContact();
+                 form->model->pickPhotoFile(t.pictureFile());
+                 return form;
+             });
+             row.typedText = QStringLiteral("Nia");
+             row.applied = [&t] {
+                 const QJsonObject *kept = t.formContact();
+                 return kept && kept->value(QStringLiteral("avatar_url")).isString() ? 1 : 0;
+             };
+             return row;
+         }},
+        {"FormDietaryOfNewContact",
+         [](SheetT &t) {
+             WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kSaveDietaryProcedure), [&t] {
+                 auto form = t.typedNewContact();
+                 LegacyContactDietaryModel *dietary = form->model->dietary();
+                 EXPECT_TRUE(waitUntil([dietary] { return dietary->phase() == LegacyContactDietaryModel::Phase::ready; },
+                                       kStandInFinishes));
+                 dietary->setOption(QStringLiteral("vegan"), true);
+                 return form;
+             });
+             row.typedText = QStringLiteral("Nia");
+             row.applied = [&t] {
+                 const QJsonObject *kept = t.formContact();
+                 const QJsonObject record =
+                     kept ? t.directory->dietary.value(kept->value(QStringLiteral("id")).toString().toUpper()) : QJsonObject();
+                 return record.value(QStringLiteral("out_contact_state")).toString() == QLatin1String("recorded") ? 1 : 0;
+             };
              return row;
          }},
     };
