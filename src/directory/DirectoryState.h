@@ -456,6 +456,9 @@ private:
     QCoro::Task<WriteResult<InviteActionResult>> answerInvite(Call<InviteActionResult> call, const char *fallback,
                                                               bool refusalWord, QString inviteId,
                                                               std::function<bool(const std::optional<MemberInvite> &)> settled);
+    // The issue of one invite; `found` gets the invite a check found.
+    Write<InviteIssueResult> issueWrite(QString email, std::optional<QString> fullName,
+                                        std::shared_ptr<std::optional<QString>> found) const;
     // Sends an issued or re-sent invite's e-mail, says when it did not go
     // out, and reloads the invites; true when it went out.
     QCoro::Task<bool> mailInviteAndReload(QString inviteId, bool resent);

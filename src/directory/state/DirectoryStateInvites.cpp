@@ -145,20 +145,27 @@ QCoro::Task<std::optional<MemberInvite>> DirectoryState::findInvite(QString emai
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QString> fullName)
+WorkspaceStore::Write<InviteIssueResult> DirectoryState::issueWrite(QString email, std::optional<QString> fullName,
+                                                                   std::shared_ptr<std::optional<QString>> found) const
 {
     const DirectoryService directory = service();
     // A lost answer is settled by an invite to the address the list did not hold before.
     QSet<QString> before;
     for (const MemberInvite &invite : std::as_const(m_invites))
         before.insert(invite.inviteId);
-    auto found = std::make_shared<std::optional<QString>>();
     Write<InviteIssueResult> write;
     write.call = [directory, email, fullName](CancelToken token) {
         return directory.issueMemberInvite(email, fullName, std::move(token));
     };
-    write.confirm = directory_state_detail::inviteIssued(directory, email, before, found);
+    write.confirm = directory_state_detail::inviteIssued(directory, email, before, std::move(found));
     write.key = QStringLiteral("issue-invite:") + email.trimmed().toLower();
+    return write;
+}
+
+QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QString> fullName)
+{
+    auto found = std::make_shared<std::optional<QString>>();
+    Write<InviteIssueResult> write = issueWrite(email, fullName, found);
     write.after = [this, found](std::optional<InviteIssueResult> issued) {
         // The invite exists either way: offering to create it again would only be refused.
         return mailedInvite(mailInviteAndReload(issued ? issued->inviteId : found->value_or(QString()), false));
@@ -187,21 +194,11 @@ QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyCon
             continue;
         }
         const QString fullName = trimmedSpacesAndTabs(contact.firstName + u' ' + contact.lastName);
-        const QString email = *contact.primaryEmail;
-        // Each issue is one write: a lost answer is settled by an invite to
-        // the address that the list did not hold before, and a run again
+        // Each issue is one write, settled as a single one is; a run again
         // after an unclear one checks before it issues.
-        QSet<QString> before;
-        for (const MemberInvite &invite : std::as_const(m_invites))
-            before.insert(invite.inviteId);
         auto found = std::make_shared<std::optional<QString>>();
-        Write<InviteIssueResult> write;
-        write.call = [directory, email, fullName](CancelToken token) {
-            return directory.issueMemberInvite(email, fullName, std::move(token));
-        };
-        write.confirm = directory_state_detail::inviteIssued(directory, email, before, found);
-        write.key = QStringLiteral("issue-invite:") + email.trimmed().toLower();
-        QCoro::Task<WriteResult<InviteIssueResult>> issuing = runWrite(m_batchInviteWrite, std::move(write));
+        QCoro::Task<WriteResult<InviteIssueResult>> issuing =
+            runWrite(m_batchInviteWrite, issueWrite(*contact.primaryEmail, fullName, found));
         const WriteResult<InviteIssueResult> issued = co_await std::move(issuing);
         if (!guard)
             co_return result;

@@ -2,51 +2,27 @@
 // support/WriteFaultMatrix.h): the batch of invites, the group picker's add,
 // the import's photos, and the contact form's create, update, photo and
 // dietary preferences.
-#include "directory/state/DirectoryStateTestSupport.h"
-#include "directory/state/PhotoHostStub.h"
+#include "directory/state/DirectoryWriteFaultSupport.h"
 
-#include "support/WriteFaultMatrix.h"
 #include "directory/DirectoryService.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/contactform/LegacyContactFormModel.h"
-#include "platform/backend/BackendClient.h"
 #include "platform/async/SleepFor.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
-
 
 #include <algorithm>
 
 namespace orvo::test {
 namespace {
 
-class DirectorySheetWriteFaultTest : public DirectoryStateTest, public ::testing::WithParamInterface<WriteFaultCase>
+class DirectorySheetWriteFaultTest : public DirectoryWriteFaultBase
 {
 public:
     static const std::vector<WriteFaultRowEntry<DirectorySheetWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
-
-    static localbackend::RequestMatch rpc(const char *procedure)
-    {
-        return StandIn::rpcMatch(QString::fromLatin1(procedure));
-    }
-    static QUuid idOf(const QJsonObject &row) { return *parseUuidText(row.value(QStringLiteral("id")).toString()); }
-    // Large enough for the photo download to take it.
-    static QByteArray photo()
-    {
-        QImage image(64, 64, QImage::Format_RGB888);
-        image.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return png;
-    }
     bool hasPhoto(const QUuid &contact)
     {
         const QJsonObject *kept = directory->legacyContact(uuidText(contact));
