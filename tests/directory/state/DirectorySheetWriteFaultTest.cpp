@@ -268,6 +268,21 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              };
              return row;
          }},
+        {"FormRemovePhoto",
+         [](SheetT &t) {
+             auto contact = std::make_shared<QUuid>();
+             WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kSetAvatarProcedure), [&t, contact] {
+                 *contact = SheetT::idOf(t.addLegacy(QStringLiteral("Lia")));
+                 EXPECT_TRUE(await(t.store->uploadLegacyAvatar(*contact, SheetT::photo()), kStandInFinishes));
+                 const QJsonObject kept = *t.directory->legacyContact(uuidText(*contact));
+                 auto form = t.openForm(LegacyContactFormMode::edit(LegacyContact::fromJson(JsonReader(kept))));
+                 form->model->removePhoto();
+                 return form;
+             });
+             row.typedText = QStringLiteral("Lia");
+             row.applied = [&t, contact] { return t.hasPhoto(*contact) ? 0 : 1; };
+             return row;
+         }},
         {"FormDietaryOfNewContact",
          [](SheetT &t) {
              WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kSaveDietaryProcedure), [&t] {
