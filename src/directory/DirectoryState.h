@@ -461,7 +461,10 @@ private:
                                         std::shared_ptr<std::optional<QString>> found) const;
     // Sends an issued or re-sent invite's e-mail, says when it did not go
     // out, and reloads the invites; true when it went out.
-    QCoro::Task<bool> mailInviteAndReload(QString inviteId, bool resent);
+    QCoro::Task<bool> mailInviteAndReload(QString inviteId, QString email, bool resent);
+    // The e-mail of one invite as a write: a lost answer is settled by the
+    // invite's delivery time read back.
+    QCoro::Task<WriteOutcome> mailInvite(QString inviteId, QString email);
     QCoro::Task<bool> memberStatusAction(QString memberId, int kind);
     // `person` and `member`: who the change is about and whether they end up in the group.
     QCoro::Task<bool> changeGroupMembers(QString groupId, Call<void> change, std::optional<DirectoryPerson> person,
@@ -479,6 +482,7 @@ private:
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers
     bool m_batchInviting = false;
     WriteSlot m_batchInviteWrite; // each issue of a batch of invites
+    WriteSlot m_inviteMailWrite;  // each invite's e-mail
     WriteSlot m_photoImportWrite; // each photo of an import
     std::optional<QString> m_actionError;
     std::optional<QString> m_actionErrorCode;

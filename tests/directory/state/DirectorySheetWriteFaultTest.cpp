@@ -7,6 +7,7 @@
 #include "directory/DirectoryService.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/contactform/LegacyContactFormModel.h"
+#include "localbackend/functions/FunctionsService.h"
 #include "platform/async/SleepFor.h"
 
 #include <QImage>
@@ -51,6 +52,19 @@ protected:
     {
         QCoro::Task<BatchInviteResult> issuing = store->issueBatchInvites({contact});
         *result = co_await std::move(issuing);
+    }
+
+    static QCoro::Task<void> invited(QCoro::Task<bool> inviting)
+    {
+        co_await std::move(inviting);
+    }
+    QString inviteIdOf(const QString &email) const
+    {
+        for (const QJsonObject &invite : directory->invites) {
+            if (invite.value(QStringLiteral("email")).toString() == email)
+                return invite.value(QStringLiteral("invite_id")).toString();
+        }
+        return {};
     }
 
     // --- the group picker ---
@@ -187,6 +201,28 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.start = [&t, contact, result] { return t.batchInvited(*contact, result); };
              row.applied = [&t] { return t.invitesTo(QStringLiteral("lia@x.test")); };
              row.shown = [result] { return SheetT::batchShown(*result); };
+             return row;
+         }},
+        {"InviteMail",
+         [](SheetT &t) {
+             WriteFaultRow row;
+             row.request = localbackend::RequestMatch::exact(
+                 QStringLiteral("POST"), QStringLiteral("/functions/v1/") + QString::fromLatin1(DirectoryService::kInviteMailFunction));
+             row.prepare = [&t] { await(t.store->loadInvites(), kStandInFinishes); };
+             // The "+ INVITE" sheet's invite by address: made, then mailed.
+             row.start = [&t] { return t.invited(t.store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana"))); };
+             // The invite exists: the operator uses Resend.
+             row.retry = [&t] { return t.invited(t.store->resendInvite(t.inviteIdOf(QStringLiteral("ana@x.test")))); };
+             row.applied = [&t] {
+                 return int(t.standIn.functions().calls(QString::fromLatin1(DirectoryService::kInviteMailFunction)).size());
+             };
+             row.shown = [&t] {
+                 const std::optional<QString> &error = t.store->actionError();
+                 if (!error)
+                     return ShownOutcome::success();
+                 return error->contains(QStringLiteral("could not be confirmed")) ? ShownOutcome::unclear(*error)
+                                                                                  : ShownOutcome::failure(*error);
+             };
              return row;
          }},
         {"AddContactFromGroupPicker",
