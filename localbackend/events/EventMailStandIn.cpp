@@ -311,13 +311,6 @@ void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventM
                          }
                          return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("reminded_count"), reminded}}});
                      });
-    setProcedure(rest, mail, QStringLiteral("orvo_tovel_set_event_wallet_enabled"),
-                     {QStringLiteral("p_event_id"), QStringLiteral("p_enabled")}, {},
-                     [](EventMailStandIn &m, const RpcCall &call) {
-                         m.walletEnabled.insert(eventParam(call).toUpper(),
-                                                call.params.value(QStringLiteral("p_enabled")).toBool());
-                         return RpcResult::nothing();
-                     });
 }
 
 void installSaveTheDateProcedures(RestService &rest, const std::shared_ptr<EventMailStandIn> &mail)

@@ -21,7 +21,7 @@ class LocalBackend;
 // install() registers the five mail functions of invitations, the
 // save-the-date, seat assignments, cancellations and new dates (the RSVP
 // confirmation and the guest-list share mail are EventsStandIn's), the procedures of legacy
-// invitations, member reminders, the wallet switch and the save-the-date on
+// invitations, member reminders and the save-the-date on
 // the backend's services and publishes `legacyGuests` as the table
 // orvo_legacy_event_guests, with the workspace policy (rows belong to the
 // workspace unless they name a "tenant_id"; every signed-in caller is its
@@ -83,8 +83,6 @@ public:
     // Save-the-date mail state of legacy guests by upper-case guest id:
     // "std_email_status", "std_email_sent_at", "std_signal".
     QHash<QString, QJsonObject> stdMailState;
-    // Wallet switch by upper-case event id.
-    QHash<QString, bool> walletEnabled;
 
     // --- what was sent ---
     struct Mail

@@ -1,5 +1,5 @@
-// Whole events on the stand-in: create, update, status, archive, delete, the
-// RSVP counters and the check-in summaries.
+// Whole events on the stand-in: create, update, status, archive, the wallet
+// switch, delete, the RSVP counters and the check-in summaries.
 #include "localbackend/events/EventsStandInDetail.h"
 #include "platform/json/IsoDateTime.h"
 
@@ -207,6 +207,20 @@ void installEventProcedures(RestService &rest, const std::shared_ptr<EventsStand
                          return RpcResult::nothing();
                      });
     }
+    // The wallet-pass switch is a column of the event row, read back with the event.
+    setProcedure(rest, d, QStringLiteral("orvo_tovel_set_event_wallet_enabled"),
+                 {QStringLiteral("p_event_id"), QStringLiteral("p_enabled")}, {},
+                 [](EventsStandIn &store, const RpcCall &call) {
+                     const EventLookup found = eventOf(store, call, true);
+                     if (found.refusal)
+                         return *found.refusal;
+                     const QJsonValue enabled = call.params.value(QStringLiteral("p_enabled"));
+                     if (!enabled.isBool())
+                         return invalid(QStringLiteral("p_enabled must be a boolean"));
+                     found.event->insert(QStringLiteral("wallet_pass_enabled"), enabled.toBool());
+                     store.publishEvents();
+                     return RpcResult::nothing();
+                 });
     // The save-the-date hero image: a stored path, or none to remove it.
     setProcedure(rest, d, QStringLiteral("orvo_tovel_set_event_std_hero"), {QStringLiteral("p_event_id")},
                  {QStringLiteral("p_path")}, [](EventsStandIn &store, const RpcCall &call) {

@@ -52,7 +52,6 @@ void EventMailStandIn::keptRecords(Self &self, Visit &&visit)
     visit("std_states", self.stdStates);
     visit("std_guest_signals", self.stdGuestSignals);
     visit("std_mail_state", self.stdMailState);
-    visit("wallet_enabled", self.walletEnabled);
 }
 
 QJsonObject EventMailStandIn::saveState() const

@@ -299,8 +299,8 @@ public:
     QCoro::Task<bool> addLegacyContactToGroup(QString groupId, QString legacyContactId);
     QCoro::Task<bool> removeGroupMember(QString groupId, std::optional<QString> memberId,
                                         std::optional<QString> legacyContactId);
-    // Throws the add's error unless the person turns out to be in the group.
-    QCoro::Task<void> addContactToGroup(EditorialIdentity identity, QString groupId);
+    // A lost answer is settled by reading the person's groups back.
+    QCoro::Task<WriteOutcome> addContactToGroup(EditorialIdentity identity, QString groupId);
     // Throws the failed read's error.
     QCoro::Task<GroupPickerData> loadGroupPicker(EditorialIdentity identity);
 
@@ -463,14 +463,21 @@ private:
     QCoro::Task<WriteResult<InviteActionResult>> answerInvite(Call<InviteActionResult> call, const char *fallback,
                                                               bool refusalWord, QString inviteId,
                                                               std::function<bool(const std::optional<MemberInvite> &)> settled);
+    // The issue of one invite; `found` gets the invite a check found.
+    Write<InviteIssueResult> issueWrite(QString email, std::optional<QString> fullName,
+                                        std::shared_ptr<std::optional<QString>> found) const;
     // Sends an issued or re-sent invite's e-mail, says when it did not go
     // out, and reloads the invites; true when it went out.
-    QCoro::Task<bool> mailInviteAndReload(QString inviteId, bool resent);
+    QCoro::Task<bool> mailInviteAndReload(QString inviteId, QString email, bool resent);
+    // The e-mail of one invite as a write: a lost answer is settled by the
+    // invite's delivery time read back.
+    QCoro::Task<WriteOutcome> mailInvite(QString inviteId, QString email);
     QCoro::Task<bool> memberStatusAction(QString memberId, int kind);
     // `person` and `member`: who the change is about and whether they end up in the group.
     QCoro::Task<bool> changeGroupMembers(QString groupId, Call<void> change, std::optional<DirectoryPerson> person,
                                          bool member);
     QCoro::Task<void> recheckAfterUnclearImport(QList<ImportRowPreview> sent);
+    QCoro::Task<WriteOutcome> storeImportedPhoto(Access access, QUuid contactId, QByteArray bytes);
     void excludeImportRow(const QUuid &rowId);
     QCoro::Task<void> runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName);
     Sleep m_sleep;
@@ -481,6 +488,9 @@ private:
     WriteSlot m_actionWrite; // the actions that hold actionInProgress while they run
     WriteSlot m_sideWrite;   // marks, photos, archiving, group members and invite answers
     bool m_batchInviting = false;
+    WriteSlot m_batchInviteWrite; // each issue of a batch of invites
+    WriteSlot m_inviteMailWrite;  // each invite's e-mail
+    WriteSlot m_photoImportWrite; // each photo of an import
     std::optional<QString> m_actionError;
     std::optional<QString> m_actionErrorCode;
     qint64 m_legacyDietaryRevision = 0;

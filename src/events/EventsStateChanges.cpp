@@ -4,13 +4,18 @@
 // switches that show a new value while their call runs.
 #include "events/EventsState.h"
 
+#include "events/EventsStateSendKit.h"
+
 #include "cache/CacheStore.h"
 #include "events/records/EventCache.h"
 #include "events/records/EventText.h"
 #include "events/service/EventsServiceErrors.h"
 #include "platform/json/UuidText.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <memory>
 
 namespace orvo {
 
@@ -31,6 +36,28 @@ std::function<QCoro::Task<bool>(CancelToken)> eventReadBack(EventsService calls,
         const EventRow event = co_await std::move(read);
         co_return saved(event);
     };
+}
+
+QString shareFolded(const std::optional<QString> &text)
+{
+    return text.value_or(QString()).trimmed().toCaseFolded();
+}
+
+// A lost share create carries no id of its own: it is settled by a share of
+// the event for the same collaborator that was not listed before the create.
+QCoro::Task<bool> shareCreatedCheck(EventsService calls, CreateGuestListShareParam params, QSet<QUuid> before,
+                                    std::shared_ptr<std::optional<GuestListShare>> found, CancelToken token)
+{
+    QCoro::Task<QList<GuestListShare>> read = calls.fetchGuestListShares(params.pEventId, std::move(token));
+    const QList<GuestListShare> shares = co_await std::move(read);
+    for (const GuestListShare &share : shares) {
+        if (!before.contains(share.id) && shareFolded(share.collaboratorName) == shareFolded(params.pCollaboratorName)
+            && shareFolded(share.collaboratorEmail) == shareFolded(params.pCollaboratorEmail)) {
+            *found = share;
+            co_return true;
+        }
+    }
+    co_return false;
 }
 
 } // namespace events_state_changes
@@ -236,16 +263,25 @@ QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(Cre
                                                                              QUuid eventId)
 {
     const EventsService calls = service();
+    QSet<QUuid> before;
+    for (const GuestListShare &share : std::as_const(guestListShares))
+        before.insert(share.id);
+    auto found = std::make_shared<std::optional<GuestListShare>>();
     Write<GuestListShare> write;
-    write.call = [calls, params = std::move(params)](CancelToken token) {
-        return calls.createGuestListShare(params, std::move(token));
+    write.call = [calls, params](CancelToken token) { return calls.createGuestListShare(params, std::move(token)); };
+    write.confirm = [calls, params, before, found](CancelToken token) {
+        return shareCreatedCheck(calls, params, before, found, std::move(token));
     };
+    write.key = QStringLiteral("share:") + uuidText(eventId) + u':' + shareFolded(params.pCollaboratorName) + u':'
+        + shareFolded(params.pCollaboratorEmail);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<GuestListShare>) {
         return self ? self->loadGuestListShares(eventId) : []() -> QCoro::Task<void> { co_return; }();
     };
     QCoro::Task<WriteResult<GuestListShare>> running = changeShare(std::move(write));
     const WriteResult<GuestListShare> result = co_await std::move(running);
-    co_return result.answer;
+    if (result.answer)
+        co_return result.answer;
+    co_return result.outcome.isApplied() ? *found : std::nullopt;
 }
 
 QCoro::Task<void> EventsState::revokeGuestListShare(QUuid shareId, QUuid eventId)
@@ -265,6 +301,10 @@ QCoro::Task<bool> EventsState::sendGuestListShareEmail(QUuid shareId)
     const EventsService calls = service();
     Write<void> write;
     write.call = [calls, shareId](CancelToken token) { return calls.sendGuestListShare(shareId, std::move(token)); };
+    // No read tells whether the link went out: a lost answer stays unclear
+    // and the same mail is held back rather than sent twice.
+    write.confirm = send_kit::noReadTells;
+    write.key = QStringLiteral("share-mail:") + uuidText(shareId);
     QCoro::Task<WriteResult<void>> running = changeShare(std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     co_return result.outcome.isApplied();

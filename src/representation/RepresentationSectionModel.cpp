@@ -3,6 +3,7 @@
 #include "directory/DirectoryState.h"
 #include "editorial/EditorialService.h"
 #include "editorial/EditorialReader.h"
+#include "platform/async/CancelledError.h"
 #include "platform/json/UuidText.h"
 
 #include <QPointer>
@@ -284,6 +285,7 @@ QCoro::Task<void> RepresentationSectionModel::load(bool force)
     const EditorialIdentity person = m_inputs.person;
     std::optional<PersonRepresentation> answer;
     bool failed = false;
+    bool cancelled = false;
     try {
         if (DirectoryState *directory = m_inputs.directory.data()) {
             QCoro::Task<PersonRepresentation> read = directory->representation(person, force);
@@ -292,11 +294,18 @@ QCoro::Task<void> RepresentationSectionModel::load(bool force)
             QCoro::Task<PersonRepresentation> read = PersonRepresentation::fetch(person.payload(), m_inputs.client);
             answer = co_await std::move(read);
         }
+    } catch (const CancelledError &) {
+        failed = true;
+        cancelled = true;
     } catch (...) {
         failed = true;
     }
     // An answer a newer load overtook, or for a section gone, changes nothing.
     if (!self || self->m_generation != token)
+        co_return;
+    // The Directory dropped its reads for a newer relationship version and
+    // announces a new generation, whose load follows: nothing failed.
+    if (cancelled && self->m_inputs.directory)
         co_return;
     if (failed) {
         self->m_error = loadFailedText();

@@ -3,6 +3,7 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
 #include "editorial/EditorialService.h"
+#include "representation/RepresentationLinkEditorModel.h"
 #include "representation/RepresentationSectionModel.h"
 
 #include <QJsonArray>
@@ -91,6 +92,46 @@ protected:
     QUuid contact;
     QUuid linkId;
     int changedCalls = 0;
+};
+
+// The link editor over a section of that person.
+class RepresentationEditorTest : public RepresentationSectionTest
+{
+protected:
+    std::unique_ptr<RepresentationLinkEditorModel> editor(RepresentationSectionModel &section,
+                                                          std::optional<PersonRepresentation::Link> replacing = {})
+    {
+        RepresentationLinkEditorModel::Inputs inputs;
+        inputs.subjectName = section.inputs().person.name;
+        inputs.replacing = replacing;
+        inputs.client = section.inputs().client;
+        inputs.close = [this] { ++closes; };
+        inputs.saved = [this] {
+            ++saves;
+            return finishedTask();
+        };
+        inputs.persist = [&section, replacing](QUuid operation, EditorialJSON::Object details) {
+            return section.persistLink(operation, std::move(details), replacing);
+        };
+        return std::make_unique<RepresentationLinkEditorModel>(std::move(inputs));
+    }
+    static QString linkProcedure() { return QString::fromLatin1(RepresentationSectionModel::kLinkProcedure); }
+    QList<QJsonObject> linkCalls() const { return standIn.callsOf(linkProcedure()); }
+
+    // A Directory contact of the workspace to link.
+    EditorialIdentity representative()
+    {
+        const QJsonObject row = addLegacy(QStringLiteral("Theo Brandt"), QStringLiteral("theo@atlas.test"));
+        EditorialIdentity identity;
+        identity.state = QStringLiteral("available");
+        identity.kind = QStringLiteral("directory");
+        identity.contactId = QUuid(row.value(QStringLiteral("id")).toString());
+        identity.name = QStringLiteral("Theo Brandt");
+        return identity;
+    }
+
+    int closes = 0;
+    int saves = 0;
 };
 
 } // namespace orvo::test

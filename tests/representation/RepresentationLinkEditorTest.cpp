@@ -1,6 +1,5 @@
 #include "representation/RepresentationFixture.h"
 
-#include "representation/RepresentationLinkEditorModel.h"
 
 namespace orvo::test {
 namespace {
@@ -64,44 +63,7 @@ TEST(RepresentationLinkEditor, FailureTextsReadTheCodeOrMessage)
               QString::fromUtf8(WriteOutcome::kUnclearText));
 }
 
-class LinkEditorTest : public RepresentationSectionTest
-{
-protected:
-    std::unique_ptr<RepresentationLinkEditorModel> editor(RepresentationSectionModel &section,
-                                                          std::optional<PersonRepresentation::Link> replacing = {})
-    {
-        RepresentationLinkEditorModel::Inputs inputs;
-        inputs.subjectName = section.inputs().person.name;
-        inputs.replacing = replacing;
-        inputs.client = section.inputs().client;
-        inputs.close = [this] { ++closes; };
-        inputs.saved = [this] {
-            ++saves;
-            return finishedTask();
-        };
-        inputs.persist = [&section, replacing](QUuid operation, EditorialJSON::Object details) {
-            return section.persistLink(operation, std::move(details), replacing);
-        };
-        return std::make_unique<RepresentationLinkEditorModel>(std::move(inputs));
-    }
-    static QString linkProcedure() { return QString::fromLatin1(RepresentationSectionModel::kLinkProcedure); }
-    QList<QJsonObject> linkCalls() const { return standIn.callsOf(linkProcedure()); }
-
-    // A Directory contact of the workspace to link.
-    EditorialIdentity representative()
-    {
-        const QJsonObject row = addLegacy(QStringLiteral("Theo Brandt"), QStringLiteral("theo@atlas.test"));
-        EditorialIdentity identity;
-        identity.state = QStringLiteral("available");
-        identity.kind = QStringLiteral("directory");
-        identity.contactId = QUuid(row.value(QStringLiteral("id")).toString());
-        identity.name = QStringLiteral("Theo Brandt");
-        return identity;
-    }
-
-    int closes = 0;
-    int saves = 0;
-};
+using LinkEditorTest = RepresentationEditorTest;
 
 TEST_F(LinkEditorTest, ARetryKeepsItsOperationIdAndAChangedScopeGetsANewOne)
 {

@@ -20,6 +20,20 @@ const QString &dietaryRecordedWord()
 
 } // namespace
 
+bool LegacyContactDietaryDraftSave::heldBy(const LegacyContactDietary &record) const
+{
+    if (mode == QLatin1String("none"))
+        return record.out_contact_state == QLatin1String("none");
+    if (mode == QLatin1String("clear"))
+        return record.out_contact_state == QLatin1String("unset");
+    QStringList stored = record.out_contact_selections;
+    QStringList sent = selections;
+    stored.sort();
+    sent.sort();
+    return record.out_contact_state == dietaryRecordedWord() && stored == sent
+        && record.out_contact_note.value_or(QString()) == note.value_or(QString());
+}
+
 bool isDietaryConflict(std::exception_ptr error)
 {
     // The server names the refusal by its code word; the stand-in also
@@ -229,8 +243,12 @@ std::optional<QString> LegacyContactDietaryModel::saveErrorText() const
 {
     if (!m_saveError)
         return std::nullopt;
-    return QString::fromUtf8(kContactSavedPrefix)
-        + QString::fromUtf8(*m_saveError == LegacyContactDietarySaveError::conflict ? kConflictText : kUnavailableText);
+    const char *text = kUnavailableText;
+    if (*m_saveError == LegacyContactDietarySaveError::conflict)
+        text = kConflictText;
+    else if (*m_saveError == LegacyContactDietarySaveError::unclear)
+        text = kUnclearText;
+    return QString::fromUtf8(kContactSavedPrefix) + QString::fromUtf8(text);
 }
 
 std::optional<QString> LegacyContactDietaryModel::pendingMode() const
@@ -253,26 +271,37 @@ std::optional<QString> LegacyContactDietaryModel::pendingMode() const
     return QStringLiteral("record");
 }
 
+std::optional<LegacyContactDietaryDraftSave> LegacyContactDietaryModel::pendingSave() const
+{
+    if (m_displayOnly || m_conflict)
+        return std::nullopt;
+    const std::optional<QString> mode = pendingMode();
+    if (!mode)
+        return std::nullopt;
+    const bool empty = m_confirmedNone || m_pendingClear;
+    LegacyContactDietaryDraftSave save;
+    save.mode = *mode;
+    save.selections = empty ? QStringList() : m_selections;
+    save.note = empty ? std::nullopt : legacy_form::nonEmptyTrimmed(m_note);
+    save.expectedAt = m_expectedAt;
+    return save;
+}
+
 void LegacyContactDietaryModel::refreshParentCommit()
 {
     if (m_displayOnly || m_conflict)
         return;
-    const std::optional<QString> mode = pendingMode();
-    if (!mode) {
+    const std::optional<LegacyContactDietaryDraftSave> save = pendingSave();
+    if (!save) {
         if (m_commit) {
             m_commit.reset();
             emit commitChanged();
         }
         return;
     }
-    const bool empty = m_confirmedNone || m_pendingClear;
-    const QStringList selections = empty ? QStringList() : m_selections;
-    const std::optional<QString> note = empty ? std::nullopt : legacy_form::nonEmptyTrimmed(m_note);
-    const std::optional<QString> expectedAt = m_expectedAt;
     const LegacyContactsService service = m_service;
-    const QString modeWord = *mode;
-    m_commit = LegacyContactDietaryCommit{[service, modeWord, selections, note, expectedAt](QUuid contactId) {
-        return performSave(service, contactId, modeWord, selections, note, expectedAt);
+    m_commit = LegacyContactDietaryCommit{[service, save = *save](QUuid contactId) {
+        return performSave(service, contactId, save.mode, save.selections, save.note, save.expectedAt);
     }};
     emit commitChanged();
 }

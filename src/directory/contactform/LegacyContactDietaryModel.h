@@ -14,6 +14,18 @@
 
 namespace orvo {
 
+// One dietary save as the draft asks for it.
+struct LegacyContactDietaryDraftSave
+{
+    QString mode; // "record", "none" or "clear"
+    QStringList selections;
+    std::optional<QString> note;
+    std::optional<QString> expectedAt;
+
+    // Whether a record read back holds this save.
+    bool heldBy(const LegacyContactDietary &record) const;
+};
+
 // The dietary preferences of one legacy contact: what the server holds, whose
 // preferences are in force, and the operator's draft of the contact's own.
 // It never writes by itself: while editable it hands the form a commit built
@@ -36,6 +48,8 @@ public:
     static constexpr char kContactSavedPrefix[] = "Contact saved. ";
     static constexpr char kUnavailableText[] = "Dietary preferences could not be saved. Try again.";
     static constexpr char kConflictText[] = "Saved preferences changed. Reload before replacing them.";
+    static constexpr char kUnclearText[] =
+        "Dietary preferences may have been saved, but the answer did not arrive. Save again to check.";
     static constexpr char kFooterText[] = "Saved with the contact. Cancel discards these dietary edits.";
     static constexpr char kNoRequirementsText[] = "No dietary requirements";
     static constexpr char kReloadConfirmTitle[] = "Reload dietary preferences?";
@@ -95,6 +109,8 @@ public:
 
     // "record", "none", "clear", or none when nothing is to be written.
     std::optional<QString> pendingMode() const;
+    // The save the draft asks for now, or none.
+    std::optional<LegacyContactDietaryDraftSave> pendingSave() const;
     // The commit handed to the form, or none.
     const std::optional<LegacyContactDietaryCommit> &commit() const noexcept { return m_commit; }
 

@@ -67,6 +67,9 @@ LegacyContactFormModel::LegacyContactFormModel(LegacyContactFormSetup setup)
     , m_service(serviceTenant(setup), setup.client)
     , m_readOnly(m_context && m_context->isReadOnly)
 {
+    // The writes belong to the workspace of the Directory that opened the form.
+    if (m_store && m_store->appState())
+        attach(m_store->appState());
     m_fields.fill(QString(), kLegacyContactFieldCount);
     if (!m_adapter) {
         std::optional<QUuid> contactId;

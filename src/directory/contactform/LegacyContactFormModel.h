@@ -8,6 +8,7 @@
 #include "directory/representation/PersonRepresentation.h"
 #include "platform/async/TaskSlot.h"
 #include "platform/backend/BackendHttp.h"
+#include "workspace/WorkspaceStore.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -52,9 +53,14 @@ struct LegacyContactFormSetup
 // its dietary preferences. A failure at any step keeps everything typed and
 // says what happened; a contact already created is never created again.
 //
+// Each write runs through the store base's write helper: a lost answer is
+// checked by a read where one can tell (the created contact against the
+// Directory's book, the photo, the preferences), and a press after an
+// unclear outcome checks before it sends again.
+//
 // Made shared (make()): a running save keeps the model alive, so closing the
 // window never frees what the save still needs. GUI thread.
-class LegacyContactFormModel final : public QObject, public std::enable_shared_from_this<LegacyContactFormModel>
+class LegacyContactFormModel final : public WorkspaceStore, public std::enable_shared_from_this<LegacyContactFormModel>
 {
     Q_OBJECT
 
@@ -170,7 +176,6 @@ public:
     const std::optional<LegacyContactDietarySaveError> &dietarySaveError() const noexcept { return m_dietarySaveError; }
 
 signals:
-    void changed();
     void fieldChanged(orvo::LegacyContactField field);
     // The form is done: the view closes.
     void dismissRequested();
@@ -195,6 +200,9 @@ private:
     QCoro::Task<void> runRepresentationLoad(CancelToken token);
     QCoro::Task<void> runUseExisting(QUuid id);
     QCoro::Task<void> runSave(std::shared_ptr<LegacyContactFormModel> keep);
+    // The contact's create; none when it was not made (m_saveError says why).
+    QCoro::Task<std::optional<QUuid>> createContact(LegacyCreateParams params);
+    QCoro::Task<bool> updateContact(LegacyUpdateParams params);
     QCoro::Task<bool> photoStep(QUuid contactId, bool created);
     QCoro::Task<bool> commitDietary(QUuid contactId);
     void refreshStore();
@@ -250,6 +258,10 @@ private:
     qint64 m_dietaryRevision = 0;
 
     std::unique_ptr<LegacyContactDietaryModel> m_dietary;
+    WriteSlot m_createWrite;
+    WriteSlot m_updateWrite;
+    WriteSlot m_photoWrite;
+    WriteSlot m_dietaryWrite;
     // Last: their tasks touch the members above.
     TaskSlot m_duplicateCheck;
     TaskSlot m_representationLoad;

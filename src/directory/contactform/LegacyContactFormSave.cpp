@@ -4,6 +4,7 @@
 
 #include "directory/DirectoryErrors.h"
 #include "directory/DirectoryState.h"
+#include "directory/state/LegacyContactChecks.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
@@ -13,7 +14,58 @@ namespace orvo {
 
 namespace {
 
-QString describeFailure(std::exception_ptr error)
+constexpr char kFormCreateUnclearText[] =
+    "The answer was lost; the contact may have been saved. Check the Directory before saving again.";
+constexpr char kFormPhotoUnclearText[] =
+    "Contact saved. The photo may have been stored, but its answer did not arrive. Try again to check.";
+
+// The backend refused the create because the address belongs to a member
+// connected to the workspace.
+bool isMemberAddressRefusal(const WriteOutcome &outcome)
+{
+    return outcome.code() == QLatin1String("PT409");
+}
+
+// The dietary save: a refusal of a stale save is told apart (`conflicted`)
+// and goes on as a refusal, whatever status it came with.
+QCoro::Task<QList<LegacyContactDietaryStamp>> dietarySaveCall(LegacyContactsService service, QUuid contactId,
+                                                              LegacyContactDietaryDraftSave save,
+                                                              std::shared_ptr<bool> conflicted, CancelToken token)
+{
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<QList<LegacyContactDietaryStamp>> saving = service.saveLegacyContactDietary(
+            contactId, save.mode, save.selections, save.note, save.expectedAt, std::move(token));
+        QList<LegacyContactDietaryStamp> stamps = co_await std::move(saving);
+        co_return stamps;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (isDietaryConflict(failure)) {
+        *conflicted = true;
+        throw DirectoryWriteRefusedError(QString::fromLatin1(LegacyContactsService::kSaveDietaryProcedure));
+    }
+    std::rethrow_exception(failure);
+}
+
+// The failure's kind for a diagnostic line: never the server's text.
+QString formOutcomeKind(const WriteOutcome &outcome)
+{
+    if (outcome.isUnsettled())
+        return QStringLiteral("outcome unclear");
+    return outcome.code() ? QStringLiteral("refused, code ") + *outcome.code() : QStringLiteral("refused");
+}
+
+QCoro::Task<bool> dietaryHeldCheck(LegacyContactsService service, QUuid contactId, LegacyContactDietaryDraftSave save,
+                                   CancelToken token)
+{
+    QCoro::Task<LegacyContactDietary> reading = service.readLegacyContactDietary(contactId, std::move(token));
+    const LegacyContactDietary record = co_await std::move(reading);
+    co_return save.heldBy(record);
+}
+
+// The opener's own failure text (its create is not a write of this form).
+QString adapterFailureText(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -23,35 +75,6 @@ QString describeFailure(std::exception_ptr error)
         return QString::fromUtf8(failure.what());
     } catch (...) {
         return QStringLiteral("Something went wrong.");
-    }
-}
-
-// The answer may have been lost after the backend applied the write.
-bool isUnclearOutcome(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const TransportError &) {
-        return true;
-    } catch (const PostgrestError &failure) {
-        return failure.status() >= 500;
-    } catch (const HttpError &failure) {
-        return failure.status() >= 500;
-    } catch (...) {
-        return false;
-    }
-}
-
-// The backend refused the create because the address belongs to a member
-// connected to the workspace.
-bool isMemberAddressRefusal(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const PostgrestError &failure) {
-        return failure.status() == 409 && failure.code() == QLatin1String("PT409");
-    } catch (...) {
-        return false;
     }
 }
 
@@ -186,7 +209,7 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
             failure = std::current_exception();
         }
         if (failure) {
-            m_adapterError = describeFailure(failure);
+            m_adapterError = adapterFailureText(failure);
             endSave();
             co_return;
         }
@@ -197,29 +220,9 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
     }
 
     if (isCreate()) {
-        const LegacyCreateParams params = legacy_form::createParams(m_fields, m_isVip);
-        std::optional<QUuid> created;
-        std::exception_ptr failure;
-        try {
-            QCoro::Task<LegacyContactCreateResult> creating = m_service.createLegacyContact(params);
-            created = (co_await std::move(creating)).outId;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            if (isMemberAddressRefusal(failure)) {
-                m_saveError = QString::fromUtf8(kMemberEmailText);
-            } else if (isUnclearOutcome(failure)) {
-                // The contact may exist now: the book is read again and the
-                // address checked, so a second press does not go in blind.
-                m_saveError = QStringLiteral("The answer was lost; the contact may have been saved. Check the "
-                                             "Directory before saving again. (") + describeFailure(failure) + u')';
-                m_createOutcomeUnclear = true;
-                refreshStore();
-                primaryEmailChanged(text(LegacyContactField::primaryEmail));
-            } else {
-                m_saveError = QStringLiteral("The contact could not be created. ") + describeFailure(failure);
-            }
+        QCoro::Task<std::optional<QUuid>> creating = createContact(legacy_form::createParams(m_fields, m_isVip));
+        const std::optional<QUuid> created = co_await std::move(creating);
+        if (!created) {
             endSave();
             co_return;
         }
@@ -247,16 +250,8 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
     }
 
     const LegacyContact &contact = *m_mode.contact;
-    const LegacyUpdateParams params = legacy_form::updateParams(contact, m_fields, m_isVip);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> updating = m_service.updateLegacyContact(params);
-        co_await std::move(updating);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        m_saveError = QStringLiteral("The contact could not be saved. ") + describeFailure(failure);
+    QCoro::Task<bool> updating = updateContact(legacy_form::updateParams(contact, m_fields, m_isVip));
+    if (!co_await std::move(updating)) {
         endSave();
         co_return;
     }
@@ -270,51 +265,138 @@ QCoro::Task<void> LegacyContactFormModel::runSave(std::shared_ptr<LegacyContactF
         emit dismissRequested();
 }
 
+QCoro::Task<std::optional<QUuid>> LegacyContactFormModel::createContact(LegacyCreateParams params)
+{
+    const LegacyContactsService contacts = m_service;
+    auto found = std::make_shared<std::optional<QUuid>>();
+    Write<LegacyContactCreateResult> write;
+    write.call = [contacts, params](CancelToken token) { return contacts.createLegacyContact(params, std::move(token)); };
+    // The create carries no id of its own: a lost answer is settled by a
+    // contact of these names that the Directory's book did not hold before.
+    // Without the book nothing can tell, and no second create is offered.
+    if (m_store) {
+        QSet<QUuid> before;
+        for (const LegacyContact &held : m_store->legacyContacts())
+            before.insert(held.id);
+        write.confirm = directory_state_detail::legacyContactCreated(contacts, params.firstName, params.lastName, before, found);
+        write.key = QStringLiteral("create-contact:") + params.firstName.trimmed() + u'\x1f' + params.lastName.trimmed();
+    }
+    const bool checkable = bool(write.confirm);
+    QCoro::Task<WriteResult<LegacyContactCreateResult>> running = runWrite(m_createWrite, std::move(write));
+    const WriteResult<LegacyContactCreateResult> result = co_await std::move(running);
+    if (result.outcome.isApplied())
+        co_return result.answer ? std::optional<QUuid>(result.answer->outId) : *found;
+    if (result.outcome.isUnsettled()) {
+        // The contact may exist now: the book is read again and the address
+        // checked, so a second press does not go in blind.
+        m_saveError = QString::fromUtf8(kFormCreateUnclearText);
+        m_createOutcomeUnclear = !checkable;
+        refreshStore();
+        primaryEmailChanged(text(LegacyContactField::primaryEmail));
+    } else if (isMemberAddressRefusal(result.outcome)) {
+        m_saveError = QString::fromUtf8(kMemberEmailText);
+    } else {
+        m_saveError = QStringLiteral("The contact could not be created. ") + result.outcome.message();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> LegacyContactFormModel::updateContact(LegacyUpdateParams params)
+{
+    const LegacyContactsService contacts = m_service;
+    // The same fields sent again change nothing: a lost answer needs no check.
+    Write<void> write;
+    write.call = [contacts, params](CancelToken token) { return contacts.updateLegacyContact(params, std::move(token)); };
+    QCoro::Task<WriteResult<void>> running = runWrite(m_updateWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (result.outcome.isApplied())
+        co_return true;
+    m_saveError = result.outcome.isUnsettled() ? result.outcome.message()
+                                               : QStringLiteral("The contact could not be saved. ") + result.outcome.message();
+    co_return false;
+}
+
 QCoro::Task<bool> LegacyContactFormModel::photoStep(QUuid contactId, bool created)
 {
-    std::exception_ptr failure;
-    bool wrote = false;
-    try {
-        if (m_avatarData) {
-            QCoro::Task<QString> uploading = m_service.uploadAvatar(contactId, *m_avatarData);
-            co_await std::move(uploading);
-            wrote = true;
-        } else if (!created && m_removeExistingAvatar && m_mode.contact && m_mode.contact->avatarUrl) {
-            QCoro::Task<void> removing = m_service.removeAvatar(contactId, m_mode.contact->avatarUrl);
-            co_await std::move(removing);
-            wrote = true;
+    const LegacyContactsService contacts = m_service;
+    const bool hadPhoto = !created && m_mode.contact && m_mode.contact->avatarUrl;
+    std::optional<WriteOutcome> outcome;
+    if (m_avatarData) {
+        Write<QString> write;
+        write.call = [contacts, contactId, bytes = *m_avatarData](CancelToken token) {
+            return contacts.uploadAvatar(contactId, bytes, std::move(token));
+        };
+        // Only a contact without a photo before tells by its photo whether this one was stored.
+        if (!hadPhoto) {
+            write.confirm = directory_state_detail::legacyContactShows(
+                contacts, contactId, [](const std::optional<LegacyContact> &contact) { return contact && contact->avatarUrl; });
+            write.key = QStringLiteral("photo:") + uuidText(contactId);
         }
-    } catch (...) {
-        failure = std::current_exception();
+        QCoro::Task<WriteResult<QString>> running = runWrite(m_photoWrite, std::move(write));
+        const WriteResult<QString> result = co_await std::move(running);
+        outcome = result.outcome;
+    } else if (hadPhoto && m_removeExistingAvatar) {
+        Write<void> write;
+        write.call = [contacts, contactId, stored = m_mode.contact->avatarUrl](CancelToken token) {
+            return contacts.removeAvatar(contactId, stored, std::move(token));
+        };
+        write.confirm = directory_state_detail::legacyContactShows(
+            contacts, contactId, [](const std::optional<LegacyContact> &contact) { return contact && !contact->avatarUrl; });
+        write.key = QStringLiteral("remove-photo:") + uuidText(contactId);
+        QCoro::Task<WriteResult<void>> running = runWrite(m_photoWrite, std::move(write));
+        const WriteResult<void> result = co_await std::move(running);
+        outcome = result.outcome;
     }
-    if (failure) {
-        diagnostic(QStringLiteral("LegacyContacts"), QStringLiteral("Avatar upload FAILED: ") + describeFailure(failure));
-        m_photoError = QStringLiteral("Contact saved. The photo could not be stored: ") + describeFailure(failure);
+    if (!outcome)
+        co_return true;
+    if (!outcome->isApplied()) {
+        diagnostic(QStringLiteral("LegacyContacts"), QStringLiteral("Avatar upload FAILED: ") + formOutcomeKind(*outcome));
+        m_photoError = outcome->isUnsettled() ? QString::fromUtf8(kFormPhotoUnclearText)
+                                              : QStringLiteral("Contact saved. The photo could not be stored: ") + outcome->message();
         emit changed();
         co_return false;
     }
-    if (wrote) {
-        m_photoError.reset();
-        refreshStore();
-        emit changed();
-    }
+    m_photoError.reset();
+    refreshStore();
+    emit changed();
     co_return true;
 }
 
 QCoro::Task<bool> LegacyContactFormModel::commitDietary(QUuid contactId)
 {
-    if (!m_dietaryCommit)
+    const std::optional<LegacyContactDietaryDraftSave> save =
+        m_dietaryCommit && m_dietary ? m_dietary->pendingSave() : std::nullopt;
+    if (!save)
         co_return true;
-    const LegacyContactDietaryCommit commit = *m_dietaryCommit;
-    QCoro::Task<std::optional<LegacyContactDietarySaveError>> performing = commit.perform(contactId);
-    const std::optional<LegacyContactDietarySaveError> error = co_await std::move(performing);
-    if (!error) {
+    const LegacyContactsService contacts = m_service;
+    auto conflicted = std::make_shared<bool>(false);
+    Write<QList<LegacyContactDietaryStamp>> write;
+    write.call = [contacts, contactId, save = *save, conflicted](CancelToken token) {
+        return dietarySaveCall(contacts, contactId, save, conflicted, std::move(token));
+    };
+    // A lost answer is settled by the preferences as they read now: a save
+    // sent again would meet its own new version as a conflict.
+    write.confirm = [contacts, contactId, save = *save](CancelToken token) {
+        return dietaryHeldCheck(contacts, contactId, save, std::move(token));
+    };
+    write.key = QStringLiteral("dietary:") + uuidText(contactId) + u':' + save->mode + u':' + save->selections.join(u',')
+        + u':' + save->note.value_or(QString());
+    QCoro::Task<WriteResult<QList<LegacyContactDietaryStamp>>> running = runWrite(m_dietaryWrite, std::move(write));
+    const WriteResult<QList<LegacyContactDietaryStamp>> result = co_await std::move(running);
+    const WriteOutcome &outcome = result.outcome;
+    if (outcome.isApplied()) {
+        m_dietarySaveError.reset();
+        if (m_dietary)
+            m_dietary->setSaveError(std::nullopt);
         ++m_dietaryRevision;
         emit dietaryRecordChanged(contactId);
         if (m_dietary)
             m_dietary->setRevision(m_dietaryRevision);
         co_return true;
     }
+    const LegacyContactDietarySaveError error = outcome.isUnsettled() ? LegacyContactDietarySaveError::unclear
+        : *conflicted                                              ? LegacyContactDietarySaveError::conflict
+                                                                    : LegacyContactDietarySaveError::unavailable;
     m_dietarySaveError = error;
     if (m_dietary)
         m_dietary->setSaveError(error);

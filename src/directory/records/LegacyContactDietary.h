@@ -76,8 +76,9 @@ struct LegacyContactDietaryStamp
 };
 
 // Why a dietary save failed: the stored preferences changed after they were
-// read, or anything else.
-enum class LegacyContactDietarySaveError { conflict, unavailable };
+// read, its answer was lost and nothing could tell whether it was saved, or
+// anything else.
+enum class LegacyContactDietarySaveError { conflict, unclear, unavailable };
 
 // The save the dietary section hands to the form, performed after the
 // contact itself is saved; answers no error when the preferences were saved.

@@ -475,37 +475,48 @@ QCoro::Task<void> DirectoryState::importContactPhotos()
     auto guard = LifetimeGuard(this);
     const QList<ImportedAvatar> avatars = m_lastImportedAvatarMap;
     const Access access = currentAccess();
+    // The counts tell of this run of the photos.
+    if (m_importSummary) {
+        m_importSummary->avatarsAttempted = 0;
+        m_importSummary->avatarsSucceeded = 0;
+        m_importSummary->avatarsFailed = 0;
+        m_importSummary->avatarsUnclear = 0;
+    }
     qint64 stored = 0;
     for (const ImportedAvatar &avatar : avatars) {
         if (m_importSummary) {
             ++m_importSummary->avatarsAttempted;
             emit changed();
         }
-        bool ok = false;
+        std::optional<QByteArray> bytes;
         try {
             // The photo is checked (address, size, type) before anything reaches storage.
             QCoro::Task<QByteArray> downloading = downloadImage(avatar.url, 2);
-            const QByteArray bytes = co_await std::move(downloading);
-            if (!guard)
-                co_return;
-            if (!access || !access->tenant)
-                throw TovelSessionPausedError();
-            const LegacyContactsService contacts = legacyService(access);
-            QCoro::Task<QString> uploading = contacts.uploadAvatar(avatar.contactId, bytes);
-            co_await std::move(uploading);
-            ok = true;
+            bytes = co_await std::move(downloading);
         } catch (...) {
             if (!guard)
                 co_return;
-            diagnostic(u"Import", QStringLiteral("Photo not imported: ")
+            diagnostic(u"Import", QStringLiteral("Photo not downloaded: ")
                                       + directory_state_detail::failureKind(std::current_exception()));
         }
         if (!guard)
             co_return;
+        std::optional<WriteOutcome> outcome;
+        if (bytes) {
+            QCoro::Task<WriteOutcome> storing = storeImportedPhoto(access, avatar.contactId, *bytes);
+            outcome = co_await std::move(storing);
+            if (!guard)
+                co_return;
+            if (!outcome->isApplied())
+                diagnostic(u"Import", QStringLiteral("Photo not imported: ") + directory_state_detail::outcomeKind(*outcome));
+        }
+        const bool ok = outcome && outcome->isApplied();
         stored += ok ? 1 : 0;
         if (m_importSummary) {
             if (ok)
                 ++m_importSummary->avatarsSucceeded;
+            else if (outcome && outcome->isUnsettled())
+                ++m_importSummary->avatarsUnclear;
             else
                 ++m_importSummary->avatarsFailed;
             emit changed();
@@ -515,6 +526,25 @@ QCoro::Task<void> DirectoryState::importContactPhotos()
         QCoro::Task<void> refreshing = refreshContacts(true);
         co_await std::move(refreshing);
     }
+}
+
+// One imported photo to its contact: a lost answer is settled by the
+// contact's photo as the backend reads it now.
+QCoro::Task<WriteOutcome> DirectoryState::storeImportedPhoto(Access access, QUuid contactId, QByteArray bytes)
+{
+    using namespace directory_state_detail;
+    const LegacyContactsService contacts = legacyService(access);
+    const bool bound = access && access->tenant;
+    Write<QString> write;
+    write.call = [contacts, contactId, bytes, bound](CancelToken token) {
+        return bound ? contacts.uploadAvatar(contactId, bytes, std::move(token)) : uploadWithoutWorkspace();
+    };
+    write.confirm = legacyContactShows(contacts, contactId,
+                                       [](const std::optional<LegacyContact> &contact) { return contact && contact->avatarUrl; });
+    write.key = QStringLiteral("import-photo:") + uuidText(contactId);
+    QCoro::Task<WriteResult<QString>> running = runWrite(m_photoImportWrite, std::move(write));
+    const WriteResult<QString> result = co_await std::move(running);
+    co_return result.outcome;
 }
 
 } // namespace orvo

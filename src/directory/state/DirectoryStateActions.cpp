@@ -42,27 +42,12 @@ QCoro::Task<bool> archivedOrRefused(LegacyContactsService contacts, QUuid contac
     co_return true;
 }
 
-// The photo upload without a workspace: refused before anything is sent.
-QCoro::Task<QString> uploadWithoutWorkspace()
-{
-    throw TovelSessionPausedError();
-    co_return QString();
-}
-
 std::optional<WriteOutcome> refusedInCooldown(const ConnectionRequestResult &answer)
 {
     // A cooldown answer means no request was made: it is not a success.
     if (answer.connectionStatus == QLatin1String("cooldown"))
         return WriteOutcome::refused(QString::fromLatin1(kCooldownText));
     return std::nullopt;
-}
-
-// A failed outcome for a diagnostic line: never the server's text.
-QString outcomeKind(const WriteOutcome &outcome)
-{
-    if (outcome.isUnsettled())
-        return QStringLiteral("outcome unclear");
-    return outcome.code() ? QStringLiteral("refused, code ") + *outcome.code() : QStringLiteral("refused");
 }
 
 QString actionKey(const char *action, const QString &record)

@@ -1,5 +1,6 @@
 #include "directory/state/DirectoryStateDetail.h"
 
+#include "backend/TovelSessionPausedError.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/JsonError.h"
@@ -84,6 +85,19 @@ QCoro::Task<void> runWriteSteps(QPointer<DirectoryState> self, QList<WriteStep> 
 QCoro::Task<void> noWriteStep()
 {
     co_return;
+}
+
+QCoro::Task<QString> uploadWithoutWorkspace()
+{
+    throw TovelSessionPausedError();
+    co_return QString();
+}
+
+QString outcomeKind(const WriteOutcome &outcome)
+{
+    if (outcome.isUnsettled())
+        return QStringLiteral("outcome unclear");
+    return outcome.code() ? QStringLiteral("refused, code ") + *outcome.code() : QStringLiteral("refused");
 }
 
 namespace {

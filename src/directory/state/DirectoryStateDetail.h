@@ -4,6 +4,7 @@
 
 #include "directory/DirectoryState.h"
 #include "directory/LegacyContactsService.h"
+#include "directory/state/LegacyContactChecks.h"
 #include "platform/async/LifetimeGuard.h"
 
 #include <QPointer>
@@ -43,22 +44,18 @@ std::function<QCoro::Task<void>(std::optional<A>)> followedBy(DirectoryState *st
     };
 }
 
-// Settles a lost answer of a legacy contact write by reading the contact
-// back: `holds` tells whether it shows the change (none: no such contact).
-using LegacyContactTest = std::function<bool(const std::optional<LegacyContact> &)>;
-std::function<QCoro::Task<bool>(CancelToken)> legacyContactShows(LegacyContactsService service, QUuid contactId,
-                                                                 LegacyContactTest holds);
+// A photo upload without a workspace: refused before anything is sent.
+QCoro::Task<QString> uploadWithoutWorkspace();
+// A failed outcome for a diagnostic line: never the server's text.
+QString outcomeKind(const WriteOutcome &outcome);
+
 // The same by the member's record.
 using MemberDetailTest = std::function<bool(const std::optional<MemberDetail> &)>;
 std::function<QCoro::Task<bool>(CancelToken)> memberDetailShows(DirectoryService service, QString memberId,
                                                                 MemberDetailTest holds);
 
 // Settles a lost create by reading back: whether a record the operator did
-// not see before the write now answers to it. The record found is kept in
-// `found` for what follows the write.
-std::function<QCoro::Task<bool>(CancelToken)> legacyContactCreated(LegacyContactsService service, QString firstName,
-                                                                   QString lastName, QSet<QUuid> before,
-                                                                   std::shared_ptr<std::optional<QUuid>> found);
+// not see before the write now answers to it (legacyContactCreated too).
 std::function<QCoro::Task<bool>(CancelToken)> groupCreated(DirectoryService service, QString name, QSet<QString> before);
 std::function<QCoro::Task<bool>(CancelToken)> inviteIssued(DirectoryService service, QString email, QSet<QString> before,
                                                            std::shared_ptr<std::optional<QString>> found);

@@ -263,9 +263,9 @@ QCoro::Task<bool> DirectoryState::changeGroupMembers(QString groupId, Call<void>
     co_return result.outcome.isApplied();
 }
 
-QCoro::Task<void> DirectoryState::addContactToGroup(EditorialIdentity identity, QString groupId)
+QCoro::Task<WriteOutcome> DirectoryState::addContactToGroup(EditorialIdentity identity, QString groupId)
 {
-    auto guard = LifetimeGuard(this);
+    using namespace directory_state_detail;
     std::optional<QString> memberId;
     std::optional<QString> legacyId;
     if (identity.contactId)
@@ -273,31 +273,21 @@ QCoro::Task<void> DirectoryState::addContactToGroup(EditorialIdentity identity, 
     else if (identity.memberId)
         memberId = uuidText(*identity.memberId);
     const DirectoryService directory = service();
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> adding = directory.addGroupMember(groupId, memberId, legacyId, std::nullopt);
-        co_await std::move(adding);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        // The add may have been applied with its answer lost: the backend says.
-        bool member = false;
-        try {
-            QCoro::Task<QSet<QString>> reading =
-                directory.groupIdsContaining(DirectoryPerson{identity.contactId, identity.memberId});
-            const QSet<QString> groups = co_await std::move(reading);
-            member = groups.contains(groupId);
-        } catch (...) {
-            std::rethrow_exception(failure);
-        }
-        if (!member)
-            std::rethrow_exception(failure);
-    }
-    if (!guard)
-        co_return;
-    QCoro::Task<void> refreshing = refreshGroups(true);
-    co_await std::move(refreshing);
+    const DirectoryPerson person{identity.contactId, identity.memberId};
+    Write<void> write;
+    write.call = [directory, groupId, memberId, legacyId](CancelToken token) {
+        return directory.addGroupMember(groupId, memberId, legacyId, std::nullopt, std::move(token));
+    };
+    // A lost answer is settled by the groups the person is in now.
+    write.confirm = [directory, groupId, person](CancelToken token) {
+        return inGroup(directory, groupId, person, true, std::move(token));
+    };
+    write.key = QStringLiteral("group-add:") + groupId + u':' + uuidText(identity.contactId.value_or(identity.memberId.value_or(QUuid())));
+    write.after = followedBy<std::monostate>(this, {[this] { return refreshGroups(true); }});
+    // The picker that asked shows the outcome itself.
+    QCoro::Task<WriteResult<void>> running = runWrite(m_sideWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome;
 }
 
 QCoro::Task<GroupPickerData> DirectoryState::loadGroupPicker(EditorialIdentity identity)

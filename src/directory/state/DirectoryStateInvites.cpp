@@ -18,6 +18,11 @@ namespace directory_invites_detail {
 constexpr qint64 kInvitePageSize = 50;
 constexpr char kMailNotSentText[] = "The invite was created, but its e-mail could not be sent. Use Resend to try again.";
 constexpr char kResendMailNotSentText[] = "The invite was marked as re-sent, but its e-mail could not be sent. Try again.";
+constexpr char kMailUnclearText[] =
+    "The invite was created, but whether its e-mail went out could not be confirmed. Check its delivery before resending.";
+constexpr char kResendMailUnclearText[] =
+    "The invite was marked as re-sent, but whether its e-mail went out could not be confirmed. Check its delivery before "
+    "trying again.";
 
 bool isInviteSpaceOrTab(QChar c)
 {
@@ -33,18 +38,6 @@ QString trimmedSpacesAndTabs(const QString &text)
     while (end > start && isInviteSpaceOrTab(text[end - 1]))
         --end;
     return text.mid(start, end - start);
-}
-
-// The backend's own refusal word, as its procedure raises it.
-bool isRefusal(const std::exception_ptr &error, QStringView word)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const PostgrestError &backend) {
-        return backend.message() == word;
-    } catch (...) {
-        return false;
-    }
 }
 
 // The mail step as a write's follow-up: whether it went out is published by the step itself.
@@ -76,11 +69,6 @@ QCoro::Task<bool> inviteShows(DirectoryService directory, QString email, QString
             found = invite;
     }
     co_return settled(found);
-}
-
-QString kindOf(const std::exception_ptr &error)
-{
-    return directory_state_detail::failureKind(error);
 }
 
 } // namespace directory_invites_detail
@@ -157,23 +145,30 @@ QCoro::Task<std::optional<MemberInvite>> DirectoryState::findInvite(QString emai
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QString> fullName)
+WorkspaceStore::Write<InviteIssueResult> DirectoryState::issueWrite(QString email, std::optional<QString> fullName,
+                                                                   std::shared_ptr<std::optional<QString>> found) const
 {
     const DirectoryService directory = service();
     // A lost answer is settled by an invite to the address the list did not hold before.
     QSet<QString> before;
     for (const MemberInvite &invite : std::as_const(m_invites))
         before.insert(invite.inviteId);
-    auto found = std::make_shared<std::optional<QString>>();
     Write<InviteIssueResult> write;
     write.call = [directory, email, fullName](CancelToken token) {
         return directory.issueMemberInvite(email, fullName, std::move(token));
     };
-    write.confirm = directory_state_detail::inviteIssued(directory, email, before, found);
+    write.confirm = directory_state_detail::inviteIssued(directory, email, before, std::move(found));
     write.key = QStringLiteral("issue-invite:") + email.trimmed().toLower();
-    write.after = [this, found](std::optional<InviteIssueResult> issued) {
+    return write;
+}
+
+QCoro::Task<bool> DirectoryState::issueInvite(QString email, std::optional<QString> fullName)
+{
+    auto found = std::make_shared<std::optional<QString>>();
+    Write<InviteIssueResult> write = issueWrite(email, fullName, found);
+    write.after = [this, found, email](std::optional<InviteIssueResult> issued) {
         // The invite exists either way: offering to create it again would only be refused.
-        return mailedInvite(mailInviteAndReload(issued ? issued->inviteId : found->value_or(QString()), false));
+        return mailedInvite(mailInviteAndReload(issued ? issued->inviteId : found->value_or(QString()), email, false));
     };
     QCoro::Task<WriteResult<InviteIssueResult>> running = runAction(m_actionWrite, std::move(write), true);
     const WriteResult<InviteIssueResult> result = co_await std::move(running);
@@ -199,35 +194,50 @@ QCoro::Task<BatchInviteResult> DirectoryState::issueBatchInvites(QList<LegacyCon
             continue;
         }
         const QString fullName = trimmedSpacesAndTabs(contact.firstName + u' ' + contact.lastName);
-        InviteIssueResult issued;
-        try {
-            QCoro::Task<InviteIssueResult> issuing = directory.issueMemberInvite(*contact.primaryEmail, fullName);
-            issued = co_await std::move(issuing);
-        } catch (...) {
-            const std::exception_ptr failure = std::current_exception();
-            if (isRefusal(failure, u"active_invite_exists")) {
+        // Each issue is one write, settled as a single one is; a run again
+        // after an unclear one checks before it issues.
+        auto found = std::make_shared<std::optional<QString>>();
+        QCoro::Task<WriteResult<InviteIssueResult>> issuing =
+            runWrite(m_batchInviteWrite, issueWrite(*contact.primaryEmail, fullName, found));
+        const WriteResult<InviteIssueResult> issued = co_await std::move(issuing);
+        if (!guard)
+            co_return result;
+        const WriteOutcome &outcome = issued.outcome;
+        if (outcome.isUnsettled()) {
+            ++result.unclear;
+            result.errors.append(contact.displayName + QStringLiteral(": the answer did not arrive; check the invites "
+                                                                      "before sending again"));
+            continue;
+        }
+        if (!outcome.isApplied()) {
+            if (outcome.code() == QLatin1String("active_invite_exists")) {
                 ++result.skipped;
                 result.errors.append(contact.displayName + QStringLiteral(": active invite exists"));
-            } else if (isRefusal(failure, u"email_belongs_to_existing_member")) {
+            } else if (outcome.code() == QLatin1String("email_belongs_to_existing_member")) {
                 ++result.skipped;
                 result.errors.append(contact.displayName + QStringLiteral(": already a Orvo member"));
             } else {
                 ++result.failed;
-                result.errors.append(contact.displayName + QStringLiteral(": ")
-                                     + directory_state_detail::errorText(failure));
+                result.errors.append(contact.displayName + QStringLiteral(": ") + outcome.message());
             }
             continue;
         }
-        try {
-            QCoro::Task<void> mailing = directory.sendMemberInviteEmail(issued.inviteId);
-            co_await std::move(mailing);
+        const QString inviteId = issued.answer ? issued.answer->inviteId : found->value_or(QString());
+        QCoro::Task<WriteOutcome> mailing = mailInvite(inviteId, *contact.primaryEmail);
+        const WriteOutcome mailed = co_await std::move(mailing);
+        if (!guard)
+            co_return result;
+        if (mailed.isApplied()) {
             ++result.sent;
-        } catch (...) {
+        } else if (mailed.isUnsettled()) {
+            ++result.unclear;
+            result.errors.append(contact.displayName + QStringLiteral(": invite created; whether its e-mail went out "
+                                                                      "could not be confirmed"));
+        } else {
             ++result.failed;
             result.errors.append(contact.displayName + QStringLiteral(": invite created, but its e-mail could not be sent"));
-            diagnostic(u"Invites", QStringLiteral("Invite ") + issued.inviteId
-                                       + QStringLiteral(" created but email delivery failed: ")
-                                       + kindOf(std::current_exception()));
+            diagnostic(u"Invites", QStringLiteral("Invite ") + inviteId + QStringLiteral(" created but email delivery failed: ")
+                                       + directory_state_detail::outcomeKind(mailed));
         }
     }
     if (!guard)
@@ -246,9 +256,12 @@ QCoro::Task<bool> DirectoryState::resendInvite(QString inviteId)
     auto guard = LifetimeGuard(this);
     const DirectoryService directory = service();
     std::optional<QString> resentBefore;
+    std::optional<QString> inviteEmail;
     for (const MemberInvite &invite : std::as_const(m_invites)) {
-        if (invite.inviteId == inviteId)
+        if (invite.inviteId == inviteId) {
             resentBefore = invite.resentAt;
+            inviteEmail = invite.email;
+        }
     }
     QCoro::Task<WriteResult<InviteActionResult>> running = answerInvite(
         [directory, inviteId](CancelToken token) { return directory.resendMemberInvite(inviteId, std::move(token)); },
@@ -263,7 +276,7 @@ QCoro::Task<bool> DirectoryState::resendInvite(QString inviteId)
         co_await std::move(reloading);
         co_return false;
     }
-    QCoro::Task<bool> mailing = mailInviteAndReload(inviteId, true);
+    QCoro::Task<bool> mailing = mailInviteAndReload(inviteId, inviteEmail.value_or(QString()), true);
     co_return co_await std::move(mailing);
 }
 
@@ -324,30 +337,54 @@ DirectoryState::answerInvite(Call<InviteActionResult> call, const char *fallback
     return runAction(m_sideWrite, std::move(write), refusalWord);
 }
 
-QCoro::Task<bool> DirectoryState::mailInviteAndReload(QString inviteId, bool resent)
+QCoro::Task<bool> DirectoryState::mailInviteAndReload(QString inviteId, QString email, bool resent)
 {
     auto guard = LifetimeGuard(this);
-    const DirectoryService directory = service();
-    bool mailed = false;
-    try {
-        QCoro::Task<void> mailing = directory.sendMemberInviteEmail(inviteId);
-        co_await std::move(mailing);
-        mailed = true;
+    QCoro::Task<WriteOutcome> mailing = mailInvite(inviteId, email);
+    const WriteOutcome outcome = co_await std::move(mailing);
+    const bool mailed = outcome.isApplied();
+    if (mailed)
         diagnostic(u"Invites", (resent ? QStringLiteral("Resend email sent for invite ") : QStringLiteral("Email sent for invite "))
                                    + inviteId);
-    } catch (...) {
+    else
         diagnostic(u"Invites", QStringLiteral("Invite ") + inviteId
                                    + (resent ? QStringLiteral(" marked as re-sent but email failed: ")
                                              : QStringLiteral(" created but email failed: "))
-                                   + kindOf(std::current_exception()));
-    }
+                                   + directory_state_detail::outcomeKind(outcome));
     if (!guard)
         co_return mailed;
-    if (!mailed)
+    if (outcome.isUnsettled())
+        setActionError(QString::fromLatin1(resent ? kResendMailUnclearText : kMailUnclearText));
+    else if (!mailed)
         setActionError(QString::fromLatin1(resent ? kResendMailNotSentText : kMailNotSentText));
     QCoro::Task<void> reloading = loadInvites();
     co_await std::move(reloading);
     co_return mailed;
+}
+
+QCoro::Task<WriteOutcome> DirectoryState::mailInvite(QString inviteId, QString email)
+{
+    const DirectoryService directory = service();
+    // A lost answer is settled by the invite's delivery as the list reads it:
+    // a new delivery time means the mail went out.
+    std::optional<QString> deliveredBefore;
+    for (const MemberInvite &invite : std::as_const(m_invites)) {
+        if (invite.inviteId == inviteId)
+            deliveredBefore = invite.deliveredAt;
+    }
+    Write<void> write;
+    write.call = [directory, inviteId](CancelToken token) { return directory.sendMemberInviteEmail(inviteId, std::move(token)); };
+    write.confirm = [directory, address = email.trimmed(), inviteId, deliveredBefore](CancelToken token) {
+        return inviteShows(directory, address, inviteId,
+                           [deliveredBefore](const std::optional<MemberInvite> &invite) {
+                               return invite && invite->deliveredAt && invite->deliveredAt != deliveredBefore;
+                           },
+                           std::move(token));
+    };
+    write.key = QStringLiteral("invite-mail:") + inviteId;
+    QCoro::Task<WriteResult<void>> running = runWrite(m_inviteMailWrite, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    co_return result.outcome;
 }
 
 } // namespace orvo

@@ -53,6 +53,7 @@ struct BatchInviteResult
     qint64 sent = 0;    // invites created whose e-mail went out
     qint64 failed = 0;  // not created, or created without their e-mail
     qint64 skipped = 0; // no address, already linked, active invite, a member's address
+    qint64 unclear = 0; // the answer was lost and the check could not tell
     QStringList errors; // one line per skipped or failed contact, in input order
     bool operator==(const BatchInviteResult &) const = default;
 };
@@ -85,6 +86,7 @@ struct ImportSummary
     qint64 avatarsAttempted = 0;
     qint64 avatarsSucceeded = 0;
     qint64 avatarsFailed = 0;
+    qint64 avatarsUnclear = 0; // stored or not: the answer was lost and the check could not tell
     bool operator==(const ImportSummary &) const = default;
 };
 

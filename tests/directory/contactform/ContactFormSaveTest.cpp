@@ -97,7 +97,9 @@ TEST_F(ContactFormSaveTest, FailedCreateKeepsInputAndShowsWhy)
         {"refused", [](StandIn &stand) {
              stand.fail(procedure(LegacyContactsService::kCreateProcedure), QStringLiteral("22023"),
                             QStringLiteral("first name too long"));
-         }, QStringLiteral("ada@people.test"), QStringLiteral("The contact could not be created. first name too long")},
+         }, QStringLiteral("ada@people.test"),
+         // The console's sentence for the code, never the server's text.
+         QStringLiteral("The contact could not be created. Check the required fields and choices, then save again.")},
         {"lost answer", [](StandIn &stand) {
              stand.addFault(StandIn::rpcMatch(procedure(LegacyContactsService::kCreateProcedure)),
                                 localbackend::Fault::status(503));

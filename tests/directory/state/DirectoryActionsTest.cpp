@@ -1,12 +1,11 @@
 #include "directory/state/DirectoryStateTestSupport.h"
+#include "directory/state/PhotoHostStub.h"
 
 #include "directory/LegacyContactsService.h"
 #include "localbackend/Fault.h"
 #include "platform/async/SleepFor.h"
 #include "workspace/WriteOutcome.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonArray>
 
 namespace orvo::test {
@@ -238,12 +237,7 @@ TEST_F(ActionsTest, PhotoChangesRereadTheRecordOnlyWhenTheContactIsSelected)
 {
     const QJsonObject contact = addLegacy(QStringLiteral("Lia"));
     await(store->refreshLegacyContactDetail(legacyId(contact), false), kStandInFinishes);
-    QImage image(8, 8, QImage::Format_RGB888);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = smallPhotoPng();
 
     EXPECT_TRUE(await(store->uploadLegacyAvatar(legacyId(contact), png), kStandInFinishes));
     EXPECT_TRUE(store->legacyContacts().first().avatarUrl->endsWith(QStringLiteral(".png")));

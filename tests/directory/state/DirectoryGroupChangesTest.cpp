@@ -151,12 +151,14 @@ TEST_F(GroupChangesTest, AnAddWhoseAnswerWasLostCountsWhenThePersonIsInTheGroup)
                     {QStringLiteral("member_type"), QStringLiteral("legacy")},
                     {QStringLiteral("added_at"), QStringLiteral("2026-01-01")}});
     standIn.addFault(standIn.rpcMatch(QStringLiteral("orvo_console_add_group_member")), localbackend::Fault::status(504));
-    await(store->addContactToGroup(person, QStringLiteral("g1")), kStandInFinishes);
+    EXPECT_TRUE(await(store->addContactToGroup(person, QStringLiteral("g1")), kStandInFinishes).isApplied());
     const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_console_add_group_member")).value(0);
     EXPECT_FALSE(sent.contains(QStringLiteral("p_member_id"))) << "the contact id alone";
 
     standIn.addFault(standIn.rpcMatch(QStringLiteral("orvo_console_add_group_member")), localbackend::Fault::status(504));
-    EXPECT_THROW(await(store->addContactToGroup(person, QStringLiteral("g2")), kStandInFinishes), BackendError);
+    EXPECT_EQ(await(store->addContactToGroup(person, QStringLiteral("g2")), kStandInFinishes).kind(),
+              WriteOutcome::Kind::refused)
+        << "the check found no membership";
 
     EditorialIdentity nobody;
     nobody.state = QStringLiteral("available");

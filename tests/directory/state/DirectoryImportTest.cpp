@@ -27,17 +27,6 @@ CSVImportRow csvRow(const QString &first, const QString &last, std::optional<QSt
     return row;
 }
 
-QByteArray smallPng()
-{
-    QImage image(64, 64, QImage::Format_RGB888);
-    image.fill(Qt::magenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 using Class = ImportRowClassification;
 
 TEST(ImportClassification, TheFirstRuleThatAppliesDecides)
@@ -228,7 +217,7 @@ TEST_F(ImportTest, ARefusedBulkCallFallsBackToOneByOne)
 TEST_F(ImportTest, PhotosFollowTheirRowsAndOnlyImagesAreStored)
 {
     PhotoHostStub host;
-    host.answers.insert(QStringLiteral("/ana.png"), {200, smallPng(), {}});
+    host.answers.insert(QStringLiteral("/ana.png"), {200, smallPhotoPng(), {}});
     host.answers.insert(QStringLiteral("/notes.txt"), {200, QByteArray(400, 'a'), {}});
     const QList<CSVImportRow> rows{
         csvRow(QStringLiteral("Ana"), QStringLiteral("Ro"), std::nullopt, host.url(QStringLiteral("/ana.png"))),
@@ -280,7 +269,7 @@ TEST_F(ImportTest, TheLogOfAnInviteAndImportRunHoldsNoPersonalData)
 {
     DiagnosticCapture capture;
     PhotoHostStub host;
-    host.answers.insert(QStringLiteral("/ana.png"), {200, smallPng(), {}});
+    host.answers.insert(QStringLiteral("/ana.png"), {200, smallPhotoPng(), {}});
     directory->inviteMailFails = true;
     await(store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana Secret")), kStandInFinishes);
     LegacyContact contact;

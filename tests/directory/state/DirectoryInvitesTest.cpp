@@ -148,7 +148,8 @@ TEST_F(InvitesTest, ABatchReportsEveryContact)
     EXPECT_EQ(result.errors, (QStringList{QStringLiteral("Bo Ro: no email"), QStringLiteral("Cy Ro: already linked"),
                                           QStringLiteral("Di Ro: active invite exists"),
                                           QStringLiteral("Ed Ro: already a Orvo member"),
-                                          QStringLiteral("Fa Ro: invalid email")}));
+                                          // The console's sentence for the code, never the server's text.
+                                          QStringLiteral("Fa Ro: Check the required fields and choices, then save again.")}));
     EXPECT_EQ(standIn.callsOf(QString::fromLatin1(kIssue)).first().value(QStringLiteral("p_full_name")).toString(),
               QStringLiteral("Ana Ro"));
     EXPECT_FALSE(store->actionInProgress());

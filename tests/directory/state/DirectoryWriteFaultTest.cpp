@@ -1,34 +1,21 @@
 // The Directory's writes in the fault matrix: each store write under each
 // fault of the stand-in (see support/WriteFaultMatrix.h).
-#include "directory/state/DirectoryStateTestSupport.h"
+#include "directory/state/DirectoryWriteFaultSupport.h"
 
-#include "support/WriteFaultMatrix.h"
 #include "backend/SupabaseManager.h"
 #include "directory/LegacyContactsService.h"
-#include "platform/backend/BackendClient.h"
-#include "platform/backend/GuardedNetworkAccessManager.h"
-
-#include <QBuffer>
-#include <QImage>
 
 #include <algorithm>
 
 namespace orvo::test {
 namespace {
 
-class DirectoryWriteFaultTest : public DirectoryStateTest, public ::testing::WithParamInterface<WriteFaultCase>
+class DirectoryWriteFaultTest : public DirectoryWriteFaultBase
 {
 public:
     static const std::vector<WriteFaultRowEntry<DirectoryWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
-
-    static localbackend::RequestMatch rpc(const char *procedure)
-    {
-        return StandIn::rpcMatch(QString::fromLatin1(procedure));
-    }
-    static QUuid idOf(const QJsonObject &row) { return *parseUuidText(row.value(QStringLiteral("id")).toString()); }
     QJsonObject *legacyOnStandIn(const QUuid &id) { return directory->legacyContact(uuidText(id)); }
     ShownOutcome actionShown() const { return shownFromErrorText(store->actionError()); }
 
@@ -118,16 +105,6 @@ protected:
             QCoro::Task<bool> clicking = memberVipClicked();
             co_await std::move(clicking);
         }
-    }
-    static QByteArray photo()
-    {
-        QImage image(8, 8, QImage::Format_RGB888);
-        image.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return png;
     }
     static CSVImportRow csvRow(const QString &first, std::optional<QString> email)
     {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -12,6 +14,18 @@
 #include <memory>
 
 namespace orvo::test {
+
+// A PNG large enough for the photo download and the uploads to take it.
+inline QByteArray smallPhotoPng()
+{
+    QImage image(64, 64, QImage::Format_RGB888);
+    image.fill(Qt::magenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 // A plain-HTTP host on loopback that serves what a test puts at a path: the
 // photo host an imported file names (not the backend). It records each

@@ -188,9 +188,14 @@ TEST_F(EventProceduresTest, StatusAnswerShapes)
     }
 }
 
-TEST_F(EventProceduresTest, ArchiveUnarchiveAndDelete)
+TEST_F(EventProceduresTest, WalletArchiveUnarchiveAndDelete)
 {
     const QUuid id = addEvent(QStringLiteral("Gala"), QStringLiteral("2026-09-01T19:00:00Z"));
+    // The wallet switch is read back with the event, as a lost answer's check reads it.
+    run(service().setWalletEnabled(id, true));
+    EXPECT_EQ(run(service().fetchEvent(id)).walletPassEnabled, true);
+    run(service().setWalletEnabled(id, false));
+    EXPECT_EQ(run(service().fetchEvent(id)).walletPassEnabled, false);
     run(service().archiveEvent(id));
     EXPECT_TRUE(run(service().fetchEvent(id)).archivedAt.has_value());
     run(service().unarchiveEvent(id));
@@ -242,6 +247,7 @@ TEST_F(EventProceduresTest, CallersOutsideTheWorkspaceAreRefused)
         {"counters", [theirs](const EventsService &s) { return discarded(s.fetchOverviewRsvpCounts(theirs)); }},
         {"update", [theirs](const EventsService &s) { return discarded(s.updateEvent(UpdateEventParams(theirs))); }},
         {"archive", [theirs](const EventsService &s) { return s.archiveEvent(theirs); }},
+        {"wallet", [theirs](const EventsService &s) { return s.setWalletEnabled(theirs, true); }},
         {"delete", [theirs](const EventsService &s) { return s.deleteEvent(theirs); }},
         {"guests", [theirs](const EventsService &s) { return discarded(s.fetchEventGuests(theirs)); }},
         {"seating", [theirs](const EventsService &s) { return discarded(s.fetchSeatingLayout(theirs)); }},

@@ -187,8 +187,6 @@ TEST_F(EventSideReadsTest, InvitationsAndTheSaveTheDateRoundTripThroughTheStandI
     EXPECT_EQ(run(service().sendMemberReminders(kMailEvent, std::nullopt)), 1);
 
     run(service().setStdEnabled(kMailEvent, true));
-    run(service().setWalletEnabled(kMailEvent, true));
-    EXPECT_TRUE(mail->walletEnabled.value(uuidText(kMailEvent)));
     const std::optional<IssueEventStdResult> issued = run(service().issueStd(kMailEvent));
     ASSERT_TRUE(issued);
     EXPECT_TRUE(issued->wasFirstIssue);

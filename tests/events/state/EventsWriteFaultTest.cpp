@@ -120,13 +120,10 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
                  t.openAndLoad(*event);
              };
              row.start = [&t, event] { return t.store->setWalletEnabled(*event, true); };
-             const char *walletReadBack =
-                 "the stand-in keeps the switch apart from the event row the check reads back, so a lost answer "
-                 "is settled as not saved and the switch goes back although it was saved";
-             row.knownFaults = {{WriteFault::appliedThenDropped, walletReadBack},
-                                {WriteFault::appliedThenTimedOut, walletReadBack},
-                                {WriteFault::appliedThen504, walletReadBack}};
-             row.applied = [&t, event] { return t.mail->walletEnabled.value(uuidText(*event).toUpper()) ? 1 : 0; };
+             row.applied = [&t, event] {
+                 const QJsonObject *kept = t.eventRow(*event);
+                 return kept && kept->value(QStringLiteral("wallet_pass_enabled")).toBool() ? 1 : 0;
+             };
              row.shown = [&t] {
                  if (t.store->errorMessage)
                      return shownFromErrorText(t.store->errorMessage);
@@ -197,10 +194,6 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
                  });
              };
              row.applied = [&t, event] { return int(t.events->shares.value(localbackend::EventsStandIn::key(uuidText(*event))).size()); };
-             const char *secondShare = "the share create has no check of a lost answer: the retry makes a second share";
-             row.knownFaults = {{WriteFault::appliedThenDropped, secondShare},
-                                {WriteFault::appliedThenTimedOut, secondShare},
-                                {WriteFault::appliedThen504, secondShare}};
              row.shown = [&t] {
                  return t.store->shareError ? shownFromErrorText(t.store->shareError)
                                             : (t.store->guestListShares.isEmpty() ? ShownOutcome() : ShownOutcome::success());
@@ -260,10 +253,8 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
                  });
              };
              row.applied = [&t] { return t.functionCalls(EventsService::kGuestListShareMailFunction); };
-             const char *secondMail = "the share mail has no check of a lost answer: the retry mails the collaborator again";
-             row.knownFaults = {{WriteFault::appliedThenDropped, secondMail},
-                                {WriteFault::appliedThenTimedOut, secondMail},
-                                {WriteFault::appliedThen504, secondMail}};
+             // Nothing on the share tells whether its link was mailed.
+             row.noReadBack = true;
              row.shown = [&t, sent] {
                  return t.store->shareError ? shownFromErrorText(t.store->shareError)
                                             : (*sent ? ShownOutcome::success() : ShownOutcome());

@@ -638,13 +638,18 @@ void DirectoryContactGroupPicker::attach(std::optional<QString> groupId)
         if (!state)
             co_return;
         bool added = false;
+        std::optional<QString> refusal;
         try {
             if (!chosen) {
                 chosen = co_await createPickerGroup(*state, name);
             }
-            if (state)
-                co_await state->addContactToGroup(person, *chosen);
-            added = true;
+            if (state) {
+                QCoro::Task<WriteOutcome> adding = state->addContactToGroup(person, *chosen);
+                const WriteOutcome outcome = co_await std::move(adding);
+                added = outcome.isApplied();
+                if (outcome.kind() == WriteOutcome::Kind::refused)
+                    refusal = outcome.message();
+            }
         } catch (...) {
             // Checked below against a fresh read of the memberships.
         }
@@ -677,7 +682,8 @@ void DirectoryContactGroupPicker::attach(std::optional<QString> groupId)
             picker->sync();
             co_return;
         }
-        picker->m_problem_text = QStringLiteral("Could not confirm the membership. Choose the group to try again.");
+        picker->m_problem_text =
+            refusal.value_or(QStringLiteral("Could not confirm the membership. Choose the group to try again."));
         picker->m_busy = false;
         picker->sync();
     };

@@ -125,6 +125,8 @@ QStringList inviteBatchSummary(const BatchInviteResult &result)
         lines.append(QStringLiteral("%1 skipped").arg(result.skipped));
     if (result.failed >= 1)
         lines.append(QStringLiteral("%1 failed").arg(result.failed));
+    if (result.unclear >= 1)
+        lines.append(QStringLiteral("%1 unconfirmed").arg(result.unclear));
     for (const QString &error : result.errors)
         lines.append(QStringLiteral("\u00b7 ") + error);
     return lines;

@@ -454,7 +454,7 @@ void IssueInviteSheet::send()
         if (!self)
             return;
         self->m_sending = false;
-        if (result.failed > 0 || result.skipped > 0) {
+        if (result.failed > 0 || result.skipped > 0 || result.unclear > 0) {
             self->m_batchResult = result;
             self->showSummary();
             self->sync();
@@ -487,6 +487,10 @@ void IssueInviteSheet::showSummary()
         m_summaryLayout->addWidget(themedLabel(QStringLiteral("%1 failed").arg(result.failed),
                                                withTracking(monoFont(11), 0.2), issueFixedRed(), m_summary,
                                                QStringLiteral("failedLine")));
+    if (result.unclear >= 1)
+        m_summaryLayout->addWidget(themedLabel(QStringLiteral("%1 unconfirmed").arg(result.unclear),
+                                               withTracking(monoFont(11), 0.2), kc::amber(), m_summary,
+                                               QStringLiteral("unclearLine")));
     if (!result.errors.isEmpty()) {
         auto *scroll = new QScrollArea(m_summary);
         scroll->setWidgetResizable(true);

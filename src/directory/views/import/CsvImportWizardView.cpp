@@ -770,6 +770,8 @@ void CsvImportWizardView::syncSummary()
         addLine(QStringLiteral("Avatars downloaded"), summary->avatarsSucceeded, wc::green());
         if (summary->avatarsFailed >= 1)
             addLine(QStringLiteral("Avatars failed"), summary->avatarsFailed, wc::amber());
+        if (summary->avatarsUnclear >= 1)
+            addLine(QStringLiteral("Avatars unconfirmed"), summary->avatarsUnclear, wc::amber());
     }
     layout->addWidget(card);
     QLabel *note = themedLabel(QStringLiteral("Imported contacts are now available in your Contacts list."), interFont(11),

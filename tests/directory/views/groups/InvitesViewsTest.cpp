@@ -366,5 +366,30 @@ TEST_F(InvitesViewsTest, ABatchWithASkippedContactShowsItsSummary)
     Q_UNUSED(mo);
 }
 
+// An issue whose answer was lost while the invites cannot be read either:
+// the contact is counted as unconfirmed, never as failed or sent.
+TEST_F(InvitesViewsTest, ABatchWhoseAnswerNobodyCouldCheckSaysUnconfirmed)
+{
+    addLegacy(QStringLiteral("Lee North"), QStringLiteral("lee@x.test"));
+    await(store->refreshContacts(true), kStandInFinishes);
+    IssueInviteSheet sheet(*store);
+    sheet.setMode(IssueInviteSheet::InviteMode::legacy);
+    sheet.show();
+    ASSERT_EQ(sheet.candidateRows().size(), 1);
+    sheet.candidateRows().first()->click();
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(DirectoryService::kIssueInviteProcedure)),
+                     localbackend::Fault::applyThenDrop());
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(DirectoryService::kListInvitesProcedure)),
+                     localbackend::Fault::status(503).persistent());
+    sheet.send();
+    ASSERT_TRUE(waitUntil([&] { return sheet.batchResult().has_value(); }, kStandInFinishes));
+    standIn.clearFaults();
+    EXPECT_EQ(sheet.summaryLines(),
+              (QStringList{"1 unconfirmed",
+                           QStringLiteral("\u00b7 Lee North: the answer did not arrive; check the invites before sending again")}));
+    EXPECT_EQ(sheet.findChild<QWidget *>(QStringLiteral("unclearLine"))->isVisible(), true);
+    saveBoth(sheet, QStringLiteral("issue-invite-unconfirmed"));
+}
+
 } // namespace
 } // namespace orvo::test

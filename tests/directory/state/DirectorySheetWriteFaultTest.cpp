@@ -1,0 +1,355 @@
+// The writes the Directory's sheets start in the fault matrix (see
+// support/WriteFaultMatrix.h): the batch of invites, the group picker's add,
+// the import's photos, and the contact form's create, update, photo and
+// dietary preferences.
+#include "directory/state/DirectoryWriteFaultSupport.h"
+
+#include "directory/DirectoryService.h"
+#include "directory/LegacyContactsService.h"
+#include "directory/contactform/LegacyContactFormModel.h"
+#include "localbackend/functions/FunctionsService.h"
+#include "platform/async/SleepFor.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace orvo::test {
+namespace {
+
+class DirectorySheetWriteFaultTest : public DirectoryWriteFaultBase
+{
+public:
+    static const std::vector<WriteFaultRowEntry<DirectorySheetWriteFaultTest>> &rows();
+
+protected:
+    bool hasPhoto(const QUuid &contact)
+    {
+        const QJsonObject *kept = directory->legacyContact(uuidText(contact));
+        return kept && kept->value(QStringLiteral("avatar_url")).isString();
+    }
+
+    // --- the batch of invites ---
+    int invitesTo(const QString &email) const
+    {
+        return int(std::count_if(directory->invites.cbegin(), directory->invites.cend(), [&](const QJsonObject &invite) {
+            return invite.value(QStringLiteral("email")).toString().compare(email, Qt::CaseInsensitive) == 0;
+        }));
+    }
+    static ShownOutcome batchShown(const std::optional<BatchInviteResult> &result)
+    {
+        if (!result)
+            return {};
+        const QString lines = result->errors.join(QStringLiteral("; "));
+        if (result->unclear > 0)
+            return ShownOutcome::unclear(lines);
+        if (result->failed > 0 || result->skipped > 0)
+            return ShownOutcome::failure(lines);
+        return result->sent > 0 ? ShownOutcome::success() : ShownOutcome();
+    }
+    QCoro::Task<void> batchInvited(LegacyContact contact, std::shared_ptr<std::optional<BatchInviteResult>> result)
+    {
+        QCoro::Task<BatchInviteResult> issuing = store->issueBatchInvites({contact});
+        *result = co_await std::move(issuing);
+    }
+
+    static QCoro::Task<void> invited(QCoro::Task<bool> inviting)
+    {
+        co_await std::move(inviting);
+    }
+    QString inviteIdOf(const QString &email) const
+    {
+        for (const QJsonObject &invite : directory->invites) {
+            if (invite.value(QStringLiteral("email")).toString() == email)
+                return invite.value(QStringLiteral("invite_id")).toString();
+        }
+        return {};
+    }
+
+    // --- the group picker ---
+    QCoro::Task<void> pickedGroup(EditorialIdentity person, std::shared_ptr<std::optional<WriteOutcome>> outcome)
+    {
+        QCoro::Task<WriteOutcome> adding = store->addContactToGroup(person, QStringLiteral("g1"));
+        *outcome = co_await std::move(adding);
+    }
+
+    // --- the import's photos ---
+    static ShownOutcome photosShown(const std::optional<ImportSummary> &summary)
+    {
+        if (!summary || summary->avatarsAttempted == 0)
+            return {};
+        if (summary->avatarsUnclear > 0)
+            return ShownOutcome::unclear(QStringLiteral("avatars unconfirmed"));
+        if (summary->avatarsFailed > 0)
+            return ShownOutcome::failure(QStringLiteral("avatars failed"));
+        return ShownOutcome::success();
+    }
+
+    // --- the contact form ---
+    // A form the Directory opened, and whether it asked to close (it does
+    // once everything it had to save was saved).
+    struct OpenForm
+    {
+        std::shared_ptr<LegacyContactFormModel> model;
+        bool dismissed = false;
+    };
+    std::shared_ptr<OpenForm> openForm(LegacyContactFormMode mode)
+    {
+        auto form = std::make_shared<OpenForm>();
+        form->model = LegacyContactFormModel::make(LegacyContactFormSetup::forStore(*store, std::move(mode)));
+        form->model->setDuplicateCheckDelay(std::chrono::milliseconds(1));
+        form->model->prepareFields();
+        QObject::connect(form->model.get(), &LegacyContactFormModel::dismissRequested, form->model.get(),
+                         [raw = form.get()] { raw->dismissed = true; });
+        return form;
+    }
+    // The save button pressed, until the save has ended.
+    static QCoro::Task<void> formSaved(std::shared_ptr<OpenForm> form)
+    {
+        form->model->save();
+        // The form says nothing when its save ends but that it changed: look
+        // again at each turn of the event loop.
+        while (form->model->saving()) {
+            QCoro::Task<void> turn = sleepFor(std::chrono::milliseconds(1), CancelToken());
+            co_await std::move(turn);
+        }
+    }
+    // A new contact typed in and loaded with what the row needs; the book loaded.
+    std::shared_ptr<OpenForm> typedNewContact()
+    {
+        await(store->refreshContacts(true), kStandInFinishes);
+        auto form = openForm(LegacyContactFormMode::create());
+        form->model->setText(LegacyContactField::firstName, QStringLiteral("Nia"));
+        form->model->setText(LegacyContactField::lastName, QStringLiteral("Form"));
+        return form;
+    }
+    QString pictureFile()
+    {
+        const QString path = files.filePath(QStringLiteral("photo.png"));
+        QImage image(48, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(path, "PNG");
+        return path;
+    }
+    // The contact the form made on the stand-in, if any (the only "Nia").
+    QJsonObject *formContact()
+    {
+        for (QJsonObject &row : directory->legacy) {
+            if (row.value(QStringLiteral("first_name")).toString() == QLatin1String("Nia"))
+                return &row;
+        }
+        return nullptr;
+    }
+    int formContacts() const
+    {
+        return int(std::count_if(directory->legacy.cbegin(), directory->legacy.cend(), [](const QJsonObject &row) {
+            return row.value(QStringLiteral("first_name")).toString() == QLatin1String("Nia");
+        }));
+    }
+    // What the form shows of its save: the error line under the fields, the
+    // photo's line, the preferences' line, or closing.
+    static ShownOutcome formShown(const OpenForm &form)
+    {
+        const LegacyContactFormModel &model = *form.model;
+        for (const std::optional<QString> &line :
+             {model.saveError(), model.photoError(), model.dietary() ? model.dietary()->saveErrorText() : std::nullopt}) {
+            if (!line)
+                continue;
+            const bool unclear = line->contains(QStringLiteral("may have been")) || line->contains(QStringLiteral("did not arrive"));
+            return unclear ? ShownOutcome::unclear(*line) : ShownOutcome::failure(*line);
+        }
+        return form.dismissed ? ShownOutcome::success() : ShownOutcome();
+    }
+    WriteFaultRow formRow(localbackend::RequestMatch request, std::function<std::shared_ptr<OpenForm>()> open)
+    {
+        auto form = std::make_shared<std::shared_ptr<OpenForm>>();
+        WriteFaultRow row;
+        row.request = std::move(request);
+        row.prepare = [form, open] { *form = open(); };
+        row.start = [form] { return formSaved(*form); };
+        row.shown = [form] { return formShown(**form); };
+        row.typed = [form] { return (*form)->model->text(LegacyContactField::firstName); };
+        return row;
+    }
+
+    PhotoHostStub photoHost;
+    QTemporaryDir files;
+};
+
+using SheetT = DirectorySheetWriteFaultTest;
+using SheetRow = WriteFaultRowEntry<SheetT>;
+
+const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
+{
+    static const std::vector<SheetRow> rows = {
+        {"BatchInvite",
+         [](SheetT &t) {
+             auto result = std::make_shared<std::optional<BatchInviteResult>>();
+             auto contact = std::make_shared<LegacyContact>();
+             WriteFaultRow row;
+             row.request = SheetT::rpc(DirectoryService::kIssueInviteProcedure);
+             row.saysNoBody = QByteArray("[]");
+             row.prepare = [&t, contact] {
+                 const QJsonObject kept = t.addLegacy(QStringLiteral("Lia"), QStringLiteral("lia@x.test"));
+                 contact->id = SheetT::idOf(kept);
+                 contact->firstName = QStringLiteral("Lia");
+                 contact->displayName = QStringLiteral("Lia");
+                 contact->primaryEmail = QStringLiteral("lia@x.test");
+                 await(t.store->loadInvites(), kStandInFinishes);
+             };
+             row.start = [&t, contact, result] { return t.batchInvited(*contact, result); };
+             row.applied = [&t] { return t.invitesTo(QStringLiteral("lia@x.test")); };
+             row.shown = [result] { return SheetT::batchShown(*result); };
+             return row;
+         }},
+        {"InviteMail",
+         [](SheetT &t) {
+             WriteFaultRow row;
+             row.request = localbackend::RequestMatch::exact(
+                 QStringLiteral("POST"), QStringLiteral("/functions/v1/") + QString::fromLatin1(DirectoryService::kInviteMailFunction));
+             row.prepare = [&t] { await(t.store->loadInvites(), kStandInFinishes); };
+             // The "+ INVITE" sheet's invite by address: made, then mailed.
+             row.start = [&t] { return t.invited(t.store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana"))); };
+             // The invite exists: the operator uses Resend.
+             row.retry = [&t] { return t.invited(t.store->resendInvite(t.inviteIdOf(QStringLiteral("ana@x.test")))); };
+             row.applied = [&t] {
+                 return int(t.standIn.functions().calls(QString::fromLatin1(DirectoryService::kInviteMailFunction)).size());
+             };
+             row.shown = [&t] {
+                 const std::optional<QString> &error = t.store->actionError();
+                 if (!error)
+                     return ShownOutcome::success();
+                 return error->contains(QStringLiteral("could not be confirmed")) ? ShownOutcome::unclear(*error)
+                                                                                  : ShownOutcome::failure(*error);
+             };
+             return row;
+         }},
+        {"AddContactFromGroupPicker",
+         [](SheetT &t) {
+             auto outcome = std::make_shared<std::optional<WriteOutcome>>();
+             auto person = std::make_shared<EditorialIdentity>();
+             WriteFaultRow row;
+             row.request = SheetT::rpc(DirectoryService::kAddGroupMemberProcedure);
+             row.prepare = [&t, person] {
+                 t.addGroup(QStringLiteral("g1"), QStringLiteral("One"), QStringLiteral("2026-01-01"));
+                 person->state = QStringLiteral("available");
+                 person->contactId = SheetT::idOf(t.addLegacy(QStringLiteral("Lia")));
+             };
+             row.start = [&t, person, outcome] { return t.pickedGroup(*person, outcome); };
+             row.applied = [&t] { return int(t.directory->groupMembers.value(QStringLiteral("g1")).size()); };
+             row.shown = [outcome] { return shownFromOutcome(*outcome); };
+             return row;
+         }},
+        {"ImportContactPhoto",
+         [](SheetT &t) {
+             auto contact = std::make_shared<QUuid>();
+             WriteFaultRow row;
+             row.request = SheetT::rpc(LegacyContactsService::kSetAvatarProcedure);
+             row.prepare = [&t, contact] {
+                 t.photoHost.answers.insert(QStringLiteral("/lia.png"), {200, SheetT::photo(), {}});
+                 CSVImportRow imported;
+                 imported.id = QUuid::createUuid();
+                 imported.firstName = QStringLiteral("Lia");
+                 imported.lastName = QStringLiteral("Row");
+                 imported.avatarImportUrl = t.photoHost.url(QStringLiteral("/lia.png"));
+                 await(t.store->classifyImportRows({imported}), kStandInFinishes);
+                 await(t.store->executeImport(QStringLiteral("people.csv")), kStandInFinishes);
+                 ASSERT_EQ(t.store->lastImportedAvatarMap().size(), 1);
+                 *contact = t.store->lastImportedAvatarMap().first().contactId;
+             };
+             // The photos of the import run again.
+             row.start = [&t] { return t.store->importContactPhotos(); };
+             row.applied = [&t, contact] { return t.hasPhoto(*contact) ? 1 : 0; };
+             row.shown = [&t] { return SheetT::photosShown(t.store->importSummary()); };
+             return row;
+         }},
+        {"FormCreateContact",
+         [](SheetT &t) {
+             WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kCreateProcedure), [&t] { return t.typedNewContact(); });
+             row.saysNoBody = QByteArray("[]");
+             row.typedText = QStringLiteral("Nia");
+             row.applied = [&t] { return t.formContacts(); };
+             return row;
+         }},
+        {"FormUpdateContact",
+         [](SheetT &t) {
+             auto contact = std::make_shared<QUuid>();
+             WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kUpdateProcedure), [&t, contact] {
+                 const QJsonObject kept = t.addLegacy(QStringLiteral("Lia"));
+                 *contact = SheetT::idOf(kept);
+                 auto form = t.openForm(LegacyContactFormMode::edit(LegacyContact::fromJson(JsonReader(kept))));
+                 form->model->setText(LegacyContactField::firstName, QStringLiteral("Lea"));
+                 return form;
+             });
+             row.saysNoBody = QByteArray("false");
+             row.typedText = QStringLiteral("Lea");
+             row.applied = [&t, contact] {
+                 const QJsonObject *kept = t.directory->legacyContact(uuidText(*contact));
+                 return kept && kept->value(QStringLiteral("first_name")).toString() == QLatin1String("Lea") ? 1 : 0;
+             };
+             return row;
+         }},
+        {"FormPhotoOfNewContact",
+         [](SheetT &t) {
+             WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kSetAvatarProcedure), [&t] {
+                 auto form = t.typedNewContact();
+                 form->model->pickPhotoFile(t.pictureFile());
+                 return form;
+             });
+             row.typedText = QStringLiteral("Nia");
+             row.applied = [&t] {
+                 const QJsonObject *kept = t.formContact();
+                 return kept && kept->value(QStringLiteral("avatar_url")).isString() ? 1 : 0;
+             };
+             return row;
+         }},
+        {"FormRemovePhoto",
+         [](SheetT &t) {
+             auto contact = std::make_shared<QUuid>();
+             WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kSetAvatarProcedure), [&t, contact] {
+                 *contact = SheetT::idOf(t.addLegacy(QStringLiteral("Lia")));
+                 EXPECT_TRUE(await(t.store->uploadLegacyAvatar(*contact, SheetT::photo()), kStandInFinishes));
+                 const QJsonObject kept = *t.directory->legacyContact(uuidText(*contact));
+                 auto form = t.openForm(LegacyContactFormMode::edit(LegacyContact::fromJson(JsonReader(kept))));
+                 form->model->removePhoto();
+                 return form;
+             });
+             row.typedText = QStringLiteral("Lia");
+             row.applied = [&t, contact] { return t.hasPhoto(*contact) ? 0 : 1; };
+             return row;
+         }},
+        {"FormDietaryOfNewContact",
+         [](SheetT &t) {
+             WriteFaultRow row = t.formRow(SheetT::rpc(LegacyContactsService::kSaveDietaryProcedure), [&t] {
+                 auto form = t.typedNewContact();
+                 LegacyContactDietaryModel *dietary = form->model->dietary();
+                 EXPECT_TRUE(waitUntil([dietary] { return dietary->phase() == LegacyContactDietaryModel::Phase::ready; },
+                                       kStandInFinishes));
+                 dietary->setOption(QStringLiteral("vegan"), true);
+                 return form;
+             });
+             row.typedText = QStringLiteral("Nia");
+             row.applied = [&t] {
+                 const QJsonObject *kept = t.formContact();
+                 const QJsonObject record =
+                     kept ? t.directory->dietary.value(kept->value(QStringLiteral("id")).toString().toUpper()) : QJsonObject();
+                 return record.value(QStringLiteral("out_contact_state")).toString() == QLatin1String("recorded") ? 1 : 0;
+             };
+             return row;
+         }},
+    };
+    return rows;
+}
+
+TEST_P(DirectorySheetWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(DirectorySheets, DirectorySheetWriteFaultTest, writeFaultCases(DirectorySheetWriteFaultTest::rows()),
+                         writeFaultCaseName(DirectorySheetWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
