@@ -23,6 +23,8 @@ void installSignIn(LocalBackend &backend); // DemoSignIn.cpp
 void installTenant(LocalBackend &backend); // DemoTenant.cpp
 void installShell(LocalBackend &backend);  // DemoShell.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
+// DemoEditorialDesk.cpp, called by installEditorial: Issues, shortlists, Stories and people.
+void installEditorialDesk(LocalBackend &backend);
 // DemoRelationships.cpp: brands, agencies, relationships, leads and their history.
 void installRelationships(LocalBackend &backend);
 // DemoDirectory.cpp: `contacts` people in all, two in five of them members.

@@ -8,31 +8,14 @@
 
 namespace orvo::localbackend::demo {
 
-// What the workspace shell reads once it is open: the operator's editorial
-// desk access (the demo owner may read the desk) and the call-sheet check
-// the work-calendar opener reads (the demo workspace has no call sheets).
+// What the workspace shell reads once it is open: the call-sheet check the
+// work-calendar opener reads (the demo workspace has no call sheets). The
+// operator's editorial desk access is the desk's own (DemoEditorialDesk.cpp).
 void installShell(LocalBackend &backend)
 {
     auto *rest = backend.service<RestService>();
     if (!rest)
         return;
-    const QString deskAccess = QStringLiteral("orvo_tovel_get_editorial_desk_access");
-    rest->setRpc(
-        deskAccess,
-        [deskAccess](const RpcCall &call) {
-            if (!signedIn(call))
-                return notSignedIn(deskAccess);
-            return RpcResult::value(QJsonArray{QJsonObject{{QStringLiteral("tenant_id"), QString::fromLatin1(kTenantIdText)},
-                                                           {QStringLiteral("actor_name"), QString::fromLatin1(kOperatorName)},
-                                                           {QStringLiteral("level"), QStringLiteral("manage")},
-                                                           {QStringLiteral("can_read"), true},
-                                                           {QStringLiteral("can_write"), true},
-                                                           {QStringLiteral("can_manage"), true},
-                                                           {QStringLiteral("access_revision"), QStringLiteral("1")},
-                                                           {QStringLiteral("directory_can_write"), true},
-                                                           {QStringLiteral("directory_can_fill_discipline"), true}}});
-        },
-        RestService::Parameters{{}, {}});
     rest->setTable(QStringLiteral("orvo_verify_call_sheet_read"), QJsonArray{},
                    RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid},
                                            {QStringLiteral("tenant_id"), ColumnType::Uuid},
