@@ -9,6 +9,7 @@
 #include "editorial/EditorialService.h"
 #include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/UuidText.h"
 #include "relationships/TovelRelationshipState.h"
 
@@ -17,6 +18,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace orvo {
 
@@ -69,6 +71,11 @@ QString deskFailureSummary(const QString &procedure, const std::exception_ptr &e
         code = QStringLiteral("transport %1").arg(int(failure.code()));
     } catch (const EditorialFailure &failure) {
         code = failure.code();
+    } catch (const JsonError &failure) {
+        // Where the answer broke its shape; never the values.
+        code = QStringLiteral("unreadable at ") + failure.path();
+    } catch (const std::exception &failure) {
+        code = QString::fromLatin1(typeid(failure).name());
     } catch (...) {
         code = QStringLiteral("unreadable");
     }
