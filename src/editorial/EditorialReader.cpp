@@ -15,15 +15,23 @@ QString editorialCamelKey(QStringView key)
     while (key[last] == u'_')
         --last;
     const QStringView core = key.sliced(first, last - first + 1);
-    const QList<QStringView> words = core.split(u'_', Qt::SkipEmptyParts);
-    if (words.size() == 1)
+    // One word (no underscore between two letters' runs): kept as it is.
+    if (!core.contains(u'_'))
         return key.toString();
 
-    QString out = key.first(first).toString();
-    out += words.first().toString().toLower();
-    for (qsizetype i = 1; i < words.size(); ++i) {
-        const QString word = words.at(i).toString().toLower();
-        out += word.left(1).toUpper() + word.mid(1);
+    // Words split on underscores (empty ones skipped): the first in lower
+    // case, each later one lower case with its first letter upper case.
+    QString out;
+    out.reserve(key.size());
+    out += key.first(first);
+    bool boundary = false;
+    for (const QChar c : core) {
+        if (c == u'_') {
+            boundary = true;
+            continue;
+        }
+        out += boundary ? c.toLower().toUpper() : c.toLower();
+        boundary = false;
     }
     out += key.sliced(last + 1);
     return out;
@@ -31,6 +39,12 @@ QString editorialCamelKey(QStringView key)
 
 QJsonObject editorialCamelKeys(const QJsonObject &object)
 {
+    // Keys already in camel case (the saved copies) need no new object.
+    bool snake = false;
+    for (auto it = object.constBegin(); it != object.constEnd() && !snake; ++it)
+        snake = it.key().contains(u'_');
+    if (!snake)
+        return object;
     QJsonObject out;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         const QString converted = editorialCamelKey(it.key());

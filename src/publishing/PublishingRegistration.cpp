@@ -8,6 +8,7 @@
 #include "publishing/CallSheetState.h"
 #include "publishing/PublishingModule.h"
 #include "publishing/PublishingState.h"
+#include "publishing/desk/EditorialAssetSession.h"
 #include "relationships/TovelRelationshipState.h"
 
 namespace orvo {
@@ -31,6 +32,10 @@ AreaRegistration publishingRegistration()
             const std::optional<AuthSession> &session = state->auth().currentSession();
             return ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active && session
                    && session->user.id == actor;
+        };
+        desk.makeAssetService = [state]() {
+            const BackendHttp &backend = state->tenant().supabase();
+            return makeEditorialAssetSession(backend.baseUrl(), backend.anonKey());
         };
         desk.setRelationshipMaker([state]() {
             return std::make_unique<TovelRelationshipState>(

@@ -6,7 +6,12 @@
 #include "cache/CacheContainerProvider.h"
 #include "editorial/EditorialService.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
+#include "publishing/desk/EditorialAssetSession.h"
 #include "relationships/LeadSteps.h"
+
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
 
 #include <functional>
 
@@ -277,6 +282,33 @@ TEST_F(EditorialDeskTest, IssueSwitchKeepsEachShortlistsPlace)
     EXPECT_FALSE(desk().shortlistScroll());
     ASSERT_NO_THROW(await(desk().selectIssue(QUuid(kDeskIssueA)), kStandInFinishes));
     EXPECT_EQ(desk().shortlistScroll(), kDeskEntryBo);
+}
+
+// Each story gets a session of its own: below the backend's address, no
+// cache, no cookies, and the workspace's guard before the network.
+TEST_F(EditorialDeskTest, AssetSessionsAreFreshGuardedAndKeepNothing)
+{
+    ASSERT_TRUE(desk().makeAssetService);
+    const std::unique_ptr<EditorialAssetSession> first = desk().makeAssetService();
+    const std::unique_ptr<EditorialAssetSession> second = desk().makeAssetService();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->network.get(), second->network.get());
+    EXPECT_EQ(first->base.host(), standIn.baseUrl().host());
+    EXPECT_TRUE(first->base.path().endsWith(QStringLiteral("/functions/v1/orvo-asset-files")));
+    EXPECT_EQ(first->anonKey, standIn.anonKey());
+    EXPECT_FALSE(first->network->cache());
+    QNetworkCookieJar *jar = first->network->cookieJar();
+    EXPECT_FALSE(jar->setCookiesFromUrl({QNetworkCookie("s", "1")}, first->base));
+    EXPECT_TRUE(jar->cookiesForUrl(first->base).isEmpty());
+
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    QNetworkRequest request(first->base);
+    request.setRawHeader("apikey", first->anonKey.toUtf8());
+    QNetworkReply *reply = first->network->post(request, QByteArray("{}"));
+    ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, kStandInFinishes));
+    EXPECT_TRUE(GuardedNetworkAccessManager::refusalOf(reply)) << "a write in a read-only workspace never leaves";
+    reply->deleteLater();
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "publishing/EditorialDeskFixture.h"
 
 #include "backend/TovelSessionGate.h"
+#include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
 
 #include <QJsonArray>
@@ -41,6 +42,30 @@ TEST_F(EditorialDeskTest, ConfirmedWriteIsShownThenItsInputDropped)
     ASSERT_TRUE(waitUntil([first] { return first->done; }, kStandInFinishes));
     EXPECT_TRUE(*first->result);
     EXPECT_EQ(calls(EditorialDeskState::kMutateProcedure), 2);
+}
+
+// The stand-in applies an operation id once, and refuses it for another change.
+TEST_F(EditorialDeskTest, StandInKnowsEachOperationIdOnce)
+{
+    loaded();
+    const QString operation = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const auto send = [&](qint64 revision) {
+        return await(desk().client()->rpcData(
+                         procedure(EditorialDeskState::kMutateProcedure),
+                         {{QStringLiteral("p_operation_id"), id(operation)},
+                          {QStringLiteral("p_action"), id(QStringLiteral("archive_entry"))},
+                          {QStringLiteral("p_payload"), EditorialJSON::object(archiveAda(revision))}}),
+                     kStandInFinishes);
+    };
+    const QByteArray receipt = send(1);
+    EXPECT_EQ(send(1), receipt) << "the same operation answers its first receipt";
+    EXPECT_EQ(entryRow(kDeskEntryAda)->value(QStringLiteral("revision")).toInteger(), 2) << "applied once";
+    try {
+        send(2);
+        ADD_FAILURE() << "the same id for another change is refused";
+    } catch (const PostgrestError &error) {
+        EXPECT_EQ(error.code(), QStringLiteral("22023"));
+    }
 }
 
 // Every refusal of the one table: what the notice says and whether the input stays.

@@ -30,6 +30,7 @@
 
 namespace orvo {
 
+struct EditorialAssetSession;
 class EditorialClient;
 class KeychainStore;
 class TovelLeadsNavigation;
@@ -108,6 +109,8 @@ public:
     // How long live contact details stay after a good read (90 s).
     void setSavedCopyLifetime(std::chrono::milliseconds lifetime) { m_savedCopyLifetime = lifetime; }
     std::optional<TenantContext> documentContext;
+    // A new asset-files session for a story's references, per caller.
+    std::function<std::unique_ptr<EditorialAssetSession>()> makeAssetService;
 
     // --- lazily made stores ---
     TovelRelationshipState *relationships();
