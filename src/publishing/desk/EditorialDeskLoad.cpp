@@ -111,6 +111,15 @@ bool EditorialDeskState::stale(const LoadContext &context) const
     return m_epoch != context.epoch || m_readEpoch != context.readNumber;
 }
 
+bool EditorialDeskState::endsLoad(const LoadContext &context, const std::exception_ptr &failure)
+{
+    if (failure) {
+        handleReadFailure(context, failure);
+        return true;
+    }
+    return stale(context);
+}
+
 bool EditorialDeskState::isAccessLoss(const std::exception_ptr &error) const
 {
     const bool hasSession = m_access && m_access->actorId;
@@ -155,13 +164,7 @@ QCoro::Task<void> EditorialDeskState::load(bool quiet, bool skipWorkspace, bool 
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
-    if (failure) {
-        handleReadFailure(*context, failure);
-        co_return;
-    }
-    if (stale(*context))
+    if (!self || endsLoad(*context, failure))
         co_return;
 
     const bool admitted = access.canRead && access.tenantId && access.actorId && m_tenant
@@ -210,13 +213,7 @@ QCoro::Task<void> EditorialDeskState::load(bool quiet, bool skipWorkspace, bool 
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self)
-            co_return;
-        if (failure) {
-            handleReadFailure(*context, failure);
-            co_return;
-        }
-        if (stale(*context))
+        if (!self || endsLoad(*context, failure))
             co_return;
         QCoro::Task<void> finishing = finishLoad(context);
         co_await std::move(finishing);
@@ -239,13 +236,7 @@ QCoro::Task<void> EditorialDeskState::load(bool quiet, bool skipWorkspace, bool 
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!self)
-            co_return;
-        if (failure) {
-            handleReadFailure(*context, failure);
-            co_return;
-        }
-        if (stale(*context))
+        if (!self || endsLoad(*context, failure))
             co_return;
         applyWorkspace(answer);
     }
@@ -487,8 +478,10 @@ void EditorialDeskState::handleReadFailure(const LoadContext &context, std::exce
         denyAccess();
         return;
     }
-    if (localStore && m_lastGood && m_committedFilter == currentMirrorFilter()) {
-        applySnapshot(m_lastGood->snapshot, true);
+    if (const std::optional<EditorialDeskSnapshot> saved = localStore && m_committedFilter == currentMirrorFilter()
+                                                               ? lastGoodSnapshot()
+                                                               : std::nullopt) {
+        applySnapshot(*saved, true);
         publish(m_mirrorNotice, std::optional<QString>(QStringLiteral("Showing the last saved Desk. Refresh to try again.")));
         return;
     }

@@ -29,6 +29,20 @@ bool localCopyNamesMember(const std::optional<EditorialIdentity> &identity)
 
 } // namespace
 
+std::optional<EditorialDeskSnapshot> EditorialDeskState::lastGoodSnapshot()
+{
+    if (!m_lastGood)
+        return std::nullopt;
+    if (!m_lastGood->snapshot) {
+        try {
+            m_lastGood->snapshot = EditorialDeskSnapshot::fromSavedCopy(m_lastGood->stored);
+        } catch (...) {
+            return std::nullopt;
+        }
+    }
+    return m_lastGood->snapshot;
+}
+
 CacheStore *EditorialDeskState::storeFor(const QUuid &tenant) const
 {
     return localStore ? localStore(tenant) : nullptr;
@@ -83,7 +97,7 @@ bool EditorialDeskState::openSavedDesk(const EditorialAccess &access, CacheStore
     }
     if (!saved)
         return true;
-    applySnapshot(saved->snapshot, true);
+    applySnapshot(*saved->snapshot, true);
     m_lastGood = std::move(saved);
     m_savedOnDisk = true;
     m_committedFilter = currentMirrorFilter();
@@ -108,12 +122,7 @@ void EditorialDeskState::commitLiveRead(const EditorialDeskSnapshot &live, std::
     const QJsonObject liveJson = live.toJson();
     const QJsonObject stored = redactedEditorialDesk(liveJson);
     const bool needsWrite = !m_savedOnDisk || !m_lastGood || m_lastGood->stored != stored || reopened;
-    try {
-        m_lastGood = LastGood{stored, EditorialDeskSnapshot::fromSavedCopy(stored)};
-    } catch (...) {
-        // The stored form always reads back; a copy that did not is not kept.
-        m_lastGood.reset();
-    }
+    m_lastGood = LastGood{stored, std::nullopt};
     m_mirrorPhase = isEmptyEditorialDesk(stored) ? CacheScopePhase::empty : CacheScopePhase::current;
     m_committedFilter = currentMirrorFilter();
     publish(m_mirrorNotice, std::optional<QString>());
@@ -145,10 +154,12 @@ void EditorialDeskState::restartSavedCopyTimer()
         } catch (...) {
             co_return;
         }
-        if (!self || token.isCancelled() || !self->m_lastGood)
+        if (!self || token.isCancelled())
             co_return;
-        const EditorialDeskSnapshot saved = self->m_lastGood->snapshot;
-        self->applySnapshot(saved, true);
+        const std::optional<EditorialDeskSnapshot> saved = self->lastGoodSnapshot();
+        if (!saved)
+            co_return;
+        self->applySnapshot(*saved, true);
         self->publish(self->m_mirrorNotice,
                       std::optional<QString>(QStringLiteral("Showing saved Desk. Contact details refresh online.")));
     }(QPointer<EditorialDeskState>(this), m_expiry, m_savedCopyLifetime);
@@ -188,11 +199,7 @@ void EditorialDeskState::denyAccess()
     board().reset();
     if (TovelRelationshipState *store = relationships())
         store->reset();
-    m_pickQueue.clear();
-    m_confirmedPicks.clear();
-    m_picksLoaded = false;
-    m_sendingPicks = false;
-    m_picksJournalBehind = false;
+    clearPicks();
     const bool hadUnsavedInput = m_pending.has_value() || m_writing;
     m_bookingReview.reset();
     storyReadsRequested = false;

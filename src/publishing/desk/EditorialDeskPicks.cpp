@@ -3,7 +3,6 @@
 #include "publishing/desk/EditorialDeskState.h"
 
 #include "editorial/EditorialFailure.h"
-#include "editorial/EditorialService.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
 
@@ -61,20 +60,6 @@ QString picksFailureText(const std::exception_ptr &failure)
         return error.message();
     } catch (...) {
         return QStringLiteral("Your input could not be protected. Please try again.");
-    }
-}
-
-QCoro::Task<EditorialReceipt> picksSend(std::shared_ptr<EditorialClient> client, EditorialJSON::Object params,
-                                        std::shared_ptr<std::exception_ptr> failure, CancelToken token)
-{
-    try {
-        QCoro::Task<QByteArray> calling =
-            client->rpcData(QString::fromLatin1(EditorialDeskState::kMutateProcedure), params, token);
-        const QByteArray body = co_await std::move(calling);
-        co_return EditorialReceipt::decode(body);
-    } catch (...) {
-        *failure = std::current_exception();
-        throw;
     }
 }
 
@@ -143,17 +128,12 @@ QCoro::Task<void> EditorialDeskState::togglePick(QUuid entryId)
          {QStringLiteral("starred"), EditorialJSON::boolean(!shown.mine)}});
     QList<EditorialMutation> queue = m_pickQueue;
     queue.append(pick);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> saving = m_journal.save(queue, *m_scope + QStringLiteral(":picks"));
-        co_await std::move(saving);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<std::optional<QString>> saving = savePicks(queue, *m_scope + QStringLiteral(":picks"));
+    const std::optional<QString> failure = co_await std::move(saving);
     if (!self || self->m_epoch != epoch)
         co_return;
     if (failure) {
-        self->setListNotice(picksFailureText(failure));
+        self->setListNotice(failure);
         co_return;
     }
     // Picks added meanwhile stay behind this one, as the journal holds them.
@@ -162,6 +142,26 @@ QCoro::Task<void> EditorialDeskState::togglePick(QUuid entryId)
     self->m_picksJournalBehind = current != queue;
     self->publish(self->m_pickQueue, current);
     self->sendPicks();
+}
+
+QCoro::Task<std::optional<QString>> EditorialDeskState::savePicks(QList<EditorialMutation> queue, QString key)
+{
+    try {
+        QCoro::Task<void> saving = m_journal.save(std::move(queue), std::move(key));
+        co_await std::move(saving);
+    } catch (...) {
+        co_return picksFailureText(std::current_exception());
+    }
+    co_return std::nullopt;
+}
+
+void EditorialDeskState::clearPicks()
+{
+    m_pickQueue.clear();
+    m_confirmedPicks.clear();
+    m_picksLoaded = false;
+    m_sendingPicks = false;
+    m_picksJournalBehind = false;
 }
 
 void EditorialDeskState::sendPicks()
@@ -188,25 +188,17 @@ QCoro::Task<void> EditorialDeskState::runPickSender(qint64 epoch, QString scope)
             break;
         // A confirmation the journal did not take yet goes there first.
         if (self->m_picksJournalBehind) {
-            bool caughtUp = true;
-            try {
-                QCoro::Task<void> saving = self->m_journal.save(self->m_pickQueue, key);
-                co_await std::move(saving);
-            } catch (...) {
-                caughtUp = false;
-            }
+            QCoro::Task<std::optional<QString>> saving = self->savePicks(self->m_pickQueue, key);
+            const bool caughtUp = !co_await std::move(saving);
             if (!self || self->m_epoch != epoch)
                 co_return;
             self->m_picksJournalBehind = !caughtUp;
         }
         auto failure = std::make_shared<std::exception_ptr>();
         Write<EditorialReceipt> write;
-        write.call = [client = self->m_client,
-                      params = EditorialJSON::Object{
-                          {QStringLiteral("p_operation_id"), EditorialJSON::string(picksLower(pick.id))},
-                          {QStringLiteral("p_action"), EditorialJSON::string(pick.action)},
-                          {QStringLiteral("p_payload"), EditorialJSON::object(pick.payload)}},
-                      failure](CancelToken token) { return picksSend(client, params, failure, std::move(token)); };
+        write.call = [client = self->m_client, params = operationParams(pick), failure](CancelToken token) {
+            return sendOperation(client, params, failure, std::move(token));
+        };
         write.ticket = [self, epoch] { return self && self->m_epoch == epoch; };
         QCoro::Task<WriteResult<EditorialReceipt>> sending = self->runWrite(self->m_pickSlot, std::move(write));
         const WriteResult<EditorialReceipt> result = co_await std::move(sending);
@@ -216,13 +208,8 @@ QCoro::Task<void> EditorialDeskState::runPickSender(qint64 epoch, QString scope)
             if (result.answer->operationId != pick.id || result.answer->entityId != shape->entry)
                 break;
             QList<EditorialMutation> rest = self->m_pickQueue.mid(1);
-            bool stored = true;
-            try {
-                QCoro::Task<void> saving = self->m_journal.save(rest, key);
-                co_await std::move(saving);
-            } catch (...) {
-                stored = false;
-            }
+            QCoro::Task<std::optional<QString>> saving = self->savePicks(rest, key);
+            const bool stored = !co_await std::move(saving);
             if (!self || self->m_epoch != epoch)
                 co_return;
             // The server has the pick: it counts as saved; a journal that
@@ -246,17 +233,12 @@ QCoro::Task<void> EditorialDeskState::runPickSender(qint64 epoch, QString scope)
                 if (!other || other->entry != shape->entry)
                     rest.append(queued);
             }
-            std::exception_ptr saveFailure;
-            try {
-                QCoro::Task<void> saving = self->m_journal.save(rest, key);
-                co_await std::move(saving);
-            } catch (...) {
-                saveFailure = std::current_exception();
-            }
+            QCoro::Task<std::optional<QString>> saving = self->savePicks(rest, key);
+            const std::optional<QString> saveFailure = co_await std::move(saving);
             if (!self || self->m_epoch != epoch)
                 co_return;
             if (saveFailure) {
-                self->setListNotice(picksFailureText(saveFailure));
+                self->setListNotice(saveFailure);
                 break;
             }
             self->m_pickQueue = rest;

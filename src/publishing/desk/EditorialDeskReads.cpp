@@ -114,6 +114,20 @@ QList<EditorialIdentity> EditorialDeskState::mergeIdentities(const QList<Editori
     return kept;
 }
 
+QCoro::Task<std::optional<QList<EditorialIdentity>>> EditorialDeskState::searchSource(QString source, QString query)
+{
+    try {
+        QCoro::Task<QByteArray> reading =
+            call(QString::fromLatin1(kSearchProcedure), {{QStringLiteral("p_source"), EditorialJSON::string(source)},
+                                                          {QStringLiteral("p_query"), EditorialJSON::string(query)}});
+        const QByteArray body = co_await std::move(reading);
+        co_return EditorialReader::decodeList(body, &EditorialIdentity::read);
+    } catch (...) {
+        // A failed source is only marked failed; its error is not shown.
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<void> EditorialDeskState::searchIdentities(QString query)
 {
     QPointer<EditorialDeskState> self(this);
@@ -136,49 +150,25 @@ QCoro::Task<void> EditorialDeskState::searchIdentities(QString query)
     m_identityPhase = EditorialLoad::loading;
     emit changed();
     const auto fresh = [&] { return self && self->m_epoch == epoch && self->m_identityEpoch == token; };
-    const auto search = [](EditorialDeskState *desk, const char *source, QString text) {
-        return desk->call(QString::fromLatin1(kSearchProcedure),
-                          {{QStringLiteral("p_source"), EditorialJSON::string(QString::fromLatin1(source))},
-                           {QStringLiteral("p_query"), EditorialJSON::string(std::move(text))}});
-    };
-
-    QList<EditorialIdentity> directory;
-    bool directoryFailed = false;
-    try {
-        QCoro::Task<QByteArray> reading = search(this, "directory", query);
-        const QByteArray body = co_await std::move(reading);
-        directory = EditorialReader::decodeList(body, &EditorialIdentity::read);
-    } catch (...) {
-        directoryFailed = true;
-    }
+    QCoro::Task<std::optional<QList<EditorialIdentity>>> directorySearch = searchSource(QStringLiteral("directory"), query);
+    const std::optional<QList<EditorialIdentity>> directory = co_await std::move(directorySearch);
     if (!fresh())
         co_return;
-    if (directoryFailed) {
-        self->m_directoryPhase = EditorialLoad::failed;
-    } else {
-        self->m_identities = directory;
-        self->m_directoryPhase = EditorialLoad::loaded;
-    }
+    self->m_directoryPhase = directory ? EditorialLoad::loaded : EditorialLoad::failed;
+    if (directory)
+        self->m_identities = *directory;
     emit self->changed();
 
-    QList<EditorialIdentity> members;
-    bool membersFailed = false;
-    try {
-        QCoro::Task<QByteArray> reading = search(self.data(), "member", query);
-        const QByteArray body = co_await std::move(reading);
-        members = EditorialReader::decodeList(body, &EditorialIdentity::read);
-    } catch (...) {
-        membersFailed = true;
-    }
+    QCoro::Task<std::optional<QList<EditorialIdentity>>> memberSearch = self->searchSource(QStringLiteral("member"), query);
+    const std::optional<QList<EditorialIdentity>> members = co_await std::move(memberSearch);
     if (!fresh())
         co_return;
-    if (membersFailed) {
-        self->m_networkPhase = EditorialLoad::failed;
-    } else {
+    self->m_networkPhase = members ? EditorialLoad::loaded : EditorialLoad::failed;
+    if (members) {
         QSet<QUuid> seenMembers;
         QSet<QUuid> seenContacts;
-        self->m_identities = mergeIdentities(directory + members, seenMembers, seenContacts);
-        self->m_networkPhase = EditorialLoad::loaded;
+        self->m_identities = mergeIdentities(directory.value_or(QList<EditorialIdentity>()) + *members, seenMembers,
+                                             seenContacts);
     }
     self->m_identityPhase = self->m_directoryPhase == EditorialLoad::loaded || self->m_networkPhase == EditorialLoad::loaded
                                 ? EditorialLoad::loaded

@@ -78,6 +78,17 @@ EditorialDeskState::askOperation(EditorialMutation asked, qint64 epoch, const ch
             self->setNotice(QString::fromUtf8(failedText));
         co_return std::nullopt;
     }
+    // What the answer confirmed is followed up, then the desk shows the latest.
+    if (status.receipt) {
+        QCoro::Task<void> following = self->afterSave(*status.receipt, asked);
+        co_await std::move(following);
+        if (!self || self->m_epoch != epoch)
+            co_return std::nullopt;
+    }
+    QCoro::Task<void> loading = self->load(false, false, false);
+    co_await std::move(loading);
+    if (!self || self->m_epoch != epoch)
+        co_return std::nullopt;
     co_return status;
 }
 
@@ -92,17 +103,7 @@ QCoro::Task<void> EditorialDeskState::checkOperation()
     QCoro::Task<std::optional<EditorialOperationStatus>> asking =
         askOperation(asked, epoch, "The change could not be checked. Your input is still preserved.");
     const std::optional<EditorialOperationStatus> status = co_await std::move(asking);
-    if (!self || !status || self->m_epoch != epoch)
-        co_return;
-    if (status->found && status->receipt) {
-        QCoro::Task<void> following = self->afterSave(*status->receipt, asked);
-        co_await std::move(following);
-        if (!self || self->m_epoch != epoch)
-            co_return;
-    }
-    QCoro::Task<void> loading = self->load(false, false, false);
-    co_await std::move(loading);
-    if (!self || self->m_epoch != epoch)
+    if (!self || !status)
         co_return;
     if (!status->found) {
         if (self->m_phase == EditorialLoad::loaded)
@@ -131,17 +132,7 @@ QCoro::Task<void> EditorialDeskState::keepCurrentVersion()
     QCoro::Task<std::optional<EditorialOperationStatus>> asking =
         askOperation(asked, epoch, "The save is still uncertain. Check it again before discarding your input.");
     const std::optional<EditorialOperationStatus> status = co_await std::move(asking);
-    if (!self || !status || self->m_epoch != epoch)
-        co_return;
-    if (status->receipt) {
-        QCoro::Task<void> following = self->afterSave(*status->receipt, asked);
-        co_await std::move(following);
-        if (!self || self->m_epoch != epoch)
-            co_return;
-    }
-    QCoro::Task<void> loading = self->load(false, false, false);
-    co_await std::move(loading);
-    if (!self || self->m_epoch != epoch || !self->refreshedFor(asked.action) || !self->boardReadyAfterWrite(asked.action))
+    if (!self || !status || !self->refreshedFor(asked.action) || !self->boardReadyAfterWrite(asked.action))
         co_return;
     self->m_pending.reset();
     QCoro::Task<void> discarding = self->m_journal.discard(scope);
@@ -254,15 +245,8 @@ QCoro::Task<void> EditorialDeskState::applyMyChanges()
     const EditorialMutation rebased =
         EditorialMutation::create(m_pending->tenantId, m_pending->actorId, m_pending->action, payload);
     const QString scope = *m_scope;
-    std::optional<QString> unprotected;
-    try {
-        QCoro::Task<void> writing = m_journal.write(rebased, scope);
-        co_await std::move(writing);
-    } catch (const EditorialFailure &failure) {
-        unprotected = failure.message();
-    } catch (...) {
-        unprotected = QStringLiteral("Your input could not be protected. Please try again.");
-    }
+    QCoro::Task<std::optional<QString>> protecting = protect(rebased, scope);
+    const std::optional<QString> unprotected = co_await std::move(protecting);
     if (!self || self->m_epoch != epoch)
         co_return;
     if (unprotected) {
@@ -433,15 +417,8 @@ QCoro::Task<bool> EditorialDeskState::holdBookingReview(EditorialCandidate candi
     const qint64 epoch = m_epoch;
     const EditorialMutation held = EditorialMutation::create(*m_access->tenantId, *m_access->actorId,
                                                              QStringLiteral("booking_review"), payload);
-    std::optional<QString> unprotected;
-    try {
-        QCoro::Task<void> writing = m_journal.write(held, *m_scope + QStringLiteral(":booking-review"));
-        co_await std::move(writing);
-    } catch (const EditorialFailure &failure) {
-        unprotected = failure.message();
-    } catch (...) {
-        unprotected = QStringLiteral("Your input could not be protected. Please try again.");
-    }
+    QCoro::Task<std::optional<QString>> protecting = protect(held, *m_scope + QStringLiteral(":booking-review"));
+    const std::optional<QString> unprotected = co_await std::move(protecting);
     if (!self || self->m_epoch != epoch)
         co_return false;
     if (unprotected) {

@@ -178,11 +178,7 @@ void EditorialDeskState::adoptTenant(QUuid tenantId)
     m_filters.storyStage = QStringLiteral("All stages");
     m_filters.storyIssue = QStringLiteral("All issues");
 
-    m_pickQueue.clear();
-    m_confirmedPicks.clear();
-    m_picksLoaded = false;
-    m_sendingPicks = false;
-    m_picksJournalBehind = false;
+    clearPicks();
 
     m_tenant = tenantId;
     m_scope.reset();
@@ -221,11 +217,7 @@ void EditorialDeskState::reset(bool erasing)
         m_journal.discard(scope + QStringLiteral(":booking-review"));
         m_journal.discard(scope + QStringLiteral(":picks"));
     }
-    m_pickQueue.clear();
-    m_confirmedPicks.clear();
-    m_picksLoaded = false;
-    m_sendingPicks = false;
-    m_picksJournalBehind = false;
+    clearPicks();
     m_bookingReview.reset();
     storyReadsRequested = false;
     m_storyData.reset();

@@ -278,8 +278,12 @@ private:
     struct LastGood
     {
         QJsonObject stored;
-        EditorialDeskSnapshot snapshot;
+        // Read from `stored` when first shown: most live reads never need it.
+        std::optional<EditorialDeskSnapshot> snapshot;
     };
+    // The last good copy as the desk shows it; none without one (or when its
+    // stored form does not read back).
+    std::optional<EditorialDeskSnapshot> lastGoodSnapshot();
 
     template <typename T>
     void publish(T &field, T value)
@@ -298,6 +302,8 @@ private:
     // The load's steps (EditorialDeskLoad.cpp).
     QCoro::Task<QByteArray> call(QString procedure, EditorialJSON::Object params, CancelToken token = CancelToken());
     bool stale(const LoadContext &context) const;
+    // A failed read goes to the failure handling; either ends the load, as a stale one does.
+    bool endsLoad(const LoadContext &context, const std::exception_ptr &failure);
     bool deskIsStoryPage() const;
     void applyWorkspace(const EditorialWorkspace &answer);
     void applyStories(const EditorialStoryWorkspace &answer);
@@ -320,12 +326,24 @@ private:
     // Writes (EditorialDeskWrites.cpp and EditorialDeskSettling.cpp).
     QCoro::Task<void> classifyWriteFailure(std::exception_ptr failure, EditorialMutation sent, qint64 epoch);
     QCoro::Task<void> dropPendingInput();
+    // Keeps the operation in the journal under the key; answers the text to
+    // show when it could not, none when it is kept.
+    QCoro::Task<std::optional<QString>> protect(EditorialMutation operation, QString key);
+    static EditorialJSON::Object operationParams(const EditorialMutation &operation);
+    // The mutation; its failure is kept for the desk's own classification too.
+    static QCoro::Task<EditorialReceipt> sendOperation(std::shared_ptr<EditorialClient> client,
+                                                       EditorialJSON::Object params,
+                                                       std::shared_ptr<std::exception_ptr> failure, CancelToken token);
     QCoro::Task<std::optional<EditorialOperationStatus>> askOperation(EditorialMutation asked, qint64 epoch,
                                                                       const char *failedText);
     bool refreshedFor(const QString &action) const;
 
     // Picks (EditorialDeskPicks.cpp).
     QCoro::Task<void> runPickSender(qint64 epoch, QString scope);
+    // Stores the queue under the key; answers the failure's text, none when stored.
+    QCoro::Task<std::optional<QString>> savePicks(QList<EditorialMutation> queue, QString key);
+    void clearPicks();
+    QCoro::Task<std::optional<QList<EditorialIdentity>>> searchSource(QString source, QString query);
 
     std::shared_ptr<EditorialClient> m_client;
     EditorialJournal m_journal;

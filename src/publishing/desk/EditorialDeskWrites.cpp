@@ -78,7 +78,9 @@ struct DeskWriteReason
     }
 };
 
-EditorialJSON::Object deskMutateParams(const EditorialMutation &operation)
+} // namespace
+
+EditorialJSON::Object EditorialDeskState::operationParams(const EditorialMutation &operation)
 {
     return {
         {QStringLiteral("p_operation_id"), EditorialJSON::string(uuidText(operation.id).toLower())},
@@ -87,13 +89,13 @@ EditorialJSON::Object deskMutateParams(const EditorialMutation &operation)
     };
 }
 
-// The mutation; its failure is kept for the desk's own classification too.
-QCoro::Task<EditorialReceipt> editorialDeskMutate(std::shared_ptr<EditorialClient> client, EditorialJSON::Object params,
-                                                  std::shared_ptr<std::exception_ptr> failure, CancelToken token)
+QCoro::Task<EditorialReceipt> EditorialDeskState::sendOperation(std::shared_ptr<EditorialClient> client,
+                                                                EditorialJSON::Object params,
+                                                                std::shared_ptr<std::exception_ptr> failure,
+                                                                CancelToken token)
 {
     try {
-        QCoro::Task<QByteArray> calling =
-            client->rpcData(QString::fromLatin1(EditorialDeskState::kMutateProcedure), params, token);
+        QCoro::Task<QByteArray> calling = client->rpcData(QString::fromLatin1(kMutateProcedure), params, token);
         const QByteArray body = co_await std::move(calling);
         co_return EditorialReceipt::decode(body);
     } catch (...) {
@@ -102,7 +104,20 @@ QCoro::Task<EditorialReceipt> editorialDeskMutate(std::shared_ptr<EditorialClien
     }
 }
 
-} // namespace
+QCoro::Task<std::optional<QString>> EditorialDeskState::protect(EditorialMutation operation, QString key)
+{
+    try {
+        QCoro::Task<void> writing = m_journal.write(std::move(operation), std::move(key));
+        co_await std::move(writing);
+    } catch (const EditorialFailure &failure) {
+        if (failure.code() != QLatin1String("journal"))
+            co_return failure.message();
+        co_return QStringLiteral("Your input could not be protected. Please try again.");
+    } catch (...) {
+        co_return QStringLiteral("Your input could not be protected. Please try again.");
+    }
+    co_return std::nullopt;
+}
 
 std::optional<QString> EditorialDeskState::failureMessages(const QString &text)
 {
@@ -134,17 +149,8 @@ QCoro::Task<bool> EditorialDeskState::mutate(QString action, EditorialJSON::Obje
     // Held as writing while the journal writes, so nothing else starts meanwhile.
     m_writing = true;
     emit changed();
-    std::optional<QString> unprotected;
-    try {
-        QCoro::Task<void> writing = m_journal.write(operation, scope);
-        co_await std::move(writing);
-    } catch (const EditorialFailure &failure) {
-        unprotected = failure.code() == QLatin1String("journal")
-                          ? QStringLiteral("Your input could not be protected. Please try again.")
-                          : failure.message();
-    } catch (...) {
-        unprotected = QStringLiteral("Your input could not be protected. Please try again.");
-    }
+    QCoro::Task<std::optional<QString>> protecting = protect(operation, scope);
+    const std::optional<QString> unprotected = co_await std::move(protecting);
     if (!self || self->m_epoch != epoch)
         co_return false;
     self->m_writing = false;
@@ -175,8 +181,8 @@ QCoro::Task<bool> EditorialDeskState::send()
 
     auto failure = std::make_shared<std::exception_ptr>();
     Write<EditorialReceipt> write;
-    write.call = [client = m_client, params = deskMutateParams(sent), failure](CancelToken token) {
-        return editorialDeskMutate(client, params, failure, std::move(token));
+    write.call = [client = m_client, params = operationParams(sent), failure](CancelToken token) {
+        return sendOperation(client, params, failure, std::move(token));
     };
     write.ticket = [self, epoch] { return self && self->m_epoch == epoch; };
     QCoro::Task<WriteResult<EditorialReceipt>> running = runWrite(m_writeSlot, std::move(write));
