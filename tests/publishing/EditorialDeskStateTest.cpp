@@ -5,6 +5,7 @@
 
 #include "cache/CacheContainerProvider.h"
 #include "editorial/EditorialService.h"
+#include "localbackend/demo/DemoAreas.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "publishing/desk/EditorialAssetSession.h"
 #include "relationships/LeadSteps.h"
@@ -282,6 +283,23 @@ TEST_F(EditorialDeskTest, IssueSwitchKeepsEachShortlistsPlace)
     EXPECT_FALSE(desk().shortlistScroll());
     ASSERT_NO_THROW(await(desk().selectIssue(QUuid(kDeskIssueA)), kStandInFinishes));
     EXPECT_EQ(desk().shortlistScroll(), kDeskEntryBo);
+}
+
+// The demo workspace's desk reads as the console reads it: Issues, a
+// shortlist, Stories and the relationship workspace's leads, all consistent.
+TEST_F(EditorialDeskTest, DemoDeskReadsWhole)
+{
+    localbackend::demo::installEditorialDesk(standIn.backend());
+    desk().storyReadsRequested = true;
+    loaded();
+    EXPECT_EQ(desk().workspace()->issues.size(), 2);
+    EXPECT_FALSE(desk().workspace()->entries.isEmpty());
+    ASSERT_TRUE(desk().storyData());
+    EXPECT_FALSE(desk().storyData()->stories.isEmpty());
+    EXPECT_EQ(desk().mirrorPhase(), CacheScopePhase::current);
+    ASSERT_NO_THROW(await(desk().loadCities(), kStandInFinishes));
+    EXPECT_EQ(desk().citiesPhase(), EditorialLoad::loaded);
+    EXPECT_FALSE(desk().cities().isEmpty());
 }
 
 // Each story gets a session of its own: below the backend's address, no
