@@ -4,6 +4,7 @@
 #include "publishing/EditorialDeskFixture.h"
 
 #include "cache/CacheContainerProvider.h"
+#include "directory/DirectoryState.h"
 #include "editorial/EditorialService.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
@@ -54,6 +55,7 @@ TEST(EditorialDeskFirstValues, EveryFieldStartsAsTheControllerIsMade)
     EXPECT_EQ(EditorialDeskState::pickRetryNotice(),
               QStringLiteral("Your pick is saved on this Mac. Tovel will retry when it reconnects."));
     EXPECT_FALSE(fresh.tenant() || fresh.scope() || fresh.selectedIssue());
+    EXPECT_TRUE(await(fresh.makeDirectory())) << "a new, empty Directory store for the forms";
 }
 
 // What each of the desk's resets puts back, from one touched desk.

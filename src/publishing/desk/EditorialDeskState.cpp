@@ -2,6 +2,7 @@
 // the refresh gate, pages and selection.
 #include "publishing/desk/EditorialDeskState.h"
 
+#include "directory/DirectoryState.h"
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialReader.h"
 #include "platform/async/CancelledError.h"
@@ -76,6 +77,9 @@ EditorialDeskState::EditorialDeskState(std::shared_ptr<EditorialClient> client, 
     , m_productionScroll(std::make_unique<EditorialScrollPosition>())
     , m_storyScroll(std::make_unique<EditorialScrollPosition>())
 {
+    makeDirectory = []() -> QCoro::Task<std::unique_ptr<DirectoryState>> {
+        co_return std::make_unique<DirectoryState>();
+    };
 }
 
 EditorialDeskState::~EditorialDeskState()

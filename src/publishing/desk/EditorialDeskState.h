@@ -31,6 +31,7 @@
 namespace orvo {
 
 struct EditorialAssetSession;
+class DirectoryState;
 class EditorialClient;
 class KeychainStore;
 class TovelLeadsNavigation;
@@ -109,6 +110,9 @@ public:
     // How long live contact details stay after a good read (90 s).
     void setSavedCopyLifetime(std::chrono::milliseconds lifetime) { m_savedCopyLifetime = lifetime; }
     std::optional<TenantContext> documentContext;
+    // Gives the Publishing forms a Directory store for contact and talent
+    // lookups; a new, empty one unless the creator says otherwise.
+    std::function<QCoro::Task<std::unique_ptr<DirectoryState>>()> makeDirectory;
     // A new asset-files session for a story's references, per caller.
     std::function<std::unique_ptr<EditorialAssetSession>()> makeAssetService;
 
