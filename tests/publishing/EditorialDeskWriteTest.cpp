@@ -49,23 +49,30 @@ TEST_F(EditorialDeskTest, StandInKnowsEachOperationIdOnce)
 {
     loaded();
     const QString operation = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const auto send = [&](qint64 revision) {
+    const auto send = [&](qint64 revision, const QString &operationId) {
         return await(desk().client()->rpcData(
                          procedure(EditorialDeskState::kMutateProcedure),
-                         {{QStringLiteral("p_operation_id"), id(operation)},
+                         {{QStringLiteral("p_operation_id"), id(operationId)},
                           {QStringLiteral("p_action"), id(QStringLiteral("archive_entry"))},
                           {QStringLiteral("p_payload"), EditorialJSON::object(archiveAda(revision))}}),
                      kStandInFinishes);
     };
-    const QByteArray receipt = send(1);
-    EXPECT_EQ(send(1), receipt) << "the same operation answers its first receipt";
+    const QByteArray receipt = send(1, operation);
+    EXPECT_EQ(send(1, operation), receipt) << "the same operation answers its first receipt";
     EXPECT_EQ(entryRow(kDeskEntryAda)->value(QStringLiteral("revision")).toInteger(), 2) << "applied once";
-    try {
-        send(2);
-        ADD_FAILURE() << "the same id for another change is refused";
-    } catch (const PostgrestError &error) {
-        EXPECT_EQ(error.code(), QStringLiteral("22023"));
-    }
+    const auto refusedWith = [&](qint64 revision, const QString &operationId) -> QString {
+        try {
+            send(revision, operationId);
+        } catch (const PostgrestError &error) {
+            return error.code();
+        }
+        return {};
+    };
+    EXPECT_EQ(refusedWith(2, operation), QStringLiteral("22023")) << "the same id for another change";
+    data->canWrite = false;
+    EXPECT_EQ(refusedWith(2, QUuid::createUuid().toString(QUuid::WithoutBraces)), QStringLiteral("42501"))
+        << "a write without the right";
+    EXPECT_EQ(entryRow(kDeskEntryAda)->value(QStringLiteral("revision")).toInteger(), 2);
 }
 
 // Every refusal of the one table: what the notice says and whether the input stays.
