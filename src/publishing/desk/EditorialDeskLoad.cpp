@@ -2,6 +2,8 @@
 // closing step that restores the protected input, and read failures.
 #include "publishing/desk/EditorialDeskState.h"
 
+#include "publishing/desk/EditorialDeskAnswerText.h"
+
 #include "backend/TovelRequestDisposition.h"
 #include "backend/TovelRequestFacts.h"
 #include "editorial/EditorialFailure.h"
@@ -232,7 +234,7 @@ QCoro::Task<void> EditorialDeskState::load(bool quiet, bool skipWorkspace, bool 
         try {
             QCoro::Task<QByteArray> reading = call(context->procedure, params);
             const QByteArray body = co_await std::move(reading);
-            answer = EditorialReader::decode(body, &EditorialWorkspace::read);
+            answer = EditorialReader::decode(editorialDeskCamelText(body), &EditorialWorkspace::read);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -338,7 +340,7 @@ QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid 
     try {
         QCoro::Task<QByteArray> contributors = call(QString::fromLatin1(kContributorsProcedure), params);
         const QByteArray body = co_await std::move(contributors);
-        live.workspace = EditorialReader::decode(body, &EditorialWorkspace::read);
+        live.workspace = EditorialReader::decode(editorialDeskCamelText(body), &EditorialWorkspace::read);
         const EditorialJSON::Object boardParams{{QStringLiteral("p_issue_id"),
                                                  deskIssueParam(live.workspace.selectedIssueId)}};
         QCoro::Task<QByteArray> boardCall = call(QString::fromLatin1(kBoardProcedure), boardParams);

@@ -3,6 +3,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 
 #include "editorial/EditorialReader.h"
+#include "publishing/desk/EditorialDeskAnswerText.h"
 #include "relationships/TovelRelationshipState.h"
 
 #include <QPointer>
@@ -13,7 +14,7 @@ QCoro::Task<EditorialStoryWorkspace> EditorialDeskState::readStories(CancelToken
 {
     QCoro::Task<QByteArray> reading = call(QString::fromLatin1(kStoriesProcedure), {}, std::move(token));
     const QByteArray body = co_await std::move(reading);
-    co_return EditorialStoryWorkspace::decode(body);
+    co_return EditorialStoryWorkspace::decode(editorialDeskCamelText(body));
 }
 
 QCoro::Task<TovelRelationshipWorkspace> EditorialDeskState::readRelationships(CancelToken token)
