@@ -37,6 +37,39 @@ QString editorialCamelKey(QStringView key)
     return out;
 }
 
+void appendEditorialCamelKey(QByteArrayView key, QByteArray &out)
+{
+    for (const char c : key) {
+        // Beyond ASCII, or an escape: the text form of the rule.
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') {
+            out.append(editorialCamelKey(QString::fromUtf8(key)).toUtf8());
+            return;
+        }
+    }
+    qsizetype first = 0;
+    while (first < key.size() && key[first] == '_')
+        ++first;
+    qsizetype last = key.size() - 1;
+    while (last >= first && key[last] == '_')
+        --last;
+    if (first > last || !key.sliced(first, last - first + 1).contains('_')) {
+        out.append(key);
+        return;
+    }
+    out.append(key.first(first));
+    bool boundary = false;
+    for (const char c : key.sliced(first, last - first + 1)) {
+        if (c == '_') {
+            boundary = true;
+            continue;
+        }
+        const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        out.append(boundary && lower >= 'a' && lower <= 'z' ? char(lower - 'a' + 'A') : lower);
+        boundary = false;
+    }
+    out.append(key.sliced(last + 1));
+}
+
 QJsonObject editorialCamelKeys(const QJsonObject &object)
 {
     // Keys already in camel case (the saved copies) need no new object.

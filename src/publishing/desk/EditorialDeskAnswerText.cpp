@@ -1,5 +1,7 @@
 #include "publishing/desk/EditorialDeskAnswerText.h"
 
+#include "editorial/EditorialReader.h"
+
 #include <QList>
 
 namespace orvo {
@@ -31,36 +33,6 @@ qsizetype answerTextStringEnd(QByteArrayView text, qsizetype start)
             ++i;
     }
     return text.size();
-}
-
-// The editorial key rule on a plain ASCII key (no escapes): words split on
-// underscores, the first in lower case, later ones capitalised; a key of one
-// word, or with leading or trailing underscores only, stays as it is.
-void answerTextCamelKey(QByteArrayView key, QByteArray &out)
-{
-    qsizetype first = 0;
-    while (first < key.size() && key[first] == '_')
-        ++first;
-    qsizetype last = key.size() - 1;
-    while (last >= first && key[last] == '_')
-        --last;
-    const QByteArrayView core = key.sliced(first, last - first + 1);
-    if (first == key.size() || !core.contains('_')) {
-        out.append(key);
-        return;
-    }
-    out.append(key.first(first));
-    bool boundary = false;
-    for (const char c : core) {
-        if (c == '_') {
-            boundary = true;
-            continue;
-        }
-        const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-        out.append(boundary && lower >= 'a' && lower <= 'z' ? char(lower - 'a' + 'A') : lower);
-        boundary = false;
-    }
-    out.append(key.sliced(last + 1));
 }
 
 // What the value of a key holds, in an object whose keys are converted.
@@ -130,9 +102,9 @@ QByteArray editorialDeskCamelText(QByteArrayView text)
         out.append('"');
         const qsizetype keyStart = out.size();
         if (mode == AnswerTextMode::keep || raw.contains('\\'))
-            out.append(raw);
+            out.append(raw); // an escaped key is left to the reader's own conversion
         else
-            answerTextCamelKey(raw, out);
+            appendEditorialCamelKey(raw, out);
         const QByteArrayView converted = QByteArrayView(out).sliced(keyStart);
         next = mode == AnswerTextMode::convert ? answerTextValueMode(converted) : AnswerTextMode::keep;
         out.append('"');
