@@ -20,7 +20,6 @@ void DemoWorkspace::install(LocalBackend &backend)
 {
     demo::installSignIn(backend);
     demo::installTenant(backend);
-    demo::installShell(backend);
     demo::installEditorial(backend);
     demo::installDirectory(backend, directoryContacts);
     demo::installRelationships(backend);

@@ -21,8 +21,9 @@ namespace demo {
 // One installer per console area; DemoWorkspace::install() calls each.
 void installSignIn(LocalBackend &backend); // DemoSignIn.cpp
 void installTenant(LocalBackend &backend); // DemoTenant.cpp
-void installShell(LocalBackend &backend);  // DemoShell.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
+// DemoEditorialDesk.cpp, called by installEditorial: Issues, shortlists, Stories and people.
+void installEditorialDesk(LocalBackend &backend);
 // DemoRelationships.cpp: brands, agencies, relationships, leads and their history.
 void installRelationships(LocalBackend &backend);
 // Notes the Directory's people that the relationship links name (called by

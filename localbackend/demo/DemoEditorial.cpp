@@ -158,7 +158,8 @@ std::shared_ptr<EditorialOperationLedger> installEditorialOperations(LocalBacken
 
 void installEditorial(LocalBackend &backend)
 {
-    installEditorialOperations(backend);
+    // The demo's desk answers its operations itself, so its reads show them.
+    installEditorialDesk(backend);
 }
 
 } // namespace orvo::localbackend::demo

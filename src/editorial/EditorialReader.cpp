@@ -15,22 +15,69 @@ QString editorialCamelKey(QStringView key)
     while (key[last] == u'_')
         --last;
     const QStringView core = key.sliced(first, last - first + 1);
-    const QList<QStringView> words = core.split(u'_', Qt::SkipEmptyParts);
-    if (words.size() == 1)
+    // One word (no underscore between two letters' runs): kept as it is.
+    if (!core.contains(u'_'))
         return key.toString();
 
-    QString out = key.first(first).toString();
-    out += words.first().toString().toLower();
-    for (qsizetype i = 1; i < words.size(); ++i) {
-        const QString word = words.at(i).toString().toLower();
-        out += word.left(1).toUpper() + word.mid(1);
+    // Words split on underscores (empty ones skipped): the first in lower
+    // case, each later one lower case with its first letter upper case.
+    QString out;
+    out.reserve(key.size());
+    out += key.first(first);
+    bool boundary = false;
+    for (const QChar c : core) {
+        if (c == u'_') {
+            boundary = true;
+            continue;
+        }
+        out += boundary ? c.toLower().toUpper() : c.toLower();
+        boundary = false;
     }
     out += key.sliced(last + 1);
     return out;
 }
 
+void appendEditorialCamelKey(QByteArrayView key, QByteArray &out)
+{
+    for (const char c : key) {
+        // Beyond ASCII, or an escape: the text form of the rule.
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') {
+            out.append(editorialCamelKey(QString::fromUtf8(key)).toUtf8());
+            return;
+        }
+    }
+    qsizetype first = 0;
+    while (first < key.size() && key[first] == '_')
+        ++first;
+    qsizetype last = key.size() - 1;
+    while (last >= first && key[last] == '_')
+        --last;
+    if (first > last || !key.sliced(first, last - first + 1).contains('_')) {
+        out.append(key);
+        return;
+    }
+    out.append(key.first(first));
+    bool boundary = false;
+    for (const char c : key.sliced(first, last - first + 1)) {
+        if (c == '_') {
+            boundary = true;
+            continue;
+        }
+        const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+        out.append(boundary && lower >= 'a' && lower <= 'z' ? char(lower - 'a' + 'A') : lower);
+        boundary = false;
+    }
+    out.append(key.sliced(last + 1));
+}
+
 QJsonObject editorialCamelKeys(const QJsonObject &object)
 {
+    // Keys already in camel case (the saved copies) need no new object.
+    bool snake = false;
+    for (auto it = object.constBegin(); it != object.constEnd() && !snake; ++it)
+        snake = it.key().contains(u'_');
+    if (!snake)
+        return object;
     QJsonObject out;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
         const QString converted = editorialCamelKey(it.key());

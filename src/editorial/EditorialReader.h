@@ -23,6 +23,9 @@ namespace orvo {
 // underscore between words is kept as it is, so the saved copies' camelCase
 // keys read the same. Underscores at either end stay.
 QString editorialCamelKey(QStringView key);
+// The same rule on a key's UTF-8 bytes, appended to `out` (answers converted
+// over their text before they are parsed).
+void appendEditorialCamelKey(QByteArrayView key, QByteArray &out);
 
 // The object with every key converted (one level: free-form EditorialJSON
 // values below keep their keys). When two keys convert to the same name the

@@ -4,50 +4,11 @@
 
 namespace orvo {
 
-void EditorialDeskState::reset(bool clearingProtectedInput, bool keepingScope)
-{
-    ++m_epoch;
-    phase = EditorialLoad::idle;
-    writing = false;
-    openedStory.reset();
-    pending.reset();
-    if (clearingProtectedInput)
-        protectedInput.clear();
-    if (m_relationships) {
-        // Sign-out and a real loss of access end the relationship input too.
-        if (clearingProtectedInput)
-            m_relationships->discardProtectedInput();
-        else
-            m_relationships->reset();
-    }
-    if (!keepingScope)
-        scope.reset();
-    emit changed();
-}
-
-TovelRelationshipState *EditorialDeskState::relationships()
-{
-    if (!m_relationships && m_makeRelationships) {
-        m_relationships = m_makeRelationships();
-        if (m_relationships)
-            m_relationships->attach(appState());
-    }
-    return m_relationships.get();
-}
-
-void EditorialDeskState::setRelationshipMaker(std::function<std::unique_ptr<TovelRelationshipState>()> make)
-{
-    m_makeRelationships = std::move(make);
-}
-
-QCoro::Task<void> EditorialDeskState::refreshIfNeeded(bool)
-{
-    co_return;
-}
-
-PublishingState::PublishingState(std::optional<EditorialAccessService> access, QObject *parent)
+PublishingState::PublishingState(std::optional<EditorialAccessService> access,
+                                 std::shared_ptr<EditorialClient> deskClient, KeychainStore &keychain, QObject *parent)
     : WorkspaceStore(parent)
     , m_accessService(std::move(access))
+    , m_desk(std::move(deskClient), keychain)
 {
 }
 

@@ -4,7 +4,7 @@
 #include "appstate/TovelCalendarRoute.h"
 #include "platform/async/TaskSlot.h"
 #include "publishing/EditorialAccessService.h"
-#include "relationships/TovelRelationshipState.h"
+#include "publishing/desk/EditorialDeskState.h"
 
 #include <QStringList>
 #include <QUuid>
@@ -16,40 +16,6 @@
 #include <optional>
 
 namespace orvo {
-
-// The editorial desk controller shared by every Publishing screen.
-class EditorialDeskState final : public WorkspaceStore
-{
-    Q_OBJECT
-
-public:
-    using WorkspaceStore::WorkspaceStore;
-
-    EditorialLoad phase = EditorialLoad::idle;
-    bool writing = false;
-    std::optional<QUuid> openedStory;
-    std::optional<QString> pending;
-    // Keys of the Keychain-protected copies of the operator's unsaved input.
-    QStringList protectedInput;
-    // The scope (issue) the desk shows; kept by a reset that keeps the scope.
-    std::optional<QUuid> scope;
-    // The desk's relationship store, made on first use; null until the
-    // session has said how (a store in a test may have none).
-    TovelRelationshipState *relationships();
-    bool relationshipsBusy() const noexcept { return m_relationships && m_relationships->isBusy(); }
-    void setRelationshipMaker(std::function<std::unique_ptr<TovelRelationshipState>()> make);
-    qint64 epoch() const noexcept { return m_epoch; }
-
-    // Empties the desk and bumps its epoch; with `clearingProtectedInput` the
-    // Keychain-protected copies of unsaved input go too.
-    void reset(bool clearingProtectedInput, bool keepingScope);
-    QCoro::Task<void> refreshIfNeeded(bool quick);
-
-private:
-    std::function<std::unique_ptr<TovelRelationshipState>()> m_makeRelationships;
-    std::unique_ptr<TovelRelationshipState> m_relationships;
-    qint64 m_epoch = 0;
-};
 
 enum class PublishingSubarea { editorialDesk, documents };
 enum class PublishingDocumentKind { lor, callSheets };
@@ -70,7 +36,10 @@ class PublishingState final : public WorkspaceStore
 
 public:
     // Without a service (a store in a test), the desk access is never read.
-    explicit PublishingState(std::optional<EditorialAccessService> access, QObject *parent = nullptr);
+    // The desk calls its procedures with `deskClient` and keeps the
+    // operator's protected input in `keychain`, which outlives the store.
+    PublishingState(std::optional<EditorialAccessService> access, std::shared_ptr<EditorialClient> deskClient,
+                    KeychainStore &keychain, QObject *parent = nullptr);
 
     EditorialDeskState &editorialDesk() { return m_desk; }
     PublishingSubarea subarea() const noexcept { return m_subarea; }

@@ -41,8 +41,12 @@ TEST(EditorialCamelKey, ConvertsSnakeCaseAndKeepsTheRest)
         {"_id", "_id"},
         {"", ""},
     };
-    for (const auto &[key, expected] : cases)
+    for (const auto &[key, expected] : cases) {
         EXPECT_EQ(editorialCamelKey(QString::fromLatin1(key)), QString::fromLatin1(expected)) << key;
+        QByteArray bytes;
+        appendEditorialCamelKey(QByteArrayView(key), bytes);
+        EXPECT_EQ(bytes, QByteArray(expected)) << "the bytes' rule agrees: " << key;
+    }
 }
 
 TEST(EditorialMutationStoredForm, HasExactlyFiveKeysWithUpperCaseIds)

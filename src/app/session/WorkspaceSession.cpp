@@ -461,7 +461,7 @@ QCoro::Task<void> WorkspaceSession::workspaceRefresh(bool force)
     const bool onDesk = m_state.selectedModule() == TovelModule::publishing
                         && m_publishing->subarea() == PublishingSubarea::editorialDesk;
     EditorialDeskState &desk = m_publishing->editorialDesk();
-    if (!onDesk && desk.phase == EditorialLoad::loaded && !desk.writing
+    if (!onDesk && desk.phase() == EditorialLoad::loaded && !desk.writing()
         && m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)))
         co_await desk.refreshIfNeeded(true);
     if (!guard || !sessionActive())

@@ -125,7 +125,7 @@ bool TovelShellView::hasOpenEditor(QWidget *window) const
         return false;
     EditorialDeskState &desk = m_publishing->editorialDesk();
     if (m_publishing->subarea() == PublishingSubarea::editorialDesk
-        && (desk.openedStory || desk.pending || desk.writing || desk.relationshipsBusy()))
+        && (desk.openedStory() || desk.pending() || desk.writing() || desk.relationshipsBusy()))
         return true;
     return m_publishing->sheetMode.has_value() || m_callSheets->sheetMode.has_value();
 }

@@ -11,6 +11,8 @@
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/realtime/RealtimeChannel.h"
 #include "communications/NotificationsState.h"
+#include "backend/AuthService.h"
+#include "editorial/EditorialService.h"
 #include "publishing/EditorialAccessService.h"
 #include "publishing/PublishingState.h"
 #include "samples/SamplesState.h"
@@ -53,7 +55,9 @@ TEST_F(SessionTest, TornDownStoreAbortsItsRequest)
                    [&](const localbackend::HttpRequest &, localbackend::Responder responder) {
                        held = std::move(responder);
                    });
-    auto store = std::make_unique<PublishingState>(EditorialAccessService(s.tenant().supabase()));
+    auto store = std::make_unique<PublishingState>(EditorialAccessService(s.tenant().supabase()),
+                                                   std::make_shared<EditorialService>(s.tenant().supabase()),
+                                                   s.auth().keychain());
     store->loadEditorialAccess();
     ASSERT_TRUE(waitUntil([&] { return held.has_value(); }, kAuthFinishes));
     EXPECT_TRUE(held->isPending());

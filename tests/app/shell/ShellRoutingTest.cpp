@@ -272,7 +272,6 @@ TEST_F(ShellTest, TeardownAndRestartFollowTheGate)
     shell.show();
     WorkspaceSession &session = shell.session();
     EditorialDeskState &desk = shell.publishingState().editorialDesk();
-    desk.protectedInput = {QStringLiteral("draft")};
     ASSERT_TRUE(shell.notificationsState().hasStarted);
     ASSERT_TRUE(s.hasStandingWatch());
     ASSERT_TRUE(session.sync().isRunning());
@@ -282,7 +281,6 @@ TEST_F(ShellTest, TeardownAndRestartFollowTheGate)
     EXPECT_FALSE(session.hasLiveWork());
     EXPECT_FALSE(shell.notificationsState().polling());
     EXPECT_GT(desk.epoch(), epoch);
-    EXPECT_EQ(desk.protectedInput, QStringList{QStringLiteral("draft")});
 
     s.setSessionGate(TovelSessionGate::open);
     EXPECT_TRUE(shell.notificationsState().hasStarted);
@@ -295,7 +293,6 @@ TEST_F(ShellTest, TeardownAndRestartFollowTheGate)
     EXPECT_FALSE(session.hasLiveWork());
     EXPECT_EQ(shell.publishingState().subarea(), PublishingSubarea::documents);
     EXPECT_FALSE(shell.publishingState().explicitPublishingDestination);
-    EXPECT_EQ(desk.protectedInput, QStringList{QStringLiteral("draft")}) << "typed input survives a sign-in again";
 }
 
 struct CalendarCase

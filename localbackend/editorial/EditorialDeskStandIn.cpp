@@ -1,0 +1,414 @@
+#include "localbackend/editorial/EditorialDeskStandIn.h"
+
+#include "localbackend/LocalBackend.h"
+#include "localbackend/rest/ProcedureKit.h"
+
+#include <QJsonArray>
+
+#include <optional>
+
+namespace orvo::localbackend {
+
+using namespace procedure_kit;
+
+namespace {
+
+QJsonArray deskStandInArray(const QList<QJsonObject> &rows)
+{
+    QJsonArray array;
+    for (const QJsonObject &row : rows)
+        array.append(row);
+    return array;
+}
+
+QJsonObject *deskStandInFind(QList<QJsonObject> &rows, const QString &id)
+{
+    for (QJsonObject &row : rows) {
+        if (sameId(rowText(row, "id"), id))
+            return &row;
+    }
+    return nullptr;
+}
+
+QString deskStandInCaller(const RpcCall &call)
+{
+    return call.claims->value(QStringLiteral("sub")).toString().toLower();
+}
+
+RpcResult deskStandInStale()
+{
+    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+}
+
+QJsonObject deskStandInAccess(const EditorialDeskStandIn &s, const RpcCall &call)
+{
+    return {{QStringLiteral("tenant_id"), lowerUuid(s.tenant())},
+            {QStringLiteral("actor_id"), deskStandInCaller(call)},
+            {QStringLiteral("actor_name"), s.actorName},
+            {QStringLiteral("level"), s.canManage ? QStringLiteral("manage") : s.canWrite ? QStringLiteral("write")
+                                                                                           : QStringLiteral("read")},
+            {QStringLiteral("can_read"), s.canRead},
+            {QStringLiteral("can_write"), s.canWrite},
+            {QStringLiteral("can_manage"), s.canManage},
+            {QStringLiteral("reason"), QJsonValue()},
+            {QStringLiteral("access_revision"), s.accessRevision},
+            {QStringLiteral("directory_can_write"), s.canWrite},
+            {QStringLiteral("directory_can_fill_discipline"), s.canWrite}};
+}
+
+// The entry as the caller sees it: their own pick and everyone's interest.
+QJsonObject deskStandInEntry(const EditorialDeskStandIn &s, QJsonObject entry, const QString &caller)
+{
+    const QJsonObject picks = s.picks.value(rowText(entry, "id").toLower());
+    QJsonArray interests;
+    for (auto it = picks.constBegin(); it != picks.constEnd(); ++it) {
+        const QJsonObject pick = it.value().toObject();
+        if (pick.value(QStringLiteral("starred")).toBool())
+            interests.append(QJsonObject{{QStringLiteral("actor_id"), it.key()},
+                                         {QStringLiteral("name"), pick.value(QStringLiteral("name"))},
+                                         {QStringLiteral("active"), true}});
+    }
+    const QJsonObject mine = picks.value(caller).toObject();
+    entry.insert(QStringLiteral("interests"), interests);
+    entry.insert(QStringLiteral("mine"), mine.value(QStringLiteral("starred")).toBool());
+    entry.insert(QStringLiteral("preference_revision"), mine.value(QStringLiteral("revision")).toInteger());
+    return entry;
+}
+
+// The issue a read shows: the one asked for when it is listed, else the
+// first open issue.
+std::optional<QString> deskStandInSelectedIssue(const EditorialDeskStandIn &s, const QString &asked)
+{
+    for (const QJsonObject &issue : s.issues) {
+        if (!asked.isEmpty() && sameId(rowText(issue, "id"), asked))
+            return rowText(issue, "id").toLower();
+    }
+    for (const QJsonObject &issue : s.issues) {
+        if (!issue.value(QStringLiteral("archived")).toBool())
+            return rowText(issue, "id").toLower();
+    }
+    return std::nullopt;
+}
+
+RpcResult deskStandInWorkspace(const EditorialDeskStandIn &s, const RpcCall &call, bool allIssues)
+{
+    if (!s.canRead)
+        return refused(QStringLiteral("the editorial desk"));
+    const bool archived = boolParam(call, "p_include_archived");
+    const std::optional<QString> selected = deskStandInSelectedIssue(s, param(call, "p_issue_id"));
+    QJsonArray issues;
+    for (const QJsonObject &issue : s.issues) {
+        if (archived || !issue.value(QStringLiteral("archived")).toBool())
+            issues.append(issue);
+    }
+    QJsonArray entries;
+    const QString caller = deskStandInCaller(call);
+    for (const QJsonObject &entry : s.entries) {
+        if (!archived && entry.value(QStringLiteral("archived")).toBool())
+            continue;
+        if (!allIssues && (!selected || !sameId(rowText(entry, "issue_id"), *selected)))
+            continue;
+        entries.append(deskStandInEntry(s, entry, caller));
+    }
+    return RpcResult::value(QJsonObject{{QStringLiteral("access"), deskStandInAccess(s, call)},
+                                        {QStringLiteral("issues"), issues},
+                                        {QStringLiteral("selected_issue_id"), selected ? QJsonValue(*selected) : QJsonValue()},
+                                        {QStringLiteral("entries"), entries}});
+}
+
+bool deskStandInSamePerson(const QJsonObject &a, const QJsonObject &b)
+{
+    for (const char *key : {"contact_id", "member_id"}) {
+        const QString left = rowText(a, key);
+        if (!left.isEmpty() && sameId(left, rowText(b, key)))
+            return true;
+    }
+    return false;
+}
+
+// One desk operation, applied to the desk it names.
+struct EditorialDeskStandInWrite
+{
+    EditorialDeskStandIn &s;
+    const RpcCall &call;
+    QString action;
+    QJsonObject payload;
+    QJsonObject receipt;
+    std::optional<RpcResult> refusal;
+
+    void refuse(RpcResult result) { refusal = std::move(result); }
+    bool current(const QJsonObject &row, const char *key = "revision") const
+    {
+        return row.value(QLatin1String(key)).toInteger() == payload.value(QStringLiteral("revision")).toInteger();
+    }
+
+    void archive(bool archived)
+    {
+        QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        if (!entry)
+            return refuse(notFound(QStringLiteral("entry")));
+        if (!current(*entry))
+            return refuse(deskStandInStale());
+        if (!archived) {
+            for (const QJsonObject &other : s.entries) {
+                if (!other.value(QStringLiteral("archived")).toBool() && !sameId(rowText(other, "id"), rowText(*entry, "id"))
+                    && sameId(rowText(other, "issue_id"), rowText(*entry, "issue_id"))
+                    && deskStandInSamePerson(other.value(QStringLiteral("identity")).toObject(),
+                                             entry->value(QStringLiteral("identity")).toObject()))
+                    return refuse(conflict(QStringLiteral("P0001"), QStringLiteral("shortlist_duplicate")));
+            }
+        }
+        entry->insert(QStringLiteral("archived"), archived);
+        entry->insert(QStringLiteral("revision"), entry->value(QStringLiteral("revision")).toInteger() + 1);
+        receipt.insert(QStringLiteral("entity_id"), rowText(*entry, "id").toLower());
+        receipt.insert(QStringLiteral("issue_id"), rowText(*entry, "issue_id").toLower());
+        receipt.insert(QStringLiteral("revision"), entry->value(QStringLiteral("revision")));
+    }
+
+    void addTo(const QString &issue, const QJsonObject &identity, const QString &discipline, const QString &suggested)
+    {
+        if (!deskStandInFind(s.issues, issue))
+            return refuse(notFound(QStringLiteral("issue")));
+        for (const QJsonObject &other : s.entries) {
+            if (!other.value(QStringLiteral("archived")).toBool() && sameId(rowText(other, "issue_id"), issue)
+                && deskStandInSamePerson(other.value(QStringLiteral("identity")).toObject(), identity))
+                return refuse(conflict(QStringLiteral("P0001"), QStringLiteral("shortlist_duplicate")));
+        }
+        const QString id = newId();
+        s.entries.append(QJsonObject{{QStringLiteral("id"), id},
+                                     {QStringLiteral("issue_id"), issue.toLower()},
+                                     {QStringLiteral("revision"), 1},
+                                     {QStringLiteral("archived"), false},
+                                     {QStringLiteral("discipline"), discipline},
+                                     {QStringLiteral("identity"), identity},
+                                     {QStringLiteral("suggested_name"), suggested},
+                                     {QStringLiteral("reference_id"), newId()}});
+        receipt.insert(QStringLiteral("entity_id"), id);
+        receipt.insert(QStringLiteral("issue_id"), issue.toLower());
+        receipt.insert(QStringLiteral("revision"), 1);
+    }
+
+    void addEntry()
+    {
+        const QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
+        if (rowText(identity, "name").trimmed().isEmpty())
+            return refuse(conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
+        addTo(payload.value(QStringLiteral("issue_id")).toString(), identity,
+              payload.value(QStringLiteral("discipline")).toString(),
+              payload.value(QStringLiteral("suggested_name")).toString(rowText(identity, "name")));
+    }
+
+    void carry()
+    {
+        const QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        if (!entry)
+            return refuse(notFound(QStringLiteral("entry")));
+        const QJsonObject source = *entry;
+        addTo(payload.value(QStringLiteral("issue_id")).toString(), source.value(QStringLiteral("identity")).toObject(),
+              rowText(source, "discipline"), rowText(source, "suggested_name"));
+    }
+
+    void preference()
+    {
+        const QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        if (!entry || entry->value(QStringLiteral("archived")).toBool())
+            return refuse(conflict(QStringLiteral("P0002"), QStringLiteral("entry not found")));
+        const QString key = rowText(*entry, "id").toLower();
+        QJsonObject entryPicks = s.picks.value(key);
+        QJsonObject mine = entryPicks.value(deskStandInCaller(call)).toObject();
+        if (mine.value(QStringLiteral("revision")).toInteger() != payload.value(QStringLiteral("revision")).toInteger())
+            return refuse(conflict(QStringLiteral("40001"), QStringLiteral("stale_revision")));
+        const qint64 revision = mine.value(QStringLiteral("revision")).toInteger() + 1;
+        mine = {{QStringLiteral("starred"), payload.value(QStringLiteral("starred")).toBool()},
+                {QStringLiteral("revision"), revision},
+                {QStringLiteral("name"), s.actorName}};
+        entryPicks.insert(deskStandInCaller(call), mine);
+        s.picks.insert(key, entryPicks);
+        receipt.insert(QStringLiteral("entity_id"), key);
+        receipt.insert(QStringLiteral("issue_id"), rowText(*entry, "issue_id").toLower());
+        receipt.insert(QStringLiteral("revision"), revision);
+    }
+
+    void addCandidate()
+    {
+        QJsonObject *story = deskStandInFind(s.stories, payload.value(QStringLiteral("story_id")).toString());
+        if (!story || story->value(QStringLiteral("archived")).toBool())
+            return refuse(notFound(QStringLiteral("story")));
+        if (story->value(QStringLiteral("revision")).toInteger()
+            != payload.value(QStringLiteral("story_revision")).toInteger())
+            return refuse(deskStandInStale());
+        const QString id = newId();
+        s.candidates.append(QJsonObject{{QStringLiteral("id"), id},
+                                        {QStringLiteral("story_id"), rowText(*story, "id").toLower()},
+                                        {QStringLiteral("reference_id"), newId()},
+                                        {QStringLiteral("role_key"), payload.value(QStringLiteral("role_key")).toString()},
+                                        {QStringLiteral("consideration"), QString()},
+                                        {QStringLiteral("selected"), false},
+                                        {QStringLiteral("removed"), false},
+                                        {QStringLiteral("revision"), 1},
+                                        {QStringLiteral("identity"), payload.value(QStringLiteral("identity")).toObject()}});
+        story->insert(QStringLiteral("revision"), story->value(QStringLiteral("revision")).toInteger() + 1);
+        receipt.insert(QStringLiteral("entity_id"), id);
+        receipt.insert(QStringLiteral("revision"), 1);
+        receipt.insert(QStringLiteral("story_id"), rowText(*story, "id").toLower());
+        receipt.insert(QStringLiteral("story_revision"), story->value(QStringLiteral("revision")));
+    }
+
+    void apply()
+    {
+        if (action == QLatin1String("archive_entry") || action == QLatin1String("restore_entry"))
+            archive(action == QLatin1String("archive_entry"));
+        else if (action == QLatin1String("add_entry"))
+            addEntry();
+        else if (action == QLatin1String("carry_entry"))
+            carry();
+        else if (action == QLatin1String("preference"))
+            preference();
+        else if (action == QLatin1String("candidate_add"))
+            addCandidate();
+        else
+            refuse(invalid(QStringLiteral("unknown action")));
+    }
+};
+
+RpcResult deskStandInMutate(EditorialDeskStandIn &s, const RpcCall &call)
+{
+    const QString operation = param(call, "p_operation_id").toLower();
+    if (QUuid(operation).isNull())
+        return conflict(QStringLiteral("22P02"), QStringLiteral("invalid operation id"));
+    const QJsonObject asked{{QStringLiteral("action"), param(call, "p_action")},
+                            {QStringLiteral("payload"), call.params.value(QStringLiteral("p_payload"))}};
+    // The same operation again answers its first receipt: nothing applies twice.
+    if (const auto kept = s.receipts.constFind(operation); kept != s.receipts.constEnd()) {
+        if (s.asked.value(operation) != asked)
+            return conflict(QStringLiteral("22023"), QStringLiteral("operation_id_reused"));
+        return RpcResult::value(*kept);
+    }
+    if (!s.canWrite)
+        return refused(QStringLiteral("editorial action ") + param(call, "p_action"));
+    EditorialDeskStandInWrite write{s, call, param(call, "p_action"),
+                                    call.params.value(QStringLiteral("p_payload")).toObject(), {}, std::nullopt};
+    write.apply();
+    if (write.refusal)
+        return *write.refusal;
+    write.receipt.insert(QStringLiteral("operation_id"), operation);
+    s.receipts.insert(operation, write.receipt);
+    s.asked.insert(operation, asked);
+    ++s.deskRevision;
+    return RpcResult::value(write.receipt);
+}
+
+RpcResult deskStandInSearch(const EditorialDeskStandIn &s, const RpcCall &call)
+{
+    if (!s.canRead)
+        return refused(QStringLiteral("the editorial desk"));
+    const QString source = param(call, "p_source");
+    if (source != QLatin1String("directory") && source != QLatin1String("member"))
+        return invalid(QStringLiteral("unknown source"));
+    const QString query = param(call, "p_query").trimmed();
+    QJsonArray found;
+    for (const QJsonObject &person : source == QLatin1String("directory") ? s.directoryPeople : s.members) {
+        if (rowText(person, "name").contains(query, Qt::CaseInsensitive))
+            found.append(person);
+    }
+    return RpcResult::value(found);
+}
+
+template <typename Self, typename Visit>
+void deskStandInKeptRecords(Self &self, Visit &&visit)
+{
+    visit("issues", self.issues);
+    visit("entries", self.entries);
+    visit("stories", self.stories);
+    visit("candidates", self.candidates);
+    visit("outputs", self.outputs);
+    visit("owners", self.owners);
+    visit("formats", self.formats);
+    visit("history", self.history);
+    visit("boards", self.boards);
+    visit("cities", self.cities);
+    visit("directory_people", self.directoryPeople);
+    visit("members", self.members);
+    visit("picks", self.picks);
+    visit("receipts", self.receipts);
+    visit("asked", self.asked);
+}
+
+} // namespace
+
+EditorialDeskStandIn::EditorialDeskStandIn(QUuid tenant) : m_tenant(tenant) {}
+
+QJsonObject EditorialDeskStandIn::saveState() const
+{
+    QJsonObject state = keptLists([this](auto &&visit) { deskStandInKeptRecords(*this, visit); }, m_keptLists);
+    state.insert(QStringLiteral("desk_revision"), deskRevision);
+    return m_keptLists.settled(std::move(state));
+}
+
+void EditorialDeskStandIn::restoreState(const QJsonObject &state)
+{
+    takeBackLists(state, [this](auto &&visit) { deskStandInKeptRecords(*this, visit); });
+    deskRevision = state.value(QStringLiteral("desk_revision")).toInteger(deskRevision);
+}
+
+void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<EditorialDeskStandIn> &desk)
+{
+    auto *rest = backend.service<RestService>();
+    if (!rest)
+        return;
+    keepArea(*rest, desk, QString::fromLatin1(kKeptAreaName));
+    setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_desk_access"), {}, {},
+                 [](EditorialDeskStandIn &s, const RpcCall &call) {
+                     QJsonObject access = deskStandInAccess(s, call);
+                     access.insert(QStringLiteral("desk_revision"), s.deskRevision);
+                     return RpcResult::value(access);
+                 });
+    setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_workspace"),
+                 {QStringLiteral("p_issue_id"), QStringLiteral("p_include_archived")}, {},
+                 [](EditorialDeskStandIn &s, const RpcCall &call) { return deskStandInWorkspace(s, call, false); });
+    setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_contributors"),
+                 {QStringLiteral("p_issue_id"), QStringLiteral("p_include_archived"), QStringLiteral("p_all_issues")},
+                 {QStringLiteral("p_include_representation")}, [](EditorialDeskStandIn &s, const RpcCall &call) {
+                     return deskStandInWorkspace(s, call, boolParam(call, "p_all_issues"));
+                 });
+    setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_board"), {QStringLiteral("p_issue_id")}, {},
+                 [](EditorialDeskStandIn &s, const RpcCall &call) {
+                     if (!s.canRead)
+                         return refused(QStringLiteral("the editorial desk"));
+                     const QString issue = param(call, "p_issue_id").toLower();
+                     QJsonObject board = s.boards.value(issue);
+                     if (board.isEmpty())
+                         board = {{QStringLiteral("chapters"), QJsonArray()}, {QStringLiteral("slots"), QJsonArray()},
+                                  {QStringLiteral("undo"), QJsonValue()}};
+                     board.insert(QStringLiteral("issue_id"), issue.isEmpty() ? QJsonValue() : QJsonValue(issue));
+                     return RpcResult::value(board);
+                 });
+    setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_stories"), {}, {},
+                 [](EditorialDeskStandIn &s, const RpcCall &) {
+                     if (!s.canRead)
+                         return refused(QStringLiteral("the editorial desk"));
+                     return RpcResult::value(QJsonObject{{QStringLiteral("stories"), deskStandInArray(s.stories)},
+                                                         {QStringLiteral("candidates"), deskStandInArray(s.candidates)},
+                                                         {QStringLiteral("outputs"), deskStandInArray(s.outputs)},
+                                                         {QStringLiteral("owners"), deskStandInArray(s.owners)},
+                                                         {QStringLiteral("formats"), deskStandInArray(s.formats)},
+                                                         {QStringLiteral("history"), deskStandInArray(s.history)}});
+                 });
+    setProcedure(*rest, desk, QStringLiteral("orvo_get_city_list"), {}, {},
+                 [](EditorialDeskStandIn &s, const RpcCall &) { return RpcResult::value(deskStandInArray(s.cities)); });
+    setProcedure(*rest, desk, QStringLiteral("orvo_tovel_search_editorial_identities"),
+                 {QStringLiteral("p_source"), QStringLiteral("p_query")}, {}, deskStandInSearch);
+    setProcedure(*rest, desk, QStringLiteral("orvo_tovel_mutate_editorial"),
+                 {QStringLiteral("p_operation_id"), QStringLiteral("p_action"), QStringLiteral("p_payload")}, {},
+                 deskStandInMutate);
+    setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_operation"), {QStringLiteral("p_operation_id")},
+                 {}, [](EditorialDeskStandIn &s, const RpcCall &call) {
+                     const QString operation = param(call, "p_operation_id").toLower();
+                     const auto kept = s.receipts.constFind(operation);
+                     const bool found = kept != s.receipts.constEnd();
+                     return RpcResult::value(QJsonObject{{QStringLiteral("found"), found},
+                                                         {QStringLiteral("receipt"), found ? QJsonValue(*kept) : QJsonValue()}});
+                 });
+}
+
+} // namespace orvo::localbackend

@@ -1,0 +1,61 @@
+#include "design/panel/EditorialPanel.h"
+
+#include "design/theme/ThemeManager.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+EditorialPanel::EditorialPanel(QWidget *parent)
+    : EditorialPanel(palette::entry(palette::Name::surfaceRaised), parent)
+{
+}
+
+EditorialPanel::EditorialPanel(DynamicColor fill, QWidget *parent)
+    : QWidget(parent)
+    , m_fill(std::move(fill))
+    , m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    m_layout->setSpacing(0);
+    m_layout->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    repaintOnThemeChange(this);
+}
+
+void EditorialPanel::setContent(QWidget *content)
+{
+    if (m_content == content)
+        return;
+    delete m_content;
+    m_content = content;
+    if (m_content)
+        m_layout->addWidget(m_content, 0, Qt::AlignLeading | Qt::AlignTop);
+    updateGeometry();
+    update();
+}
+
+void EditorialPanel::setFill(DynamicColor fill)
+{
+    m_fill = std::move(fill);
+    update();
+}
+
+void EditorialPanel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    painter.fillPath(shape, m_fill.current());
+    // Inset by half the line so the stroke lies inside the panel.
+    QPen pen(palette::border(), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5, kRadius - 0.5);
+}
+
+} // namespace orvo

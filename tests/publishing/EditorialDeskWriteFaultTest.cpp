@@ -1,0 +1,198 @@
+// The desk's writes in the fault matrix (see support/WriteFaultMatrix.h): the
+// general path (a person added to the shortlist) and the picks' own queue.
+#include "publishing/EditorialDeskFixture.h"
+
+#include "support/WriteFaultMatrix.h"
+#include "backend/SupabaseManager.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "platform/json/UuidText.h"
+
+#include <QJsonDocument>
+
+namespace orvo::test {
+namespace {
+
+const QString kDeskFaultPerson = QStringLiteral("Fault Row Person");
+
+class EditorialDeskWriteFaultTest : public EditorialDeskTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<EditorialDeskWriteFaultTest>> &rows();
+
+protected:
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+
+    void prepareDesk()
+    {
+        loaded();
+        confirmed = false;
+        actor = *desk().access()->actorId;
+    }
+
+    // As the operator meets the desk again: read (after a recovery the
+    // change comes back from the journal), then check an unsettled change
+    // once and resend it when it was not saved, or start over.
+    QCoro::Task<void> retried(std::function<QCoro::Task<void>()> again)
+    {
+        EditorialDeskState &d = desk();
+        if (d.phase() != EditorialLoad::loaded || !d.pending()) {
+            QCoro::Task<void> loading = d.load(false, false, false);
+            co_await std::move(loading);
+        }
+        if (d.pending()) {
+            QCoro::Task<void> checking = d.checkOperation();
+            co_await std::move(checking);
+            if (d.pending()) {
+                QCoro::Task<bool> sending = d.send();
+                confirmed = co_await std::move(sending);
+            }
+            co_return;
+        }
+        QCoro::Task<void> running = again();
+        co_await std::move(running);
+    }
+
+    QCoro::Task<void> addPerson()
+    {
+        const QJsonObject person =
+            deskIdentityJson(kDeskFaultPerson, QStringLiteral("7d000000-0000-4000-8000-0000000000f1"));
+        QCoro::Task<bool> writing = desk().mutate(
+            QStringLiteral("add_entry"),
+            {{QStringLiteral("issue_id"), id(kDeskIssueA)}, {QStringLiteral("identity"), EditorialJSON::fromJsonValue(person)}});
+        confirmed = co_await std::move(writing);
+    }
+    int peopleAdded() const
+    {
+        int count = 0;
+        for (const QJsonObject &entry : data->entries)
+            count += entry.value(QStringLiteral("identity")).toObject().value(QStringLiteral("name")).toString() == kDeskFaultPerson;
+        return count;
+    }
+    // The operator's typed person, as the desk holds it now or brings it back.
+    QString typedPerson() const
+    {
+        auto &d = const_cast<EditorialDeskWriteFaultTest *>(this)->desk();
+        std::optional<EditorialMutation> held = d.pending();
+        if (!held) {
+            const std::optional<QByteArray> kept = runs.keychain.item(
+                EditorialJournal::service(), EditorialJournal::key(localbackend::demo::tenantId(), actor));
+            if (kept)
+                held = EditorialMutation::fromJson(QJsonDocument::fromJson(*kept).object());
+        }
+        if (!held)
+            return {};
+        return held->payload.value(QStringLiteral("identity")).toObject().value(QStringLiteral("name")).toString();
+    }
+    ShownOutcome addShown()
+    {
+        EditorialDeskState &d = desk();
+        const std::optional<QString> notice = d.notice();
+        if (!notice)
+            return confirmed ? ShownOutcome::success() : ShownOutcome();
+        static const QStringList unclear{
+            QStringLiteral("The save could not be confirmed. Your input is preserved. Check the change or retry safely."),
+            QStringLiteral("Saved. The latest Editorial Desk details could not be refreshed. Try again before making "
+                           "another change."),
+            QStringLiteral("A previous change needs checking. Your input is preserved."),
+            QStringLiteral("The change could not be checked. Your input is still preserved."),
+            QStringLiteral("Saving\u2026"),
+        };
+        if (unclear.contains(*notice))
+            return ShownOutcome::unclear(*notice);
+        if (*notice == QLatin1String("Your change is saved."))
+            return ShownOutcome::success();
+        return ShownOutcome::failure(*notice);
+    }
+
+    QCoro::Task<void> pick()
+    {
+        QCoro::Task<void> toggling = desk().togglePick(QUuid(kDeskEntryBo));
+        co_await std::move(toggling);
+        while (desk().sendingPicks()) {
+            QCoro::Task<void> waiting = QCoro::sleepFor(std::chrono::milliseconds(20));
+            co_await std::move(waiting);
+        }
+    }
+    QCoro::Task<void> resendPicks()
+    {
+        EditorialDeskState &d = desk();
+        QCoro::Task<void> loading = d.load(true, false, false);
+        co_await std::move(loading);
+        d.sendPicks();
+        while (d.sendingPicks()) {
+            QCoro::Task<void> waiting = QCoro::sleepFor(std::chrono::milliseconds(20));
+            co_await std::move(waiting);
+        }
+        if (d.pickQueue().isEmpty() && !d.confirmedPicks().contains(QUuid(kDeskEntryBo))) {
+            QCoro::Task<void> again = pick();
+            co_await std::move(again);
+        }
+    }
+    int picksMade() const
+    {
+        const QJsonObject picks = data->picks.value(kDeskEntryBo);
+        return picks.isEmpty() ? 0 : int(picks.constBegin()->toObject().value(QStringLiteral("revision")).toInteger());
+    }
+    ShownOutcome pickShown()
+    {
+        EditorialDeskState &d = desk();
+        if (d.listNotice() == EditorialDeskState::pickRetryNotice())
+            return ShownOutcome::unclear(*d.listNotice());
+        if (d.listNotice())
+            return ShownOutcome::failure(*d.listNotice());
+        if (d.confirmedPicks().contains(QUuid(kDeskEntryBo)) && d.pickQueue().isEmpty())
+            return ShownOutcome::success();
+        return {};
+    }
+
+    WriteFaultRow row(std::function<QCoro::Task<void>()> start, std::function<QCoro::Task<void>()> retry,
+                      std::function<int()> applied, std::function<ShownOutcome()> shown)
+    {
+        WriteFaultRow made;
+        made.request = StandIn::rpcMatch(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
+        made.prepare = [this] { prepareDesk(); };
+        made.start = std::move(start);
+        made.retry = std::move(retry);
+        made.applied = std::move(applied);
+        made.shown = std::move(shown);
+        return made;
+    }
+
+    bool confirmed = false;
+    QUuid actor;
+};
+
+using T = EditorialDeskWriteFaultTest;
+
+const std::vector<WriteFaultRowEntry<T>> &EditorialDeskWriteFaultTest::rows()
+{
+    static const std::vector<WriteFaultRowEntry<T>> table{
+        {"AddEntry",
+         [](T &t) {
+             WriteFaultRow made = t.row([&t] { return t.addPerson(); },
+                                        [&t] { return t.retried([&t] { return t.addPerson(); }); },
+                                        [&t] { return t.peopleAdded(); }, [&t] { return t.addShown(); });
+             made.typed = [&t] { return t.typedPerson(); };
+             made.typedText = kDeskFaultPerson;
+             return made;
+         }},
+        {"Pick", [](T &t) {
+             return t.row([&t] { return t.pick(); }, [&t] { return t.resendPicks(); }, [&t] { return t.picksMade(); },
+                          [&t] { return t.pickShown(); });
+         }},
+    };
+    return table;
+}
+
+TEST_P(EditorialDeskWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditorialDesk, EditorialDeskWriteFaultTest, writeFaultCases(EditorialDeskWriteFaultTest::rows()),
+                         writeFaultCaseName(EditorialDeskWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
