@@ -59,6 +59,10 @@ namespace demo_directory_detail {
 QUuid stableId(const QString &what);
 QByteArray pngImage(int width, int height, const std::function<void(int x, int y, quint8 *rgb)> &pixel);
 QByteArray portrait(quint32 seed);
+// The picture drawn for `key` (a kind of picture and its seed), drawn on the
+// first call of the process and shared after: every demo install puts the
+// same few hundred pictures, and drawing them cost more than the rest.
+QByteArray drawnOnce(const QString &key, const std::function<QByteArray()> &draw);
 } // namespace demo_directory_detail
 
 // A signed-in caller is the demo workspace's owner; anyone else is refused as

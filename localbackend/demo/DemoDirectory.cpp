@@ -14,12 +14,14 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QStringList>
 #include <QtEndian>
 
 #include <array>
 #include <functional>
+#include <mutex>
 #include <random>
 
 namespace orvo::localbackend::demo {
@@ -118,7 +120,23 @@ QByteArray pngImage(int width, int height, const std::function<void(int x, int y
     return png;
 }
 
-QByteArray portrait(quint32 seed)
+QByteArray drawnOnce(const QString &key, const std::function<QByteArray()> &draw)
+{
+    static std::mutex guard;
+    static QHash<QString, QByteArray> drawn;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        const auto found = drawn.constFind(key);
+        if (found != drawn.cend())
+            return *found;
+    }
+    QByteArray picture = draw();
+    const std::lock_guard<std::mutex> lock(guard);
+    drawn.insert(key, picture);
+    return picture;
+}
+
+QByteArray drawnPortrait(quint32 seed)
 {
     constexpr int size = 64;
     const quint8 hue[3] = {static_cast<quint8>(90 + seed % 140), static_cast<quint8>(80 + (seed / 7) % 150),
@@ -130,6 +148,11 @@ QByteArray portrait(quint32 seed)
         for (int c = 0; c < 3; ++c)
             rgb[c] = static_cast<quint8>(head || shoulders ? hue[c] / 2 : 235 - hue[c] / 6);
     });
+}
+
+QByteArray portrait(quint32 seed)
+{
+    return drawnOnce(QStringLiteral("portrait-%1").arg(seed), [seed] { return drawnPortrait(seed); });
 }
 
 struct Generator

@@ -250,7 +250,7 @@ void inviteSome(EventsStandIn &store, const QJsonObject &event, int index, bool 
 
 // A 4:5 picture for an event's hero: a diagonal wash between two colours
 // picked by the seed, with a pale disc, as PNG bytes.
-QByteArray heroPicture(quint32 seed)
+QByteArray drawnHeroPicture(quint32 seed)
 {
     constexpr int width = 240;
     constexpr int height = 300;
@@ -271,12 +271,20 @@ QByteArray heroPicture(quint32 seed)
     });
 }
 
+QByteArray heroPicture(quint32 seed)
+{
+    return demo_directory_detail::drawnOnce(QStringLiteral("hero-%1").arg(seed),
+                                            [seed] { return drawnHeroPicture(seed); });
+}
+
 QByteArray demoMediaFile(const QString &name)
 {
-    QFile file(QStringLiteral(":/localbackend/demo/fixtures/media/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("demo media %s is missing from the resources", qPrintable(name));
-    return file.readAll();
+    return demo_directory_detail::drawnOnce(QStringLiteral("media-") + name, [name] {
+        QFile file(QStringLiteral(":/localbackend/demo/fixtures/media/") + name);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("demo media %s is missing from the resources", qPrintable(name));
+        return file.readAll();
+    });
 }
 
 // The files every demo event names, in the event media bucket, so its hero,

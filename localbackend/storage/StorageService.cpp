@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
@@ -124,10 +123,7 @@ std::optional<QByteArray> StorageService::objectData(const QString &bucket, cons
     const auto b = m_buckets.constFind(bucket);
     if (b == m_buckets.cend() || !b->objects.contains(path))
         return std::nullopt;
-    QFile file(filePath(b->objects.value(path)));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return objectBytes(b->objects.value(path));
 }
 
 QStringList StorageService::objectNames(const QString &bucket) const
@@ -257,12 +253,12 @@ HttpResponse StorageService::download(const HttpRequest &, const QString &bucket
     const auto o = b->objects.find(path);
     if (o == b->objects.end())
         return noSuchKey();
-    QFile file(filePath(*o));
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = objectBytes(*o);
+    if (!bytes)
         return noSuchKey();
     o->lastAccessedAt = QDateTime::currentDateTimeUtc();
     m_keptState.reset();
-    HttpResponse response = HttpResponse::text(200, file.readAll(), o->contentType);
+    HttpResponse response = HttpResponse::text(200, *bytes, o->contentType);
     response.setHeader("Cache-Control", o->cacheControl.toLatin1());
     response.setHeader("ETag", o->eTag);
     response.setHeader("Last-Modified", o->updatedAt.toString(Qt::RFC2822Date).toLatin1());
@@ -404,7 +400,8 @@ HttpResponse StorageService::remove(const HttpRequest &request, const QString &b
         item.insert(QStringLiteral("name"), path);
         item.insert(QStringLiteral("bucket_id"), bucket);
         removed.append(item);
-        QFile::remove(filePath(*o));
+        if (!o->bytes)
+            QFile::remove(filePath(*o));
         b->objects.erase(o);
         m_keptState.reset();
     }
@@ -414,13 +411,6 @@ HttpResponse StorageService::remove(const HttpRequest &request, const QString &b
 bool StorageService::store(const QString &bucket, const QString &path, const QByteArray &data,
                            const QByteArray &contentType, const QString &cacheControl)
 {
-    if (m_keptFolder.isEmpty() && !m_folder) {
-        m_folder = std::make_unique<QTemporaryDir>();
-        if (!m_folder->isValid()) {
-            m_folder.reset();
-            return false;
-        }
-    }
     const QDateTime now = QDateTime::currentDateTimeUtc();
     StoredObject object = m_buckets[bucket].objects.value(path);
     if (object.id.isEmpty()) {
@@ -434,11 +424,20 @@ bool StorageService::store(const QString &bucket, const QString &path, const QBy
     object.updatedAt = now;
     object.lastAccessedAt = now;
 
-    // Narrowed before anything is written, like every file the stand-in keeps.
-    QSaveFile file(filePath(object));
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(data) != data.size() || !file.commit())
-        return false;
+    if (m_keptFolder.isEmpty()) {
+        // Nothing is kept past the stand-in: the bytes stay in memory (files
+        // in a temporary folder cost a file system round trip per object, and
+        // the demo puts many).
+        object.bytes = data;
+    } else {
+        // Narrowed before anything is written, like every file the stand-in keeps.
+        object.bytes.reset();
+        QSaveFile file(filePath(object));
+        if (!file.open(QIODevice::WriteOnly)
+            || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            || file.write(data) != data.size() || !file.commit())
+            return false;
+    }
     m_buckets[bucket].objects.insert(path, object);
     m_keptState.reset();
     return true;
@@ -446,9 +445,17 @@ bool StorageService::store(const QString &bucket, const QString &path, const QBy
 
 QString StorageService::filePath(const StoredObject &object) const
 {
-    if (!m_keptFolder.isEmpty())
-        return QDir(m_keptFolder).filePath(object.id);
-    return m_folder ? QDir(m_folder->path()).filePath(object.id) : QString();
+    return m_keptFolder.isEmpty() ? QString() : QDir(m_keptFolder).filePath(object.id);
+}
+
+std::optional<QByteArray> StorageService::objectBytes(const StoredObject &object) const
+{
+    if (object.bytes)
+        return object.bytes;
+    QFile file(filePath(object));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
 }
 
 QString StorageService::signedUrl(const QString &bucket, const QString &path, qint64 expiresIn) const

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class QTemporaryDir;
 
 namespace orvo::localbackend {
 
@@ -66,6 +65,9 @@ private:
         QDateTime createdAt;
         QDateTime updatedAt;
         QDateTime lastAccessedAt;
+        // The bytes of an object no folder keeps (a stand-in without a state
+        // folder holds them in memory); none: they are in the object's file.
+        std::optional<QByteArray> bytes;
     };
     struct Bucket {
         bool isPublic = false;
@@ -86,11 +88,11 @@ private:
     bool store(const QString &bucket, const QString &path, const QByteArray &data, const QByteArray &contentType,
                const QString &cacheControl);
     QString filePath(const StoredObject &object) const;
+    std::optional<QByteArray> objectBytes(const StoredObject &object) const;
     QString signedUrl(const QString &bucket, const QString &path, qint64 expiresIn) const;
     QJsonObject objectJson(const StoredObject &object) const;
 
     QHash<QString, Bucket> m_buckets;
-    std::unique_ptr<QTemporaryDir> m_folder;
     QString m_keptFolder; // set: objects are kept here across restarts
     // saveState()'s answer, built again only after the buckets changed (every
     // change below resets it): the stand-in asks after every write.

@@ -1,5 +1,6 @@
 #include "directory/DirectoryRegistration.h"
 
+#include "appstate/AppState.h"
 #include "appstate/TenantContext.h"
 #include "design/images/TovelImageCache.h"
 #include "directory/DirectoryModule.h"
@@ -54,6 +55,19 @@ AreaRegistration directoryRegistration()
         // The member page's requests and withdrawals show in discovery's lists too.
         if (offers.refreshDiscoveryLists)
             setMemberPageDiscoveryRefresh(*directory, offers.refreshDiscoveryLists);
+    };
+    area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
+        auto *directory = static_cast<DirectoryState *>(stores.at(0));
+        AreaLifecycle live;
+        // A changed gate or availability may hand the book to another access.
+        live.gateChanged = [directory] { directory->bindToCurrentAccess(); };
+        live.availabilityChanged = [directory] { directory->bindToCurrentAccess(); };
+        live.refresh = [directory, state = &setup.state](bool force) -> QCoro::Task<void> {
+            if (!state->canOpen(TovelDestination::moduleOnly(TovelModule::directory)))
+                return []() -> QCoro::Task<void> { co_return; }();
+            return directory->prefetch(force);
+        };
+        return live;
     };
     return area;
 }

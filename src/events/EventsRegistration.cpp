@@ -1,5 +1,6 @@
 #include "events/EventsRegistration.h"
 
+#include "appstate/AppState.h"
 #include "appstate/TenantContext.h"
 #include "design/images/TovelImageCache.h"
 #include "events/EventsModule.h"
@@ -37,6 +38,17 @@ AreaRegistration eventsRegistration()
             events->setDirectoryGroupsRefresh(offers.refreshDirectoryGroups);
         modules.add(TovelModule::events, eventsModule(*events));
         modules.extend(TovelModule::events, eventsViewsModule(*events, setup.context()));
+    };
+    area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
+        auto *events = static_cast<EventsState *>(stores.at(0));
+        AreaLifecycle live;
+        // A forced refresh reads only what the Directory and the desk hold again.
+        live.refresh = [events, state = &setup.state](bool force) -> QCoro::Task<void> {
+            if (force || !state->canOpen(TovelDestination::moduleOnly(TovelModule::events)))
+                return []() -> QCoro::Task<void> { co_return; }();
+            return events->refreshIfStale();
+        };
+        return live;
     };
     return area;
 }

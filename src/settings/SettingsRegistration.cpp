@@ -1,10 +1,41 @@
 #include "settings/SettingsRegistration.h"
 
+#include "appstate/AppState.h"
+#include "appstate/TenantContext.h"
+#include "backend/TovelSessionGate.h"
+#include "cache/CacheContainerProvider.h"
+#include "cache/CacheStore.h"
 #include "settings/OperatorPortraitStore.h"
 #include "settings/SettingsModule.h"
 #include "settings/SettingsState.h"
 
+#include <QPointer>
+
 namespace orvo {
+
+namespace {
+
+// The workspace refresh's part: only what the cache no longer counts as fresh
+// is read again.
+QCoro::Task<void> refreshStaleSettings(QPointer<SettingsState> settings, AppState *state,
+                                       std::function<QDateTime()> now)
+{
+    if (!settings || !settings->canManageSettings())
+        co_return;
+    const auto stale = [state, now](CacheSyncEntity entity) {
+        CacheStore *store = state->cache().store();
+        return !store || store->isStale(entity, now());
+    };
+    if (stale(CacheSyncEntity::tenantProfile)) {
+        co_await settings->loadProfile(true);
+        if (!settings)
+            co_return;
+    }
+    if (stale(CacheSyncEntity::teamMembers))
+        co_await settings->loadTeam();
+}
+
+} // namespace
 
 AreaRegistration settingsRegistration()
 {
@@ -15,6 +46,40 @@ AreaRegistration settingsRegistration()
     area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, const AreaOffers &,
                          ModuleRegistry &modules) {
         modules.add(TovelModule::settings, settingsModule(*static_cast<SettingsState *>(stores.at(0))));
+    };
+    area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
+        auto *settings = static_cast<SettingsState *>(stores.at(0));
+        auto *portraits = static_cast<OperatorPortraitStore *>(stores.at(1));
+        AppState *state = &setup.state;
+        AreaLifecycle live;
+        // The portraits follow the signed-in operator while the gate is open.
+        const auto bindPortraits = [portraits, state, context = setup.context,
+                                    sessionActive = setup.sessionActive] {
+            std::optional<QUuid> actor;
+            if (state->sessionGate() == TovelSessionGate::open && sessionActive())
+                actor = state->workspaceUserId();
+            portraits->bind(actor ? std::optional(context().tenantId) : std::nullopt, actor);
+        };
+        live.appeared = bindPortraits;
+        live.gateChanged = bindPortraits;
+        live.identityChanged = bindPortraits;
+        live.workspaceOpened = [settings, state, context = setup.context] {
+            settings->adoptContext(context());
+            QPointer<AppState> guarded(state);
+            settings->onProfileFetched = [guarded]() -> QCoro::Task<void> {
+                if (guarded)
+                    return guarded->refreshWorkspaceContext();
+                return []() -> QCoro::Task<void> { co_return; }();
+            };
+        };
+        live.contextChanged = [settings, context = setup.context](bool) { settings->adoptContext(context()); };
+        live.activated = [portraits] { return portraits->refresh(); };
+        live.refresh = [settings = QPointer<SettingsState>(settings), state, now = setup.now](bool force) {
+            if (force)
+                return []() -> QCoro::Task<void> { co_return; }();
+            return refreshStaleSettings(settings, state, now);
+        };
+        return live;
     };
     return area;
 }

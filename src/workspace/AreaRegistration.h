@@ -2,6 +2,7 @@
 
 #include "workspace/ModuleRegistry.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -39,6 +40,17 @@ struct AreaSetup
     // The realtime client of the session's live channels; null while the
     // backend client cannot be had.
     std::function<RealtimeClient *()> realtime;
+
+    // The session's own checks, for the area's live work: whether the
+    // session is on screen; whether live work may run (on screen, gate open,
+    // backend session active, this session's workspace the ready one);
+    // whether the backend session is active.
+    std::function<bool()> onScreen;
+    std::function<bool()> liveWorkAllowed;
+    std::function<bool()> sessionActive;
+    // Monotonic seconds and wall-clock time, as the session reads them.
+    std::function<double()> uptime;
+    std::function<QDateTime()> now;
 
     // The image cache, or null also when the data folder cannot be used:
     // views then show initials and placeholders.
@@ -86,9 +98,52 @@ struct AreaOffers
     std::function<QWidget *(const RepresentationBrandPanelInputs &inputs, QWidget *parent)> representationBrandPanel;
 };
 
+// Why an area's live work may start: the session checked that live work is
+// allowed, as it came on screen or as the gate opened.
+enum class AreaLiveStart { appeared, gateOpened };
+
+// Why it stops: the session left the screen or its workspace stopped being
+// the ready one; or the gate closed (sign-in required, storage unavailable,
+// recovering), which also ends the area's transient state.
+enum class AreaLiveStop { left, gateClosed };
+
+// How an area's live work follows the session. The session calls each hook
+// an area sets at one moment, in the areas' order, under the conditions it
+// checked; every hook may be left empty.
+struct AreaLifecycle
+{
+    // The session came on screen with the gate open: the tenant's read cache
+    // is open. Before any live work starts.
+    std::function<void()> workspaceOpened;
+    // The session came on screen (after its workspace task).
+    std::function<void()> appeared;
+    std::function<void(AreaLiveStart why)> startLive;
+    std::function<void(AreaLiveStop why)> stopLive;
+    // The session left the screen (after live work stopped).
+    std::function<void()> disappeared;
+    // While on screen: the session gate changed (before live work starts or
+    // stops for it); module availability or the phase changed; another module
+    // was selected; the signed-in workspace identity changed.
+    std::function<void()> gateChanged;
+    std::function<void()> availabilityChanged;
+    std::function<void()> moduleChanged;
+    std::function<void()> identityChanged;
+    // The session took a refreshed context (on screen or not).
+    std::function<void(bool readOnlyChanged)> contextChanged;
+    // Whether the area's live work runs.
+    std::function<bool()> hasLiveWork;
+    // The application became active again, the gate open and the backend
+    // session active.
+    std::function<QCoro::Task<void>()> activated;
+    // The workspace refresh of the cache sync; `force` reads again what is
+    // still fresh.
+    std::function<QCoro::Task<void>(bool force)> refresh;
+};
+
 // One area's part of a workspace session, given by the area itself; the
 // application lists the areas in one place, so the session includes none of
-// their module or view headers.
+// their headers: it starts and stops their live work through their lifecycle
+// hooks.
 struct AreaRegistration
 {
     // Makes the area's stores as children of setup.parent; the session
@@ -100,6 +155,9 @@ struct AreaRegistration
     std::function<void(const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &offers,
                        ModuleRegistry &modules)>
         addModules;
+    // How the area's live work follows the session; runs once the modules are
+    // added. The hooks may keep the stores and what the setup gives.
+    std::function<AreaLifecycle(const QList<WorkspaceStore *> &stores, const AreaSetup &setup)> lifecycle;
 };
 
 } // namespace orvo

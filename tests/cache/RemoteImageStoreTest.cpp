@@ -183,6 +183,24 @@ TEST_F(RemoteImageStoreTest, CallersOfOneIdentityShareOneDownloadOfTheFirstAddre
     EXPECT_EQ(store.downloadsInFlight(), 0);
 }
 
+// A video hero's address warmed up as an image is refused as one; a player
+// asking for the video meanwhile gets it all the same.
+TEST_F(RemoteImageStoreTest, AVideoCallerNeverJoinsAnImageDownloadOfTheSameAddress)
+{
+    const QString address = put(QStringLiteral("hero.mp4"), kStoredMp4, "video/mp4");
+    const QString identity = QStringLiteral("event_hero_E9");
+    standIn.addFault(imageRequests(), Fault::suspend());
+    QCoro::Task<std::optional<QString>> asImage = store.localFile(address, identity);
+    ASSERT_TRUE(standIn.waitForSuspended(1));
+    standIn.clearFaults();
+    QCoro::Task<std::optional<QString>> asVideo = store.localFile(address, identity, RemoteMediaKind::video);
+    const std::optional<QString> video = test::await(std::move(asVideo), test::kStandInFinishes);
+    standIn.releaseSuspended();
+    EXPECT_FALSE(test::await(std::move(asImage), test::kStandInFinishes)) << "not an image";
+    ASSERT_TRUE(video) << "the video's own download";
+    EXPECT_EQ(contents(*video), kStoredMp4);
+}
+
 TEST_F(RemoteImageStoreTest, ANewAddressOfAnIdentityIsFetchedButAReSignedOneIsNot)
 {
     const QString before = put(QStringLiteral("old.png"), pngBytes("old"));

@@ -3,6 +3,7 @@
 // pages' section through the area offers, and screenshots of the manual form.
 
 #include "representation/RepresentationFixture.h"
+#include "app/areas/BrandPanelBridge.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "platform/async/SleepFor.h"
@@ -16,6 +17,7 @@
 #include "directory/views/DirectoryTenantRelationships.h"
 #include "directory/views/contactform/LabeledTextField.h"
 #include "directory/views/contactform/LegacyContactFormView.h"
+#include "relationships/views/brands/TovelContactBrandAssociationsView.h"
 #include "representation/RepresentationRegistration.h"
 #include "representation/views/DirectoryCreateAndLinkSheet.h"
 #include "representation/views/ManualRepresentativeFormView.h"
@@ -301,7 +303,7 @@ TEST_F(RepresentationSheetsTest, DirectoryPagesShowTheSectionTheAreaOffers)
 {
     AreaRegistration area = representationRegistration();
     AreaOffers offers;
-    AreaSetup setup{appState(), nullptr, {}, {}, {}};
+    AreaSetup setup{appState(), nullptr, {}, {}, {}, {}, {}, {}, {}, {}};
     area.offer({}, setup, offers);
     ModuleRegistry modules;
     area.addModules({}, setup, offers, modules);
@@ -324,6 +326,27 @@ TEST_F(RepresentationSheetsTest, DirectoryPagesShowTheSectionTheAreaOffers)
     EXPECT_EQ(memberSide->model()->inputs().layer, RepresentationSectionModel::Layer::member);
     EXPECT_FALSE(memberSide->model()->inputs().allowEditing);
     EXPECT_TRUE(memberSide->model()->linkRows().isEmpty());
+}
+
+// The console's area list joins the brand library's panel to the dossier:
+// the tenant block of a Directory page shows it at its head.
+TEST_F(RepresentationSheetsTest, TheDossierShowsTheBrandLibraryPanelTheAreasJoin)
+{
+    AreaRegistration bridge = brandPanelBridgeRegistration();
+    AreaRegistration area = representationRegistration();
+    AreaOffers offers;
+    AreaSetup setup{appState(), nullptr, {}, {}, {}, {}, {}, {}, {}, {}};
+    area.offer({}, setup, offers);
+    bridge.offer({}, setup, offers);
+    ModuleRegistry modules;
+    area.addModules({}, setup, offers, modules);
+    ASSERT_TRUE(offers.representationBrandPanel);
+    setDirectoryTenantRelationshipsFactory(*store, offers.tenantRelationships);
+    DirectoryTenantRelationships block(*store, person(), false, nullptr);
+    block.show();
+    auto *section = block.findChild<RepresentationSectionView *>();
+    ASSERT_NE(section, nullptr);
+    EXPECT_NE(section->findChild<TovelContactBrandAssociationsView *>(), nullptr);
 }
 
 TEST_F(RepresentationSheetsTest, ScreenshotsOfTheManualForm)

@@ -70,15 +70,21 @@ T await(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::se
         return std::move(*state->result);
 }
 
-// Spins the event loop until the condition holds or the time runs out.
+// Runs the event loop until the condition holds or the time runs out. The
+// loop sleeps between events instead of spinning, so a waiting test leaves
+// the core to the other tests; a short tick wakes it to look again when the
+// condition changes without an event (another thread's flag).
 inline bool waitUntil(const std::function<bool()> &condition,
                       std::chrono::milliseconds timeout = std::chrono::seconds(10))
 {
     QDeadlineTimer deadline(timeout);
+    QTimer tick;
+    tick.setInterval(5);
+    tick.start();
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

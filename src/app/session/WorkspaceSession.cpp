@@ -10,21 +10,11 @@
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/SupabaseManager.h"
 #include "cache/CacheContainerProvider.h"
-#include "cache/CacheStore.h"
-#include "communications/NotificationsState.h"
 #include "design/images/TovelImageCache.h"
-#include "directory/DirectoryState.h"
-#include "events/EventsState.h"
-#include "platform/async/LifetimeGuard.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/realtime/RealtimeClient.h"
-#include "platform/json/UuidText.h"
 #include "platform/paths/AppPaths.h"
-#include "publishing/CallSheetState.h"
-#include "publishing/PublishingState.h"
-#include "samples/SamplesState.h"
-#include "settings/OperatorPortraitStore.h"
-#include "settings/SettingsState.h"
+#include "workspace/WorkspaceStore.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -74,6 +64,11 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
             return session ? &session->imageCache() : nullptr;
         },
         realtimeLookup,
+        [this] { return m_onScreen; },
+        [this] { return liveWorkAllowed(); },
+        [this] { return sessionActive(); },
+        [this] { return uptime(); },
+        [this] { return now(); },
     };
     const QList<AreaRegistration> areas = workspaceAreas();
     QList<QList<WorkspaceStore *>> areaStores;
@@ -108,6 +103,10 @@ WorkspaceSession::WorkspaceSession(AppState &state, TenantContext context, std::
         if (areas[i].addModules)
             areas[i].addModules(areaStores[i], setup, offers, m_modules);
     }
+    for (qsizetype i = 0; i < areas.size(); ++i) {
+        if (areas[i].lifecycle)
+            m_areas.push_back(areas[i].lifecycle(areaStores[i], setup));
+    }
 
     if (!isWelcomePhoto())
         observeState();
@@ -136,6 +135,15 @@ TovelImageCache &WorkspaceSession::imageCache()
     return *m_images;
 }
 
+template <typename Hook, typename... Args>
+void WorkspaceSession::forEachArea(Hook AreaLifecycle::*hook, Args... args)
+{
+    for (const AreaLifecycle &area : m_areas) {
+        if (area.*hook)
+            (area.*hook)(args...);
+    }
+}
+
 void WorkspaceSession::observeState()
 {
     connect(&m_state, &AppState::sessionGateChanged, this, [this] {
@@ -149,7 +157,7 @@ void WorkspaceSession::observeState()
         // After the switch has been published, as the views expect.
         QMetaObject::invokeMethod(
             this, [this] { m_modules.resetInactive(m_state.selectedModule()); }, Qt::QueuedConnection);
-        activateSamples();
+        forEachArea(&AreaLifecycle::moduleChanged);
     });
     connect(&m_state, &AppState::pendingDestinationChanged, this, [this] {
         if (!m_onScreen || !m_state.pendingDestination())
@@ -161,7 +169,7 @@ void WorkspaceSession::observeState()
     });
     connect(&m_state, &AppState::workspaceIdentityChanged, this, [this] {
         if (m_onScreen)
-            bindOperatorPortraits();
+            forEachArea(&AreaLifecycle::identityChanged);
     });
     connect(&m_state, &AppState::phaseChanged, this, [this] {
         // An access decision that opened the gate and then left for a gate
@@ -173,11 +181,8 @@ void WorkspaceSession::observeState()
     for (auto signal : {&AppState::moduleAvailabilityChanged, &AppState::moduleAvailabilityRevisionChanged,
                         &AppState::moduleAvailabilityFailedChanged, &AppState::phaseChanged}) {
         connect(&m_state, signal, this, [this] {
-            if (!m_onScreen)
-                return;
-            bindDirectoryAccess();
-            runPublishingAccessTask();
-            activateSamples();
+            if (m_onScreen)
+                forEachArea(&AreaLifecycle::availabilityChanged);
         });
     }
 }
@@ -190,9 +195,7 @@ void WorkspaceSession::setContext(TenantContext context)
     m_context = std::move(context);
     if (isWelcomePhoto())
         return;
-    m_settings->adoptContext(m_context);
-    if (readOnlyChanged)
-        m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
+    forEachArea(&AreaLifecycle::contextChanged, readOnlyChanged);
 }
 
 bool WorkspaceSession::sessionActive() const
@@ -212,8 +215,13 @@ bool WorkspaceSession::liveWorkAllowed() const
 
 bool WorkspaceSession::hasLiveWork() const
 {
-    return m_monitor->isStarted() || m_notifications->hasStarted || m_sync.isRunning()
-           || m_state.hasStandingWatch() || m_samples->liveOpen();
+    if (m_monitor->isStarted() || m_sync.isRunning() || m_state.hasStandingWatch())
+        return true;
+    for (const AreaLifecycle &area : m_areas) {
+        if (area.hasLiveWork && area.hasLiveWork())
+            return true;
+    }
+    return false;
 }
 
 void WorkspaceSession::appear()
@@ -221,16 +229,12 @@ void WorkspaceSession::appear()
     if (m_onScreen || isWelcomePhoto())
         return;
     m_onScreen = true;
-    m_directoryAllowed = m_state.canOpen(TovelDestination::moduleOnly(TovelModule::directory));
-    bindOperatorPortraits();
     runWorkspaceTask();
-    runPublishingAccessTask();
-    m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
+    forEachArea(&AreaLifecycle::appeared);
     if (liveWorkAllowed()) {
         m_monitor->start();
-        startNotifications();
+        forEachArea(&AreaLifecycle::startLive, AreaLiveStart::appeared);
     }
-    activateSamples();
 }
 
 void WorkspaceSession::disappear()
@@ -239,16 +243,12 @@ void WorkspaceSession::disappear()
         return;
     m_onScreen = false;
     stopAllLiveWork();
-    // Signing out ends the operator's unsaved editorial input with the session.
-    const AppPhase::Kind phase = m_state.phase().kind;
-    if (phase == AppPhase::Kind::signingOut || phase == AppPhase::Kind::unauthenticated)
-        m_publishing->editorialDesk().reset(true, false);
+    forEachArea(&AreaLifecycle::disappeared);
 }
 
 void WorkspaceSession::stopAllLiveWork()
 {
-    m_notifications->stop();
-    m_samples->stopLive();
+    forEachArea(&AreaLifecycle::stopLive, AreaLiveStop::left);
     m_sync.stop();
     m_monitor->stop();
     // The watch belongs to the workspace on screen; a leaving one takes it along.
@@ -260,14 +260,7 @@ void WorkspaceSession::runWorkspaceTask()
     if (m_state.sessionGate() != TovelSessionGate::open)
         return;
     m_state.cache().openStore(m_context.tenantId);
-    m_settings->adoptContext(m_context);
-    m_publishing->adoptTenant(m_context.tenantId);
-    QPointer<AppState> state(&m_state);
-    m_settings->onProfileFetched = [state]() -> QCoro::Task<void> {
-        if (state)
-            return state->refreshWorkspaceContext();
-        return []() -> QCoro::Task<void> { co_return; }();
-    };
+    forEachArea(&AreaLifecycle::workspaceOpened);
     if (!liveWorkAllowed())
         return;
     m_state.startStandingWatch();
@@ -285,35 +278,19 @@ void WorkspaceSession::startWorkspaceSync()
     moduleFocusDidChange();
 }
 
-void WorkspaceSession::startNotifications()
-{
-    if (m_notifications->hasStarted)
-        return;
-    m_notifications->hasStarted = true;
-    m_notifications->loadUnreadCount();
-    m_notifications->startRealtime();
-    m_notifications->startPolling();
-}
-
 void WorkspaceSession::sessionGateDidChange()
 {
-    bindOperatorPortraits();
-    bindDirectoryAccess();
+    forEachArea(&AreaLifecycle::gateChanged);
     switch (m_state.sessionGate()) {
     case TovelSessionGate::open:
         startLiveWork();
         break;
     case TovelSessionGate::signInRequired:
     case TovelSessionGate::storageUnavailable:
-        m_publishing->explicitPublishingDestination = false;
-        m_publishing->setSubarea(PublishingSubarea::documents);
-        teardown();
-        break;
     case TovelSessionGate::recovering:
         teardown();
         break;
     }
-    activateSamples();
 }
 
 void WorkspaceSession::startLiveWork()
@@ -321,45 +298,20 @@ void WorkspaceSession::startLiveWork()
     if (!liveWorkAllowed())
         return;
     m_monitor->start();
-    startNotifications();
+    forEachArea(&AreaLifecycle::startLive, AreaLiveStart::gateOpened);
     m_state.startStandingWatch();
     startWorkspaceSync();
-    if (m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)))
-        m_callSheets->reload();
 }
 
 void WorkspaceSession::teardown()
 {
-    // The operator's protected input survives a lost connection or sign-in:
-    // it goes only with a sign-out or a real loss of Publishing access.
-    m_publishing->editorialDesk().reset(false, false);
+    // The operator's protected input survives a lost connection or sign-in
+    // (the areas keep it): it goes only with a sign-out or a real loss of access.
+    forEachArea(&AreaLifecycle::stopLive, AreaLiveStop::gateClosed);
     m_monitor->stop();
-    m_notifications->stop();
     // The application state has cancelled its watch on the same gate change.
     m_state.stopStandingWatch();
     m_sync.stop();
-    m_callSheets->clearTransientState();
-    m_samples->stopLive();
-}
-
-void WorkspaceSession::runPublishingAccessTask()
-{
-    const bool allowed = m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing));
-    const qint64 revision = m_state.moduleAvailabilityRevision();
-    // Keyed by the availability revision while Publishing may be opened, by nothing otherwise.
-    const qint64 key = allowed ? revision + 1 : 0;
-    if (m_publishingAllowed && key == m_publishingTaskRun)
-        return;
-    m_publishingAllowed = allowed;
-    m_publishingTaskRun = key;
-    if (allowed) {
-        m_publishing->adoptTenant(m_context.tenantId);
-        m_publishing->loadEditorialAccess();
-        return;
-    }
-    // A failed or missing availability is no loss of access: the protected
-    // input stays until a loaded record really refuses Publishing.
-    m_publishing->editorialDesk().reset(m_state.moduleAvailability().has_value(), false);
 }
 
 void WorkspaceSession::moduleFocusDidChange()
@@ -371,60 +323,6 @@ void WorkspaceSession::moduleFocusDidChange()
     m_sync.setFocus(directory, events);
     if (gained)
         m_sync.requestRefresh(false);
-}
-
-void WorkspaceSession::bindOperatorPortraits()
-{
-    std::optional<QUuid> actor;
-    if (m_state.sessionGate() == TovelSessionGate::open && sessionActive())
-        actor = m_state.workspaceUserId();
-    m_portraits->bind(actor ? std::optional(m_context.tenantId) : std::nullopt, actor);
-}
-
-void WorkspaceSession::bindDirectoryAccess()
-{
-    m_directory->bindToCurrentAccess();
-    m_directoryAllowed = m_state.canOpen(TovelDestination::moduleOnly(TovelModule::directory));
-}
-
-QString WorkspaceSession::samplesActivationKey() const
-{
-    const bool open = m_state.sessionGate() == TovelSessionGate::open && sessionActive();
-    const auto &availability = m_state.moduleAvailability();
-    auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
-    return QStringList{m_state.selectedModule() == TovelModule::samples ? QStringLiteral("samples")
-                                                                         : QStringLiteral("other"),
-                       open ? QStringLiteral("open") : QStringLiteral("closed"), uuidText(m_context.tenantId),
-                       flag(m_state.canOpen(TovelDestination::moduleOnly(TovelModule::samples))),
-                       flag(availability && availability->samplesEnabled),
-                       flag(availability && availability->samplesCompletionRequired)}
-        .join(QLatin1Char('|'));
-}
-
-QCoro::Task<void> WorkspaceSession::activateSamples()
-{
-    const QString key = samplesActivationKey();
-    if (!m_onScreen || key == m_samplesKey)
-        co_return;
-    m_samplesKey = key;
-    auto guard = LifetimeGuard(this);
-    const auto &availability = m_state.moduleAvailability();
-    m_samples->setWorkspaceReadOnly(m_context.isReadOnly);
-    m_samples->setModuleEnabled(availability && availability->samplesEnabled);
-    if (!liveWorkAllowed() || !m_state.canOpen(TovelDestination::moduleOnly(TovelModule::samples))) {
-        m_samples->stopLive();
-        co_return;
-    }
-    if (m_state.selectedModule() != TovelModule::samples)
-        co_return;
-    if (!m_samples->moduleEnabled())
-        m_samples->setArea(SamplesArea::loans);
-    if (!m_samples->hasSession()) {
-        co_await m_samples->openSession();
-        if (!guard || m_samplesKey != key)
-            co_return;
-    }
-    co_await m_samples->ensureLive();
 }
 
 void WorkspaceSession::appDidBecomeActive()
@@ -441,54 +339,21 @@ void WorkspaceSession::appDidBecomeActive()
         if (self->m_state.canOpen(TovelDestination::moduleOnly(TovelModule::directory))
             && (self->m_sync.directoryFocused() || self->m_sync.eventsFocused()))
             self->m_sync.requestRefresh(false);
-        if (self->m_state.canOpen(TovelDestination::moduleOnly(TovelModule::samples))) {
-            co_await self->m_samples->ensureLive();
-            if (!self)
-                co_return;
-            const double sinceRead = self->uptime() - self->m_samples->lastSuccessfulLiveRead();
-            if (!self->m_samples->liveConnected() || sinceRead >= 15.0)
-                self->m_samples->requestLiveRefresh();
+        // By index: the list stays, and a hook ends before the next one starts.
+        for (std::size_t i = 0; self && i < self->m_areas.size(); ++i) {
+            if (self->m_areas[i].activated)
+                co_await self->m_areas[i].activated();
         }
-        co_await self->m_portraits->refresh();
     }(QPointer<WorkspaceSession>(this));
 }
 
 QCoro::Task<void> WorkspaceSession::workspaceRefresh(bool force)
 {
-    auto guard = LifetimeGuard(this);
-    if (!sessionActive())
-        co_return;
-    const bool onDesk = m_state.selectedModule() == TovelModule::publishing
-                        && m_publishing->subarea() == PublishingSubarea::editorialDesk;
-    EditorialDeskState &desk = m_publishing->editorialDesk();
-    if (!onDesk && desk.phase() == EditorialLoad::loaded && !desk.writing()
-        && m_state.canOpen(TovelDestination::moduleOnly(TovelModule::publishing)))
-        co_await desk.refreshIfNeeded(true);
-    if (!guard || !sessionActive())
-        co_return;
-    if (m_state.canOpen(TovelDestination::moduleOnly(TovelModule::directory)))
-        co_await m_directory->prefetch(force);
-    if (!guard || force)
-        co_return;
-    if (m_settings->canManageSettings()) {
-        // Only what the cache no longer counts as fresh is read again.
-        const auto stale = [this](CacheSyncEntity entity) {
-            CacheStore *store = m_state.cache().store();
-            return !store || store->isStale(entity, now());
-        };
-        if (stale(CacheSyncEntity::tenantProfile)) {
-            co_await m_settings->loadProfile(true);
-            if (!guard)
-                co_return;
-        }
-        if (stale(CacheSyncEntity::teamMembers)) {
-            co_await m_settings->loadTeam();
-            if (!guard)
-                co_return;
-        }
+    QPointer<WorkspaceSession> self(this);
+    for (std::size_t i = 0; self && sessionActive() && i < m_areas.size(); ++i) {
+        if (m_areas[i].refresh)
+            co_await m_areas[i].refresh(force);
     }
-    if (m_state.canOpen(TovelDestination::moduleOnly(TovelModule::events)))
-        co_await m_events->refreshIfStale();
 }
 
 } // namespace orvo

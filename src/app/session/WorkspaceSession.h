@@ -3,6 +3,7 @@
 #include "appstate/TenantContext.h"
 #include "cache/TovelSyncController.h"
 #include "platform/async/TaskSlot.h"
+#include "workspace/AreaRegistration.h"
 #include "workspace/ModuleRegistry.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace orvo {
 
@@ -35,13 +37,15 @@ class TovelRequestDisposition;
 
 // Everything one signed-in workspace runs, without any widget: its module
 // stores, its module registry, the connection monitor, the cache sync and the
-// notification work. The root makes one per workspace identity, from that
+// standing watch. The root makes one per workspace identity, from that
 // workspace's own finished context, and the shell view only shows it.
 //
 // Live work runs only while the session is on screen (between appear() and
 // disappear()), the gate is open, the backend session active and the ready
 // phase belongs to this session's identity; every gate change starts or stops
-// it here, in one place. A welcome-photo session runs none of it.
+// it here, in one place: its own, and each area's through the lifecycle hooks
+// of the area's registration (the notifications, the Samples feed, ...). A
+// welcome-photo session runs none of it.
 class WorkspaceSession final : public QObject
 {
     Q_OBJECT
@@ -84,15 +88,13 @@ public:
     void appear();
     void disappear();
     bool isOnScreen() const noexcept { return m_onScreen; }
-    // Whether any live work runs: monitor, notifications, sync, standing watch or the Samples feed.
+    // Whether any live work runs: monitor, sync, standing watch or an area's (notifications, the Samples feed).
     bool hasLiveWork() const;
 
     // Lifecycle steps, also run by the session's own observers.
     void sessionGateDidChange();
     QCoro::Task<void> workspaceRefresh(bool force);
     void appDidBecomeActive();
-    QCoro::Task<void> activateSamples();
-    QString samplesActivationKey() const;
 
     // Monotonic seconds (the Samples feed's read times use the same clock)
     // and wall-clock time (cache freshness); replaceable in tests.
@@ -105,14 +107,13 @@ private:
     void startLiveWork();
     void runWorkspaceTask();
     void startWorkspaceSync();
-    void startNotifications();
     void teardown();
     void stopAllLiveWork();
-    void runPublishingAccessTask();
     void moduleFocusDidChange();
-    void bindOperatorPortraits();
-    void bindDirectoryAccess();
     bool sessionActive() const;
+    // Calls one lifecycle hook of every area that set it, in the areas' order.
+    template <typename Hook, typename... Args>
+    void forEachArea(Hook AreaLifecycle::*hook, Args... args);
 
     AppState &m_state;
     TenantContext m_context;
@@ -131,12 +132,10 @@ private:
     NotificationsState *m_notifications = nullptr;
     ConnectionMonitor *m_monitor = nullptr;
     ModuleRegistry m_modules;
+    // Each area's live work, in the areas' order.
+    std::vector<AreaLifecycle> m_areas;
 
     bool m_onScreen = false;
-    bool m_directoryAllowed = false;
-    std::optional<bool> m_publishingAllowed;
-    qint64 m_publishingTaskRun = 0;
-    QString m_samplesKey;
 
     TovelImageCache *m_images = nullptr;
 

@@ -28,6 +28,14 @@ struct RemoteImageFlight
     SingleFlight<std::optional<QString>> shared;
 };
 
+// A download is shared only by callers that want the same kind of media: a
+// video's address prefetched as an image is refused as one, and a caller
+// waiting for the video must not end with that refusal.
+QString remoteImageFlightKey(const QString &key, RemoteMediaKind kind)
+{
+    return kind == RemoteMediaKind::video ? QStringLiteral("video|") + key : key;
+}
+
 } // namespace detail
 
 namespace remoteimagefetch {
@@ -129,7 +137,7 @@ QCoro::Task<std::optional<QString>> RemoteImageStore::localFile(std::optional<QS
     if (!url)
         co_return std::nullopt;
 
-    const QString flightKey = keys.first();
+    const QString flightKey = detail::remoteImageFlightKey(keys.first(), kind);
     std::shared_ptr<detail::RemoteImageFlight> flight = m_flights.value(flightKey);
     if (!flight || !flight->shared.isRunning()) {
         flight = std::make_shared<detail::RemoteImageFlight>();
@@ -225,8 +233,11 @@ QCoro::Task<void> RemoteImageStore::invalidate(std::optional<QString> address, s
     const QStringList keys = imageCacheKeys(address, identity);
     if (keys.isEmpty())
         co_return;
-    if (const std::shared_ptr<detail::RemoteImageFlight> flight = m_flights.value(keys.first());
-        flight && flight->shared.isRunning()) {
+    for (const RemoteMediaKind kind : {RemoteMediaKind::image, RemoteMediaKind::video}) {
+        const std::shared_ptr<detail::RemoteImageFlight> flight =
+            m_flights.value(detail::remoteImageFlightKey(keys.first(), kind));
+        if (!flight || !flight->shared.isRunning())
+            continue;
         flight->token.cancel();
         QCoro::Task<std::optional<QString>> ended = flight->shared.run({});
         co_await std::move(ended);

@@ -288,14 +288,15 @@ TEST_F(InvitationsViewsTest, HeroSheetOffersWhatTheImageAllows)
 // sheet with a plain line; the stored picture stays and nothing is sent.
 TEST_F(InvitationsViewsTest, HeroSheetRefusesAnUnreadableImageAndKeepsTheStoredOne)
 {
+    // The image cache fetches the stored picture without the session's client;
+    // trusted first, since the store's warm-up may fetch it as soon as it is saved.
+    standIn.trustProcessWide();
     const QUuid eventId = richEvent();
     openAndLoad(eventId);
     ASSERT_TRUE(await(store->saveStdHero(eventId, pictureBytes("PNG", QColor(0xC8, 0x7F, 0x4A))), kStandInFinishes));
     ASSERT_TRUE(store->selectedEvent && store->selectedEvent->stdHeroImagePath);
     const std::optional<QString> storedPath = store->selectedEvent->stdHeroImagePath;
     const qsizetype heroCalls = standIn.callsOf(QString::fromLatin1(EventsService::kSetStdHeroProcedure)).size();
-    // The image cache fetches the stored picture without the session's client.
-    standIn.trustProcessWide();
 
     EditStdHeroSheet sheet(*store, *store->selectedEvent, &images());
     const QByteArray whole = pictureBytes("PNG", QColor(0x3B, 0x82, 0xF6));
