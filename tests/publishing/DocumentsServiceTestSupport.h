@@ -2,7 +2,10 @@
 
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/backend/BackendTestSupport.h"
+#include "publishing/documents/PublishingCalls.h"
 #include "publishing/documents/PublishingService.h"
+
+#include <QNetworkAccessManager>
 
 #include <QUuid>
 
@@ -20,6 +23,10 @@ protected:
     void SetUp() override
     {
         BackendClientTest::SetUp();
+        // The renderer's manager lives for the process; the connections it
+        // kept to the stand-in of the last test were closed by its reset, and
+        // a request that changes something is never sent again on a new one.
+        publishing_calls::documentsNetwork()->clearConnectionCache();
         signIn(userToken());
         documents = std::make_shared<localbackend::DocumentsStandIn>(tenant());
         localbackend::DocumentsStandIn::install(*backend, documents);

@@ -55,9 +55,13 @@ protected:
     // What the editor shows of its save: its error line, or closing saved.
     ShownOutcome editorShown(const RepresentationLinkEditorModel &links) const
     {
+        // A failure's line stays up while the retry runs, and the sheet
+        // closes on a save: a save that ran is what the operator sees.
+        if (saves > 0)
+            return ShownOutcome::success();
         if (links.error())
             return shownFromErrorText(links.error());
-        return saves > 0 ? ShownOutcome::success() : ShownOutcome();
+        return ShownOutcome();
     }
 
     // A link editor over the loaded section; `replacing` the shown link.
