@@ -1,5 +1,6 @@
 #include "editorial/EditorialJSON.h"
 
+#include "platform/json/FastJsonReader.h"
 #include "platform/json/JsonError.h"
 
 #include <QJsonArray>
@@ -174,14 +175,8 @@ EditorialJSON EditorialJSON::fromJsonValue(const QJsonValue &value, const QStrin
         return null();
     case QJsonValue::Bool:
         return boolean(value.toBool());
-    case QJsonValue::Double: {
-        // toInteger() answers its default unless the value is a whole number
-        // within 64 bits; two different defaults tell that case apart.
-        const qint64 whole = value.toInteger(0);
-        if (whole == value.toInteger(1))
-            return number(whole);
-        return decimal(value.toDouble());
-    }
+    case QJsonValue::Double:
+        return fromJsonNumber(value);
     case QJsonValue::String:
         return string(value.toString());
     case QJsonValue::Object:
@@ -198,6 +193,46 @@ EditorialJSON EditorialJSON::fromJsonValue(const QJsonValue &value, const QStrin
         break;
     }
     throw JsonError(path, QStringLiteral("missing value"));
+}
+
+EditorialJSON EditorialJSON::fromJsonNumber(const QJsonValue &value)
+{
+    // toInteger() answers its default unless the value is a whole number
+    // within 64 bits; two different defaults tell that case apart.
+    const qint64 whole = value.toInteger(0);
+    if (whole == value.toInteger(1))
+        return number(whole);
+    return decimal(value.toDouble());
+}
+
+EditorialJSON EditorialJSON::fromJsonNode(const FastJsonNode &node)
+{
+    switch (node.type()) {
+    case FastJsonNode::Type::null:
+        return null();
+    case FastJsonNode::Type::boolean:
+        return boolean(node.toBool());
+    case FastJsonNode::Type::integer:
+        return number(node.toInt64());
+    case FastJsonNode::Type::bigInteger:
+    case FastJsonNode::Type::number:
+        // The QtCore rule for what it parsed as a double: whole within 64 bits
+        // is a number (3.0, 1e3), anything else a decimal.
+        return fromJsonNumber(QJsonValue(node.toDouble()));
+    case FastJsonNode::Type::string:
+        return string(node.toString());
+    case FastJsonNode::Type::object: {
+        Object members;
+        // Of two equal keys the later one, as QtCore reads them.
+        node.forEachMember([&members](const QString &key, const FastJsonNode &value) {
+            members.insert(key, fromJsonNode(value));
+        });
+        return object(std::move(members));
+    }
+    case FastJsonNode::Type::array:
+        return array(node.toList([](const FastJsonNode &item) { return fromJsonNode(item); }));
+    }
+    return null();
 }
 
 EditorialJSON::Object EditorialJSON::fromJsonObject(const QJsonObject &object, const QString &path)

@@ -12,6 +12,8 @@
 
 namespace orvo {
 
+class FastJsonNode;
+
 // A JSON value of the editorial features: procedure parameters and free-form
 // payloads. Integers and decimals are different kinds (1 is not 1.0), and a
 // 64-bit integer keeps every digit.
@@ -57,6 +59,8 @@ public:
     // array. Throws JsonError for an undefined value.
     static EditorialJSON fromJsonValue(const QJsonValue &value, const QString &path = {});
     static Object fromJsonObject(const QJsonObject &object, const QString &path = {});
+    // The same from the fast reader's node (which must be present).
+    static EditorialJSON fromJsonNode(const FastJsonNode &node);
 
 private:
     // Index order is Kind's order. Containers are shared: values are never
@@ -64,6 +68,7 @@ private:
     using Storage = std::variant<QString, qint64, double, bool, std::shared_ptr<const Object>,
                                  std::shared_ptr<const Array>, std::monostate>;
     explicit EditorialJSON(Storage value);
+    static EditorialJSON fromJsonNumber(const QJsonValue &value);
     QJsonValue toJsonValue(const QString &path) const;
 
     Storage m_value = std::monostate{};

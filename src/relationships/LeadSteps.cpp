@@ -24,7 +24,7 @@ TovelLeadStep makeLeadStep(const TovelOpportunity &opportunity, const QList<cons
 
 bool TovelLeadStep::isNextActionEvent(const TovelRelationshipEvent &entry, const TovelOpportunity &opportunity)
 {
-    if (entry.changedFields().contains(QStringLiteral("next_action")))
+    if (entry.changesField(QStringLiteral("next_action")))
         return true;
     if ((entry.eventType == QLatin1String("call_pitch") || entry.eventType == QLatin1String("team_note"))
         && entry.detail == opportunity.nextAction)

@@ -1,6 +1,7 @@
 #include "relationships/RelationshipRecords.h"
 
 #include "editorial/EditorialReader.h"
+#include "platform/json/FastJsonReader.h"
 #include "editorial/EditorialWire.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/WireRecord.h"
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvo {
 
@@ -198,14 +200,47 @@ ORVO_WIRE_DEFINE_DECODING(TovelRelationshipOperation)
 
 namespace {
 
+// The converted answer, written in place: the text between keys is copied
+// in whole runs, and a converted key is never longer than the key (but for
+// the rare one outside ASCII, which grows the buffer). Room for the fast
+// parser's padding stays after the end: it then reads the text where it lies.
+class RelationshipCamelOut
+{
+public:
+    explicit RelationshipCamelOut(qsizetype size) : m_bytes(size + kRoom, Qt::Uninitialized) {}
+
+    char *room(qsizetype n)
+    {
+        if (m_used + n + kRoom > m_bytes.size())
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + n + kRoom));
+        return m_bytes.data() + m_used;
+    }
+    void advanceTo(const char *end) { m_used = end - m_bytes.constData(); }
+    void append(QByteArrayView bytes)
+    {
+        if (bytes.isEmpty())
+            return;
+        std::memcpy(room(bytes.size()), bytes.data(), static_cast<size_t>(bytes.size()));
+        m_used += bytes.size();
+    }
+    qsizetype size() const { return m_used; }
+    QByteArrayView since(qsizetype from) const { return QByteArrayView(m_bytes.constData() + from, m_used - from); }
+    QByteArray take()
+    {
+        m_bytes.resize(m_used); // the capacity, and so the padding, stays
+        return std::move(m_bytes);
+    }
+
+private:
+    static constexpr qsizetype kRoom = FastJsonDocument::kInPlacePadding;
+    QByteArray m_bytes;
+    qsizetype m_used = 0;
+};
+
 // The editorial key rule on one key's bytes (ASCII; anything else goes
 // through the text form of the rule).
-void relationshipCamelKey(QByteArrayView key, QByteArray &out)
+void relationshipCamelKey(QByteArrayView key, RelationshipCamelOut &out)
 {
-    if (!key.contains('_')) {
-        out.append(key);
-        return;
-    }
     for (const char c : key) {
         if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') {
             out.append(editorialCamelKey(QString::fromUtf8(key)).toUtf8());
@@ -231,7 +266,9 @@ void relationshipCamelKey(QByteArrayView key, QByteArray &out)
         out.append(key);
         return;
     }
-    out.append(key.first(first));
+    char *write = out.room(key.size());
+    for (qsizetype i = 0; i < first; ++i)
+        *write++ = '_';
     bool wordStart = true;
     bool firstWord = true;
     for (const char c : core) {
@@ -243,35 +280,37 @@ void relationshipCamelKey(QByteArrayView key, QByteArray &out)
         }
         const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
         if (wordStart && !firstWord && lower >= 'a' && lower <= 'z')
-            out.append(char(lower - 'a' + 'A'));
+            *write++ = char(lower - 'a' + 'A');
         else
-            out.append(lower);
+            *write++ = lower;
         wordStart = false;
     }
-    out.append(key.sliced(last + 1));
+    for (qsizetype i = last + 1; i < key.size(); ++i)
+        *write++ = '_';
+    out.advanceTo(write);
 }
 
 // The end of the string that starts at `at` (its opening quote): the index
 // after its closing quote.
 qsizetype relationshipStringEnd(QByteArrayView text, qsizetype at)
 {
-    qsizetype i = at + 1;
-    while (i < text.size()) {
-        const qsizetype quote = text.indexOf('"', i);
-        if (quote < 0)
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    const char *from = begin + at + 1;
+    while (from < end) {
+        const auto *quote = static_cast<const char *>(std::memchr(from, '"', static_cast<size_t>(end - from)));
+        if (!quote)
             return text.size();
         // An escaped quote is preceded by an odd number of backslashes.
-        qsizetype slashes = 0;
-        while (quote - 1 - slashes >= at + 1 && text[quote - 1 - slashes] == '\\')
-            ++slashes;
-        if (slashes % 2 == 0)
-            return quote + 1;
-        i = quote + 1;
+        const char *slash = quote;
+        while (slash > begin + at + 1 && slash[-1] == '\\')
+            --slash;
+        if ((quote - slash) % 2 == 0)
+            return quote - begin + 1;
+        from = quote + 1;
     }
     return text.size();
-}
-
-// The end of the value that starts at `at`: a whole object or array (its
+}// The end of the value that starts at `at`: a whole object or array (its
 // strings skipped), or a scalar, which ends where the next token starts.
 qsizetype relationshipValueEnd(QByteArrayView text, qsizetype at)
 {
@@ -305,49 +344,47 @@ bool relationshipJsonSpace(char c)
 
 // The answer with every object key in the field names' form, at every level
 // but inside a history entry's changes, which stay exactly as sent. One pass
-// over the text, so a large workspace costs no second tree. Malformed text
-// comes out malformed and fails in the parser.
+// over the text, so a large workspace costs no second tree; only keys with an
+// underscore change. Malformed text comes out malformed and fails in the
+// parser.
 QByteArray relationshipCamelText(QByteArrayView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    RelationshipCamelOut out(text.size());
+    qsizetype copied = 0; // the text before this is in `out`
     qsizetype i = 0;
+    const char *const bytes = text.data();
     while (i < text.size()) {
-        if (text[i] != '"') {
-            // Everything up to the next string goes over as it is.
-            qsizetype next = text.indexOf('"', i);
-            if (next < 0)
-                next = text.size();
-            out.append(text.sliced(i, next - i));
-            i = next;
-            continue;
-        }
-        const qsizetype end = relationshipStringEnd(text, i);
+        const auto *next = static_cast<const char *>(std::memchr(bytes + i, '"', static_cast<size_t>(text.size() - i)));
+        if (!next)
+            break;
+        const qsizetype quote = next - bytes;
+        const qsizetype end = relationshipStringEnd(text, quote);
         qsizetype after = end;
         while (after < text.size() && relationshipJsonSpace(text[after]))
             ++after;
         if (after >= text.size() || text[after] != ':') {
-            out.append(text.sliced(i, end - i));
             i = end;
             continue;
         }
-        const QByteArrayView key = text.sliced(i + 1, std::max<qsizetype>(0, end - i - 2));
-        out.append('"');
-        const qsizetype keyStart = out.size();
-        relationshipCamelKey(key, out);
-        const bool changes = QByteArrayView(out).sliced(keyStart) == QByteArrayView("changes");
-        out.append('"');
-        out.append(text.sliced(end, after + 1 - end));
+        // A key: its string closed, so `end` is just past its closing quote.
+        const QByteArrayView key = text.sliced(quote + 1, end - quote - 2);
+        bool changes = key == QByteArrayView("changes");
+        if (key.contains('_')) {
+            out.append(text.sliced(copied, quote + 1 - copied));
+            const qsizetype keyStart = out.size();
+            relationshipCamelKey(key, out);
+            changes = out.since(keyStart) == QByteArrayView("changes");
+            copied = end - 1;
+        }
         i = after + 1;
         if (changes) {
             while (i < text.size() && relationshipJsonSpace(text[i]))
-                out.append(text[i++]);
-            const qsizetype valueEnd = relationshipValueEnd(text, i);
-            out.append(text.sliced(i, valueEnd - i));
-            i = valueEnd;
+                ++i;
+            i = relationshipValueEnd(text, i);
         }
     }
-    return out;
+    out.append(text.sliced(copied));
+    return out.take();
 }
 
 template <typename Record>
@@ -358,9 +395,12 @@ Record readRelationshipAnswer(QByteArrayView body)
 
 } // namespace
 
+// The workspace is the one large answer (thousands of leads and history
+// entries): read through the fast path, to the same records.
 TovelRelationshipWorkspace TovelRelationshipWorkspace::readAnswer(QByteArrayView body)
 {
-    return readRelationshipAnswer<TovelRelationshipWorkspace>(body);
+    const FastJsonDocument document(relationshipCamelText(body));
+    return wire::decode<TovelRelationshipWorkspace>(document.root().toReader());
 }
 
 TovelRelationshipWorkspace TovelRelationshipWorkspace::fromSavedCopy(const QJsonObject &object)

@@ -216,6 +216,8 @@ struct TovelRelationshipEvent
 
     // The keys of "after" that are new or differ from "before", sorted.
     QStringList changedFields() const;
+    // Whether `field` is among changedFields(), without listing them.
+    bool changesField(const QString &field) const;
     QString historyTitle() const;
     bool concernsOpportunity(const QUuid &opportunity) const;
     bool concernsRelationship(const std::optional<QUuid> &relationship, const std::optional<QUuid> &brand) const;

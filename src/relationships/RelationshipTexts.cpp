@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvo {
 
@@ -142,26 +143,54 @@ EditorialJSON TovelOpportunity::nextStepSnapshot() const
     return EditorialJSON::object(snapshot);
 }
 
-QStringList TovelRelationshipEvent::changedFields() const
+namespace {
+
+// The "after" and "before" objects of an entry's changes (an empty "before"
+// where it is no object); nothing unless "after" is an object.
+std::optional<std::pair<EditorialJSON::Object, EditorialJSON::Object>>
+relationshipTextsChangeSides(const EditorialJSON &changes)
 {
     if (changes.kind() != EditorialJSON::Kind::Object)
-        return {};
+        return std::nullopt;
     const std::optional<EditorialJSON> after = relationshipTextsMember(changes, QStringLiteral("after"));
     if (!after || after->kind() != EditorialJSON::Kind::Object)
+        return std::nullopt;
+    const std::optional<EditorialJSON> before = relationshipTextsMember(changes, QStringLiteral("before"));
+    return std::pair{after->toObject(), before && before->kind() == EditorialJSON::Kind::Object
+                                            ? before->toObject()
+                                            : EditorialJSON::Object()};
+}
+
+bool relationshipTextsChanged(const EditorialJSON::Object &before, const QString &key, const EditorialJSON &value)
+{
+    const auto old = before.constFind(key);
+    return old == before.constEnd() || !(*old == value);
+}
+
+} // namespace
+
+QStringList TovelRelationshipEvent::changedFields() const
+{
+    const auto sides = relationshipTextsChangeSides(changes);
+    if (!sides)
         return {};
-    const std::optional<EditorialJSON> beforeValue = relationshipTextsMember(changes, QStringLiteral("before"));
-    const EditorialJSON::Object before = beforeValue && beforeValue->kind() == EditorialJSON::Kind::Object
-                                             ? beforeValue->toObject()
-                                             : EditorialJSON::Object();
+    const auto &[after, before] = *sides;
     QStringList changed;
-    const EditorialJSON::Object afterMembers = after->toObject();
-    for (auto it = afterMembers.constBegin(); it != afterMembers.constEnd(); ++it) {
-        const auto old = before.constFind(it.key());
-        if (old == before.constEnd() || !(*old == it.value()))
+    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+        if (relationshipTextsChanged(before, it.key(), it.value()))
             changed.append(it.key());
     }
     std::sort(changed.begin(), changed.end());
     return changed;
+}
+
+bool TovelRelationshipEvent::changesField(const QString &field) const
+{
+    const auto sides = relationshipTextsChangeSides(changes);
+    if (!sides)
+        return false;
+    const auto value = sides->first.constFind(field);
+    return value != sides->first.constEnd() && relationshipTextsChanged(sides->second, field, *value);
 }
 
 QString TovelRelationshipEvent::historyTitle() const

@@ -4,6 +4,10 @@
 
 #include <simdjson.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -77,6 +81,23 @@ QString fastJoinPath(const QString &base, QStringView key)
     if (base.isEmpty())
         return key.toString();
     return base + u'.' + key.toString();
+}
+
+QString Location::spell() const
+{
+    QString path = parent ? parent->spell() : own;
+    if (index >= 0)
+        path = fastElementPath(path, index);
+    if (key.data())
+        path = fastJoinPath(path, QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+    return path;
+}
+
+Location Location::member(std::string_view memberKey) const
+{
+    if (!key.data())
+        return Location{own, parent, index, memberKey};
+    return Location{spell(), nullptr, -1, memberKey};
 }
 
 QString describeElement(simdjson::dom::element_type type)
@@ -266,28 +287,20 @@ FastJsonDocument::~FastJsonDocument() = default;
 
 FastJsonNode FastJsonDocument::root() const
 {
-    return FastJsonNode(wrap(d->root), false, QString(), d->textsForThisThread());
+    return FastJsonNode(wrap(d->root), false, Location{}, d->textsForThisThread());
 }
 
-FastJsonNode::FastJsonNode(Element element, bool missing, QString path, TextCache *texts)
+FastJsonNode::FastJsonNode(Element element, bool missing, Location location, TextCache *texts)
     : m_element(element)
     , m_missing(missing)
-    , m_path(std::move(path))
-    , m_texts(texts)
-{
-}
-
-FastJsonNode::FastJsonNode(Element element, const QString *arrayPath, qsizetype index, TextCache *texts)
-    : m_element(element)
-    , m_arrayPath(arrayPath)
-    , m_index(index)
+    , m_location(std::move(location))
     , m_texts(texts)
 {
 }
 
 QString FastJsonNode::path() const
 {
-    return m_arrayPath ? fastElementPath(*m_arrayPath, m_index) : m_path;
+    return m_location.spell();
 }
 
 void FastJsonNode::fail(const QString &message) const
@@ -366,6 +379,100 @@ QUuid FastJsonNode::toUuid() const
     return *uuid;
 }
 
+double FastJsonNode::toDouble() const
+{
+    if (m_missing)
+        fail(QStringLiteral("missing key"));
+    double value = 0;
+    const simdjson::dom::element element = unwrap(m_element);
+    if (element.get_double().get(value))
+        failType(*this, element.type(), "a number");
+    return value;
+}
+
+FastJsonNode::Type FastJsonNode::type() const
+{
+    if (m_missing)
+        fail(QStringLiteral("missing key"));
+    using simdjson::dom::element_type;
+    switch (unwrap(m_element).type()) {
+    case element_type::NULL_VALUE:
+        return Type::null;
+    case element_type::BOOL:
+        return Type::boolean;
+    case element_type::INT64:
+        return Type::integer;
+    case element_type::UINT64:
+        return Type::bigInteger;
+    case element_type::DOUBLE:
+        return Type::number;
+    case element_type::STRING:
+        return Type::string;
+    case element_type::OBJECT:
+        return Type::object;
+    case element_type::ARRAY:
+        return Type::array;
+    }
+    return Type::null;
+}
+
+void FastJsonNode::forEachMember(const std::function<void(const QString &, const FastJsonNode &)> &visit) const
+{
+    const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::OBJECT, "an object");
+    const simdjson::dom::object members = element.get_object().value_unsafe();
+    for (const simdjson::dom::key_value_pair member : members)
+        visit(textOf(m_texts, member.key),
+              FastJsonNode(wrap(member.value), false, Location{{}, &m_location, -1, member.key}, m_texts));
+}
+
+namespace fast_json_detail {
+
+QJsonValue qtValueOf(const simdjson::dom::element &element)
+{
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+    case element_type::NULL_VALUE:
+        return QJsonValue(QJsonValue::Null);
+    case element_type::BOOL:
+        return element.get_bool().value_unsafe();
+    case element_type::INT64:
+        return QJsonValue(qint64(element.get_int64().value_unsafe()));
+    case element_type::UINT64:
+        return double(element.get_uint64().value_unsafe()); // as QtCore reads what no qint64 holds
+    case element_type::DOUBLE:
+        return element.get_double().value_unsafe();
+    case element_type::STRING: {
+        const std::string_view text = element.get_string().value_unsafe();
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case element_type::ARRAY: {
+        QJsonArray items;
+        const simdjson::dom::array elements = element.get_array().value_unsafe(); // a copy, as in forEachElement
+        for (const simdjson::dom::element item : elements)
+            items.append(qtValueOf(item));
+        return items;
+    }
+    case element_type::OBJECT: {
+        QJsonObject members;
+        const simdjson::dom::object fields = element.get_object().value_unsafe();
+        for (const simdjson::dom::key_value_pair member : fields)
+            members.insert(QString::fromUtf8(member.key.data(), static_cast<qsizetype>(member.key.size())),
+                           qtValueOf(member.value));
+        return members;
+    }
+    }
+    return QJsonValue(QJsonValue::Null);
+}
+
+} // namespace fast_json_detail
+
+QJsonValue FastJsonNode::toJsonValue() const
+{
+    if (m_missing)
+        return QJsonValue(QJsonValue::Undefined);
+    return qtValueOf(unwrap(m_element));
+}
+
 FastJsonReader FastJsonNode::toReader() const
 {
     expectType(*this, m_element, m_missing, simdjson::dom::element_type::OBJECT, "an object");
@@ -381,19 +488,14 @@ qsizetype FastJsonNode::arraySize() const
 void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)> &visit) const
 {
     const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::ARRAY, "an array");
-    // An array inside an array element needs its own path spelled out once.
-    const QString spelled = m_arrayPath ? path() : QString();
-    const QString &arrayPath = m_arrayPath ? spelled : m_path;
     qsizetype index = 0;
     const simdjson::dom::array items = element.get_array().value_unsafe(); // a copy: the result is a temporary
     for (const simdjson::dom::element item : items)
-        visit(FastJsonNode(wrap(item), &arrayPath, index++, m_texts));
+        visit(FastJsonNode(wrap(item), false, Location{{}, &m_location, index++, {}}, m_texts));
 }
 
 FastJsonReader::FastJsonReader(const FastJsonNode &object)
-    : m_path(object.m_path)
-    , m_arrayPath(object.m_arrayPath)
-    , m_elementIndex(object.m_index)
+    : m_location(object.m_location)
     , m_texts(object.m_texts)
 {
     const simdjson::dom::object fields = unwrap(object.m_element).get_object().value_unsafe();
@@ -404,7 +506,7 @@ FastJsonReader::FastJsonReader(const FastJsonNode &object)
 
 QString FastJsonReader::path() const
 {
-    return m_arrayPath ? fastElementPath(*m_arrayPath, m_elementIndex) : m_path;
+    return m_location.spell();
 }
 
 const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
@@ -431,7 +533,11 @@ const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
 
 FastJsonNode FastJsonReader::nodeFor(QStringView key, const Entry *entry) const
 {
-    return FastJsonNode(entry ? entry->value : Element{}, entry == nullptr, keyPath(key), m_texts);
+    // A present key's path names the document's key and is spelled only on
+    // demand; a missing one's is spelled now.
+    if (entry)
+        return FastJsonNode(entry->value, false, m_location.member(entry->key), m_texts);
+    return FastJsonNode(Element{}, true, Location{keyPath(key), nullptr, -1, {}}, m_texts);
 }
 
 QString FastJsonReader::keyPath(QStringView key) const
@@ -448,6 +554,21 @@ bool FastJsonReader::hasValue(QStringView key) const
 FastJsonNode FastJsonReader::field(QStringView key) const
 {
     return nodeFor(key, find(key));
+}
+
+bool FastJsonReader::anyKeyContains(char c) const
+{
+    return std::any_of(m_index.begin(), m_index.end(),
+                       [c](const Entry &entry) { return entry.key.find(c) != std::string_view::npos; });
+}
+
+QJsonObject FastJsonReader::toJsonObject() const
+{
+    QJsonObject object;
+    for (const Entry &entry : m_index)
+        object.insert(QString::fromUtf8(entry.key.data(), static_cast<qsizetype>(entry.key.size())),
+                      qtValueOf(unwrap(entry.value)));
+    return object;
 }
 
 
@@ -512,11 +633,9 @@ QUuid FastJsonReader::uuid(QStringView key) const
 {
     const Entry *entry = find(key);
     std::string_view text;
+    // Bytes outside ASCII are no hex digits, whichever way they are read.
     if (entry && !unwrap(entry->value).get_string().get(text) && text.size() == 36) {
-        char16_t wide[36];
-        for (size_t i = 0; i < 36; ++i)
-            wide[i] = static_cast<unsigned char>(text[i]);
-        if (const std::optional<QUuid> parsed = parseUuidText(QStringView(wide, 36)))
+        if (const std::optional<QUuid> parsed = parseUuidText(QLatin1StringView(text.data(), 36)))
             return *parsed;
     }
     return nodeFor(key, entry).toUuid();
