@@ -51,12 +51,12 @@ EditorialJSON EditorialJSON::boolean(bool value)
 
 EditorialJSON EditorialJSON::object(Object members)
 {
-    return EditorialJSON(Storage(std::in_place_index<4>, std::make_shared<const Object>(std::move(members))));
+    return EditorialJSON(Storage(std::in_place_index<4>, std::move(members)));
 }
 
 EditorialJSON EditorialJSON::array(Array elements)
 {
-    return EditorialJSON(Storage(std::in_place_index<5>, std::make_shared<const Array>(std::move(elements))));
+    return EditorialJSON(Storage(std::in_place_index<5>, std::move(elements)));
 }
 
 QString EditorialJSON::toString() const
@@ -86,13 +86,18 @@ bool EditorialJSON::toBool() const
 EditorialJSON::Object EditorialJSON::toObject() const
 {
     const auto *members = std::get_if<4>(&m_value);
-    return members ? **members : Object();
+    return members ? *members : Object();
+}
+
+const EditorialJSON::Object *EditorialJSON::objectMembers() const noexcept
+{
+    return std::get_if<4>(&m_value);
 }
 
 EditorialJSON::Array EditorialJSON::toArray() const
 {
     const auto *elements = std::get_if<5>(&m_value);
-    return elements ? **elements : Array();
+    return elements ? *elements : Array();
 }
 
 bool operator==(const EditorialJSON &a, const EditorialJSON &b)
@@ -109,9 +114,9 @@ bool operator==(const EditorialJSON &a, const EditorialJSON &b)
     case EditorialJSON::Kind::Bool:
         return std::get<3>(a.m_value) == std::get<3>(b.m_value);
     case EditorialJSON::Kind::Object:
-        return *std::get<4>(a.m_value) == *std::get<4>(b.m_value);
+        return std::get<4>(a.m_value) == std::get<4>(b.m_value);
     case EditorialJSON::Kind::Array:
-        return *std::get<5>(a.m_value) == *std::get<5>(b.m_value);
+        return std::get<5>(a.m_value) == std::get<5>(b.m_value);
     case EditorialJSON::Kind::Null:
         return true;
     }
@@ -140,14 +145,14 @@ QJsonValue EditorialJSON::toJsonValue(const QString &path) const
         return std::get<3>(m_value);
     case Kind::Object: {
         QJsonObject out;
-        const Object &members = *std::get<4>(m_value);
+        const Object &members = std::get<4>(m_value);
         for (auto it = members.cbegin(); it != members.cend(); ++it)
             out.insert(it.key(), it.value().toJsonValue(editorialJsonChildPath(path, it.key())));
         return out;
     }
     case Kind::Array: {
         QJsonArray out;
-        const Array &elements = *std::get<5>(m_value);
+        const Array &elements = std::get<5>(m_value);
         for (qsizetype i = 0; i < elements.size(); ++i)
             out.append(elements.at(i).toJsonValue(editorialJsonElementPath(path, i)));
         return out;

@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QString>
 
-#include <memory>
 #include <variant>
 
 namespace orvo {
@@ -43,6 +42,9 @@ public:
     bool toBool() const;
     Object toObject() const;
     Array toArray() const;
+    // An object's members where they are kept, for reading without a copy;
+    // null for any other kind. Valid while this value is.
+    const Object *objectMembers() const noexcept;
 
     // Same kind and equal payloads; a NaN decimal equals nothing.
     friend bool operator==(const EditorialJSON &a, const EditorialJSON &b);
@@ -63,10 +65,9 @@ public:
     static EditorialJSON fromJsonNode(const FastJsonNode &node);
 
 private:
-    // Index order is Kind's order. Containers are shared: values are never
-    // changed in place.
-    using Storage = std::variant<QString, qint64, double, bool, std::shared_ptr<const Object>,
-                                 std::shared_ptr<const Array>, std::monostate>;
+    // Index order is Kind's order. Containers are implicitly shared: values
+    // are never changed in place.
+    using Storage = std::variant<QString, qint64, double, bool, Object, Array, std::monostate>;
     explicit EditorialJSON(Storage value);
     static EditorialJSON fromJsonNumber(const QJsonValue &value);
     QJsonValue toJsonValue(const QString &path) const;

@@ -3,13 +3,13 @@
 #include "editorial/EditorialReader.h"
 #include "platform/json/FastJsonReader.h"
 #include "editorial/EditorialWire.h"
-#include "platform/json/JsonParse.h"
 #include "platform/json/WireRecord.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
-#include <cstring>
+#include <string>
+#include <string_view>
 
 namespace orvo {
 
@@ -200,75 +200,33 @@ ORVO_WIRE_DEFINE_DECODING(TovelRelationshipOperation)
 
 namespace {
 
-// The converted answer, written in place: the text between keys is copied
-// in whole runs, and a converted key is never longer than the key (but for
-// the rare one outside ASCII, which grows the buffer). Room for the fast
-// parser's padding stays after the end: it then reads the text where it lies.
-class RelationshipCamelOut
-{
-public:
-    explicit RelationshipCamelOut(qsizetype size) : m_bytes(size + kRoom, Qt::Uninitialized) {}
-
-    char *room(qsizetype n)
-    {
-        if (m_used + n + kRoom > m_bytes.size())
-            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + n + kRoom));
-        return m_bytes.data() + m_used;
-    }
-    void advanceTo(const char *end) { m_used = end - m_bytes.constData(); }
-    void append(QByteArrayView bytes)
-    {
-        if (bytes.isEmpty())
-            return;
-        std::memcpy(room(bytes.size()), bytes.data(), static_cast<size_t>(bytes.size()));
-        m_used += bytes.size();
-    }
-    qsizetype size() const { return m_used; }
-    QByteArrayView since(qsizetype from) const { return QByteArrayView(m_bytes.constData() + from, m_used - from); }
-    QByteArray take()
-    {
-        m_bytes.resize(m_used); // the capacity, and so the padding, stays
-        return std::move(m_bytes);
-    }
-
-private:
-    static constexpr qsizetype kRoom = FastJsonDocument::kInPlacePadding;
-    QByteArray m_bytes;
-    qsizetype m_used = 0;
-};
-
 // The editorial key rule on one key's bytes (ASCII; anything else goes
-// through the text form of the rule).
-void relationshipCamelKey(QByteArrayView key, RelationshipCamelOut &out)
+// through the text form of the rule), as the fast reader asks for it.
+void relationshipKeyRule(std::string_view key, std::string &out)
 {
     for (const char c : key) {
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') {
-            out.append(editorialCamelKey(QString::fromUtf8(key)).toUtf8());
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out += editorialCamelKey(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
+                       .toStdString();
             return;
         }
     }
-    qsizetype first = 0;
+    size_t first = 0;
     while (first < key.size() && key[first] == '_')
         ++first;
-    qsizetype last = key.size() - 1;
-    while (last >= first && key[last] == '_')
+    size_t last = key.size();
+    while (last > first && key[last - 1] == '_')
         --last;
-    if (first > last) {
-        out.append(key);
-        return;
-    }
-    const QByteArrayView core = key.sliced(first, last - first + 1);
+    const std::string_view core = key.substr(first, last - first);
     int words = 0;
-    for (qsizetype i = 0; i < core.size(); ++i)
+    for (size_t i = 0; i < core.size(); ++i)
         if (core[i] != '_' && (i == 0 || core[i - 1] == '_'))
             ++words;
     if (words < 2) {
-        out.append(key);
+        out += key;
         return;
     }
-    char *write = out.room(key.size());
-    for (qsizetype i = 0; i < first; ++i)
-        *write++ = '_';
+    out.append(first, '_');
     bool wordStart = true;
     bool firstWord = true;
     for (const char c : core) {
@@ -280,127 +238,30 @@ void relationshipCamelKey(QByteArrayView key, RelationshipCamelOut &out)
         }
         const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
         if (wordStart && !firstWord && lower >= 'a' && lower <= 'z')
-            *write++ = char(lower - 'a' + 'A');
+            out += char(lower - 'a' + 'A');
         else
-            *write++ = lower;
+            out += lower;
         wordStart = false;
     }
-    for (qsizetype i = last + 1; i < key.size(); ++i)
-        *write++ = '_';
-    out.advanceTo(write);
+    out.append(key.size() - last, '_');
 }
 
-// The end of the string that starts at `at` (its opening quote): the index
-// after its closing quote.
-qsizetype relationshipStringEnd(QByteArrayView text, qsizetype at)
-{
-    const char *const begin = text.data();
-    const char *const end = begin + text.size();
-    const char *from = begin + at + 1;
-    while (from < end) {
-        const auto *quote = static_cast<const char *>(std::memchr(from, '"', static_cast<size_t>(end - from)));
-        if (!quote)
-            return text.size();
-        // An escaped quote is preceded by an odd number of backslashes.
-        const char *slash = quote;
-        while (slash > begin + at + 1 && slash[-1] == '\\')
-            --slash;
-        if ((quote - slash) % 2 == 0)
-            return quote - begin + 1;
-        from = quote + 1;
-    }
-    return text.size();
-}// The end of the value that starts at `at`: a whole object or array (its
-// strings skipped), or a scalar, which ends where the next token starts.
-qsizetype relationshipValueEnd(QByteArrayView text, qsizetype at)
-{
-    if (at >= text.size())
-        return at;
-    if (text[at] == '"')
-        return relationshipStringEnd(text, at);
-    if (text[at] != '{' && text[at] != '[')
-        return at;
-    int depth = 0;
-    qsizetype i = at;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '"') {
-            i = relationshipStringEnd(text, i);
-            continue;
-        }
-        if (c == '{' || c == '[')
-            ++depth;
-        else if ((c == '}' || c == ']') && --depth == 0)
-            return i + 1;
-        ++i;
-    }
-    return i;
-}
-
-bool relationshipJsonSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The answer with every object key in the field names' form, at every level
-// but inside a history entry's changes, which stay exactly as sent. One pass
-// over the text, so a large workspace costs no second tree; only keys with an
-// underscore change. Malformed text comes out malformed and fails in the
-// parser.
-QByteArray relationshipCamelText(QByteArrayView text)
-{
-    RelationshipCamelOut out(text.size());
-    qsizetype copied = 0; // the text before this is in `out`
-    qsizetype i = 0;
-    const char *const bytes = text.data();
-    while (i < text.size()) {
-        const auto *next = static_cast<const char *>(std::memchr(bytes + i, '"', static_cast<size_t>(text.size() - i)));
-        if (!next)
-            break;
-        const qsizetype quote = next - bytes;
-        const qsizetype end = relationshipStringEnd(text, quote);
-        qsizetype after = end;
-        while (after < text.size() && relationshipJsonSpace(text[after]))
-            ++after;
-        if (after >= text.size() || text[after] != ':') {
-            i = end;
-            continue;
-        }
-        // A key: its string closed, so `end` is just past its closing quote.
-        const QByteArrayView key = text.sliced(quote + 1, end - quote - 2);
-        bool changes = key == QByteArrayView("changes");
-        if (key.contains('_')) {
-            out.append(text.sliced(copied, quote + 1 - copied));
-            const qsizetype keyStart = out.size();
-            relationshipCamelKey(key, out);
-            changes = out.since(keyStart) == QByteArrayView("changes");
-            copied = end - 1;
-        }
-        i = after + 1;
-        if (changes) {
-            while (i < text.size() && relationshipJsonSpace(text[i]))
-                ++i;
-            i = relationshipValueEnd(text, i);
-        }
-    }
-    out.append(text.sliced(copied));
-    return out.take();
-}
-
+// An answer with every object key known by its field name, at every level
+// but inside a history entry's changes, which keep their keys as sent (they
+// are read as free-form values). Read on the fast path: the workspace is the
+// one large answer, thousands of leads and history entries.
 template <typename Record>
 Record readRelationshipAnswer(QByteArrayView body)
 {
-    return Record::fromJson(JsonReader::fromValue(parseJson(relationshipCamelText(body))));
+    const FastJsonDocument document(body);
+    return wire::decode<Record>(document.root(&relationshipKeyRule).toReader());
 }
 
 } // namespace
 
-// The workspace is the one large answer (thousands of leads and history
-// entries): read through the fast path, to the same records.
 TovelRelationshipWorkspace TovelRelationshipWorkspace::readAnswer(QByteArrayView body)
 {
-    const FastJsonDocument document(relationshipCamelText(body));
-    return wire::decode<TovelRelationshipWorkspace>(document.root().toReader());
+    return readRelationshipAnswer<TovelRelationshipWorkspace>(body);
 }
 
 TovelRelationshipWorkspace TovelRelationshipWorkspace::fromSavedCopy(const QJsonObject &object)

@@ -4,7 +4,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <utility>
 
 namespace orvo {
 
@@ -145,38 +144,37 @@ EditorialJSON TovelOpportunity::nextStepSnapshot() const
 
 namespace {
 
-// The "after" and "before" objects of an entry's changes (an empty "before"
-// where it is no object); nothing unless "after" is an object.
-std::optional<std::pair<EditorialJSON::Object, EditorialJSON::Object>>
-relationshipTextsChangeSides(const EditorialJSON &changes)
+// The members of an object value's object member, read in place; null where
+// either is no object.
+const EditorialJSON::Object *relationshipTextsObjectMember(const EditorialJSON &value, const QString &key)
 {
-    if (changes.kind() != EditorialJSON::Kind::Object)
-        return std::nullopt;
-    const std::optional<EditorialJSON> after = relationshipTextsMember(changes, QStringLiteral("after"));
-    if (!after || after->kind() != EditorialJSON::Kind::Object)
-        return std::nullopt;
-    const std::optional<EditorialJSON> before = relationshipTextsMember(changes, QStringLiteral("before"));
-    return std::pair{after->toObject(), before && before->kind() == EditorialJSON::Kind::Object
-                                            ? before->toObject()
-                                            : EditorialJSON::Object()};
+    const EditorialJSON::Object *members = value.objectMembers();
+    if (!members)
+        return nullptr;
+    const auto it = members->constFind(key);
+    return it == members->constEnd() ? nullptr : it->objectMembers();
 }
 
-bool relationshipTextsChanged(const EditorialJSON::Object &before, const QString &key, const EditorialJSON &value)
+// Whether `key` with `value` in "after" differs from "before" (none: an
+// empty "before").
+bool relationshipTextsChanged(const EditorialJSON::Object *before, const QString &key, const EditorialJSON &value)
 {
-    const auto old = before.constFind(key);
-    return old == before.constEnd() || !(*old == value);
+    if (!before)
+        return true;
+    const auto old = before->constFind(key);
+    return old == before->constEnd() || !(*old == value);
 }
 
 } // namespace
 
 QStringList TovelRelationshipEvent::changedFields() const
 {
-    const auto sides = relationshipTextsChangeSides(changes);
-    if (!sides)
+    const EditorialJSON::Object *after = relationshipTextsObjectMember(changes, QStringLiteral("after"));
+    if (!after)
         return {};
-    const auto &[after, before] = *sides;
+    const EditorialJSON::Object *before = relationshipTextsObjectMember(changes, QStringLiteral("before"));
     QStringList changed;
-    for (auto it = after.constBegin(); it != after.constEnd(); ++it) {
+    for (auto it = after->constBegin(); it != after->constEnd(); ++it) {
         if (relationshipTextsChanged(before, it.key(), it.value()))
             changed.append(it.key());
     }
@@ -186,11 +184,12 @@ QStringList TovelRelationshipEvent::changedFields() const
 
 bool TovelRelationshipEvent::changesField(const QString &field) const
 {
-    const auto sides = relationshipTextsChangeSides(changes);
-    if (!sides)
+    const EditorialJSON::Object *after = relationshipTextsObjectMember(changes, QStringLiteral("after"));
+    if (!after)
         return false;
-    const auto value = sides->first.constFind(field);
-    return value != sides->first.constEnd() && relationshipTextsChanged(sides->second, field, *value);
+    const auto value = after->constFind(field);
+    return value != after->constEnd()
+        && relationshipTextsChanged(relationshipTextsObjectMember(changes, QStringLiteral("before")), field, *value);
 }
 
 QString TovelRelationshipEvent::historyTitle() const

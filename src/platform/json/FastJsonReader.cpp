@@ -14,6 +14,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -163,6 +164,27 @@ public:
 
     std::thread::id owner() const noexcept { return m_owner; }
 
+    // A key in the form `rule` gives it, kept as long as the document. The
+    // keys of a large answer repeat from record to record: each one is
+    // renamed once while it stays in its slot.
+    std::string_view renamedKey(std::string_view key, FastJsonKeyRule rule)
+    {
+        thread_local std::string renamed;
+        renamed.clear();
+        if (std::this_thread::get_id() != m_owner) {
+            // Readers reached from another thread's root share the other store.
+            rule(key, renamed);
+            const std::lock_guard lock(m_foreignKeysLock);
+            return m_foreignKeys.keep(renamed);
+        }
+        KeySlot &slot = m_keySlots[hashOf(key) % m_keySlots.size()];
+        if (slot.rule != rule || slot.key != key) {
+            rule(key, renamed);
+            slot = KeySlot{key, rule, renamed == key ? key : m_keys.keep(renamed)};
+        }
+        return slot.renamed;
+    }
+
     QString text(std::string_view utf8)
     {
         // Shared only on the thread the cache is for: a node reached from
@@ -205,6 +227,38 @@ private:
 
     static constexpr size_t kLongest = 40;
     static constexpr size_t kMostSlots = 8192;
+    // Bytes kept in chunks that never move.
+    class KeyStore
+    {
+    public:
+        std::string_view keep(std::string_view key)
+        {
+            if (m_chunks.empty() || m_used + key.size() > m_size) {
+                m_size = std::max<size_t>(64 * 1024, key.size());
+                m_chunks.push_back(std::make_unique<char[]>(m_size));
+                m_used = 0;
+            }
+            char *at = m_chunks.back().get() + m_used;
+            std::memcpy(at, key.data(), key.size());
+            m_used += key.size();
+            return std::string_view(at, key.size());
+        }
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_chunks;
+        size_t m_size = 0;
+        size_t m_used = 0;
+    };
+    struct KeySlot
+    {
+        std::string_view key; // into the document's parsed strings
+        FastJsonKeyRule rule = nullptr;
+        std::string_view renamed;
+    };
+    std::array<KeySlot, 512> m_keySlots{};
+    KeyStore m_keys;
+    std::mutex m_foreignKeysLock;
+    KeyStore m_foreignKeys;
     struct Slot
     {
         std::string_view key; // into the document's parsed strings
@@ -287,14 +341,21 @@ FastJsonDocument::~FastJsonDocument() = default;
 
 FastJsonNode FastJsonDocument::root() const
 {
-    return FastJsonNode(wrap(d->root), false, Location{}, d->textsForThisThread());
+    return FastJsonNode(wrap(d->root), false, Location{}, d->textsForThisThread(), nullptr);
 }
 
-FastJsonNode::FastJsonNode(Element element, bool missing, Location location, TextCache *texts)
+FastJsonNode FastJsonDocument::root(FastJsonKeyRule rule) const
+{
+    return FastJsonNode(wrap(d->root), false, Location{}, d->textsForThisThread(), rule);
+}
+
+FastJsonNode::FastJsonNode(Element element, bool missing, Location location, TextCache *texts,
+                           FastJsonKeyRule keyRule)
     : m_element(element)
     , m_missing(missing)
     , m_location(std::move(location))
     , m_texts(texts)
+    , m_keyRule(keyRule)
 {
 }
 
@@ -422,7 +483,7 @@ void FastJsonNode::forEachMember(const std::function<void(const QString &, const
     const simdjson::dom::object members = element.get_object().value_unsafe();
     for (const simdjson::dom::key_value_pair member : members)
         visit(textOf(m_texts, member.key),
-              FastJsonNode(wrap(member.value), false, Location{{}, &m_location, -1, member.key}, m_texts));
+              FastJsonNode(wrap(member.value), false, Location{{}, &m_location, -1, member.key}, m_texts, m_keyRule));
 }
 
 namespace fast_json_detail {
@@ -491,17 +552,22 @@ void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)
     qsizetype index = 0;
     const simdjson::dom::array items = element.get_array().value_unsafe(); // a copy: the result is a temporary
     for (const simdjson::dom::element item : items)
-        visit(FastJsonNode(wrap(item), false, Location{{}, &m_location, index++, {}}, m_texts));
+        visit(FastJsonNode(wrap(item), false, Location{{}, &m_location, index++, {}}, m_texts, m_keyRule));
 }
 
 FastJsonReader::FastJsonReader(const FastJsonNode &object)
     : m_location(object.m_location)
     , m_texts(object.m_texts)
+    , m_keyRule(object.m_keyRule)
 {
     const simdjson::dom::object fields = unwrap(object.m_element).get_object().value_unsafe();
     m_index.reserve(static_cast<qsizetype>(fields.size()));
-    for (const simdjson::dom::key_value_pair field : fields)
-        m_index.append(Entry{field.key, wrap(field.value), keyTag(field.key.data(), field.key.size())});
+    for (const simdjson::dom::key_value_pair field : fields) {
+        std::string_view key = field.key;
+        if (m_keyRule && m_texts && key.find('_') != std::string_view::npos)
+            key = m_texts->renamedKey(key, m_keyRule);
+        m_index.append(Entry{key, wrap(field.value), keyTag(key.data(), key.size())});
+    }
 }
 
 QString FastJsonReader::path() const
@@ -536,8 +602,8 @@ FastJsonNode FastJsonReader::nodeFor(QStringView key, const Entry *entry) const
     // A present key's path names the document's key and is spelled only on
     // demand; a missing one's is spelled now.
     if (entry)
-        return FastJsonNode(entry->value, false, m_location.member(entry->key), m_texts);
-    return FastJsonNode(Element{}, true, Location{keyPath(key), nullptr, -1, {}}, m_texts);
+        return FastJsonNode(entry->value, false, m_location.member(entry->key), m_texts, m_keyRule);
+    return FastJsonNode(Element{}, true, Location{keyPath(key), nullptr, -1, {}}, m_texts, m_keyRule);
 }
 
 QString FastJsonReader::keyPath(QStringView key) const

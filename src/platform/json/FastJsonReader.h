@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <type_traits>
@@ -25,6 +26,11 @@ namespace orvo {
 
 class FastJsonNode;
 class FastJsonReader;
+
+// A rule by which readers know an answer's keys in another form (snake_case
+// keys as their records' camelCase names): appends the form of `key` to
+// `out`. Only keys with an underscore are given to it.
+using FastJsonKeyRule = void (*)(std::string_view key, std::string &out);
 
 namespace fast_json_detail {
 // An opaque handle to one value of a parsed document.
@@ -99,6 +105,9 @@ public:
     // from it on the calling thread, so a thread that reads part of the
     // document asks for the root itself.
     FastJsonNode root() const;
+    // The same, its objects' keys (at every level) read through `rule`;
+    // members visited with forEachMember keep theirs as sent.
+    FastJsonNode root(FastJsonKeyRule rule) const;
 
 private:
     FastJsonDocument(QByteArrayView body, QByteArray kept);
@@ -144,7 +153,7 @@ private:
     friend class FastJsonDocument;
     friend class FastJsonReader;
     FastJsonNode(fast_json_detail::Element element, bool missing, fast_json_detail::Location location,
-                 fast_json_detail::TextCache *texts);
+                 fast_json_detail::TextCache *texts, FastJsonKeyRule keyRule);
     qsizetype arraySize() const; // fails unless an array
     void forEachElement(const std::function<void(const FastJsonNode &)> &visit) const;
 
@@ -152,6 +161,7 @@ private:
     bool m_missing = false;
     fast_json_detail::Location m_location;
     fast_json_detail::TextCache *m_texts = nullptr; // the document's
+    FastJsonKeyRule m_keyRule = nullptr;
 };
 
 // Reads the keys of one object; lookups go through a sorted index of its keys.
@@ -218,6 +228,7 @@ private:
     QVarLengthArray<Entry, 32> m_index; // in document order; records have a few dozen keys: no allocation
     fast_json_detail::Location m_location; // as in FastJsonNode
     fast_json_detail::TextCache *m_texts = nullptr;
+    FastJsonKeyRule m_keyRule = nullptr;
 };
 
 template <typename F>
