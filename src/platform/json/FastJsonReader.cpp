@@ -527,13 +527,6 @@ QJsonValue qtValueOf(const simdjson::dom::element &element)
 
 } // namespace fast_json_detail
 
-QJsonValue FastJsonNode::toJsonValue() const
-{
-    if (m_missing)
-        return QJsonValue(QJsonValue::Undefined);
-    return qtValueOf(unwrap(m_element));
-}
-
 FastJsonReader FastJsonNode::toReader() const
 {
     expectType(*this, m_element, m_missing, simdjson::dom::element_type::OBJECT, "an object");

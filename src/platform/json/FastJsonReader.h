@@ -20,7 +20,6 @@
 #include <utility>
 
 class QJsonObject;
-class QJsonValue;
 
 namespace orvo {
 
@@ -138,9 +137,6 @@ public:
     Type type() const;
     // The members of an object in document order, keys as sent.
     void forEachMember(const std::function<void(const QString &key, const FastJsonNode &value)> &visit) const;
-    // The value as a QtCore value (undefined when missing), for readers
-    // that need the tree.
-    QJsonValue toJsonValue() const;
 
     // Decodes an array element by element; `decode` takes a
     // `const FastJsonReader &` (elements must be objects) or a `const FastJsonNode &`.
