@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <map>
 
 namespace orvo {
 
@@ -227,12 +228,16 @@ EditorialJSON EditorialJSON::fromJsonNode(const FastJsonNode &node)
     case FastJsonNode::Type::string:
         return string(node.toString());
     case FastJsonNode::Type::object: {
-        Object members;
-        // Of two equal keys the later one, as QtCore reads them.
+        std::map<QString, EditorialJSON> members;
         node.forEachMember([&members](const QString &key, const FastJsonNode &value) {
-            members.insert(key, fromJsonNode(value));
+            // Keys mostly come in order: those go at the end without a search.
+            // Of two equal keys the later one, as QtCore reads them.
+            if (members.empty() || members.rbegin()->first < key)
+                members.emplace_hint(members.end(), key, fromJsonNode(value));
+            else
+                members.insert_or_assign(key, fromJsonNode(value));
         });
-        return object(std::move(members));
+        return object(Object(std::move(members)));
     }
     case FastJsonNode::Type::array:
         return array(node.toList([](const FastJsonNode &item) { return fromJsonNode(item); }));
