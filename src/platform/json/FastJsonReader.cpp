@@ -142,10 +142,12 @@ std::optional<qint64> exactInteger(double value)
 
 // Parsers are reused within a thread: a document borrows the spare one. A
 // parser keeps buffers the size of the largest document it read (about
-// three times its text): one that read a large answer is kept, one that
-// read a contact book (tens of megabytes) is not.
+// three times its text): one that read a large answer (a relationship
+// workspace of thousands of leads, some 10 MB, whose fresh buffers cost a
+// tenth of its read) is kept, one that read a contact book (tens of
+// megabytes) is not.
 thread_local std::unique_ptr<simdjson::dom::parser> t_spareParser;
-constexpr size_t kLargestSpareParser = 8 * 1024 * 1024;
+constexpr size_t kLargestSpareParser = 16 * 1024 * 1024;
 
 // The short texts of a large answer repeat from record to record (cities,
 // sources, names, dates): a document makes each one once and shares it while
