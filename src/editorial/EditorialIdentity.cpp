@@ -1,6 +1,7 @@
 #include "editorial/EditorialIdentity.h"
 
 #include "platform/json/CodePointOrder.h"
+#include "platform/json/FastJsonReader.h"
 #include "platform/json/UuidText.h"
 #include "editorial/DiscoveryTalentType.h"
 #include "editorial/EditorialReader.h"
@@ -42,6 +43,7 @@ std::optional<QString> unmatchedLegacyTalent(const std::optional<QString> &legac
 } // namespace
 
 ORVO_EDITORIAL_DEFINE_CODING(EditorialIdentity)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialIdentity)
 
 QString EditorialIdentity::id() const
 {

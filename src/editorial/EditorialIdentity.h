@@ -16,6 +16,7 @@
 namespace orvo {
 
 class EditorialReader;
+class FastJsonReader;
 
 // A person as the publishing features know them: typed by an operator
 // ("manual"), a contact of the workspace's Directory ("directory") or a
@@ -42,6 +43,8 @@ struct EditorialIdentity
 
     // Reads with the editorial key rule: "state" and "name" required.
     static EditorialIdentity read(const EditorialReader &reader);
+    // The same from the fast path's reader.
+    static EditorialIdentity fromJson(const FastJsonReader &reader);
     // The saved-copy form: "state" and "name" always, the rest when present,
     // under the field names.
     QJsonObject toJson() const;

@@ -9,6 +9,7 @@
 namespace orvo {
 
 class EditorialReader;
+class FastJsonReader;
 
 // An Issue of the publication, as the desk and the relationship workspace
 // carry it.
@@ -20,6 +21,7 @@ struct EditorialIssue
     bool archived = false;
 
     static EditorialIssue read(const EditorialReader &reader);
+    static EditorialIssue fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialIssue &, const EditorialIssue &) = default;
 

@@ -1,11 +1,13 @@
 #include "editorial/EditorialJSON.h"
 
+#include "platform/json/FastJsonReader.h"
 #include "platform/json/JsonError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cmath>
+#include <map>
 
 namespace orvo {
 
@@ -50,12 +52,12 @@ EditorialJSON EditorialJSON::boolean(bool value)
 
 EditorialJSON EditorialJSON::object(Object members)
 {
-    return EditorialJSON(Storage(std::in_place_index<4>, std::make_shared<const Object>(std::move(members))));
+    return EditorialJSON(Storage(std::in_place_index<4>, std::move(members)));
 }
 
 EditorialJSON EditorialJSON::array(Array elements)
 {
-    return EditorialJSON(Storage(std::in_place_index<5>, std::make_shared<const Array>(std::move(elements))));
+    return EditorialJSON(Storage(std::in_place_index<5>, std::move(elements)));
 }
 
 QString EditorialJSON::toString() const
@@ -85,13 +87,18 @@ bool EditorialJSON::toBool() const
 EditorialJSON::Object EditorialJSON::toObject() const
 {
     const auto *members = std::get_if<4>(&m_value);
-    return members ? **members : Object();
+    return members ? *members : Object();
+}
+
+const EditorialJSON::Object *EditorialJSON::objectMembers() const noexcept
+{
+    return std::get_if<4>(&m_value);
 }
 
 EditorialJSON::Array EditorialJSON::toArray() const
 {
     const auto *elements = std::get_if<5>(&m_value);
-    return elements ? **elements : Array();
+    return elements ? *elements : Array();
 }
 
 bool operator==(const EditorialJSON &a, const EditorialJSON &b)
@@ -108,9 +115,9 @@ bool operator==(const EditorialJSON &a, const EditorialJSON &b)
     case EditorialJSON::Kind::Bool:
         return std::get<3>(a.m_value) == std::get<3>(b.m_value);
     case EditorialJSON::Kind::Object:
-        return *std::get<4>(a.m_value) == *std::get<4>(b.m_value);
+        return std::get<4>(a.m_value) == std::get<4>(b.m_value);
     case EditorialJSON::Kind::Array:
-        return *std::get<5>(a.m_value) == *std::get<5>(b.m_value);
+        return std::get<5>(a.m_value) == std::get<5>(b.m_value);
     case EditorialJSON::Kind::Null:
         return true;
     }
@@ -139,14 +146,14 @@ QJsonValue EditorialJSON::toJsonValue(const QString &path) const
         return std::get<3>(m_value);
     case Kind::Object: {
         QJsonObject out;
-        const Object &members = *std::get<4>(m_value);
+        const Object &members = std::get<4>(m_value);
         for (auto it = members.cbegin(); it != members.cend(); ++it)
             out.insert(it.key(), it.value().toJsonValue(editorialJsonChildPath(path, it.key())));
         return out;
     }
     case Kind::Array: {
         QJsonArray out;
-        const Array &elements = *std::get<5>(m_value);
+        const Array &elements = std::get<5>(m_value);
         for (qsizetype i = 0; i < elements.size(); ++i)
             out.append(elements.at(i).toJsonValue(editorialJsonElementPath(path, i)));
         return out;
@@ -174,14 +181,8 @@ EditorialJSON EditorialJSON::fromJsonValue(const QJsonValue &value, const QStrin
         return null();
     case QJsonValue::Bool:
         return boolean(value.toBool());
-    case QJsonValue::Double: {
-        // toInteger() answers its default unless the value is a whole number
-        // within 64 bits; two different defaults tell that case apart.
-        const qint64 whole = value.toInteger(0);
-        if (whole == value.toInteger(1))
-            return number(whole);
-        return decimal(value.toDouble());
-    }
+    case QJsonValue::Double:
+        return fromJsonNumber(value);
     case QJsonValue::String:
         return string(value.toString());
     case QJsonValue::Object:
@@ -198,6 +199,50 @@ EditorialJSON EditorialJSON::fromJsonValue(const QJsonValue &value, const QStrin
         break;
     }
     throw JsonError(path, QStringLiteral("missing value"));
+}
+
+EditorialJSON EditorialJSON::fromJsonNumber(const QJsonValue &value)
+{
+    // toInteger() answers its default unless the value is a whole number
+    // within 64 bits; two different defaults tell that case apart.
+    const qint64 whole = value.toInteger(0);
+    if (whole == value.toInteger(1))
+        return number(whole);
+    return decimal(value.toDouble());
+}
+
+EditorialJSON EditorialJSON::fromJsonNode(const FastJsonNode &node)
+{
+    switch (node.type()) {
+    case FastJsonNode::Type::null:
+        return null();
+    case FastJsonNode::Type::boolean:
+        return boolean(node.toBool());
+    case FastJsonNode::Type::integer:
+        return number(node.toInt64());
+    case FastJsonNode::Type::bigInteger:
+    case FastJsonNode::Type::number:
+        // The QtCore rule for what it parsed as a double: whole within 64 bits
+        // is a number (3.0, 1e3), anything else a decimal.
+        return fromJsonNumber(QJsonValue(node.toDouble()));
+    case FastJsonNode::Type::string:
+        return string(node.toString());
+    case FastJsonNode::Type::object: {
+        std::map<QString, EditorialJSON> members;
+        node.forEachMember([&members](const QString &key, const FastJsonNode &value) {
+            // Keys mostly come in order: those go at the end without a search.
+            // Of two equal keys the later one, as QtCore reads them.
+            if (members.empty() || members.rbegin()->first < key)
+                members.emplace_hint(members.end(), key, fromJsonNode(value));
+            else
+                members.insert_or_assign(key, fromJsonNode(value));
+        });
+        return object(Object(std::move(members)));
+    }
+    case FastJsonNode::Type::array:
+        return array(node.toList([](const FastJsonNode &item) { return fromJsonNode(item); }));
+    }
+    return null();
 }
 
 EditorialJSON::Object EditorialJSON::fromJsonObject(const QJsonObject &object, const QString &path)

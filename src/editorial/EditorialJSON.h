@@ -7,10 +7,11 @@
 #include <QMap>
 #include <QString>
 
-#include <memory>
 #include <variant>
 
 namespace orvo {
+
+class FastJsonNode;
 
 // A JSON value of the editorial features: procedure parameters and free-form
 // payloads. Integers and decimals are different kinds (1 is not 1.0), and a
@@ -41,6 +42,9 @@ public:
     bool toBool() const;
     Object toObject() const;
     Array toArray() const;
+    // An object's members where they are kept, for reading without a copy;
+    // null for any other kind. Valid while this value is.
+    const Object *objectMembers() const noexcept;
 
     // Same kind and equal payloads; a NaN decimal equals nothing.
     friend bool operator==(const EditorialJSON &a, const EditorialJSON &b);
@@ -57,13 +61,15 @@ public:
     // array. Throws JsonError for an undefined value.
     static EditorialJSON fromJsonValue(const QJsonValue &value, const QString &path = {});
     static Object fromJsonObject(const QJsonObject &object, const QString &path = {});
+    // The same from the fast reader's node (which must be present).
+    static EditorialJSON fromJsonNode(const FastJsonNode &node);
 
 private:
-    // Index order is Kind's order. Containers are shared: values are never
-    // changed in place.
-    using Storage = std::variant<QString, qint64, double, bool, std::shared_ptr<const Object>,
-                                 std::shared_ptr<const Array>, std::monostate>;
+    // Index order is Kind's order. Containers are implicitly shared: values
+    // are never changed in place.
+    using Storage = std::variant<QString, qint64, double, bool, Object, Array, std::monostate>;
     explicit EditorialJSON(Storage value);
+    static EditorialJSON fromJsonNumber(const QJsonValue &value);
     QJsonValue toJsonValue(const QString &path) const;
 
     Storage m_value = std::monostate{};

@@ -30,7 +30,28 @@ template <EditorialRecord T>
 struct Codec<T>
 {
     static T read(const JsonNode &node) { return T::read(EditorialReader(node.value(), node.path())); }
+    // The fast path's node, for records that read from it too.
+    template <typename Node>
+        requires(!std::same_as<Node, JsonNode>) && requires(const Node &node) {
+            { T::fromJson(node.toReader()) } -> std::same_as<T>;
+        }
+    static T read(const Node &node)
+    {
+        return T::fromJson(node.toReader());
+    }
 };
+
+// An editorial record from the fast path's reader (include
+// platform/json/FastJsonReader.h first): by its field list when no key has
+// an underscore, which the key rule would leave as it is; otherwise through
+// the QtCore reader, so every key reads as the rule converts it.
+template <typename T, typename FastReader>
+T decodeEditorialFast(const FastReader &reader)
+{
+    if (reader.anyKeyContains('_'))
+        return T::read(EditorialReader(reader.toJsonObject(), reader.path()));
+    return decode<T>(reader);
+}
 
 // A free-form value: the key must be present; any JSON value, null included.
 template <>
@@ -41,6 +62,14 @@ struct Codec<EditorialJSON>
         if (node.isMissing())
             node.fail(QStringLiteral("missing key"));
         return EditorialJSON::fromJsonValue(node.value(), node.path());
+    }
+    template <typename Node>
+        requires(!std::same_as<Node, JsonNode>)
+    static EditorialJSON read(const Node &node)
+    {
+        if (node.isMissing())
+            node.fail(QStringLiteral("missing key"));
+        return EditorialJSON::fromJsonNode(node);
     }
     static QJsonValue write(const EditorialJSON &value) { return value.toJsonValue(); }
 };
@@ -64,3 +93,11 @@ struct Codec<EditorialJSON::Object>
 #define ORVO_EDITORIAL_DEFINE_CODING(Type)                                                                           \
     Type Type::read(const ::orvo::EditorialReader &reader) { return ::orvo::wire::decode<Type>(reader.json()); }   \
     QJsonObject Type::toJson() const { return ::orvo::wire::encode(*this); }
+
+// Defines `static Type fromJson(const FastJsonReader &)` (include
+// platform/json/FastJsonReader.h first).
+#define ORVO_EDITORIAL_DEFINE_FAST_DECODING(Type)                                                                    \
+    Type Type::fromJson(const ::orvo::FastJsonReader &reader)                                                        \
+    {                                                                                                                \
+        return ::orvo::wire::decodeEditorialFast<Type>(reader);                                                     \
+    }

@@ -18,13 +18,31 @@ bool leadStepEventType(const QString &type)
     return types.contains(type);
 }
 
-TovelLeadStep makeLeadStep(const TovelOpportunity &opportunity, const QList<const TovelRelationshipEvent *> &entries);
+// The step from the entries found for a lead: the newest of the step kinds
+// (`fallback`) and, for a lead with a next action, the newest entry of that
+// action (`dating`).
+TovelLeadStep leadStepFrom(const TovelOpportunity &opportunity, const TovelRelationshipEvent *fallback,
+                           const TovelRelationshipEvent *dating)
+{
+    TovelLeadStep step;
+    step.opportunity = opportunity;
+    if (opportunity.nextStepCompleted != true) {
+        if (const std::optional<QString> open = opportunity.openNextAction())
+            step.listText = open;
+        else if (fallback)
+            step.listText = fallback->detail;
+    }
+    const TovelRelationshipEvent *when = opportunity.nextAction.isEmpty() ? fallback : dating;
+    if (when)
+        step.timestamp = when->createdAt;
+    return step;
+}
 
 } // namespace
 
 bool TovelLeadStep::isNextActionEvent(const TovelRelationshipEvent &entry, const TovelOpportunity &opportunity)
 {
-    if (entry.changedFields().contains(QStringLiteral("next_action")))
+    if (entry.changesField(QStringLiteral("next_action")))
         return true;
     if ((entry.eventType == QLatin1String("call_pitch") || entry.eventType == QLatin1String("team_note"))
         && entry.detail == opportunity.nextAction)
@@ -34,63 +52,50 @@ bool TovelLeadStep::isNextActionEvent(const TovelRelationshipEvent &entry, const
 
 TovelLeadStep TovelLeadStep::make(const TovelOpportunity &opportunity, const QList<TovelRelationshipEvent> &entries)
 {
-    QList<const TovelRelationshipEvent *> pointers;
-    pointers.reserve(entries.size());
-    for (const TovelRelationshipEvent &entry : entries)
-        pointers.append(&entry);
-    return makeLeadStep(opportunity, pointers);
-}
-
-namespace {
-
-TovelLeadStep makeLeadStep(const TovelOpportunity &opportunity, const QList<const TovelRelationshipEvent *> &entries)
-{
     const TovelRelationshipEvent *fallback = nullptr;
-    for (const TovelRelationshipEvent *entry : entries) {
-        if (leadStepEventType(entry->eventType)) {
-            fallback = entry;
-            break;
-        }
+    const TovelRelationshipEvent *dating = nullptr;
+    for (const TovelRelationshipEvent &entry : entries) {
+        if (!fallback && leadStepEventType(entry.eventType))
+            fallback = &entry;
+        if (!dating && !opportunity.nextAction.isEmpty() && isNextActionEvent(entry, opportunity))
+            dating = &entry;
     }
-
-    TovelLeadStep step;
-    step.opportunity = opportunity;
-    if (opportunity.nextStepCompleted != true) {
-        if (const std::optional<QString> open = opportunity.openNextAction())
-            step.listText = open;
-        else if (fallback)
-            step.listText = fallback->detail;
-    }
-
-    const TovelRelationshipEvent *dating = fallback;
-    if (!opportunity.nextAction.isEmpty()) {
-        dating = nullptr;
-        for (const TovelRelationshipEvent *entry : entries) {
-            if (TovelLeadStep::isNextActionEvent(*entry, opportunity)) {
-                dating = entry;
-                break;
-            }
-        }
-    }
-    if (dating)
-        step.timestamp = dating->createdAt;
-    return step;
+    return leadStepFrom(opportunity, fallback, dating);
 }
-
-} // namespace
 
 QHash<QUuid, TovelLeadStep> relationshipLeadSteps(const std::optional<TovelRelationshipWorkspace> &workspace)
 {
     QHash<QUuid, TovelLeadStep> steps;
     if (!workspace || !workspace->access.editorialCanRead)
         return steps;
-    QHash<QUuid, QList<const TovelRelationshipEvent *>> byOpportunity;
-    for (const TovelRelationshipEvent &entry : workspace->events)
-        if (entry.opportunityId)
-            byOpportunity[*entry.opportunityId].append(&entry);
-    steps.reserve(workspace->opportunities.size());
+    // One pass over the history in its order (newest first), which reads the
+    // entries where they lie rather than lead by lead across the list.
+    struct Found
+    {
+        const TovelOpportunity *opportunity = nullptr; // of two with one id, the later
+        const TovelRelationshipEvent *fallback = nullptr;
+        const TovelRelationshipEvent *dating = nullptr;
+    };
+    QHash<QUuid, Found> found;
+    found.reserve(workspace->opportunities.size());
     for (const TovelOpportunity &opportunity : workspace->opportunities)
-        steps.insert(opportunity.id, makeLeadStep(opportunity, byOpportunity.value(opportunity.id)));
+        found[opportunity.id].opportunity = &opportunity;
+    for (const TovelRelationshipEvent &entry : workspace->events) {
+        if (!entry.opportunityId)
+            continue;
+        const auto it = found.find(*entry.opportunityId);
+        if (it == found.end())
+            continue;
+        Found &lead = it.value();
+        if (!lead.fallback && leadStepEventType(entry.eventType))
+            lead.fallback = &entry;
+        if (!lead.dating && !lead.opportunity->nextAction.isEmpty()
+            && TovelLeadStep::isNextActionEvent(entry, *lead.opportunity))
+            lead.dating = &entry;
+    }
+    steps.reserve(found.size());
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        steps.insert(it.key(), leadStepFrom(*it->opportunity, it->fallback, it->dating));
     return steps;
 }
 

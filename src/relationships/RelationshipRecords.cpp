@@ -1,13 +1,15 @@
 #include "relationships/RelationshipRecords.h"
 
 #include "editorial/EditorialReader.h"
+#include "platform/json/FastJsonReader.h"
 #include "editorial/EditorialWire.h"
-#include "platform/json/JsonParse.h"
 #include "platform/json/WireRecord.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace orvo {
 
@@ -199,39 +201,32 @@ ORVO_WIRE_DEFINE_DECODING(TovelRelationshipOperation)
 namespace {
 
 // The editorial key rule on one key's bytes (ASCII; anything else goes
-// through the text form of the rule).
-void relationshipCamelKey(QByteArrayView key, QByteArray &out)
+// through the text form of the rule), as the fast reader asks for it.
+void relationshipKeyRule(std::string_view key, std::string &out)
 {
-    if (!key.contains('_')) {
-        out.append(key);
-        return;
-    }
     for (const char c : key) {
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') {
-            out.append(editorialCamelKey(QString::fromUtf8(key)).toUtf8());
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out += editorialCamelKey(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
+                       .toStdString();
             return;
         }
     }
-    qsizetype first = 0;
+    size_t first = 0;
     while (first < key.size() && key[first] == '_')
         ++first;
-    qsizetype last = key.size() - 1;
-    while (last >= first && key[last] == '_')
+    size_t last = key.size();
+    while (last > first && key[last - 1] == '_')
         --last;
-    if (first > last) {
-        out.append(key);
-        return;
-    }
-    const QByteArrayView core = key.sliced(first, last - first + 1);
+    const std::string_view core = key.substr(first, last - first);
     int words = 0;
-    for (qsizetype i = 0; i < core.size(); ++i)
+    for (size_t i = 0; i < core.size(); ++i)
         if (core[i] != '_' && (i == 0 || core[i - 1] == '_'))
             ++words;
     if (words < 2) {
-        out.append(key);
+        out += key;
         return;
     }
-    out.append(key.first(first));
+    out.append(first, '_');
     bool wordStart = true;
     bool firstWord = true;
     for (const char c : core) {
@@ -243,117 +238,23 @@ void relationshipCamelKey(QByteArrayView key, QByteArray &out)
         }
         const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
         if (wordStart && !firstWord && lower >= 'a' && lower <= 'z')
-            out.append(char(lower - 'a' + 'A'));
+            out += char(lower - 'a' + 'A');
         else
-            out.append(lower);
+            out += lower;
         wordStart = false;
     }
-    out.append(key.sliced(last + 1));
+    out.append(key.size() - last, '_');
 }
 
-// The end of the string that starts at `at` (its opening quote): the index
-// after its closing quote.
-qsizetype relationshipStringEnd(QByteArrayView text, qsizetype at)
-{
-    qsizetype i = at + 1;
-    while (i < text.size()) {
-        const qsizetype quote = text.indexOf('"', i);
-        if (quote < 0)
-            return text.size();
-        // An escaped quote is preceded by an odd number of backslashes.
-        qsizetype slashes = 0;
-        while (quote - 1 - slashes >= at + 1 && text[quote - 1 - slashes] == '\\')
-            ++slashes;
-        if (slashes % 2 == 0)
-            return quote + 1;
-        i = quote + 1;
-    }
-    return text.size();
-}
-
-// The end of the value that starts at `at`: a whole object or array (its
-// strings skipped), or a scalar, which ends where the next token starts.
-qsizetype relationshipValueEnd(QByteArrayView text, qsizetype at)
-{
-    if (at >= text.size())
-        return at;
-    if (text[at] == '"')
-        return relationshipStringEnd(text, at);
-    if (text[at] != '{' && text[at] != '[')
-        return at;
-    int depth = 0;
-    qsizetype i = at;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '"') {
-            i = relationshipStringEnd(text, i);
-            continue;
-        }
-        if (c == '{' || c == '[')
-            ++depth;
-        else if ((c == '}' || c == ']') && --depth == 0)
-            return i + 1;
-        ++i;
-    }
-    return i;
-}
-
-bool relationshipJsonSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// The answer with every object key in the field names' form, at every level
-// but inside a history entry's changes, which stay exactly as sent. One pass
-// over the text, so a large workspace costs no second tree. Malformed text
-// comes out malformed and fails in the parser.
-QByteArray relationshipCamelText(QByteArrayView text)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text[i] != '"') {
-            // Everything up to the next string goes over as it is.
-            qsizetype next = text.indexOf('"', i);
-            if (next < 0)
-                next = text.size();
-            out.append(text.sliced(i, next - i));
-            i = next;
-            continue;
-        }
-        const qsizetype end = relationshipStringEnd(text, i);
-        qsizetype after = end;
-        while (after < text.size() && relationshipJsonSpace(text[after]))
-            ++after;
-        if (after >= text.size() || text[after] != ':') {
-            out.append(text.sliced(i, end - i));
-            i = end;
-            continue;
-        }
-        const QByteArrayView key = text.sliced(i + 1, std::max<qsizetype>(0, end - i - 2));
-        out.append('"');
-        const qsizetype keyStart = out.size();
-        relationshipCamelKey(key, out);
-        const bool changes = QByteArrayView(out).sliced(keyStart) == QByteArrayView("changes");
-        out.append('"');
-        out.append(text.sliced(end, after + 1 - end));
-        i = after + 1;
-        if (changes) {
-            while (i < text.size() && relationshipJsonSpace(text[i]))
-                out.append(text[i++]);
-            const qsizetype valueEnd = relationshipValueEnd(text, i);
-            out.append(text.sliced(i, valueEnd - i));
-            i = valueEnd;
-        }
-    }
-    return out;
-}
-
+// An answer with every object key known by its field name, at every level
+// but inside a history entry's changes, which keep their keys as sent (they
+// are read as free-form values). Read on the fast path: the workspace is the
+// one large answer, thousands of leads and history entries.
 template <typename Record>
 Record readRelationshipAnswer(QByteArrayView body)
 {
-    return Record::fromJson(JsonReader::fromValue(parseJson(relationshipCamelText(body))));
+    const FastJsonDocument document(body);
+    return wire::decode<Record>(document.root(&relationshipKeyRule).toReader());
 }
 
 } // namespace

@@ -20,8 +20,8 @@ struct EditorialMutation;
 // The relationship workspace as one read answers it, and the records inside.
 // Each record lists its fields once (wireFields(), defined where the records
 // are coded) under their camelCase names. The backend's answers are read with
-// their snake_case keys converted first (readAnswer); the saved copies use
-// the field names as they are and are read back without any conversion.
+// their snake_case keys known by those names (readAnswer); the saved copies
+// use the field names as they are and are read back without any conversion.
 // Optional fields are std::optional: a missing key or null is absent, and an
 // absent value is left out when written. UUIDs read in either case and are
 // written upper case.
@@ -216,6 +216,8 @@ struct TovelRelationshipEvent
 
     // The keys of "after" that are new or differ from "before", sorted.
     QStringList changedFields() const;
+    // Whether `field` is among changedFields(), without listing them.
+    bool changesField(const QString &field) const;
     QString historyTitle() const;
     bool concernsOpportunity(const QUuid &opportunity) const;
     bool concernsRelationship(const std::optional<QUuid> &relationship, const std::optional<QUuid> &brand) const;
@@ -275,8 +277,9 @@ struct TovelRelationshipWorkspace
     QList<TovelOpportunity> opportunities;
     QList<TovelRelationshipEvent> events; // newest first, as the backend orders them
 
-    // The backend's answer: snake_case keys converted at every level but
-    // inside history changes. Throws JsonError; one bad element fails all.
+    // The backend's answer: snake_case keys read as the field names at every
+    // level but inside history changes. Throws JsonError; one bad element
+    // fails all.
     static TovelRelationshipWorkspace readAnswer(QByteArrayView body);
     // The saved copy: field names only, no conversion.
     static TovelRelationshipWorkspace fromSavedCopy(const QJsonObject &object);

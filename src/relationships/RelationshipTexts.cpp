@@ -142,26 +142,54 @@ EditorialJSON TovelOpportunity::nextStepSnapshot() const
     return EditorialJSON::object(snapshot);
 }
 
+namespace {
+
+// The members of an object value's object member, read in place; null where
+// either is no object.
+const EditorialJSON::Object *relationshipTextsObjectMember(const EditorialJSON &value, const QString &key)
+{
+    const EditorialJSON::Object *members = value.objectMembers();
+    if (!members)
+        return nullptr;
+    const auto it = members->constFind(key);
+    return it == members->constEnd() ? nullptr : it->objectMembers();
+}
+
+// Whether `key` with `value` in "after" differs from "before" (none: an
+// empty "before").
+bool relationshipTextsChanged(const EditorialJSON::Object *before, const QString &key, const EditorialJSON &value)
+{
+    if (!before)
+        return true;
+    const auto old = before->constFind(key);
+    return old == before->constEnd() || !(*old == value);
+}
+
+} // namespace
+
 QStringList TovelRelationshipEvent::changedFields() const
 {
-    if (changes.kind() != EditorialJSON::Kind::Object)
+    const EditorialJSON::Object *after = relationshipTextsObjectMember(changes, QStringLiteral("after"));
+    if (!after)
         return {};
-    const std::optional<EditorialJSON> after = relationshipTextsMember(changes, QStringLiteral("after"));
-    if (!after || after->kind() != EditorialJSON::Kind::Object)
-        return {};
-    const std::optional<EditorialJSON> beforeValue = relationshipTextsMember(changes, QStringLiteral("before"));
-    const EditorialJSON::Object before = beforeValue && beforeValue->kind() == EditorialJSON::Kind::Object
-                                             ? beforeValue->toObject()
-                                             : EditorialJSON::Object();
+    const EditorialJSON::Object *before = relationshipTextsObjectMember(changes, QStringLiteral("before"));
     QStringList changed;
-    const EditorialJSON::Object afterMembers = after->toObject();
-    for (auto it = afterMembers.constBegin(); it != afterMembers.constEnd(); ++it) {
-        const auto old = before.constFind(it.key());
-        if (old == before.constEnd() || !(*old == it.value()))
+    for (auto it = after->constBegin(); it != after->constEnd(); ++it) {
+        if (relationshipTextsChanged(before, it.key(), it.value()))
             changed.append(it.key());
     }
     std::sort(changed.begin(), changed.end());
     return changed;
+}
+
+bool TovelRelationshipEvent::changesField(const QString &field) const
+{
+    const EditorialJSON::Object *after = relationshipTextsObjectMember(changes, QStringLiteral("after"));
+    if (!after)
+        return false;
+    const auto value = after->constFind(field);
+    return value != after->constEnd()
+        && relationshipTextsChanged(relationshipTextsObjectMember(changes, QStringLiteral("before")), field, *value);
 }
 
 QString TovelRelationshipEvent::historyTitle() const

@@ -1,3 +1,4 @@
+#include "platform/json/FastJsonReader.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
 #include "editorial/EditorialIdentity.h"
@@ -6,6 +7,8 @@
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <variant>
 
 namespace orvo {
 namespace {
@@ -25,6 +28,42 @@ EditorialIdentity person(std::optional<QString> kind)
 EditorialIdentity readIdentity(const char *json)
 {
     return EditorialReader::decode(QByteArray(json), &EditorialIdentity::read);
+}
+
+// The fast path's reader reads a person as the QtCore reader does: keys in
+// either form (of a snake_case and a camelCase key for one field, the camel
+// one), and failures at the same key.
+TEST(EditorialIdentityDecode, TheFastReaderReadsAsTheTreeReader)
+{
+    using Read = std::variant<EditorialIdentity, QString>;
+    const auto viaTree = [](const QByteArray &json) -> Read {
+        try {
+            return EditorialReader::decode(json, &EditorialIdentity::read);
+        } catch (const JsonError &error) {
+            return error.path();
+        }
+    };
+    const auto viaFast = [](const QByteArray &json) -> Read {
+        try {
+            const FastJsonDocument document(json);
+            return EditorialIdentity::fromJson(document.root().toReader());
+        } catch (const JsonError &error) {
+            return error.path();
+        }
+    };
+    const char *cases[] = {
+        R"({"state":"available","kind":"directory","contact_id":"0f8fad5b-d9cb-469f-a165-70867728950e",
+            "memberId":"4F1C2A9E-0D5B-4C3E-9A57-2B8F6E1D7C30","name":"Ana","city_slug":"paris","disciplines":["stylist"],
+            "in_directory":true,"reference_revision":12,"unknown_key":{"x":1}})",
+        R"({"state":"available","name":"Ana","contactId":"0f8fad5b-d9cb-469f-a165-70867728950e","referenceRevision":3.0})",
+        R"({"state":"available","name":"Ana","contactId":"0f8fad5b-d9cb-469f-a165-70867728950e",
+            "contact_id":"4f1c2a9e-0d5b-4c3e-9a57-2b8f6e1d7c30"})",
+        R"({"state":"available","name":"Ana","reference_revision":1.5})",
+        R"({"state":"available","name":"Ana","disciplines":["stylist",1]})",
+        R"({"name":"Ana","kind":"manual"})",
+    };
+    for (const char *json : cases)
+        EXPECT_EQ(viaFast(QByteArray(json)), viaTree(QByteArray(json))) << json;
 }
 
 TEST(EditorialIdentityDecode, RequiredOptionalAndBothKeyForms)

@@ -131,6 +131,8 @@ TEST_F(RelationshipStateTest, RefusalsByCode)
          "This record has changed. Review the latest version; your input is preserved."},
         {"missing value", "23502", "brand_edit", false, false, "Check the required fields and choices, then save again."},
         {"link exists", "23505", "association_add", false, false, "That association already exists. Choose the existing entry."},
+        {"name taken", "23505", "brand_edit", false, false,
+         "An organisation with this name already exists. Choose another name."},
         {"no right", "42501", "brand_edit", true, false,
          "Your access has changed. Check with your workspace owner before repeating the change."},
         {"server fault", "XX000", "brand_edit", true, false,

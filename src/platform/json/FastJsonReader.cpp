@@ -4,12 +4,17 @@
 
 #include <simdjson.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -79,6 +84,23 @@ QString fastJoinPath(const QString &base, QStringView key)
     return base + u'.' + key.toString();
 }
 
+QString Location::spell() const
+{
+    QString path = parent ? parent->spell() : own;
+    if (index >= 0)
+        path = fastElementPath(path, index);
+    if (key.data())
+        path = fastJoinPath(path, QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
+    return path;
+}
+
+Location Location::member(std::string_view memberKey) const
+{
+    if (!key.data())
+        return Location{own, parent, index, memberKey};
+    return Location{spell(), nullptr, -1, memberKey};
+}
+
 QString describeElement(simdjson::dom::element_type type)
 {
     using simdjson::dom::element_type;
@@ -120,10 +142,12 @@ std::optional<qint64> exactInteger(double value)
 
 // Parsers are reused within a thread: a document borrows the spare one. A
 // parser keeps buffers the size of the largest document it read (about
-// three times its text): one that read a large answer is kept, one that
-// read a contact book (tens of megabytes) is not.
+// three times its text): one that read a large answer (a relationship
+// workspace of thousands of leads, some 10 MB, whose fresh buffers cost a
+// tenth of its read) is kept, one that read a contact book (tens of
+// megabytes) is not.
 thread_local std::unique_ptr<simdjson::dom::parser> t_spareParser;
-constexpr size_t kLargestSpareParser = 8 * 1024 * 1024;
+constexpr size_t kLargestSpareParser = 16 * 1024 * 1024;
 
 // The short texts of a large answer repeat from record to record (cities,
 // sources, names, dates): a document makes each one once and shares it while
@@ -141,6 +165,27 @@ public:
     }
 
     std::thread::id owner() const noexcept { return m_owner; }
+
+    // A key in the form `rule` gives it, kept as long as the document. The
+    // keys of a large answer repeat from record to record: each one is
+    // renamed once while it stays in its slot.
+    std::string_view renamedKey(std::string_view key, FastJsonKeyRule rule)
+    {
+        thread_local std::string renamed;
+        renamed.clear();
+        if (std::this_thread::get_id() != m_owner) {
+            // Readers reached from another thread's root share the other store.
+            rule(key, renamed);
+            const std::lock_guard lock(m_foreignKeysLock);
+            return m_foreignKeys.keep(renamed);
+        }
+        KeySlot &slot = m_keySlots[hashOf(key) % m_keySlots.size()];
+        if (slot.rule != rule || slot.key != key) {
+            rule(key, renamed);
+            slot = KeySlot{key, rule, renamed == key ? key : m_keys.keep(renamed)};
+        }
+        return slot.renamed;
+    }
 
     QString text(std::string_view utf8)
     {
@@ -184,6 +229,38 @@ private:
 
     static constexpr size_t kLongest = 40;
     static constexpr size_t kMostSlots = 8192;
+    // Bytes kept in chunks that never move.
+    class KeyStore
+    {
+    public:
+        std::string_view keep(std::string_view key)
+        {
+            if (m_chunks.empty() || m_used + key.size() > m_size) {
+                m_size = std::max<size_t>(64 * 1024, key.size());
+                m_chunks.push_back(std::make_unique<char[]>(m_size));
+                m_used = 0;
+            }
+            char *at = m_chunks.back().get() + m_used;
+            std::memcpy(at, key.data(), key.size());
+            m_used += key.size();
+            return std::string_view(at, key.size());
+        }
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_chunks;
+        size_t m_size = 0;
+        size_t m_used = 0;
+    };
+    struct KeySlot
+    {
+        std::string_view key; // into the document's parsed strings
+        FastJsonKeyRule rule = nullptr;
+        std::string_view renamed;
+    };
+    std::array<KeySlot, 512> m_keySlots{};
+    KeyStore m_keys;
+    std::mutex m_foreignKeysLock;
+    KeyStore m_foreignKeys;
     struct Slot
     {
         std::string_view key; // into the document's parsed strings
@@ -266,28 +343,27 @@ FastJsonDocument::~FastJsonDocument() = default;
 
 FastJsonNode FastJsonDocument::root() const
 {
-    return FastJsonNode(wrap(d->root), false, QString(), d->textsForThisThread());
+    return FastJsonNode(wrap(d->root), false, Location{}, d->textsForThisThread(), nullptr);
 }
 
-FastJsonNode::FastJsonNode(Element element, bool missing, QString path, TextCache *texts)
+FastJsonNode FastJsonDocument::root(FastJsonKeyRule rule) const
+{
+    return FastJsonNode(wrap(d->root), false, Location{}, d->textsForThisThread(), rule);
+}
+
+FastJsonNode::FastJsonNode(Element element, bool missing, Location location, TextCache *texts,
+                           FastJsonKeyRule keyRule)
     : m_element(element)
     , m_missing(missing)
-    , m_path(std::move(path))
+    , m_location(std::move(location))
     , m_texts(texts)
-{
-}
-
-FastJsonNode::FastJsonNode(Element element, const QString *arrayPath, qsizetype index, TextCache *texts)
-    : m_element(element)
-    , m_arrayPath(arrayPath)
-    , m_index(index)
-    , m_texts(texts)
+    , m_keyRule(keyRule)
 {
 }
 
 QString FastJsonNode::path() const
 {
-    return m_arrayPath ? fastElementPath(*m_arrayPath, m_index) : m_path;
+    return m_location.spell();
 }
 
 void FastJsonNode::fail(const QString &message) const
@@ -366,6 +442,93 @@ QUuid FastJsonNode::toUuid() const
     return *uuid;
 }
 
+double FastJsonNode::toDouble() const
+{
+    if (m_missing)
+        fail(QStringLiteral("missing key"));
+    double value = 0;
+    const simdjson::dom::element element = unwrap(m_element);
+    if (element.get_double().get(value))
+        failType(*this, element.type(), "a number");
+    return value;
+}
+
+FastJsonNode::Type FastJsonNode::type() const
+{
+    if (m_missing)
+        fail(QStringLiteral("missing key"));
+    using simdjson::dom::element_type;
+    switch (unwrap(m_element).type()) {
+    case element_type::NULL_VALUE:
+        return Type::null;
+    case element_type::BOOL:
+        return Type::boolean;
+    case element_type::INT64:
+        return Type::integer;
+    case element_type::UINT64:
+        return Type::bigInteger;
+    case element_type::DOUBLE:
+        return Type::number;
+    case element_type::STRING:
+        return Type::string;
+    case element_type::OBJECT:
+        return Type::object;
+    case element_type::ARRAY:
+        return Type::array;
+    }
+    return Type::null;
+}
+
+void FastJsonNode::forEachMember(const std::function<void(const QString &, const FastJsonNode &)> &visit) const
+{
+    const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::OBJECT, "an object");
+    const simdjson::dom::object members = element.get_object().value_unsafe();
+    for (const simdjson::dom::key_value_pair member : members)
+        visit(textOf(m_texts, member.key),
+              FastJsonNode(wrap(member.value), false, Location{{}, &m_location, -1, member.key}, m_texts, m_keyRule));
+}
+
+namespace fast_json_detail {
+
+QJsonValue qtValueOf(const simdjson::dom::element &element)
+{
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+    case element_type::NULL_VALUE:
+        return QJsonValue(QJsonValue::Null);
+    case element_type::BOOL:
+        return element.get_bool().value_unsafe();
+    case element_type::INT64:
+        return QJsonValue(qint64(element.get_int64().value_unsafe()));
+    case element_type::UINT64:
+        return double(element.get_uint64().value_unsafe()); // as QtCore reads what no qint64 holds
+    case element_type::DOUBLE:
+        return element.get_double().value_unsafe();
+    case element_type::STRING: {
+        const std::string_view text = element.get_string().value_unsafe();
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case element_type::ARRAY: {
+        QJsonArray items;
+        const simdjson::dom::array elements = element.get_array().value_unsafe(); // a copy, as in forEachElement
+        for (const simdjson::dom::element item : elements)
+            items.append(qtValueOf(item));
+        return items;
+    }
+    case element_type::OBJECT: {
+        QJsonObject members;
+        const simdjson::dom::object fields = element.get_object().value_unsafe();
+        for (const simdjson::dom::key_value_pair member : fields)
+            members.insert(QString::fromUtf8(member.key.data(), static_cast<qsizetype>(member.key.size())),
+                           qtValueOf(member.value));
+        return members;
+    }
+    }
+    return QJsonValue(QJsonValue::Null);
+}
+
+} // namespace fast_json_detail
+
 FastJsonReader FastJsonNode::toReader() const
 {
     expectType(*this, m_element, m_missing, simdjson::dom::element_type::OBJECT, "an object");
@@ -387,9 +550,6 @@ void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)
                                   qsizetype to) const
 {
     const auto element = expectType(*this, m_element, m_missing, simdjson::dom::element_type::ARRAY, "an array");
-    // An array inside an array element needs its own path spelled out once.
-    const QString spelled = m_arrayPath ? path() : QString();
-    const QString &arrayPath = m_arrayPath ? spelled : m_path;
     qsizetype index = 0;
     const simdjson::dom::array items = element.get_array().value_unsafe(); // a copy: the result is a temporary
     // Stepping over an element is one jump along the parsed tape.
@@ -397,26 +557,29 @@ void FastJsonNode::forEachElement(const std::function<void(const FastJsonNode &)
         if (index >= to)
             break;
         if (index >= from)
-            visit(FastJsonNode(wrap(item), &arrayPath, index, m_texts));
+            visit(FastJsonNode(wrap(item), false, Location{{}, &m_location, index, {}}, m_texts, m_keyRule));
         ++index;
     }
 }
 
 FastJsonReader::FastJsonReader(const FastJsonNode &object)
-    : m_path(object.m_path)
-    , m_arrayPath(object.m_arrayPath)
-    , m_elementIndex(object.m_index)
+    : m_location(object.m_location)
     , m_texts(object.m_texts)
+    , m_keyRule(object.m_keyRule)
 {
     const simdjson::dom::object fields = unwrap(object.m_element).get_object().value_unsafe();
     m_index.reserve(static_cast<qsizetype>(fields.size()));
-    for (const simdjson::dom::key_value_pair field : fields)
-        m_index.append(Entry{field.key, wrap(field.value), keyTag(field.key.data(), field.key.size())});
+    for (const simdjson::dom::key_value_pair field : fields) {
+        std::string_view key = field.key;
+        if (m_keyRule && m_texts && key.find('_') != std::string_view::npos)
+            key = m_texts->renamedKey(key, m_keyRule);
+        m_index.append(Entry{key, wrap(field.value), keyTag(key.data(), key.size())});
+    }
 }
 
 QString FastJsonReader::path() const
 {
-    return m_arrayPath ? fastElementPath(*m_arrayPath, m_elementIndex) : m_path;
+    return m_location.spell();
 }
 
 const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
@@ -443,7 +606,11 @@ const FastJsonReader::Entry *FastJsonReader::find(QStringView key) const
 
 FastJsonNode FastJsonReader::nodeFor(QStringView key, const Entry *entry) const
 {
-    return FastJsonNode(entry ? entry->value : Element{}, entry == nullptr, keyPath(key), m_texts);
+    // A present key's path names the document's key and is spelled only on
+    // demand; a missing one's is spelled now.
+    if (entry)
+        return FastJsonNode(entry->value, false, m_location.member(entry->key), m_texts, m_keyRule);
+    return FastJsonNode(Element{}, true, Location{keyPath(key), nullptr, -1, {}}, m_texts, m_keyRule);
 }
 
 QString FastJsonReader::keyPath(QStringView key) const
@@ -460,6 +627,21 @@ bool FastJsonReader::hasValue(QStringView key) const
 FastJsonNode FastJsonReader::field(QStringView key) const
 {
     return nodeFor(key, find(key));
+}
+
+bool FastJsonReader::anyKeyContains(char c) const
+{
+    return std::any_of(m_index.begin(), m_index.end(),
+                       [c](const Entry &entry) { return entry.key.find(c) != std::string_view::npos; });
+}
+
+QJsonObject FastJsonReader::toJsonObject() const
+{
+    QJsonObject object;
+    for (const Entry &entry : m_index)
+        object.insert(QString::fromUtf8(entry.key.data(), static_cast<qsizetype>(entry.key.size())),
+                      qtValueOf(unwrap(entry.value)));
+    return object;
 }
 
 
@@ -524,11 +706,9 @@ QUuid FastJsonReader::uuid(QStringView key) const
 {
     const Entry *entry = find(key);
     std::string_view text;
+    // Bytes outside ASCII are no hex digits, whichever way they are read.
     if (entry && !unwrap(entry->value).get_string().get(text) && text.size() == 36) {
-        char16_t wide[36];
-        for (size_t i = 0; i < 36; ++i)
-            wide[i] = static_cast<unsigned char>(text[i]);
-        if (const std::optional<QUuid> parsed = parseUuidText(QStringView(wide, 36)))
+        if (const std::optional<QUuid> parsed = parseUuidText(QLatin1StringView(text.data(), 36)))
             return *parsed;
     }
     return nodeFor(key, entry).toUuid();

@@ -13,15 +13,23 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <type_traits>
 #include <utility>
 
+class QJsonObject;
+
 namespace orvo {
 
 class FastJsonNode;
 class FastJsonReader;
+
+// A rule by which readers know an answer's keys in another form (snake_case
+// keys as their records' camelCase names): appends the form of `key` to
+// `out`. Only keys with an underscore are given to it.
+using FastJsonKeyRule = void (*)(std::string_view key, std::string &out);
 
 namespace fast_json_detail {
 // An opaque handle to one value of a parsed document.
@@ -31,6 +39,22 @@ struct Element
 };
 class TextCache;
 QString fastElementPath(const QString &arrayPath, qsizetype index);
+
+// Where a node or reader sits, spelled out only when asked for, since
+// almost every value decodes without its path: a path of its own or the
+// location of the array or object being visited (alive while it is), then
+// an element's index and a member's key, each where there is one.
+struct Location
+{
+    QString own;
+    const Location *parent = nullptr;
+    qsizetype index = -1;
+    std::string_view key; // a member's key where its data is set
+
+    QString spell() const;
+    // The location of a member of the object here.
+    Location member(std::string_view memberKey) const;
+};
 
 // Makes the pages of a large, freshly allocated array present on a helper
 // thread while the caller fills it from the front: on a virtual machine the
@@ -58,8 +82,9 @@ private:
 // Read-only: documents that must be edited stay with QtCore JSON.
 //
 // Nodes and readers point into their document and must not outlive it; the
-// node of an array element (and its reader) must not outlive the visit of
-// that element. A parsed document may be read from several threads at once.
+// node of an array element or object member (its reader, and the nodes
+// reached from them) must not outlive the visit of that element or member.
+// A parsed document may be read from several threads at once.
 class FastJsonDocument
 {
 public:
@@ -79,6 +104,9 @@ public:
     // from it on the calling thread, so a thread that reads part of the
     // document asks for the root itself.
     FastJsonNode root() const;
+    // The same, its objects' keys (at every level) read through `rule`;
+    // members visited with forEachMember keep theirs as sent.
+    FastJsonNode root(FastJsonKeyRule rule) const;
 
 private:
     FastJsonDocument(QByteArrayView body, QByteArray kept);
@@ -98,8 +126,17 @@ public:
     QString toString() const;
     bool toBool() const;
     qint64 toInt64() const;
+    double toDouble() const; // any number
     QUuid toUuid() const;
     FastJsonReader toReader() const;
+
+    // For readers of free-form values: the kind of a present value (fails
+    // when missing). A whole number beyond 64-bit signed range is
+    // `bigInteger`; any number with a fraction or exponent is `number`.
+    enum class Type { null, boolean, integer, bigInteger, number, string, object, array };
+    Type type() const;
+    // The members of an object in document order, keys as sent.
+    void forEachMember(const std::function<void(const QString &key, const FastJsonNode &value)> &visit) const;
 
     // Decodes an array element by element; `decode` takes a
     // `const FastJsonReader &` (elements must be objects) or a `const FastJsonNode &`.
@@ -118,11 +155,8 @@ public:
 private:
     friend class FastJsonDocument;
     friend class FastJsonReader;
-    FastJsonNode(fast_json_detail::Element element, bool missing, QString path, fast_json_detail::TextCache *texts);
-    // An element of an array: its path is made only when asked for, since
-    // almost every element decodes without one.
-    FastJsonNode(fast_json_detail::Element element, const QString *arrayPath, qsizetype index,
-                 fast_json_detail::TextCache *texts);
+    FastJsonNode(fast_json_detail::Element element, bool missing, fast_json_detail::Location location,
+                 fast_json_detail::TextCache *texts, FastJsonKeyRule keyRule);
     qsizetype arraySize() const; // fails unless an array
     void forEachElement(const std::function<void(const FastJsonNode &)> &visit) const;
     // Only the elements in [from, to).
@@ -130,10 +164,9 @@ private:
 
     fast_json_detail::Element m_element;
     bool m_missing = false;
-    QString m_path;
-    const QString *m_arrayPath = nullptr; // an element's array, alive while it is visited
-    qsizetype m_index = -1;
+    fast_json_detail::Location m_location;
     fast_json_detail::TextCache *m_texts = nullptr; // the document's
+    FastJsonKeyRule m_keyRule = nullptr;
 };
 
 // Reads the keys of one object; lookups go through a sorted index of its keys.
@@ -144,6 +177,9 @@ public:
     QString keyPath(QStringView key) const;
     bool hasValue(QStringView key) const; // present and not null
     FastJsonNode field(QStringView key) const;
+    bool anyKeyContains(char c) const;
+    // The object as a QtCore object (of two equal keys the later one).
+    QJsonObject toJsonObject() const;
 
     QString string(QStringView key) const;
     std::optional<QString> optionalString(QStringView key) const;
@@ -195,10 +231,9 @@ private:
     FastJsonNode nodeFor(QStringView key, const Entry *entry) const;
 
     QVarLengthArray<Entry, 32> m_index; // in document order; records have a few dozen keys: no allocation
-    QString m_path;
-    const QString *m_arrayPath = nullptr; // as in FastJsonNode
-    qsizetype m_elementIndex = -1;
+    fast_json_detail::Location m_location; // as in FastJsonNode
     fast_json_detail::TextCache *m_texts = nullptr;
+    FastJsonKeyRule m_keyRule = nullptr;
 };
 
 template <typename F>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 #include <QUuid>
@@ -14,5 +15,6 @@ QString uuidText(const QUuid &uuid);
 
 // 8-4-4-4-12 hex digits in either case, without braces.
 std::optional<QUuid> parseUuidText(QStringView text);
+std::optional<QUuid> parseUuidText(QLatin1StringView text);
 
 } // namespace orvo

@@ -1,5 +1,6 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
+#include "directory/records/DirectoryBook.h"
 #include "platform/json/JsonParse.h"
 
 #include <QJsonArray>
@@ -39,6 +40,29 @@ TEST_F(DirectoryRelationshipStoreTest, TheOrganisationsComeFromTheRelationshipSt
     EXPECT_TRUE(organisations->showingSaved());
     EXPECT_FALSE(organisations->adoptSnapshot(QJsonObject{{QStringLiteral("brands"), 1}}, true))
         << "a copy that no longer reads is passed over";
+}
+
+// The organisation read's version rules hold on the real store: an unchanged
+// relationship version reads nothing but the checkpoint, and a read the
+// backend refuses (42501) removes the operator's copies.
+TEST_F(DirectoryRelationshipStoreTest, TheRealStoreReadsOnlyForANewVersionAndADenialRemovesTheCopies)
+{
+    constexpr char kRead[] = "orvo_tovel_get_relationships";
+    directory->relationshipVersion = 12;
+    cache().writeDirectoryScope(key(DirectoryState::bookScopePart()), 1, DirectoryBook{}.toPayload());
+    await(store->loadOrganisations(false), kStandInFinishes);
+    EXPECT_EQ(callCount(kRead), 1);
+    await(store->loadOrganisations(true), kStandInFinishes);
+    EXPECT_EQ(callCount(kRead), 1) << "the version is unchanged";
+
+    standIn.fail(QString::fromLatin1(kRead), QStringLiteral("42501"), QStringLiteral("permission denied"));
+    directory->relationshipVersion = 13;
+    await(store->loadOrganisations(true), kStandInFinishes);
+    EXPECT_EQ(callCount(kRead), 2);
+    EXPECT_EQ(store->organisations()->phase(), RelationshipLoad::denied);
+    EXPECT_FALSE(store->relationshipVersion());
+    EXPECT_FALSE(cache().directoryScope(key(DirectoryState::bookScopePart())));
+    EXPECT_FALSE(cache().directoryScope(key(QStringLiteral("organisations"))));
 }
 
 } // namespace
