@@ -83,12 +83,21 @@ struct RelationshipsStandInWrite
     {
         QList<QJsonObject> &list = relationshipsStandInAgency(payload) ? s.agencies : s.brands;
         const QString name = payload.value(QStringLiteral("name")).toString().trimmed();
+        // Names are unique within a list, as the backend's unique index keeps them.
+        const auto takenBy = [&](const QString &self) {
+            for (const QJsonObject &row : list)
+                if (sameText(rowText(row, "name"), name) && !sameId(rowText(row, "id"), self))
+                    return true;
+            return false;
+        };
+        const auto nameTaken = [] {
+            return conflict(QStringLiteral("23505"), QStringLiteral("organisation name taken"));
+        };
         if (action == QLatin1String("brand_create")) {
             if (name.isEmpty())
                 return refuse(conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
-            for (const QJsonObject &row : list)
-                if (sameText(rowText(row, "name"), name))
-                    return refuse(conflict(QStringLiteral("23505"), QStringLiteral("organisation name taken")));
+            if (takenBy(QString()))
+                return refuse(nameTaken());
             QJsonObject row{{QStringLiteral("id"), newId()}, {QStringLiteral("name"), name},
                             {QStringLiteral("revision"), 1},  {QStringLiteral("archived"), false}};
             for (const char *key : {"website", "instagram", "annual_partner"})
@@ -113,6 +122,8 @@ struct RelationshipsStandInWrite
         if (action == QLatin1String("brand_edit")) {
             if (payload.contains(QStringLiteral("name")) && name.isEmpty())
                 return refuse(conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
+            if (payload.contains(QStringLiteral("name")) && takenBy(rowText(*row, "id")))
+                return refuse(nameTaken());
             for (const char *key : {"name", "website", "instagram", "annual_partner"})
                 if (payload.contains(QLatin1String(key)))
                     row->insert(QLatin1String(key), payload.value(QLatin1String(key)));

@@ -174,11 +174,17 @@ TEST_F(BrandLibraryModelTest, RefusalsShowInTheFeedbackWithTheInputKept)
         const char *name;
         bool edit;
         std::function<void()> arrange;
+        QString notice = {};
     };
+    const auto takeName = [this] {
+        data->brands.append({{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                             {"name", "taken name"}, {"revision", 1}, {"archived", false}});
+    };
+    const QString taken = QStringLiteral("An organisation with this name already exists. Choose another name.");
     const std::vector<Case> cases{
         {"42501", true, [this] { data->directoryCanWrite = false; }},
-        {"23505", false, [this] { data->brands.append({{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                                {"name", "Taken Name"}, {"revision", 1}, {"archived", false}}); }},
+        {"23505 on a new organisation", false, takeName, taken},
+        {"23505 on renaming to another organisation's name", true, takeName, taken},
         {"PT409", true, [this] { data->brands[0].insert(QStringLiteral("revision"), 2); }},
     };
     for (const Case &c : cases) {
@@ -200,6 +206,9 @@ TEST_F(BrandLibraryModelTest, RefusalsShowInTheFeedbackWithTheInputKept)
         EXPECT_EQ(feedback.message()->text(), *store->notice());
         EXPECT_FALSE(feedback.message()->isHidden());
         EXPECT_NE(*store->notice(), TovelRelationshipState::savingText());
+        if (!c.notice.isEmpty()) {
+            EXPECT_EQ(*store->notice(), c.notice);
+        }
         form.reset();
         store.reset();
     }

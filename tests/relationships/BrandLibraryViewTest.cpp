@@ -2,6 +2,7 @@
 // switch and order, a website without a scheme shown as text, Escape, the
 // contact panel's link flow in the gate-flip table, and screenshots in both
 // themes.
+#include "app/areas/BrandPanelBridge.h"
 #include "directory/state/DirectoryStateTestSupport.h"
 
 #include "design/confirm/OrvoWindowConfirmation.h"
@@ -24,9 +25,6 @@
 #include "relationships/views/brands/TovelBrandLibraryView.h"
 #include "relationships/views/brands/TovelContactBrandAssociationsView.h"
 #include "relationships/views/brands/TovelPersonAssociationSheet.h"
-#include "representation/RepresentationContactSearch.h"
-#include "representation/RepresentationLinkEditorModel.h"
-#include "representation/views/RepresentationLinkEditorView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -158,24 +156,13 @@ protected:
             names.append(brand.name);
         return names;
     }
-    // The shared link form, as the person representation makes it.
+    // The shared link form, as the workspace's area list joins it.
     BrandLibraryHooks hooks()
     {
         BrandLibraryHooks made;
-        made.linkForm = [this](AssociationLinkFormInputs in, QWidget *parent) -> QWidget * {
-            RepresentationLinkEditorModel::Inputs inputs;
-            inputs.subjectName = in.subjectName;
-            inputs.initialPerson = in.initialPerson;
-            inputs.canCreate = in.canCreate;
-            inputs.canLink = in.canLink;
-            inputs.close = in.close;
-            inputs.persist = in.persist;
-            auto *model = new RepresentationLinkEditorModel(std::move(inputs));
-            auto *search = new RepresentationContactSearch(std::make_shared<EditorialService>(appState().tenant().supabase()));
-            auto *view = new RepresentationLinkEditorView(model, search, parent);
-            model->setParent(view);
-            search->setParent(view);
-            return view;
+        const auto client = std::make_shared<EditorialService>(appState().tenant().supabase());
+        made.linkForm = [client](AssociationLinkFormInputs in, QWidget *parent) {
+            return brandPanelLinkForm(std::move(in), client, parent);
         };
         return made;
     }
@@ -592,7 +579,14 @@ TEST_F(BrandLibraryViewTest, Screenshots)
             dialog->setPalette(orvoQPalette(a));
             for (QWidget *w : dialog->findChildren<QWidget *>())
                 w->setStyle(&style);
-            dialog->resize(560, 640);
+            // The form links a contact to the organisation, not a representative.
+            QStringList texts;
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                texts.append(label->text().toUpper());
+            EXPECT_TRUE(texts.contains(QStringLiteral("LINK CONTACT"))) << texts.join(u'|').toStdString();
+            EXPECT_FALSE(texts.contains(QStringLiteral("LINK REPRESENTATIVE")));
+            // As a shown sheet sizes itself: to the form.
+            dialog->adjustSize();
             save(*dialog, QStringLiteral("association-editor"), a);
             library.setLinkingOrganisation(std::nullopt);
         }

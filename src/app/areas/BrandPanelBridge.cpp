@@ -12,10 +12,6 @@
 
 namespace orvo {
 
-namespace {
-
-// The association editor's form is the representation link editor in its
-// organisation mode (a talent: its person mode).
 QWidget *brandPanelLinkForm(AssociationLinkFormInputs in, const std::shared_ptr<EditorialClient> &client,
                             QWidget *parent)
 {
@@ -39,8 +35,6 @@ QWidget *brandPanelLinkForm(AssociationLinkFormInputs in, const std::shared_ptr<
     search->setParent(view);
     return view;
 }
-
-} // namespace
 
 AreaRegistration brandPanelBridgeRegistration()
 {

@@ -95,6 +95,12 @@ TovelInspectorSplit::TovelInspectorSplit(QWidget *list, QWidget *inspector, QWid
     setShowsInspector(false);
 }
 
+TovelInspectorSplit::TovelInspectorSplit(bool showsInspector, QWidget *list, QWidget *inspector, QWidget *parent)
+    : TovelInspectorSplit(list, inspector, parent)
+{
+    setShowsInspector(showsInspector);
+}
+
 void TovelInspectorSplit::setShowsInspector(bool shows)
 {
     m_shows = shows;

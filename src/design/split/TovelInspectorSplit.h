@@ -52,11 +52,15 @@ class TovelInspectorSplit final : public QWidget
 public:
     TovelInspectorSplit(QWidget *list, QWidget *inspector, QWidget *parent = nullptr,
                         TovelInspectorWidth *width = nullptr);
+    // A split over the process-wide width, so that a width the operator sets
+    // in one split holds for all of them.
+    TovelInspectorSplit(bool showsInspector, QWidget *list, QWidget *inspector, QWidget *parent = nullptr);
 
     bool showsInspector() const noexcept { return m_shows; }
     void setShowsInspector(bool shows);
     QWidget *list() const { return m_list; }
     QWidget *inspector() const { return m_inspector; }
+    TovelInspectorWidth &column() const noexcept { return m_width; }
     TovelInspectorDivider *divider() const { return m_divider; }
     // The column width laid out now.
     qreal columnWidth() const;

@@ -6,6 +6,7 @@
 #include "design/theme/Palette.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
