@@ -127,8 +127,8 @@ struct InviteMailBody
     }
 };
 
-QCoro::Task<QJsonValue> sendInviteMail(BackendHttp http, DirectoryService::SessionUserSource sessionUser, QString inviteId,
-                                 CancelToken token)
+QCoro::Task<QJsonValue> sendInviteMail(BackendHttp http, DirectoryService::SessionUserSource sessionUser,
+                                       QString inviteId, CancelToken token)
 {
     QCoro::Task<QByteArray> tenantCall =
         directory_rpc::call(http, name(DirectoryService::kCurrentTenantProcedure), QJsonObject(), token);
