@@ -127,8 +127,8 @@ struct InviteMailBody
     }
 };
 
-QCoro::Task<void> sendInviteMail(BackendHttp http, DirectoryService::SessionUserSource sessionUser, QString inviteId,
-                                 CancelToken token)
+QCoro::Task<QJsonValue> sendInviteMail(BackendHttp http, DirectoryService::SessionUserSource sessionUser,
+                                       QString inviteId, CancelToken token)
 {
     QCoro::Task<QByteArray> tenantCall =
         directory_rpc::call(http, name(DirectoryService::kCurrentTenantProcedure), QJsonObject(), token);
@@ -170,7 +170,10 @@ QCoro::Task<void> sendInviteMail(BackendHttp http, DirectoryService::SessionUser
     const FunctionsClient functions(http);
     const FunctionInvocation invocation = FunctionInvocation::json(payload);
     QCoro::Task<FunctionResponse> mail = functions.invoke(function, invocation, token);
-    co_await std::move(mail);
+    const FunctionResponse answer = co_await std::move(mail);
+    if (answer.body.trimmed().isEmpty())
+        co_return QJsonValue();
+    co_return answer.json();
 }
 
 QCoro::Task<QSet<QString>> nothingToLookFor()
@@ -421,7 +424,7 @@ QCoro::Task<InviteActionResult> DirectoryService::deleteMemberInvite(QString inv
                          &directory_rpc::firstRowRequired<InviteActionResult>);
 }
 
-QCoro::Task<void> DirectoryService::sendMemberInviteEmail(QString inviteId, CancelToken token) const
+QCoro::Task<QJsonValue> DirectoryService::sendMemberInviteEmail(QString inviteId, CancelToken token) const
 {
     SessionUserSource sessionUser = m_sessionUser ? m_sessionUser : SessionUserSource(&processSessionUser);
     return sendInviteMail(client(), std::move(sessionUser), std::move(inviteId), std::move(token));

@@ -9,6 +9,7 @@
 #include "platform/backend/BackendHttp.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -146,8 +147,10 @@ public:
     QCoro::Task<InviteActionResult> revokeMemberInvite(QString inviteId, CancelToken token = CancelToken()) const;
     QCoro::Task<InviteActionResult> deleteMemberInvite(QString inviteId, CancelToken token = CancelToken()) const;
     // Workspace name and logo, the operator's id, then the mail function; no
-    // mail is requested when any earlier step fails.
-    QCoro::Task<void> sendMemberInviteEmail(QString inviteId, CancelToken token = CancelToken()) const;
+    // mail is requested when any earlier step fails. Answers the function's
+    // body, which may say no (`false`, `success: false`, an error); null when
+    // it is empty.
+    QCoro::Task<QJsonValue> sendMemberInviteEmail(QString inviteId, CancelToken token = CancelToken()) const;
     QCoro::Task<QString> currentTenantId(CancelToken token = CancelToken()) const;
 
 private:

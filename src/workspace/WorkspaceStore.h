@@ -122,8 +122,9 @@ protected:
     //   error without `success` is never reported as applied;
     // - a lost answer publishes `checking` and asks `confirm`: applied, not
     //   applied (refused), or `unclear` when the check fails too;
-    // - a write of the key left unclear is confirmed before it is sent again,
-    //   and is not sent when the check finds it or cannot tell;
+    // - a write of a key left unclear (the slot remembers every such key) is
+    //   confirmed before it is sent again, and is not sent when the check
+    //   finds it or cannot tell;
     // - the outcome is published in the slot (and `shown`) only while the
     //   store lives and the stamp, slot epoch and ticket taken at the start
     //   still hold, compared after every await; a refusal or an unclear end
@@ -222,7 +223,7 @@ WorkspaceStore::runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, qui
     bool settled = false; // a check answered: the backend is reachable
 
     // A retry of a write left unclear: settle it first, never apply twice.
-    if (!write.key.isEmpty() && write.confirm && slot->m_unsettledKey == write.key) {
+    if (!write.key.isEmpty() && write.confirm && slot->m_unsettledKeys.contains(write.key)) {
         if (lands() && latest())
             self->publishWrite(*slot, WriteOutcome::checking(), write.shown);
         QCoro::Task<WriteOutcome> checking = confirmWrite(write.confirm, token);
@@ -270,9 +271,9 @@ WorkspaceStore::runWriteTask(QPointer<WorkspaceStore> self, WriteSlot *slot, qui
     // Only a write that can be checked is held back until it is settled.
     if (!write.key.isEmpty() && write.confirm) {
         if (result.outcome.kind() == WriteOutcome::Kind::unclear)
-            slot->m_unsettledKey = write.key;
-        else if (slot->m_unsettledKey == write.key)
-            slot->m_unsettledKey.clear();
+            slot->m_unsettledKeys.insert(write.key);
+        else
+            slot->m_unsettledKeys.remove(write.key);
     }
     // The session-wide reaction to the failure (a lost session, a lost
     // connection) while the workspace is still the one it was sent for;

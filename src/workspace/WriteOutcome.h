@@ -3,6 +3,7 @@
 #include "platform/async/CancelToken.h"
 
 #include <QJsonValue>
+#include <QSet>
 #include <QString>
 
 #include <concepts>
@@ -119,9 +120,10 @@ std::optional<WriteOutcome> refusalInAnswer(const T &answer, const QString &refu
 }
 
 // One kind of write of a store (an action, a switch, a send): the busy flag of
-// the run that raised it, the outcome the last run published, and the write
-// left unclear, which a retry of it settles first. Declare it among the
-// store's members; destroying it cancels the token its runs were given.
+// the run that raised it, the outcome the last run published, and every write
+// left unclear (a batch may leave several), each of which a retry settles
+// first. Declare it among the store's members; destroying it cancels the
+// token its runs were given.
 class WriteSlot
 {
 public:
@@ -135,6 +137,7 @@ public:
     const std::optional<WriteOutcome> &outcome() const noexcept { return m_outcome; }
     // For a new selection or a reset store: lowers the busy flag and forgets
     // the outcome; runs still out publish nothing more and run no follow-up.
+    // The writes left unclear stay remembered: they are still unsettled.
     void reset();
 
 private:
@@ -144,7 +147,9 @@ private:
     quint64 m_busyRun = 0; // the run that raised the busy flag; 0 when not busy
     quint64 m_epoch = 0;
     std::optional<WriteOutcome> m_outcome;
-    QString m_unsettledKey; // the key of a write whose outcome stayed unclear
+    // The keys of the writes whose outcome stayed unclear, each until a run
+    // of it settles it (found applied, refused, or found absent and sent).
+    QSet<QString> m_unsettledKeys;
     CancelToken m_token;
 };
 

@@ -372,7 +372,8 @@ QCoro::Task<WriteOutcome> DirectoryState::mailInvite(QString inviteId, QString e
         if (invite.inviteId == inviteId)
             deliveredBefore = invite.deliveredAt;
     }
-    Write<void> write;
+    // The function's answer may say no (false, success false, an error): not sent.
+    Write<QJsonValue> write;
     write.call = [directory, inviteId](CancelToken token) { return directory.sendMemberInviteEmail(inviteId, std::move(token)); };
     write.confirm = [directory, address = email.trimmed(), inviteId, deliveredBefore](CancelToken token) {
         return inviteShows(directory, address, inviteId,
@@ -382,8 +383,8 @@ QCoro::Task<WriteOutcome> DirectoryState::mailInvite(QString inviteId, QString e
                            std::move(token));
     };
     write.key = QStringLiteral("invite-mail:") + inviteId;
-    QCoro::Task<WriteResult<void>> running = runWrite(m_inviteMailWrite, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
+    QCoro::Task<WriteResult<QJsonValue>> running = runWrite(m_inviteMailWrite, std::move(write));
+    const WriteResult<QJsonValue> result = co_await std::move(running);
     co_return result.outcome;
 }
 

@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QSet>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,31 @@ TEST_F(WriteHelperTest, ARetryAfterAnUnclearOutcomeSettlesItFirst)
     EXPECT_EQ(await(store->save(QStringLiteral("b")), kStandInFinishes).outcome.kind(), WriteKind::applied);
     EXPECT_EQ(writeCalls, callsBeforeB + 1) << "found not applied: sent once";
     EXPECT_TRUE(saved.contains(QStringLiteral("b")));
+}
+
+// A batch may leave several writes of one slot unclear: every one of them is
+// settled before its retry, not only the last, and a settled one is sent as
+// any other write afterwards.
+TEST_F(WriteHelperTest, EveryWriteLeftUnclearIsSettledBeforeItsRetry)
+{
+    const QStringList ids{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    server = Server::appliesDrops;
+    checkFails = true;
+    for (const QString &id : ids) {
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        ASSERT_EQ(await(store->save(id), kStandInFinishes).outcome.kind(), WriteKind::unclear) << id.toStdString();
+    }
+    const int callsBefore = writeCalls;
+
+    ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    checkFails = false;
+    server = Server::receiptTrue;
+    for (const QString &id : ids)
+        EXPECT_EQ(await(store->save(id), kStandInFinishes).outcome.kind(), WriteKind::applied) << id.toStdString();
+    EXPECT_EQ(writeCalls, callsBefore) << "each was found applied: none sent again";
+
+    EXPECT_EQ(await(store->save(QStringLiteral("a")), kStandInFinishes).outcome.kind(), WriteKind::applied);
+    EXPECT_EQ(writeCalls, callsBefore + 1) << "settled: the next save is sent";
 }
 
 // A result whose ticket no longer holds (another record on show) or whose

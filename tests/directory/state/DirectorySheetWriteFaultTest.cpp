@@ -213,6 +213,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.start = [&t] { return t.invited(t.store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana"))); };
              // The invite exists: the operator uses Resend.
              row.retry = [&t] { return t.invited(t.store->resendInvite(t.inviteIdOf(QStringLiteral("ana@x.test")))); };
+             row.saysNoBody = QByteArray(R"({"success":false,"message":"mail_provider_refused"})");
              row.applied = [&t] {
                  return int(t.standIn.functions().calls(QString::fromLatin1(DirectoryService::kInviteMailFunction)).size());
              };
@@ -350,6 +351,62 @@ TEST_P(DirectorySheetWriteFaultTest, HoldsTheWriteRules)
 
 INSTANTIATE_TEST_SUITE_P(DirectorySheets, DirectorySheetWriteFaultTest, writeFaultCases(DirectorySheetWriteFaultTest::rows()),
                          writeFaultCaseName(DirectorySheetWriteFaultTest::rows()));
+
+using BatchInviteRetryTest = DirectorySheetWriteFaultTest;
+
+// Two invites of batches whose answers were lost and could not be checked:
+// the batch run again settles each before issuing it, so each exists once
+// and is mailed once, not only the one left unclear last.
+TEST_F(BatchInviteRetryTest, EachLostInviteIsSettledAndMailedOnce)
+{
+    await(store->loadInvites(), kStandInFinishes);
+    const QStringList emails{QStringLiteral("lia@x.test"), QStringLiteral("mo@x.test")};
+    QList<LegacyContact> contacts;
+    for (const QString &email : emails) {
+        const QString name = email.section(u'@', 0, 0);
+        LegacyContact contact;
+        contact.id = idOf(addLegacy(name, email));
+        contact.firstName = name;
+        contact.displayName = name;
+        contact.primaryEmail = email;
+        contacts.append(contact);
+    }
+    const auto mailsTo = [&](const QString &email) {
+        const QString invite = inviteIdOf(email);
+        int mails = 0;
+        for (const auto &call : standIn.functions().calls(QString::fromLatin1(DirectoryService::kInviteMailFunction))) {
+            if (!invite.isEmpty() && call.request.jsonBody().toObject().value(QStringLiteral("invite_id")).toString() == invite)
+                ++mails;
+        }
+        return mails;
+    };
+
+    // Each issued, its answer lost, and the invites list unreadable for the check.
+    standIn.addFault(rpc(DirectoryService::kListInvitesProcedure),
+                     localbackend::Fault::respond(write_fault_detail::postgrestError(500, "XX000", "Failed for the test."))
+                         .persistent());
+    for (const LegacyContact &contact : std::as_const(contacts)) {
+        standIn.addFault(rpc(DirectoryService::kIssueInviteProcedure), localbackend::Fault::applyThenDrop());
+        const BatchInviteResult lost = await(store->issueBatchInvites({contact}), kStandInFinishes);
+        EXPECT_EQ(lost.unclear, 1) << contact.primaryEmail->toStdString();
+        EXPECT_EQ(lost.sent, 0);
+        if (appState().sessionGate() == TovelSessionGate::recovering)
+            await(appState().handleRecovered(), kStandInFinishes);
+    }
+    standIn.clearFaults();
+    for (const QString &email : emails) {
+        EXPECT_EQ(invitesTo(email), 1) << email.toStdString();
+        EXPECT_EQ(mailsTo(email), 0) << email.toStdString();
+    }
+
+    const BatchInviteResult retried = await(store->issueBatchInvites(contacts), kStandInFinishes);
+    EXPECT_EQ(retried.sent, 2) << retried.errors.join(QStringLiteral("; ")).toStdString();
+    EXPECT_EQ(retried.skipped + retried.failed + retried.unclear, 0);
+    for (const QString &email : emails) {
+        EXPECT_EQ(invitesTo(email), 1) << email.toStdString();
+        EXPECT_EQ(mailsTo(email), 1) << email.toStdString();
+    }
+}
 
 } // namespace
 } // namespace orvo::test
