@@ -94,6 +94,13 @@ EditorialContactDetailsFlow::EditorialContactDetailsFlow(EditorialDeskState &des
     editingEntry = m_entry;
 }
 
+EditorialContactDetailsFlow::~EditorialContactDetailsFlow() = default;
+
+EditorialDeskState &EditorialContactDetailsFlow::desk() const
+{
+    return *m_desk;
+}
+
 std::optional<EditorialEntry> EditorialContactDetailsFlow::liveEntry() const
 {
     if (!m_desk)

@@ -49,8 +49,11 @@ public:
     enum class CloseAnswer { ignored, close, confirm };
 
     EditorialContactDetailsFlow(EditorialDeskState &desk, EditorialEntry entry, QString initialPage);
+    ~EditorialContactDetailsFlow();
+    EditorialContactDetailsFlow(const EditorialContactDetailsFlow &) = delete;
+    EditorialContactDetailsFlow &operator=(const EditorialContactDetailsFlow &) = delete;
 
-    EditorialDeskState &desk() const { return *m_desk; }
+    EditorialDeskState &desk() const;
     const EditorialEntry &entry() const noexcept { return m_entry; }
     const QString &initialPage() const noexcept { return m_initialPage; }
 
