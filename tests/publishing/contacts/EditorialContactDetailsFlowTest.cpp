@@ -4,6 +4,7 @@
 #include "publishing/contacts/ContactDetailsFixture.h"
 
 #include "editorial/EditorialFailure.h"
+#include "localbackend/demo/DemoAreas.h"
 
 #include <QJsonArray>
 
@@ -332,6 +333,56 @@ TEST_F(ContactDetailsTest, NoChangeOnceTheSelectionOrIssueMoved)
     ASSERT_TRUE(flow->liveEntry());
     EXPECT_FALSE(flow->canChange());
     EXPECT_FALSE(flow->canCarry());
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// The demo workspace's own desk: a person typed by hand on the first Issue
+// whom the candidate check finds in the Directory.
+class DemoContactDetailsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+        standIn.installDemo();
+        session = &workspace.open();
+    }
+    void TearDown() override
+    {
+        workspace.clear();
+        states.clear();
+        runs.clear();
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    }
+
+    StandIn standIn;
+    ConsoleRuns runs{standIn};
+    ConsoleStates states{standIn, runs};
+    ReadyWorkspace workspace{states};
+    WorkspaceSession *session = nullptr;
+};
+
+TEST_F(DemoContactDetailsTest, DemoAnswersTheDirectoryCandidates)
+{
+    EditorialDeskState &desk = session->publishingState().editorialDesk();
+    desk.adoptTenant(localbackend::demo::tenantId());
+    ASSERT_NO_THROW(await(desk.load(false, false, false), kStandInFinishes));
+    ASSERT_EQ(desk.phase(), EditorialLoad::loaded);
+    const QUuid typed = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/entry/lena-typed"));
+    desk.selectEntry(typed);
+    ASSERT_TRUE(desk.selectedEntryRecord());
+    EditorialContactDetailsFlow flow(desk, *desk.selectedEntryRecord(), QStringLiteral("directory"));
+    const QList<LegacyContactDuplicate> found = await(
+        EditorialContactDetailsFlow::findDirectoryCandidates(&desk, QStringLiteral("Lena Brandt"), QString(), QString()),
+        kStandInFinishes);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.at(0).id, localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/contact/lena")));
+    EXPECT_EQ(flow.directoryAdapter({})->prefill.value(QStringLiteral("firstName")), QStringLiteral("Lena"));
 }
 
 } // namespace
