@@ -343,29 +343,7 @@ namespace {
 
 // The demo workspace's own desk: a person typed by hand on the first Issue
 // whom the candidate check finds in the Directory.
-class DemoContactDetailsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-        standIn.installDemo();
-        session = &workspace.open();
-    }
-    void TearDown() override
-    {
-        workspace.clear();
-        states.clear();
-        runs.clear();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-    }
-
-    StandIn standIn;
-    ConsoleRuns runs{standIn};
-    ConsoleStates states{standIn, runs};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession *session = nullptr;
-};
+using DemoContactDetailsTest = DemoWorkspaceTest;
 
 TEST_F(DemoContactDetailsTest, DemoAnswersTheDirectoryCandidates)
 {
