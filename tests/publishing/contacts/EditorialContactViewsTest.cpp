@@ -180,6 +180,35 @@ TEST_F(ContactViewsTest, ReadActionsOpenOnlyWhatCanBeOpened)
     EXPECT_EQ(noOpen.doneButton()->text(), QStringLiteral("[ DONE ]"));
 }
 
+TEST_F(ContactViewsTest, DirectoryContentPassesEditableOnlyToRepresentation)
+{
+    EditorialIdentity ada;
+    ada.state = QStringLiteral("available");
+    ada.kind = QStringLiteral("manual");
+    ada.name = QStringLiteral("Ada Marsh");
+    ada.email = QStringLiteral("ada@marsh.example");
+    QList<bool> asked;
+    const EditorialDirectoryContactContent::Representation block = [&](const EditorialIdentity &, bool editable,
+                                                                       QWidget *parent) {
+        asked.append(editable);
+        return new QLabel(QStringLiteral("(representation)"), parent);
+    };
+    const auto shownTexts = [](QWidget &content) {
+        QStringList texts;
+        for (QLabel *label : content.findChildren<QLabel *>())
+            if (label->text() != QLatin1String("(representation)"))
+                texts.append(label->text());
+        return texts;
+    };
+    EditorialDirectoryContactContent editable(ada, true, block);
+    EditorialDirectoryContactContent readOnly(ada, false, block);
+    EXPECT_EQ(asked, (QList<bool>{true, false}));
+    EXPECT_EQ(shownTexts(editable), shownTexts(readOnly));
+    EXPECT_EQ(editable.findChild<QLabel *>(QStringLiteral("source"))->text(), QStringLiteral("Manual entry"));
+    EXPECT_NE(editable.findChild<EditorialFactLink *>(), nullptr); // the e-mail
+    EXPECT_NE(editable.findChild<QWidget *>(QStringLiteral("representation:Ada Marsh")), nullptr);
+}
+
 TEST_F(ContactViewsTest, PortraitWithoutADirectoryShowsInitialsAndAsksNothing)
 {
     EditorialIdentity ada;
@@ -267,6 +296,8 @@ TEST_F(ContactViewsTest, TypedInputSurvivesTheGate)
 TEST_F(ContactViewsTest, Screenshots)
 {
     registerBundledFonts();
+    data->candidates[0].insert(QStringLiteral("selected"), true);
+    data->candidates[0].insert(QStringLiteral("consideration"), QStringLiteral("confirmed"));
     data->entries.last().insert(QStringLiteral("identity"),
                                 QJsonObject{{"state", "available"}, {"kind", "manual"}, {"name", "Ann  Mary Lee"},
                                             {"city", "Lyon"}, {"country", "FR"}, {"instagram", "@Ann.Lee"},
@@ -278,14 +309,20 @@ TEST_F(ContactViewsTest, Screenshots)
         ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
         const QString theme = a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
         for (const QString &page : {QStringLiteral("edit"), QStringLiteral("carry"), QStringLiteral("link"),
-                                    QStringLiteral("directory"), QStringLiteral("card")}) {
+                                    QStringLiteral("directory"), QStringLiteral("card"), QStringLiteral("story")}) {
             QWidget window;
             OrvoProxyStyle style;
             window.setPalette(orvoQPalette(a));
             window.setAutoFillBackground(true);
             auto *layout = new QVBoxLayout(&window);
             std::unique_ptr<QWidget> shown;
-            if (page == QLatin1String("card")) {
+            if (page == QLatin1String("story")) {
+                loaded();
+                auto card = std::make_unique<EditorialStoryContactDetails>(
+                    desk(), QUuid(kDeskCandidate), [](EditorialIdentity) {}, [] {});
+                ASSERT_TRUE(waitUntil([&] { return !card->checking(); }, kStandInFinishes));
+                shown = std::move(card);
+            } else if (page == QLatin1String("card")) {
                 loaded();
                 desk().selectEntry(QUuid(kContactEntryAnn));
                 const EditorialIdentity ann = desk().selectedEntryRecord()->identity;
