@@ -3,6 +3,7 @@
 #include "support/Await.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
+#include "support/DemoWorkspaceTest.h"
 #include "support/StandIn.h"
 #include "app/session/WorkspaceSession.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
@@ -55,32 +56,6 @@ inline QJsonObject deskEntryJson(const QString &id, const QString &issue, const 
             {"identity", identity},
             {"suggested_name", identity.value(QStringLiteral("name"))}};
 }
-
-// The demo workspace open and ready, as the stand-in's demo answers it.
-class DemoWorkspaceTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-        standIn.installDemo();
-        session = &workspace.open();
-    }
-
-    void TearDown() override
-    {
-        workspace.clear();
-        states.clear();
-        runs.clear();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-    }
-
-    StandIn standIn;
-    ConsoleRuns runs{standIn};
-    ConsoleStates states{standIn, runs};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession *session = nullptr;
-};
 
 // The demo workspace open and ready, with a small desk of our own on the
 // stand-in for the same workspace (two Issues, three people on the first
