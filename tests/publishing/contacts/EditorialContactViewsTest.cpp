@@ -145,6 +145,10 @@ TEST_F(ContactViewsTest, LinkAndDirectoryPagesFallBackWhenTheSelectionMoves)
     ASSERT_TRUE(adapter);
     EXPECT_TRUE(adapter->canSave);
     EXPECT_EQ(adapter->prefill.value(QStringLiteral("lastName")), QStringLiteral(" Mary Lee"));
+    // The form shows the pending review under its error line.
+    ASSERT_TRUE(adapter->recovery);
+    QWidget holder;
+    ASSERT_NE(adapter->recovery(&holder), nullptr);
     desk().selectEntry(QUuid(kDeskEntryBo));
     EXPECT_EQ(view->page(), EditorialContactDetailsSheet::Page::standard);
     // The header keeps the name the sheet opened with; nothing can be saved.

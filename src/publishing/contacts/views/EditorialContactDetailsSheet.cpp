@@ -70,7 +70,11 @@ void EditorialContactDetailsSheet::build()
     if (m_page == Page::link) {
         content = m_parts.identityPicker(*m_flow->liveEntry(), closing, nullptr);
     } else if (m_page == Page::directory) {
-        content = m_parts.directoryForm(*m_flow->directoryAdapter(closing), nullptr);
+        DirectoryCreationAdapter adapter = *m_flow->directoryAdapter(closing);
+        if (m_parts.pendingActions)
+            adapter.recovery = [make = m_parts.pendingActions, closing](QWidget *parent) { return make(closing, parent); };
+        adapter.location = m_parts.directoryCity;
+        content = m_parts.directoryForm(std::move(adapter), nullptr);
     } else {
         content = standardPage();
     }

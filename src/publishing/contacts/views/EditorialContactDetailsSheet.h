@@ -21,13 +21,16 @@ class OrvoFilterMenu;
 // the opener: the manual person fields (bound to the draft; `edited` after
 // every change), the pending-change review (`completed` when it settled the
 // change), the identity picker of the "link" page and the Directory's
-// contact form of the "directory" page (driven by the adapter).
+// contact form of the "directory" page (driven by the adapter, which shows
+// the pending review under its error line).
 struct EditorialContactDetailsParts
 {
     std::function<QWidget *(EditorialManualDraft &draft, std::function<void()> edited, QWidget *parent)> manualFields;
     std::function<QWidget *(std::function<void()> completed, QWidget *parent)> pendingActions;
     std::function<QWidget *(const EditorialEntry &linking, std::function<void()> close, QWidget *parent)> identityPicker;
     std::function<QWidget *(DirectoryCreationAdapter adapter, QWidget *parent)> directoryForm;
+    // The Directory form's based-in block (the city from the catalogue sets the country).
+    std::function<QWidget *(LegacyContactFormModel &model, QWidget *parent)> directoryCity;
 };
 
 // The sheet in which an operator works on one contributor of an Issue: the
