@@ -7,7 +7,11 @@
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/controls/EditorialFormHeader.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
+#include "directory/DirectoryService.h"
+#include "directory/DirectoryState.h"
+#include "localbackend/demo/DemoAreas.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "publishing/contacts/views/EditorialContactCard.h"
@@ -24,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -224,6 +229,36 @@ TEST_F(ContactViewsTest, PortraitWithoutADirectoryShowsInitialsAndAsksNothing)
     EXPECT_EQ(portrait.objectName(), QStringLiteral("initials:") + ada.id());
     portrait.setPerson(std::nullopt, QStringLiteral("Cy Tan"));
     EXPECT_EQ(portrait.objectName(), QStringLiteral("initials:Cy Tan"));
+}
+
+TEST_F(ContactViewsTest, APortraitAnswerForAnEarlierPersonIsDropped)
+{
+    DirectoryState &directory = session->directoryState();
+    const auto member = [](int n) {
+        EditorialIdentity identity;
+        identity.state = QStringLiteral("available");
+        identity.kind = QStringLiteral("member");
+        identity.memberId = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("member-%1").arg(n));
+        identity.name = QStringLiteral("Member %1").arg(n);
+        return identity;
+    };
+    // A member of the demo with a photo resolves to it.
+    EditorialPortraitView first(member(0), QStringLiteral("Member 0"), 40, &directory);
+    ASSERT_TRUE(waitUntil([&] { return first.objectName().startsWith(QStringLiteral("portrait:")); }, kStandInFinishes))
+        << first.objectName().toStdString();
+    EXPECT_TRUE(first.avatar()->url());
+
+    // The next one's answer comes late, after the view moved on to someone else.
+    standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(DirectoryService::kMemberDetailProcedure)),
+                     localbackend::Fault::delay(std::chrono::milliseconds(200)));
+    EditorialPortraitView late(member(1), QStringLiteral("Member 1"), 40, &directory);
+    ASSERT_EQ(late.lookups(), 1);
+    late.setPerson(std::nullopt, QStringLiteral("Cy Tan"));
+    QSignalSpy finished(&late, &EditorialPortraitView::lookupFinished);
+    ASSERT_TRUE(finished.wait(int(kStandInFinishes.count())));
+    EXPECT_EQ(late.objectName(), QStringLiteral("initials:Cy Tan"));
+    EXPECT_FALSE(late.avatar()->url());
+    EXPECT_FALSE(late.avatar()->identity());
 }
 
 TEST_F(ContactViewsTest, StoryCardShowsTheCandidateAfterItsCheck)

@@ -44,12 +44,15 @@ QCoro::Task<void> EditorialPortraitView::lookUp(QPointer<EditorialPortraitView> 
     } catch (...) {
         answer.reset();
     }
-    // A newer person (or none) since: this answer is not theirs.
-    if (!self || self->m_generation != generation)
+    if (!self)
         co_return;
-    self->m_held = answer;
-    self->m_heldFor = answer ? std::optional<QString>(asked) : std::nullopt;
-    self->applyPortrait();
+    // A newer person (or none) since: this answer is not theirs.
+    if (self->m_generation == generation) {
+        self->m_held = answer;
+        self->m_heldFor = answer ? std::optional<QString>(asked) : std::nullopt;
+        self->applyPortrait();
+    }
+    emit self->lookupFinished();
 }
 
 void EditorialPortraitView::resolve()

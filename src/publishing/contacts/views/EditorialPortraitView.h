@@ -36,6 +36,10 @@ public:
     // The lookups started so far (one per appearance and change of person).
     int lookups() const noexcept { return m_lookups; }
 
+signals:
+    // After each lookup has answered, its answer shown or dropped.
+    void lookupFinished();
+
 private:
     void resolve();
     static QCoro::Task<void> lookUp(QPointer<EditorialPortraitView> self, QPointer<DirectoryState> directory,
