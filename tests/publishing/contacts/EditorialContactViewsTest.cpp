@@ -112,6 +112,23 @@ TEST_F(ContactViewsTest, EditPageSavesOrAsksBeforeDiscarding)
     EXPECT_EQ(identityOf(kContactEntryAnn).value("name").toString(), QStringLiteral("Ann Lee"));
 }
 
+TEST_F(ContactViewsTest, ARefusedSaveIsShownInTheSheetWithTheInputKept)
+{
+    auto view = sheet(kContactEntryAnn, QStringLiteral("edit"));
+    typeIntoLineEdit(*nameField(*view), QStringLiteral("Ann Lee"));
+    // A refusal the desk has its own sentence for drops the pending change.
+    refuse(EditorialDeskState::kMutateProcedure, QStringLiteral("P0001"), QStringLiteral("SOVEREIGN_DATA_LOCK"));
+    EXPECT_FALSE(view->failureLabel()->isVisibleTo(view.get()));
+    view->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return view->failureLabel()->isVisibleTo(view.get()); }, kStandInFinishes));
+    ASSERT_TRUE(desk().notice());
+    EXPECT_FALSE(desk().pending());
+    EXPECT_EQ(view->failureLabel()->text(), *desk().notice());
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(nameField(*view)->text(), QStringLiteral("Ann Lee"));
+    EXPECT_EQ(identityOf(kContactEntryAnn).value("name").toString(), QStringLiteral("Ann  Mary Lee"));
+}
+
 TEST_F(ContactViewsTest, DiscardClosesWithoutSending)
 {
     auto view = sheet(kContactEntryAnn, QStringLiteral("edit"));

@@ -62,6 +62,7 @@ void EditorialContactDetailsSheet::build()
     m_confirm = nullptr;
     m_cancel = nullptr;
     m_destinations = nullptr;
+    m_failure = nullptr;
     const auto closing = [self = QPointer<EditorialContactDetailsSheet>(this)] {
         if (self)
             self->m_close();
@@ -109,6 +110,11 @@ QWidget *EditorialContactDetailsSheet::standardPage()
             },
             page));
     }
+    m_failure = themedLabel(QString(), interFont(12), palette::entry(palette::Name::danger), page,
+                            QStringLiteral("failure"));
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    column->addWidget(m_failure);
     column->addWidget(themedDivider(page));
     auto *row = new QHBoxLayout();
     auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), page);
@@ -163,6 +169,11 @@ void EditorialContactDetailsSheet::refresh()
         for (const EditorialIssue &issue : m_flow->destinationIssues())
             m_destinations->addChoice(issue.name, uuidText(issue.id));
     }
+    if (m_failure) {
+        const bool shows = m_attempted && !desk.pending() && desk.notice() && !desk.writing();
+        m_failure->setText(shows ? *desk.notice() : QString());
+        m_failure->setVisible(shows);
+    }
     if (m_confirm) {
         const bool carrying = m_flow->initialPage() == QLatin1String("carry");
         m_confirm->setEnabled(carrying ? m_flow->canCarry() : m_flow->canSaveChanges());
@@ -174,10 +185,12 @@ void EditorialContactDetailsSheet::refresh()
 
 void EditorialContactDetailsSheet::finish(bool applied)
 {
-    if (applied)
+    if (applied) {
         m_close();
-    else
-        refresh();
+        return;
+    }
+    m_attempted = true;
+    refresh();
 }
 
 void EditorialContactDetailsSheet::requestClose()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QLabel;
 class QStackedLayout;
 
 namespace orvo {
@@ -62,6 +63,9 @@ public:
     QAbstractButton *cancelButton() const noexcept { return m_cancel; }
     OrvoFilterMenu *destinationMenu() const noexcept { return m_destinations; }
     OrvoConfirmation *confirmation() const noexcept { return m_confirmation; }
+    // The desk's word on this sheet's last attempt when nothing is left
+    // pending (a refusal): the review block shows the rest.
+    QLabel *failureLabel() const noexcept { return m_failure; }
 
 private:
     Page wantedPage() const;
@@ -80,6 +84,8 @@ private:
     QAbstractButton *m_confirm = nullptr;
     QAbstractButton *m_cancel = nullptr;
     OrvoFilterMenu *m_destinations = nullptr;
+    QLabel *m_failure = nullptr;
+    bool m_attempted = false;
 };
 
 } // namespace orvo
