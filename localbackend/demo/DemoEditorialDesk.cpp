@@ -105,6 +105,23 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
         s.entries.append(demoDeskEntry(QLatin1String(person.key), issue, person));
         ++n;
     }
+    // One person typed by hand, to save in the Directory (the candidate check
+    // finds the Directory's "Lena Brandt").
+    s.entries.append({{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/entry/lena-typed"))},
+                      {QStringLiteral("issue_id"), spring},
+                      {QStringLiteral("revision"), 1},
+                      {QStringLiteral("archived"), false},
+                      {QStringLiteral("discipline"), QStringLiteral("photographer")},
+                      {QStringLiteral("identity"),
+                       QJsonObject{{QStringLiteral("state"), QStringLiteral("available")},
+                                   {QStringLiteral("kind"), QStringLiteral("manual")},
+                                   {QStringLiteral("name"), QStringLiteral("Lena Brandt")},
+                                   {QStringLiteral("city"), QStringLiteral("Lisbon")},
+                                   {QStringLiteral("instagram"), QStringLiteral("lena.frames")},
+                                   {QStringLiteral("disciplines"), QJsonArray{QStringLiteral("photographer")}},
+                                   {QStringLiteral("reference_revision"), 1}}},
+                      {QStringLiteral("suggested_name"), QStringLiteral("Lena Brandt")},
+                      {QStringLiteral("reference_id"), demoDeskId(QStringLiteral("desk/reference/lena-typed"))}});
     // Two colleagues favour the first photographer.
     s.picks.insert(demoDeskId(QStringLiteral("desk/entry/ines")),
                    QJsonObject{{demoDeskId(QStringLiteral("desk/colleague/rhea")),
@@ -144,6 +161,15 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
         {{QStringLiteral("slug"), QStringLiteral("tokyo")}, {QStringLiteral("name"), QStringLiteral("Tokyo")},
          {QStringLiteral("country_code"), QStringLiteral("JP")}},
     };
+    s.directoryPeople.append(QJsonObject{{QStringLiteral("state"), QStringLiteral("available")},
+                                         {QStringLiteral("kind"), QStringLiteral("directory")},
+                                         {QStringLiteral("contact_id"), demoDeskId(QStringLiteral("desk/contact/lena"))},
+                                         {QStringLiteral("name"), QStringLiteral("Lena Brandt")},
+                                         {QStringLiteral("email"), QStringLiteral("lena@brandt-studio.example")},
+                                         {QStringLiteral("instagram"), QStringLiteral("lena.frames")},
+                                         {QStringLiteral("city"), QStringLiteral("Lisbon")},
+                                         {QStringLiteral("in_directory"), true},
+                                         {QStringLiteral("reference_revision"), 1}});
     for (const DemoDeskPerson &person : kDemoDeskPeople) {
         s.directoryPeople.append(demoDeskIdentity(person));
         if (person.member)

@@ -52,7 +52,7 @@ QJsonObject deskStandInAccess(const EditorialDeskStandIn &s, const RpcCall &call
             {QStringLiteral("can_manage"), s.canManage},
             {QStringLiteral("reason"), QJsonValue()},
             {QStringLiteral("access_revision"), s.accessRevision},
-            {QStringLiteral("directory_can_write"), s.canWrite},
+            {QStringLiteral("directory_can_write"), s.canWrite && s.directoryCanWrite},
             {QStringLiteral("directory_can_fill_discipline"), s.canWrite}};
 }
 
@@ -254,6 +254,118 @@ struct EditorialDeskStandInWrite
         receipt.insert(QStringLiteral("story_revision"), story->value(QStringLiteral("revision")));
     }
 
+    // The entry an operation on a contributor names, at the revision it was read.
+    QJsonObject *currentEntry()
+    {
+        QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        if (!entry || entry->value(QStringLiteral("archived")).toBool()) {
+            refuse(notFound(QStringLiteral("entry")));
+            return nullptr;
+        }
+        if (!current(*entry)) {
+            refuse(deskStandInStale());
+            return nullptr;
+        }
+        return entry;
+    }
+    void changed(QJsonObject &entry, const QJsonObject &identity)
+    {
+        entry.insert(QStringLiteral("identity"), identity);
+        entry.insert(QStringLiteral("revision"), entry.value(QStringLiteral("revision")).toInteger() + 1);
+        receipt.insert(QStringLiteral("entity_id"), rowText(entry, "id").toLower());
+        receipt.insert(QStringLiteral("issue_id"), rowText(entry, "issue_id").toLower());
+        receipt.insert(QStringLiteral("revision"), entry.value(QStringLiteral("revision")));
+    }
+    bool manualAtReference(const QJsonObject &identity)
+    {
+        if (rowText(identity, "kind") != QLatin1String("manual")) {
+            refuse(conflict(QStringLiteral("P0001"), QStringLiteral("not_manual")));
+            return false;
+        }
+        if (identity.value(QStringLiteral("reference_revision")).toInteger()
+            != payload.value(QStringLiteral("reference_revision")).toInteger()) {
+            refuse(deskStandInStale());
+            return false;
+        }
+        return true;
+    }
+
+    // A Directory contact or member takes the entry's place, as the desk knows them.
+    void relink()
+    {
+        QJsonObject *entry = currentEntry();
+        if (!entry)
+            return;
+        QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
+        const QString kind = rowText(identity, "kind");
+        const QString key = kind == QLatin1String("member") ? QStringLiteral("member_id") : QStringLiteral("contact_id");
+        const QString id = identity.value(key).toString();
+        if (kind != QLatin1String("manual")) {
+            if (id.isEmpty())
+                return refuse(invalid(QStringLiteral("identity without id")));
+            for (const QJsonObject &person : kind == QLatin1String("member") ? s.members : s.directoryPeople) {
+                if (sameId(rowText(person, key.toLatin1().constData()), id))
+                    identity = person;
+            }
+        }
+        changed(*entry, identity);
+    }
+
+    void saveInDirectory()
+    {
+        QJsonObject *entry = currentEntry();
+        if (!entry)
+            return;
+        const QJsonObject manual = entry->value(QStringLiteral("identity")).toObject();
+        if (!manualAtReference(manual))
+            return;
+        const QJsonObject contact = payload.value(QStringLiteral("contact")).toObject();
+        const QString name = (rowText(contact, "p_first_name") + QLatin1Char(' ') + rowText(contact, "p_last_name")).trimmed();
+        if (name.isEmpty())
+            return refuse(conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
+        QJsonObject person = manual;
+        person.insert(QStringLiteral("kind"), QStringLiteral("directory"));
+        person.insert(QStringLiteral("contact_id"), newId());
+        person.insert(QStringLiteral("name"), name);
+        person.insert(QStringLiteral("in_directory"), true);
+        person.insert(QStringLiteral("reference_revision"), 1);
+        const std::pair<const char *, const char *> kept[] = {
+            {"p_city", "city"}, {"p_country", "country"}, {"p_instagram_handle", "instagram"}, {"p_primary_email", "email"}};
+        for (const auto &[asked, stored] : kept) {
+            if (const QString value = rowText(contact, asked); !value.isEmpty())
+                person.insert(QString::fromLatin1(stored), value);
+        }
+        s.directoryPeople.append(person);
+        changed(*entry, person);
+    }
+
+    void editManual()
+    {
+        QJsonObject *entry = currentEntry();
+        if (!entry)
+            return;
+        QJsonObject identity = entry->value(QStringLiteral("identity")).toObject();
+        if (!manualAtReference(identity))
+            return;
+        const QJsonObject typed = payload.value(QStringLiteral("identity")).toObject();
+        if (rowText(typed, "name").trimmed().isEmpty())
+            return refuse(conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
+        for (auto it = typed.constBegin(); it != typed.constEnd(); ++it)
+            identity.insert(it.key(), it.value());
+        identity.insert(QStringLiteral("reference_revision"), identity.value(QStringLiteral("reference_revision")).toInteger() + 1);
+        entry->insert(QStringLiteral("discipline"), payload.value(QStringLiteral("discipline")).toString());
+        changed(*entry, identity);
+    }
+
+    void editEntry()
+    {
+        QJsonObject *entry = currentEntry();
+        if (!entry)
+            return;
+        entry->insert(QStringLiteral("discipline"), payload.value(QStringLiteral("discipline")).toString());
+        changed(*entry, entry->value(QStringLiteral("identity")).toObject());
+    }
+
     void apply()
     {
         if (action == QLatin1String("archive_entry") || action == QLatin1String("restore_entry"))
@@ -266,6 +378,14 @@ struct EditorialDeskStandInWrite
             preference();
         else if (action == QLatin1String("candidate_add"))
             addCandidate();
+        else if (action == QLatin1String("relink_entry"))
+            relink();
+        else if (action == QLatin1String("save_in_directory"))
+            saveInDirectory();
+        else if (action == QLatin1String("edit_manual"))
+            editManual();
+        else if (action == QLatin1String("edit_entry"))
+            editEntry();
         else
             refuse(invalid(QStringLiteral("unknown action")));
     }
@@ -310,6 +430,33 @@ RpcResult deskStandInSearch(const EditorialDeskStandIn &s, const RpcCall &call)
     for (const QJsonObject &person : source == QLatin1String("directory") ? s.directoryPeople : s.members) {
         if (rowText(person, "name").contains(query, Qt::CaseInsensitive))
             found.append(person);
+    }
+    return RpcResult::value(found);
+}
+
+// Directory contacts (and members) that may be the person: by name, e-mail
+// or handle; with a contact id, that contact alone.
+RpcResult deskStandInCandidates(const EditorialDeskStandIn &s, const RpcCall &call)
+{
+    if (!s.canRead)
+        return refused(QStringLiteral("the editorial desk"));
+    const QString contact = param(call, "p_contact_id");
+    const QString name = param(call, "p_name").trimmed();
+    const QString email = param(call, "p_email").trimmed();
+    const QString instagram = param(call, "p_instagram").trimmed().remove(QLatin1Char('@'));
+    QJsonArray found;
+    for (const QList<QJsonObject> *people : {&s.directoryPeople, &s.members}) {
+        for (const QJsonObject &person : *people) {
+            const bool matches =
+                !contact.isEmpty()
+                    ? sameId(rowText(person, "contact_id"), contact)
+                    : (!name.isEmpty() && rowText(person, "name").compare(name, Qt::CaseInsensitive) == 0)
+                          || (!email.isEmpty() && rowText(person, "email").compare(email, Qt::CaseInsensitive) == 0)
+                          || (!instagram.isEmpty()
+                              && rowText(person, "instagram").compare(instagram, Qt::CaseInsensitive) == 0);
+            if (matches)
+                found.append(person);
+        }
     }
     return RpcResult::value(found);
 }
@@ -398,6 +545,9 @@ void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<
                  [](EditorialDeskStandIn &s, const RpcCall &) { return RpcResult::value(deskStandInArray(s.cities)); });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_search_editorial_identities"),
                  {QStringLiteral("p_source"), QStringLiteral("p_query")}, {}, deskStandInSearch);
+    setProcedure(*rest, desk, QStringLiteral("orvo_tovel_editorial_directory_candidates"),
+                 {QStringLiteral("p_name"), QStringLiteral("p_email"), QStringLiteral("p_instagram")},
+                 {QStringLiteral("p_contact_id")}, deskStandInCandidates);
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_mutate_editorial"),
                  {QStringLiteral("p_operation_id"), QStringLiteral("p_action"), QStringLiteral("p_payload")}, {},
                  deskStandInMutate);

@@ -21,7 +21,8 @@ class LocalBackend;
 // keys, lower-case uuids).
 //
 // install() registers every read of the desk (access, workspace,
-// contributors, board, stories, cities, person search) and the operation
+// contributors, board, stories, cities, person search, Directory
+// candidates) and the operation
 // write orvo_tovel_mutate_editorial, which applies the desk's actions so the
 // reads show them: idempotent by operation id (the same id answers its first
 // receipt; the same id with another action or payload is refused, 22023
@@ -68,6 +69,7 @@ public:
     bool canRead = true;
     bool canWrite = true;
     bool canManage = true;
+    bool directoryCanWrite = true;
     QString actorName = QStringLiteral("Demo Owner");
     QString accessRevision = QStringLiteral("1");
     // Moves on with every applied write.

@@ -58,6 +58,7 @@ const QSet<QString> &readProcedureAllowList()
         QStringLiteral("orvo_sample_read_catalogue_image"),
         QStringLiteral("orvo_verify_can_issue"),
         QStringLiteral("orvo_document_service_enabled"),
+        QStringLiteral("orvo_tovel_editorial_directory_candidates"),
         QStringLiteral("orvo_verify_can_author_sheet"),
         QStringLiteral("orvo_verify_list_call_sheet_dietary"),
         QStringLiteral("orvo_verify_read_contact_dietary"),

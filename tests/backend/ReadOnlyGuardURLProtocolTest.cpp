@@ -258,6 +258,7 @@ TEST(IsWriteProcedureTest, ReadsByAllowListPrefixOrCount)
         "orvo_sample_read_catalogue_image",
         "orvo_verify_can_issue",
         "orvo_document_service_enabled",
+        "orvo_tovel_editorial_directory_candidates",
         "orvo_verify_can_author_sheet",
         "orvo_verify_list_call_sheet_dietary",
         "orvo_verify_read_contact_dietary",

@@ -3,6 +3,7 @@
 #include "support/Await.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
+#include "support/DemoWorkspaceTest.h"
 #include "support/StandIn.h"
 #include "app/session/WorkspaceSession.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
@@ -60,16 +61,14 @@ inline QJsonObject deskEntryJson(const QString &id, const QString &issue, const 
 // stand-in for the same workspace (two Issues, three people on the first
 // one's shortlist, one Story with a candidate), and the Publishing store's
 // desk over the workspace's real read cache and keychain.
-class EditorialDeskTest : public ::testing::Test
+class EditorialDeskTest : public DemoWorkspaceTest
 {
 protected:
     using Clock = std::chrono::steady_clock;
 
     void SetUp() override
     {
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-        standIn.installDemo();
-        session = &workspace.open();
+        DemoWorkspaceTest::SetUp();
         data = std::make_shared<localbackend::EditorialDeskStandIn>(localbackend::demo::tenantId());
         data->issues = {{{"id", kDeskIssueA}, {"name", "Issue A"}, {"revision", 1}, {"archived", false}},
                         {{"id", kDeskIssueB}, {"name", "Issue B"}, {"revision", 1}, {"archived", false}}};
@@ -101,14 +100,6 @@ protected:
         localbackend::EditorialDeskStandIn::install(standIn.backend(), data);
         desk().setClock([this] { return clock; });
         desk().adoptTenant(localbackend::demo::tenantId());
-    }
-
-    void TearDown() override
-    {
-        workspace.clear();
-        states.clear();
-        runs.clear();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
     }
 
     EditorialDeskState &desk() { return session->publishingState().editorialDesk(); }
@@ -175,11 +166,6 @@ protected:
         return runs.keychain.item(EditorialJournal::service(), scope() + suffix);
     }
 
-    StandIn standIn;
-    ConsoleRuns runs{standIn};
-    ConsoleStates states{standIn, runs};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession *session = nullptr;
     std::shared_ptr<localbackend::EditorialDeskStandIn> data;
     Clock::time_point clock = Clock::now();
     QString keptScope;

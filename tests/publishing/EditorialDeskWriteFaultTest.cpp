@@ -2,6 +2,7 @@
 // general path (a person added to the shortlist) and the picks' own queue.
 #include "publishing/EditorialDeskFixture.h"
 
+#include "publishing/EditorialDeskFaultSupport.h"
 #include "support/WriteFaultMatrix.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
@@ -30,27 +31,9 @@ protected:
         actor = *desk().access()->actorId;
     }
 
-    // As the operator meets the desk again: read (after a recovery the
-    // change comes back from the journal), then check an unsettled change
-    // once and resend it when it was not saved, or start over.
     QCoro::Task<void> retried(std::function<QCoro::Task<void>()> again)
     {
-        EditorialDeskState &d = desk();
-        if (d.phase() != EditorialLoad::loaded || !d.pending()) {
-            QCoro::Task<void> loading = d.load(false, false, false);
-            co_await std::move(loading);
-        }
-        if (d.pending()) {
-            QCoro::Task<void> checking = d.checkOperation();
-            co_await std::move(checking);
-            if (d.pending()) {
-                QCoro::Task<bool> sending = d.send();
-                confirmed = co_await std::move(sending);
-            }
-            co_return;
-        }
-        QCoro::Task<void> running = again();
-        co_await std::move(running);
+        return retriedDeskWrite(desk(), confirmed, std::move(again));
     }
 
     QCoro::Task<void> addPerson()
@@ -84,26 +67,7 @@ protected:
             return {};
         return held->payload.value(QStringLiteral("identity")).toObject().value(QStringLiteral("name")).toString();
     }
-    ShownOutcome addShown()
-    {
-        EditorialDeskState &d = desk();
-        const std::optional<QString> notice = d.notice();
-        if (!notice)
-            return confirmed ? ShownOutcome::success() : ShownOutcome();
-        static const QStringList unclear{
-            QStringLiteral("The save could not be confirmed. Your input is preserved. Check the change or retry safely."),
-            QStringLiteral("Saved. The latest Editorial Desk details could not be refreshed. Try again before making "
-                           "another change."),
-            QStringLiteral("A previous change needs checking. Your input is preserved."),
-            QStringLiteral("The change could not be checked. Your input is still preserved."),
-            QStringLiteral("Saving\u2026"),
-        };
-        if (unclear.contains(*notice))
-            return ShownOutcome::unclear(*notice);
-        if (*notice == QLatin1String("Your change is saved."))
-            return ShownOutcome::success();
-        return ShownOutcome::failure(*notice);
-    }
+    ShownOutcome addShown() { return shownDeskWrite(desk(), confirmed); }
 
     QCoro::Task<void> pick()
     {

@@ -2,6 +2,7 @@
 // own Directory.
 
 #include "directory/state/DirectoryStateTestSupport.h"
+#include "support/DemoWorkspaceTest.h"
 
 #include "editorial/EditorialReader.h"
 #include "editorial/EditorialService.h"
@@ -12,29 +13,7 @@
 namespace orvo::test {
 namespace {
 
-class DemoRepresentationTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-        standIn.installDemo();
-        session = &workspace.open();
-    }
-    void TearDown() override
-    {
-        workspace.clear();
-        states.clear();
-        runs.clear();
-        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
-    }
-
-    StandIn standIn;
-    ConsoleRuns runs{standIn};
-    ConsoleStates states{standIn, runs};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession *session = nullptr;
-};
+using DemoRepresentationTest = DemoWorkspaceTest;
 
 TEST_F(DemoRepresentationTest, DemoPeopleHaveAgentsThatCanBeChanged)
 {

@@ -237,6 +237,10 @@ public:
     QCoro::Task<void> loadCities();
     QCoro::Task<void> selectIssue(QUuid id);
     void clearDuplicatePerson();
+    // The contributor the desk's sheets work on; none clears it.
+    void selectEntry(std::optional<QUuid> id) { publish(m_selectedEntry, std::move(id)); }
+    // A form's own refusal, shown where the desk shows its outcomes.
+    void showNotice(std::optional<QString> text) { setNotice(std::move(text)); }
     bool hasEntry(const EditorialIdentity &identity, const std::optional<QUuid> &excluded = std::nullopt) const;
     bool showsIdentityResults() const;
     QCoro::Task<void> searchIdentities(QString query);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "support/WriteFaultMatrix.h"
+#include "publishing/desk/EditorialDeskState.h"
+
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+
+namespace orvo::test {
+
+// As the operator meets the desk again after a desk write that did not say
+// it worked: read (after a recovery the change comes back from the journal),
+// then check an unsettled change once and resend it when it was not saved,
+// or start over. `confirmed` is the resend's answer.
+inline QCoro::Task<void> retriedDeskWrite(EditorialDeskState &d, bool &confirmed,
+                                          std::function<QCoro::Task<void>()> again)
+{
+    if (d.phase() != EditorialLoad::loaded || !d.pending()) {
+        QCoro::Task<void> loading = d.load(false, false, false);
+        co_await std::move(loading);
+    }
+    if (d.pending()) {
+        QCoro::Task<void> checking = d.checkOperation();
+        co_await std::move(checking);
+        if (d.pending()) {
+            QCoro::Task<bool> sending = d.send();
+            confirmed = co_await std::move(sending);
+        }
+        co_return;
+    }
+    QCoro::Task<void> running = again();
+    co_await std::move(running);
+}
+
+// What the desk shows of a write: its notice, read as success, unclear or a failure.
+inline ShownOutcome shownDeskWrite(const EditorialDeskState &d, bool confirmed)
+{
+    const std::optional<QString> notice = d.notice();
+    if (!notice)
+        return confirmed ? ShownOutcome::success() : ShownOutcome();
+    static const QStringList unclear{
+        QStringLiteral("The save could not be confirmed. Your input is preserved. Check the change or retry safely."),
+        QStringLiteral("Saved. The latest Editorial Desk details could not be refreshed. Try again before making "
+                       "another change."),
+        QStringLiteral("A previous change needs checking. Your input is preserved."),
+        QStringLiteral("The change could not be checked. Your input is still preserved."),
+        QStringLiteral("Saving\u2026"),
+    };
+    if (unclear.contains(*notice))
+        return ShownOutcome::unclear(*notice);
+    if (*notice == QLatin1String("Your change is saved."))
+        return ShownOutcome::success();
+    return ShownOutcome::failure(*notice);
+}
+
+} // namespace orvo::test
