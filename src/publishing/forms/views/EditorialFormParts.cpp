@@ -1,0 +1,35 @@
+#include "publishing/forms/views/EditorialFormParts.h"
+
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+QLabel *editorialFormCaption(const QString &text, QWidget *parent)
+{
+    return themedLabel(text.toUpper(), monoFont(9), palette::entry(palette::Name::textSecondary), parent);
+}
+
+QLabel *editorialFormNote(const QString &text, QWidget *parent)
+{
+    QLabel *note = themedLabel(text, interFont(11), palette::entry(palette::Name::textSecondary), parent);
+    note->setWordWrap(true);
+    return note;
+}
+
+void addEditorialFactPlate(QVBoxLayout *column, const QString &caption, const QString &value, QWidget *parent)
+{
+    column->addWidget(editorialFormCaption(caption, parent));
+    QLabel *plate = themedLabel(value.isEmpty() ? QStringLiteral("—") : value, interFont(13),
+                                palette::entry(palette::Name::textSecondary), parent);
+    plate->setContentsMargins(10, 10, 10, 10);
+    plate->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setThemedPlate(plate, {palette::entry(palette::Name::surfaceInset), std::nullopt, 6});
+    column->addWidget(plate);
+}
+
+} // namespace orvo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace orvo {
+
+// The pieces the editorial forms share: a field's caption (upper case, mono
+// 9, secondary grey), a note under a field (text 11, secondary grey) and a
+// read-only fact (caption over a plate; "—" for an empty value).
+QLabel *editorialFormCaption(const QString &text, QWidget *parent);
+QLabel *editorialFormNote(const QString &text, QWidget *parent);
+void addEditorialFactPlate(QVBoxLayout *column, const QString &caption, const QString &value, QWidget *parent);
+
+} // namespace orvo

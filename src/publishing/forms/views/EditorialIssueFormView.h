@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace orvo {
+
+class EditorialIssueForm;
+class OrvoConfirmation;
+class OrvoPrimaryButton;
+
+// The sheet content that creates or renames an Issue: title, name field,
+// the pending-change review, "[ CANCEL ]" and "[ SAVE ]", and the "Discard
+// this input?" confirmation. Escape cancels, Return saves. The presenter
+// closes the sheet on the form's closeRequested().
+class EditorialIssueFormView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EditorialIssueFormView(EditorialIssueForm *form, QWidget *parent = nullptr);
+
+    QLineEdit *nameField() const { return m_name; }
+    OrvoPrimaryButton *saveButton() const { return m_save; }
+    OrvoConfirmation *confirmation() const { return m_confirmation; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void sync();
+    void save();
+
+    EditorialIssueForm *m_form;
+    OrvoConfirmation *m_confirmation = nullptr;
+    QLineEdit *m_name = nullptr;
+    OrvoPrimaryButton *m_save = nullptr;
+};
+
+} // namespace orvo

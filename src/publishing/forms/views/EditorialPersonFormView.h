@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace orvo {
+
+class EditorialPersonForm;
+class EditorialSuggestionSurface;
+class OrvoConfirmation;
+class OrvoPrimaryButton;
+
+// The person form's sheet content for any of its modes: the name with the
+// people found as it is typed (or the chosen person with "Change person"),
+// the hand-made person's disciplines, city and Instagram handle (or the
+// chosen person's facts), the Story role, the duplicate notice or the
+// pending-change review, and "[ CANCEL ]" with the mode's action. Escape
+// cancels, Ctrl+Return submits. Creators make the form with one of
+// EditorialPersonForm's factories and close the sheet on its closeRequested().
+class EditorialPersonFormView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EditorialPersonFormView(EditorialPersonForm *form, QWidget *parent = nullptr);
+    ~EditorialPersonFormView() override;
+
+    QLineEdit *nameField() const { return m_name; }
+    QLineEdit *instagramField() const { return m_instagram; }
+    EditorialSuggestionSurface *personList() const { return m_list; }
+    OrvoPrimaryButton *primaryButton() const { return m_primary; }
+    OrvoConfirmation *confirmation() const { return m_confirmation; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void buildSections();
+    void sync();
+    void submit();
+
+    EditorialPersonForm *m_form;
+    OrvoConfirmation *m_confirmation = nullptr;
+    QWidget *m_searchBlock = nullptr;
+    QLineEdit *m_name = nullptr;
+    QWidget *m_listPanel = nullptr;
+    QLabel *m_searching = nullptr;
+    QLabel *m_directoryFailed = nullptr;
+    QLabel *m_networkFailed = nullptr;
+    QWidget *m_tryAgain = nullptr;
+    EditorialSuggestionSurface *m_list = nullptr;
+    QWidget *m_chosenBlock = nullptr;
+    QLabel *m_chosenName = nullptr;
+    QLabel *m_chosenSource = nullptr;
+    QWidget *m_manual = nullptr;
+    QLineEdit *m_instagram = nullptr;
+    QLabel *m_instagramHint = nullptr;
+    QWidget *m_facts = nullptr;
+    QVBoxLayout *m_factsColumn = nullptr;
+    QWidget *m_role = nullptr;
+    QLabel *m_duplicate = nullptr;
+    QWidget *m_pending = nullptr;
+    OrvoPrimaryButton *m_primary = nullptr;
+    bool m_syncing = false;
+};
+
+} // namespace orvo
