@@ -78,7 +78,6 @@ EditorialPersonFormView::EditorialPersonFormView(EditorialPersonForm *form, QWid
     connect(m_confirmation, &OrvoConfirmation::confirmed, form, &EditorialPersonForm::closeRequested);
     connect(m_confirmation, &OrvoConfirmation::cancelled, form, &EditorialPersonForm::keepEditing);
     connect(form, &EditorialPersonForm::changed, this, &EditorialPersonFormView::sync);
-    sync();
 }
 
 EditorialPersonFormView::~EditorialPersonFormView() = default;
@@ -268,6 +267,7 @@ void EditorialPersonFormView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     m_form->prepare();
+    sync();
     m_name->setFocus();
 }
 
@@ -310,6 +310,9 @@ void EditorialPersonFormView::submit()
 
 void EditorialPersonFormView::sync()
 {
+    // Hidden (or being torn down with its window): the next show syncs again.
+    if (!isVisible())
+        return;
     const EditorialPersonDraft &draft = m_form->draft();
     const EditorialDeskState &desk = m_form->desk();
     const bool chosen = draft.selected.has_value();
