@@ -114,10 +114,15 @@ TEST_F(EditorialFormsViewTest, PersonFormSearchesAsTheNameIsTyped)
 TEST_F(EditorialFormsViewTest, PersonFormScreenshots)
 {
     loaded();
-    data->directoryPeople = {deskIdentityJson(QStringLiteral("Mara Quinn"), QStringLiteral("7d000000-0000-4000-8000-0000000000a1"), {},
-                                              QStringLiteral("Paris"), QStringLiteral("photographer")),
-                             deskIdentityJson(QStringLiteral("Mara Lind & Co"), QStringLiteral("7d000000-0000-4000-8000-0000000000a2"), {},
-                                              QStringLiteral("Oslo"), QStringLiteral("stylist"))};
+    QJsonObject quinn = deskIdentityJson(QStringLiteral("Mara Quinn"), QStringLiteral("7d000000-0000-4000-8000-0000000000a1"),
+                                         QStringLiteral("7b000000-0000-4000-8000-0000000000a1"), QStringLiteral("Paris"),
+                                         QStringLiteral("photographer"));
+    QJsonObject lind = deskIdentityJson(QStringLiteral("Mara Lind & Co"), QStringLiteral("7d000000-0000-4000-8000-0000000000a2"),
+                                        {}, QStringLiteral("Oslo"), QStringLiteral("stylist"));
+    quinn.insert(QStringLiteral("kind"), QStringLiteral("directory"));
+    lind.insert(QStringLiteral("kind"), QStringLiteral("directory"));
+    lind.insert(QStringLiteral("instagram"), QStringLiteral("@Mara.Lind"));
+    data->directoryPeople = {quinn, lind};
     ASSERT_NO_THROW(await(desk().loadCities(), kStandInFinishes));
     std::unique_ptr<EditorialPersonForm> form;
     EditorialPersonFormView *view = nullptr;
@@ -136,7 +141,9 @@ TEST_F(EditorialFormsViewTest, PersonFormScreenshots)
     screenshots(QStringLiteral("person-form-search"), make, [&] {
         view->nameField()->setFocus();
         QTest::keyClicks(view->nameField(), QStringLiteral("Mara"));
-        ASSERT_TRUE(waitUntil([&] { return form->visibleIdentities().size() == 2; }, kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return form->visibleIdentities().size() == 2
+                                           && desk().networkPhase() == EditorialLoad::loaded; },
+                              kStandInFinishes));
         form->moveChoice(1);
     });
     screenshots(QStringLiteral("person-form-chosen"), make, [&] {
@@ -210,8 +217,8 @@ TEST_F(EditorialFormsViewTest, CityFilterRowsChooseAndScreenshots)
         ASSERT_TRUE(waitUntil([&] { return desk().citiesPhase() == EditorialLoad::loaded; }, kStandInFinishes));
         QTest::keyClicks(view->searchField(), QStringLiteral("Oslo"));
         QApplication::processEvents();
-        QList<QPushButton *> rows;
-        for (QPushButton *b : view->findChildren<QPushButton *>())
+        QList<QAbstractButton *> rows;
+        for (QAbstractButton *b : view->findChildren<QAbstractButton *>())
             if (b->isVisibleTo(&window) && b->text().startsWith(QStringLiteral("Oslo")))
                 rows.append(b);
         ASSERT_FALSE(rows.isEmpty());

@@ -7,12 +7,46 @@
 #include "design/theme/Palette.h"
 #include "publishing/forms/EditorialCityFilter.h"
 
+#include "publishing/forms/views/EditorialFormParts.h"
+
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace orvo {
+
+namespace {
+
+// A choice row: its label as plain text at the leading edge, no chrome; the
+// pointer over it washes the row.
+class CityFilterRow final : public QAbstractButton
+{
+public:
+    CityFilterRow(const QString &label, QWidget *parent) : QAbstractButton(parent)
+    {
+        setText(label);
+        setFont(interFont(13));
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setAccessibleName(label);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 12, fontMetrics().height() + 12}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (underMouse())
+            painter.fillRect(rect(), palette::hoverWash());
+        painter.setPen(palette::textPrimary());
+        painter.setFont(font());
+        painter.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    }
+};
+
+} // namespace
 
 EditorialCityFilterView::EditorialCityFilterView(EditorialCityFilter *filter, QWidget *parent)
     : QWidget(parent), m_filter(filter)
@@ -62,20 +96,9 @@ void EditorialCityFilterView::showEvent(QShowEvent *event)
 void EditorialCityFilterView::rebuildRows()
 {
     m_failure->setVisible(m_filter->showsLoadFailure());
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearEditorialLayout(m_rows);
     for (const EditorialCityChoice &choice : m_filter->visibleChoices()) {
-        // Plain rows: the label as plain text, no chrome.
-        auto *row = new QPushButton(this);
-        row->setFlat(true);
-        row->setText(choice.label);
-        row->setFont(interFont(13));
-        row->setCursor(Qt::PointingHandCursor);
-        setThemedInk(row, palette::entry(palette::Name::textPrimary));
-        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto *row = new CityFilterRow(choice.label, this);
         const QString id = choice.id;
         connect(row, &QAbstractButton::clicked, m_filter, [filter = m_filter, id] { filter->choose(id); });
         m_rows->addWidget(row);

@@ -21,6 +21,19 @@ QLabel *editorialFormNote(const QString &text, QWidget *parent)
     return note;
 }
 
+void clearEditorialLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        if (QLayout *inner = item->layout())
+            clearEditorialLayout(inner);
+        delete item;
+    }
+}
+
 void addEditorialFactPlate(QVBoxLayout *column, const QString &caption, const QString &value, QWidget *parent)
 {
     column->addWidget(editorialFormCaption(caption, parent));

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QLabel;
+class QLayout;
 class QVBoxLayout;
 class QWidget;
 
@@ -13,6 +14,9 @@ namespace orvo {
 // read-only fact (caption over a plate; "—" for an empty value).
 QLabel *editorialFormCaption(const QString &text, QWidget *parent);
 QLabel *editorialFormNote(const QString &text, QWidget *parent);
+// Empties a layout that is built again: its widgets (nested rows too) are
+// hidden at once and deleted later.
+void clearEditorialLayout(QLayout *layout);
 void addEditorialFactPlate(QVBoxLayout *column, const QString &caption, const QString &value, QWidget *parent);
 
 } // namespace orvo

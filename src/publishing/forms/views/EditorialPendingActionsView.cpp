@@ -8,6 +8,8 @@
 #include "publishing/forms/EditorialPendingReview.h"
 
 #include <QHBoxLayout>
+#include "publishing/forms/views/EditorialFormParts.h"
+
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -53,18 +55,7 @@ EditorialPendingActionsView::EditorialPendingActionsView(EditorialDeskState &des
 void EditorialPendingActionsView::rebuild()
 {
     const EditorialPendingReview review = EditorialPendingReview::of(*m_desk, m_showsSaving);
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        if (QLayout *row = item->layout()) {
-            while (QLayoutItem *inner = row->takeAt(0)) {
-                if (inner->widget())
-                    inner->widget()->deleteLater();
-                delete inner;
-            }
-        }
-        delete item;
-    }
+    clearEditorialLayout(m_column);
     setVisible(review.visible);
     if (!review.visible)
         return;

@@ -6,6 +6,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/suggestions/SuggestionRules.h"
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -346,20 +347,15 @@ void EditorialPersonFormView::sync()
         m_list->setVisible(!rows.isEmpty());
         m_list->setChoices(rows);
         m_list->setHighlighted(m_form->choiceFocus());
-        m_list->setFixedHeight(std::max(0, m_form->suggestionListHeight()
-                                               - (loading ? 40 : 0)
-                                               - 70 * (desk.directoryPhase() == EditorialLoad::failed)
-                                               - 70 * (desk.networkPhase() == EditorialLoad::failed)));
+        // The card holds the shared suggestion rows; the form's own height rule
+        // (suggestionListHeight) bounds the whole list with its status lines.
+        m_list->setFixedHeight(std::min(int(rows.size()) * kSuggestionRowHeight + 2, m_form->suggestionListHeight()));
     }
 
     if (chosen) {
         m_chosenName->setText(draft.selected->name);
         m_chosenSource->setText(draft.selected->sourceLabel());
-        while (QLayoutItem *item = m_factsColumn->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
-            delete item;
-        }
+        clearEditorialLayout(m_factsColumn);
         if (m_form->offersDirectoryDiscipline()) {
             m_factsColumn->addWidget(editorialFormCaption(QStringLiteral("DISCIPLINE"), m_facts));
             auto *menu = new OrvoFilterMenu(m_facts);
