@@ -16,6 +16,7 @@
 #include "publishing/forms/views/EditorialIssueFormView.h"
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
+#include "support/SheetGateFlip.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace orvo::test {
 namespace {
@@ -247,6 +249,35 @@ TEST_F(EditorialFormsViewTest, DisciplinePickerScreenshots)
         column->addWidget(picker);
         return pane;
     });
+}
+
+// What was typed into either form outlives the session gate closing and
+// opening again.
+TEST_F(EditorialFormsViewTest, TypedInputSurvivesTheGate)
+{
+    loaded();
+    std::unique_ptr<EditorialPersonForm> person(EditorialPersonForm::shortlist(desk()));
+    EditorialIssueForm issue(desk(), std::nullopt);
+    QWidget window;
+    window.resize(700, 900);
+    window.show();
+    SheetHost personSheet(
+        &window, &appState(), [&](QDialog &dialog) { return new EditorialPersonFormView(person.get(), &dialog); }, [] {});
+    SheetHost issueSheet(
+        &window, &appState(), [&](QDialog &dialog) { return new EditorialIssueFormView(&issue, &dialog); }, [] {});
+    for (auto [name, host, field] : {std::tuple{"person form", &personSheet, "personName"},
+                                     std::tuple{"Issue form", &issueSheet, "issueName"}}) {
+        SheetGateFlipRow row{name,
+                             [host] {
+                                 host->setRequested(true);
+                                 return host;
+                             },
+                             typeIntoSheetLineEdit(QString::fromLatin1(field)),
+                             readSheetLineEdit(QString::fromLatin1(field))};
+        row.followsItsModule = false;
+        runSheetGateFlipRow({appState(), [] {}, [] {}}, row);
+        host->setRequested(false);
+    }
 }
 
 } // namespace

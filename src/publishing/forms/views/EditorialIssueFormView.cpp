@@ -51,6 +51,7 @@ EditorialIssueFormView::EditorialIssueFormView(EditorialIssueForm *form, QWidget
     column->addWidget(themedDivider(content));
     m_name = new QLineEdit(content);
     m_name->setPlaceholderText(QStringLiteral("Issue name"));
+    m_name->setObjectName(QStringLiteral("issueName"));
     applyEditorialPlainFieldStyle(m_name);
     column->addWidget(m_name);
     auto *pending = new EditorialPendingActionsView(form->desk(), true, content);
@@ -83,7 +84,12 @@ EditorialIssueFormView::EditorialIssueFormView(EditorialIssueForm *form, QWidget
 void EditorialIssueFormView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_form->prepare();
+    // Prepared once: a sheet hidden while the session recovers comes back
+    // with what was typed.
+    if (!m_prepared) {
+        m_prepared = true;
+        m_form->prepare();
+    }
     m_name->setFocus();
 }
 

@@ -36,6 +36,7 @@ private:
     OrvoConfirmation *m_confirmation = nullptr;
     QLineEdit *m_name = nullptr;
     OrvoPrimaryButton *m_save = nullptr;
+    bool m_prepared = false;
 };
 
 } // namespace orvo

@@ -115,6 +115,7 @@ void EditorialPersonFormView::buildSections()
     m_name = new QLineEdit(m_searchBlock);
     m_name->setPlaceholderText(QStringLiteral("Full name"));
     m_name->setAccessibleName(QStringLiteral("Person name"));
+    m_name->setObjectName(QStringLiteral("personName"));
     applyEditorialPlainFieldStyle(m_name);
     m_name->installEventFilter(this);
     search->addWidget(m_name);
@@ -267,7 +268,12 @@ void EditorialPersonFormView::buildSections()
 void EditorialPersonFormView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_form->prepare();
+    // Prepared once: a sheet hidden while the session recovers comes back
+    // with what was typed.
+    if (!m_prepared) {
+        m_prepared = true;
+        m_form->prepare();
+    }
     sync();
     m_name->setFocus();
 }

@@ -67,6 +67,7 @@ private:
     QWidget *m_pending = nullptr;
     OrvoPrimaryButton *m_primary = nullptr;
     bool m_syncing = false;
+    bool m_prepared = false;
 };
 
 } // namespace orvo
