@@ -2,6 +2,7 @@
 
 #include "publishing/CallSheetCatalogRole.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "representation/RepresentationLinkEditorModel.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -15,18 +16,6 @@ const QString kPendingJoin = QStringLiteral(" · ");
 bool pendingAccessWrites(const EditorialDeskState &desk)
 {
     return desk.access() && desk.access()->canWrite;
-}
-
-QString pendingCapitalised(const QString &text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (QChar &c : out) {
-        if (start && c.isLetter())
-            c = c.toUpper();
-        start = c.isSpace();
-    }
-    return out;
 }
 
 QString pendingRoleLabel(const QString &roleKey)
@@ -133,7 +122,7 @@ QString pendingChangeSummary(const EditorialDeskState &desk)
                     return QStringList{candidate.identity.name, pendingRoleLabel(candidate.roleKey),
                                        candidate.consideration == QLatin1String("confirmed")
                                            ? QStringLiteral("Availability confirmed")
-                                           : pendingCapitalised(candidate.consideration),
+                                           : RepresentationLinkEditorModel::capitalised(candidate.consideration),
                                        candidate.selected ? QStringLiteral("Selected") : QStringLiteral("Alternative")}
                         .join(kPendingJoin);
                 }

@@ -1,5 +1,6 @@
 // The Issue form and the shortlist's city filter against the stand-in's desk.
 #include "publishing/EditorialDeskFixture.h"
+#include "publishing/forms/EditorialBasedInRules.h"
 #include "publishing/forms/EditorialCityFilter.h"
 #include "publishing/forms/EditorialIssueForm.h"
 
@@ -186,6 +187,46 @@ TEST_F(EditorialCityFilterTest, FailedLoadKeepsTypedCitiesAndRetries)
     filter.retry();
     ASSERT_TRUE(waitUntil([&] { return desk().citiesPhase() == EditorialLoad::loaded; }, kStandInFinishes));
     EXPECT_FALSE(filter.showsLoadFailure());
+}
+
+TEST(EditorialBasedInRules, MatchesSlugAndHeight)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QList<EditorialCity> cities{{"zurich", "Zürich", "CH"}, {"paris", "Paris", "FR"}, {"lyon", "Lyon", "FR"}};
+    for (int i = 0; i < 10; ++i)
+        cities.append({QStringLiteral("n%1").arg(i), QStringLiteral("Nice %1").arg(i), QStringLiteral("FR")});
+    const auto slugs = [&](const QString &text) {
+        QStringList out;
+        for (const EditorialCity &city : editorialBasedInMatches(cities, text, english))
+            out.append(city.slug);
+        return out;
+    };
+    EXPECT_EQ(slugs(QString()).size(), 8) << "an empty field lists the first eight";
+    EXPECT_EQ(slugs(QStringLiteral("zurich")), QStringList()) << "accents count";
+    EXPECT_EQ(slugs(QStringLiteral("zür")), QStringList{"zurich"});
+    EXPECT_EQ(slugs(QStringLiteral("switzerland")), QStringList{"zurich"}) << "the country matches too";
+    EXPECT_EQ(slugs(QStringLiteral("france")).size(), 8);
+    EXPECT_EQ(slugs(QStringLiteral(" ")).size(), 8) << "blanks are matched as typed";
+
+    struct Case
+    {
+        std::optional<QString> slug;
+        const char *text;
+        std::optional<QString> after;
+    } edits[] = {
+        {QStringLiteral("paris"), "Paris", QStringLiteral("paris")},
+        {QStringLiteral("paris"), "Pari", std::nullopt},
+        {QStringLiteral("paris"), "paris", std::nullopt},
+        {QStringLiteral("gone"), "Paris", std::nullopt},
+        {std::nullopt, "Paris", std::nullopt},
+    };
+    for (const Case &e : edits)
+        EXPECT_EQ(editorialBasedInSlugAfterEdit(cities, e.slug, QString::fromUtf8(e.text)), e.after) << e.text;
+
+    EXPECT_EQ(editorialBasedInListHeight(EditorialLoad::loaded, 0), 48);
+    EXPECT_EQ(editorialBasedInListHeight(EditorialLoad::loaded, 3), 132);
+    EXPECT_EQ(editorialBasedInListHeight(EditorialLoad::loaded, 8), 200);
+    EXPECT_EQ(editorialBasedInListHeight(EditorialLoad::failed, 0), 140);
 }
 
 } // namespace

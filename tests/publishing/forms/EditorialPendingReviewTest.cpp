@@ -143,6 +143,41 @@ TEST_F(EditorialPendingReviewTest, ButtonsSettleOrKeepTheChange)
     EXPECT_TRUE(archived(kDeskEntryAda)) << "the kept version";
 }
 
+// "Current: " describes the candidate, output or Story a held change is about.
+TEST_F(EditorialPendingReviewTest, SummaryDescribesTheRecordTheChangeConcerns)
+{
+    struct Case
+    {
+        const char *action;
+        QJsonValue id;
+        const char *consideration;
+        const char *roleKey;
+        const char *summary;
+    } cases[] = {
+        {"candidate_edit", kDeskCandidate, "confirmed", "photographer", "Ada Marsh · Photographer · Availability confirmed · Alternative"},
+        {"candidate_edit", kDeskCandidate, "declined", "photographer", "Ada Marsh · Photographer · Declined · Alternative"},
+        {"candidate_edit", kDeskCandidate, "on HOLD", "no_such_role", "Ada Marsh · no_such_role · On Hold · Alternative"},
+        {"candidate_edit", kDeskCandidate, "", "photographer", "Ada Marsh · Photographer ·  · Alternative"},
+        {"story_edit", "not a uuid", "", "photographer", "Coast · Format not selected · "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.summary);
+        data->candidates[0].insert(QStringLiteral("consideration"), QString::fromUtf8(c.consideration));
+        data->candidates[0].insert(QStringLiteral("role_key"), QString::fromUtf8(c.roleKey));
+        desk().showPage(QStringLiteral("By Story"));
+        if (desk().pending()) {
+            ASSERT_NO_THROW(await(keepCurrentVersion(desk()), kStandInFinishes));
+        }
+        loaded();
+        desk().openStory(QUuid(kDeskStory));
+        failNextWrite(409, QStringLiteral("PT409"));
+        EXPECT_FALSE(mutate(c.action, {{QStringLiteral("id"), EditorialJSON::fromJsonValue(c.id)}}));
+        ASSERT_TRUE(desk().pending());
+        const QString summary = pendingChangeSummary(desk());
+        EXPECT_TRUE(summary.startsWith(QString::fromUtf8(c.summary))) << summary.toStdString();
+    }
+}
+
 TEST(EditorialDisciplineChoices, SummaryToggleAndLimit)
 {
     EXPECT_EQ(editorialDisciplineSummary({}), QStringLiteral("Choose disciplines"));

@@ -1,5 +1,6 @@
 #include "publishing/forms/views/EditorialFormParts.h"
 
+#include "design/confirm/OrvoConfirmation.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -19,6 +20,16 @@ QLabel *editorialFormNote(const QString &text, QWidget *parent)
     QLabel *note = themedLabel(text, interFont(11), palette::entry(palette::Name::textSecondary), parent);
     note->setWordWrap(true);
     return note;
+}
+
+OrvoConfirmation *editorialDiscardConfirmation(QWidget *parent)
+{
+    auto *confirmation = new OrvoConfirmation(parent);
+    confirmation->setTitle(QStringLiteral("Discard this input?"));
+    confirmation->setConfirmLabel(QStringLiteral("Discard"));
+    confirmation->setCancelLabel(QStringLiteral("Keep editing"));
+    confirmation->setDestructive(true);
+    return confirmation;
 }
 
 void clearEditorialLayout(QLayout *layout)

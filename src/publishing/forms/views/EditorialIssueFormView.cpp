@@ -8,6 +8,7 @@
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/forms/EditorialIssueForm.h"
+#include "publishing/forms/views/EditorialFormParts.h"
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 
 #include <QHBoxLayout>
@@ -34,11 +35,7 @@ EditorialIssueFormView::EditorialIssueFormView(EditorialIssueForm *form, QWidget
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_confirmation = new OrvoConfirmation(this);
-    m_confirmation->setTitle(QStringLiteral("Discard this input?"));
-    m_confirmation->setConfirmLabel(QStringLiteral("Discard"));
-    m_confirmation->setCancelLabel(QStringLiteral("Keep editing"));
-    m_confirmation->setDestructive(true);
+    m_confirmation = editorialDiscardConfirmation(this);
     outer->addWidget(m_confirmation);
 
     auto *content = themedPane(palette::entry(palette::Name::canvas), nullptr);

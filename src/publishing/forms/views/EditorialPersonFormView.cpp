@@ -62,11 +62,7 @@ EditorialPersonFormView::EditorialPersonFormView(EditorialPersonForm *form, QWid
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_confirmation = new OrvoConfirmation(this);
-    m_confirmation->setTitle(QStringLiteral("Discard this input?"));
-    m_confirmation->setConfirmLabel(QStringLiteral("Discard"));
-    m_confirmation->setCancelLabel(QStringLiteral("Keep editing"));
-    m_confirmation->setDestructive(true);
+    m_confirmation = editorialDiscardConfirmation(this);
     outer->addWidget(m_confirmation);
     buildSections();
 
