@@ -2,6 +2,7 @@
 // sends, when it may send, the search as the name is typed and its list.
 #include "publishing/EditorialDeskFixture.h"
 #include "publishing/forms/EditorialPersonForm.h"
+#include "localbackend/demo/DemoAreas.h"
 
 #include <QSignalSpy>
 
@@ -356,6 +357,24 @@ TEST_F(EditorialPersonFormTest, StoryRolePutsMatchingPeopleFirst)
     EXPECT_EQ(order(), (QStringList{"Kai A", "Kai B", "Kai C", "Kai D"}));
     form->setStoryRole(QStringLiteral("stylist"));
     EXPECT_EQ(order(), (QStringList{"Kai B", "Kai D", "Kai A", "Kai C"}));
+    form->finish();
+}
+
+// The demo's own desk: its person search finds a linked member once, and its
+// city catalogue runs to thousands.
+TEST_F(EditorialPersonFormTest, DemoDeskAnswersTheSearchAndTheCities)
+{
+    localbackend::demo::installEditorialDesk(standIn.backend());
+    load();
+    ASSERT_EQ(desk().phase(), EditorialLoad::loaded);
+    ASSERT_NO_THROW(await(desk().loadCities(), kStandInFinishes));
+    EXPECT_GT(desk().cities().size(), 2000);
+    auto form = shortlistForm();
+    form->prepare();
+    search(*form, QStringLiteral("Inès"));
+    const QList<EditorialIdentity> found = form->visibleIdentities();
+    ASSERT_EQ(found.size(), 1) << "the Directory contact hides the member it links";
+    EXPECT_EQ(found[0].sourceLabel(), QStringLiteral("Directory contact · Orvo ID"));
     form->finish();
 }
 
