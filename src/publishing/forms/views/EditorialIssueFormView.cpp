@@ -106,4 +106,9 @@ void EditorialIssueFormView::sync()
         m_confirmation->setPresented(m_form->discardAsked());
 }
 
+bool EditorialIssueFormView::holdsInput() const
+{
+    return m_form->changed();
+}
+
 } // namespace orvo

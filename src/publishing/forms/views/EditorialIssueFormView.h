@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -14,7 +16,7 @@ class OrvoPrimaryButton;
 // the pending-change review, "[ CANCEL ]" and "[ SAVE ]", and the "Discard
 // this input?" confirmation. Escape cancels, Return saves. The presenter
 // closes the sheet on the form's closeRequested().
-class EditorialIssueFormView final : public QWidget
+class EditorialIssueFormView final : public QWidget, public SheetInput
 {
     Q_OBJECT
 
@@ -24,6 +26,9 @@ public:
     QLineEdit *nameField() const { return m_name; }
     OrvoPrimaryButton *saveButton() const { return m_save; }
     OrvoConfirmation *confirmation() const { return m_confirmation; }
+
+    // A sheet with input keeps its window open behind "Discard this input?".
+    bool holdsInput() const override;
 
 protected:
     void showEvent(QShowEvent *event) override;

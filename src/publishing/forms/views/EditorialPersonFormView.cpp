@@ -395,4 +395,9 @@ void EditorialPersonFormView::sync()
         m_confirmation->setPresented(m_form->discardAsked());
 }
 
+bool EditorialPersonFormView::holdsInput() const
+{
+    return m_form->hasInput();
+}
+
 } // namespace orvo

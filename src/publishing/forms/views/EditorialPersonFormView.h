@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -20,7 +22,7 @@ class OrvoPrimaryButton;
 // pending-change review, and "[ CANCEL ]" with the mode's action. Escape
 // cancels, Ctrl+Return submits. Creators make the form with one of
 // EditorialPersonForm's factories and close the sheet on its closeRequested().
-class EditorialPersonFormView final : public QWidget
+class EditorialPersonFormView final : public QWidget, public SheetInput
 {
     Q_OBJECT
 
@@ -33,6 +35,9 @@ public:
     EditorialSuggestionSurface *personList() const { return m_list; }
     OrvoPrimaryButton *primaryButton() const { return m_primary; }
     OrvoConfirmation *confirmation() const { return m_confirmation; }
+
+    // A sheet with input keeps its window open behind "Discard this input?".
+    bool holdsInput() const override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
