@@ -14,6 +14,7 @@
 #include "publishing/forms/views/EditorialCityFilterView.h"
 #include "publishing/forms/views/EditorialDisciplinePicker.h"
 #include "publishing/forms/views/EditorialIssueFormView.h"
+#include "publishing/forms/views/EditorialManualFields.h"
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "support/SheetGateFlip.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace orvo::test {
 namespace {
@@ -235,6 +237,32 @@ TEST_F(EditorialFormsViewTest, CityFilterRowsChooseAndScreenshots)
         return view;
     });
     shown.reset();
+}
+
+// The manual fields edit one draft; the Instagram hint shows only for a text
+// that names no handle, and the text stays as typed.
+TEST_F(EditorialFormsViewTest, ManualFieldsEditTheDraft)
+{
+    QWidget window;
+    auto *fields = new EditorialManualFields(desk(), true, &window);
+    window.show();
+    std::optional<EditorialManualDraft> last;
+    QObject::connect(fields, &EditorialManualFields::draftEdited, [&](const EditorialManualDraft &d) { last = d; });
+    EditorialManualDraft start = EditorialManualDraft::make();
+    start.issueDiscipline = QStringLiteral("stylist");
+    fields->setDraft(start);
+    EXPECT_FALSE(last) << "putting a draft in is no edit";
+    QTest::keyClicks(fields->nameField(), QStringLiteral("Dee"));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->name, QStringLiteral("Dee"));
+    EXPECT_EQ(last->issueDiscipline, QStringLiteral("stylist")) << "carried through unchanged";
+    for (auto [typed, hint] : {std::pair{"", false}, std::pair{"   ", true}, std::pair{"@Dee.Rowe", false},
+                               std::pair{"instagram.com/dee.rowe/", false}, std::pair{"two words", true}}) {
+        fields->instagram()->field()->clear();
+        QTest::keyClicks(fields->instagram()->field(), QString::fromLatin1(typed));
+        EXPECT_EQ(fields->instagram()->showsHint(), hint) << '"' << typed << '"';
+        EXPECT_EQ(last->instagram, QString::fromLatin1(typed)) << "kept as typed";
+    }
 }
 
 TEST_F(EditorialFormsViewTest, DisciplinePickerScreenshots)

@@ -16,9 +16,8 @@
 #include "publishing/EditorialStoryLabels.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/forms/EditorialPersonForm.h"
-#include "publishing/forms/views/EditorialBasedInField.h"
-#include "publishing/forms/views/EditorialDisciplinePicker.h"
 #include "publishing/forms/views/EditorialFormParts.h"
+#include "publishing/forms/views/EditorialManualFields.h"
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 
 #include <QHBoxLayout>
@@ -165,47 +164,14 @@ void EditorialPersonFormView::buildSections()
     sections->addWidget(m_chosenBlock);
     connect(change, &QAbstractButton::clicked, m_form, &EditorialPersonForm::changePerson);
 
-    // A hand-made person's details.
-    m_manual = new QWidget(content);
-    auto *manual = new QVBoxLayout(m_manual);
-    manual->setContentsMargins(0, 0, 0, 0);
-    manual->setSpacing(16);
-    auto *disciplines = new EditorialDisciplinePicker(m_manual);
-    manual->addWidget(disciplines);
-    auto *basedIn = new EditorialBasedInField(m_form->desk(), m_manual);
-    manual->addWidget(basedIn);
-    auto *instagram = new QWidget(m_manual);
-    auto *instagramColumn = new QVBoxLayout(instagram);
-    instagramColumn->setContentsMargins(0, 0, 0, 0);
-    instagramColumn->setSpacing(4);
-    instagramColumn->addWidget(editorialFormCaption(QStringLiteral("INSTAGRAM"), instagram));
-    m_instagram = new QLineEdit(instagram);
-    m_instagram->setPlaceholderText(QStringLiteral("Handle or profile link (optional)"));
-    m_instagram->setAccessibleName(QStringLiteral("Instagram"));
-    applyEditorialPlainFieldStyle(m_instagram);
-    instagramColumn->addWidget(m_instagram);
-    m_instagramHint = editorialFormNote(QStringLiteral("Enter an Instagram handle or profile link."), instagram);
-    instagramColumn->addWidget(m_instagramHint);
-    manual->addWidget(instagram);
+    // A hand-made person's details; the name is the block above.
+    m_manual = new EditorialManualFields(m_form->desk(), false, content);
     sections->addWidget(m_manual);
-    const auto edit = [this](auto apply) {
-        if (m_syncing)
-            return;
-        EditorialManualDraft draft = m_form->draft().manual;
-        apply(draft);
+    connect(m_manual, &EditorialManualFields::draftEdited, this, [this](const EditorialManualDraft &edited) {
+        EditorialManualDraft draft = edited;
+        draft.name = m_form->draft().manual.name;
         m_form->setManual(draft);
-    };
-    connect(disciplines, &EditorialDisciplinePicker::valuesChanged, this,
-            [edit](const QStringList &values) { edit([&](EditorialManualDraft &d) { d.disciplines = values; }); });
-    connect(basedIn, &EditorialBasedInField::cityChanged, this,
-            [edit](const QString &city, const std::optional<QString> &slug) {
-                edit([&](EditorialManualDraft &d) {
-                    d.city = city;
-                    d.citySlug = slug;
-                });
-            });
-    connect(m_instagram, &QLineEdit::textEdited, this,
-            [edit](const QString &text) { edit([&](EditorialManualDraft &d) { d.instagram = text; }); });
+    });
 
     // A chosen person's facts, rebuilt with each choice.
     m_facts = new QWidget(content);
@@ -252,13 +218,6 @@ void EditorialPersonFormView::buildSections()
     column->addStretch();
     m_confirmation->setContent(content);
 
-    // Keep the manual widgets in step with the draft.
-    connect(m_form, &EditorialPersonForm::changed, disciplines, [this, disciplines, basedIn] {
-        m_syncing = true;
-        disciplines->setValues(m_form->draft().manual.disciplines);
-        basedIn->setCity(m_form->draft().manual.city, m_form->draft().manual.citySlug);
-        m_syncing = false;
-    });
 }
 
 void EditorialPersonFormView::showEvent(QShowEvent *event)
@@ -325,9 +284,8 @@ void EditorialPersonFormView::sync()
     m_facts->setVisible(chosen);
     if (m_name->text() != draft.manual.name)
         m_name->setText(draft.manual.name);
-    if (m_instagram->text() != draft.manual.instagram)
-        m_instagram->setText(draft.manual.instagram);
-    m_instagramHint->setVisible(!draft.manual.instagram.isEmpty() && !normalizeInstagramHandle(draft.manual.instagram));
+    if (m_manual->draft() != draft.manual)
+        m_manual->setDraft(draft.manual);
 
     const bool listed = m_form->showsSuggestions();
     m_listPanel->setVisible(listed);

@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class EditorialManualFields;
 class EditorialPersonForm;
 class EditorialSuggestionSurface;
 class OrvoConfirmation;
@@ -31,7 +32,7 @@ public:
     ~EditorialPersonFormView() override;
 
     QLineEdit *nameField() const { return m_name; }
-    QLineEdit *instagramField() const { return m_instagram; }
+    EditorialManualFields *manualFields() const { return m_manual; }
     EditorialSuggestionSurface *personList() const { return m_list; }
     OrvoPrimaryButton *primaryButton() const { return m_primary; }
     OrvoConfirmation *confirmation() const { return m_confirmation; }
@@ -62,16 +63,13 @@ private:
     QWidget *m_chosenBlock = nullptr;
     QLabel *m_chosenName = nullptr;
     QLabel *m_chosenSource = nullptr;
-    QWidget *m_manual = nullptr;
-    QLineEdit *m_instagram = nullptr;
-    QLabel *m_instagramHint = nullptr;
+    EditorialManualFields *m_manual = nullptr;
     QWidget *m_facts = nullptr;
     QVBoxLayout *m_factsColumn = nullptr;
     QWidget *m_role = nullptr;
     QLabel *m_duplicate = nullptr;
     QWidget *m_pending = nullptr;
     OrvoPrimaryButton *m_primary = nullptr;
-    bool m_syncing = false;
     bool m_prepared = false;
 };
 
