@@ -7,6 +7,9 @@
 #include "localbackend/rest/ProcedureKit.h"
 
 #include <QJsonArray>
+#include <QStringList>
+
+#include <iterator>
 
 namespace orvo::localbackend::demo {
 
@@ -45,7 +48,7 @@ constexpr DemoDeskPerson kDemoDeskPeople[] = {
 QJsonObject demoDeskIdentity(const DemoDeskPerson &person)
 {
     QJsonObject identity{{QStringLiteral("state"), QStringLiteral("available")},
-                         {QStringLiteral("kind"), person.member ? QStringLiteral("member") : QStringLiteral("contact")},
+                         {QStringLiteral("kind"), QStringLiteral("directory")},
                          {QStringLiteral("contact_id"), demoDeskId(QStringLiteral("desk/contact/") + QLatin1String(person.key))},
                          {QStringLiteral("name"), QString::fromUtf8(person.name)},
                          {QStringLiteral("city"), QString::fromUtf8(person.city)},
@@ -56,6 +59,56 @@ QJsonObject demoDeskIdentity(const DemoDeskPerson &person)
     if (person.member)
         identity.insert(QStringLiteral("member_id"), demoDeskId(QStringLiteral("desk/member/") + QLatin1String(person.key)));
     return identity;
+}
+
+// A catalogue of some thousands of cities, as the hosted list has: the main
+// cities of the desk's countries, then towns named from syllables, each
+// under a slug of its own (name and country).
+QList<QJsonObject> demoDeskCityCatalogue()
+{
+    static constexpr const char *kMainCities[][2] = {
+        {"Paris", "FR"},     {"London", "GB"},    {"Milan", "IT"},      {"Tokyo", "JP"},   {"Stockholm", "SE"},
+        {"Madrid", "ES"},    {"Berlin", "DE"},    {"Oslo", "NO"},       {"Lisbon", "PT"},  {"New York", "US"},
+        {"Los Angeles", "US"}, {"Copenhagen", "DK"}, {"Amsterdam", "NL"}, {"Antwerp", "BE"}, {"Vienna", "AT"},
+        {"Zürich", "CH"},    {"Seoul", "KR"},     {"Lagos", "NG"},      {"São Paulo", "BR"}, {"Mexico City", "MX"},
+        {"Lyon", "FR"},      {"Marseille", "FR"}, {"Rome", "IT"},       {"Florence", "IT"}, {"Barcelona", "ES"},
+        {"Munich", "DE"},    {"Hamburg", "DE"},   {"Manchester", "GB"}, {"Glasgow", "GB"}, {"Kyoto", "JP"},
+    };
+    static constexpr const char *kStarts[] = {"Val", "Bren", "Mar", "Ost", "Lin", "Cor", "Sal", "Ter", "Alt", "Ros",
+                                              "Fen", "Dor", "Kal", "Mir", "Tor", "Bel", "Stav", "Lau", "Nor", "Ves"};
+    static constexpr const char *kEnds[] = {"mont", "haven", "berg", "ford", "ville", "stad", "dal", "wick", "ona",
+                                            "ento", "holm", "field", "ac", "burg", "minde", "sund", "era", "ley",
+                                            "o", "is"};
+    static constexpr const char *kCountries[] = {"FR", "GB", "IT", "JP", "SE", "ES", "DE", "NO", "PT", "US",
+                                                 "DK", "NL", "BE", "AT", "CH"};
+    const auto city = [](const QString &name, const QString &country) {
+        QString slug = name.toLower();
+        slug.replace(QLatin1Char(' '), QLatin1Char('-'));
+        return QJsonObject{{QStringLiteral("slug"), slug + QLatin1Char('-') + country.toLower()},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("country_code"), country}};
+    };
+    QList<QJsonObject> out;
+    for (const auto &main : kMainCities) {
+        // The desk's first cities keep their plain slugs.
+        QJsonObject row = city(QString::fromUtf8(main[0]), QString::fromLatin1(main[1]));
+        if (out.size() < 4)
+            row.insert(QStringLiteral("slug"), QString::fromUtf8(main[0]).toLower());
+        out.append(row);
+    }
+    int index = 0;
+    for (const char *start : kStarts) {
+        for (const char *end : kEnds) {
+            for (int copy = 0; copy < 6; ++copy, ++index) {
+                const QString country = QString::fromLatin1(kCountries[index % std::size(kCountries)]);
+                const QString prefix = copy == 0 ? QString() : QStringList{QString(), QStringLiteral("Upper "),
+                    QStringLiteral("Lower "), QStringLiteral("North "), QStringLiteral("South "),
+                    QStringLiteral("Port ")}.at(copy);
+                out.append(city(prefix + QLatin1String(start) + QLatin1String(end), country));
+            }
+        }
+    }
+    return out;
 }
 
 QJsonObject demoDeskEntry(const QString &key, const QString &issue, const DemoDeskPerson &person)
@@ -151,16 +204,7 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
     s.formats = {{{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/format/portfolio"))},
                   {QStringLiteral("name"), QStringLiteral("Portfolio")},
                   {QStringLiteral("revision"), 1}}};
-    s.cities = {
-        {{QStringLiteral("slug"), QStringLiteral("paris")}, {QStringLiteral("name"), QStringLiteral("Paris")},
-         {QStringLiteral("country_code"), QStringLiteral("FR")}},
-        {{QStringLiteral("slug"), QStringLiteral("london")}, {QStringLiteral("name"), QStringLiteral("London")},
-         {QStringLiteral("country_code"), QStringLiteral("GB")}},
-        {{QStringLiteral("slug"), QStringLiteral("milan")}, {QStringLiteral("name"), QStringLiteral("Milan")},
-         {QStringLiteral("country_code"), QStringLiteral("IT")}},
-        {{QStringLiteral("slug"), QStringLiteral("tokyo")}, {QStringLiteral("name"), QStringLiteral("Tokyo")},
-         {QStringLiteral("country_code"), QStringLiteral("JP")}},
-    };
+    s.cities = demoDeskCityCatalogue();
     s.directoryPeople.append(QJsonObject{{QStringLiteral("state"), QStringLiteral("available")},
                                          {QStringLiteral("kind"), QStringLiteral("directory")},
                                          {QStringLiteral("contact_id"), demoDeskId(QStringLiteral("desk/contact/lena"))},
@@ -172,8 +216,13 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
                                          {QStringLiteral("reference_revision"), 1}});
     for (const DemoDeskPerson &person : kDemoDeskPeople) {
         s.directoryPeople.append(demoDeskIdentity(person));
-        if (person.member)
-            s.members.append(demoDeskIdentity(person));
+        // The member network finds linked people again: the search shows them once.
+        if (person.member) {
+            QJsonObject member = demoDeskIdentity(person);
+            member.insert(QStringLiteral("kind"), QStringLiteral("member"));
+            member.remove(QStringLiteral("contact_id"));
+            s.members.append(member);
+        }
     }
 }
 

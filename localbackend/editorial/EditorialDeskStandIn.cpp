@@ -188,9 +188,27 @@ struct EditorialDeskStandInWrite
         receipt.insert(QStringLiteral("revision"), 1);
     }
 
+    // A found person is sent by id alone: the server fills in who it is.
+    QJsonObject resolved(QJsonObject identity) const
+    {
+        if (rowText(identity, "kind") == QLatin1String("manual") || identity.value(QStringLiteral("kind")).isUndefined())
+            return identity;
+        for (const QList<QJsonObject> *people : {&s.directoryPeople, &s.members}) {
+            for (const QJsonObject &person : *people) {
+                if (deskStandInSamePerson(identity, person)) {
+                    QJsonObject out = person;
+                    for (auto it = identity.constBegin(); it != identity.constEnd(); ++it)
+                        out.insert(it.key(), it.value());
+                    return out;
+                }
+            }
+        }
+        return identity;
+    }
+
     void addEntry()
     {
-        const QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
+        const QJsonObject identity = resolved(payload.value(QStringLiteral("identity")).toObject());
         if (rowText(identity, "name").trimmed().isEmpty())
             return refuse(conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
         addTo(payload.value(QStringLiteral("issue_id")).toString(), identity,
@@ -290,27 +308,6 @@ struct EditorialDeskStandInWrite
         return true;
     }
 
-    // A Directory contact or member takes the entry's place, as the desk knows them.
-    void relink()
-    {
-        QJsonObject *entry = currentEntry();
-        if (!entry)
-            return;
-        QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
-        const QString kind = rowText(identity, "kind");
-        const QString key = kind == QLatin1String("member") ? QStringLiteral("member_id") : QStringLiteral("contact_id");
-        const QString id = identity.value(key).toString();
-        if (kind != QLatin1String("manual")) {
-            if (id.isEmpty())
-                return refuse(invalid(QStringLiteral("identity without id")));
-            for (const QJsonObject &person : kind == QLatin1String("member") ? s.members : s.directoryPeople) {
-                if (sameId(rowText(person, key.toLatin1().constData()), id))
-                    identity = person;
-            }
-        }
-        changed(*entry, identity);
-    }
-
     void saveInDirectory()
     {
         QJsonObject *entry = currentEntry();
@@ -366,6 +363,60 @@ struct EditorialDeskStandInWrite
         changed(*entry, entry->value(QStringLiteral("identity")).toObject());
     }
 
+    // Issues are named exactly as typed; a rename needs the current revision.
+    void nameIssue(bool creating)
+    {
+        const QString name = payload.value(QStringLiteral("name")).toString();
+        if (name.trimmed().isEmpty())
+            return refuse(conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
+        if (creating) {
+            const QString id = newId();
+            s.issues.append(QJsonObject{{QStringLiteral("id"), id},
+                                        {QStringLiteral("name"), name},
+                                        {QStringLiteral("revision"), 1},
+                                        {QStringLiteral("archived"), false}});
+            receipt.insert(QStringLiteral("entity_id"), id);
+            receipt.insert(QStringLiteral("issue_id"), id);
+            receipt.insert(QStringLiteral("revision"), 1);
+            return;
+        }
+        QJsonObject *issue = deskStandInFind(s.issues, payload.value(QStringLiteral("id")).toString());
+        if (!issue)
+            return refuse(notFound(QStringLiteral("issue")));
+        if (!current(*issue))
+            return refuse(deskStandInStale());
+        issue->insert(QStringLiteral("name"), name);
+        issue->insert(QStringLiteral("revision"), issue->value(QStringLiteral("revision")).toInteger() + 1);
+        receipt.insert(QStringLiteral("entity_id"), rowText(*issue, "id").toLower());
+        receipt.insert(QStringLiteral("issue_id"), rowText(*issue, "id").toLower());
+        receipt.insert(QStringLiteral("revision"), issue->value(QStringLiteral("revision")));
+    }
+
+    // The entry's person becomes another one (a Directory contact or member
+    // as the desk knows them), unless that one is on the shortlist already.
+    void relink()
+    {
+        QJsonObject *entry = currentEntry();
+        if (!entry)
+            return;
+        const QJsonObject identity = resolved(payload.value(QStringLiteral("identity")).toObject());
+        const QString kind = rowText(identity, "kind");
+        const QString key = kind == QLatin1String("member") ? QStringLiteral("member_id") : QStringLiteral("contact_id");
+        if (kind != QLatin1String("manual") && identity.value(key).toString().isEmpty())
+            return refuse(invalid(QStringLiteral("identity without id")));
+        for (const QJsonObject &other : s.entries) {
+            if (!other.value(QStringLiteral("archived")).toBool() && !sameId(rowText(other, "id"), rowText(*entry, "id"))
+                && sameId(rowText(other, "issue_id"), rowText(*entry, "issue_id"))
+                && deskStandInSamePerson(other.value(QStringLiteral("identity")).toObject(), identity))
+                return refuse(conflict(QStringLiteral("P0001"), QStringLiteral("shortlist_duplicate")));
+        }
+        QJsonObject person = identity;
+        person.insert(QStringLiteral("state"), QStringLiteral("available"));
+        if (!person.contains(QStringLiteral("name")))
+            person.insert(QStringLiteral("name"), entry->value(QStringLiteral("identity")).toObject().value(QStringLiteral("name")));
+        changed(*entry, person);
+    }
+
     void apply()
     {
         if (action == QLatin1String("archive_entry") || action == QLatin1String("restore_entry"))
@@ -386,6 +437,8 @@ struct EditorialDeskStandInWrite
             editManual();
         else if (action == QLatin1String("edit_entry"))
             editEntry();
+        else if (action == QLatin1String("create_issue") || action == QLatin1String("rename_issue"))
+            nameIssue(action == QLatin1String("create_issue"));
         else
             refuse(invalid(QStringLiteral("unknown action")));
     }

@@ -4,6 +4,7 @@
 #include "editorial/EditorialText.h"
 
 #include <QCollator>
+#include <QHash>
 
 #include <algorithm>
 
@@ -14,16 +15,6 @@ namespace {
 QString editorialCityKey(const EditorialCity &city)
 {
     return editorialFolded(city.name) + QLatin1Char('|') + city.countryCode.toUpper();
-}
-
-QList<EditorialCity> citiesNamed(const QList<EditorialCity> &cities, const QString &foldedName)
-{
-    QList<EditorialCity> out;
-    for (const EditorialCity &city : cities) {
-        if (editorialFolded(city.name) == foldedName)
-            out.append(city);
-    }
-    return out;
 }
 
 bool hasTypedCountry(const EditorialIdentity &identity)
@@ -66,11 +57,23 @@ QList<EditorialCityChoice> editorialCityChoices(const QList<EditorialCity> &citi
     const QList<EditorialCity> unique = uniqueEditorialCities(bySlug, cityKeys);
 
     QList<EditorialCityChoice> choices;
+    QHash<QString, QString> countryNames; // a catalogue names few countries, many times
     for (const EditorialCity &city : unique) {
-        const QString country = regionDisplayName(city.countryCode, locale).value_or(city.countryCode);
+        auto named = countryNames.constFind(city.countryCode);
+        if (named == countryNames.constEnd())
+            named = countryNames.insert(city.countryCode,
+                                        regionDisplayName(city.countryCode, locale).value_or(city.countryCode));
+        const QString &country = *named;
         choices.append({QStringLiteral("slug:") + city.slug, city.name + editorialSeparator() + country});
     }
 
+    // Folded once per listed city: a large catalogue meets many typed cities.
+    QHash<QString, QList<EditorialCity>> byFoldedName;
+    if (std::any_of(identities.cbegin(), identities.cend(),
+                    [](const EditorialIdentity &identity) { return !identity.citySlug && identity.city; })) {
+        for (const EditorialCity &city : unique)
+            byFoldedName[editorialFolded(city.name)].append(city);
+    }
     QSet<QString> typedKeys;
     for (const EditorialIdentity &identity : identities) {
         if (identity.citySlug || !identity.city)
@@ -79,7 +82,7 @@ QList<EditorialCityChoice> editorialCityChoices(const QList<EditorialCity> &citi
         if (typed.isEmpty())
             continue;
         const QString folded = editorialFolded(typed);
-        const QList<EditorialCity> matching = citiesNamed(unique, folded);
+        const QList<EditorialCity> matching = byFoldedName.value(folded);
         bool covered = false;
         if (hasTypedCountry(identity)) {
             covered = std::any_of(matching.cbegin(), matching.cend(), [&](const EditorialCity &city) {

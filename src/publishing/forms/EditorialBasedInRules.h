@@ -1,0 +1,29 @@
+#pragma once
+
+#include "editorial/EditorialLoad.h"
+#include "publishing/EditorialDeskRecords.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+namespace orvo {
+
+// A catalogue city as the based-in list shows it: "Name · Country", the
+// country named in the locale (its code when the locale has no name).
+QString editorialBasedInLabel(const EditorialCity &city, const QLocale &locale = QLocale());
+// The cities offered for the typed text, in the catalogue's order: all for an
+// empty text, else those whose label holds it (case-insensitive, untrimmed,
+// accents count); the first eight.
+QList<EditorialCity> editorialBasedInMatches(const QList<EditorialCity> &cities, const QString &text,
+                                             const QLocale &locale = QLocale());
+// The list's height: rows of 44 within 48..200 once loaded, else 140.
+int editorialBasedInListHeight(EditorialLoad phase, int matches);
+// The slug after the text changed: kept only while the text is still exactly
+// the name of the catalogue city with that slug.
+std::optional<QString> editorialBasedInSlugAfterEdit(const QList<EditorialCity> &cities,
+                                                     const std::optional<QString> &slug, const QString &text);
+
+} // namespace orvo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace orvo {
+
+class EditorialDeskState;
+
+// The review block of a change the desk still holds: the desk's notice and
+// the actions that fit it (check, retry, review, apply, keep). Hidden while
+// there is nothing to review. Forms place it under their fields and close on
+// completed(); keptCurrent() tells them the change was given up.
+class EditorialPendingActionsView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EditorialPendingActionsView(EditorialDeskState &desk, bool showsSaving, QWidget *parent = nullptr);
+
+signals:
+    void completed();
+    void keptCurrent();
+
+private:
+    void rebuild();
+
+    EditorialDeskState *m_desk; // outlives the view
+    bool m_showsSaving;
+    QVBoxLayout *m_column = nullptr;
+};
+
+} // namespace orvo

@@ -1,0 +1,214 @@
+// The review block of a preserved change, from desk states the stand-in
+// brings about, and what its buttons settle; the discipline rules.
+#include "publishing/EditorialDeskFixture.h"
+#include "publishing/forms/EditorialDisciplineChoices.h"
+#include "publishing/forms/EditorialPendingReview.h"
+
+#include <iterator>
+
+namespace orvo::test {
+namespace {
+
+using Tail = EditorialPendingReview::Tail;
+
+class EditorialPendingReviewTest : public EditorialDeskTest
+{
+protected:
+    void failNextWrite(int status, const QString &code)
+    {
+        standIn.addFault(rpc(EditorialDeskState::kMutateProcedure),
+                         localbackend::Fault::respond(localbackend::HttpResponse::json(
+                             status, QJsonObject{{"code", code}, {"message", "refused"}})));
+    }
+    void conflictOn(const char *action)
+    {
+        failNextWrite(409, QStringLiteral("PT409"));
+        EXPECT_FALSE(mutate(action, archiveAda()));
+        ASSERT_TRUE(desk().conflict());
+    }
+    void unclearWrite()
+    {
+        failNextWrite(500, QStringLiteral("XX000"));
+        EXPECT_FALSE(mutate("archive_entry", archiveAda()));
+        recoverIfNeeded();
+        // A recovery resets the desk; the read brings the change back from the journal.
+        if (!desk().pending())
+            load();
+        ASSERT_TRUE(desk().pending());
+    }
+};
+
+enum class DeskArrangement { none, unclear, unclearWithoutWrite, conflict, conflictReviewed, decision, board };
+
+struct PendingReviewCase
+{
+    const char *what;
+    DeskArrangement arrangement;
+    bool visible, retry, retryEnabled, review, currentLine;
+    Tail tail;
+    bool applyEnabled;
+};
+
+const PendingReviewCase kPendingReviewCases[] = {
+    {"nothing pending", DeskArrangement::none, false, false, false, false, false, Tail::none, false},
+    {"unclear save", DeskArrangement::unclear, true, true, true, false, false, Tail::none, false},
+    {"unclear save without write access", DeskArrangement::unclearWithoutWrite, true, true, false, false, false,
+     Tail::none, false},
+    {"conflict before review", DeskArrangement::conflict, true, false, false, true, false, Tail::applyButton, false},
+    {"conflict reviewed", DeskArrangement::conflictReviewed, true, false, false, true, true, Tail::applyButton, true},
+    {"conflict on a decision", DeskArrangement::decision, true, false, false, true, false, Tail::decisionText, false},
+    {"conflict on the board", DeskArrangement::board, true, false, false, true, false, Tail::boardText, false},
+};
+
+class EditorialPendingReviewTableTest : public EditorialPendingReviewTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void arrange(DeskArrangement arrangement)
+    {
+        switch (arrangement) {
+        case DeskArrangement::none:
+            return;
+        case DeskArrangement::unclear:
+            return unclearWrite();
+        case DeskArrangement::unclearWithoutWrite:
+            unclearWrite();
+            data->canWrite = false;
+            return load(true);
+        case DeskArrangement::conflict:
+            return conflictOn("archive_entry");
+        case DeskArrangement::conflictReviewed:
+            conflictOn("archive_entry");
+            ASSERT_NO_THROW(await(desk().reviewLatest(), kStandInFinishes));
+            return;
+        case DeskArrangement::decision:
+            return conflictOn("candidate_book");
+        case DeskArrangement::board:
+            return conflictOn("board_place");
+        }
+    }
+};
+
+TEST_P(EditorialPendingReviewTableTest, ShowsTheActionsThatFitTheDesk)
+{
+    const PendingReviewCase &c = kPendingReviewCases[GetParam()];
+    SCOPED_TRACE(c.what);
+    loaded();
+    arrange(c.arrangement);
+    const EditorialPendingReview review = EditorialPendingReview::of(desk(), true);
+    EXPECT_EQ(review.visible, c.visible);
+    if (!c.visible)
+        return;
+    EXPECT_EQ(review.notice, desk().notice().value_or(QString()));
+    EXPECT_TRUE(review.checkChange);
+    EXPECT_TRUE(review.keepCurrent);
+    EXPECT_EQ(review.retry, c.retry);
+    EXPECT_EQ(review.retryEnabled, c.retryEnabled);
+    EXPECT_EQ(review.reviewLatest, c.review);
+    EXPECT_EQ(review.currentLine.has_value(), c.currentLine);
+    EXPECT_EQ(review.tail, c.tail);
+    EXPECT_EQ(review.applyEnabled, c.applyEnabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeskStates, EditorialPendingReviewTableTest,
+                         ::testing::Range(0, int(std::size(kPendingReviewCases))));
+
+TEST_F(EditorialPendingReviewTest, ReviewedLineDescribesTheSelectedEntry)
+{
+    loaded();
+    desk().openStory(QUuid(kDeskStory));
+    conflictOn("archive_entry");
+    ASSERT_NO_THROW(await(desk().reviewLatest(), kStandInFinishes));
+    ASSERT_TRUE(desk().selectedEntryRecord() || desk().selectedIssueRecord());
+    const QString line = *EditorialPendingReview::of(desk(), false).currentLine;
+    if (const std::optional<EditorialEntry> entry = desk().selectedEntryRecord())
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Current: ") + entry->identity.name)) << line.toStdString();
+    else
+        EXPECT_EQ(line, QStringLiteral("Current: Issue A"));
+}
+
+TEST_F(EditorialPendingReviewTest, ButtonsSettleOrKeepTheChange)
+{
+    loaded();
+    unclearWrite();
+    // The write did land: the check finds it and the owner closes.
+    EXPECT_EQ(await(checkPendingChange(desk()), kStandInFinishes), EditorialPendingOutcome::none)
+        << "the lost write never reached the stand-in";
+    EXPECT_TRUE(desk().pending());
+    EXPECT_EQ(await(retryPendingChange(desk()), kStandInFinishes), EditorialPendingOutcome::completed);
+    EXPECT_TRUE(archived(kDeskEntryAda));
+
+    conflictOn("restore_entry");
+    EXPECT_EQ(await(keepCurrentVersion(desk()), kStandInFinishes), EditorialPendingOutcome::keptCurrent);
+    EXPECT_FALSE(desk().pending());
+    EXPECT_TRUE(archived(kDeskEntryAda)) << "the kept version";
+}
+
+// "Current: " describes the candidate, output or Story a held change is about.
+TEST_F(EditorialPendingReviewTest, SummaryDescribesTheRecordTheChangeConcerns)
+{
+    struct Case
+    {
+        const char *action;
+        QJsonValue id;
+        const char *consideration;
+        const char *roleKey;
+        const char *summary;
+    } cases[] = {
+        {"candidate_edit", kDeskCandidate, "confirmed", "photographer", "Ada Marsh · Photographer · Availability confirmed · Alternative"},
+        {"candidate_edit", kDeskCandidate, "declined", "photographer", "Ada Marsh · Photographer · Declined · Alternative"},
+        {"candidate_edit", kDeskCandidate, "on HOLD", "no_such_role", "Ada Marsh · no_such_role · On Hold · Alternative"},
+        {"candidate_edit", kDeskCandidate, "", "photographer", "Ada Marsh · Photographer ·  · Alternative"},
+        {"story_edit", "not a uuid", "", "photographer", "Coast · Format not selected · "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.summary);
+        data->candidates[0].insert(QStringLiteral("consideration"), QString::fromUtf8(c.consideration));
+        data->candidates[0].insert(QStringLiteral("role_key"), QString::fromUtf8(c.roleKey));
+        desk().showPage(QStringLiteral("By Story"));
+        if (desk().pending()) {
+            ASSERT_NO_THROW(await(keepCurrentVersion(desk()), kStandInFinishes));
+        }
+        loaded();
+        desk().openStory(QUuid(kDeskStory));
+        failNextWrite(409, QStringLiteral("PT409"));
+        EXPECT_FALSE(mutate(c.action, {{QStringLiteral("id"), EditorialJSON::fromJsonValue(c.id)}}));
+        ASSERT_TRUE(desk().pending());
+        const QString summary = pendingChangeSummary(desk());
+        EXPECT_TRUE(summary.startsWith(QString::fromUtf8(c.summary))) << summary.toStdString();
+    }
+}
+
+TEST(EditorialDisciplineChoices, SummaryToggleAndLimit)
+{
+    EXPECT_EQ(editorialDisciplineSummary({}), QStringLiteral("Choose disciplines"));
+    EXPECT_EQ(editorialDisciplineSummary({"stylist"}), QStringLiteral("Stylist"));
+    EXPECT_EQ(editorialDisciplineSummary({"stylist", "model", "writer"}), QStringLiteral("Stylist · Model · Writer"));
+    EXPECT_EQ(editorialDisciplineSummary({"writer", "Writer"}), QStringLiteral("Writer")) << "keys are exact";
+    EXPECT_EQ(editorialDisciplineSummary({"nope"}), QString()) << "not empty, so no prompt";
+    EXPECT_EQ(editorialDisciplineSummary({"model", "model"}), QStringLiteral("Model · Model"));
+
+    struct Case
+    {
+        QStringList keys;
+        const char *key;
+        bool on;
+        QStringList after;
+        bool enabledBefore;
+    } cases[] = {
+        {{}, "model", true, {"model"}, true},
+        {{"stylist", "model"}, "writer", true, {"stylist", "model", "writer"}, true},
+        {{"stylist", "model", "writer"}, "actor", true, {"stylist", "model", "writer"}, false},
+        {{"stylist", "model", "writer"}, "model", false, {"stylist", "writer"}, true},
+        {{"model", "writer", "model"}, "model", false, {"writer"}, true},
+        {{"writer", "Writer"}, "writer", false, {"Writer"}, true},
+        {{"a", "b", "c", "d"}, "model", true, {"a", "b", "c", "d"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys.join(',').toStdString() + " " + c.key);
+        EXPECT_EQ(editorialDisciplineEnabled(c.keys, QString::fromLatin1(c.key)), c.enabledBefore);
+        EXPECT_EQ(editorialDisciplinesToggled(c.keys, QString::fromLatin1(c.key), c.on), c.after);
+    }
+}
+
+} // namespace
+} // namespace orvo::test
