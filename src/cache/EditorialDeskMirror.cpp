@@ -14,6 +14,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace orvo {
@@ -22,13 +23,14 @@ namespace editorial_mirror {
 
 QJsonObject keepOnly(const QJsonObject &object, std::initializer_list<const char *> keys)
 {
-    // Latin-1 lookups: no key text is made for the thousands of records of a desk.
-    QJsonObject kept;
-    for (const char *key : keys) {
-        const QLatin1StringView name(key);
-        const auto found = object.constFind(name);
-        if (found != object.constEnd())
-            kept.insert(name, *found);
+    // Keys not listed are dropped from a copy: the kept values are never
+    // copied out and in again, for the thousands of records of a desk.
+    QJsonObject kept = object;
+    for (const QString &present : object.keys()) {
+        const bool listed = std::any_of(keys.begin(), keys.end(),
+                                        [&](const char *key) { return present == QLatin1StringView(key); });
+        if (!listed)
+            kept.remove(present);
     }
     return kept;
 }
