@@ -1,6 +1,7 @@
 // Goals: a desk of 3,000 shortlist entries and 1,000 Stories read and applied
 // in under 100 ms; its saved copy written and opened again in under 200 ms.
 #include "cache/CacheStore.h"
+#include "cache/EditorialDeskMirror.h"
 #include "editorial/EditorialService.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -171,7 +172,8 @@ void BM_EditorialDeskSavedCopyWrittenAndReopened(benchmark::State &state)
         state.PauseTiming();
         cache.removeEditorialDesks(QUuid(kDeskBenchTenant), QUuid(kDeskBenchActor));
         state.ResumeTiming();
-        cache.saveEditorialDesk(live.toJson(), filter);
+        // As the desk commits a read: redacted once, that copy compared and saved.
+        cache.saveEditorialDesk(EditorialDeskCopy(live.toJson()), filter);
         const std::optional<QJsonObject> saved = cache.editorialDesk(access, filter);
         const EditorialDeskSnapshot reopened = EditorialDeskSnapshot::fromSavedCopy(saved.value());
         benchmark::DoNotOptimize(reopened.workspace.entries.size());

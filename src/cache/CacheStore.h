@@ -13,6 +13,8 @@
 
 namespace orvo {
 
+class EditorialDeskCopy;
+
 // The kinds of cached data that carry a sync mark; raw values are stored.
 enum class CacheSyncEntity { connections, legacyContacts, groups, tenantProfile, teamMembers, memberDetails, events, eventRosters };
 QString rawValue(CacheSyncEntity entity);
@@ -205,8 +207,8 @@ public:
     // Saved editorial desk copies. These throw SqliteError or JsonError.
     // The operator's rows in that workspace, newest first.
     QList<CachedEditorialDesk> editorialDeskRows(const QUuid &tenant, const QUuid &actor);
-    // The saved desk for `access` (its saved-copy JSON) and `filter`, redacted;
-    // none without a tenant, an actor or the right to read. A row saved under
+    // The saved desk for `access` (its saved-copy JSON) and `filter`, as its
+    // redacted copy was written; none without a tenant, an actor or the right to read. A row saved under
     // another access removes all of the operator's copies and answers none.
     std::optional<QJsonObject> editorialDesk(const QJsonObject &access, const EditorialMirrorFilter &filter);
     // Saves the redacted `snapshot` ({"workspace", "stories", "board",
@@ -214,6 +216,9 @@ public:
     // the key without one. Rows whose bytes are equal stay untouched; nothing
     // is written when nothing changed. Answers the number of rows written.
     int saveEditorialDesk(const QJsonObject &snapshot, const EditorialMirrorFilter &filter,
+                          const QDateTime &now = QDateTime::currentDateTimeUtc());
+    // The same for a copy already redacted, written as its text.
+    int saveEditorialDesk(const EditorialDeskCopy &copy, const EditorialMirrorFilter &filter,
                           const QDateTime &now = QDateTime::currentDateTimeUtc());
     // Deletes every saved editorial desk copy of that tenant and actor.
     void removeEditorialDesks(const QUuid &tenantId, const QUuid &actorId);

@@ -23,12 +23,14 @@ namespace editorial_mirror {
 
 QJsonObject keepOnly(const QJsonObject &object, std::initializer_list<const char *> keys)
 {
-    QJsonObject kept;
-    for (const char *key : keys) {
-        const QString name = QString::fromLatin1(key);
-        const auto found = object.constFind(name);
-        if (found != object.constEnd())
-            kept.insert(name, *found);
+    // Keys not listed are dropped from a copy: the kept values are never
+    // copied out and in again, for the thousands of records of a desk.
+    QJsonObject kept = object;
+    for (const QString &present : object.keys()) {
+        const bool listed = std::any_of(keys.begin(), keys.end(),
+                                        [&](const char *key) { return present == QLatin1StringView(key); });
+        if (!listed)
+            kept.remove(present);
     }
     return kept;
 }
@@ -242,6 +244,11 @@ QString editorialMirrorKey(const QUuid &tenant, const QUuid &actor, const Editor
            + (filter.allContributors ? QStringLiteral("all") : QStringLiteral("issue"));
 }
 
+EditorialDeskCopy::EditorialDeskCopy(const QJsonObject &snapshot)
+    : m_json(redactedEditorialDesk(snapshot)), m_text(sortedJson(m_json))
+{
+}
+
 QList<CachedEditorialDesk> CacheStore::editorialDeskRows(const QUuid &tenant, const QUuid &actor)
 {
     SqliteStatement read = m_database.prepare(
@@ -262,44 +269,57 @@ std::optional<QJsonObject> CacheStore::editorialDesk(const QJsonObject &access, 
     const std::optional<MirrorAccess> owner = readableAccess(access);
     if (!owner)
         return std::nullopt;
-    const QList<CachedEditorialDesk> rows = editorialDeskRows(owner->tenant, owner->actor);
-    const QByteArray permissions = sortedJson(access);
-    for (const CachedEditorialDesk &row : rows) {
+    // Every row's access is checked; only the wanted row's payload is read.
+    SqliteStatement read = m_database.prepare(
+        QStringLiteral("SELECT permissions = ?3, key = ?4, CASE WHEN key = ?4 THEN payload END FROM editorial_desks"
+                       " WHERE tenant = ?1 AND actor = ?2"));
+    read.bindText(1, uuidText(owner->tenant));
+    read.bindText(2, uuidText(owner->actor));
+    read.bindBlob(3, sortedJson(access));
+    read.bindText(4, editorialMirrorKey(owner->tenant, owner->actor, filter));
+    std::optional<QByteArray> payload;
+    while (read.step()) {
         // A copy read under another access may show what this one may not.
-        if (row.permissions != permissions) {
+        if (read.columnInt64(0) == 0) {
+            read.reset();
             removeEditorialDesks(owner->tenant, owner->actor);
             return std::nullopt;
         }
+        if (read.columnInt64(1) != 0)
+            payload = read.columnBlob(2);
     }
-    const QString key = editorialMirrorKey(owner->tenant, owner->actor, filter);
-    for (const CachedEditorialDesk &row : rows) {
-        if (row.key != key)
-            continue;
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(row.payload, &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject())
-            throw JsonError(QString(), QStringLiteral("the saved editorial desk is not a JSON object"));
-        const QJsonObject snapshot = document.object();
-        for (const char *part : {"workspace", "stories", "board", "leads"}) {
-            if (!snapshot.value(QString::fromLatin1(part)).isObject())
-                throw JsonError(QString::fromLatin1(part), QStringLiteral("missing from the saved editorial desk"));
-        }
-        return redactedEditorialDesk(snapshot);
+    if (!payload)
+        return std::nullopt;
+    // Rows hold only what the redactor kept (see EditorialDeskCopy): the copy
+    // is used as it was written.
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(*payload, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        throw JsonError(QString(), QStringLiteral("the saved editorial desk is not a JSON object"));
+    QJsonObject snapshot = document.object();
+    for (const char *part : {"workspace", "stories", "board", "leads"}) {
+        if (!snapshot.value(QString::fromLatin1(part)).isObject())
+            throw JsonError(QString::fromLatin1(part), QStringLiteral("missing from the saved editorial desk"));
     }
-    return std::nullopt;
+    return snapshot;
 }
 
 int CacheStore::saveEditorialDesk(const QJsonObject &snapshot, const EditorialMirrorFilter &filter,
                                   const QDateTime &now)
 {
+    return saveEditorialDesk(EditorialDeskCopy(snapshot), filter, now);
+}
+
+int CacheStore::saveEditorialDesk(const EditorialDeskCopy &copy, const EditorialMirrorFilter &filter,
+                                  const QDateTime &now)
+{
     const QJsonObject access =
-        snapshot.value(QStringLiteral("workspace")).toObject().value(QStringLiteral("access")).toObject();
+        copy.json().value(QStringLiteral("workspace")).toObject().value(QStringLiteral("access")).toObject();
     const std::optional<MirrorAccess> owner = readableAccess(access);
     if (!owner)
         return 0;
-    const QList<CachedEditorialDesk> rows = editorialDeskRows(owner->tenant, owner->actor);
     const QByteArray permissions = sortedJson(access);
-    const QByteArray payload = sortedJson(redactedEditorialDesk(snapshot));
+    const QByteArray &payload = copy.text();
     QStringList keys{editorialMirrorKey(owner->tenant, owner->actor, filter)};
     if (filter.issue) {
         // A desk read for an issue is also the desk shown before one is picked.
@@ -309,6 +329,9 @@ int CacheStore::saveEditorialDesk(const QJsonObject &snapshot, const EditorialMi
     }
 
     SqliteTransaction transaction(m_database);
+    // The stored bytes are compared where they lie, never read out.
+    SqliteStatement existing = m_database.prepare(
+        QStringLiteral("SELECT payload = ?2 AND permissions = ?3 FROM editorial_desks WHERE key = ?1"));
     SqliteStatement insert = m_database.prepare(
         QStringLiteral("INSERT INTO editorial_desks (key, tenant, actor, permissions, updated_ms, payload)"
                        " VALUES (?1, ?2, ?3, ?4, ?5, ?6)"));
@@ -316,23 +339,27 @@ int CacheStore::saveEditorialDesk(const QJsonObject &snapshot, const EditorialMi
         QStringLiteral("UPDATE editorial_desks SET permissions = ?2, payload = ?3, updated_ms = ?4 WHERE key = ?1"));
     int written = 0;
     for (const QString &key : keys) {
-        const auto found = std::find_if(rows.cbegin(), rows.cend(), [&](const CachedEditorialDesk &row) {
-            return row.key == key;
-        });
-        if (found != rows.cend() && found->payload == payload && found->permissions == permissions)
+        existing.reset();
+        existing.bindText(1, key);
+        existing.bindBlobInPlace(2, payload);
+        existing.bindBlob(3, permissions);
+        const bool found = existing.step();
+        const bool unchanged = found && existing.columnInt64(0) != 0;
+        existing.reset();
+        if (unchanged)
             continue;
-        SqliteStatement &statement = found == rows.cend() ? insert : update;
+        SqliteStatement &statement = found ? update : insert;
         statement.reset();
         statement.bindText(1, key);
-        if (found == rows.cend()) {
+        if (!found) {
             statement.bindText(2, uuidText(owner->tenant));
             statement.bindText(3, uuidText(owner->actor));
             statement.bindBlob(4, permissions);
             statement.bindInt64(5, now.toMSecsSinceEpoch());
-            statement.bindBlob(6, payload);
+            statement.bindBlobInPlace(6, payload);
         } else {
             statement.bindBlob(2, permissions);
-            statement.bindBlob(3, payload);
+            statement.bindBlobInPlace(3, payload);
             statement.bindInt64(4, now.toMSecsSinceEpoch());
         }
         statement.step();

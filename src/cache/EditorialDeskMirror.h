@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 
 namespace orvo {
@@ -18,6 +19,23 @@ QJsonObject redactedEditorialIdentity(const QJsonObject &identity);
 // A person's representation: links kept with their person redacted, the
 // other lists empty, no agencies, not writable.
 QJsonObject redactedPersonRepresentation(const QJsonObject &representation);
+
+// A desk copy as it is written to disk: redacted once, its text made once.
+// The copy's text is what a saved row holds, so a row read back is already
+// redacted; the kept key lists above are therefore part of the stored form,
+// and narrowing them means raising the cache's version.
+class EditorialDeskCopy
+{
+public:
+    explicit EditorialDeskCopy(const QJsonObject &snapshot);
+
+    const QJsonObject &json() const noexcept { return m_json; }
+    const QByteArray &text() const noexcept { return m_text; }
+
+private:
+    QJsonObject m_json;
+    QByteArray m_text;
+};
 
 // True when the desk shows nothing: no issues, entries, stories, board
 // chapters or slots, and no lead opportunities.

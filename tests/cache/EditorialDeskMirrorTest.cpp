@@ -145,6 +145,27 @@ TEST_F(EditorialDeskMirrorTest, AnIssueDeskIsAlsoTheDefaultDeskAndASecondSaveWri
     EXPECT_EQ(*read, redactedEditorialDesk(desk()));
 }
 
+TEST_F(EditorialDeskMirrorTest, AChangedDeskRewritesBothRowsAndEachFilterReadsItBack)
+{
+    store.saveEditorialDesk(desk(), issueFilter, kDeskT0);
+    QJsonObject changed = desk();
+    QJsonObject workspace = changed[QStringLiteral("workspace")].toObject();
+    workspace.insert(QStringLiteral("selectedIssueId"), kDeskIssue.toString(QUuid::WithoutBraces));
+    changed.insert(QStringLiteral("workspace"), workspace);
+    const EditorialDeskCopy copy(changed);
+    EXPECT_EQ(store.saveEditorialDesk(copy, issueFilter, kDeskT0.addSecs(60)), 2);
+    for (const CachedEditorialDesk &row : store.editorialDeskRows(kDeskTenant, kDeskActor)) {
+        EXPECT_EQ(row.updated, kDeskT0.addSecs(60));
+        EXPECT_EQ(row.payload, copy.text());
+    }
+    for (const EditorialMirrorFilter &filter : {issueFilter, defaultFilter}) {
+        const std::optional<QJsonObject> read = store.editorialDesk(access(), filter);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(*read, copy.json());
+    }
+    EXPECT_FALSE(store.editorialDesk(access(), {kDeskIssue, true, true}));
+}
+
 TEST_F(EditorialDeskMirrorTest, ACopyFromAnotherAccessRemovesAllOfTheOperatorsCopies)
 {
     store.saveEditorialDesk(desk(), issueFilter, kDeskT0);

@@ -119,8 +119,8 @@ void EditorialDeskState::commitLiveRead(const EditorialDeskSnapshot &live, std::
     restartSavedCopyTimer();
     applySnapshot(live, false);
 
-    const QJsonObject liveJson = live.toJson();
-    const QJsonObject stored = redactedEditorialDesk(liveJson);
+    const EditorialDeskCopy copy(live.toJson());
+    const QJsonObject &stored = copy.json();
     const bool needsWrite = !m_savedOnDisk || !m_lastGood || m_lastGood->stored != stored || reopened;
     m_lastGood = LastGood{stored, std::nullopt};
     m_mirrorPhase = isEmptyEditorialDesk(stored) ? CacheScopePhase::empty : CacheScopePhase::current;
@@ -133,7 +133,7 @@ void EditorialDeskState::commitLiveRead(const EditorialDeskSnapshot &live, std::
     if (!needsWrite)
         return;
     try {
-        store->saveEditorialDesk(liveJson, currentMirrorFilter());
+        store->saveEditorialDesk(copy, currentMirrorFilter());
         m_savedOnDisk = true;
     } catch (...) {
         m_savedOnDisk = false;
