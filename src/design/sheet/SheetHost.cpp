@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -78,15 +79,16 @@ OrvoWindowConfirmation *SheetHost::discardQuestion() const
     return m_discard && m_discard->isPresented() ? m_discard.data() : nullptr;
 }
 
-void SheetHost::askToDiscard()
+void SheetHost::askToDiscard(bool thenCloseWindow)
 {
+    m_discardClosesWindow = thenCloseWindow;
     if (!m_discard) {
         m_discard = new OrvoWindowConfirmation(m_dialog, QStringLiteral("Discard this input?"), QString(),
                                                QStringLiteral("Discard"), QStringLiteral("Keep editing"), true);
         connect(m_discard, &OrvoWindowConfirmation::confirmed, this, [this] {
             // The operator let the input go: the sheet ends as if they closed
             // it, and the window's close goes on.
-            QPointer<QWidget> window = m_window;
+            QPointer<QWidget> window = m_discardClosesWindow ? m_window : nullptr;
             if (m_dialog)
                 m_dialog->reject();
             if (window)
@@ -106,6 +108,20 @@ void SheetHost::setRequested(bool requested)
 
 bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_dialog && m_dialog) {
+        // Escape the content left to the dialog, or the dialog's own close
+        // button, would drop what was typed without a word: ask first.
+        const bool escape = event->type() == QEvent::KeyPress
+                            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+                            && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier;
+        const bool closeButton = event->type() == QEvent::Close && event->spontaneous();
+        if ((escape || closeButton) && holdsInput()) {
+            askToDiscard(false);
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::Close || watched != m_window || !m_dialog)
         return QObject::eventFilter(watched, event);
     // The window goes only if the sheet lets itself be closed; one hidden for
@@ -117,7 +133,7 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
     if (!m_dialog->isVisible())
         m_dialog->show();
     if (holdsInput()) {
-        askToDiscard();
+        askToDiscard(true);
         event->ignore();
         return true;
     }
@@ -139,6 +155,7 @@ void SheetHost::sync()
         dialog->setObjectName(QStringLiteral("sheetDialog"));
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->installEventFilter(this);
         auto *layout = new QVBoxLayout(dialog);
         layout->setContentsMargins(0, 0, 0, 0);
         m_content = m_make ? m_make(*dialog) : nullptr;

@@ -43,6 +43,7 @@ concept SheetGateSource = std::derived_from<T, QObject> && requires(const T &sou
 // way. Closing the window first asks the sheet: one holding typed input keeps
 // the window open behind "Discard this input?" (discarding ends the sheet and
 // closes the window); any other is closed, and the window stays if it refuses.
+// Escape or the dialog's own close button asks the same before typed input goes.
 // Without a gate (a store on its own, say) the gate counts as open.
 class SheetHost final : public QObject
 {
@@ -94,7 +95,9 @@ private:
 
     void sync();
     bool gateOpen() const;
-    void askToDiscard();
+    // Asks "Discard this input?"; discarding ends the sheet, and the window's
+    // close goes on when that close asked.
+    void askToDiscard(bool thenCloseWindow);
 
     QPointer<QWidget> m_host;
     // The gate's answer is asked only while its source lives.
@@ -111,6 +114,7 @@ private:
     // The window the dialog is over, whose close asks the sheet first.
     QPointer<QWidget> m_window;
     QPointer<OrvoWindowConfirmation> m_discard;
+    bool m_discardClosesWindow = false;
 };
 
 } // namespace orvo

@@ -6,6 +6,7 @@
 #include "support/Await.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
@@ -162,6 +163,46 @@ TEST(SheetHostTest, TypedInputHoldsTheWindowsCloseBehindADiscardQuestion)
         EXPECT_FALSE(sheet.isRequested());
         EXPECT_EQ(dismissed, 1);
         EXPECT_TRUE(test::waitUntil([&] { return !window.isVisible(); }, std::chrono::seconds(5)));
+    }
+}
+
+// Escape in a sheet the operator typed into asks before the input goes, as
+// the window's close does; the window itself stays either way.
+TEST(SheetHostTest, EscapeInASheetWithTypedInputAsksFirst)
+{
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "typed" : "nothing typed");
+        QWidget window;
+        window.show();
+        int dismissed = 0;
+        QLineEdit *line = nullptr;
+        SheetHost sheet(
+            &window, nullptr, [&](QDialog &dialog) { return line = new QLineEdit(&dialog); }, [&] { ++dismissed; });
+        sheet.setRequested(true);
+        ASSERT_NE(line, nullptr);
+        line->setFocus();
+        if (typed)
+            QTest::keyClicks(line, QStringLiteral("Ada"));
+        QTest::keyClick(line, Qt::Key_Escape);
+        if (!typed) {
+            EXPECT_EQ(dismissed, 1);
+            EXPECT_FALSE(sheet.isRequested());
+            continue;
+        }
+        ASSERT_NE(sheet.discardQuestion(), nullptr);
+        EXPECT_TRUE(sheet.isShown());
+        sheet.discardQuestion()->sheet()->card()->cancelButton()->click();
+        EXPECT_TRUE(sheet.isShown());
+        EXPECT_EQ(line->text(), QStringLiteral("Ada"));
+        EXPECT_EQ(dismissed, 0);
+
+        QTest::keyClick(line, Qt::Key_Escape);
+        ASSERT_NE(sheet.discardQuestion(), nullptr);
+        sheet.discardQuestion()->sheet()->card()->confirmButton()->click();
+        EXPECT_EQ(dismissed, 1);
+        EXPECT_FALSE(sheet.isRequested());
+        QApplication::processEvents();
+        EXPECT_TRUE(window.isVisible()) << "only the sheet goes";
     }
 }
 
