@@ -24,7 +24,7 @@ QString procedureName(const char *procedure)
 
 QString lowerUuid(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toLower();
+    return lowerUuidText(id);
 }
 
 QJsonObject contactParams(const QUuid &contactId)

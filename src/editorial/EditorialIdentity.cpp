@@ -18,7 +18,7 @@ namespace {
 
 QString identityWireId(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toLower();
+    return lowerUuidText(id);
 }
 
 // The talent type a legacy talent text names, by wire value or label in any case.

@@ -6,6 +6,7 @@
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialJournal.h"
 #include "editorial/EditorialService.h"
+#include "platform/json/UuidText.h"
 
 namespace orvo {
 
@@ -18,7 +19,7 @@ bool editorialStatusIsUnclear(int status)
 
 QString editorialWireId(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toLower();
+    return lowerUuidText(id);
 }
 
 EditorialFailure editorialUnconfirmed()

@@ -200,50 +200,13 @@ ORVO_WIRE_DEFINE_DECODING(TovelRelationshipOperation)
 
 namespace {
 
-// The editorial key rule on one key's bytes (ASCII; anything else goes
-// through the text form of the rule), as the fast reader asks for it.
+// The editorial key rule on one key's bytes, as the fast reader asks for it
+// (once per distinct key of a document).
 void relationshipKeyRule(std::string_view key, std::string &out)
 {
-    for (const char c : key) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            out += editorialCamelKey(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())))
-                       .toStdString();
-            return;
-        }
-    }
-    size_t first = 0;
-    while (first < key.size() && key[first] == '_')
-        ++first;
-    size_t last = key.size();
-    while (last > first && key[last - 1] == '_')
-        --last;
-    const std::string_view core = key.substr(first, last - first);
-    int words = 0;
-    for (size_t i = 0; i < core.size(); ++i)
-        if (core[i] != '_' && (i == 0 || core[i - 1] == '_'))
-            ++words;
-    if (words < 2) {
-        out += key;
-        return;
-    }
-    out.append(first, '_');
-    bool wordStart = true;
-    bool firstWord = true;
-    for (const char c : core) {
-        if (c == '_') {
-            if (!wordStart)
-                firstWord = false;
-            wordStart = true;
-            continue;
-        }
-        const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-        if (wordStart && !firstWord && lower >= 'a' && lower <= 'z')
-            out += char(lower - 'a' + 'A');
-        else
-            out += lower;
-        wordStart = false;
-    }
-    out.append(key.size() - last, '_');
+    QByteArray converted;
+    appendEditorialCamelKey(QByteArrayView(key.data(), static_cast<qsizetype>(key.size())), converted);
+    out.append(converted.constData(), static_cast<size_t>(converted.size()));
 }
 
 // An answer with every object key known by its field name, at every level

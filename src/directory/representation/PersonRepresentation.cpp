@@ -18,11 +18,6 @@ QString trimmedLower(const std::optional<QString> &text)
     return text.value_or(QString()).trimmed().toLower();
 }
 
-QString lowerUuidText(const QUuid &id)
-{
-    return uuidText(id).toLower();
-}
-
 // First letter of each word upper case, the rest lower case.
 QString capitalised(const QString &text)
 {

@@ -4,6 +4,7 @@
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/WireRecord.h"
+#include "platform/json/UuidText.h"
 
 #include <QCryptographicHash>
 #include <QStringList>
@@ -17,7 +18,7 @@ namespace mail_draft_detail {
 
 QString lowerUuid(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toLower();
+    return lowerUuidText(id);
 }
 
 QString flag(bool value)

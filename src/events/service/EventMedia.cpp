@@ -1,6 +1,7 @@
 #include "events/service/EventMedia.h"
 
 #include "cache/images/MediaSniffing.h"
+#include "platform/json/UuidText.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -11,7 +12,7 @@ namespace {
 
 QString lowerIdText(const QUuid &id)
 {
-    return id.toString(QUuid::WithoutBraces).toLower();
+    return lowerUuidText(id);
 }
 
 const QStringList &mediaStems()

@@ -24,6 +24,11 @@ QString uuidText(const QUuid &uuid)
     return text;
 }
 
+QString lowerUuidText(const QUuid &uuid)
+{
+    return uuidText(uuid).toLower();
+}
+
 namespace {
 
 // A hex digit's value, or -1.

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/json/UuidText.h" // lowerUuidText, which the records beside it use
+
 #include <QString>
 #include <QStringList>
-#include <QUuid>
 
 #include <tuple>
 
@@ -16,13 +17,6 @@ QString wireColumnList()
     QStringList keys;
     std::apply([&keys](const auto &...f) { (keys.append(QString::fromUtf16(f.key)), ...); }, Record::wireFields());
     return keys.join(u',');
-}
-
-// The lower-case text of a uuid, as editorial payloads, storage paths and
-// the dietary save carry it (procedure parameters carry upper case).
-inline QString lowerUuidText(const QUuid &id)
-{
-    return id.toString(QUuid::WithoutBraces).toLower();
 }
 
 } // namespace orvo

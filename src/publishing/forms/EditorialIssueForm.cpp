@@ -2,6 +2,7 @@
 
 #include "editorial/EditorialText.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "platform/json/UuidText.h"
 
 namespace orvo {
 
@@ -76,7 +77,7 @@ QCoro::Task<bool> EditorialIssueForm::save()
     QPointer<EditorialIssueForm> self(this);
     EditorialJSON::Object payload{{QStringLiteral("name"), EditorialJSON::string(m_name)}};
     if (m_issue) {
-        payload.insert(QStringLiteral("id"), EditorialJSON::string(m_issue->id.toString(QUuid::WithoutBraces).toLower()));
+        payload.insert(QStringLiteral("id"), EditorialJSON::string(lowerUuidText(m_issue->id)));
         payload.insert(QStringLiteral("revision"), EditorialJSON::number(m_issue->revision));
     }
     const QString action = m_issue ? QStringLiteral("rename_issue") : QStringLiteral("create_issue");

@@ -5,6 +5,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "design/suggestions/SuggestionRules.h"
 #include "platform/async/SleepFor.h"
+#include "platform/json/UuidText.h"
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ namespace {
 
 EditorialJSON personFormLowerId(const QUuid &id)
 {
-    return EditorialJSON::string(id.toString(QUuid::WithoutBraces).toLower());
+    return EditorialJSON::string(lowerUuidText(id));
 }
 
 qsizetype personFormVisibleLength(const QString &text)
