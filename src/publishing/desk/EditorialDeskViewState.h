@@ -1,0 +1,95 @@
+#pragma once
+
+#include "appstate/TenantContext.h"
+#include "backend/TovelSessionGate.h"
+#include "editorial/EditorialIdentity.h"
+#include "publishing/EditorialDeskRecords.h"
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+namespace orvo {
+
+class DirectoryState;
+
+// The forms the desk shows as its one desk sheet; the raw value is the case name.
+enum class EditorialSheet { newIssue, renameIssue, add, agencies, contact, linkStory, newStory, developStory };
+QString editorialSheetId(EditorialSheet sheet);
+// The case whose name is the text exactly; none for any other text.
+std::optional<EditorialSheet> editorialSheetFromId(const QString &text);
+
+// What the Publishing module hands the desk screen.
+struct EditorialDeskInputs
+{
+    TenantContext context;
+    // The session gate now; sheets stay closed while it is not open.
+    std::function<TovelSessionGate()> sessionGate;
+    DirectoryState *directory = nullptr;
+    // Opens the identity's record outside the desk; unset: no opener.
+    std::function<void(const EditorialIdentity &)> openIdentity;
+    // Whether the operator may open that identity's record.
+    std::function<bool(const EditorialIdentity &)> permitsIdentityDestination;
+};
+
+// The desk screen's own view state: what lives while the desk is shown and
+// starts again when it comes back (everything lasting lives in the store).
+// The header, shortlist, inspector and sheets read and write it; changed()
+// announces every change.
+class EditorialDeskViewState final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EditorialDeskViewState(EditorialDeskInputs inputs, QObject *parent = nullptr);
+
+    const EditorialDeskInputs &inputs() const noexcept { return m_inputs; }
+    TovelSessionGate sessionGate() const;
+
+    // Sets a field and announces the change when the value differs.
+    template <typename T, typename V>
+    void update(T &field, V &&value)
+    {
+        if (field == value)
+            return;
+        field = std::forward<V>(value);
+        emit changed();
+    }
+
+    QSize viewport{1208, 888};
+    QString sortColumn = QStringLiteral("Contributor");
+    bool ascending = true;
+    QString contactPage = QStringLiteral("edit");
+    bool showCityFilter = false;
+    double toolbarWidth = 1208;
+    std::optional<EditorialSheet> sheet;
+    std::optional<EditorialEntry> shortlistRemoval;
+    std::optional<EditorialEntry> developmentEntry;
+    std::optional<QUuid> discussionOpportunity;
+    std::optional<QUuid> storyAfterRelationship;
+    bool discussionHasOrigin = false;
+    std::optional<QString> discussionPreviousPage;
+    bool discussionPreviousAllIssues = false;
+    bool discussionPreviousInspector = true;
+    std::optional<QUuid> discussionPreviousIssue;
+    std::optional<QUuid> discussionPreviousEntry;
+    std::optional<QUuid> rowFocus;
+    std::optional<QString> contributorScroll;
+
+    // Opens the desk sheet; `contact` wants contactPage set first, the Story
+    // links developmentEntry.
+    void setSheet(std::optional<EditorialSheet> value) { update(sheet, value); }
+    void dismissSheet() { setSheet(std::nullopt); }
+
+signals:
+    void changed();
+
+private:
+    EditorialDeskInputs m_inputs;
+};
+
+} // namespace orvo
