@@ -151,6 +151,10 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
          {QStringLiteral("revision"), 1}, {QStringLiteral("archived"), false}},
         {{QStringLiteral("id"), summer}, {QStringLiteral("name"), QStringLiteral("Summer 2027")},
          {QStringLiteral("revision"), 1}, {QStringLiteral("archived"), false}},
+        // A closed Issue, listed once archived Issues are shown.
+        {{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/issue/winter"))},
+         {QStringLiteral("name"), QStringLiteral("Winter 2026")},
+         {QStringLiteral("revision"), 3}, {QStringLiteral("archived"), true}},
     };
     int n = 0;
     for (const DemoDeskPerson &person : kDemoDeskPeople) {

@@ -392,6 +392,21 @@ struct EditorialDeskStandInWrite
         receipt.insert(QStringLiteral("revision"), issue->value(QStringLiteral("revision")));
     }
 
+    // An Issue leaves the open list or comes back; it needs the current revision.
+    void archiveIssue(bool archived)
+    {
+        QJsonObject *issue = deskStandInFind(s.issues, payload.value(QStringLiteral("id")).toString());
+        if (!issue)
+            return refuse(notFound(QStringLiteral("issue")));
+        if (!current(*issue))
+            return refuse(deskStandInStale());
+        issue->insert(QStringLiteral("archived"), archived);
+        issue->insert(QStringLiteral("revision"), issue->value(QStringLiteral("revision")).toInteger() + 1);
+        receipt.insert(QStringLiteral("entity_id"), rowText(*issue, "id").toLower());
+        receipt.insert(QStringLiteral("issue_id"), rowText(*issue, "id").toLower());
+        receipt.insert(QStringLiteral("revision"), issue->value(QStringLiteral("revision")));
+    }
+
     // The entry's person becomes another one (a Directory contact or member
     // as the desk knows them), unless that one is on the shortlist already.
     void relink()
@@ -439,6 +454,8 @@ struct EditorialDeskStandInWrite
             editEntry();
         else if (action == QLatin1String("create_issue") || action == QLatin1String("rename_issue"))
             nameIssue(action == QLatin1String("create_issue"));
+        else if (action == QLatin1String("archive_issue") || action == QLatin1String("restore_issue"))
+            archiveIssue(action == QLatin1String("archive_issue"));
         else
             refuse(invalid(QStringLiteral("unknown action")));
     }

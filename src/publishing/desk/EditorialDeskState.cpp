@@ -312,6 +312,12 @@ void EditorialDeskState::showPage(const QString &page)
     publish(m_deskPage, page == kDeskPlanGroup ? m_lastPlanPage : page);
 }
 
+void EditorialDeskState::choosePlanPage(const QString &page)
+{
+    publish(m_lastPlanPage, page);
+    publish(m_deskPage, page);
+}
+
 void EditorialDeskState::openStory(QUuid id, std::optional<QString> group, std::optional<QString> action)
 {
     storyEntryAction = std::move(action);

@@ -219,6 +219,9 @@ public:
     // --- pages and selection ---
     void showPage(const QString &page);
     QString pageGroup() const;
+    // A plan tab: shows the plan page and remembers it, without showPage's
+    // bookkeeping of the page being left.
+    void choosePlanPage(const QString &page);
     void openStory(QUuid id, std::optional<QString> group = std::nullopt, std::optional<QString> action = std::nullopt);
     void openListedStory(QUuid id);
     std::optional<EditorialIssue> selectedIssueRecord() const;

@@ -1,0 +1,262 @@
+#include "publishing/desk/EditorialDeskControls.h"
+
+#include "platform/json/UuidText.h"
+#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/desk/EditorialDeskViewState.h"
+
+#include <QPointer>
+
+#include <utility>
+
+namespace orvo {
+
+namespace {
+
+const QString kIssueMenuArchivedMark = QStringLiteral(" \u00B7 Archived");
+
+bool issueMenuAllIssuesMode(const EditorialDeskState &desk)
+{
+    return desk.deskPage() == QLatin1String(kEditorialShortlistPage) && desk.filters().allContributorIssues;
+}
+
+QCoro::Task<void> deskControlsLoad(QPointer<EditorialDeskState> desk, bool quiet)
+{
+    if (!desk)
+        co_return;
+    QCoro::Task<void> loading = desk->load(quiet, false, false);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> deskControlsSelectIssue(QPointer<EditorialDeskState> desk, QUuid issue)
+{
+    if (!desk)
+        co_return;
+    QCoro::Task<void> selecting = desk->selectIssue(issue);
+    co_await std::move(selecting);
+}
+
+QCoro::Task<void> deskControlsReloadIfFilterChanged(QPointer<EditorialDeskState> desk, bool wantsStories)
+{
+    if (!desk)
+        co_return;
+    if (wantsStories)
+        desk->storyReadsRequested = true;
+    QCoro::Task<void> reloading = desk->reloadIfFilterChanged();
+    co_await std::move(reloading);
+}
+
+QCoro::Task<void> deskControlsArchive(QPointer<EditorialDeskState> desk, EditorialIssue issue)
+{
+    if (!desk)
+        co_return;
+    QCoro::Task<bool> archiving = archiveEditorialIssue(*desk, std::move(issue));
+    co_await std::move(archiving);
+}
+
+QCoro::Task<void> deskControlsAddTo(QPointer<EditorialDeskState> desk, QPointer<EditorialDeskViewState> view,
+                                    QUuid issue)
+{
+    if (!desk)
+        co_return;
+    QCoro::Task<void> selecting = desk->selectIssue(issue);
+    co_await std::move(selecting);
+    if (!desk || !view)
+        co_return;
+    const std::optional<EditorialIssue> shown = desk->selectedIssueRecord();
+    if (shown && shown->id == issue && editorialDeskCanWrite(*desk, *view))
+        view->setSheet(EditorialSheet::add);
+}
+
+void setDeskFilter(EditorialDeskState &desk, bool EditorialDeskState::Filters::*flag, bool value)
+{
+    EditorialDeskState::Filters filters = desk.filters();
+    filters.*flag = value;
+    desk.setFilters(std::move(filters));
+}
+
+} // namespace
+
+QString editorialPlainMenuText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+bool editorialDeskSettled(const EditorialDeskState &desk)
+{
+    return !desk.writing() && !desk.pending();
+}
+
+bool editorialDeskCanWrite(const EditorialDeskState &desk, const EditorialDeskViewState &view)
+{
+    return desk.canWrite() && !view.inputs().context.isReadOnly;
+}
+
+std::optional<QString> editorialWriteUnavailableReason(const EditorialDeskState &desk,
+                                                       const EditorialDeskViewState &view)
+{
+    if (editorialDeskCanWrite(desk, view))
+        return std::nullopt;
+    if (view.inputs().context.isReadOnly)
+        return QStringLiteral("This workspace is read-only.");
+    if (desk.writing() || desk.pending())
+        return QStringLiteral("Finish or resolve your pending change first.");
+    if (desk.phase() != EditorialLoad::loaded)
+        return QStringLiteral("The Editorial Desk is not open yet.");
+    if (desk.usingSavedCopy())
+        return QStringLiteral("The saved Desk is shown. Refresh before making changes.");
+    if (desk.access() && !desk.access()->canWrite)
+        return QStringLiteral("An editor can make this change.");
+    return QStringLiteral("The Editorial Desk is not ready for changes yet.");
+}
+
+QString editorialIssueMenuTitle(const EditorialDeskState &desk)
+{
+    if (issueMenuAllIssuesMode(desk))
+        return QStringLiteral("All issues");
+    const std::optional<EditorialIssue> issue = desk.selectedIssueRecord();
+    if (!issue)
+        return QStringLiteral("Choose Issue");
+    return issue->archived ? issue->name + kIssueMenuArchivedMark : issue->name;
+}
+
+QList<EditorialIssueMenuItem> editorialIssueMenuItems(const EditorialDeskState &desk,
+                                                     const EditorialDeskViewState &view)
+{
+    using Kind = EditorialIssueMenuItem::Kind;
+    const bool settled = editorialDeskSettled(desk);
+    const bool canWrite = editorialDeskCanWrite(desk, view);
+    const bool allMode = issueMenuAllIssuesMode(desk);
+    const std::optional<EditorialIssue> selected = desk.selectedIssueRecord();
+
+    QList<EditorialIssueMenuItem> items;
+    if (desk.deskPage() == QLatin1String(kEditorialShortlistPage))
+        items.append({Kind::allIssues, QStringLiteral("All issues"), settled, std::nullopt});
+    if (desk.workspace()) {
+        for (const EditorialIssue &issue : desk.workspace()->issues)
+            items.append({Kind::issue, issue.archived ? issue.name + kIssueMenuArchivedMark : issue.name, settled, issue});
+    }
+    items.append({Kind::divider, {}, true, std::nullopt});
+    items.append({Kind::newIssue, QStringLiteral("New Issue"), canWrite, std::nullopt});
+    items.append({Kind::renameIssue, QStringLiteral("Rename Issue"), canWrite && selected && !allMode, selected});
+    if (selected && !allMode) {
+        if (selected->archived)
+            items.append({Kind::restoreIssue, QStringLiteral("Restore Issue"), canWrite, selected});
+        else
+            items.append({Kind::archiveIssue, QStringLiteral("Archive Issue"), canWrite, selected});
+    }
+    items.append({Kind::divider, {}, true, std::nullopt});
+    items.append({Kind::toggleArchived,
+                  desk.filters().includeArchived ? QStringLiteral("Hide archived") : QStringLiteral("Show archived"),
+                  settled, std::nullopt});
+    return items;
+}
+
+void chooseEditorialIssueMenuItem(EditorialDeskState &desk, EditorialDeskViewState &view,
+                                  const EditorialIssueMenuItem &item)
+{
+    using Kind = EditorialIssueMenuItem::Kind;
+    if (!item.enabled)
+        return;
+    QPointer<EditorialDeskState> guard(&desk);
+    switch (item.kind) {
+    case Kind::divider:
+        return;
+    case Kind::allIssues:
+        setDeskFilter(desk, &EditorialDeskState::Filters::allContributorIssues, true);
+        deskControlsLoad(guard, false);
+        return;
+    case Kind::issue:
+        if (!item.issue)
+            return;
+        setDeskFilter(desk, &EditorialDeskState::Filters::allContributorIssues, false);
+        deskControlsSelectIssue(guard, item.issue->id);
+        return;
+    case Kind::newIssue:
+        view.setSheet(EditorialSheet::newIssue);
+        return;
+    case Kind::renameIssue:
+        view.setSheet(EditorialSheet::renameIssue);
+        return;
+    case Kind::archiveIssue:
+    case Kind::restoreIssue:
+        if (item.issue)
+            deskControlsArchive(guard, *item.issue);
+        return;
+    case Kind::toggleArchived:
+        setDeskFilter(desk, &EditorialDeskState::Filters::includeArchived, !desk.filters().includeArchived);
+        deskControlsLoad(guard, true);
+        return;
+    }
+}
+
+QCoro::Task<bool> archiveEditorialIssue(EditorialDeskState &desk, EditorialIssue issue)
+{
+    QPointer<EditorialDeskState> guard(&desk);
+    const QString action = issue.archived ? QStringLiteral("restore_issue") : QStringLiteral("archive_issue");
+    EditorialJSON::Object payload{{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(issue.id))},
+                                  {QStringLiteral("revision"), EditorialJSON::number(issue.revision)}};
+    QCoro::Task<bool> writing = desk.mutate(action, std::move(payload));
+    const bool applied = co_await std::move(writing);
+    if (!applied || !guard)
+        co_return applied;
+    setDeskFilter(*guard, &EditorialDeskState::Filters::includeArchived, true);
+    QCoro::Task<void> loading = guard->load(true, false, false);
+    co_await std::move(loading);
+    co_return true;
+}
+
+void chooseEditorialDeskPage(EditorialDeskState &desk, const QString &page)
+{
+    if (!editorialDeskSettled(desk))
+        return;
+    desk.showPage(page);
+    deskControlsReloadIfFilterChanged(QPointer<EditorialDeskState>(&desk), false);
+}
+
+void chooseEditorialPlanTab(EditorialDeskState &desk, const QString &page)
+{
+    if (!editorialDeskSettled(desk))
+        return;
+    desk.choosePlanPage(page);
+    deskControlsReloadIfFilterChanged(QPointer<EditorialDeskState>(&desk), true);
+}
+
+QList<EditorialIssue> editorialAddMenuIssues(const EditorialDeskState &desk)
+{
+    QList<EditorialIssue> open;
+    if (!desk.workspace())
+        return open;
+    for (const EditorialIssue &issue : desk.workspace()->issues) {
+        if (!issue.archived)
+            open.append(issue);
+    }
+    return open;
+}
+
+void chooseEditorialAddIssue(EditorialDeskState &desk, EditorialDeskViewState &view, QUuid issue)
+{
+    if (!editorialDeskCanWrite(desk, view))
+        return;
+    setDeskFilter(desk, &EditorialDeskState::Filters::allContributorIssues, false);
+    deskControlsAddTo(QPointer<EditorialDeskState>(&desk), QPointer<EditorialDeskViewState>(&view), issue);
+}
+
+std::optional<QString> editorialAddUnavailableReason(const EditorialDeskState &desk,
+                                                     const EditorialDeskViewState &view)
+{
+    if (std::optional<QString> reason = editorialWriteUnavailableReason(desk, view))
+        return reason;
+    const std::optional<EditorialIssue> issue = desk.selectedIssueRecord();
+    if (!issue)
+        return QStringLiteral("Choose an Issue first.");
+    if (issue->archived)
+        return QStringLiteral("Restore the Issue before adding contributors.");
+    return std::nullopt;
+}
+
+void refreshEditorialDesk(EditorialDeskState &desk)
+{
+    deskControlsLoad(QPointer<EditorialDeskState>(&desk), true);
+}
+
+} // namespace orvo
