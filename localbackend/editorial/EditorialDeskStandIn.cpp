@@ -380,27 +380,19 @@ struct EditorialDeskStandInWrite
             receipt.insert(QStringLiteral("revision"), 1);
             return;
         }
-        QJsonObject *issue = deskStandInFind(s.issues, payload.value(QStringLiteral("id")).toString());
-        if (!issue)
-            return refuse(notFound(QStringLiteral("issue")));
-        if (!current(*issue))
-            return refuse(deskStandInStale());
-        issue->insert(QStringLiteral("name"), name);
-        issue->insert(QStringLiteral("revision"), issue->value(QStringLiteral("revision")).toInteger() + 1);
-        receipt.insert(QStringLiteral("entity_id"), rowText(*issue, "id").toLower());
-        receipt.insert(QStringLiteral("issue_id"), rowText(*issue, "id").toLower());
-        receipt.insert(QStringLiteral("revision"), issue->value(QStringLiteral("revision")));
+        changeIssue(QStringLiteral("name"), name);
     }
 
-    // An Issue leaves the open list or comes back; it needs the current revision.
-    void archiveIssue(bool archived)
+    // One field of the named Issue, at its current revision (renamed,
+    // archived or restored).
+    void changeIssue(const QString &field, const QJsonValue &value)
     {
         QJsonObject *issue = deskStandInFind(s.issues, payload.value(QStringLiteral("id")).toString());
         if (!issue)
             return refuse(notFound(QStringLiteral("issue")));
         if (!current(*issue))
             return refuse(deskStandInStale());
-        issue->insert(QStringLiteral("archived"), archived);
+        issue->insert(field, value);
         issue->insert(QStringLiteral("revision"), issue->value(QStringLiteral("revision")).toInteger() + 1);
         receipt.insert(QStringLiteral("entity_id"), rowText(*issue, "id").toLower());
         receipt.insert(QStringLiteral("issue_id"), rowText(*issue, "id").toLower());
@@ -455,7 +447,7 @@ struct EditorialDeskStandInWrite
         else if (action == QLatin1String("create_issue") || action == QLatin1String("rename_issue"))
             nameIssue(action == QLatin1String("create_issue"));
         else if (action == QLatin1String("archive_issue") || action == QLatin1String("restore_issue"))
-            archiveIssue(action == QLatin1String("archive_issue"));
+            changeIssue(QStringLiteral("archived"), action == QLatin1String("archive_issue"));
         else
             refuse(invalid(QStringLiteral("unknown action")));
     }

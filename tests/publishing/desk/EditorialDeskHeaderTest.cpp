@@ -7,8 +7,6 @@
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
-#include "design/theme/OrvoProxyStyle.h"
-#include "design/theme/ThemeManager.h"
 #include "publishing/desk/EditorialDeskControls.h"
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "publishing/desk/views/EditorialDeskHeader.h"
@@ -16,16 +14,20 @@
 #include "publishing/desk/views/EditorialPlanTabs.h"
 #include "publishing/desk/views/EditorialSavedCopyBar.h"
 #include "publishing/desk/views/EditorialViewportTracking.h"
+#include "support/ThemeScreenshots.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -49,7 +51,6 @@ protected:
     {
         // Tasks a press started end before the workspace goes.
         waitUntil([&] { return !desk().writing() && desk().phase() != EditorialLoad::loading; }, kStandInFinishes);
-        ThemeManager::shared().setMode(QStringLiteral("dark"));
         view.reset();
         EditorialDeskTest::TearDown();
     }
@@ -90,34 +91,11 @@ protected:
     }
     QJsonObject lastMutation() const { return lastCall(EditorialDeskState::kMutateProcedure); }
 
-    // Shows the widget made for each theme in a window of its own and saves
-    // it; `grab` picks what is saved (the window by default).
     void screenshots(const QString &name, const std::function<QWidget *(QWidget &window)> &make, QSize size,
                      const std::function<QWidget *(QWidget &window)> &grab = {})
     {
-        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-header"));
-        QDir().mkpath(dir);
-        for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-            ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-            QWidget window;
-            OrvoProxyStyle style;
-            window.setPalette(orvoQPalette(a));
-            window.setAutoFillBackground(true);
-            auto *layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(make(window));
-            layout->addStretch(1);
-            for (QWidget *w : window.findChildren<QWidget *>())
-                w->setStyle(&style);
-            window.resize(size);
-            window.show();
-            QApplication::setActiveWindow(&window);
-            QApplication::processEvents();
-            QWidget *shot = grab ? grab(window) : &window;
-            QApplication::processEvents();
-            const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-            EXPECT_TRUE(shot->grab().save(QDir(dir).filePath(file))) << file.toStdString();
-        }
+        saveThemeScreenshots(QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-header")), name, make,
+                             size, grab);
     }
 
     std::unique_ptr<EditorialDeskViewState> view;
@@ -517,10 +495,24 @@ TEST_F(EditorialDeskHeaderTest, Screenshots)
             shown->setBordered(true);
             return shown;
         },
-        QSize(320, 60),
-        [&](QWidget &) -> QWidget * {
-            shown->showMenu();
-            return shown->menu();
+        QSize(320, 44), [&](QWidget &window) -> QWidget * {
+             // The open menu under its title, as the operator sees them.
+             shown->showMenu();
+             QApplication::processEvents();
+             const QPixmap base = window.grab();
+             const QPixmap menu = shown->menu()->grab();
+             const QPoint at = shown->geometry().bottomLeft() + QPoint(0, 2);
+             QPixmap both(std::max(base.width(), at.x() + menu.width()), at.y() + menu.height());
+             both.fill(window.palette().color(QPalette::Window));
+             QPainter painter(&both);
+             painter.drawPixmap(0, 0, base);
+             painter.drawPixmap(at, menu);
+             painter.end();
+             shown->menu()->hide();
+             auto *composed = new QLabel(&window, Qt::Window);
+             composed->setPixmap(both);
+             composed->resize(both.size());
+             return composed;
         });
     shown = nullptr;
 

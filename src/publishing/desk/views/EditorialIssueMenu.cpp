@@ -54,6 +54,7 @@ EditorialIssueMenu::EditorialIssueMenu(EditorialDeskState &desk, EditorialDeskVi
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_menu, &QMenu::aboutToShow, this, &EditorialIssueMenu::rebuildMenu);
     connect(this, &QAbstractButton::clicked, this, &EditorialIssueMenu::showMenu);
     connect(&desk, &EditorialDeskState::changed, this, &EditorialIssueMenu::syncTitle);
@@ -98,7 +99,7 @@ QSize EditorialIssueMenu::sizeHint() const
     const QFontMetricsF metrics(issueMenuFont());
     const qreal padding = m_bordered ? kIssueMenuPadding : 0;
     const qreal width = metrics.horizontalAdvance(m_title) + kIssueMenuGap + kIssueMenuChevron + 2 * padding;
-    return QSize(qCeil(width), qMax(24, qCeil(metrics.height()) + 8));
+    return QSize(qCeil(width) + 2, qMax(24, qCeil(metrics.height()) + 8)); // +2: the plate's half-point inset
 }
 
 QSize EditorialIssueMenu::minimumSizeHint() const

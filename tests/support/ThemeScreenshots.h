@@ -1,0 +1,62 @@
+#pragma once
+
+#include "design/theme/MotionPreference.h"
+#include "design/theme/OrvoProxyStyle.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSize>
+#include <QString>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace orvo::test {
+
+// Shows what `make` builds for each theme in a window of its own, in the
+// console's style, at rest (no motion, no focus ring), and saves it as
+// <dir>/<name>-dark.png and <name>-light.png. The window takes `size` (its
+// size hint when empty); `grab` picks what is saved (the window when unset;
+// a popup it opened, say). Leaves the theme dark.
+inline void saveThemeScreenshots(const QString &dir, const QString &name,
+                                 const std::function<QWidget *(QWidget &window)> &make, QSize size = {},
+                                 const std::function<QWidget *(QWidget &window)> &grab = {})
+{
+    QDir().mkpath(dir);
+    MotionPreference::shared().setReduceMotionOverride(true);
+    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
+        ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        QWidget window;
+        OrvoProxyStyle style;
+        window.setPalette(orvoQPalette(a));
+        window.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(make(window));
+        layout->addStretch(1);
+        for (QWidget *w : window.findChildren<QWidget *>())
+            w->setStyle(&style);
+        if (size.isValid())
+            window.resize(size);
+        else
+            window.adjustSize();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QApplication::processEvents();
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QWidget *saved = grab ? grab(window) : &window;
+        QApplication::processEvents();
+        const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
+        EXPECT_TRUE(saved->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    MotionPreference::shared().setReduceMotionOverride(std::nullopt);
+}
+
+} // namespace orvo::test
