@@ -123,31 +123,41 @@ QList<EditorialIssueMenuItem> editorialIssueMenuItems(const EditorialDeskState &
                                                      const EditorialDeskViewState &view)
 {
     using Kind = EditorialIssueMenuItem::Kind;
-    const bool settled = editorialDeskSettled(desk);
-    const bool canWrite = editorialDeskCanWrite(desk, view);
+    const std::optional<QString> unsettled =
+        editorialDeskSettled(desk) ? std::nullopt
+                                   : std::optional<QString>(QStringLiteral("Finish or resolve your pending change first."));
+    const std::optional<QString> noWrite = editorialWriteUnavailableReason(desk, view);
     const bool allMode = issueMenuAllIssuesMode(desk);
     const std::optional<EditorialIssue> selected = desk.selectedIssueRecord();
+    auto item = [](Kind kind, QString title, std::optional<QString> reason,
+                   std::optional<EditorialIssue> issue = std::nullopt) {
+        return EditorialIssueMenuItem{kind, std::move(title), !reason, std::move(reason), std::move(issue)};
+    };
 
     QList<EditorialIssueMenuItem> items;
     if (desk.deskPage() == QLatin1String(kEditorialShortlistPage))
-        items.append({Kind::allIssues, QStringLiteral("All issues"), settled, std::nullopt});
+        items.append(item(Kind::allIssues, QStringLiteral("All issues"), unsettled));
     if (desk.workspace()) {
         for (const EditorialIssue &issue : desk.workspace()->issues)
-            items.append({Kind::issue, issue.archived ? issue.name + kIssueMenuArchivedMark : issue.name, settled, issue});
+            items.append(item(Kind::issue, issue.archived ? issue.name + kIssueMenuArchivedMark : issue.name, unsettled,
+                              issue));
     }
-    items.append({Kind::divider, {}, true, std::nullopt});
-    items.append({Kind::newIssue, QStringLiteral("New Issue"), canWrite, std::nullopt});
-    items.append({Kind::renameIssue, QStringLiteral("Rename Issue"), canWrite && selected && !allMode, selected});
+    items.append(item(Kind::divider, {}, std::nullopt));
+    items.append(item(Kind::newIssue, QStringLiteral("New Issue"), noWrite));
+    std::optional<QString> noRename = noWrite;
+    if (!noRename && (!selected || allMode))
+        noRename = QStringLiteral("Choose one Issue to rename it.");
+    items.append(item(Kind::renameIssue, QStringLiteral("Rename Issue"), noRename, selected));
     if (selected && !allMode) {
         if (selected->archived)
-            items.append({Kind::restoreIssue, QStringLiteral("Restore Issue"), canWrite, selected});
+            items.append(item(Kind::restoreIssue, QStringLiteral("Restore Issue"), noWrite, selected));
         else
-            items.append({Kind::archiveIssue, QStringLiteral("Archive Issue"), canWrite, selected});
+            items.append(item(Kind::archiveIssue, QStringLiteral("Archive Issue"), noWrite, selected));
     }
-    items.append({Kind::divider, {}, true, std::nullopt});
-    items.append({Kind::toggleArchived,
-                  desk.filters().includeArchived ? QStringLiteral("Hide archived") : QStringLiteral("Show archived"),
-                  settled, std::nullopt});
+    items.append(item(Kind::divider, {}, std::nullopt));
+    items.append(item(Kind::toggleArchived,
+                      desk.filters().includeArchived ? QStringLiteral("Hide archived") : QStringLiteral("Show archived"),
+                      unsettled));
     return items;
 }
 

@@ -47,6 +47,8 @@ struct EditorialIssueMenuItem
     Kind kind = Kind::divider;
     QString title; // as shown, before any escaping
     bool enabled = true;
+    // Why a disabled item cannot act.
+    std::optional<QString> reason;
     // The Issue an Issue item chooses or the archive item changes, as it was
     // when the menu was built.
     std::optional<EditorialIssue> issue;

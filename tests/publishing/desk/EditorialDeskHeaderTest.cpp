@@ -19,12 +19,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -318,6 +320,28 @@ TEST_F(EditorialDeskHeaderTest, IssueMenuTitleAndItemsFollowTheDesk)
                                                  "Rename Issue", "Archive Issue", "-", "Show archived"}));
     action(*menu.menu(), QStringLiteral("New Issue"))->trigger();
     EXPECT_EQ(view->sheet, EditorialSheet::newIssue);
+
+    // A read-only workspace offers no write, and says why.
+    std::unique_ptr<EditorialDeskViewState> readOnly = makeView(true);
+    QMenu reading;
+    populateEditorialIssueMenu(reading, desk(), *readOnly);
+    for (const char *item : {"New Issue", "Rename Issue", "Archive Issue"}) {
+        EXPECT_FALSE(action(reading, QString::fromLatin1(item))->isEnabled()) << item;
+        EXPECT_EQ(action(reading, QString::fromLatin1(item))->toolTip(), QStringLiteral("This workspace is read-only."));
+    }
+    EXPECT_TRUE(action(reading, QStringLiteral("Issue A"))->isEnabled()) << "choosing what to see is no write";
+    // Hovering shows the reason; an Issue name never becomes a tooltip.
+    reading.popup(QPoint(0, 0));
+    QApplication::processEvents();
+    auto hover = [&](const char *item) {
+        const QPoint at = reading.actionGeometry(action(reading, QString::fromLatin1(item))).center();
+        QHelpEvent help(QEvent::ToolTip, at, reading.mapToGlobal(at));
+        QApplication::sendEvent(&reading, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hover("Print && Web"), QString());
+    EXPECT_EQ(hover("New Issue"), QStringLiteral("This workspace is read-only."));
+    reading.hide();
     action(*menu.menu(), QStringLiteral("Rename Issue"))->trigger();
     EXPECT_EQ(view->sheet, EditorialSheet::renameIssue);
 

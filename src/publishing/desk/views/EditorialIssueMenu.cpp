@@ -32,6 +32,7 @@ QFont issueMenuFont()
 void populateEditorialIssueMenu(QMenu &menu, EditorialDeskState &desk, EditorialDeskViewState &view)
 {
     menu.clear();
+    menu.setToolTipsVisible(true);
     QPointer<EditorialDeskState> deskGuard(&desk);
     QPointer<EditorialDeskViewState> viewGuard(&view);
     for (const EditorialIssueMenuItem &item : editorialIssueMenuItems(desk, view)) {
@@ -41,6 +42,8 @@ void populateEditorialIssueMenu(QMenu &menu, EditorialDeskState &desk, Editorial
         }
         QAction *action = menu.addAction(editorialPlainMenuText(item.title));
         action->setEnabled(item.enabled);
+        // The reason only: a tooltip would read an Issue name as markup.
+        action->setToolTip(item.reason.value_or(QString()));
         action->setData(item.issue ? QVariant(item.issue->id) : QVariant());
         QObject::connect(action, &QAction::triggered, &menu, [deskGuard, viewGuard, item] {
             if (deskGuard && viewGuard)
