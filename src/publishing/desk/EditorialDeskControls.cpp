@@ -167,6 +167,11 @@ void chooseEditorialIssueMenuItem(EditorialDeskState &desk, EditorialDeskViewSta
     using Kind = EditorialIssueMenuItem::Kind;
     if (!item.enabled)
         return;
+    // A menu left open while a write began offers what no longer holds.
+    const bool writes = item.kind == Kind::newIssue || item.kind == Kind::renameIssue
+                        || item.kind == Kind::archiveIssue || item.kind == Kind::restoreIssue;
+    if (writes ? !editorialDeskCanWrite(desk, view) : !editorialDeskSettled(desk))
+        return;
     QPointer<EditorialDeskState> guard(&desk);
     switch (item.kind) {
     case Kind::divider:

@@ -359,7 +359,11 @@ TEST_F(EditorialDeskHeaderTest, IssueMenuTitleAndItemsFollowTheDesk)
     EXPECT_FALSE(action(*menu.menu(), QStringLiteral("All issues")));
     EXPECT_TRUE(action(*menu.menu(), QStringLiteral("Archive Issue")));
 
-    // While a change is written nothing that changes the view is offered.
+    // While a change is written nothing that changes the view is offered,
+    // not even by a menu left open since before.
+    QMenu stale;
+    populateEditorialIssueMenu(stale, desk(), *view);
+    view->dismissSheet();
     standIn.suspendNext(procedure(EditorialDeskState::kMutateProcedure));
     auto writing = std::make_shared<detail::AwaitState<bool>>();
     detail::drive<bool>(desk().mutate(QStringLiteral("archive_entry"), archiveAda()), writing);
@@ -367,6 +371,10 @@ TEST_F(EditorialDeskHeaderTest, IssueMenuTitleAndItemsFollowTheDesk)
     menu.rebuildMenu();
     for (const char *item : {"Issue A", "Print && Web", "Show archived", "New Issue", "Archive Issue"})
         EXPECT_FALSE(action(*menu.menu(), QString::fromLatin1(item))->isEnabled()) << item;
+    action(stale, QStringLiteral("Show archived"))->trigger();
+    action(stale, QStringLiteral("New Issue"))->trigger();
+    EXPECT_FALSE(desk().filters().includeArchived);
+    EXPECT_FALSE(view->sheet);
     standIn.releaseSuspended();
     ASSERT_TRUE(waitUntil([writing] { return writing->done; }, kStandInFinishes));
 }
