@@ -191,7 +191,7 @@ TEST_F(EditorialDeskHeaderTest, FormFollowsTheMeasuredWidth)
     // Narrowest: the page switch shows symbols, its labels stay as help.
     OrvoSegmentButton *contributors = header.pageControl()->segment(1);
     EXPECT_TRUE(contributors->hasSymbol());
-    EXPECT_EQ(contributors->title(), QStringLiteral("Contributors"));
+    EXPECT_EQ(contributors->toolTip(), QStringLiteral("Contributors"));
     EXPECT_EQ(header.pageControl()->selection().toString(), QStringLiteral("Team Shortlist"));
 
     header.resize(1400, header.height());

@@ -84,8 +84,10 @@ EditorialDeskHeader::EditorialDeskHeader(EditorialDeskState &desk, EditorialDesk
     m_pageSymbols = headerPageControl(true, m_row);
     for (OrvoSegmentedControl *control : {m_pageLabels, m_pageSymbols}) {
         connect(control, &OrvoSegmentedControl::selectionChanged, this, [this](const QVariant &value) {
-            if (!m_syncing)
-                chooseEditorialDeskPage(m_desk, value.toString());
+            if (m_syncing)
+                return;
+            chooseEditorialDeskPage(m_desk, value.toString());
+            sync(); // a refused choice shows the page on show again
         });
     }
 
