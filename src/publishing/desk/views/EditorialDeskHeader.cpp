@@ -34,14 +34,14 @@ constexpr double kHeaderPlanThreshold = 1100;
 constexpr double kHeaderOtherThreshold = 1300;
 constexpr double kHeaderCompactBelow = 800;
 
-struct HeaderPageSpec
+struct HeaderPageChoice
 {
     const char *value;
     const char *label;
     const char *symbol;
 };
 
-constexpr HeaderPageSpec kHeaderPages[] = {
+constexpr HeaderPageChoice kHeaderPages[] = {
     {kEditorialPlanGroup, "Editorial Plan", "rectangle.3.group"},
     {kEditorialShortlistPage, "Contributors", "person.2"},
     {kEditorialLeadsPage, "Leads", "bubble.left.and.bubble.right"},
@@ -52,7 +52,7 @@ OrvoSegmentedControl *headerPageControl(bool symbols, QWidget *parent)
     auto *control = new OrvoSegmentedControl(parent);
     control->setFillsWidth(false);
     QList<OrvoSegmentItem> items;
-    for (const HeaderPageSpec &page : kHeaderPages) {
+    for (const HeaderPageChoice &page : kHeaderPages) {
         items.append({QString::fromLatin1(page.value), QString::fromLatin1(page.label),
                       symbols ? symbolIcon(QString::fromLatin1(page.symbol)) : QIcon()});
     }

@@ -15,14 +15,14 @@ namespace orvo {
 
 namespace {
 
-struct PlanTabSpec
+struct PlanTabChoice
 {
     const char *page;
     const char *label;
     const char *accessible;
 };
 
-constexpr PlanTabSpec kPlanTabSpecs[] = {
+constexpr PlanTabChoice kPlanTabChoices[] = {
     {kEditorialByStoryPage, "STORIES", "Stories"},
     {kEditorialByIssuePage, "BOARD", "Board"},
     {kEditorialProductionPage, "PRODUCTION", "Production"},
@@ -82,10 +82,10 @@ EditorialPlanTabs::EditorialPlanTabs(EditorialDeskState &desk, QWidget *parent) 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(24);
-    for (const PlanTabSpec &spec : kPlanTabSpecs) {
-        auto *tab = new PlanTab(QStringLiteral("[ %1 ]").arg(QLatin1String(spec.label)), this);
-        tab->setAccessibleName(QString::fromLatin1(spec.accessible));
-        const QString page = QString::fromLatin1(spec.page);
+    for (const PlanTabChoice &choice : kPlanTabChoices) {
+        auto *tab = new PlanTab(QStringLiteral("[ %1 ]").arg(QLatin1String(choice.label)), this);
+        tab->setAccessibleName(QString::fromLatin1(choice.accessible));
+        const QString page = QString::fromLatin1(choice.page);
         connect(tab, &QAbstractButton::clicked, this, [this, page] { chooseEditorialPlanTab(m_desk, page); });
         row->addWidget(tab, 1);
         m_tabs.append(tab);
@@ -101,7 +101,7 @@ void EditorialPlanTabs::sync()
     const bool settled = editorialDeskSettled(m_desk);
     for (qsizetype i = 0; i < m_tabs.size(); ++i) {
         QAbstractButton *tab = m_tabs.at(i);
-        tab->setChecked(m_desk.deskPage() == QLatin1String(kPlanTabSpecs[i].page));
+        tab->setChecked(m_desk.deskPage() == QLatin1String(kPlanTabChoices[i].page));
         tab->setEnabled(settled);
     }
 }
