@@ -10,6 +10,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QLocale>
 #include <QSet>
 #include <QSettings>
 
@@ -121,7 +122,8 @@ QString shortlistSortKey(const QString &column, const EditorialEntry &entry)
 
 void sortShortlist(QList<EditorialEntry> &entries, const QString &column, bool ascending)
 {
-    QCollator collator;
+    // The C locale's collation knows no numeric runs: order as English does.
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     // One collation key per entry: a long list costs one key per row, not

@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -87,8 +86,6 @@ EditorialShortlistPage::EditorialShortlistPage(EditorialDeskState &desk, Editori
     m_table->listView()->viewport()->installEventFilter(this);
     m_table->listView()->installEventFilter(this);
     m_table->listView()->viewport()->setMouseTracking(true);
-    connect(m_table->listView()->verticalScrollBar(), &QScrollBar::rangeChanged, m_header,
-            &EditorialShortlistHeader::relayout);
     connect(&m_desk, &EditorialDeskState::changed, this, &EditorialShortlistPage::refresh);
     connect(&m_view, &EditorialDeskViewState::changed, this, &EditorialShortlistPage::refresh);
     refresh();
@@ -318,6 +315,10 @@ bool EditorialShortlistPage::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_table->listView()->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Resize:
+        // The scroll bar came or went: the titles follow the rows.
+        m_header->relayout();
+        break;
     case QEvent::MouseButtonPress: {
         // The pick is a button of its own: it neither selects nor focuses.
         auto *mouse = static_cast<QMouseEvent *>(event);
