@@ -61,10 +61,11 @@ QList<EditorialEntry> visibleShortlist(const EditorialDeskState &desk, const Edi
     if (!desk.workspace())
         return entries;
     entries.reserve(desk.workspace()->entries.size());
+    // The filters read no pick (name, discipline, city, agency): each entry
+    // is tested as stored, and only those shown take the operator's picks.
     for (const EditorialEntry &entry : desk.workspace()->entries) {
-        EditorialEntry shown = desk.entryWithPicks(entry);
-        if (desk.matchesShortlistFilters(shown))
-            entries.append(std::move(shown));
+        if (desk.matchesShortlistFilters(entry))
+            entries.append(desk.entryWithPicks(entry));
     }
     sortShortlist(entries, view.sortColumn, view.ascending);
     return entries;
@@ -79,10 +80,9 @@ std::optional<EditorialEntry> selectedShortlistEntry(const EditorialDeskState &d
     for (const EditorialEntry &entry : desk.workspace()->entries) {
         if (entry.id != *desk.selectedEntry())
             continue;
-        EditorialEntry shown = desk.entryWithPicks(entry);
-        if (!desk.matchesShortlistFilters(shown))
+        if (!desk.matchesShortlistFilters(entry))
             return std::nullopt;
-        return shown;
+        return desk.entryWithPicks(entry);
     }
     return std::nullopt;
 }

@@ -42,6 +42,43 @@ constexpr int kShortlistMinimumWidth = 600;
 
 } // namespace
 
+struct EditorialShortlistPage::ListInputs
+{
+    // Shared copies: equal at once while the store keeps the same lists.
+    std::optional<QList<EditorialEntry>> entries;
+    QList<EditorialCity> cities;
+    QList<EditorialMutation> pickQueue;
+    QHash<QUuid, EditorialConfirmedPick> confirmedPicks;
+    std::optional<QUuid> actor;
+    std::optional<QString> actorName;
+    QString query;
+    QString discipline;
+    QString city;
+    QString sortColumn;
+    bool ascending = true;
+    bool operator==(const ListInputs &) const = default;
+
+    static ListInputs of(const EditorialDeskState &desk, const EditorialDeskViewState &view)
+    {
+        ListInputs inputs;
+        if (desk.workspace())
+            inputs.entries = desk.workspace()->entries;
+        inputs.cities = desk.cities();
+        inputs.pickQueue = desk.pickQueue();
+        inputs.confirmedPicks = desk.confirmedPicks();
+        if (desk.access()) {
+            inputs.actor = desk.access()->actorId;
+            inputs.actorName = desk.access()->actorName;
+        }
+        inputs.query = desk.filters().shortlistQuery;
+        inputs.discipline = desk.filters().shortlistDiscipline;
+        inputs.city = desk.filters().shortlistCity;
+        inputs.sortColumn = view.sortColumn;
+        inputs.ascending = view.ascending;
+        return inputs;
+    }
+};
+
 EditorialShortlistPage::EditorialShortlistPage(EditorialDeskState &desk, EditorialDeskViewState &view, QWidget *parent)
     : QWidget(parent), m_desk(desk), m_view(view)
 {
@@ -204,8 +241,13 @@ void EditorialShortlistPage::refresh()
     if (m_refreshing)
         return;
     m_refreshing = true;
-    const QList<EditorialEntry> visible = visibleShortlist(m_desk, m_view);
-    m_model->setEntries(visible);
+    ListInputs inputs = ListInputs::of(m_desk, m_view);
+    if (!m_listInputs || !(*m_listInputs == inputs)) {
+        m_model->setEntries(visibleShortlist(m_desk, m_view));
+        m_listInputs = std::make_unique<ListInputs>(std::move(inputs));
+        refreshDisciplineChoices();
+    }
+    const QList<EditorialEntry> &visible = m_model->entries();
     if (m_desk.shortlistScroll() != m_seenScroll) {
         m_seenScroll = m_desk.shortlistScroll();
         m_retained->positionChanged();
@@ -235,20 +277,25 @@ void EditorialShortlistPage::refreshFilterBar(qsizetype count)
     if (m_search->text() != filters.shortlistQuery)
         m_search->setText(filters.shortlistQuery);
     m_discipline->setValue(disciplineFilterTitle(filters.shortlistDiscipline));
-    const QStringList disciplines = shortlistDisciplines(m_desk);
+    m_city->setValue(cityFilterTitle(m_desk));
+    m_count->setText(shortlistCountText(count));
+    // The selected entry is visible exactly when it is among the rows.
+    const std::optional<QUuid> &selected = m_desk.selectedEntry();
+    m_inspectorToggle->setEnabled(selected && m_model->rowOfId(uuidText(*selected)));
+}
+
+void EditorialShortlistPage::refreshDisciplineChoices()
+{
     QStringList offered{QStringLiteral("All disciplines")};
-    offered.append(disciplines);
+    offered.append(shortlistDisciplines(m_desk));
     QStringList listed;
     for (QAction *action : m_discipline->menu()->actions())
         listed.append(action->data().toString());
-    if (listed != offered) {
-        m_discipline->menu()->clear();
-        for (const QString &value : std::as_const(offered))
-            m_discipline->addChoice(disciplineFilterTitle(value), value);
-    }
-    m_city->setValue(cityFilterTitle(m_desk));
-    m_count->setText(shortlistCountText(count));
-    m_inspectorToggle->setEnabled(selectedShortlistEntry(m_desk, m_view).has_value());
+    if (listed == offered)
+        return;
+    m_discipline->menu()->clear();
+    for (const QString &value : std::as_const(offered))
+        m_discipline->addChoice(disciplineFilterTitle(value), value);
 }
 
 void EditorialShortlistPage::selectRow(int row)

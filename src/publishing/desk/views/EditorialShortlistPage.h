@@ -4,6 +4,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
@@ -64,6 +65,7 @@ private:
     QWidget *buildEmptyState();
     void refresh();
     void refreshFilterBar(qsizetype count);
+    void refreshDisciplineChoices();
     void selectRow(int row);
     void moveSelection(int step);
     void togglePickAt(int row);
@@ -90,6 +92,10 @@ private:
     QPointer<QWidget> m_cityPopover;
     std::optional<int> m_pickPressed;
     std::optional<QString> m_seenScroll;
+    // What the visible list was last worked out from: a change of anything
+    // else (the scroll position, a notice, the selection) keeps the list.
+    struct ListInputs;
+    std::unique_ptr<ListInputs> m_listInputs;
     bool m_refreshing = false;
 };
 

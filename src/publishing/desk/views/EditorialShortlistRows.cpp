@@ -45,7 +45,9 @@ void paintShortlistInitials(QPainter &painter, const QRectF &frame, const QStrin
         painter.drawEllipse(frame.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     painter.setPen(palette::textSecondary());
-    painter.setFont(interFont(frame.height() * 0.38, FontWeight::Semibold));
+    static const QFont large = interFont(kContributorPortrait * 0.38, FontWeight::Semibold);
+    static const QFont small = interFont(kInterestSize * 0.38, FontWeight::Semibold);
+    painter.setFont(frame.height() > kInterestSize ? large : small);
     painter.drawText(frame, Qt::AlignCenter, AvatarView::initials(name));
 }
 
@@ -173,10 +175,11 @@ void paintShortlistRow(QPainter &painter, const QRectF &row, qreal tableWidth, c
     paintShortlistInitials(painter, portrait, entry.identity.name, false);
     const qreal textLeft = portrait.right() + 9;
     const QRectF textArea(textLeft, row.top(), std::max<qreal>(0, g.contributor.right() - textLeft), row.height());
-    const QFont nameFont = interFont(14, FontWeight::Bold);
-    const QFont bodyFont = interFont(12);
-    const QFontMetricsF nameMetrics(nameFont);
-    const QFontMetricsF bodyMetrics(bodyFont);
+    // Faces and metrics once: a scrolled frame paints many rows.
+    static const QFont nameFont = interFont(14, FontWeight::Bold);
+    static const QFont bodyFont = interFont(12);
+    static const QFontMetricsF nameMetrics(nameFont);
+    static const QFontMetricsF bodyMetrics(bodyFont);
     const bool hasDetail = !facts.detail.isEmpty();
     const qreal block = nameMetrics.height() + (hasDetail ? 3 + bodyMetrics.height() : 0);
     const qreal nameTop = row.center().y() - block / 2;
@@ -227,7 +230,8 @@ void paintShortlistRow(QPainter &painter, const QRectF &row, qreal tableWidth, c
     for (int i = 0; i < interest.shown.size(); ++i)
         paintShortlistInitials(painter, g.interestPortrait(i), interest.shown.at(i).name, true);
     if (interest.extraText) {
-        painter.setFont(monoFont(9));
+        static const QFont countFont = monoFont(9);
+        painter.setFont(countFont);
         painter.setPen(palette::textSecondary());
         painter.drawText(g.interestCount(int(interest.shown.size()), *interest.extraText),
                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *interest.extraText);
