@@ -299,6 +299,19 @@ TEST_F(EditorialShortlistTest, FiltersCountAndEmptyStates)
     EXPECT_EQ(choices, (QStringList{"All disciplines", "art_director", "stylist", "writer"}));
     setFilter([](auto &f) { f.shortlistCity = QStringLiteral("slug:nowhere"); });
     EXPECT_EQ(shown.cityButton()->value(), QStringLiteral("City"));
+    // The city button opens its panel; the panel's own choice closes it.
+    QTest::mouseClick(shown.cityButton(), Qt::LeftButton);
+    ASSERT_TRUE(shown.cityPopover());
+    EXPECT_TRUE(view.showCityFilter);
+    QAbstractButton *all = nullptr;
+    for (QAbstractButton *button : shown.cityPopover()->findChildren<QAbstractButton *>())
+        if (button->text() == QStringLiteral("[ ALL CITIES ]"))
+            all = button;
+    ASSERT_TRUE(all);
+    QTest::mouseClick(all, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !shown.cityPopover() && !view.showCityFilter; }, kStandInFinishes));
+    EXPECT_EQ(desk().filters().shortlistCity, QStringLiteral("All cities"));
+    setFilter([](auto &f) { f.shortlistCity = QStringLiteral("slug:nowhere"); });
 
     // "[ CLEAR FILTERS ]" resets the search and both filters, not the sort.
     view.update(view.sortColumn, QStringLiteral("Team"));

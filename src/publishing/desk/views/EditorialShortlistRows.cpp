@@ -114,6 +114,10 @@ QVariant EditorialShortlistModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return entry.identity.name;
+    case Qt::AccessibleDescriptionRole:
+        // The row's pick as a control would say it: its label and value.
+        return QStringLiteral("My pick for ") + entry.identity.name
+               + (entry.mine ? QStringLiteral(": On") : QStringLiteral(": Off"));
     default:
         return {};
     }
