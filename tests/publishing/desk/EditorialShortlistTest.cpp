@@ -491,6 +491,23 @@ TEST_F(EditorialShortlistTest, RemovalOfAnEntryWhoseIssueIsGoneOrArchived)
     EXPECT_EQ(removalQuestion(desk(), stray), QStringLiteral("Remove Ada Marsh from this issue\u2019s shortlist?"));
     EXPECT_FALSE(canConfirmRemoval(desk(), stray));
 
+    // The sheet in both themes; its back closes it without a write.
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-shortlist"));
+    QDir().mkpath(dir);
+    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
+        ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        view.update(view.shortlistRemoval, desk().workspace()->entries.at(1));
+        ASSERT_TRUE(waitUntil([&] { return m_confirmation->sheetHost()->isShown() && m_confirmation->sheet(); },
+                              kStandInFinishes));
+        QApplication::processEvents();
+        const QString file = QStringLiteral("removal-sheet-%1.png").arg(a == Appearance::Dark ? "dark" : "light");
+        EXPECT_TRUE(m_confirmation->sheet()->window()->grab().save(QDir(dir).filePath(file)));
+        QTest::mouseClick(m_confirmation->sheet()->backButton(), Qt::LeftButton);
+        EXPECT_FALSE(view.shortlistRemoval);
+        ASSERT_TRUE(waitUntil([&] { return !m_confirmation->sheetHost()->isShown(); }, kStandInFinishes));
+    }
+    EXPECT_TRUE(mutations("archive_entry").isEmpty());
+
     view.update(view.shortlistRemoval, desk().workspace()->entries.first());
     ASSERT_TRUE(waitUntil([&] { return m_confirmation->sheet() != nullptr; }, kStandInFinishes));
     QTest::mouseClick(m_confirmation->sheet()->removeButton(), Qt::LeftButton);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -98,7 +99,10 @@ EditorialShortlistPage::EditorialShortlistPage(EditorialDeskState &desk, Editori
     EditorialShortlistModel *model = m_model;
     m_table->setModel(m_model, kShortlistRowHeight, [this, model](QPainter &painter, const QRectF &rect, int row) {
         const EditorialEntry &entry = model->entry(row);
-        paintShortlistRow(painter, rect, rect.width(), entry, shortlistRowFacts(m_desk, entry));
+        // The viewport's width, as the header lays out its titles.
+        const qreal width = m_table->listView()->viewport()->width();
+        paintShortlistRow(painter, QRectF(rect.left(), rect.top(), width, rect.height()), width, entry,
+                          shortlistRowFacts(m_desk, entry));
     });
     m_table->setRowLookup([model](const QString &id) { return model->rowOfId(id); });
     m_table->listView()->setAccessibleName(QStringLiteral("Team Shortlist"));
@@ -122,6 +126,7 @@ EditorialShortlistPage::EditorialShortlistPage(EditorialDeskState &desk, Editori
     connect(m_table, &PaintedTable::moveRequested, this, &EditorialShortlistPage::moveSelection);
     m_table->listView()->viewport()->installEventFilter(this);
     m_table->listView()->installEventFilter(this);
+    m_table->listView()->verticalScrollBar()->installEventFilter(this);
     m_table->listView()->viewport()->setMouseTracking(true);
     connect(&m_desk, &EditorialDeskState::changed, this, &EditorialShortlistPage::refresh);
     connect(&m_view, &EditorialDeskViewState::changed, this, &EditorialShortlistPage::refresh);
@@ -336,6 +341,7 @@ QRect EditorialShortlistPage::rowRect(int row) const
 {
     QRect rect = m_table->listView()->visualRect(m_model->index(row, 0));
     rect.setHeight(kShortlistRowHeight);
+    rect.setWidth(m_table->listView()->viewport()->width());
     return rect;
 }
 
@@ -357,6 +363,15 @@ bool EditorialShortlistPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_table->listView() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         refresh();
+        return false;
+    }
+    // The rows' width changes with the list and its scroll bar, which come
+    // and go without always resizing the viewport where a filter sees it.
+    if ((watched == m_table->listView() && event->type() == QEvent::Resize)
+        || (watched == m_table->listView()->verticalScrollBar()
+            && (event->type() == QEvent::Show || event->type() == QEvent::Hide))) {
+        // After the scroll area has placed its viewport for the new size.
+        QMetaObject::invokeMethod(m_header, &EditorialShortlistHeader::relayout, Qt::QueuedConnection);
         return false;
     }
     if (watched != m_table->listView()->viewport())
