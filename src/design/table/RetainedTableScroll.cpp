@@ -48,8 +48,11 @@ void RetainedTableScroll::tryRestore(bool dropWhenMissing)
 {
     if (!m_pending)
         return;
+    // Not laid out yet: nothing can be placed, nor be missing.
+    if (m_table.listView()->viewport()->height() <= 0)
+        return;
     const QString id = *m_pending;
-    if (m_table.listView()->viewport()->height() > 0 && m_table.scrollRowToTop(id)) {
+    if (m_table.scrollRowToTop(id)) {
         m_pending.reset();
         m_written = id;
         return;

@@ -152,6 +152,12 @@ protected:
         }
         return *m_page;
     }
+    void rebuildPage(QSize size)
+    {
+        m_page.reset();
+        m_window.reset();
+        page(size);
+    }
     QWidget *viewport() { return page().table()->listView()->viewport(); }
     QPoint rowPoint(int row) { return page().rowRect(row).topLeft() + QPoint(120, 30); }
     void clickRow(int row) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, rowPoint(row)); }
@@ -550,6 +556,10 @@ TEST_F(EditorialShortlistTest, ScrollPositionIsKeptPerIssue)
     EXPECT_EQ(table->topRowId(), uuidText(QUuid(shortlistId(20))));
     ASSERT_NO_THROW(await(desk().selectIssue(QUuid(kDeskIssueB)), kStandInFinishes));
     EXPECT_EQ(table->topRowId(), uuidText(QUuid(shortlistId(60))));
+
+    // A page built again (the desk came back to the shortlist) starts there too.
+    rebuildPage({900, 400});
+    EXPECT_EQ(page().table()->topRowId(), uuidText(QUuid(shortlistId(60))));
 }
 
 TEST_F(EditorialShortlistTest, ShortlistScreenshots)
