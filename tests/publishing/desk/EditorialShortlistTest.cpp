@@ -513,6 +513,16 @@ TEST_F(EditorialShortlistTest, RemovalOfAnEntryWhoseIssueIsGoneOrArchived)
         ASSERT_TRUE(waitUntil([&] { return !m_confirmation->sheetHost()->isShown(); }, kStandInFinishes));
     }
     EXPECT_TRUE(mutations("archive_entry").isEmpty());
+    // Asked about another entry while the sheet is up: the sheet names that one.
+    view.update(view.shortlistRemoval, desk().workspace()->entries.at(1));
+    ASSERT_TRUE(waitUntil([&] { return m_confirmation->sheet() != nullptr; }, kStandInFinishes));
+    view.update(view.shortlistRemoval, desk().workspace()->entries.at(2));
+    ASSERT_TRUE(waitUntil([&] {
+        return m_confirmation->sheet()
+               && m_confirmation->sheet()->questionLabel()->text() == QStringLiteral("Remove Cy Tan from the Issue A shortlist?");
+    }, kStandInFinishes));
+    EXPECT_TRUE(m_confirmation->sheetHost()->isShown());
+    view.update(view.shortlistRemoval, std::nullopt);
 
     view.update(view.shortlistRemoval, desk().workspace()->entries.first());
     ASSERT_TRUE(waitUntil([&] { return m_confirmation->sheet() != nullptr; }, kStandInFinishes));

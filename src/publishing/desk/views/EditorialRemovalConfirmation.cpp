@@ -31,6 +31,7 @@ EditorialRemovalConfirmation::EditorialRemovalConfirmation(EditorialDeskState &d
             connect(sheet, &OrvoRemovalSheet::back, this, [this] { cancelShortlistRemoval(m_view); });
             connect(sheet, &OrvoRemovalSheet::remove, this, [this] { confirmShortlistRemoval(m_desk, m_view); });
             m_sheet = sheet;
+            m_shownEntry = entry.id;
             return sheet;
         },
         [this] { cancelShortlistRemoval(m_view); });
@@ -43,6 +44,9 @@ EditorialRemovalConfirmation::~EditorialRemovalConfirmation() = default;
 
 void EditorialRemovalConfirmation::sync()
 {
+    // Another entry asked about while the sheet is up gets a sheet of its own.
+    if (m_sheet && m_view.shortlistRemoval && m_view.shortlistRemoval->id != m_shownEntry)
+        m_host->setRequested(false);
     m_host->setRequested(m_view.shortlistRemoval.has_value());
     // "Remove" follows the desk while the sheet is up (a write starting, access lost).
     if (m_sheet && m_view.shortlistRemoval)

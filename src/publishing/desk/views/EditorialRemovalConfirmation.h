@@ -3,6 +3,7 @@
 #include "design/confirm/OrvoRemovalSheet.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 namespace orvo {
@@ -33,6 +34,7 @@ private:
     EditorialDeskViewState &m_view;
     SheetHost *m_host = nullptr;
     QPointer<OrvoRemovalSheet> m_sheet;
+    QUuid m_shownEntry;
 };
 
 } // namespace orvo
