@@ -179,11 +179,30 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
                                    {QStringLiteral("reference_revision"), 1}}},
                       {QStringLiteral("suggested_name"), QStringLiteral("Lena Brandt")},
                       {QStringLiteral("reference_id"), demoDeskId(QStringLiteral("desk/reference/lena-typed"))}});
-    // Two colleagues favour the first photographer.
+    // Colleagues favour the first photographer (one of them has left the
+    // team) and the writer.
+    const auto colleaguePick = [](const char *name, bool active = true) {
+        QJsonObject pick{{QStringLiteral("starred"), true}, {QStringLiteral("revision"), 1},
+                         {QStringLiteral("name"), QString::fromUtf8(name)}};
+        if (!active)
+            pick.insert(QStringLiteral("active"), false);
+        return pick;
+    };
     s.picks.insert(demoDeskId(QStringLiteral("desk/entry/ines")),
-                   QJsonObject{{demoDeskId(QStringLiteral("desk/colleague/rhea")),
-                                QJsonObject{{QStringLiteral("starred"), true}, {QStringLiteral("revision"), 1},
-                                            {QStringLiteral("name"), QStringLiteral("Rhea Vance")}}}});
+                   QJsonObject{{demoDeskId(QStringLiteral("desk/colleague/rhea")), colleaguePick("Rhea Vance")},
+                               {demoDeskId(QStringLiteral("desk/colleague/oskar")), colleaguePick("Oskar Berg")},
+                               {demoDeskId(QStringLiteral("desk/colleague/mina")), colleaguePick("Mina Sato")},
+                               {demoDeskId(QStringLiteral("desk/colleague/jules")), colleaguePick("Jules Park", false)}});
+    s.picks.insert(demoDeskId(QStringLiteral("desk/entry/noor")),
+                   QJsonObject{{demoDeskId(QStringLiteral("desk/colleague/mina")), colleaguePick("Mina Sato")}});
+    // An agency and a trip show in the rows' detail and location.
+    for (QJsonObject &entry : s.entries) {
+        const QString id = entry.value(QStringLiteral("id")).toString();
+        if (id == demoDeskId(QStringLiteral("desk/entry/amara")))
+            entry.insert(QStringLiteral("agency_label"), QStringLiteral("Northway Models"));
+        if (id == demoDeskId(QStringLiteral("desk/entry/kenji")))
+            entry.insert(QStringLiteral("current_city"), QStringLiteral("Paris"));
+    }
     s.stories = {
         demoDeskStory(QStringLiteral("coast"), QStringLiteral("The Northern Coast"), spring, QStringLiteral("planning"),
                       QStringLiteral("2026-11-02T09:00:00Z")),

@@ -66,7 +66,7 @@ QJsonObject deskStandInEntry(const EditorialDeskStandIn &s, QJsonObject entry, c
         if (pick.value(QStringLiteral("starred")).toBool())
             interests.append(QJsonObject{{QStringLiteral("actor_id"), it.key()},
                                          {QStringLiteral("name"), pick.value(QStringLiteral("name"))},
-                                         {QStringLiteral("active"), true}});
+                                         {QStringLiteral("active"), pick.value(QStringLiteral("active")).toBool(true)}});
     }
     const QJsonObject mine = picks.value(caller).toObject();
     entry.insert(QStringLiteral("interests"), interests);

@@ -59,7 +59,8 @@ public:
     // What the person search finds ("directory" and "member" sources).
     QList<QJsonObject> directoryPeople;
     QList<QJsonObject> members;
-    // Picks per entry id: {"<actor id>": {"starred", "revision", "name"}}.
+    // Picks per entry id: {"<actor id>": {"starred", "revision", "name"}}; a
+    // colleague who left also carries "active": false.
     QHash<QString, QJsonObject> picks;
     // Receipts and what was asked, per lower-case operation id.
     QHash<QString, QJsonObject> receipts;

@@ -110,6 +110,38 @@ protected:
         return {};
     }
 
+    // The shortlist's removal and its undo, as the desk's sheet and notice start them.
+    EditorialEntry ada() const
+    {
+        for (const EditorialEntry &entry : const_cast<EditorialDeskWriteFaultTest *>(this)->desk().workspace()->entries)
+            if (entry.id == QUuid(kDeskEntryAda))
+                return entry;
+        return {};
+    }
+    QCoro::Task<void> remove()
+    {
+        QCoro::Task<bool> writing = desk().removeEntry(ada());
+        confirmed = co_await std::move(writing);
+    }
+    QCoro::Task<void> undo()
+    {
+        QCoro::Task<bool> writing = desk().undoRemoval();
+        confirmed = co_await std::move(writing);
+    }
+    void prepareRemoved()
+    {
+        prepareDesk();
+        ASSERT_TRUE(await(desk().removeEntry(ada()), kStandInFinishes));
+        ASSERT_TRUE(desk().removal());
+        confirmed = false;
+    }
+    // Each archive and restore raises the entry's revision by one.
+    int adaChanges(qint64 from) const
+    {
+        const QJsonObject *row = entryRow(kDeskEntryAda);
+        return row ? int(row->value(QStringLiteral("revision")).toInteger() - from) : 0;
+    }
+
     WriteFaultRow row(std::function<QCoro::Task<void>()> start, std::function<QCoro::Task<void>()> retry,
                       std::function<int()> applied, std::function<ShownOutcome()> shown)
     {
@@ -139,6 +171,18 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialDeskWriteFaultTest::rows()
                                         [&t] { return t.peopleAdded(); }, [&t] { return t.addShown(); });
              made.typed = [&t] { return t.typedPerson(); };
              made.typedText = kDeskFaultPerson;
+             return made;
+         }},
+        {"RemoveEntry",
+         [](T &t) {
+             return t.row([&t] { return t.remove(); }, [&t] { return t.retried([&t] { return t.remove(); }); },
+                          [&t] { return t.adaChanges(1); }, [&t] { return t.addShown(); });
+         }},
+        {"UndoRemoval",
+         [](T &t) {
+             WriteFaultRow made = t.row([&t] { return t.undo(); }, [&t] { return t.retried([&t] { return t.undo(); }); },
+                                        [&t] { return t.adaChanges(2); }, [&t] { return t.addShown(); });
+             made.prepare = [&t] { t.prepareRemoved(); };
              return made;
          }},
         {"Pick", [](T &t) {

@@ -87,6 +87,9 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("star"), QStringLiteral("rating-unrated")},
         {QStringLiteral("star.fill"), QStringLiteral("rating")},
         {QStringLiteral("star.slash"), QStringLiteral("rating-half")},
+        // The shortlist's personal pick (the icon theme has no thumb).
+        {QStringLiteral("hand.thumbsup"), QStringLiteral("rating-unrated")},
+        {QStringLiteral("hand.thumbsup.fill"), QStringLiteral("rating")},
         {QStringLiteral("xmark"), QStringLiteral("window-close")},
         {QStringLiteral("person.crop.rectangle.stack"), QStringLiteral("view-pim-contacts")},
         {QStringLiteral("arrow.up.right"), QStringLiteral("go-jump-locationbar")},

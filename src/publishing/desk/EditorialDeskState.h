@@ -244,6 +244,8 @@ public:
     void selectEntry(std::optional<QUuid> id) { publish(m_selectedEntry, std::move(id)); }
     // A form's own refusal, shown where the desk shows its outcomes.
     void showNotice(std::optional<QString> text) { setNotice(std::move(text)); }
+    // The shortlist notice bar's dismiss button.
+    void dismissListNotice() { setListNotice(std::nullopt); }
     bool hasEntry(const EditorialIdentity &identity, const std::optional<QUuid> &excluded = std::nullopt) const;
     bool showsIdentityResults() const;
     QCoro::Task<void> searchIdentities(QString query);
