@@ -11,12 +11,17 @@
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
 #include "localbackend/demo/DemoAreas.h"
+#include "directory/contactform/LegacyContactFormModel.h"
 #include "publishing/contacts/views/EditorialContactCard.h"
+#include "publishing/contacts/views/EditorialDirectoryCityFields.h"
+#include "publishing/forms/views/EditorialBasedInField.h"
 #include "publishing/contacts/views/EditorialPortraitView.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -94,6 +99,48 @@ TEST_F(PortraitViewTest, ALatePhotoOfAnEarlierPersonIsNeverDrawn)
     QApplication::processEvents();
     EXPECT_EQ(view.objectName(), QStringLiteral("portrait:") + *view.avatar()->identity());
     EXPECT_TRUE(showsPhoto(view));
+}
+
+// The Directory form's based-in block over the catalogue the stand-in serves.
+TEST_F(PortraitViewTest, DirectoryCityFieldsSetTheCountryFromTheChosenCity)
+{
+    data->cities = {QJsonObject{{"slug", "lyon"}, {"name", "Lyon"}, {"country_code", "FR"}},
+                    QJsonObject{{"slug", "porto"}, {"name", "Porto"}, {"country_code", "PT"}}};
+    LegacyContactFormSetup setup;
+    setup.mode = LegacyContactFormMode::create();
+    auto model = LegacyContactFormModel::make(std::move(setup));
+    model->setText(LegacyContactField::city, QStringLiteral("Lyo"));
+    model->setText(LegacyContactField::country, QStringLiteral("Typed"));
+    EditorialDirectoryCityFields block(desk(), *model);
+    block.show(); // loads the catalogue
+    ASSERT_TRUE(waitUntil([&] { return desk().citiesPhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    EXPECT_EQ(block.field()->field()->text(), QStringLiteral("Lyo"));
+    EXPECT_FALSE(block.slug());
+
+    struct Step
+    {
+        const char *name;
+        QString city;
+        std::optional<QString> slug;
+        QString country; // the model's country afterwards
+    };
+    const Step steps[] = {
+        {"a catalogue city overrides a typed country", QStringLiteral("Lyon"), QStringLiteral("lyon"),
+         QStringLiteral("FR")},
+        {"another one", QStringLiteral("Porto"), QStringLiteral("porto"), QStringLiteral("PT")},
+        {"slug dropped, city text kept: country kept", QStringLiteral("Porto Alegre"), std::nullopt,
+         QStringLiteral("PT")},
+        {"a slug the catalogue does not know: kept", QStringLiteral("Gone"), QStringLiteral("gone"),
+         QStringLiteral("PT")},
+        {"slug dropped with an empty city: country cleared", QString(), std::nullopt, QString()},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        block.field()->setCity(step.city, step.slug);
+        emit block.field()->cityChanged(step.city, step.slug);
+        EXPECT_EQ(model->text(LegacyContactField::city), step.city);
+        EXPECT_EQ(model->text(LegacyContactField::country), step.country);
+    }
 }
 
 TEST_F(PortraitViewTest, Screenshots)
