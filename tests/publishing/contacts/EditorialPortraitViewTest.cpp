@@ -22,6 +22,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTest>
+#include <QUrl>
+
+#include <chrono>
 
 namespace orvo::test {
 namespace {
@@ -83,22 +86,33 @@ TEST_F(PortraitViewTest, ShowsTheResolvedPhotoAndOffersItsPreview)
 TEST_F(PortraitViewTest, ALatePhotoOfAnEarlierPersonIsNeverDrawn)
 {
     DirectoryState &directory = session->directoryState();
-    // The first person's address is known, so only the image is in flight
-    // when the view moves on.
-    EditorialPortraitView warm(portraitMember(2), QStringLiteral("Member 2"), 40, &directory);
-    ASSERT_TRUE(waitUntil([&] { return warm.objectName().startsWith(QStringLiteral("portrait:")); }, kStandInFinishes));
-    const std::optional<QString> firstKey = warm.avatar()->identity();
+    // Both addresses are resolved first (these views load no images), so
+    // only the first person's image is in flight when the view moves on.
+    EditorialPortraitView first(portraitMember(2), QStringLiteral("Member 2"), 40, &directory);
+    EditorialPortraitView second(portraitMember(3), QStringLiteral("Member 3"), 40, &directory);
+    const auto resolved = [](const EditorialPortraitView &view) {
+        return view.objectName().startsWith(QStringLiteral("portrait:")) && view.avatar()->url();
+    };
+    ASSERT_TRUE(waitUntil([&] { return resolved(first) && resolved(second); }, kStandInFinishes));
+    const QString firstUrl = *first.avatar()->url();
+    const QString firstKey = *first.avatar()->identity();
+    const QString secondUrl = *second.avatar()->url();
+    const QString secondKey = *second.avatar()->identity();
+    standIn.addFault(localbackend::RequestMatch::exact(QStringLiteral("GET"), QUrl(firstUrl).path()),
+                     localbackend::Fault::delay(std::chrono::milliseconds(300)));
 
     EditorialPortraitView view(portraitMember(2), QStringLiteral("Member 2"), 40, &directory, nullptr, &images());
-    ASSERT_TRUE(waitUntil([&] { return view.objectName().startsWith(QStringLiteral("portrait:")); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return view.objectName() == QStringLiteral("portrait:") + firstKey; }, kStandInFinishes));
+    EXPECT_FALSE(showsPhoto(view)) << "initials while the photo loads";
     view.setPerson(portraitMember(3), QStringLiteral("Member 3"));
     ASSERT_TRUE(waitUntil([&] { return showsPhoto(view); }, kStandInFinishes));
-    EXPECT_NE(view.avatar()->identity(), firstKey);
-    EXPECT_EQ(view.objectName(), QStringLiteral("portrait:") + *view.avatar()->identity());
-    // Whatever of the first load was still running has answered by now.
+    // The first photo arrives late, after the second is shown.
+    ASSERT_TRUE(waitUntil([&] { return !images().memoryImage(firstUrl, firstKey).isNull(); }, kStandInFinishes));
     QApplication::processEvents();
-    EXPECT_EQ(view.objectName(), QStringLiteral("portrait:") + *view.avatar()->identity());
-    EXPECT_TRUE(showsPhoto(view));
+    EXPECT_EQ(view.objectName(), QStringLiteral("portrait:") + secondKey);
+    EXPECT_EQ(view.avatar()->identity(), secondKey);
+    EXPECT_EQ(view.avatar()->image(), images().memoryImage(secondUrl, secondKey));
+    EXPECT_NE(view.avatar()->image(), images().memoryImage(firstUrl, firstKey));
 }
 
 // The Directory form's based-in block over the catalogue the stand-in serves.
