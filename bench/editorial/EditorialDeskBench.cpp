@@ -55,7 +55,7 @@ void BM_EditorialDeskSavedCopyWrittenAndReopened(benchmark::State &state)
         state.ResumeTiming();
         // As the desk commits a read: redacted once, that copy compared and saved.
         cache.saveEditorialDesk(EditorialDeskCopy(live.toJson()), filter);
-        const std::optional<QJsonObject> saved = cache.editorialDesk(access, filter);
+        const std::optional<QByteArray> saved = cache.editorialDeskText(access, filter);
         const EditorialDeskSnapshot reopened = EditorialDeskSnapshot::fromSavedCopy(saved.value());
         benchmark::DoNotOptimize(reopened.workspace.entries.size());
     }

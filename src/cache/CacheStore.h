@@ -211,6 +211,8 @@ public:
     // redacted copy was written; none without a tenant, an actor or the right to read. A row saved under
     // another access removes all of the operator's copies and answers none.
     std::optional<QJsonObject> editorialDesk(const QJsonObject &access, const EditorialMirrorFilter &filter);
+    // The same copy as its stored text, for readers that parse it themselves.
+    std::optional<QByteArray> editorialDeskText(const QJsonObject &access, const EditorialMirrorFilter &filter);
     // Saves the redacted `snapshot` ({"workspace", "stories", "board",
     // "leads"}) under the filter's key and, for a filter with an issue, under
     // the key without one. Rows whose bytes are equal stay untouched; nothing

@@ -264,7 +264,7 @@ QList<CachedEditorialDesk> CacheStore::editorialDeskRows(const QUuid &tenant, co
     return rows;
 }
 
-std::optional<QJsonObject> CacheStore::editorialDesk(const QJsonObject &access, const EditorialMirrorFilter &filter)
+std::optional<QByteArray> CacheStore::editorialDeskText(const QJsonObject &access, const EditorialMirrorFilter &filter)
 {
     const std::optional<MirrorAccess> owner = readableAccess(access);
     if (!owner)
@@ -288,6 +288,12 @@ std::optional<QJsonObject> CacheStore::editorialDesk(const QJsonObject &access, 
         if (read.columnInt64(1) != 0)
             payload = read.columnBlob(2);
     }
+    return payload;
+}
+
+std::optional<QJsonObject> CacheStore::editorialDesk(const QJsonObject &access, const EditorialMirrorFilter &filter)
+{
+    const std::optional<QByteArray> payload = editorialDeskText(access, filter);
     if (!payload)
         return std::nullopt;
     // Rows hold only what the redactor kept (see EditorialDeskCopy): the copy

@@ -70,6 +70,13 @@ void appendEditorialCamelKey(QByteArrayView key, QByteArray &out)
     out.append(key.sliced(last + 1));
 }
 
+void editorialFastKeyRule(std::string_view key, std::string &out)
+{
+    QByteArray converted;
+    appendEditorialCamelKey(QByteArrayView(key.data(), static_cast<qsizetype>(key.size())), converted);
+    out.append(converted.constData(), static_cast<size_t>(converted.size()));
+}
+
 QJsonObject editorialCamelKeys(const QJsonObject &object)
 {
     // Keys already in camel case (the saved copies) need no new object.

@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace orvo {
@@ -26,6 +28,9 @@ QString editorialCamelKey(QStringView key);
 // The same rule on a key's UTF-8 bytes, appended to `out` (answers converted
 // over their text before they are parsed).
 void appendEditorialCamelKey(QByteArrayView key, QByteArray &out);
+// The same rule in the form the fast reader takes it (FastJsonKeyRule): how
+// the large answers are read with every record key already in camel case.
+void editorialFastKeyRule(std::string_view key, std::string &out);
 
 // The object with every key converted (one level: free-form EditorialJSON
 // values below keep their keys). When two keys convert to the same name the

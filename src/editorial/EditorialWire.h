@@ -8,10 +8,12 @@
 // decimals stay apart: qint64 members take whole numbers only, EditorialJSON
 // members keep the kind they were sent with.
 
+#include "platform/json/FastJsonReader.h"
 #include "platform/json/WireRecord.h"
 #include "editorial/EditorialJSON.h"
 #include "editorial/EditorialReader.h"
 
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QString>
 
@@ -51,6 +53,16 @@ T decodeEditorialFast(const FastReader &reader)
     if (reader.anyKeyContains('_'))
         return T::read(EditorialReader(reader.toJsonObject(), reader.path()));
     return decode<T>(reader);
+}
+
+// A whole answer on the fast path, every object key read through the
+// editorial key rule: records by their field lists, free-form values
+// (visited member by member) with their keys as sent.
+template <typename T>
+T decodeEditorialAnswer(QByteArrayView body)
+{
+    const FastJsonDocument document(body);
+    return decode<T>(document.root(&editorialFastKeyRule).toReader());
 }
 
 // A free-form value: the key must be present; any JSON value, null included.

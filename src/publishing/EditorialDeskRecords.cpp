@@ -1,6 +1,7 @@
 #include "publishing/EditorialDeskRecords.h"
 
 #include "editorial/EditorialWire.h"
+#include "platform/json/FastJsonReader.h"
 
 namespace orvo {
 
@@ -9,12 +10,19 @@ DeskPersonRepresentation DeskPersonRepresentation::read(const EditorialReader &r
     return DeskPersonRepresentation{EditorialJSON::fromJsonObject(reader.json().json(), reader.path())};
 }
 
+// Top-level keys as the reader's rule has them, values below as sent.
+DeskPersonRepresentation DeskPersonRepresentation::fromJson(const FastJsonReader &reader)
+{
+    return read(EditorialReader(reader.toJsonObject(), reader.path()));
+}
+
 QJsonObject DeskPersonRepresentation::toJson() const
 {
     return EditorialJSON::toJsonObject(fields);
 }
 
 ORVO_EDITORIAL_DEFINE_CODING(EditorialAccess)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialAccess)
 
 QString EditorialInterest::displayName() const
 {
@@ -22,6 +30,7 @@ QString EditorialInterest::displayName() const
 }
 
 ORVO_EDITORIAL_DEFINE_CODING(EditorialInterest)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialInterest)
 
 std::optional<QString> EditorialEntry::distinctCurrentCity() const
 {
@@ -33,17 +42,27 @@ std::optional<QString> EditorialEntry::distinctCurrentCity() const
 }
 
 ORVO_EDITORIAL_DEFINE_CODING(EditorialEntry)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialEntry)
 ORVO_EDITORIAL_DEFINE_CODING(EditorialWorkspace)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialWorkspace)
 
 std::optional<EditorialWorkspace> EditorialWorkspace::decodeOptional(QByteArrayView body)
 {
-    const QJsonValue value = EditorialReader::parseBody(body);
-    if (value.isNull())
+    const FastJsonDocument document(body);
+    const FastJsonNode root = document.root(&editorialFastKeyRule);
+    if (root.isNullOrMissing())
         return std::nullopt;
-    return read(EditorialReader(value));
+    return wire::decode<EditorialWorkspace>(root.toReader());
+}
+
+EditorialWorkspace EditorialWorkspace::decode(QByteArrayView body)
+{
+    return wire::decodeEditorialAnswer<EditorialWorkspace>(body);
 }
 
 ORVO_EDITORIAL_DEFINE_CODING(EditorialColleague)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialColleague)
 ORVO_EDITORIAL_DEFINE_CODING(EditorialCity)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialCity)
 
 } // namespace orvo

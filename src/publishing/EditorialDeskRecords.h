@@ -16,8 +16,10 @@
 namespace orvo {
 
 class EditorialReader;
+class FastJsonReader;
 
-// The desk's records, read with the editorial key rule (EditorialReader) and
+// The desk's records, read with the editorial key rule (EditorialReader, or
+// the fast reader's form of it for whole answers) and
 // written in their saved-copy form (camelCase field names, absent optional
 // fields left out). Required fields fail the read when missing, null or of
 // the wrong type; optional ones are absent when missing or null.
@@ -30,6 +32,8 @@ struct DeskPersonRepresentation
     EditorialJSON::Object fields;
 
     static DeskPersonRepresentation read(const EditorialReader &reader);
+
+    static DeskPersonRepresentation fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const DeskPersonRepresentation &, const DeskPersonRepresentation &) = default;
 };
@@ -50,6 +54,8 @@ struct EditorialAccess
     std::optional<bool> directoryCanFillDiscipline; // absent counts as false
 
     static EditorialAccess read(const EditorialReader &reader);
+
+    static EditorialAccess fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialAccess &, const EditorialAccess &) = default;
 
@@ -84,6 +90,8 @@ struct EditorialInterest
     QString displayName() const;
 
     static EditorialInterest read(const EditorialReader &reader);
+
+    static EditorialInterest fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialInterest &, const EditorialInterest &) = default;
 
@@ -122,6 +130,8 @@ struct EditorialEntry
     std::optional<QString> distinctCurrentCity() const;
 
     static EditorialEntry read(const EditorialReader &reader);
+
+    static EditorialEntry fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialEntry &, const EditorialEntry &) = default;
 
@@ -158,8 +168,12 @@ struct EditorialWorkspace
     QList<EditorialEntry> entries;
 
     static EditorialWorkspace read(const EditorialReader &reader);
+
+    static EditorialWorkspace fromJson(const FastJsonReader &reader);
     // orvo_tovel_get_editorial_workspace answers null for no workspace.
     static std::optional<EditorialWorkspace> decodeOptional(QByteArrayView body);
+    // A whole answer on the fast path (its keys through the editorial rule).
+    static EditorialWorkspace decode(QByteArrayView body);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialWorkspace &, const EditorialWorkspace &) = default;
 
@@ -186,6 +200,8 @@ struct EditorialColleague
     QString level;
 
     static EditorialColleague read(const EditorialReader &reader);
+
+    static EditorialColleague fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
 
     template <typename R = EditorialColleague>
@@ -211,6 +227,7 @@ struct EditorialCity
 
     const QString &id() const noexcept { return slug; }
     static EditorialCity read(const EditorialReader &reader);
+    static EditorialCity fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialCity &, const EditorialCity &) = default;
 

@@ -1,19 +1,30 @@
 #include "publishing/EditorialStoryRecords.h"
 
 #include "editorial/EditorialWire.h"
+#include "platform/json/FastJsonReader.h"
 
 #include <algorithm>
 
 namespace orvo {
 
 ORVO_EDITORIAL_DEFINE_CODING(EditorialCommission)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialCommission)
 ORVO_EDITORIAL_DEFINE_CODING(EditorialBooking)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialBooking)
 ORVO_EDITORIAL_DEFINE_CODING(EditorialContent)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialContent)
 ORVO_EDITORIAL_DEFINE_CODING(EditorialFormat)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialFormat)
 
 SharedShoot SharedShoot::read(const EditorialReader &reader)
 {
     return SharedShoot{EditorialJSON::fromJsonObject(reader.json().json(), reader.path())};
+}
+
+// Top-level keys as the reader's rule has them, values below as sent.
+SharedShoot SharedShoot::fromJson(const FastJsonReader &reader)
+{
+    return read(EditorialReader(reader.toJsonObject(), reader.path()));
 }
 
 QJsonObject SharedShoot::toJson() const
@@ -39,15 +50,21 @@ QString EditorialStory::stageLabel() const
 }
 
 ORVO_EDITORIAL_DEFINE_CODING(EditorialStory)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialStory)
 ORVO_EDITORIAL_DEFINE_CODING(EditorialChoice)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialChoice)
 ORVO_EDITORIAL_DEFINE_CODING(EditorialCandidate)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialCandidate)
 ORVO_EDITORIAL_DEFINE_CODING(EditorialOutput)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialOutput)
 ORVO_EDITORIAL_DEFINE_CODING(EditorialStoryHistory)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialStoryHistory)
 ORVO_EDITORIAL_DEFINE_CODING(EditorialStoryWorkspace)
+ORVO_EDITORIAL_DEFINE_FAST_DECODING(EditorialStoryWorkspace)
 
 EditorialStoryWorkspace EditorialStoryWorkspace::decode(QByteArrayView body)
 {
-    return EditorialReader::decode(body, &EditorialStoryWorkspace::read);
+    return wire::decodeEditorialAnswer<EditorialStoryWorkspace>(body);
 }
 
 QList<EditorialCandidate> orderedStoryCandidates(const QList<EditorialCandidate> &candidates)

@@ -15,6 +15,7 @@
 namespace orvo {
 
 class EditorialReader;
+class FastJsonReader;
 
 // The story workspace and its records, read with the editorial key rule from
 // orvo_tovel_get_editorial_stories or from the saved copy (camelCase keys),
@@ -31,6 +32,8 @@ struct EditorialCommission
     QString updatedAt;
 
     static EditorialCommission read(const EditorialReader &reader);
+
+    static EditorialCommission fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialCommission &, const EditorialCommission &) = default;
 
@@ -62,6 +65,8 @@ struct EditorialBooking
     std::optional<QString> routeWarning;
 
     static EditorialBooking read(const EditorialReader &reader);
+
+    static EditorialBooking fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialBooking &, const EditorialBooking &) = default;
 
@@ -91,6 +96,8 @@ struct EditorialContent
     QString imageRoute;
 
     static EditorialContent read(const EditorialReader &reader);
+
+    static EditorialContent fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialContent &, const EditorialContent &) = default;
 
@@ -115,6 +122,8 @@ struct EditorialFormat
     qint64 revision = 0;
 
     static EditorialFormat read(const EditorialReader &reader);
+
+    static EditorialFormat fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialFormat &, const EditorialFormat &) = default;
 
@@ -139,6 +148,8 @@ struct SharedShoot
     EditorialJSON::Object fields;
 
     static SharedShoot read(const EditorialReader &reader);
+
+    static SharedShoot fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const SharedShoot &, const SharedShoot &) = default;
 };
@@ -173,6 +184,8 @@ struct EditorialStory
     QString stageLabel() const;
 
     static EditorialStory read(const EditorialReader &reader);
+
+    static EditorialStory fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialStory &, const EditorialStory &) = default;
 
@@ -213,6 +226,8 @@ struct EditorialChoice
     QString name;
 
     static EditorialChoice read(const EditorialReader &reader);
+
+    static EditorialChoice fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialChoice &, const EditorialChoice &) = default;
 
@@ -243,6 +258,8 @@ struct EditorialCandidate
     std::optional<EditorialBooking> booking;
 
     static EditorialCandidate read(const EditorialReader &reader);
+
+    static EditorialCandidate fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialCandidate &, const EditorialCandidate &) = default;
 
@@ -279,6 +296,8 @@ struct EditorialOutput
     std::optional<QString> appearanceRole;
 
     static EditorialOutput read(const EditorialReader &reader);
+
+    static EditorialOutput fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialOutput &, const EditorialOutput &) = default;
 
@@ -310,6 +329,8 @@ struct EditorialStoryHistory
     EditorialJSON detail; // the key is required; any value, null included
 
     static EditorialStoryHistory read(const EditorialReader &reader);
+
+    static EditorialStoryHistory fromJson(const FastJsonReader &reader);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialStoryHistory &, const EditorialStoryHistory &) = default;
 
@@ -339,6 +360,8 @@ struct EditorialStoryWorkspace
     QList<EditorialStoryHistory> history;
 
     static EditorialStoryWorkspace read(const EditorialReader &reader);
+
+    static EditorialStoryWorkspace fromJson(const FastJsonReader &reader);
     static EditorialStoryWorkspace decode(QByteArrayView body);
     QJsonObject toJson() const;
     friend bool operator==(const EditorialStoryWorkspace &, const EditorialStoryWorkspace &) = default;

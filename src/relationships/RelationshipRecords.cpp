@@ -200,15 +200,6 @@ ORVO_WIRE_DEFINE_DECODING(TovelRelationshipOperation)
 
 namespace {
 
-// The editorial key rule on one key's bytes, as the fast reader asks for it
-// (once per distinct key of a document).
-void relationshipKeyRule(std::string_view key, std::string &out)
-{
-    QByteArray converted;
-    appendEditorialCamelKey(QByteArrayView(key.data(), static_cast<qsizetype>(key.size())), converted);
-    out.append(converted.constData(), static_cast<size_t>(converted.size()));
-}
-
 // An answer with every object key known by its field name, at every level
 // but inside a history entry's changes, which keep their keys as sent (they
 // are read as free-form values). Read on the fast path: the workspace is the
@@ -216,8 +207,7 @@ void relationshipKeyRule(std::string_view key, std::string &out)
 template <typename Record>
 Record readRelationshipAnswer(QByteArrayView body)
 {
-    const FastJsonDocument document(body);
-    return wire::decode<Record>(document.root(&relationshipKeyRule).toReader());
+    return wire::decodeEditorialAnswer<Record>(body);
 }
 
 } // namespace

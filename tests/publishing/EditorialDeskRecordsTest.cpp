@@ -51,10 +51,15 @@ TEST(EditorialDeskDecode, WorkspaceRequiredAndOptionalKeys)
          false},
     };
     for (const Case &c : cases) {
-        if (c.reads)
+        // The fast reader (whole answers) and the QtCore one agree.
+        if (c.reads) {
             EXPECT_NO_THROW(EditorialReader::decode(c.json, &EditorialWorkspace::read)) << c.name;
-        else
+            EXPECT_EQ(EditorialWorkspace::decode(c.json), EditorialReader::decode(c.json, &EditorialWorkspace::read))
+                << c.name;
+        } else {
             EXPECT_THROW(EditorialReader::decode(c.json, &EditorialWorkspace::read), JsonError) << c.name;
+            EXPECT_THROW(EditorialWorkspace::decode(c.json), JsonError) << c.name;
+        }
     }
 
     EXPECT_FALSE(EditorialWorkspace::decodeOptional(QByteArray("null")));

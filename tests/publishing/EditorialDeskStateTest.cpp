@@ -9,6 +9,7 @@
 #include "localbackend/demo/DemoAreas.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "publishing/desk/EditorialAssetSession.h"
+#include "platform/sqlite/SqliteStatement.h"
 #include "relationships/LeadSteps.h"
 
 #include <QNetworkCookie>
@@ -258,6 +259,48 @@ TEST_F(EditorialDeskTest, SavedCopyNoticesFollowTheMirror)
     ASSERT_NO_THROW(await(second.load(true, false, false), kStandInFinishes));
     ASSERT_TRUE(waitUntil([&] { return second.usingSavedCopy(); }, kStandInFinishes));
     EXPECT_EQ(second.mirrorNotice(), QStringLiteral("Showing saved Desk. Contact details refresh online."));
+}
+
+// A saved copy that no longer reads is passed over for the live desk.
+TEST_F(EditorialDeskTest, ASavedCopyThatDoesNotReadGivesWayToTheLiveDesk)
+{
+    loaded();
+    CacheStore *cache = desk().localStore(localbackend::demo::tenantId());
+    ASSERT_TRUE(cache);
+    const QByteArray good = cache->editorialDeskRows(localbackend::demo::tenantId(), *desk().access()->actorId)
+                                .first()
+                                .payload;
+    const struct
+    {
+        const char *what;
+        QByteArray payload;
+    } cases[] = {
+        {"not JSON", QByteArray("{\"workspace\":")},
+        {"a part missing", QByteArray(good).replace("\"stories\":", "\"storiez\":")},
+        {"a record without a required key", QByteArray(good).replace("\"suggestedName\":", "\"suggestedNamez\":")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SqliteStatement damage = cache->database().prepare(QStringLiteral("UPDATE editorial_desks SET payload = ?1"));
+        damage.bindBlob(1, c.payload);
+        damage.step();
+        EditorialDeskState second(desk().client(), runs.keychain);
+        second.localStore = desk().localStore;
+        second.admitsActor = desk().admitsActor;
+        second.adoptTenant(localbackend::demo::tenantId());
+        standIn.suspendNext(procedure(EditorialDeskState::kContributorsProcedure));
+        auto reading = std::make_shared<detail::AwaitState<void>>();
+        detail::drive<void>(second.load(false, false, false), reading);
+        ASSERT_TRUE(standIn.waitForSuspended());
+        EXPECT_EQ(second.mirrorNotice(), QStringLiteral("The saved Desk could not be opened. Refreshing from the workspace."));
+        EXPECT_FALSE(second.workspace());
+        standIn.releaseSuspended();
+        ASSERT_TRUE(waitUntil([reading] { return reading->done; }, kStandInFinishes));
+        EXPECT_EQ(second.phase(), EditorialLoad::loaded);
+        EXPECT_FALSE(second.usingSavedCopy());
+        ASSERT_TRUE(second.workspace());
+        EXPECT_EQ(second.workspace()->entries.size(), 3);
+    }
 }
 
 TEST_F(EditorialDeskTest, PagesRememberTheLastPlanPage)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "directory/views/PortraitViews.h"
+#include "design/images/PortraitViews.h"
 #include "editorial/EditorialIdentity.h"
 
 #include <QAbstractButton>

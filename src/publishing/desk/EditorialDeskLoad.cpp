@@ -2,7 +2,6 @@
 // closing step that restores the protected input, and read failures.
 #include "publishing/desk/EditorialDeskState.h"
 
-#include "publishing/desk/EditorialDeskAnswerText.h"
 
 #include "backend/TovelRequestDisposition.h"
 #include "backend/TovelRequestFacts.h"
@@ -234,7 +233,7 @@ QCoro::Task<void> EditorialDeskState::load(bool quiet, bool skipWorkspace, bool 
         try {
             QCoro::Task<QByteArray> reading = call(context->procedure, params);
             const QByteArray body = co_await std::move(reading);
-            answer = EditorialReader::decode(editorialDeskCamelText(body), &EditorialWorkspace::read);
+            answer = EditorialWorkspace::decode(body);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -340,7 +339,7 @@ QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid 
     try {
         QCoro::Task<QByteArray> contributors = call(QString::fromLatin1(kContributorsProcedure), params);
         const QByteArray body = co_await std::move(contributors);
-        live.workspace = EditorialReader::decode(editorialDeskCamelText(body), &EditorialWorkspace::read);
+        live.workspace = EditorialWorkspace::decode(body);
         const EditorialJSON::Object boardParams{{QStringLiteral("p_issue_id"),
                                                  deskIssueParam(live.workspace.selectedIssueId)}};
         QCoro::Task<QByteArray> boardCall = call(QString::fromLatin1(kBoardProcedure), boardParams);

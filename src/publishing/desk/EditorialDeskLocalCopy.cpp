@@ -88,7 +88,7 @@ bool EditorialDeskState::openSavedDesk(const EditorialAccess &access, CacheStore
         return true;
     std::optional<LastGood> saved;
     try {
-        if (const std::optional<QJsonObject> copy = store->editorialDesk(access.toJson(), filter))
+        if (const std::optional<QByteArray> copy = store->editorialDeskText(access.toJson(), filter))
             saved = LastGood{*copy, EditorialDeskSnapshot::fromSavedCopy(*copy)};
     } catch (...) {
         publish(m_mirrorNotice,
@@ -120,10 +120,10 @@ void EditorialDeskState::commitLiveRead(const EditorialDeskSnapshot &live, std::
     applySnapshot(live, false);
 
     const EditorialDeskCopy copy(live.toJson());
-    const QJsonObject &stored = copy.json();
-    const bool needsWrite = !m_savedOnDisk || !m_lastGood || m_lastGood->stored != stored || reopened;
-    m_lastGood = LastGood{stored, std::nullopt};
-    m_mirrorPhase = isEmptyEditorialDesk(stored) ? CacheScopePhase::empty : CacheScopePhase::current;
+    // Equal copies have equal text: the writer sorts the keys.
+    const bool needsWrite = !m_savedOnDisk || !m_lastGood || m_lastGood->stored != copy.text() || reopened;
+    m_lastGood = LastGood{copy.text(), std::nullopt};
+    m_mirrorPhase = isEmptyEditorialDesk(copy.json()) ? CacheScopePhase::empty : CacheScopePhase::current;
     m_committedFilter = currentMirrorFilter();
     publish(m_mirrorNotice, std::optional<QString>());
     if (!store) {

@@ -3,7 +3,6 @@
 #include "publishing/desk/EditorialDeskState.h"
 
 #include "editorial/EditorialReader.h"
-#include "publishing/desk/EditorialDeskAnswerText.h"
 #include "relationships/TovelRelationshipState.h"
 
 #include <QPointer>
@@ -14,7 +13,7 @@ QCoro::Task<EditorialStoryWorkspace> EditorialDeskState::readStories(CancelToken
 {
     QCoro::Task<QByteArray> reading = call(QString::fromLatin1(kStoriesProcedure), {}, std::move(token));
     const QByteArray body = co_await std::move(reading);
-    co_return EditorialStoryWorkspace::decode(editorialDeskCamelText(body));
+    co_return EditorialStoryWorkspace::decode(body);
 }
 
 QCoro::Task<TovelRelationshipWorkspace> EditorialDeskState::readRelationships(CancelToken token)

@@ -5,6 +5,7 @@
 #include "directory/DirectoryState.h"
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialReader.h"
+#include "editorial/EditorialWire.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 #include "relationships/LeadSteps.h"
@@ -34,15 +35,18 @@ QJsonObject EditorialDeskSnapshot::toJson() const
             {QStringLiteral("leads"), leads.toSavedCopy()}};
 }
 
-EditorialDeskSnapshot EditorialDeskSnapshot::fromSavedCopy(const QJsonObject &object)
+EditorialDeskSnapshot EditorialDeskSnapshot::fromSavedCopy(QByteArrayView text)
 {
+    const FastJsonDocument document(text);
+    // The editorial records read as their answers do (the rule leaves the
+    // copy's camel case as it is); the leads and the board as they were saved.
+    const FastJsonReader editorial = document.root(&editorialFastKeyRule).toReader();
+    const FastJsonReader saved = document.root().toReader();
     EditorialDeskSnapshot snapshot;
-    snapshot.workspace = EditorialWorkspace::read(EditorialReader(object.value(QStringLiteral("workspace")),
-                                                                  QStringLiteral("workspace")));
-    snapshot.stories = EditorialStoryWorkspace::read(
-        EditorialReader(object.value(QStringLiteral("stories")), QStringLiteral("stories")));
-    snapshot.board = EditorialBoardSnapshot::fromSavedCopy(object.value(QStringLiteral("board")).toObject());
-    snapshot.leads = TovelRelationshipWorkspace::fromSavedCopy(object.value(QStringLiteral("leads")).toObject());
+    snapshot.workspace = wire::decode<EditorialWorkspace>(editorial.field(u"workspace").toReader());
+    snapshot.stories = wire::decode<EditorialStoryWorkspace>(editorial.field(u"stories").toReader());
+    snapshot.board = EditorialBoardSnapshot::fromSavedCopy(saved.field(u"board").toReader().toJsonObject());
+    snapshot.leads = TovelRelationshipWorkspace::fromSavedCopy(saved.field(u"leads").toReader().toJsonObject());
     return snapshot;
 }
 

@@ -48,8 +48,9 @@ struct EditorialDeskSnapshot
 
     // {"workspace", "stories", "board", "leads"} in saved-copy form.
     QJsonObject toJson() const;
-    // Throws JsonError for a copy that is not a desk.
-    static EditorialDeskSnapshot fromSavedCopy(const QJsonObject &object);
+    // A saved copy's text, read on the fast path. Throws JsonError for a copy
+    // that is not a desk.
+    static EditorialDeskSnapshot fromSavedCopy(QByteArrayView text);
 };
 
 // A pick the server confirmed: the entry's new preference revision and state.
@@ -290,7 +291,7 @@ private:
     struct LoadContext;
     struct LastGood
     {
-        QJsonObject stored;
+        QByteArray stored; // the copy's text as written
         // Read from `stored` when first shown: most live reads never need it.
         std::optional<EditorialDeskSnapshot> snapshot;
     };

@@ -44,4 +44,18 @@ std::optional<QString> editorialBasedInSlugAfterEdit(const QList<EditorialCity> 
     return std::nullopt;
 }
 
+std::optional<QString> editorialCountryAfterSlug(const QList<EditorialCity> &cities, const std::optional<QString> &slug,
+                                                 const QString &city)
+{
+    if (slug) {
+        for (const EditorialCity &known : cities) {
+            if (known.slug == *slug)
+                return known.countryCode;
+        }
+    }
+    if (city.isEmpty())
+        return QString();
+    return std::nullopt;
+}
+
 } // namespace orvo

@@ -25,5 +25,10 @@ int editorialBasedInListHeight(EditorialLoad phase, int matches);
 // the name of the catalogue city with that slug.
 std::optional<QString> editorialBasedInSlugAfterEdit(const QList<EditorialCity> &cities,
                                                      const std::optional<QString> &slug, const QString &text);
+// The Directory form's country after the chosen city's slug changed: the
+// first catalogue city with that slug gives its country code; without one
+// an empty city text empties the country; otherwise none (kept as it is).
+std::optional<QString> editorialCountryAfterSlug(const QList<EditorialCity> &cities, const std::optional<QString> &slug,
+                                                 const QString &city);
 
 } // namespace orvo

@@ -4,6 +4,8 @@
 #include "publishing/forms/EditorialDisciplineChoices.h"
 #include "publishing/forms/EditorialPendingReview.h"
 
+#include <QCoro/QCoroTask>
+
 #include <iterator>
 
 namespace orvo::test {
@@ -38,7 +40,7 @@ protected:
     }
 };
 
-enum class DeskArrangement { none, unclear, unclearWithoutWrite, conflict, conflictReviewed, decision, board };
+enum class DeskArrangement { none, unclear, unclearWithoutWrite, savedNotRefreshed, conflict, conflictReviewed, decision, board };
 
 struct PendingReviewCase
 {
@@ -54,6 +56,8 @@ const PendingReviewCase kPendingReviewCases[] = {
     {"unclear save", DeskArrangement::unclear, true, true, true, false, false, Tail::none, false},
     {"unclear save without write access", DeskArrangement::unclearWithoutWrite, true, true, false, false, false,
      Tail::none, false},
+    // Committed: never offered again, only checked or kept.
+    {"saved but not refreshed", DeskArrangement::savedNotRefreshed, true, false, false, false, false, Tail::none, false},
     {"conflict before review", DeskArrangement::conflict, true, false, false, true, false, Tail::applyButton, false},
     {"conflict reviewed", DeskArrangement::conflictReviewed, true, false, false, true, true, Tail::applyButton, true},
     {"conflict on a decision", DeskArrangement::decision, true, false, false, true, false, Tail::decisionText, false},
@@ -74,6 +78,18 @@ protected:
             unclearWrite();
             data->canWrite = false;
             return load(true);
+        case DeskArrangement::savedNotRefreshed:
+            // The write lands; the desk's read after it is refused, with no
+            // saved copy to fall back on.
+            desk().localStore = nullptr;
+            for (const char *read : {EditorialDeskState::kWorkspaceProcedure, EditorialDeskState::kContributorsProcedure})
+                standIn.addFault(rpc(read), localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                                400, QJsonObject{{"code", "22023"}, {"message", "refused"}})));
+            EXPECT_FALSE(mutate("archive_entry", archiveAda()));
+            EXPECT_TRUE(desk().saved());
+            EXPECT_TRUE(archived(kDeskEntryAda)) << "the write landed";
+            ASSERT_TRUE(desk().pending());
+            return;
         case DeskArrangement::conflict:
             return conflictOn("archive_entry");
         case DeskArrangement::conflictReviewed:
@@ -111,6 +127,25 @@ TEST_P(EditorialPendingReviewTableTest, ShowsTheActionsThatFitTheDesk)
 
 INSTANTIATE_TEST_SUITE_P(DeskStates, EditorialPendingReviewTableTest,
                          ::testing::Range(0, int(std::size(kPendingReviewCases))));
+
+TEST_F(EditorialPendingReviewTest, WhileWritingOnlyTheNoticeShows)
+{
+    loaded();
+    standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
+    bool answered = false;
+    QCoro::connect(desk().mutate(QStringLiteral("archive_entry"), archiveAda()), &desk(), [&](bool) { answered = true; });
+    ASSERT_TRUE(waitUntil([&] { return !standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
+    ASSERT_TRUE(desk().writing());
+    const EditorialPendingReview saving = EditorialPendingReview::of(desk(), true);
+    EXPECT_TRUE(saving.visible);
+    EXPECT_EQ(saving.notice, QStringLiteral("Saving\u2026"));
+    EXPECT_FALSE(saving.checkChange || saving.retry || saving.reviewLatest || saving.keepCurrent);
+    EXPECT_EQ(saving.tail, Tail::none);
+    EXPECT_FALSE(EditorialPendingReview::of(desk(), false).visible);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return answered; }, kStandInFinishes));
+    EXPECT_FALSE(EditorialPendingReview::of(desk(), true).visible);
+}
 
 TEST_F(EditorialPendingReviewTest, ReviewedLineDescribesTheSelectedEntry)
 {

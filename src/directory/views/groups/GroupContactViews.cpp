@@ -7,7 +7,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
-#include "directory/views/PortraitViews.h"
+#include "design/images/PortraitViews.h"
 #include "directory/views/groups/InviteDetailView.h"
 
 #include <QHBoxLayout>
@@ -78,7 +78,7 @@ void GroupMemberPortrait::apply()
     setAccessibleName(portraitIdentifier());
     setAccessibleDescription(portraitValue());
     if (usable && m_avatar->url())
-        loadDirectoryAvatar(m_avatar, m_cache);
+        loadCachedAvatar(m_avatar, m_cache);
 }
 
 QString GroupMemberPortrait::portraitIdentifier() const

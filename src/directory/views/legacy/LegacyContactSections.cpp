@@ -11,7 +11,7 @@
 #include "directory/views/DetailRow.h"
 #include "directory/views/DirectoryConfirmationCard.h"
 #include "directory/views/DirectoryRecordSections.h"
-#include "directory/views/PortraitViews.h"
+#include "design/images/PortraitViews.h"
 #include "directory/views/contactform/LegacyContactDietarySectionView.h"
 #include "directory/views/legacy/LegacyContactPageModel.h"
 #include "directory/views/linking/LinkingSheetParts.h"
@@ -183,7 +183,7 @@ QWidget *legacyMemberMatchStrip(const LegacyMemberMatch &match, TovelImageCache 
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(16);
     auto *avatar = new AvatarView(match.match.avatarUrl, match.match.displayName, 28, strip);
-    loadDirectoryAvatar(avatar, images);
+    loadCachedAvatar(avatar, images);
     row->addWidget(avatar, 0, Qt::AlignVCenter);
     auto *words = new QVBoxLayout;
     words->setSpacing(2);

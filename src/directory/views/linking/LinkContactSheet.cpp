@@ -9,7 +9,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
-#include "directory/views/PortraitViews.h"
+#include "design/images/PortraitViews.h"
 #include "directory/views/linking/LinkingSheetParts.h"
 
 #include <QHBoxLayout>
@@ -52,7 +52,7 @@ public:
         row->setSpacing(16);
         auto *avatar = new AvatarView(match.avatarUrl, match.displayName, 36, this);
         avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
-        loadDirectoryAvatar(avatar, images);
+        loadCachedAvatar(avatar, images);
         row->addWidget(avatar, 0, Qt::AlignVCenter);
         auto *words = new QVBoxLayout;
         words->setSpacing(2);
@@ -430,7 +430,7 @@ QWidget *LinkContactSheet::buildConfirmStep(const MemberMatch &match)
     auto *memberSide = new QVBoxLayout;
     memberSide->setSpacing(8);
     auto *avatar = new AvatarView(match.avatarUrl, match.displayName, 44, step);
-    loadDirectoryAvatar(avatar, m_images);
+    loadCachedAvatar(avatar, m_images);
     memberSide->addWidget(avatar, 0, Qt::AlignHCenter);
     memberSide->addWidget(centred(themedLabel(match.displayName, interFont(13, FontWeight::Medium), kc::textPrimary(),
                                               step, QStringLiteral("memberName"))));

@@ -86,7 +86,7 @@ EditorialContactFactsView::EditorialContactFactsView(const EditorialIdentity &id
 
 EditorialContactCard::EditorialContactCard(const QString &name, std::function<void()> close, QWidget *content,
                                            QWidget *footer, std::optional<EditorialIdentity> person,
-                                           DirectoryState *directory, QWidget *parent)
+                                           DirectoryState *directory, QWidget *parent, TovelImageCache *images)
     : QWidget(parent)
 {
     setFixedWidth(600);
@@ -99,7 +99,8 @@ EditorialContactCard::EditorialContactCard(const QString &name, std::function<vo
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(kContactCardPadding, kContactCardPadding, kContactCardPadding, kContactCardPadding);
     headerRow->setSpacing(16);
-    m_portrait = new EditorialPortraitView(person, name, 40, directory, header);
+    // The header's portrait never opens a preview.
+    m_portrait = new EditorialPortraitView(person, name, 40, directory, header, images, false);
     headerRow->addWidget(m_portrait, 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout();
     titles->setSpacing(6);

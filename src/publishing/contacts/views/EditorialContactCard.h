@@ -16,6 +16,7 @@ namespace orvo {
 
 class DirectoryState;
 class EditorialPortraitView;
+class TovelImageCache;
 
 // A fact's value that opens an address (a mail or Instagram link): the text
 // as typed, underlined, never markup; a click hands the address to the system.
@@ -57,7 +58,7 @@ class EditorialContactCard final : public QWidget
 public:
     EditorialContactCard(const QString &name, std::function<void()> close, QWidget *content, QWidget *footer,
                          std::optional<EditorialIdentity> person, DirectoryState *directory = nullptr,
-                         QWidget *parent = nullptr);
+                         QWidget *parent = nullptr, TovelImageCache *images = nullptr);
 
     QLabel *titleLabel() const noexcept { return m_title; }
     QAbstractButton *closeButton() const noexcept { return m_close; }

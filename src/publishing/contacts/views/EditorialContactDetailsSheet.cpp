@@ -7,6 +7,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/UuidText.h"
+#include "publishing/contacts/views/EditorialDirectoryCityFields.h"
 #include "publishing/desk/EditorialDeskState.h"
 
 #include <QCoro/QCoroTask>
@@ -24,6 +25,12 @@ EditorialContactDetailsSheet::EditorialContactDetailsSheet(EditorialDeskState &d
       m_close(std::move(close)), m_parts(std::move(parts))
 {
     setObjectName(QStringLiteral("contactDetails"));
+    if (!m_parts.directoryCity) {
+        QPointer<EditorialDeskState> owner(&desk);
+        m_parts.directoryCity = [owner](LegacyContactFormModel &model, QWidget *holder) -> QWidget * {
+            return owner ? new EditorialDirectoryCityFields(*owner, model, holder) : nullptr;
+        };
+    }
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     m_confirmation = new OrvoConfirmation(this);

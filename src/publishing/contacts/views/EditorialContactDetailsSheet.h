@@ -30,7 +30,8 @@ struct EditorialContactDetailsParts
     std::function<QWidget *(std::function<void()> completed, QWidget *parent)> pendingActions;
     std::function<QWidget *(const EditorialEntry &linking, std::function<void()> close, QWidget *parent)> identityPicker;
     std::function<QWidget *(DirectoryCreationAdapter adapter, QWidget *parent)> directoryForm;
-    // The Directory form's based-in block (the city from the catalogue sets the country).
+    // The Directory form's based-in block (the city from the catalogue sets
+    // the country); EditorialDirectoryCityFields when not given.
     std::function<QWidget *(LegacyContactFormModel &model, QWidget *parent)> directoryCity;
 };
 

@@ -1,5 +1,7 @@
 #include "publishing/contacts/views/EditorialPortraitView.h"
 
+#include "design/images/PortraitViews.h"
+#include "design/images/TovelImageCache.h"
 #include "design/plate/AvatarView.h"
 #include "directory/DirectoryState.h"
 #include "publishing/contacts/EditorialContactFacts.h"
@@ -10,8 +12,9 @@
 namespace orvo {
 
 EditorialPortraitView::EditorialPortraitView(std::optional<EditorialIdentity> person, QString name, qreal size,
-                                             DirectoryState *directory, QWidget *parent)
-    : QWidget(parent), m_directory(directory)
+                                             DirectoryState *directory, QWidget *parent, TovelImageCache *images,
+                                             bool allowsPreview)
+    : QWidget(parent), m_size(size), m_directory(directory), m_images(images), m_allowsPreview(allowsPreview)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -70,16 +73,46 @@ void EditorialPortraitView::resolve()
     QCoro::connect(lookUp(self, directory, m_person->contactId, m_person->memberId, asked, generation), this, [] {});
 }
 
+AvatarView *EditorialPortraitView::avatar() const noexcept
+{
+    return m_button ? m_button->avatar() : m_avatar;
+}
+
 void EditorialPortraitView::applyPortrait()
 {
     std::optional<EditorialResolvedPortrait> held;
     if (m_held && m_heldFor)
         held = EditorialResolvedPortrait{*m_heldFor, *m_held};
     const std::optional<ResolvedContactPortrait> current = editorialCurrentPortrait(m_person, held);
-    m_avatar->setIdentity(current ? std::optional<QString>(current->key) : std::nullopt);
-    m_avatar->setUrl(current && !current->failed ? current->url : std::nullopt);
     setObjectName(editorialPortraitKey(m_person, m_name, current));
     setAccessibleDescription(editorialPortraitAccessibility(current));
+
+    const std::optional<QString> identity = current ? std::optional<QString>(current->key) : std::nullopt;
+    const std::optional<QString> url = current && !current->failed ? current->url : std::nullopt;
+    if (m_allowsPreview && m_person && current && !current->failed) {
+        // The button is made for one subject; a new one replaces it.
+        const bool same = m_button && m_button->avatar()->identity() == identity && m_button->avatar()->url() == url
+                          && m_button->avatar()->name() == m_name;
+        if (!same) {
+            delete m_button;
+            PortraitSubject subject{url,  m_name, identity, std::nullopt, m_person->roleLine(),
+                                    m_person->locationLine(), {}};
+            m_button = new PortraitAvatarButton(std::move(subject), m_size, m_images, this);
+            layout()->addWidget(m_button);
+        }
+        m_avatar->hide();
+        m_button->show();
+        return;
+    }
+    delete m_button;
+    m_button = nullptr;
+    m_avatar->show();
+    const bool changed = m_avatar->identity() != identity || m_avatar->url() != url;
+    // Changing either clears the image shown, so initials show while the new one loads.
+    m_avatar->setIdentity(identity);
+    m_avatar->setUrl(url);
+    if (changed && (identity || url))
+        loadCachedAvatar(m_avatar, m_images);
 }
 
 } // namespace orvo

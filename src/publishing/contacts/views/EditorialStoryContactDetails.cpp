@@ -34,14 +34,15 @@ bool storyContactAvailable(const std::optional<EditorialCandidate> &candidate)
 EditorialStoryContactDetails::EditorialStoryContactDetails(EditorialDeskState &desk, QUuid candidateId,
                                                            std::function<void(EditorialIdentity)> openIdentity,
                                                            std::function<void()> close, Representation representation,
-                                                           DirectoryState *directory, QWidget *parent)
+                                                           DirectoryState *directory, QWidget *parent,
+                                                           TovelImageCache *images)
     : QWidget(parent), m_desk(desk), m_candidateId(candidateId), m_openIdentity(std::move(openIdentity)),
       m_close(std::move(close)), m_representation(std::move(representation))
 {
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     m_card = new EditorialContactCard(QStringLiteral("Unavailable"), [this] { m_close(); }, nullptr, nullptr,
-                                      std::nullopt, directory, this);
+                                      std::nullopt, directory, this, images);
     frame->addWidget(m_card);
     connect(&m_desk, &EditorialDeskState::changed, this, [this] { redraw(); });
     redraw();

@@ -12,6 +12,7 @@ class QAbstractButton;
 namespace orvo {
 
 class DirectoryState;
+class TovelImageCache;
 class EditorialContactCard;
 class EditorialDeskState;
 
@@ -30,7 +31,7 @@ public:
     EditorialStoryContactDetails(EditorialDeskState &desk, QUuid candidateId,
                                  std::function<void(EditorialIdentity)> openIdentity, std::function<void()> close,
                                  Representation representation = {}, DirectoryState *directory = nullptr,
-                                 QWidget *parent = nullptr);
+                                 QWidget *parent = nullptr, TovelImageCache *images = nullptr);
 
     EditorialContactCard *card() const noexcept { return m_card; }
     bool checking() const noexcept { return m_checking; }

@@ -30,7 +30,7 @@ struct PortraitSubject
 // Shows the person's picture in `avatar` once the image cache has it: at
 // once from memory, else when the load answers. A later change of the
 // avatar's address or identity drops an earlier load's answer.
-void loadDirectoryAvatar(AvatarView *avatar, TovelImageCache *cache);
+void loadCachedAvatar(AvatarView *avatar, TovelImageCache *cache);
 
 // The preview's initials: the first characters of the first two words.
 QString portraitPreviewInitials(const QString &name);

@@ -1,4 +1,4 @@
-#include "directory/views/PortraitViews.h"
+#include "design/images/PortraitViews.h"
 
 #include "cache/images/ImageCacheKeys.h"
 #include "design/icons/OrvoSymbols.h"
@@ -25,9 +25,9 @@ namespace kc = kit_colors;
 
 namespace {
 
-constexpr qreal kCardWidth = 420;
+constexpr qreal kPortraitCardWidth = 420;
 
-QCoro::Task<void> loadAvatarBody(QPointer<AvatarView> avatar, QPointer<TovelImageCache> cache,
+QCoro::Task<void> portraitAvatarLoadBody(QPointer<AvatarView> avatar, QPointer<TovelImageCache> cache,
                                  std::optional<QString> url, std::optional<QString> identity)
 {
     QCoro::Task<QImage> loading = cache->image(url, identity);
@@ -38,7 +38,7 @@ QCoro::Task<void> loadAvatarBody(QPointer<AvatarView> avatar, QPointer<TovelImag
     avatar->setImage(image);
 }
 
-QString firstGrapheme(const QString &word)
+QString portraitFirstGrapheme(const QString &word)
 {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, word);
     const qsizetype end = finder.toNextBoundary();
@@ -47,7 +47,7 @@ QString firstGrapheme(const QString &word)
 
 } // namespace
 
-void loadDirectoryAvatar(AvatarView *avatar, TovelImageCache *cache)
+void loadCachedAvatar(AvatarView *avatar, TovelImageCache *cache)
 {
     if (!avatar || !cache)
         return;
@@ -56,7 +56,7 @@ void loadDirectoryAvatar(AvatarView *avatar, TovelImageCache *cache)
         avatar->setImage(held);
         return;
     }
-    QCoro::connect(loadAvatarBody(avatar, cache, avatar->url(), avatar->identity()), avatar, [] {});
+    QCoro::connect(portraitAvatarLoadBody(avatar, cache, avatar->url(), avatar->identity()), avatar, [] {});
 }
 
 QString portraitPreviewInitials(const QString &name)
@@ -64,7 +64,7 @@ QString portraitPreviewInitials(const QString &name)
     const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QString initials;
     for (int i = 0; i < std::min<qsizetype>(2, words.size()); ++i)
-        initials += firstGrapheme(words.at(i));
+        initials += portraitFirstGrapheme(words.at(i));
     return initials.toUpper();
 }
 
@@ -86,7 +86,7 @@ PortraitPreviewSheet::PortraitPreviewSheet(PortraitSubject subject, TovelImageCa
     , m_dismiss(std::move(dismiss))
 {
     setObjectName(QStringLiteral("portraitPreview"));
-    setFixedSize(int(kCardWidth) + 32, int(kCardWidth * 1.25) + 32);
+    setFixedSize(int(kPortraitCardWidth) + 32, int(kPortraitCardWidth * 1.25) + 32);
     setFocusPolicy(Qt::StrongFocus);
     repaintOnThemeChange(this);
     auto *close = new QPushButton(this);
@@ -97,7 +97,7 @@ PortraitPreviewSheet::PortraitPreviewSheet(PortraitSubject subject, TovelImageCa
     close->setAccessibleName(QStringLiteral("Close photo"));
     // Flat: the sheet paints the dark disc under it, over the photo.
     close->setFlat(true);
-    close->move(16 + int(kCardWidth) - 8 - 24, 16 + 8);
+    close->move(16 + int(kPortraitCardWidth) - 8 - 24, 16 + 8);
     connect(close, &QPushButton::clicked, this, [this] {
         if (m_dismiss)
             m_dismiss();
@@ -144,7 +144,7 @@ void PortraitPreviewSheet::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillRect(rect(), kc::ground().current());
-    const QRectF card(16, 16, kCardWidth, kCardWidth * 1.25);
+    const QRectF card(16, 16, kPortraitCardWidth, kPortraitCardWidth * 1.25);
     const QPainterPath shape = continuousRoundedRect(card, 11);
     painter.save();
     painter.setClipPath(shape);
@@ -159,7 +159,7 @@ void PortraitPreviewSheet::paintEvent(QPaintEvent *)
         placeholder.setColorAt(0, kc::fill().current());
         placeholder.setColorAt(1, kc::ground().current());
         painter.fillRect(card, placeholder);
-        painter.setFont(withTracking(interFont(0.3 * kCardWidth, FontWeight::Black), -1));
+        painter.setFont(withTracking(interFont(0.3 * kPortraitCardWidth, FontWeight::Black), -1));
         painter.setPen(kc::textSecondary().atOpacity(0.35).current());
         painter.drawText(card, Qt::AlignCenter, portraitPreviewInitials(m_subject.name));
     }
@@ -225,7 +225,7 @@ PortraitAvatarButton::PortraitAvatarButton(PortraitSubject subject, qreal size, 
     m_avatar->setIdentity(m_subject.identity);
     m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_avatar->move(2, 2);
-    loadDirectoryAvatar(m_avatar, cache);
+    loadCachedAvatar(m_avatar, cache);
     setFixedSize(sizeHint());
     if (!m_canPreview) {
         setEnabled(false);
