@@ -20,6 +20,7 @@ class AppState;
 class DirectoryState;
 class RealtimeClient;
 class TovelImageCache;
+class TovelRelationshipState;
 class WorkspaceStore;
 struct DirectoryCreationAdapter;
 struct EditorialIdentity;
@@ -96,6 +97,10 @@ struct AreaOffers
         directoryPersonRecord;
     // The brand library's panel at the head of a representation dossier.
     std::function<QWidget *(const RepresentationBrandPanelInputs &inputs, QWidget *parent)> representationBrandPanel;
+    // The agency library over a relationship store, for the editorial
+    // desk's sheet (the brand library's); `close` ends the sheet.
+    std::function<QWidget *(TovelRelationshipState &relationships, std::function<void()> close, QWidget *parent)>
+        editorialAgencyLibrary;
 };
 
 // Why an area's live work may start: the session checked that live work is

@@ -47,7 +47,8 @@ struct EditorialDeskInputs
     // The agency library and the Directory's contact form belong to other
     // areas: the module's maker hands them in; unset, the sheet says it is
     // unavailable.
-    std::function<QWidget *(TovelRelationshipState &relationships, QWidget *parent)> makeAgencyLibrary;
+    std::function<QWidget *(TovelRelationshipState &relationships, std::function<void()> close, QWidget *parent)>
+        makeAgencyLibrary;
     std::function<QWidget *(DirectoryState &directory, DirectoryCreationAdapter adapter, QWidget *parent)>
         makeDirectoryForm;
 };

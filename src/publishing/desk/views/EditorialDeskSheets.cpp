@@ -179,7 +179,7 @@ QWidget *EditorialDeskSheets::deskSheetContent(QDialog &dialog)
     case EditorialSheet::agencies: {
         TovelRelationshipState *relationships = m_desk.relationships();
         const auto &make = m_view.inputs().makeAgencyLibrary;
-        QWidget *library = relationships && make ? make(*relationships, &dialog)
+        QWidget *library = relationships && make ? make(*relationships, close, &dialog)
                                                  : deskSheetPlaceholder(deskSheetTitle(*m_view.sheet), close, &dialog);
         library->setFixedSize(agencyLibrarySize(m_view.viewport));
         return library;

@@ -130,7 +130,16 @@ EditorialDeskView::EditorialDeskView(EditorialDeskState &desk, EditorialDeskInpu
     sync();
 }
 
-EditorialDeskView::~EditorialDeskView() = default;
+EditorialDeskView::~EditorialDeskView()
+{
+    // The sheets and frames hold the view state and may touch the store as
+    // they go: they go first, while it lives, with this view deaf to both.
+    disconnect(&m_desk, nullptr, this, nullptr);
+    disconnect(&m_view, nullptr, this, nullptr);
+    m_syncing = true;
+    delete m_sheets;
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
 
 QWidget *EditorialDeskView::buildBookingBanner()
 {
