@@ -28,7 +28,7 @@ EditorialEmptyState::EditorialEmptyState(const QString &title, const QString &de
     outer->setContentsMargins(0, 20, 0, 20);
     auto *frame = new QWidget(this);
     frame->setMinimumHeight(210);
-    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     outer->addWidget(frame);
 
     auto *stack = new QVBoxLayout(frame);

@@ -193,10 +193,10 @@ QWidget *EditorialDeskView::buildStatePages()
     auto *failed = new QVBoxLayout(m_failed);
     failed->setContentsMargins(24, 24, 24, 24);
     failed->setSpacing(18);
+    failed->addStretch(1);
     failed->addWidget(new EditorialEmptyState(QStringLiteral("Editorial Desk could not be opened"),
                                               QStringLiteral("Your pending input is preserved."),
-                                              QStringLiteral("person.2"), m_failed),
-                      1);
+                                              QStringLiteral("person.2"), m_failed));
     auto *retry = new OrvoSecondaryButton(QStringLiteral("[ TRY AGAIN ]"), m_failed);
     retry->setObjectName(QStringLiteral("tryAgain"));
     connect(retry, &QAbstractButton::clicked, this, &EditorialDeskView::retryOpening);
@@ -209,10 +209,10 @@ QWidget *EditorialDeskView::buildStatePages()
     auto *first = new QVBoxLayout(m_firstIssue);
     first->setContentsMargins(32, 32, 32, 32);
     first->setSpacing(20);
+    first->addStretch(1);
     first->addWidget(new EditorialEmptyState(QStringLiteral("Your first Issue"),
                                              QStringLiteral("Create an Issue to begin considering your team."),
-                                             QStringLiteral("person.2"), m_firstIssue),
-                     1);
+                                             QStringLiteral("person.2"), m_firstIssue));
     auto *create = new OrvoPrimaryButton(QStringLiteral("[ CREATE FIRST ISSUE ]"), m_firstIssue);
     create->setObjectName(QStringLiteral("createFirstIssue"));
     connect(create, &QAbstractButton::clicked, this, [this] { m_view.setSheet(EditorialSheet::newIssue); });
