@@ -93,6 +93,7 @@ EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &c
         state.selectModule(TovelDestination::moduleOnly(module));
     };
     inputs.makeAgencyLibrary = offers.editorialAgencyLibrary;
+    inputs.subscribeDiscussionSources = offers.editorialDiscussionSources;
     if (offers.directoryCreationForm)
         inputs.makeDirectoryForm = offers.directoryCreationForm;
     return inputs;

@@ -23,6 +23,7 @@ class TovelImageCache;
 class TovelRelationshipState;
 class WorkspaceStore;
 struct DirectoryCreationAdapter;
+struct EditorialDiscussionDestination;
 struct EditorialIdentity;
 struct RepresentationBrandPanelInputs;
 struct TenantContext;
@@ -101,6 +102,10 @@ struct AreaOffers
     // desk's sheet (the brand library's); `close` ends the sheet.
     std::function<QWidget *(TovelRelationshipState &relationships, std::function<void()> close, QWidget *parent)>
         editorialAgencyLibrary;
+    // Hands every conversation source the shell asks to open to `receive`
+    // for as long as `receiver` lives (the editorial desk routes them).
+    std::function<void(QObject *receiver, std::function<void(const EditorialDiscussionDestination &)> receive)>
+        editorialDiscussionSources;
 };
 
 // Why an area's live work may start: the session checked that live work is

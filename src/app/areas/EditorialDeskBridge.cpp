@@ -1,5 +1,8 @@
 #include "app/areas/EditorialDeskBridge.h"
 
+#include "app/shell/ContextSignalBus.h"
+#include "publishing/desk/EditorialDeskViewState.h"
+
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/views/brands/TovelBrandLibraryView.h"
 
@@ -19,6 +22,23 @@ AreaRegistration editorialDeskBridgeRegistration()
             auto *view = new TovelBrandLibraryView(library, {}, parent);
             library->setParent(view);
             return view;
+        };
+        offers.editorialDiscussionSources = [](QObject *receiver,
+                                               std::function<void(const EditorialDiscussionDestination &)> receive) {
+            QObject::connect(&ContextSignalBus::shared(), &ContextSignalBus::contextSource, receiver,
+                             [receive](const ContextDestination &source) {
+                                 EditorialDiscussionDestination destination;
+                                 destination.subjectType = source.subjectType;
+                                 destination.subjectId = source.subjectId;
+                                 destination.threadId = source.threadId;
+                                 destination.actor = source.actor;
+                                 destination.tenant = source.tenant;
+                                 destination.title = source.title;
+                                 if (source.issue && !QUuid(*source.issue).isNull())
+                                     destination.issueId = QUuid(*source.issue);
+                                 destination.messageId = source.messageId;
+                                 receive(destination);
+                             });
         };
     };
     area.addModules = [](const QList<WorkspaceStore *> &, const AreaSetup &, const AreaOffers &, ModuleRegistry &) {};

@@ -21,6 +21,7 @@ class AppState;
 class DirectoryState;
 class TovelRelationshipState;
 struct DirectoryCreationAdapter;
+struct EditorialDiscussionDestination;
 
 // The forms the desk shows as its one desk sheet; the raw value is the case name.
 enum class EditorialSheet { newIssue, renameIssue, add, agencies, contact, linkStory, newStory, developStory };
@@ -51,6 +52,10 @@ struct EditorialDeskInputs
         makeAgencyLibrary;
     std::function<QWidget *(DirectoryState &directory, DirectoryCreationAdapter adapter, QWidget *parent)>
         makeDirectoryForm;
+    // Subscribes to the conversation sources the shell asks to open; unset:
+    // none reach the desk.
+    std::function<void(QObject *receiver, std::function<void(const EditorialDiscussionDestination &)> receive)>
+        subscribeDiscussionSources;
 };
 
 // Where a conversation leads, as the shell routes it to the desk: the record

@@ -2,6 +2,7 @@
 // in the shell over the demo workspace, its sheets that hold typed input
 // through the gate-flip table, and screenshots of the desk.
 #include "app/session/WorkspaceSession.h"
+#include "app/shell/ContextSignalBus.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"
@@ -163,6 +164,31 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
         runSheetGateFlipRow(stage->stage(), row);
         view().viewState().dismissSheet();
     }
+}
+
+TEST_F(DeskShellTest, AConversationSourceForThisWorkspaceOpensItsStoryOnTheDesk)
+{
+    const EditorialStoryWorkspace stories = await(desk().readStories(), kStandInFinishes);
+    ASSERT_FALSE(stories.stories.isEmpty());
+    const QUuid story = stories.stories.first().id;
+    ContextDestination source;
+    source.subjectType = QStringLiteral("editorial_story");
+    source.subjectId = story;
+    source.threadId = QUuid::createUuid();
+    source.actor = desk().access()->actorId;
+    source.tenant = QUuid::createUuid();
+    ContextSignalBus::shared().postSource(source);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view().viewState().discussionDestination) << "another workspace's source is dropped";
+
+    source.tenant = session->context().tenantId;
+    ContextSignalBus::shared().postSource(source);
+    ASSERT_TRUE(waitUntil([&] { return desk().openedStory() == story; }, kStandInFinishes));
+    ASSERT_TRUE(view().viewState().discussionDestination.has_value());
+    EXPECT_EQ(view().viewState().discussionDestination->threadId, source.threadId)
+        << "the Story's discussion button opens the thread from it";
+    desk().closeStory();
+    EXPECT_FALSE(view().viewState().discussionDestination) << "closing the Story ends the routed discussion";
 }
 
 } // namespace

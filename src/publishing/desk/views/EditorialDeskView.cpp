@@ -123,6 +123,13 @@ EditorialDeskView::EditorialDeskView(EditorialDeskState &desk, EditorialDeskInpu
 
     connect(&desk, &EditorialDeskState::changed, this, &EditorialDeskView::deskChanged);
     connect(&m_view, &EditorialDeskViewState::changed, this, &EditorialDeskView::sync);
+    // A conversation's source is routed only while the desk is on screen.
+    if (m_view.inputs().subscribeDiscussionSources) {
+        m_view.inputs().subscribeDiscussionSources(this, [this](const EditorialDiscussionDestination &destination) {
+            if (isVisible())
+                openDiscussionSource(destination);
+        });
+    }
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible())
             m_lifecycle->activated();
