@@ -15,6 +15,7 @@
 #include "publishing/forms/views/EditorialIssueFormView.h"
 #include "publishing/forms/views/EditorialManualFields.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
+#include "publishing/views/EditorialStoryCatalogueView.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
@@ -23,7 +24,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QAbstractItemModel>
 #include <QLineEdit>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +167,29 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
         runSheetGateFlipRow(stage->stage(), row);
         view().viewState().dismissSheet();
     }
+}
+
+TEST_F(DeskShellTest, ByStoryShowsTheCatalogueOverTheDesksStoriesAndItsSelection)
+{
+    desk().showPage(QStringLiteral("By Story"));
+    ASSERT_NO_THROW(await(desk().reloadIfFilterChanged(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return desk().storyPhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    ASSERT_EQ(view().content(), EditorialDeskView::Content::byStory);
+    auto *catalogue = view().findChild<EditorialStoryCatalogueView *>();
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_TRUE(catalogue->isVisible());
+    ASSERT_TRUE(desk().storyData().has_value());
+    EXPECT_GE(desk().storyData()->stories.size(), 6) << "the demo's Stories";
+    EXPECT_EQ(catalogue->table()->model()->rowCount(), desk().storyData()->stories.size());
+
+    // The catalogue's choices are the store's.
+    catalogue->moveFocus(1);
+    EXPECT_TRUE(desk().selectedStory().has_value());
+    catalogue->searchField()->setText(QStringLiteral("Harbour"));
+    emit catalogue->searchField()->textEdited(QStringLiteral("Harbour"));
+    EXPECT_EQ(desk().filters().storyQuery, QStringLiteral("Harbour"));
+    EXPECT_EQ(catalogue->table()->model()->rowCount(), 1);
+    screenshots(QStringLiteral("by-story"));
 }
 
 TEST_F(DeskShellTest, AConversationSourceForThisWorkspaceOpensItsStoryOnTheDesk)
