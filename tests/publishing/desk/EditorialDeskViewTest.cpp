@@ -205,6 +205,29 @@ TEST_F(DeskViewTest, TheDeskSheetShowsTheFormOfItsValueAndKeepsItWhileTheGateIsC
     EXPECT_FALSE(view.viewState().sheet);
 }
 
+TEST_F(DeskViewTest, AFailedReadWithASavedDeskKeepsTheDeskOnScreenAsTheSavedCopy)
+{
+    EditorialDeskView &view = showDesk();
+    ASSERT_TRUE(waitUntil([&] { return desk().canWrite() && desk().savedOnDisk(); }, kStandInFinishes));
+    standIn.addFault(rpc(EditorialDeskState::kAccessProcedure),
+                     localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                                      400, QJsonObject{{"code", "XX000"}, {"message", "internal"}}))
+                         .persistent());
+    QTest::keyClick(&view, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return desk().usingSavedCopy(); }, kStandInFinishes));
+    EXPECT_EQ(view.content(), EditorialDeskView::Content::shortlist) << "the saved desk, not the failed state";
+    screenshots(QStringLiteral("saved-copy"));
+}
+
+TEST_F(DeskViewTest, TheSheetsAreSizedFromTheDesksOwnWindow)
+{
+    EditorialDeskView &view = showDesk({1000, 700});
+    EXPECT_EQ(view.viewState().viewport, QSize(1000, 700));
+    view.resize(1600, 1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.viewState().viewport, QSize(1600, 1000));
+}
+
 TEST(DeskSheetSizes, TheAgencyLibraryKeeps32PointsToTheWindowWithinItsLimits)
 {
     const struct
