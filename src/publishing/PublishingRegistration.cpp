@@ -140,7 +140,9 @@ AreaRegistration publishingRegistration()
         }
         AppState *state = &setup.state;
         auto deskInputs = [state, context = setup.context, directory, offers] {
-            return publishingDeskInputs(*state, context(), directory, offers);
+            EditorialDeskInputs inputs = publishingDeskInputs(*state, context(), directory, offers);
+            inputs.currentContext = [context] { return context(); };
+            return inputs;
         };
         modules.add(TovelModule::publishing, publishingModule(*static_cast<PublishingState *>(stores.at(0)),
                                                               *static_cast<CallSheetState *>(stores.at(1)),

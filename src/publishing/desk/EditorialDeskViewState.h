@@ -52,6 +52,9 @@ struct EditorialDeskInputs
         makeAgencyLibrary;
     std::function<QWidget *(DirectoryState &directory, DirectoryCreationAdapter adapter, QWidget *parent)>
         makeDirectoryForm;
+    // The workspace's context as it is now (a refreshed one replaces it);
+    // unset: `context` throughout.
+    std::function<TenantContext()> currentContext;
     // Subscribes to the conversation sources the shell asks to open; unset:
     // none reach the desk.
     std::function<void(QObject *receiver, std::function<void(const EditorialDiscussionDestination &)> receive)>

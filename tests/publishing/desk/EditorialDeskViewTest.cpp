@@ -228,6 +228,28 @@ TEST_F(DeskViewTest, TheSheetsAreSizedFromTheDesksOwnWindow)
     EXPECT_EQ(view.viewState().viewport, QSize(1600, 1000));
 }
 
+TEST_F(DeskViewTest, AnotherContextOfTheTenantKeepsTheSheetsAnotherTenantClosesThem)
+{
+    EditorialDeskView &view = showDesk();
+    ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
+    view.viewState().setSheet(EditorialSheet::add);
+    view.viewState().update(view.viewState().discussionDestination, EditorialDiscussionDestination{});
+
+    TenantContext renamed = session->context();
+    renamed.isReadOnly = !renamed.isReadOnly;
+    view.adoptContext(renamed);
+    EXPECT_EQ(desk().documentContext, renamed);
+    EXPECT_EQ(view.viewState().sheet, EditorialSheet::add);
+    EXPECT_TRUE(view.viewState().discussionDestination.has_value());
+
+    TenantContext other = session->context();
+    other.tenantId = QUuid(QStringLiteral("0b000000-0000-4000-8000-0000000000ff"));
+    view.adoptContext(other);
+    EXPECT_FALSE(view.viewState().sheet);
+    EXPECT_FALSE(view.viewState().discussionDestination);
+    EXPECT_EQ(desk().tenant(), other.tenantId) << "the desk task starts again for the new tenant";
+}
+
 TEST(DeskSheetSizes, TheAgencyLibraryKeeps32PointsToTheWindowWithinItsLimits)
 {
     const struct

@@ -1,5 +1,6 @@
 #include "publishing/desk/views/EditorialDeskView.h"
 
+#include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/panel/EditorialEmptyState.h"
@@ -63,7 +64,8 @@ QWidget *deskViewPlaceholderPage(const QString &page, QWidget *parent)
 } // namespace
 
 EditorialDeskView::EditorialDeskView(EditorialDeskState &desk, EditorialDeskInputs inputs, QWidget *parent)
-    : QWidget(parent), m_desk(desk), m_view(std::move(inputs)), m_lastPhase(desk.phase()),
+    : QWidget(parent), m_desk(desk), m_view(std::move(inputs)), m_context(m_view.inputs().context),
+      m_lastPhase(desk.phase()),
       m_lastOpenedStory(desk.openedStory())
 {
     setObjectName(QStringLiteral("editorialDesk"));
@@ -129,6 +131,9 @@ EditorialDeskView::EditorialDeskView(EditorialDeskState &desk, EditorialDeskInpu
             if (isVisible())
                 openDiscussionSource(destination);
         });
+    }
+    if (AppState *app = m_view.inputs().gateSource; app && m_view.inputs().currentContext) {
+        connect(app, &AppState::phaseChanged, this, [this] { adoptContext(m_view.inputs().currentContext()); });
     }
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive && isVisible())
@@ -248,6 +253,22 @@ QWidget *EditorialDeskView::buildShortlist()
 void EditorialDeskView::retryOpening()
 {
     QCoro::connect(m_desk.load(false, false, false), &m_desk, [] {});
+}
+
+void EditorialDeskView::adoptContext(const TenantContext &context)
+{
+    if (context == m_context)
+        return;
+    const bool otherTenant = context.tenantId != m_context.tenantId;
+    m_context = context;
+    if (otherTenant) {
+        m_view.update(m_view.shortlistRemoval, std::optional<EditorialEntry>());
+        m_view.dismissSheet();
+        m_routing->reset();
+        m_routing->setTenant(context.tenantId);
+    }
+    if (isVisible())
+        m_lifecycle->show(context);
 }
 
 bool EditorialDeskView::openDiscussionSource(const EditorialDiscussionDestination &destination)
@@ -377,8 +398,10 @@ void EditorialDeskView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     trackViewport();
-    m_routing->setTenant(m_view.inputs().context.tenantId);
-    m_lifecycle->show(m_view.inputs().context);
+    if (m_view.inputs().currentContext)
+        m_context = m_view.inputs().currentContext();
+    m_routing->setTenant(m_context.tenantId);
+    m_lifecycle->show(m_context);
 }
 
 void EditorialDeskView::hideEvent(QHideEvent *event)

@@ -52,6 +52,11 @@ public:
 
     // "[ TRY AGAIN ]": one load with every option off.
     void retryOpening();
+    // A refreshed workspace context: another context of the tenant only
+    // becomes the store's; another tenant also closes the sheets, forgets
+    // the routed discussion and restarts the desk's refreshes.
+    void adoptContext(const TenantContext &context);
+    const TenantContext &context() const noexcept { return m_context; }
     // The routed discussion's way in (the shell's "open the source" request).
     bool openDiscussionSource(const EditorialDiscussionDestination &destination);
 
@@ -74,6 +79,7 @@ private:
 
     EditorialDeskState &m_desk;
     EditorialDeskViewState m_view;
+    TenantContext m_context;
     EditorialDeskLifecycle *m_lifecycle = nullptr;
     EditorialDiscussionRouting *m_routing = nullptr;
     EditorialDeskSheets *m_sheets = nullptr;
