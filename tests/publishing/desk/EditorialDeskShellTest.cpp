@@ -150,6 +150,9 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
     const SheetGateFlipRow rows[] = {
         {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return issueName(s) != nullptr; }),
          typeInto(issueName), readFrom(issueName)},
+        {"rename the Issue",
+         opens(EditorialSheet::renameIssue, [&](SheetHost &s) { return issueName(s) != nullptr; }),
+         typeInto(issueName), readFrom(issueName)},
         {"add a contributor", opens(EditorialSheet::add, [&](SheetHost &s) { return personName(s) != nullptr; }),
          typeInto(personName), readFrom(personName)},
         {"contributor details",

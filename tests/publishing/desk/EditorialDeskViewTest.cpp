@@ -250,6 +250,27 @@ TEST_F(DeskViewTest, AnotherContextOfTheTenantKeepsTheSheetsAnotherTenantClosesT
     EXPECT_EQ(desk().tenant(), other.tenantId) << "the desk task starts again for the new tenant";
 }
 
+TEST_F(DeskViewTest, LosingAccessClosesTheSheetsAndEndsTheRoutedDiscussion)
+{
+    EditorialDeskView &view = showDesk();
+    ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
+    view.viewState().setSheet(EditorialSheet::add);
+    view.viewState().update(view.viewState().discussionOpportunity, std::optional<QUuid>(QUuid::createUuid()));
+    view.viewState().update(view.viewState().discussionHasOrigin, true);
+    ASSERT_TRUE(view.sheets().deskSheet().isRequested());
+
+    data->canRead = false;
+    // The next refresh finds the access gone (Ctrl+R waits for the sheet).
+    ASSERT_NO_THROW(await(desk().refreshIfNeeded(false), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return desk().phase() == EditorialLoad::denied; }, kStandInFinishes));
+    EXPECT_EQ(view.content(), EditorialDeskView::Content::denied);
+    EXPECT_FALSE(view.viewState().sheet);
+    EXPECT_FALSE(view.sheets().deskSheet().isRequested());
+    EXPECT_FALSE(view.viewState().discussionOpportunity) << "the relationship page closes";
+    EXPECT_FALSE(view.sheets().relationshipSheet().isRequested());
+    EXPECT_FALSE(view.viewState().discussionHasOrigin);
+}
+
 TEST(DeskSheetSizes, TheAgencyLibraryKeeps32PointsToTheWindowWithinItsLimits)
 {
     const struct
