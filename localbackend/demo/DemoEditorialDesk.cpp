@@ -45,6 +45,23 @@ constexpr DemoDeskPerson kDemoDeskPeople[] = {
     {"yara", "Yara Mendes", "Choreographer", "Lisbon", "choreographer", false},
 };
 
+// The rest of the team the editors consider: enough people that the
+// shortlists fill the desk.
+constexpr DemoDeskPerson kDemoDeskTeam[] = {
+    {"oskar", "Oskar Brenner", "Photographer", "Berlin", "photographer", false},
+    {"sahar", "Sahar Rostami", "Stylist", "London", "stylist", true},
+    {"mei", "Mei Lin Zhou", "Set designer", "Paris", "set_designer", false},
+    {"theo", "Théo Garnier", "Photographer", "Lyon", "photographer", false},
+    {"ada", "Ada Nwosu", "Writer", "Lagos", "writer", true},
+    {"jonas", "Jonas Vik", "Art director", "Oslo", "art_director", false},
+    {"carmen", "Carmen Ruiz", "Hair and make-up", "Barcelona", "hmu_artist", false},
+    {"hugo", "Hugo Lambert", "Model", "Antwerp", "model", true},
+    {"ilse", "Ilse de Vries", "Designer", "Amsterdam", "designer", false},
+    {"rafael", "Rafael Costa", "Photographer", "São Paulo", "photographer", false},
+    {"sun", "Sun-hee Park", "Stylist", "Seoul", "stylist", true},
+    {"elena", "Elena Moretti", "Writer", "Rome", "writer", false},
+};
+
 QJsonObject demoDeskIdentity(const DemoDeskPerson &person)
 {
     QJsonObject identity{{QStringLiteral("state"), QStringLiteral("available")},
@@ -162,6 +179,12 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
         s.entries.append(demoDeskEntry(QLatin1String(person.key), issue, person));
         ++n;
     }
+    n = 0;
+    for (const DemoDeskPerson &person : kDemoDeskTeam) {
+        const QString issue = n % 4 == 3 ? summer : spring;
+        s.entries.append(demoDeskEntry(QLatin1String(person.key), issue, person));
+        ++n;
+    }
     // One person typed by hand, to save in the Directory (the candidate check
     // finds the Directory's "Lena Brandt").
     s.entries.append({{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/entry/lena-typed"))},
@@ -210,6 +233,12 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
                       QStringLiteral("production"), QStringLiteral("2026-11-10T09:00:00Z")),
         demoDeskStory(QStringLiteral("night"), QStringLiteral("City at Night"), summer, QStringLiteral("planning"),
                       QStringLiteral("2026-12-01T09:00:00Z")),
+        demoDeskStory(QStringLiteral("harbour"), QStringLiteral("Harbour Light"), spring, QStringLiteral("planning"),
+                      QStringLiteral("2026-12-03T09:00:00Z")),
+        demoDeskStory(QStringLiteral("studio"), QStringLiteral("The Quiet Studio"), spring, QStringLiteral("production"),
+                      QStringLiteral("2026-12-05T09:00:00Z")),
+        demoDeskStory(QStringLiteral("dunes"), QStringLiteral("Between the Dunes"), summer, QStringLiteral("planning"),
+                      QStringLiteral("2026-12-08T09:00:00Z")),
     };
     s.candidates = {
         {{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/candidate/coast-ines"))},
@@ -237,6 +266,8 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
                                          {QStringLiteral("city"), QStringLiteral("Lisbon")},
                                          {QStringLiteral("in_directory"), true},
                                          {QStringLiteral("reference_revision"), 1}});
+    for (const DemoDeskPerson &person : kDemoDeskTeam)
+        s.directoryPeople.append(demoDeskIdentity(person));
     for (const DemoDeskPerson &person : kDemoDeskPeople) {
         s.directoryPeople.append(demoDeskIdentity(person));
         // The member network finds linked people again: the search shows them once.

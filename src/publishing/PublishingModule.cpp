@@ -2,6 +2,7 @@
 
 #include "publishing/CallSheetState.h"
 #include "publishing/PublishingState.h"
+#include "publishing/desk/views/EditorialDeskView.h"
 
 #include <QPointer>
 
@@ -9,7 +10,8 @@
 
 namespace orvo {
 
-ModuleEntry publishingModule(PublishingState &publishing, CallSheetState &callSheets)
+ModuleEntry publishingModule(PublishingState &publishing, CallSheetState &callSheets,
+                             std::function<EditorialDeskInputs()> deskInputs)
 {
     ModuleEntry entry;
     QPointer<PublishingState> desk(&publishing);
@@ -28,6 +30,13 @@ ModuleEntry publishingModule(PublishingState &publishing, CallSheetState &callSh
             sheets->selectedCallSheetIdDidSet(sheet);
         }
     };
+    if (deskInputs) {
+        entry.makeView = [desk, deskInputs = std::move(deskInputs)](QWidget *parent) -> QWidget * {
+            if (!desk)
+                return nullptr;
+            return new EditorialDeskView(desk->editorialDesk(), deskInputs(), parent);
+        };
+    }
     return entry;
 }
 

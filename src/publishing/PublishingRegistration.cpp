@@ -6,6 +6,9 @@
 #include "backend/AuthService.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
 #include "cache/CacheContainerProvider.h"
+#include "directory/DirectoryState.h"
+#include "platform/json/UuidText.h"
+#include "publishing/desk/EditorialDeskViewState.h"
 #include "editorial/EditorialService.h"
 #include "publishing/CallSheetState.h"
 #include "publishing/PublishingModule.h"
@@ -50,6 +53,52 @@ void runPublishingAccessTask(PublishingState &publishing, const AppState &state,
     publishing.editorialDesk().reset(state.moduleAvailability().has_value(), false);
 }
 
+// The module a person's record opens in: the Directory for a contact or a
+// member kept there, Discovery otherwise.
+TovelModule publishingIdentityModule(const EditorialIdentity &identity)
+{
+    return identity.contactId || identity.inDirectory.value_or(false) ? TovelModule::directory : TovelModule::discovery;
+}
+
+EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &context, DirectoryState *directory,
+                                         const AreaOffers &offers)
+{
+    EditorialDeskInputs inputs;
+    inputs.context = context;
+    inputs.sessionGate = [&state] { return state.sessionGate(); };
+    inputs.gateSource = &state;
+    inputs.directory = directory;
+    inputs.permitsIdentityDestination = [&state](const EditorialIdentity &identity) {
+        return state.canOpen(TovelDestination::moduleOnly(publishingIdentityModule(identity)));
+    };
+    QPointer<DirectoryState> book(directory);
+    inputs.openIdentity = [&state, book](const EditorialIdentity &identity) {
+        const TovelModule module = publishingIdentityModule(identity);
+        if (!state.canOpen(TovelDestination::moduleOnly(module)))
+            return;
+        if (module == TovelModule::directory && book) {
+            DirectorySelection selection;
+            if (identity.contactId) {
+                selection.kind = DirectorySelection::Kind::legacyContact;
+                selection.legacyContactId = uuidText(*identity.contactId).toUpper();
+            } else if (identity.memberId) {
+                selection.kind = DirectorySelection::Kind::member;
+                selection.memberId = uuidText(*identity.memberId);
+            } else {
+                return;
+            }
+            book->setSelection(selection);
+            book->setInspectorPresented(true);
+        }
+        state.selectModule(TovelDestination::moduleOnly(module));
+    };
+    inputs.makeAgencyLibrary = offers.editorialAgencyLibrary;
+    inputs.subscribeDiscussionSources = offers.editorialDiscussionSources;
+    if (offers.directoryCreationForm)
+        inputs.makeDirectoryForm = offers.directoryCreationForm;
+    return inputs;
+}
+
 } // namespace
 
 AreaRegistration publishingRegistration()
@@ -82,10 +131,22 @@ AreaRegistration publishingRegistration()
         });
         return {publishing, new CallSheetState(setup.parent)};
     };
-    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, const AreaOffers &,
+    area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &offers,
                          ModuleRegistry &modules) {
+        DirectoryState *directory = nullptr;
+        for (WorkspaceStore *store : offers.allStores) {
+            if ((directory = qobject_cast<DirectoryState *>(store)))
+                break;
+        }
+        AppState *state = &setup.state;
+        auto deskInputs = [state, context = setup.context, directory, offers] {
+            EditorialDeskInputs inputs = publishingDeskInputs(*state, context(), directory, offers);
+            inputs.currentContext = [context] { return context(); };
+            return inputs;
+        };
         modules.add(TovelModule::publishing, publishingModule(*static_cast<PublishingState *>(stores.at(0)),
-                                                              *static_cast<CallSheetState *>(stores.at(1))));
+                                                              *static_cast<CallSheetState *>(stores.at(1)),
+                                                              std::move(deskInputs)));
     };
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *publishing = static_cast<PublishingState *>(stores.at(0));

@@ -20,8 +20,10 @@ class AppState;
 class DirectoryState;
 class RealtimeClient;
 class TovelImageCache;
+class TovelRelationshipState;
 class WorkspaceStore;
 struct DirectoryCreationAdapter;
+struct EditorialDiscussionDestination;
 struct EditorialIdentity;
 struct RepresentationBrandPanelInputs;
 struct TenantContext;
@@ -96,6 +98,14 @@ struct AreaOffers
         directoryPersonRecord;
     // The brand library's panel at the head of a representation dossier.
     std::function<QWidget *(const RepresentationBrandPanelInputs &inputs, QWidget *parent)> representationBrandPanel;
+    // The agency library over a relationship store, for the editorial
+    // desk's sheet (the brand library's); `close` ends the sheet.
+    std::function<QWidget *(TovelRelationshipState &relationships, std::function<void()> close, QWidget *parent)>
+        editorialAgencyLibrary;
+    // Hands every conversation source the shell asks to open to `receive`
+    // for as long as `receiver` lives (the editorial desk routes them).
+    std::function<void(QObject *receiver, std::function<void(const EditorialDiscussionDestination &)> receive)>
+        editorialDiscussionSources;
 };
 
 // Why an area's live work may start: the session checked that live work is

@@ -1,6 +1,7 @@
 #include "app/areas/WorkspaceAreas.h"
 
 #include "app/areas/BrandPanelBridge.h"
+#include "app/areas/EditorialDeskBridge.h"
 
 #include "communications/CommunicationsRegistration.h"
 #include "communications/NotificationsState.h"
@@ -47,7 +48,7 @@ QList<AreaRegistration> workspaceAreas()
     return {samplesRegistration(),  directoryRegistration(),  discoveryRegistration(),
             eventsRegistration(),   outcomesRegistration(),   settingsRegistration(),
             publishingRegistration(), communicationsRegistration(), relationshipsRegistration(),
-            representationRegistration(), brandPanelBridgeRegistration()};
+            representationRegistration(), brandPanelBridgeRegistration(), editorialDeskBridgeRegistration()};
 }
 
 WorkspaceAreaStores findWorkspaceAreaStores(const QList<WorkspaceStore *> &stores)

@@ -380,6 +380,15 @@ QCoro::Task<bool> EditorialDeskState::addCandidate(QUuid storyId, QString roleKe
     co_return co_await std::move(writing);
 }
 
+void EditorialDeskState::cancelBookingReview()
+{
+    if (!m_scope)
+        return;
+    // The held copy goes whether or not the keychain answers; the banner goes with it.
+    m_journal.discard(*m_scope + QStringLiteral(":booking-review"));
+    publish(m_bookingReview, std::optional<EditorialMutation>());
+}
+
 void EditorialDeskState::resumeBookingReview()
 {
     if (m_pending || m_writing || !m_bookingReview || !m_storyData)

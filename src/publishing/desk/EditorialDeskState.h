@@ -287,6 +287,17 @@ public:
     bool matchesShortlistFilters(const EditorialEntry &entry) const;
     void resumeBookingReview();
 
+    // --- the desk screen's own moves ---
+    // The page itself, as a plan tab or the way back from a routed
+    // discussion sets it: the remembered plan page stays as it is.
+    void setDeskPage(const QString &page) { publish(m_deskPage, page); }
+    void setSelectedStory(std::optional<QUuid> id) { publish(m_selectedStory, std::move(id)); }
+    void closeStory() { publish(m_openedStory, std::optional<QUuid>()); }
+    void clearSelectedIssue() { publish(m_selectedIssue, std::optional<QUuid>()); }
+    // "Cancel review": drops the held booking review and its journal copy;
+    // nothing without a journal scope.
+    void cancelBookingReview();
+
 private:
     struct LoadContext;
     struct LastGood

@@ -11,11 +11,17 @@
 #include <QUuid>
 
 #include <functional>
+
+class QWidget;
 #include <optional>
 
 namespace orvo {
 
+class AppState;
 class DirectoryState;
+class TovelRelationshipState;
+struct DirectoryCreationAdapter;
+struct EditorialDiscussionDestination;
 
 // The forms the desk shows as its one desk sheet; the raw value is the case name.
 enum class EditorialSheet { newIssue, renameIssue, add, agencies, contact, linkStory, newStory, developStory };
@@ -34,6 +40,40 @@ struct EditorialDeskInputs
     std::function<void(const EditorialIdentity &)> openIdentity;
     // Whether the operator may open that identity's record.
     std::function<bool(const EditorialIdentity &)> permitsIdentityDestination;
+
+    // --- the desk frame's ---
+    // The object whose session gate the desk's sheets follow (the
+    // application state); null: the gate counts as open.
+    AppState *gateSource = nullptr;
+    // The agency library and the Directory's contact form belong to other
+    // areas: the module's maker hands them in; unset, the sheet says it is
+    // unavailable.
+    std::function<QWidget *(TovelRelationshipState &relationships, std::function<void()> close, QWidget *parent)>
+        makeAgencyLibrary;
+    std::function<QWidget *(DirectoryState &directory, DirectoryCreationAdapter adapter, QWidget *parent)>
+        makeDirectoryForm;
+    // The workspace's context as it is now (a refreshed one replaces it);
+    // unset: `context` throughout.
+    std::function<TenantContext()> currentContext;
+    // Subscribes to the conversation sources the shell asks to open; unset:
+    // none reach the desk.
+    std::function<void(QObject *receiver, std::function<void(const EditorialDiscussionDestination &)> receive)>
+        subscribeDiscussionSources;
+};
+
+// Where a conversation leads, as the shell routes it to the desk: the record
+// (subject type and id), its thread and the actor and tenant it was opened for.
+struct EditorialDiscussionDestination
+{
+    QString subjectType;
+    QUuid subjectId;
+    std::optional<QUuid> threadId;
+    std::optional<QUuid> actor;
+    std::optional<QUuid> tenant;
+    QString title;
+    std::optional<QUuid> issueId;
+    std::optional<QUuid> messageId;
+    bool operator==(const EditorialDiscussionDestination &) const = default;
 };
 
 // The desk screen's own view state: what lives while the desk is shown and
@@ -84,6 +124,9 @@ public:
     // links developmentEntry.
     void setSheet(std::optional<EditorialSheet> value) { update(sheet, value); }
     void dismissSheet() { setSheet(std::nullopt); }
+
+    // --- the desk frame's: the routed discussion in progress ---
+    std::optional<EditorialDiscussionDestination> discussionDestination;
 
 signals:
     void changed();

@@ -1,0 +1,86 @@
+#include "publishing/desk/EditorialDeskLifecycle.h"
+
+#include "platform/async/CancelledError.h"
+#include "platform/async/SleepFor.h"
+#include "publishing/desk/EditorialDeskState.h"
+
+#include <QPointer>
+
+#include <QCoro/QCoroTask>
+
+namespace orvo {
+
+EditorialDeskLifecycle::EditorialDeskLifecycle(EditorialDeskState &desk, QObject *parent)
+    : QObject(parent)
+    , m_desk(desk)
+    , m_sleep([](std::chrono::milliseconds duration, CancelToken token) { return sleepFor(duration, token); })
+{
+}
+
+EditorialDeskLifecycle::~EditorialDeskLifecycle()
+{
+    m_token.cancel();
+}
+
+void EditorialDeskLifecycle::show(const TenantContext &context)
+{
+    const bool sameTenant = m_running && m_context && m_context->tenantId == context.tenantId;
+    m_context = context;
+    if (sameTenant) {
+        m_desk.documentContext = context;
+        return;
+    }
+    m_token.cancel();
+    m_token = CancelToken();
+    m_running = true;
+    QCoro::connect(run(context, m_token), this, [] {});
+}
+
+void EditorialDeskLifecycle::hide()
+{
+    m_token.cancel();
+    m_running = false;
+}
+
+void EditorialDeskLifecycle::activated()
+{
+    QCoro::connect(m_desk.refreshIfNeeded(true), &m_desk, [] {});
+}
+
+bool EditorialDeskLifecycle::keyboardRefresh(bool sheetOpen)
+{
+    if (sheetOpen)
+        return false;
+    QCoro::connect(m_desk.load(true, false, false), &m_desk, [] {});
+    return true;
+}
+
+QCoro::Task<void> EditorialDeskLifecycle::run(TenantContext context, CancelToken token)
+{
+    QPointer<EditorialDeskLifecycle> self(this);
+    QPointer<EditorialDeskState> desk(&m_desk);
+    desk->documentContext = context;
+    desk->adoptTenant(context.tenantId);
+    co_await desk->refreshIfNeeded(true);
+    if (!self || !desk || token.isCancelled())
+        co_return;
+    if (desk->citiesPhase() != EditorialLoad::loaded)
+        co_await desk->loadCities();
+    // Each pass awaits its refresh before sleeping again, so refreshes never overlap.
+    while (self && desk && !token.isCancelled()) {
+        try {
+            co_await m_sleep(kRefreshPeriod, token);
+        } catch (const CancelledError &) {
+            // A cancelled sleep ends the loop at the check below.
+        }
+        if (!self || !desk || token.isCancelled())
+            co_return;
+        // A periodic read never starts during a write.
+        if (desk->writing())
+            continue;
+        ++m_periodicRefreshes;
+        co_await desk->refreshIfNeeded(false);
+    }
+}
+
+} // namespace orvo

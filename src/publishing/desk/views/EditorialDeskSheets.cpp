@@ -1,0 +1,231 @@
+#include "publishing/desk/views/EditorialDeskSheets.h"
+
+#include "appstate/AppState.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/panel/EditorialEmptyState.h"
+#include "design/sheet/SheetHost.h"
+#include "directory/contactform/LegacyContactFormTypes.h"
+#include "publishing/contacts/views/EditorialContactDetailsSheet.h"
+#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/desk/views/EditorialRemovalConfirmation.h"
+#include "publishing/forms/EditorialIssueForm.h"
+#include "publishing/forms/EditorialPersonForm.h"
+#include "publishing/forms/views/EditorialIssueFormView.h"
+#include "publishing/forms/views/EditorialManualFields.h"
+#include "publishing/forms/views/EditorialPendingActionsView.h"
+#include "publishing/forms/views/EditorialPersonFormView.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvo {
+
+namespace {
+
+// A sheet whose form comes with a later version: its name, a word that it is
+// not here yet and a way out.
+QWidget *deskSheetPlaceholder(const QString &title, std::function<void()> close, QWidget *parent)
+{
+    auto *page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("deskSheetPlaceholder"));
+    page->setMinimumSize(520, 320);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->addWidget(new EditorialEmptyState(title, QStringLiteral("This form is not available in this version."),
+                                              QStringLiteral("doc.text"), page));
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    auto *done = new OrvoSecondaryButton(QStringLiteral("[ CLOSE ]"), page);
+    done->setObjectName(QStringLiteral("closeSheet"));
+    QObject::connect(done, &QAbstractButton::clicked, page, [close] { close(); });
+    row->addWidget(done);
+    column->addLayout(row);
+    return page;
+}
+
+QString deskSheetTitle(EditorialSheet sheet)
+{
+    switch (sheet) {
+    case EditorialSheet::linkStory:
+        return QStringLiteral("Link to a Story");
+    case EditorialSheet::newStory:
+        return QStringLiteral("New Story");
+    case EditorialSheet::developStory:
+        return QStringLiteral("Develop a Story");
+    case EditorialSheet::agencies:
+        return QStringLiteral("Agencies");
+    case EditorialSheet::contact:
+        return QStringLiteral("Contributor details");
+    default:
+        return editorialSheetId(sheet);
+    }
+}
+
+} // namespace
+
+EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDeskViewState &view, QWidget *host)
+    : QObject(host), m_desk(desk), m_view(view), m_host(host)
+{
+    AppState *gate = view.inputs().gateSource;
+    const auto make = [&](SheetHost::Content content, std::function<void()> dismissed) {
+        if (gate)
+            return new SheetHost(host, gate, std::move(content), std::move(dismissed));
+        return new SheetHost(host, nullptr, std::move(content), std::move(dismissed));
+    };
+    m_deskSheet = make([this](QDialog &dialog) { return deskSheetContent(dialog); },
+                       [this] {
+                           m_builtSheet.reset();
+                           m_view.dismissSheet();
+                       });
+    m_story = make(
+        [this](QDialog &dialog) {
+            return deskSheetPlaceholder(QStringLiteral("Story"), [this] { m_desk.closeStory(); }, &dialog);
+        },
+        [this] {
+            m_builtStory.reset();
+            m_desk.closeStory();
+        });
+    m_removal = make([this](QDialog &dialog) { return new EditorialRemovalConfirmation(m_desk, m_view, &dialog); },
+                     [this] { m_view.update(m_view.shortlistRemoval, std::optional<EditorialEntry>()); });
+    m_relationship = make(
+        [this](QDialog &dialog) {
+            QWidget *page = deskSheetPlaceholder(
+                QStringLiteral("Relationship"),
+                [this] { m_view.update(m_view.discussionOpportunity, std::optional<QUuid>()); }, &dialog);
+            page->setFixedSize(relationshipSize(m_view.viewport));
+            return page;
+        },
+        [this] {
+            m_view.update(m_view.discussionOpportunity, std::optional<QUuid>());
+            // A Story chosen on the relationship page opens once the sheet is gone.
+            if (const std::optional<QUuid> story = std::exchange(m_view.storyAfterRelationship, std::nullopt))
+                m_desk.openListedStory(*story);
+        });
+}
+
+EditorialDeskSheets::~EditorialDeskSheets() = default;
+
+QSize EditorialDeskSheets::agencyLibrarySize(QSize viewport)
+{
+    return {std::min(std::max(viewport.width() - 64, 680), 1050), std::min(std::max(viewport.height() - 64, 480), 760)};
+}
+
+QSize EditorialDeskSheets::relationshipSize(QSize viewport)
+{
+    return {std::min(viewport.width() - 64, 1180), std::min(viewport.height() - 64, 820)};
+}
+
+bool EditorialDeskSheets::anyRequested() const
+{
+    return m_deskSheet->isRequested() || m_story->isRequested() || m_removal->isRequested()
+           || m_relationship->isRequested();
+}
+
+void EditorialDeskSheets::sync()
+{
+    // Another value replaces the form: the old one goes before the new one is built.
+    if (m_builtSheet != m_view.sheet && m_deskSheet->isRequested())
+        m_deskSheet->setRequested(false);
+    m_builtSheet = m_view.sheet;
+    m_deskSheet->setRequested(m_view.sheet.has_value());
+
+    // The Story sheet yields to the desk sheet; another Story starts a new sheet.
+    const std::optional<QUuid> story = m_view.sheet ? std::nullopt : m_desk.openedStory();
+    if (m_builtStory != story && m_story->isRequested())
+        m_story->setRequested(false);
+    m_builtStory = story;
+    m_story->setRequested(story.has_value());
+
+    m_removal->setRequested(m_view.shortlistRemoval.has_value());
+    m_relationship->setRequested(m_view.discussionOpportunity.has_value());
+}
+
+QWidget *EditorialDeskSheets::deskSheetContent(QDialog &dialog)
+{
+    if (!m_view.sheet)
+        return nullptr;
+    const auto close = [this] { m_view.dismissSheet(); };
+    switch (*m_view.sheet) {
+    case EditorialSheet::newIssue:
+    case EditorialSheet::renameIssue: {
+        const std::optional<EditorialIssue> issue = *m_view.sheet == EditorialSheet::renameIssue
+                                                        ? m_desk.selectedIssueRecord()
+                                                        : std::nullopt;
+        auto *form = new EditorialIssueForm(m_desk, issue);
+        auto *view = new EditorialIssueFormView(form, &dialog);
+        form->setParent(view);
+        connect(form, &EditorialIssueForm::closeRequested, view, close);
+        return view;
+    }
+    case EditorialSheet::add: {
+        EditorialPersonForm *form = EditorialPersonForm::shortlist(m_desk);
+        auto *view = new EditorialPersonFormView(form, &dialog);
+        form->setParent(view);
+        connect(form, &EditorialPersonForm::closeRequested, view, close);
+        return view;
+    }
+    case EditorialSheet::contact: {
+        // The inspector opens it for the selected entry; one that left the shortlist has no details to show.
+        const std::optional<EditorialEntry> entry = m_desk.selectedEntryRecord();
+        if (!entry)
+            return deskSheetPlaceholder(QStringLiteral("This contributor is no longer on the shortlist"), close,
+                                        &dialog);
+        return new EditorialContactDetailsSheet(m_desk, *entry, m_view.contactPage, close, contactParts(), &dialog);
+    }
+    case EditorialSheet::agencies: {
+        TovelRelationshipState *relationships = m_desk.relationships();
+        const auto &make = m_view.inputs().makeAgencyLibrary;
+        QWidget *library = relationships && make ? make(*relationships, close, &dialog)
+                                                 : deskSheetPlaceholder(deskSheetTitle(*m_view.sheet), close, &dialog);
+        library->setFixedSize(agencyLibrarySize(m_view.viewport));
+        return library;
+    }
+    case EditorialSheet::linkStory:
+    case EditorialSheet::newStory:
+    case EditorialSheet::developStory:
+        return deskSheetPlaceholder(deskSheetTitle(*m_view.sheet), close, &dialog);
+    }
+    return nullptr;
+}
+
+EditorialContactDetailsParts EditorialDeskSheets::contactParts()
+{
+    EditorialContactDetailsParts parts;
+    EditorialDeskState *desk = &m_desk;
+    parts.manualFields = [desk](EditorialManualDraft &draft, std::function<void()> edited, QWidget *parent) {
+        auto *fields = new EditorialManualFields(*desk, true, parent);
+        fields->setDraft(draft);
+        connect(fields, &EditorialManualFields::draftEdited, fields,
+                [&draft, edited](const EditorialManualDraft &now) {
+                    draft = now;
+                    edited();
+                });
+        return fields;
+    };
+    parts.pendingActions = [desk](std::function<void()> completed, QWidget *parent) {
+        auto *actions = new EditorialPendingActionsView(*desk, false, parent);
+        connect(actions, &EditorialPendingActionsView::completed, actions, [completed] { completed(); });
+        return actions;
+    };
+    parts.identityPicker = [desk](const EditorialEntry &linking, std::function<void()> close, QWidget *parent) {
+        EditorialPersonForm *form = EditorialPersonForm::linking(*desk, linking);
+        auto *view = new EditorialPersonFormView(form, parent);
+        form->setParent(view);
+        connect(form, &EditorialPersonForm::closeRequested, view, [close] { close(); });
+        return view;
+    };
+    DirectoryState *directory = m_view.inputs().directory;
+    if (directory && m_view.inputs().makeDirectoryForm) {
+        parts.directoryForm = [directory, make = m_view.inputs().makeDirectoryForm](DirectoryCreationAdapter adapter,
+                                                                                     QWidget *parent) {
+            return make(*directory, std::move(adapter), parent);
+        };
+    }
+    return parts;
+}
+
+} // namespace orvo

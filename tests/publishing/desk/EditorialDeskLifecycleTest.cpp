@@ -1,0 +1,104 @@
+// The desk loop against the stand-in on a clock the test moves: no periodic
+// read while a write runs, one at the first pass after it; a tenant switch
+// while the loop sleeps ends the old loop before it reads again.
+#include "publishing/desk/DeskViewFixture.h"
+
+#include "publishing/desk/EditorialDeskLifecycle.h"
+
+using namespace std::chrono_literals;
+
+namespace orvo::test {
+namespace {
+
+class DeskLifecycleTest : public EditorialDeskTest
+{
+protected:
+    qsizetype accessReads() const { return calls(EditorialDeskState::kAccessProcedure); }
+    // Moves the clock on in steps, letting each woken pass finish its refresh.
+    void pass(std::chrono::milliseconds by)
+    {
+        const qsizetype before = accessReads();
+        sleeps.advance(by);
+        // A woken pass either refreshes (one access read) or goes back to sleep at once.
+        waitUntil([&] { return accessReads() > before || sleeps.sleeping() > 0; }, kStandInFinishes);
+        waitUntil([&] { return sleeps.sleeping() > 0; }, kStandInFinishes);
+    }
+
+    DeskTestSleeps sleeps;
+};
+
+TEST_F(DeskLifecycleTest, TwelveSecondsOfWritingSkipTheirPassesAndTheFirstPassAfterRefreshes)
+{
+    EditorialDeskLifecycle loop(desk());
+    loop.setSleep(sleeps.sleep());
+    loop.show(session->context());
+    ASSERT_TRUE(waitUntil([&] { return desk().canWrite() && sleeps.sleeping() == 1; }, kStandInFinishes));
+    EXPECT_EQ(desk().citiesPhase(), EditorialLoad::loaded) << "the city list is read on coming on screen";
+    EXPECT_EQ(desk().documentContext, session->context());
+
+    standIn.suspendNext(procedure(EditorialDeskState::kMutateProcedure));
+    QCoro::connect(desk().mutate(QStringLiteral("archive_entry"), archiveAda()), &desk(), [](bool) {});
+    ASSERT_TRUE(standIn.waitForSuspended());
+    ASSERT_TRUE(desk().writing());
+    const qsizetype duringWrite = accessReads();
+    pass(5s);
+    pass(5s);
+    EXPECT_EQ(accessReads(), duringWrite) << "no periodic read while the write runs";
+    EXPECT_EQ(loop.periodicRefreshes(), 0);
+
+    // The write ends at 12 s (its own read after the receipt is the store's).
+    sleeps.advance(2s);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !desk().writing() && !desk().pending(); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return desk().phase() == EditorialLoad::loaded; }, kStandInFinishes));
+    const qsizetype afterWrite = accessReads();
+    pass(3s);
+    EXPECT_EQ(accessReads(), afterWrite + 1) << "the first pass after the write refreshes";
+    EXPECT_EQ(loop.periodicRefreshes(), 1);
+}
+
+TEST_F(DeskLifecycleTest, ATenantSwitchWhileSleepingEndsTheOldLoopBeforeItReadsAgain)
+{
+    EditorialDeskLifecycle loop(desk());
+    loop.setSleep(sleeps.sleep());
+    loop.show(session->context());
+    ASSERT_TRUE(waitUntil([&] { return desk().phase() == EditorialLoad::loaded && sleeps.sleeping() == 1; },
+                          kStandInFinishes));
+    sleeps.advance(3s);
+
+    // The same tenant in another context only becomes the document context.
+    TenantContext renamed = session->context();
+    renamed.operatorRole = QStringLiteral("editor");
+    const qsizetype beforeRename = accessReads();
+    loop.show(renamed);
+    EXPECT_EQ(desk().documentContext, renamed);
+    EXPECT_EQ(accessReads(), beforeRename);
+    EXPECT_EQ(sleeps.sleeping(), 1);
+
+    TenantContext other = session->context();
+    other.tenantId = QUuid(QStringLiteral("0b000000-0000-4000-8000-0000000000ff"));
+    const qsizetype beforeSwitch = accessReads();
+    loop.show(other);
+    EXPECT_EQ(desk().tenant(), other.tenantId) << "the new task adopts the new tenant at once";
+    EXPECT_EQ(desk().documentContext, other);
+    ASSERT_TRUE(waitUntil([&] { return accessReads() == beforeSwitch + 1 && sleeps.sleeping() == 1; },
+                          kStandInFinishes))
+        << "the old loop's sleep ended with it; the new one refreshed and sleeps";
+
+    // The old loop was due 2 s from here, the new one 5 s: only the new one reads.
+    const qsizetype beforePasses = accessReads();
+    pass(2s);
+    EXPECT_EQ(accessReads(), beforePasses) << "no read for the old tenant";
+    pass(3s);
+    EXPECT_EQ(accessReads(), beforePasses + 1);
+
+    loop.hide();
+    EXPECT_TRUE(waitUntil([&] { return sleeps.sleeping() == 0 || !loop.isRunning(); }));
+    const qsizetype hidden = accessReads();
+    sleeps.advance(10s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accessReads(), hidden) << "a desk off screen is not refreshed";
+}
+
+} // namespace
+} // namespace orvo::test

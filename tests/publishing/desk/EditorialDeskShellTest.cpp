@@ -1,0 +1,224 @@
+// The Editorial Desk as the console shows it: the Publishing module's view
+// in the shell over the demo workspace, its sheets that hold typed input
+// through the gate-flip table, and screenshots of the desk.
+#include "app/session/WorkspaceSession.h"
+#include "app/shell/ContextSignalBus.h"
+#include "design/sheet/SheetHost.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/OrvoProxyStyle.h"
+#include "design/theme/ThemeManager.h"
+#include "publishing/PublishingState.h"
+#include "publishing/contacts/views/EditorialContactDetailsSheet.h"
+#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/desk/views/EditorialDeskSheets.h"
+#include "publishing/desk/views/EditorialDeskView.h"
+#include "publishing/forms/views/EditorialIssueFormView.h"
+#include "publishing/forms/views/EditorialManualFields.h"
+#include "publishing/forms/views/EditorialPersonFormView.h"
+#include "publishing/views/EditorialStoryCatalogueView.h"
+#include "support/ConsoleRuns.h"
+#include "support/ConsoleStates.h"
+#include "support/SheetGateFlip.h"
+#include "support/ShellSheetStage.h"
+#include "support/StandIn.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QAbstractItemModel>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+class DeskShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerBundledFonts();
+        standIn.installDemo();
+        session = &workspace.open();
+        stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing);
+        deskView = stage->moduleView<EditorialDeskView>();
+        ASSERT_NE(deskView, nullptr) << "the Publishing module shows the Editorial Desk";
+        ASSERT_TRUE(waitUntil([&] { return desk().canWrite() && desk().selectedIssue(); }, kStandInFinishes));
+    }
+    void TearDown() override
+    {
+        ThemeManager::shared().setMode(QStringLiteral("dark"));
+        stage.reset();
+        workspace.clear();
+        states.clear();
+        runs.clear();
+    }
+    EditorialDeskState &desk() { return session->publishingState().editorialDesk(); }
+    // The desk view in the shell now (the shell may build it again).
+    EditorialDeskView &view()
+    {
+        deskView = stage->moduleView<EditorialDeskView>();
+        return *deskView;
+    }
+    std::function<SheetHost *()> opens(EditorialSheet sheet, std::function<bool(SheetHost &)> ready)
+    {
+        return [this, sheet, ready] {
+            view().viewState().setSheet(sheet);
+            SheetHost *shown = nullptr;
+            waitUntil([&] {
+                shown = shownSheetUnder(stage->shell());
+                return shown && ready(*shown);
+            });
+            return shown;
+        };
+    }
+    void screenshots(const QString &name)
+    {
+        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-desk"));
+        QDir().mkpath(dir);
+        for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
+            ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+            QApplication::processEvents();
+            const QString file = QStringLiteral("console-%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
+            EXPECT_TRUE(stage->shell().grab().save(QDir(dir).filePath(file))) << file.toStdString();
+        }
+        ThemeManager::shared().setMode(QStringLiteral("dark"));
+    }
+
+    StandIn standIn;
+    ConsoleRuns runs{standIn};
+    ConsoleStates states{standIn, runs};
+    ReadyWorkspace workspace{states};
+    WorkspaceSession *session = nullptr;
+    std::unique_ptr<ShellSheetStage> stage;
+    EditorialDeskView *deskView = nullptr;
+};
+
+TEST_F(DeskShellTest, TheDemoFillsTheShortlistAndTheInspectorOpensOnTheSelectedEntry)
+{
+    ASSERT_TRUE(desk().workspace().has_value());
+    qsizetype onIssue = 0;
+    for (const EditorialEntry &entry : desk().workspace()->entries)
+        onIssue += entry.issueId == *desk().selectedIssue() && !entry.archived;
+    EXPECT_GE(onIssue, 12) << "enough people to fill the shortlist";
+    EXPECT_EQ(view().content(), EditorialDeskView::Content::shortlist);
+    screenshots(QStringLiteral("shortlist"));
+
+    const EditorialEntry first = desk().workspace()->entries.first();
+    desk().selectEntry(first.id);
+    EditorialDeskState::Filters filters = desk().filters();
+    filters.inspectorVisible = true;
+    desk().setFilters(filters);
+    QApplication::processEvents();
+    screenshots(QStringLiteral("shortlist-inspector"));
+}
+
+TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwitchAndTheWindowsClose)
+{
+    std::optional<EditorialEntry> typed;
+    for (const EditorialEntry &entry : desk().workspace()->entries) {
+        if (entry.identity.kind == QLatin1String("manual") && entry.issueId == *desk().selectedIssue())
+            typed = entry;
+    }
+    ASSERT_TRUE(typed.has_value()) << "the demo's person typed by hand";
+    const auto issueName = [](SheetHost &sheet) {
+        auto *form = qobject_cast<EditorialIssueFormView *>(sheet.content());
+        return form ? form->nameField() : nullptr;
+    };
+    const auto personName = [](SheetHost &sheet) {
+        auto *form = qobject_cast<EditorialPersonFormView *>(sheet.content());
+        return form ? form->nameField() : nullptr;
+    };
+    const auto contactName = [](SheetHost &sheet) -> QLineEdit * {
+        auto *fields = sheet.content() ? sheet.content()->findChild<EditorialManualFields *>() : nullptr;
+        return fields ? fields->nameField() : nullptr;
+    };
+    const auto typeInto = [](std::function<QLineEdit *(SheetHost &)> field) {
+        return [field](SheetHost &sheet, const QString &text) {
+            QLineEdit *edit = field(sheet);
+            ASSERT_NE(edit, nullptr);
+            typeIntoLineEdit(*edit, text);
+        };
+    };
+    const auto readFrom = [](std::function<QLineEdit *(SheetHost &)> field) {
+        return [field](SheetHost &sheet) {
+            QLineEdit *edit = field(sheet);
+            return edit ? edit->text() : QString();
+        };
+    };
+    const SheetGateFlipRow rows[] = {
+        {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return issueName(s) != nullptr; }),
+         typeInto(issueName), readFrom(issueName)},
+        {"rename the Issue",
+         opens(EditorialSheet::renameIssue, [&](SheetHost &s) { return issueName(s) != nullptr; }),
+         typeInto(issueName), readFrom(issueName)},
+        {"add a contributor", opens(EditorialSheet::add, [&](SheetHost &s) { return personName(s) != nullptr; }),
+         typeInto(personName), readFrom(personName)},
+        {"contributor details",
+         [&, open = opens(EditorialSheet::contact, [&](SheetHost &s) { return contactName(s) != nullptr; })] {
+             // A closed gate resets the desk; the next refresh reads it again.
+             waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); },
+                       std::chrono::seconds(8));
+             desk().selectEntry(typed->id);
+             view().viewState().update(view().viewState().contactPage, QStringLiteral("edit"));
+             return open();
+         },
+         typeInto(contactName), readFrom(contactName)},
+    };
+    for (const SheetGateFlipRow &row : rows) {
+        runSheetGateFlipRow(stage->stage(), row);
+        view().viewState().dismissSheet();
+    }
+}
+
+TEST_F(DeskShellTest, ByStoryShowsTheCatalogueOverTheDesksStoriesAndItsSelection)
+{
+    desk().showPage(QStringLiteral("By Story"));
+    ASSERT_NO_THROW(await(desk().reloadIfFilterChanged(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return desk().storyPhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    ASSERT_EQ(view().content(), EditorialDeskView::Content::byStory);
+    auto *catalogue = view().findChild<EditorialStoryCatalogueView *>();
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_TRUE(catalogue->isVisible());
+    ASSERT_TRUE(desk().storyData().has_value());
+    EXPECT_GE(desk().storyData()->stories.size(), 6) << "the demo's Stories";
+    EXPECT_EQ(catalogue->table()->model()->rowCount(), desk().storyData()->stories.size());
+
+    // The catalogue's choices are the store's.
+    catalogue->moveFocus(1);
+    EXPECT_TRUE(desk().selectedStory().has_value());
+    catalogue->searchField()->setText(QStringLiteral("Harbour"));
+    emit catalogue->searchField()->textEdited(QStringLiteral("Harbour"));
+    EXPECT_EQ(desk().filters().storyQuery, QStringLiteral("Harbour"));
+    EXPECT_EQ(catalogue->table()->model()->rowCount(), 1);
+    screenshots(QStringLiteral("by-story"));
+}
+
+TEST_F(DeskShellTest, AConversationSourceForThisWorkspaceOpensItsStoryOnTheDesk)
+{
+    const EditorialStoryWorkspace stories = await(desk().readStories(), kStandInFinishes);
+    ASSERT_FALSE(stories.stories.isEmpty());
+    const QUuid story = stories.stories.first().id;
+    ContextDestination source;
+    source.subjectType = QStringLiteral("editorial_story");
+    source.subjectId = story;
+    source.threadId = QUuid::createUuid();
+    source.actor = desk().access()->actorId;
+    source.tenant = QUuid::createUuid();
+    ContextSignalBus::shared().postSource(source);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view().viewState().discussionDestination) << "another workspace's source is dropped";
+
+    source.tenant = session->context().tenantId;
+    ContextSignalBus::shared().postSource(source);
+    ASSERT_TRUE(waitUntil([&] { return desk().openedStory() == story; }, kStandInFinishes));
+    ASSERT_TRUE(view().viewState().discussionDestination.has_value());
+    EXPECT_EQ(view().viewState().discussionDestination->threadId, source.threadId)
+        << "the Story's discussion button opens the thread from it";
+    desk().closeStory();
+    EXPECT_FALSE(view().viewState().discussionDestination) << "closing the Story ends the routed discussion";
+}
+
+} // namespace
+} // namespace orvo::test
