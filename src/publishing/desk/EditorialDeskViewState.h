@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace orvo {
 
 class DirectoryState;
@@ -84,6 +86,12 @@ public:
     // links developmentEntry.
     void setSheet(std::optional<EditorialSheet> value) { update(sheet, value); }
     void dismissSheet() { setSheet(std::nullopt); }
+
+    // --- contributor inspector ---
+    // Builds the person's representation block for the inspector (the
+    // Publishing module supplies it, the view comes from another area);
+    // unset: the inspector shows none.
+    std::function<QWidget *(const EditorialEntry &entry, bool editable, QWidget *parent)> representationSection;
 
 signals:
     void changed();
