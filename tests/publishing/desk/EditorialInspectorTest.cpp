@@ -1,1 +1,444 @@
-#include <gtest/gtest.h>
+// The contributor inspector and the conflict bar offscreen against the
+// stand-in: what the record shows for each kind of person, the sheets its
+// actions open, the role and consideration writes as sent, the bar's rows
+// for each state of a pending change; screenshots in both themes.
+#include "publishing/EditorialDeskFixture.h"
+
+#include "design/theme/Fonts.h"
+#include "design/theme/OrvoProxyStyle.h"
+#include "design/theme/ThemeManager.h"
+#include "design/badges/CapsuleBadge.h"
+#include "platform/json/UuidText.h"
+#include "publishing/contacts/views/EditorialContactCard.h"
+#include "publishing/desk/EditorialContributorInterest.h"
+#include "publishing/desk/EditorialDeskViewState.h"
+#include "publishing/desk/views/EditorialConflictBar.h"
+#include "publishing/desk/views/EditorialContributorInspector.h"
+#include "publishing/desk/views/EditorialInspectorSections.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvo::test {
+namespace {
+
+const QString kInspectorReference = QStringLiteral("7f000000-0000-4000-8000-000000000001");
+const QString kInspectorContact = QStringLiteral("7d000000-0000-4000-8000-000000000001");
+const QString kInspectorMember = QStringLiteral("7b000000-0000-4000-8000-000000000009");
+
+// The desk of EditorialDeskTest, with Ada's entry pointing at the Story
+// candidate's reference, and a desk view whose opener records what it opened.
+class InspectorTest : public EditorialDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorialDeskTest::SetUp();
+        data->entries[0].insert(QStringLiteral("reference_id"), kInspectorReference);
+        EditorialDeskInputs inputs;
+        inputs.context.tenantId = localbackend::demo::tenantId();
+        inputs.openIdentity = [this](const EditorialIdentity &identity) { opened.append(identity.name); };
+        inputs.permitsIdentityDestination = [this](const EditorialIdentity &) { return permit; };
+        view = std::make_unique<EditorialDeskViewState>(std::move(inputs));
+        view->representationSection = [this](const EditorialEntry &, bool, QWidget *parent) {
+            ++representations;
+            return new QLabel(QStringLiteral("Representation"), parent);
+        };
+    }
+
+    void setAdaIdentity(const QJsonObject &identity) { data->entries[0].insert(QStringLiteral("identity"), identity); }
+    // Loaded and showing Ada.
+    std::unique_ptr<EditorialContributorInspector> showAda()
+    {
+        loaded();
+        desk().selectEntry(QUuid(kDeskEntryAda));
+        auto inspector = std::make_unique<EditorialContributorInspector>(desk(), *view);
+        inspector->resize(360, 900);
+        return inspector;
+    }
+    static QWidget *content(EditorialContributorInspector &inspector)
+    {
+        return inspector.scrollArea() ? inspector.scrollArea()->widget() : nullptr;
+    }
+    template <typename T = QWidget>
+    static T *part(EditorialContributorInspector &inspector, const QString &name)
+    {
+        QWidget *record = content(inspector);
+        return record ? record->findChild<T *>(name) : nullptr;
+    }
+    static QString labelText(QWidget *holder, const QString &name = QStringLiteral("value"))
+    {
+        if (!holder)
+            return QStringLiteral("<none>");
+        if (auto *link = holder->findChild<EditorialFactLink *>())
+            return link->text();
+        auto *label = holder->findChild<QLabel *>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    void settle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !desk().writing(); }, kStandInFinishes));
+    }
+
+    std::unique_ptr<EditorialDeskViewState> view;
+    QStringList opened;
+    bool permit = true;
+    int representations = 0;
+};
+
+TEST_F(InspectorTest, RecordFollowsTheIdentity)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonObject identity;
+        bool permit;
+        QString tag;
+        QString footer; // empty: none
+        bool manualRow;
+        QString email;     // "<none>": no field
+        QString emailLink; // empty: shown without a link
+        QString instagram; // "<none>": no field
+        bool representation;
+        QString place;
+    };
+    const std::vector<Case> cases{
+        {"unavailable", {{"state", "missing"}, {"kind", "directory"}, {"contact_id", kInspectorContact},
+                         {"name", "Gone Person"}, {"email", "gone@studio.example"}},
+         true, "IDENTITY UNAVAILABLE", {}, false, "gone@studio.example", "mailto:gone@studio.example", "<none>",
+         false, {}},
+        {"typed by hand", {{"state", "available"}, {"kind", "manual"}, {"name", "Foo Bar"}, {"city", ""},
+                           {"instagram", " https://www.instagram.com/Foo.Bar/ "}, {"email", ""},
+                           {"reference_revision", 3}},
+         true, "MANUAL ENTRY", {}, true, "", {}, "@foo.bar", false, "Based in "},
+        {"directory contact", {{"state", "available"}, {"kind", "directory"}, {"contact_id", kInspectorContact},
+                               {"member_id", kInspectorMember}, {"relationship", "confirmed"}, {"name", "Ada Marsh"},
+                               {"email", "ada@studio.example"}, {"phone", "+33 1 23"}, {"instagram", "not a handle!"}},
+         true, "DIRECTORY CONTACT · ORVO ID · CONFIRMED", "[ OPEN IN DIRECTORY ]", false, "ada@studio.example",
+         "mailto:ada@studio.example", "<none>", true, {}},
+        {"member not permitted", {{"state", "available"}, {"kind", "member"}, {"member_id", kInspectorMember},
+                                  {"relationship", "direct"}, {"name", "Ada Marsh"}, {"email", "ada at studio"}},
+         false, "ORVO ID · DIRECT", {}, false, "ada at studio", {}, "<none>", false, {}},
+        {"member", {{"state", "available"}, {"kind", "member"}, {"member_id", kInspectorMember}, {"name", "Ada Marsh"}},
+         true, "ORVO ID", "[ OPEN PROFILE ]", false, "<none>", {}, "<none>", false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setAdaIdentity(c.identity);
+        permit = c.permit;
+        representations = 0;
+        auto inspector = showAda();
+        ASSERT_TRUE(inspector->entry());
+        auto *tag = part<CapsuleBadge>(*inspector, QStringLiteral("source"));
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->text(), c.tag);
+        EXPECT_EQ(inspector->footerButton() ? inspector->footerButton()->text() : QString(), c.footer);
+        EXPECT_EQ(part(*inspector, QStringLiteral("directory")) != nullptr, !c.footer.isEmpty())
+            << "DIRECTORY ↗ goes with the footer";
+        EXPECT_EQ(part(*inspector, QStringLiteral("manualActions")) != nullptr, c.manualRow);
+        QWidget *email = part(*inspector, QStringLiteral("field:Email"));
+        EXPECT_EQ(labelText(email), c.email);
+        auto *emailLink = email ? email->findChild<EditorialFactLink *>() : nullptr;
+        EXPECT_EQ(emailLink ? emailLink->address().toString() : QString(), c.emailLink);
+        QWidget *instagram = part(*inspector, QStringLiteral("field:Instagram"));
+        EXPECT_EQ(labelText(instagram), c.instagram);
+        if (instagram) {
+            EXPECT_EQ(instagram->findChild<EditorialFactLink *>()->address().toString(),
+                      QStringLiteral("https://www.instagram.com/foo.bar/"));
+        }
+        EXPECT_EQ(representations > 0, c.representation);
+        if (!c.place.isNull()) {
+            EXPECT_EQ(part<QLabel>(*inspector, QStringLiteral("place"))->text(), c.place);
+        }
+        if (inspector->footerButton()) {
+            inspector->footerButton()->click();
+            EXPECT_EQ(opened.takeLast(), c.identity.value(QStringLiteral("name")).toString());
+        }
+    }
+}
+
+TEST_F(InspectorTest, ActionsOpenTheirSheetsWithThePageSetFirst)
+{
+    setAdaIdentity({{"state", "available"}, {"kind", "manual"}, {"name", "Ada Marsh"}, {"reference_revision", 3}});
+    auto inspector = showAda();
+    // The page must already be set when the sheet opens: the router reads it then.
+    QStringList seen;
+    QObject::connect(view.get(), &EditorialDeskViewState::changed, [&] {
+        if (view->sheet)
+            seen.append(editorialSheetId(*view->sheet) + QLatin1Char(':') + view->contactPage);
+    });
+    struct Click
+    {
+        QString button;
+        QString expected;
+    };
+    for (const Click &c : {Click{"page:edit", "contact:edit"}, Click{"page:link", "contact:link"},
+                           Click{"page:directory", "contact:directory"}, Click{"carry", "contact:carry"}}) {
+        SCOPED_TRACE(c.button.toStdString());
+        view->dismissSheet();
+        seen.clear();
+        auto *button = part<QAbstractButton>(*inspector, c.button);
+        ASSERT_TRUE(button);
+        button->click();
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.first(), c.expected);
+    }
+
+    view->dismissSheet();
+    part<QAbstractButton>(*inspector, QStringLiteral("remove"))->click();
+    ASSERT_TRUE(view->shortlistRemoval);
+    EXPECT_EQ(view->shortlistRemoval->id, QUuid(kDeskEntryAda));
+
+    auto *menu = part<QMenu>(*inspector, QStringLiteral("storyChoices"));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_TRUE(menu->actions().at(1)->isEnabled()) << "Link: the entry has a reference";
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(view->sheet, EditorialSheet::developStory);
+    ASSERT_TRUE(view->developmentEntry);
+    EXPECT_EQ(view->developmentEntry->id, QUuid(kDeskEntryAda));
+
+    QSignalSpy back(inspector.get(), &EditorialContributorInspector::returnFromDiscussion);
+    view->discussionHasOrigin = true;
+    inspector->closeInspector();
+    EXPECT_FALSE(desk().filters().inspectorVisible);
+    EXPECT_EQ(back.size(), 1);
+    EXPECT_FALSE(inspector->entry()) << "a hidden inspector builds nothing";
+}
+
+TEST_F(InspectorTest, RoleChoiceSendsTheLabelAndShowsWhatTheStoreHolds)
+{
+    auto inspector = showAda();
+    struct Choice
+    {
+        QString item;
+        QString discipline;
+        QString title;
+    };
+    for (const Choice &c : {Choice{"Photo assistant", "Photo assistant", "Photo assistant"},
+                            Choice{"Clear role", "", "Choose role"}}) {
+        SCOPED_TRACE(c.item.toStdString());
+        auto *menu = part<QAbstractButton>(*inspector, QStringLiteral("role"))->findChild<QMenu *>();
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->actions().size(), 40) << "Clear role and the 39 catalogue roles";
+        QAction *item = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == c.item)
+                item = action;
+        ASSERT_TRUE(item);
+        const qint64 revision = entryRow(kDeskEntryAda)->value(QStringLiteral("revision")).toInteger();
+        const qsizetype before = calls(EditorialDeskState::kMutateProcedure);
+        item->trigger();
+        ASSERT_TRUE(waitUntil([&] { return calls(EditorialDeskState::kMutateProcedure) > before; }, kStandInFinishes));
+        settle();
+        const QJsonObject sent = lastCall(EditorialDeskState::kMutateProcedure);
+        EXPECT_EQ(sent.value(QStringLiteral("p_action")).toString(), QStringLiteral("edit_entry"));
+        EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject(),
+                  (QJsonObject{{"id", kDeskEntryAda}, {"revision", revision}, {"discipline", c.discipline}}));
+        ASSERT_TRUE(waitUntil([&] {
+            auto *role = part<QAbstractButton>(*inspector, QStringLiteral("role"));
+            return role && role->text() == c.title;
+        }, kStandInFinishes));
+    }
+}
+
+TEST_F(InspectorTest, ConsiderationsListAndWithdraw)
+{
+    auto inspector = showAda();
+    // Showing the entry asked for the story workspace, which the load had left unread.
+    EXPECT_NE(desk().storyPhase(), EditorialLoad::idle);
+    EXPECT_EQ(calls(EditorialDeskState::kStoriesProcedure), 1);
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper()); },
+                          kStandInFinishes));
+    QWidget *row = part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper());
+    EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Coast"));
+    auto *remove = row->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"));
+    EXPECT_EQ(remove->accessibleName(), QStringLiteral("Remove Photographer consideration for Coast"));
+    ASSERT_TRUE(remove->isEnabled());
+    remove->click();
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("noStories")); }, kStandInFinishes))
+        << "the row goes once the store's candidates say so";
+    const QJsonObject sent = lastCall(EditorialDeskState::kMutateProcedure);
+    EXPECT_EQ(sent.value(QStringLiteral("p_action")).toString(), QStringLiteral("candidate_remove"));
+    EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject(),
+              (QJsonObject{{"story_id", kDeskStory}, {"story_revision", 4}, {"id", kDeskCandidate}, {"revision", 2},
+                           {"reference_revision", 3}, {"entry_id", kDeskEntryAda}}));
+}
+
+TEST_F(InspectorTest, WithdrawalWithoutAKnownReferenceSendsNothing)
+{
+    QJsonObject identity = data->candidates[0].value(QStringLiteral("identity")).toObject();
+    identity.remove(QStringLiteral("reference_revision"));
+    data->candidates[0].insert(QStringLiteral("identity"), identity);
+    auto inspector = showAda();
+    const QString name = QStringLiteral("consideration:") + kDeskCandidate.toUpper();
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, name); }, kStandInFinishes));
+    const qsizetype before = calls(EditorialDeskState::kMutateProcedure);
+    part(*inspector, name)->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"))->click();
+    EXPECT_EQ(desk().notice(),
+              QStringLiteral("This person's details are unavailable. Refresh Contributors before changing them."));
+    EXPECT_EQ(calls(EditorialDeskState::kMutateProcedure), before);
+}
+
+TEST_F(InspectorTest, StoryLinksUnavailable)
+{
+    // Without a reference there is nothing a retry could read: plain text.
+    data->entries[0].remove(QStringLiteral("reference_id"));
+    auto inspector = showAda();
+    ASSERT_TRUE(waitUntil([&] { return desk().storyPhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("storyUnavailable")); }, kStandInFinishes));
+    EXPECT_FALSE(part(*inspector, QStringLiteral("storyRetry")));
+    EXPECT_FALSE(part<QMenu>(*inspector, QStringLiteral("storyChoices"))->actions().at(1)->isEnabled())
+        << "Link needs a reference";
+}
+
+TEST_F(InspectorTest, InterestStackShowsThreeThenTheRest)
+{
+    const auto person = [](int n, std::optional<bool> active = std::nullopt) {
+        return EditorialInterest{QUuid::createUuid(), QStringLiteral("Colleague %1").arg(n), active};
+    };
+    const EditorialContributorInterest none = EditorialContributorInterest::of({});
+    EXPECT_TRUE(none.empty);
+    const EditorialContributorInterest three = EditorialContributorInterest::of({person(1), person(2), person(3)});
+    EXPECT_EQ(three.shown.size(), 3);
+    EXPECT_TRUE(three.moreText.isEmpty());
+    const EditorialContributorInterest five =
+        EditorialContributorInterest::of({person(1), person(2), person(3), person(4, false), person(5, true)});
+    EXPECT_EQ(five.moreText, QStringLiteral("+2"));
+    EXPECT_EQ(five.moreHelp, QStringLiteral("Colleague 4 (former), Colleague 5"));
+}
+
+class ConflictBarTest : public EditorialDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorialDeskTest::SetUp();
+        view = std::make_unique<EditorialDeskViewState>(EditorialDeskInputs{});
+    }
+    // The bar's row as captions, "(off)" marking a disabled button; the
+    // board instruction as "text".
+    static QStringList row(EditorialConflictBar &bar)
+    {
+        // New buttons show once the event loop runs; the old ones go then too.
+        QApplication::processEvents();
+        QStringList out;
+        if (bar.isHidden())
+            return {QStringLiteral("hidden")};
+        for (QWidget *child : bar.findChildren<QWidget *>()) {
+            if (child->isHidden() || !child->parentWidget()->isVisibleTo(&bar))
+                continue;
+            if (auto *button = qobject_cast<QAbstractButton *>(child))
+                out.append(button->text() + (button->isEnabled() ? QString() : QStringLiteral(" (off)")));
+            else if (child->objectName() == QLatin1String("instruction"))
+                out.append(QStringLiteral("text"));
+        }
+        return out;
+    }
+    static QAbstractButton *button(EditorialConflictBar &bar, const QString &caption)
+    {
+        for (QAbstractButton *b : bar.buttons())
+            if (b->text() == caption && b->isVisibleTo(&bar))
+                return b;
+        return nullptr;
+    }
+    void refuseAsStale() { refuse(EditorialDeskState::kMutateProcedure, QStringLiteral("PT409"), QStringLiteral("stale_revision")); }
+    void settle() { ASSERT_TRUE(waitUntil([&] { return !desk().writing(); }, kStandInFinishes)); }
+
+    std::unique_ptr<EditorialDeskViewState> view;
+};
+
+TEST_F(ConflictBarTest, RowFollowsThePendingChange)
+{
+    loaded();
+    QWidget window;
+    auto *bar = new EditorialConflictBar(desk(), *view, &window);
+    window.show();
+    EXPECT_EQ(row(*bar), QStringList{QStringLiteral("hidden")}) << "no notice, no bar";
+
+    desk().showNotice(QStringLiteral("Your change is saved."));
+    EXPECT_EQ(row(*bar), QStringList{}) << "a notice without a pending change stands alone";
+    EXPECT_EQ(bar->noticeLabel()->text(), QStringLiteral("Your change is saved."));
+
+    // Refused as changed meanwhile: apply waits for the review.
+    data->entries[0].insert(QStringLiteral("revision"), 5);
+    EXPECT_FALSE(mutate("archive_entry", archiveAda(1)));
+    ASSERT_TRUE(desk().conflict());
+    EXPECT_EQ(row(*bar), (QStringList{"[ CHECK CHANGE ]", "[ REVIEW LATEST ]", "[ APPLY MY CHANGES ] (off)",
+                                     "[ KEEP CURRENT VERSION ]"}));
+    button(*bar, QStringLiteral("[ REVIEW LATEST ]"))->click();
+    ASSERT_TRUE(waitUntil([&] { return desk().conflictReviewed(); }, kStandInFinishes));
+    EXPECT_EQ(row(*bar), (QStringList{"[ CHECK CHANGE ]", "[ REVIEW LATEST ]", "[ APPLY MY CHANGES ]",
+                                     "[ KEEP CURRENT VERSION ]"}));
+    button(*bar, QStringLiteral("[ APPLY MY CHANGES ]"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !desk().pending() && !desk().writing(); }, kStandInFinishes));
+    EXPECT_TRUE(archived(kDeskEntryAda));
+
+    // A board move in conflict cannot be re-applied from here.
+    refuseAsStale();
+    EXPECT_FALSE(mutate("board_place", {{QStringLiteral("id"), id(kDeskCandidate)}}));
+    ASSERT_TRUE(desk().conflict());
+    EXPECT_EQ(row(*bar), (QStringList{"[ CHECK CHANGE ]", "[ REVIEW LATEST ]", "text", "[ KEEP CURRENT VERSION ]"}));
+    button(*bar, QStringLiteral("[ KEEP CURRENT VERSION ]"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !desk().pending() && !desk().writing(); }, kStandInFinishes));
+    EXPECT_EQ(row(*bar), QStringList{}) << "only the store's closing notice";
+
+    // Outcome unknown: retry sends the same operation again.
+    const auto down = localbackend::HttpResponse::json(500, QJsonObject{{"code", "XX000"}, {"message", "down"}});
+    standIn.addFault(rpc(EditorialDeskState::kMutateProcedure), localbackend::Fault::respond(down));
+    const qint64 revision = entryRow(kDeskEntryAda)->value(QStringLiteral("revision")).toInteger();
+    EXPECT_FALSE(mutate("restore_entry", archiveAda(revision)));
+    recoverIfNeeded();
+    if (!desk().pending())
+        load();
+    ASSERT_TRUE(desk().pending());
+    const QString sentId = lowerUuidText(desk().pending()->id);
+    EXPECT_EQ(row(*bar), (QStringList{"[ CHECK CHANGE ]", "[ RETRY ]", "[ KEEP CURRENT VERSION ]"}));
+
+    // While it is written the bar is gone.
+    standIn.addFault(rpc(EditorialDeskState::kMutateProcedure),
+                     localbackend::Fault::delay(std::chrono::milliseconds(200)));
+    button(*bar, QStringLiteral("[ RETRY ]"))->click();
+    ASSERT_TRUE(waitUntil([&] { return desk().writing(); }, kStandInFinishes));
+    EXPECT_TRUE(bar->isHidden());
+    settle();
+    EXPECT_EQ(lastCall(EditorialDeskState::kMutateProcedure).value(QStringLiteral("p_operation_id")).toString(), sentId);
+    EXPECT_FALSE(archived(kDeskEntryAda));
+    EXPECT_FALSE(desk().pending());
+}
+
+TEST_F(ConflictBarTest, SavedButNotReadBackOffersOnlyCheckAndKeep)
+{
+    loaded();
+    QWidget window;
+    auto *bar = new EditorialConflictBar(desk(), *view, &window);
+    window.show();
+    // The write lands; the read after it does not, and no saved copy stands in.
+    desk().localStore = {};
+    const auto down = localbackend::HttpResponse::json(500, QJsonObject{{"code", "XX000"}, {"message", "down"}});
+    localbackend::Fault failing = localbackend::Fault::respond(down);
+    failing.count = localbackend::Fault::kPersistent;
+    const quint64 fault = standIn.addFault(rpc(EditorialDeskState::kContributorsProcedure), failing);
+    EXPECT_FALSE(mutate("archive_entry", archiveAda(1)));
+    EXPECT_TRUE(archived(kDeskEntryAda));
+    ASSERT_TRUE(desk().saved());
+    EXPECT_EQ(row(*bar), (QStringList{"[ CHECK CHANGE ]", "[ KEEP CURRENT VERSION ]"}));
+    standIn.removeFault(fault);
+    button(*bar, QStringLiteral("[ CHECK CHANGE ]"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !desk().pending(); }, kStandInFinishes));
+    EXPECT_EQ(desk().notice(), QStringLiteral("Your change is saved."));
+}
+
+} // namespace
+} // namespace orvo::test

@@ -359,7 +359,7 @@ QWidget *EditorialContributorInspector::buildManualRow(QWidget *parent)
     auto *row = new QHBoxLayout(manual);
     row->setContentsMargins(0, 0, 0, 0);
     const auto add = [&](const QString &text, const QString &page) {
-        QPushButton *button = recordPlainButton(text, page, manual);
+        QPushButton *button = recordPlainButton(text, QStringLiteral("page:") + page, manual);
         connect(button, &QAbstractButton::clicked, this, [this, page] { openContactPage(page); });
         row->addWidget(button);
     };
