@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -303,6 +304,52 @@ TEST_F(InspectorTest, StoryLinksUnavailable)
         << "Link needs a reference";
 }
 
+TEST_F(InspectorTest, MovesStackWhenNarrowAndAnArchivedEntryOnlyRestores)
+{
+    auto inspector = showAda();
+    inspector->show();
+    auto *moves = part<EditorialMoveActions>(*inspector, QStringLiteral("moves"));
+    ASSERT_TRUE(moves);
+    struct Width
+    {
+        int inspector;
+        bool stacked;
+    };
+    for (const Width w : {Width{420, false}, Width{200, true}, Width{420, false}}) {
+        SCOPED_TRACE(w.inspector);
+        inspector->resize(w.inspector, 900);
+        QApplication::processEvents();
+        EXPECT_EQ(moves->stacked(), w.stacked);
+        const QRect carry = part<QAbstractButton>(*inspector, QStringLiteral("carry"))->geometry();
+        const QRect remove = part<QAbstractButton>(*inspector, QStringLiteral("remove"))->geometry();
+        if (w.stacked) {
+            EXPECT_EQ(remove.top() - carry.bottom() - 1, 8) << "one above the other, 8 apart";
+        } else {
+            EXPECT_EQ(carry.top(), remove.top());
+            EXPECT_EQ(remove.right(), moves->width() - 1) << "at both ends of the row";
+        }
+    }
+
+    // Archived: only the restore, sent without asking about the Issue.
+    data->entries[0].insert(QStringLiteral("archived"), true);
+    EditorialDeskState::Filters filters = desk().filters();
+    filters.includeArchived = true;
+    desk().setFilters(filters);
+    load();
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("restore")); }, kStandInFinishes));
+    EXPECT_FALSE(part(*inspector, QStringLiteral("carry")));
+    ASSERT_TRUE(waitUntil([&] { return part<QAbstractButton>(*inspector, QStringLiteral("restore"))->isEnabled(); },
+                          kStandInFinishes));
+    auto *restore = part<QAbstractButton>(*inspector, QStringLiteral("restore"));
+    const qint64 revision = entryRow(kDeskEntryAda)->value(QStringLiteral("revision")).toInteger();
+    restore->click();
+    ASSERT_TRUE(waitUntil([&] { return !archived(kDeskEntryAda); }, kStandInFinishes));
+    settle();
+    const QJsonObject sent = lastCall(EditorialDeskState::kMutateProcedure);
+    EXPECT_EQ(sent.value(QStringLiteral("p_action")).toString(), QStringLiteral("restore_entry"));
+    EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject(), (QJsonObject{{"id", kDeskEntryAda}, {"revision", revision}}));
+}
+
 TEST_F(InspectorTest, InterestStackShowsThreeThenTheRest)
 {
     const auto person = [](int n, std::optional<bool> active = std::nullopt) {
@@ -317,6 +364,61 @@ TEST_F(InspectorTest, InterestStackShowsThreeThenTheRest)
         EditorialContributorInterest::of({person(1), person(2), person(3), person(4, false), person(5, true)});
     EXPECT_EQ(five.moreText, QStringLiteral("+2"));
     EXPECT_EQ(five.moreHelp, QStringLiteral("Colleague 4 (former), Colleague 5"));
+}
+
+TEST_F(InspectorTest, Screenshots)
+{
+    registerBundledFonts();
+    setAdaIdentity({{"state", "available"}, {"kind", "directory"}, {"contact_id", kInspectorContact},
+                    {"member_id", kInspectorMember}, {"relationship", "direct"}, {"name", "Ada Marsh"},
+                    {"city", "Paris"}, {"disciplines", QJsonArray{"photographer"}}, {"email", "ada@studio.example"},
+                    {"phone", "+33 1 23 45 67 89"}, {"instagram", "ada.marsh"}, {"reference_revision", 3}});
+    data->entries[0].insert(QStringLiteral("current_city"), QStringLiteral("Lisbon"));
+    data->entries[0].insert(QStringLiteral("suggested_name"), QStringLiteral("Mira Okafor Lund"));
+    QJsonObject picks;
+    for (const QString &name : {QStringLiteral("Mira Okafor"), QStringLiteral("Jon Ek"), QStringLiteral("Lea Roux"),
+                                QStringLiteral("Sam Hart"), QStringLiteral("Ivo Brandt")})
+        picks.insert(QUuid::createUuid().toString(QUuid::WithoutBraces), QJsonObject{{"starred", true}, {"revision", 1},
+                                                                                     {"name", name}});
+    data->picks.insert(kDeskEntryAda, picks);
+    view->representationSection = nullptr;
+    auto inspector = showAda();
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper()); },
+                          kStandInFinishes));
+    // A pending change refused as stale, for the bar.
+    refuse(EditorialDeskState::kMutateProcedure, QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+    EXPECT_FALSE(mutate("edit_entry", {{QStringLiteral("id"), id(kDeskEntryBo)},
+                                       {QStringLiteral("revision"), EditorialJSON::number(1)},
+                                       {QStringLiteral("discipline"), EditorialJSON::string(QStringLiteral("Stylist"))}}));
+    ASSERT_TRUE(desk().conflict());
+
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/desk"));
+    QDir().mkpath(dir);
+    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
+        ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        const QString theme = a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        OrvoProxyStyle style;
+        const auto shoot = [&](QWidget &shown, QSize size, const QString &name) {
+            QWidget window;
+            window.setPalette(orvoQPalette(a));
+            window.setAutoFillBackground(true);
+            auto *layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            shown.setParent(&window);
+            layout->addWidget(&shown);
+            window.resize(size);
+            window.show();
+            for (QWidget *w : window.findChildren<QWidget *>())
+                w->setStyle(&style);
+            QApplication::processEvents();
+            EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(name, theme))));
+            shown.setParent(nullptr);
+        };
+        shoot(*inspector, QSize(380, 1100), QStringLiteral("inspector"));
+        EditorialConflictBar bar(desk(), *view);
+        shoot(bar, QSize(900, 110), QStringLiteral("conflict-bar"));
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 
 class ConflictBarTest : public EditorialDeskTest

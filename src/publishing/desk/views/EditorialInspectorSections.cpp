@@ -99,29 +99,41 @@ EditorialInterestStackView::EditorialInterestStackView(const QList<EditorialInte
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("interest"));
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(-5);
     const EditorialContributorInterest stack = EditorialContributorInterest::of(people);
     if (stack.empty) {
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
         row->addWidget(inspectorMuted(QStringLiteral("—"), monoFont(10), this, QStringLiteral("none")));
         return;
     }
+    // Placed by hand: neighbouring portraits overlap by 5, which a box layout cannot do.
+    constexpr int kPortrait = 24;
+    constexpr int kRinged = kPortrait + 2;
+    constexpr int kOverlap = 5;
+    int x = 0;
     for (const EditorialInterest &person : stack.shown) {
-        auto *portrait = new AvatarView(std::nullopt, person.name, 24, this);
-        portrait->setObjectName(QStringLiteral("interest:") + uuidText(person.actorId));
+        auto *ring = new QWidget(this);
+        ring->setObjectName(QStringLiteral("interest:") + uuidText(person.actorId));
+        setThemedPlate(ring, {palette::entry(palette::Name::canvas), palette::entry(palette::Name::canvas),
+                              kRinged / 2.0});
+        ring->setGeometry(x, 0, kRinged, kRinged);
+        ring->setToolTip(person.displayName());
+        ring->setAccessibleName(person.displayName());
+        auto *portrait = new AvatarView(std::nullopt, person.name, kPortrait, ring);
+        portrait->setGeometry(1, 1, kPortrait, kPortrait);
         portrait->setToolTip(person.displayName());
-        portrait->setAccessibleName(person.displayName());
-        row->addWidget(portrait);
+        x += kRinged - kOverlap;
     }
+    x += kOverlap;
     if (!stack.moreText.isEmpty()) {
-        row->addSpacing(8 + 5);
         QLabel *more = inspectorMuted(stack.moreText, monoFont(9), this, QStringLiteral("more"));
         more->setToolTip(stack.moreHelp);
         more->setAccessibleName(stack.moreHelp);
-        row->addWidget(more);
+        more->adjustSize();
+        more->move(x + 8, (kRinged - more->height()) / 2);
+        x += 8 + more->width();
     }
-    row->addStretch();
+    setFixedSize(x, kRinged);
 }
 
 QAbstractButton *editorialStoryMenuButton(EditorialDeskViewState &view, const EditorialEntry &entry,
@@ -238,38 +250,53 @@ EditorialMoveActions::EditorialMoveActions(QAbstractButton *carry, QAbstractButt
     : QWidget(parent), m_carry(carry), m_remove(remove)
 {
     setObjectName(QStringLiteral("moves"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(8);
-    m_layout->addWidget(carry, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    m_layout->addStretch(1);
-    m_layout->addWidget(remove, 0, Qt::AlignLeft | Qt::AlignVCenter);
     for (QAbstractButton *button : {carry, remove})
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    arrange();
+}
+
+void EditorialMoveActions::arrange()
+{
+    while (QLayoutItem *item = m_layout->takeAt(0))
+        delete item;
+    m_layout->setDirection(m_stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_layout->addWidget(m_carry, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    // Only a row spreads the two to its ends.
+    if (!m_stacked)
+        m_layout->addStretch(1);
+    m_layout->addWidget(m_remove, 0, Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+int EditorialMoveActions::rowWidth() const
+{
+    return m_carry->sizeHint().width() + m_layout->spacing() + m_remove->sizeHint().width();
 }
 
 bool EditorialMoveActions::fitsRow(int width) const
 {
-    return width >= m_carry->sizeHint().width() + m_layout->spacing() + m_remove->sizeHint().width();
+    return width >= rowWidth();
 }
 
-int EditorialMoveActions::heightForWidth(int width) const
+int EditorialMoveActions::height(bool stacked) const
 {
     const int carry = m_carry->sizeHint().height();
     const int remove = m_remove->sizeHint().height();
-    return fitsRow(width) ? qMax(carry, remove) : carry + m_layout->spacing() + remove;
+    return stacked ? carry + m_layout->spacing() + remove : qMax(carry, remove);
 }
 
+// The height follows the form the width allows; the layout asks again after a switch.
 QSize EditorialMoveActions::sizeHint() const
 {
-    const int width = m_carry->sizeHint().width() + m_layout->spacing() + m_remove->sizeHint().width();
-    return {width, heightForWidth(width)};
+    return {rowWidth(), height(m_stacked)};
 }
 
 QSize EditorialMoveActions::minimumSizeHint() const
 {
-    const int width = qMax(m_carry->sizeHint().width(), m_remove->sizeHint().width());
-    return {width, heightForWidth(width)};
+    return {qMax(m_carry->sizeHint().width(), m_remove->sizeHint().width()), height(m_stacked)};
 }
 
 void EditorialMoveActions::resizeEvent(QResizeEvent *event)
@@ -279,10 +306,7 @@ void EditorialMoveActions::resizeEvent(QResizeEvent *event)
     if (stack == m_stacked)
         return;
     m_stacked = stack;
-    m_layout->setDirection(stack ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    // The stretch between the two only spreads them on a row.
-    if (QLayoutItem *spring = m_layout->itemAt(1); spring && spring->spacerItem())
-        m_layout->setStretch(1, stack ? 0 : 1);
+    arrange();
     updateGeometry();
 }
 

@@ -73,8 +73,6 @@ public:
     EditorialMoveActions(QAbstractButton *carry, QAbstractButton *remove, QWidget *parent = nullptr);
 
     bool stacked() const noexcept { return m_stacked; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -82,7 +80,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void arrange();
     bool fitsRow(int width) const;
+    int rowWidth() const;
+    int height(bool stacked) const;
 
     QAbstractButton *m_carry;
     QAbstractButton *m_remove;
