@@ -350,6 +350,31 @@ TEST_F(InspectorTest, MovesStackWhenNarrowAndAnArchivedEntryOnlyRestores)
     EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject(), (QJsonObject{{"id", kDeskEntryAda}, {"revision", revision}}));
 }
 
+TEST_F(InspectorTest, WithoutWriteAccessEveryWriteIsOffAndSaysWhy)
+{
+    data->canWrite = false;
+    load();
+    ASSERT_EQ(desk().phase(), EditorialLoad::loaded);
+    desk().selectEntry(QUuid(kDeskEntryAda));
+    EditorialContributorInspector inspector(desk(), *view);
+    const QString name = QStringLiteral("consideration:") + kDeskCandidate.toUpper();
+    ASSERT_TRUE(waitUntil([&] { return part(inspector, name); }, kStandInFinishes));
+    const QString reason = QStringLiteral("Editorial Desk write access required.");
+    for (const QString &control : {QStringLiteral("role"), QStringLiteral("carry"), QStringLiteral("remove"),
+                                   QStringLiteral("pick")}) {
+        SCOPED_TRACE(control.toStdString());
+        auto *button = part<QAbstractButton>(inspector, control);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->isEnabled() && button->isEnabledTo(content(inspector)));
+        EXPECT_EQ(button->toolTip(), reason);
+    }
+    auto *withdraw = part(inspector, name)->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"));
+    EXPECT_FALSE(withdraw->isEnabled());
+    EXPECT_EQ(withdraw->toolTip(), reason);
+    for (QAction *choice : part<QMenu>(inspector, QStringLiteral("storyChoices"))->actions())
+        EXPECT_FALSE(choice->isEnabled()) << choice->text().toStdString();
+}
+
 TEST_F(InspectorTest, InterestStackShowsThreeThenTheRest)
 {
     const auto person = [](int n, std::optional<bool> active = std::nullopt) {
@@ -479,6 +504,8 @@ TEST_F(ConflictBarTest, RowFollowsThePendingChange)
     ASSERT_TRUE(desk().conflict());
     EXPECT_EQ(row(*bar), (QStringList{"[ CHECK CHANGE ]", "[ REVIEW LATEST ]", "[ APPLY MY CHANGES ] (off)",
                                      "[ KEEP CURRENT VERSION ]"}));
+    EXPECT_EQ(button(*bar, QStringLiteral("[ APPLY MY CHANGES ]"))->toolTip(),
+              QStringLiteral("Review the latest version first."));
     button(*bar, QStringLiteral("[ REVIEW LATEST ]"))->click();
     ASSERT_TRUE(waitUntil([&] { return desk().conflictReviewed(); }, kStandInFinishes));
     EXPECT_EQ(row(*bar), (QStringList{"[ CHECK CHANGE ]", "[ REVIEW LATEST ]", "[ APPLY MY CHANGES ]",

@@ -101,6 +101,7 @@ void EditorialConflictBar::rebuild()
         }
         auto *button = new OrvoSecondaryButton(caption, m_row);
         button->setEnabled(cell.enabled);
+        button->setToolTip(cell.reason);
         const EditorialConflictRow::Item item = cell.item;
         connect(button, &QAbstractButton::clicked, this, [desk, item] { conflictBarRun(desk, item); });
         m_rowLayout->addWidget(button);

@@ -80,6 +80,8 @@ struct EditorialContributorInspector::Shown
     QString issueName;
     EditorialLoad storyPhase = EditorialLoad::idle;
     EditorialConsiderations considerations;
+    std::optional<QString> lockReason;
+    std::optional<QString> restoreLockReason;
     friend bool operator==(const Shown &, const Shown &) = default;
 };
 
@@ -124,7 +126,9 @@ void EditorialContributorInspector::refresh()
                m_desk.access() && m_desk.access()->directoryCanWrite.value_or(false),
                entryIssueName(m_desk, shownEntry),
                m_desk.storyPhase(),
-               editorialConsiderations(m_desk, shownEntry)};
+               editorialConsiderations(m_desk, shownEntry),
+               editorialEntryLockReason(m_desk, shownEntry),
+               editorialEntryLockReason(m_desk, shownEntry, true)};
     const bool newEntry = m_requestedFor != shownEntry.id;
     if (newEntry || !m_shown || !(*m_shown == next)) {
         m_shown = std::make_unique<Shown>(std::move(next));
@@ -275,6 +279,8 @@ QWidget *EditorialContributorInspector::buildHeaderRow(const EditorialEntry &ent
                                        plate);
     pick->setObjectName(QStringLiteral("pick"));
     pick->setEnabled(m_shown->editable);
+    if (!m_shown->editable)
+        pick->setToolTip(m_shown->lockReason.value_or(QString()));
     QPointer<EditorialDeskState> desk(&m_desk);
     connect(pick, &QAbstractButton::clicked, this, [desk, id = entry.id] {
         if (desk)

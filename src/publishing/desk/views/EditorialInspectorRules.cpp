@@ -77,6 +77,35 @@ QString editorialIssueHeaderText(const QString &issueName)
     return text.toUpper();
 }
 
+std::optional<QString> editorialEntryLockReason(const EditorialDeskState &desk, const EditorialEntry &entry,
+                                                bool restoring)
+{
+    if (!desk.access() || !desk.access()->canWrite)
+        return QStringLiteral("Editorial Desk write access required.");
+    if (desk.usingSavedCopy())
+        return QStringLiteral("Showing a saved copy. Refresh to make changes.");
+    if (desk.writing() || desk.pending())
+        return QStringLiteral("Settle the pending change first.");
+    if (!desk.canWrite())
+        return QStringLiteral("The Editorial Desk is still loading.");
+    if (restoring)
+        return std::nullopt;
+    if (entry.archived)
+        return QStringLiteral("Restore this person to change them.");
+    const EditorialIssue *issue = nullptr;
+    if (desk.workspace()) {
+        for (const EditorialIssue &listed : desk.workspace()->issues) {
+            if (listed.id == entry.issueId)
+                issue = &listed;
+        }
+    }
+    if (!issue)
+        return QStringLiteral("This Issue is no longer on the desk.");
+    if (issue->archived)
+        return QStringLiteral("This Issue is archived.");
+    return std::nullopt;
+}
+
 EditorialStoryMenuFlags editorialStoryMenuFlags(const EditorialDeskState &desk, const EditorialEntry &entry)
 {
     EditorialStoryMenuFlags flags;
@@ -129,9 +158,15 @@ EditorialConsiderations editorialConsiderations(const EditorialDeskState &desk, 
         EditorialConsideration row{candidate, *story, subtitle.join(editorialSeparator()),
                                    QStringLiteral("Remove ") + role + QStringLiteral(" consideration for ")
                                        + story->title,
-                                   false};
+                                   false, std::nullopt};
         const bool booked = candidate.booking && candidate.booking->state == QStringLiteral("booked");
         row.removable = editable && !story->archived && !booked;
+        if (!editable)
+            row.lockReason = editorialEntryLockReason(desk, entry);
+        else if (story->archived)
+            row.lockReason = QStringLiteral("This Story is archived.");
+        else if (booked)
+            row.lockReason = QStringLiteral("A booked candidate stays on the Story.");
         out.rows.append(std::move(row));
     }
     return out;
@@ -173,17 +208,23 @@ EditorialConflictRow editorialConflictRow(const EditorialDeskState &desk)
     if (!desk.pending())
         return row;
     const bool canWrite = desk.access() && desk.access()->canWrite;
-    row.cells.append({Item::check});
+    const QString noAccess = QStringLiteral("Editorial Desk write access required.");
+    row.cells.append({Item::check, true, {}});
     if (desk.conflict()) {
-        row.cells.append({Item::review});
-        if (desk.pending()->action.startsWith(QStringLiteral("board_")))
-            row.cells.append({Item::boardInstruction});
-        else
-            row.cells.append({Item::apply, canWrite && desk.conflictReviewed()});
+        row.cells.append({Item::review, true, {}});
+        if (desk.pending()->action.startsWith(QStringLiteral("board_"))) {
+            row.cells.append({Item::boardInstruction, true, {}});
+        } else {
+            const bool enabled = canWrite && desk.conflictReviewed();
+            row.cells.append({Item::apply, enabled,
+                              enabled    ? QString()
+                              : canWrite ? QStringLiteral("Review the latest version first.")
+                                         : noAccess});
+        }
     } else if (!desk.saved()) {
-        row.cells.append({Item::retry, canWrite});
+        row.cells.append({Item::retry, canWrite, canWrite ? QString() : noAccess});
     }
-    row.cells.append({Item::keep});
+    row.cells.append({Item::keep, true, {}});
     return row;
 }
 

@@ -37,6 +37,12 @@ QString editorialSuggestedByText(const QString &suggestedName);
 // "FOR THIS ISSUE", with " · " and the Issue's name when the desk knows it.
 QString editorialIssueHeaderText(const QString &issueName);
 
+// Why the entry cannot be changed from the desk now, shown on its disabled
+// controls; none when it can. `restoring` asks only about the store (an
+// archived entry's restore checks nothing else).
+std::optional<QString> editorialEntryLockReason(const EditorialDeskState &desk, const EditorialEntry &entry,
+                                                bool restoring = false);
+
 struct EditorialStoryMenuFlags
 {
     bool canDevelop = false;
@@ -56,6 +62,7 @@ struct EditorialConsideration
     QString subtitle;     // the Story's Issue and "Considering as <role>"
     QString removeLabel;  // "Remove <role> consideration for <title>"
     bool removable = false;
+    std::optional<QString> lockReason; // why it cannot be removed
     friend bool operator==(const EditorialConsideration &, const EditorialConsideration &) = default;
 };
 // The person's live candidacies whose Story the desk has, in the store's
@@ -87,6 +94,7 @@ struct EditorialConflictRow
     {
         Item item;
         bool enabled = true;
+        QString reason; // why a disabled button is off
         friend bool operator==(const Cell &, const Cell &) = default;
     };
     bool shown = false;   // a notice stands and nothing is being written

@@ -171,6 +171,8 @@ EditorialInspectorIssueBlock::EditorialInspectorIssueBlock(EditorialDeskState &d
     column->setContentsMargins(15, 15, 15, 15);
     column->setSpacing(12);
     const bool editable = canPick(desk, entry);
+    // A dead control says why it is off.
+    const QString lockReason = editable ? QString() : editorialEntryLockReason(desk, entry).value_or(QString());
     QPointer<EditorialDeskState> deskRef(&desk);
     QPointer<EditorialDeskViewState> viewRef(&view);
 
@@ -191,6 +193,7 @@ EditorialInspectorIssueBlock::EditorialInspectorIssueBlock(EditorialDeskState &d
                                        OrvoCompactButton::Kind::secondary, this);
     role->setObjectName(QStringLiteral("role"));
     role->setEnabled(editable);
+    role->setToolTip(lockReason);
     m_roleMenu = new QMenu(role);
     const auto roleChoice = [&](const QString &title, const QString &discipline) {
         QAction *action = m_roleMenu->addAction(inspectorMenuText(title));
@@ -216,6 +219,8 @@ EditorialInspectorIssueBlock::EditorialInspectorIssueBlock(EditorialDeskState &d
         restore->setObjectName(QStringLiteral("restore"));
         // Only the store's write gate: the server decides about the Issue.
         restore->setEnabled(desk.canWrite());
+        if (!desk.canWrite())
+            restore->setToolTip(editorialEntryLockReason(desk, entry, true).value_or(QString()));
         connect(restore, &QAbstractButton::clicked, this, [deskRef, entry] {
             inspectorMutate(deskRef, QStringLiteral("restore_entry"),
                             {{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(entry.id))},
@@ -243,6 +248,8 @@ EditorialInspectorIssueBlock::EditorialInspectorIssueBlock(EditorialDeskState &d
     m_remove = remove;
     auto *moves = new EditorialMoveActions(carry, remove, this);
     moves->setEnabled(editable);
+    carry->setToolTip(lockReason);
+    remove->setToolTip(lockReason);
     column->addWidget(moves);
 }
 
@@ -382,7 +389,8 @@ EditorialStoryConsiderations::EditorialStoryConsiderations(EditorialDeskState &d
         remove->setFlat(true);
         remove->setFixedSize(22, 28);
         remove->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(palette::Name::textSecondary)));
-        remove->setToolTip(QStringLiteral("Remove from this Story’s candidates"));
+        remove->setToolTip(row.removable ? QStringLiteral("Remove from this Story’s candidates")
+                                         : row.lockReason.value_or(QString()));
         remove->setAccessibleName(row.removeLabel);
         remove->setEnabled(row.removable);
         connect(remove, &QAbstractButton::clicked, this,
