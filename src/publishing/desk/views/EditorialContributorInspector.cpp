@@ -26,6 +26,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace orvo {
 
 namespace {
@@ -299,31 +301,26 @@ QWidget *EditorialContributorInspector::buildContactRow(const EditorialEntry &en
     auto *row = new QHBoxLayout(actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
+    const auto action = [&](const QString &caption, const QString &name, bool enabled, std::function<void()> run) {
+        auto *button = new OrvoCompactButton(caption, OrvoCompactButton::Kind::secondary, actions);
+        button->setObjectName(name);
+        button->setEnabled(enabled);
+        connect(button, &QAbstractButton::clicked, this, std::move(run));
+        row->addWidget(button, 1);
+    };
     const std::optional<QUrl> mail = mailtoUrl(identity.email);
-    auto *email = new OrvoCompactButton(QStringLiteral("EMAIL"), OrvoCompactButton::Kind::secondary, actions);
-    email->setObjectName(QStringLiteral("email"));
-    email->setEnabled(mail.has_value());
-    connect(email, &QAbstractButton::clicked, this, [mail] {
+    action(QStringLiteral("EMAIL"), QStringLiteral("email"), mail.has_value(), [mail] {
         if (mail)
             QDesktopServices::openUrl(*mail);
     });
-    auto *copy = new OrvoCompactButton(QStringLiteral("COPY"), OrvoCompactButton::Kind::secondary, actions);
-    copy->setObjectName(QStringLiteral("copy"));
-    copy->setEnabled(identity.email && !identity.email->isEmpty());
-    connect(copy, &QAbstractButton::clicked, this, [address = identity.email.value_or(QString())] {
-        QGuiApplication::clipboard()->setText(address);
-    });
+    const QString address = identity.email.value_or(QString());
+    action(QStringLiteral("COPY"), QStringLiteral("copy"), !address.isEmpty(),
+           [address] { QGuiApplication::clipboard()->setText(address); });
     const std::optional<EditorialInstagramField> instagram = editorialInstagramField(identity.instagram);
-    auto *ig = new OrvoCompactButton(QStringLiteral("IG"), OrvoCompactButton::Kind::secondary, actions);
-    ig->setObjectName(QStringLiteral("instagram"));
-    ig->setEnabled(instagram.has_value());
-    connect(ig, &QAbstractButton::clicked, this, [instagram] {
+    action(QStringLiteral("IG"), QStringLiteral("instagram"), instagram.has_value(), [instagram] {
         if (instagram)
             QDesktopServices::openUrl(instagram->link);
     });
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(email), static_cast<QAbstractButton *>(copy),
-                                    static_cast<QAbstractButton *>(ig)})
-        row->addWidget(button, 1);
     QAbstractButton *story = editorialStoryMenuButton(m_view, entry, editorialStoryMenuFlags(m_desk, entry), actions);
     story->setObjectName(QStringLiteral("quickStoryMenu"));
     row->addWidget(story, 1);
