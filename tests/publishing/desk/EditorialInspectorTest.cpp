@@ -14,6 +14,7 @@
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "publishing/desk/views/EditorialConflictBar.h"
 #include "publishing/desk/views/EditorialContributorInspector.h"
+#include "publishing/desk/views/EditorialInspectorRules.h"
 #include "publishing/desk/views/EditorialInspectorSections.h"
 
 #include <QAbstractButton>
@@ -375,6 +376,23 @@ TEST_F(InspectorTest, WithoutWriteAccessEveryWriteIsOffAndSaysWhy)
         EXPECT_FALSE(choice->isEnabled()) << choice->text().toStdString();
 }
 
+TEST(InspectorTexts, SuggesterInitialsAndIssueHeader)
+{
+    struct Case
+    {
+        QString suggested;
+        QString tag;
+    };
+    for (const Case &c : {Case{"Mira Okafor Lund", "Suggested by MO"}, Case{"mira", "Suggested by M"},
+                          Case{"  Jon   ek ", "Suggested by JE"}, Case{"", "Suggested by "},
+                          Case{"   ", "Suggested by "}}) {
+        SCOPED_TRACE(c.suggested.toStdString());
+        EXPECT_EQ(editorialSuggestedByText(c.suggested), c.tag);
+    }
+    EXPECT_EQ(editorialIssueHeaderText(QStringLiteral("Spring & Co")), QStringLiteral("FOR THIS ISSUE · SPRING & CO"));
+    EXPECT_EQ(editorialIssueHeaderText(QString()), QStringLiteral("FOR THIS ISSUE")) << "an Issue the desk does not know";
+}
+
 TEST_F(InspectorTest, InterestStackShowsThreeThenTheRest)
 {
     const auto person = [](int n, std::optional<bool> active = std::nullopt) {
@@ -399,7 +417,7 @@ TEST_F(InspectorTest, Screenshots)
                     {"city", "Paris"}, {"disciplines", QJsonArray{"photographer"}}, {"email", "ada@studio.example"},
                     {"phone", "+33 1 23 45 67 89"}, {"instagram", "ada.marsh"}, {"reference_revision", 3}});
     data->entries[0].insert(QStringLiteral("current_city"), QStringLiteral("Lisbon"));
-    data->entries[0].insert(QStringLiteral("suggested_name"), QStringLiteral("Mira Okafor Lund"));
+    data->entries[0].insert(QStringLiteral("suggested_name"), QStringLiteral("Mira <b>Okafor</b> Lund"));
     QJsonObject picks;
     for (const QString &name : {QStringLiteral("Mira Okafor"), QStringLiteral("Jon Ek"), QStringLiteral("Lea Roux"),
                                 QStringLiteral("Sam Hart"), QStringLiteral("Ivo Brandt")})
@@ -410,6 +428,8 @@ TEST_F(InspectorTest, Screenshots)
     auto inspector = showAda();
     ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper()); },
                           kStandInFinishes));
+    EXPECT_TRUE(part(*inspector, QStringLiteral("suggestedBy"))->toolTip().contains(QStringLiteral("&lt;b&gt;Okafor")))
+        << "a name's markup is shown as typed";
     // A pending change refused as stale, for the bar.
     refuse(EditorialDeskState::kMutateProcedure, QStringLiteral("PT409"), QStringLiteral("stale_revision"));
     EXPECT_FALSE(mutate("edit_entry", {{QStringLiteral("id"), id(kDeskEntryBo)},

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -31,6 +32,8 @@
 namespace orvo {
 
 namespace {
+
+constexpr int kInspectorCopiedMs = 1400;
 
 QLabel *recordMuted(const QString &text, const QFont &font, QWidget *parent, const QString &name = {})
 {
@@ -305,8 +308,10 @@ QWidget *EditorialContributorInspector::buildContactRow(const EditorialEntry &en
         auto *button = new OrvoCompactButton(caption, OrvoCompactButton::Kind::secondary, actions);
         button->setObjectName(name);
         button->setEnabled(enabled);
-        connect(button, &QAbstractButton::clicked, this, std::move(run));
+        if (run)
+            connect(button, &QAbstractButton::clicked, this, std::move(run));
         row->addWidget(button, 1);
+        return button;
     };
     const std::optional<QUrl> mail = mailtoUrl(identity.email);
     action(QStringLiteral("EMAIL"), QStringLiteral("email"), mail.has_value(), [mail] {
@@ -314,8 +319,17 @@ QWidget *EditorialContributorInspector::buildContactRow(const EditorialEntry &en
             QDesktopServices::openUrl(*mail);
     });
     const QString address = identity.email.value_or(QString());
-    action(QStringLiteral("COPY"), QStringLiteral("copy"), !address.isEmpty(),
-           [address] { QGuiApplication::clipboard()->setText(address); });
+    OrvoCompactButton *copy = action(QStringLiteral("COPY"), QStringLiteral("copy"), !address.isEmpty(), {});
+    connect(copy, &QAbstractButton::clicked, this, [this, copy, address] {
+        QGuiApplication::clipboard()->setText(address);
+        // "COPIED" for 1.4 s after the latest copy; an older timer finds a newer count.
+        const int count = ++m_copies;
+        copy->setText(QStringLiteral("COPIED"));
+        QTimer::singleShot(kInspectorCopiedMs, copy, [this, copy, count] {
+            if (m_copies == count)
+                copy->setText(QStringLiteral("COPY"));
+        });
+    });
     const std::optional<EditorialInstagramField> instagram = editorialInstagramField(identity.instagram);
     action(QStringLiteral("IG"), QStringLiteral("instagram"), instagram.has_value(), [instagram] {
         if (instagram)

@@ -62,6 +62,7 @@ private:
     std::optional<EditorialEntry> m_entry;
     std::unique_ptr<Shown> m_shown;
     std::optional<QUuid> m_requestedFor;
+    int m_copies = 0;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
     QScrollArea *m_scroll = nullptr;

@@ -117,17 +117,17 @@ EditorialInterestStackView::EditorialInterestStackView(const QList<EditorialInte
         setThemedPlate(ring, {palette::entry(palette::Name::canvas), palette::entry(palette::Name::canvas),
                               kRinged / 2.0});
         ring->setGeometry(x, 0, kRinged, kRinged);
-        ring->setToolTip(person.displayName());
+        ring->setToolTip(plainToolTip(person.displayName()));
         ring->setAccessibleName(person.displayName());
         auto *portrait = new AvatarView(std::nullopt, person.name, kPortrait, ring);
         portrait->setGeometry(1, 1, kPortrait, kPortrait);
-        portrait->setToolTip(person.displayName());
+        portrait->setToolTip(plainToolTip(person.displayName()));
         x += kRinged - kOverlap;
     }
     x += kOverlap;
     if (!stack.moreText.isEmpty()) {
         QLabel *more = inspectorMuted(stack.moreText, monoFont(9), this, QStringLiteral("more"));
-        more->setToolTip(stack.moreHelp);
+        more->setToolTip(plainToolTip(stack.moreHelp));
         more->setAccessibleName(stack.moreHelp);
         more->adjustSize();
         more->move(x + 8, (kRinged - more->height()) / 2);
@@ -184,7 +184,8 @@ EditorialInspectorIssueBlock::EditorialInspectorIssueBlock(EditorialDeskState &d
                                  palette::entry(palette::Name::textSecondary),
                                  palette::entry(palette::Name::mutedSurface), QSizeF(6, 3), this);
     tag->setObjectName(QStringLiteral("suggestedBy"));
-    tag->setToolTip(entry.suggestedName);
+    tag->setToolTip(plainToolTip(entry.suggestedName));
+    tag->setAccessibleDescription(entry.suggestedName);
     m_suggested = tag;
     header->addWidget(tag);
     column->addLayout(header);
