@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -222,6 +223,12 @@ TEST_F(InspectorTest, ActionsOpenTheirSheetsWithThePageSetFirst)
 TEST_F(InspectorTest, RoleChoiceSendsTheLabelAndShowsWhatTheStoreHolds)
 {
     auto inspector = showAda();
+    // Short enough to scroll: each rebuild after a write keeps the place.
+    inspector->resize(360, 320);
+    inspector->show();
+    QScrollBar *bar = inspector->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 40; }, kStandInFinishes));
+    bar->setValue(40);
     struct Choice
     {
         QString item;
@@ -252,6 +259,9 @@ TEST_F(InspectorTest, RoleChoiceSendsTheLabelAndShowsWhatTheStoreHolds)
             auto *role = part<QAbstractButton>(*inspector, QStringLiteral("role"));
             return role && role->text() == c.title;
         }, kStandInFinishes));
+        const auto place = [&] { return inspector->scrollArea()->verticalScrollBar()->value(); };
+        EXPECT_TRUE(waitUntil([&] { return place() == 40; }, kStandInFinishes))
+            << place() << " of " << inspector->scrollArea()->verticalScrollBar()->maximum();
     }
 }
 

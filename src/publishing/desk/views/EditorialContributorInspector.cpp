@@ -116,6 +116,8 @@ void EditorialContributorInspector::refresh()
         m_shown.reset();
         m_requestedFor.reset();
         if (m_content) {
+            // Later: a press inside it may be what led here.
+            m_content->hide();
             m_content->deleteLater();
             m_content = nullptr;
             m_scroll = nullptr;
@@ -156,9 +158,15 @@ void EditorialContributorInspector::requestStoryReads()
 
 void EditorialContributorInspector::build(const EditorialEntry &entry)
 {
-    const int scrolled = m_scroll && m_requestedFor == entry.id ? m_scroll->verticalScrollBar()->value() : 0;
-    if (m_content)
+    // Builds can follow each other before the last one is laid out: the place
+    // still to be restored counts then, not the empty new record's.
+    const bool sameEntry = m_scroll && m_requestedFor == entry.id;
+    const int scrolled = !sameEntry ? 0 : m_pendingScroll.value_or(m_scroll->verticalScrollBar()->value());
+    m_pendingScroll.reset();
+    if (m_content) {
+        m_content->hide();
         m_content->deleteLater();
+    }
     m_content = new QWidget(this);
     m_content->setObjectName(QStringLiteral("inspectorContent"));
     auto *column = new QVBoxLayout(m_content);
@@ -212,7 +220,19 @@ void EditorialContributorInspector::build(const EditorialEntry &entry)
     }
     m_column->addWidget(m_content);
     m_content->show();
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    // The same entry built again keeps its place; while parts of the record
+    // still grow (a portrait, the representation block) the place is set
+    // again at each step until the operator scrolls.
+    if (scrolled > 0) {
+        m_pendingScroll = scrolled;
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        connect(bar, &QScrollBar::rangeChanged, bar, [this, bar] {
+            if (m_pendingScroll)
+                bar->setValue(*m_pendingScroll);
+        });
+        connect(bar, &QScrollBar::actionTriggered, bar, [this] { m_pendingScroll.reset(); });
+        bar->setValue(scrolled);
+    }
 }
 
 QWidget *EditorialContributorInspector::buildRecord(const EditorialEntry &entry, QWidget *parent)

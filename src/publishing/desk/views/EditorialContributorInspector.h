@@ -63,6 +63,7 @@ private:
     std::unique_ptr<Shown> m_shown;
     std::optional<QUuid> m_requestedFor;
     int m_copies = 0;
+    std::optional<int> m_pendingScroll;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_content = nullptr;
     QScrollArea *m_scroll = nullptr;
