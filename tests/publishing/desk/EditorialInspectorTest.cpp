@@ -275,6 +275,11 @@ TEST_F(InspectorTest, ConsiderationsListAndWithdraw)
                           kStandInFinishes));
     QWidget *row = part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper());
     EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Coast"));
+    EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("subtitle"))->text(),
+              QStringLiteral("Issue A · Considering as Photographer"));
+    row->findChild<QAbstractButton *>(QStringLiteral("openStory"))->click();
+    EXPECT_EQ(desk().openedStory(), QUuid(kDeskStory));
+    row = part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper());
     auto *remove = row->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"));
     EXPECT_EQ(remove->accessibleName(), QStringLiteral("Remove Photographer consideration for Coast"));
     ASSERT_TRUE(remove->isEnabled());
@@ -286,6 +291,39 @@ TEST_F(InspectorTest, ConsiderationsListAndWithdraw)
     EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject(),
               (QJsonObject{{"story_id", kDeskStory}, {"story_revision", 4}, {"id", kDeskCandidate}, {"revision", 2},
                            {"reference_revision", 3}, {"entry_id", kDeskEntryAda}}));
+}
+
+TEST_F(InspectorTest, BookedCandidatesAndArchivedStoriesStay)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString reason;
+    };
+    const std::vector<Case> cases{
+        {"booked",
+         [&] {
+             data->candidates[0].insert(QStringLiteral("booking"),
+                                        QJsonObject{{"id", "7b000000-0000-4000-8000-0000000000b1"}, {"state", "booked"},
+                                                    {"cycle", 1}, {"revision", 1}, {"route_key", "direct"},
+                                                    {"actor_name", "Demo Owner"}, {"updated_at", "2026-11-03T09:00:00Z"}});
+         },
+         QStringLiteral("A booked candidate stays on the Story.")},
+        {"archived Story", [&] { data->stories[0].insert(QStringLiteral("archived"), true); },
+         QStringLiteral("This Story is archived.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desk().reset(true);
+        c.arrange();
+        auto inspector = showAda();
+        const QString name = QStringLiteral("consideration:") + kDeskCandidate.toUpper();
+        ASSERT_TRUE(waitUntil([&] { return part(*inspector, name); }, kStandInFinishes));
+        auto *remove = part(*inspector, name)->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"));
+        EXPECT_FALSE(remove->isEnabled());
+        EXPECT_EQ(remove->toolTip(), c.reason);
+    }
 }
 
 TEST_F(InspectorTest, WithdrawalWithoutAKnownReferenceSendsNothing)
