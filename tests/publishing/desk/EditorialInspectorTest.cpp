@@ -174,7 +174,10 @@ TEST_F(InspectorTest, RecordFollowsTheIdentity)
 TEST_F(InspectorTest, ActionsOpenTheirSheetsWithThePageSetFirst)
 {
     setAdaIdentity({{"state", "available"}, {"kind", "manual"}, {"name", "Ada Marsh"}, {"reference_revision", 3}});
+    data->entries[0].insert(QStringLiteral("suggested_name"), QStringLiteral("<b>Mira</b> & Co"));
     auto inspector = showAda();
+    EXPECT_TRUE(part(*inspector, QStringLiteral("suggestedBy"))->toolTip().contains(QStringLiteral("&lt;b&gt;Mira")))
+        << "a name's markup is shown as typed";
     // The page must already be set when the sheet opens: the router reads it then.
     QStringList seen;
     QObject::connect(view.get(), &EditorialDeskViewState::changed, [&] {
@@ -465,7 +468,7 @@ TEST_F(InspectorTest, Screenshots)
                     {"city", "Paris"}, {"disciplines", QJsonArray{"photographer"}}, {"email", "ada@studio.example"},
                     {"phone", "+33 1 23 45 67 89"}, {"instagram", "ada.marsh"}, {"reference_revision", 3}});
     data->entries[0].insert(QStringLiteral("current_city"), QStringLiteral("Lisbon"));
-    data->entries[0].insert(QStringLiteral("suggested_name"), QStringLiteral("Mira <b>Okafor</b> Lund"));
+    data->entries[0].insert(QStringLiteral("suggested_name"), QStringLiteral("Mira Okafor Lund"));
     QJsonObject picks;
     for (const QString &name : {QStringLiteral("Mira Okafor"), QStringLiteral("Jon Ek"), QStringLiteral("Lea Roux"),
                                 QStringLiteral("Sam Hart"), QStringLiteral("Ivo Brandt")})
@@ -476,8 +479,6 @@ TEST_F(InspectorTest, Screenshots)
     auto inspector = showAda();
     ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper()); },
                           kStandInFinishes));
-    EXPECT_TRUE(part(*inspector, QStringLiteral("suggestedBy"))->toolTip().contains(QStringLiteral("&lt;b&gt;Okafor")))
-        << "a name's markup is shown as typed";
     // A pending change refused as stale, for the bar.
     refuse(EditorialDeskState::kMutateProcedure, QStringLiteral("PT409"), QStringLiteral("stale_revision"));
     EXPECT_FALSE(mutate("edit_entry", {{QStringLiteral("id"), id(kDeskEntryBo)},
