@@ -157,6 +157,21 @@ QJsonObject demoDeskStory(const QString &key, const QString &title, const QStrin
             {QStringLiteral("created_at"), created}};
 }
 
+// A person weighed for a Story in their own discipline, not yet chosen.
+QJsonObject demoDeskCandidate(const QString &story, const DemoDeskPerson &person)
+{
+    const QString key = QLatin1String(person.key);
+    return {{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/candidate/") + story + QLatin1Char('-') + key)},
+            {QStringLiteral("story_id"), demoDeskId(QStringLiteral("desk/story/") + story)},
+            {QStringLiteral("reference_id"), demoDeskId(QStringLiteral("desk/reference/") + key)},
+            {QStringLiteral("role_key"), QString::fromLatin1(person.discipline)},
+            {QStringLiteral("consideration"), QString()},
+            {QStringLiteral("selected"), false},
+            {QStringLiteral("removed"), false},
+            {QStringLiteral("revision"), 1},
+            {QStringLiteral("identity"), demoDeskIdentity(person)}};
+}
+
 void seedDemoEditorialDesk(EditorialDeskStandIn &s)
 {
     s.actorName = QString::fromLatin1(kOperatorName);
@@ -250,6 +265,9 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
          {QStringLiteral("removed"), false},
          {QStringLiteral("revision"), 1},
          {QStringLiteral("identity"), demoDeskIdentity(kDemoDeskPeople[0])}},
+        // The stylist is weighed for two Stories: the inspector lists both.
+        demoDeskCandidate(QStringLiteral("ateliers"), kDemoDeskPeople[1]),
+        demoDeskCandidate(QStringLiteral("coast"), kDemoDeskPeople[1]),
     };
     s.owners = {{{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/owner/demo"))},
                  {QStringLiteral("name"), QString::fromLatin1(kOperatorName)}}};

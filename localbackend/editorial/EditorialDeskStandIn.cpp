@@ -272,6 +272,26 @@ struct EditorialDeskStandInWrite
         receipt.insert(QStringLiteral("story_revision"), story->value(QStringLiteral("revision")));
     }
 
+    // Withdraws a person from a Story's candidates, both at the revisions read.
+    void removeCandidate()
+    {
+        QJsonObject *story = deskStandInFind(s.stories, payload.value(QStringLiteral("story_id")).toString());
+        QJsonObject *candidate = deskStandInFind(s.candidates, payload.value(QStringLiteral("id")).toString());
+        if (!story || !candidate || candidate->value(QStringLiteral("removed")).toBool())
+            return refuse(notFound(QStringLiteral("candidate")));
+        if (story->value(QStringLiteral("revision")).toInteger()
+                != payload.value(QStringLiteral("story_revision")).toInteger()
+            || !current(*candidate))
+            return refuse(deskStandInStale());
+        candidate->insert(QStringLiteral("removed"), true);
+        candidate->insert(QStringLiteral("revision"), candidate->value(QStringLiteral("revision")).toInteger() + 1);
+        story->insert(QStringLiteral("revision"), story->value(QStringLiteral("revision")).toInteger() + 1);
+        receipt.insert(QStringLiteral("entity_id"), rowText(*candidate, "id").toLower());
+        receipt.insert(QStringLiteral("revision"), candidate->value(QStringLiteral("revision")));
+        receipt.insert(QStringLiteral("story_id"), rowText(*story, "id").toLower());
+        receipt.insert(QStringLiteral("story_revision"), story->value(QStringLiteral("revision")));
+    }
+
     // The entry an operation on a contributor names, at the revision it was read.
     QJsonObject *currentEntry()
     {
@@ -436,6 +456,8 @@ struct EditorialDeskStandInWrite
             preference();
         else if (action == QLatin1String("candidate_add"))
             addCandidate();
+        else if (action == QLatin1String("candidate_remove"))
+            removeCandidate();
         else if (action == QLatin1String("relink_entry"))
             relink();
         else if (action == QLatin1String("save_in_directory"))

@@ -1,5 +1,6 @@
 // The desk's writes in the fault matrix (see support/WriteFaultMatrix.h): the
-// general path (a person added to the shortlist) and the picks' own queue.
+// general path (a person added to the shortlist), a Story write settled with
+// the Story read (a candidate withdrawn) and the picks' own queue.
 #include "publishing/EditorialDeskFixture.h"
 
 #include "publishing/EditorialDeskFaultSupport.h"
@@ -68,6 +69,21 @@ protected:
         return held->payload.value(QStringLiteral("identity")).toObject().value(QStringLiteral("name")).toString();
     }
     ShownOutcome addShown() { return shownDeskWrite(desk(), confirmed); }
+
+    QCoro::Task<void> withdrawCandidate()
+    {
+        QCoro::Task<bool> writing = desk().mutate(
+            QStringLiteral("candidate_remove"),
+            {{QStringLiteral("story_id"), id(kDeskStory)}, {QStringLiteral("story_revision"), EditorialJSON::number(4)},
+             {QStringLiteral("id"), id(kDeskCandidate)}, {QStringLiteral("revision"), EditorialJSON::number(2)},
+             {QStringLiteral("reference_revision"), EditorialJSON::number(3)},
+             {QStringLiteral("entry_id"), id(kDeskEntryAda)}});
+        confirmed = co_await std::move(writing);
+    }
+    int candidatesWithdrawn() const
+    {
+        return int(data->candidates.first().value(QStringLiteral("revision")).toInteger() - 2);
+    }
 
     QCoro::Task<void> pick()
     {
@@ -183,6 +199,18 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialDeskWriteFaultTest::rows()
              WriteFaultRow made = t.row([&t] { return t.undo(); }, [&t] { return t.retried([&t] { return t.undo(); }); },
                                         [&t] { return t.adaChanges(2); }, [&t] { return t.addShown(); });
              made.prepare = [&t] { t.prepareRemoved(); };
+             return made;
+         }},
+        {"WithdrawCandidate",
+         [](T &t) {
+             WriteFaultRow made = t.row([&t] { return t.withdrawCandidate(); },
+                                        [&t] { return t.retried([&t] { return t.withdrawCandidate(); }); },
+                                        [&t] { return t.candidatesWithdrawn(); }, [&t] { return t.addShown(); });
+             // The write settles once the Story read after it has answered.
+             made.prepare = [&t] {
+                 t.desk().storyReadsRequested = true;
+                 t.prepareDesk();
+             };
              return made;
          }},
         {"Pick", [](T &t) {

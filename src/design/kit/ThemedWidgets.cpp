@@ -161,4 +161,11 @@ QWidget *themedDivider(QWidget *parent)
     return line;
 }
 
+QString plainToolTip(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}
+
 } // namespace orvo

@@ -41,5 +41,8 @@ struct ThemedPlate
 void setThemedPlate(QWidget *widget, ThemedPlate plate);
 // A one-point horizontal rule in the palette's rule colour.
 QWidget *themedDivider(QWidget *parent);
+// Hover help showing the text as typed: a tooltip that merely looks like
+// markup would otherwise be drawn as markup. Empty for an empty text.
+QString plainToolTip(const QString &text);
 
 } // namespace orvo

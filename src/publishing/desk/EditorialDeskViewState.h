@@ -15,6 +15,8 @@
 class QWidget;
 #include <optional>
 
+class QWidget;
+
 namespace orvo {
 
 class AppState;
@@ -127,6 +129,12 @@ public:
 
     // --- the desk frame's: the routed discussion in progress ---
     std::optional<EditorialDiscussionDestination> discussionDestination;
+
+    // --- contributor inspector ---
+    // Builds the person's representation block for the inspector (the
+    // Publishing module supplies it, the view comes from another area);
+    // unset: the inspector shows none.
+    std::function<QWidget *(const EditorialEntry &entry, bool editable, QWidget *parent)> representationSection;
 
 signals:
     void changed();

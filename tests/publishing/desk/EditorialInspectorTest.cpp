@@ -1,1 +1,519 @@
-#include <gtest/gtest.h>
+// The contributor inspector offscreen against the stand-in: what the record
+// shows for each kind of person, the sheets its actions open, the role and
+// consideration writes as sent; screenshots (with the conflict bar) in both
+// themes.
+#include "publishing/EditorialDeskFixture.h"
+
+#include "design/theme/Fonts.h"
+#include "design/theme/OrvoProxyStyle.h"
+#include "design/theme/ThemeManager.h"
+#include "design/badges/CapsuleBadge.h"
+#include "platform/json/UuidText.h"
+#include "publishing/contacts/views/EditorialContactCard.h"
+#include "publishing/desk/EditorialContributorInterest.h"
+#include "publishing/desk/EditorialDeskViewState.h"
+#include "publishing/desk/views/EditorialConflictBar.h"
+#include "publishing/desk/views/EditorialContributorInspector.h"
+#include "publishing/desk/views/EditorialInspectorRules.h"
+#include "publishing/desk/views/EditorialInspectorSections.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace orvo::test {
+namespace {
+
+const QString kInspectorReference = QStringLiteral("7f000000-0000-4000-8000-000000000001");
+const QString kInspectorContact = QStringLiteral("7d000000-0000-4000-8000-000000000001");
+const QString kInspectorMember = QStringLiteral("7b000000-0000-4000-8000-000000000009");
+
+// The desk of EditorialDeskTest, with Ada's entry pointing at the Story
+// candidate's reference, and a desk view whose opener records what it opened.
+class InspectorTest : public EditorialDeskTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorialDeskTest::SetUp();
+        data->entries[0].insert(QStringLiteral("reference_id"), kInspectorReference);
+        EditorialDeskInputs inputs;
+        inputs.context.tenantId = localbackend::demo::tenantId();
+        inputs.openIdentity = [this](const EditorialIdentity &identity) { opened.append(identity.name); };
+        inputs.permitsIdentityDestination = [this](const EditorialIdentity &) { return permit; };
+        view = std::make_unique<EditorialDeskViewState>(std::move(inputs));
+        view->representationSection = [this](const EditorialEntry &, bool, QWidget *parent) {
+            ++representations;
+            return new QLabel(QStringLiteral("Representation"), parent);
+        };
+    }
+
+    void setAdaIdentity(const QJsonObject &identity) { data->entries[0].insert(QStringLiteral("identity"), identity); }
+    // Loaded and showing Ada.
+    std::unique_ptr<EditorialContributorInspector> showAda()
+    {
+        loaded();
+        desk().selectEntry(QUuid(kDeskEntryAda));
+        auto inspector = std::make_unique<EditorialContributorInspector>(desk(), *view);
+        inspector->resize(360, 900);
+        return inspector;
+    }
+    static QWidget *content(EditorialContributorInspector &inspector)
+    {
+        return inspector.scrollArea() ? inspector.scrollArea()->widget() : nullptr;
+    }
+    template <typename T = QWidget>
+    static T *part(EditorialContributorInspector &inspector, const QString &name)
+    {
+        QWidget *record = content(inspector);
+        return record ? record->findChild<T *>(name) : nullptr;
+    }
+    static QString labelText(QWidget *holder, const QString &name = QStringLiteral("value"))
+    {
+        if (!holder)
+            return QStringLiteral("<none>");
+        if (auto *link = holder->findChild<EditorialFactLink *>())
+            return link->text();
+        auto *label = holder->findChild<QLabel *>(name);
+        return label ? label->text() : QStringLiteral("<none>");
+    }
+    void settle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !desk().writing(); }, kStandInFinishes));
+    }
+
+    std::unique_ptr<EditorialDeskViewState> view;
+    QStringList opened;
+    bool permit = true;
+    int representations = 0;
+};
+
+TEST_F(InspectorTest, RecordFollowsTheIdentity)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonObject identity;
+        bool permit;
+        QString tag;
+        QString footer; // empty: none
+        bool manualRow;
+        QString email;     // "<none>": no field
+        QString emailLink; // empty: shown without a link
+        QString instagram; // "<none>": no field
+        bool representation;
+        QString place;
+    };
+    const std::vector<Case> cases{
+        {"unavailable", {{"state", "missing"}, {"kind", "directory"}, {"contact_id", kInspectorContact},
+                         {"name", "Gone Person"}, {"email", "gone@studio.example"}},
+         true, "IDENTITY UNAVAILABLE", {}, false, "gone@studio.example", "mailto:gone@studio.example", "<none>",
+         false, {}},
+        {"typed by hand", {{"state", "available"}, {"kind", "manual"}, {"name", "Foo Bar"}, {"city", ""},
+                           {"instagram", " https://www.instagram.com/Foo.Bar/ "}, {"email", ""},
+                           {"reference_revision", 3}},
+         true, "MANUAL ENTRY", {}, true, "", {}, "@foo.bar", false, "Based in "},
+        {"directory contact", {{"state", "available"}, {"kind", "directory"}, {"contact_id", kInspectorContact},
+                               {"member_id", kInspectorMember}, {"relationship", "confirmed"}, {"name", "Ada Marsh"},
+                               {"email", "ada@studio.example"}, {"phone", "+33 1 23"}, {"instagram", "not a handle!"}},
+         true, "DIRECTORY CONTACT · ORVO ID · CONFIRMED", "[ OPEN IN DIRECTORY ]", false, "ada@studio.example",
+         "mailto:ada@studio.example", "<none>", true, {}},
+        {"member not permitted", {{"state", "available"}, {"kind", "member"}, {"member_id", kInspectorMember},
+                                  {"relationship", "direct"}, {"name", "Ada Marsh"}, {"email", "ada at studio"}},
+         false, "ORVO ID · DIRECT", {}, false, "ada at studio", {}, "<none>", false, {}},
+        {"member", {{"state", "available"}, {"kind", "member"}, {"member_id", kInspectorMember}, {"name", "Ada Marsh"}},
+         true, "ORVO ID", "[ OPEN PROFILE ]", false, "<none>", {}, "<none>", false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setAdaIdentity(c.identity);
+        permit = c.permit;
+        representations = 0;
+        auto inspector = showAda();
+        ASSERT_TRUE(inspector->entry());
+        auto *tag = part<CapsuleBadge>(*inspector, QStringLiteral("source"));
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->text(), c.tag);
+        EXPECT_EQ(inspector->footerButton() ? inspector->footerButton()->text() : QString(), c.footer);
+        EXPECT_EQ(part(*inspector, QStringLiteral("directory")) != nullptr, !c.footer.isEmpty())
+            << "DIRECTORY ↗ goes with the footer";
+        EXPECT_EQ(part(*inspector, QStringLiteral("manualActions")) != nullptr, c.manualRow);
+        QWidget *email = part(*inspector, QStringLiteral("field:Email"));
+        EXPECT_EQ(labelText(email), c.email);
+        auto *emailLink = email ? email->findChild<EditorialFactLink *>() : nullptr;
+        EXPECT_EQ(emailLink ? emailLink->address().toString() : QString(), c.emailLink);
+        QWidget *instagram = part(*inspector, QStringLiteral("field:Instagram"));
+        EXPECT_EQ(labelText(instagram), c.instagram);
+        if (instagram) {
+            EXPECT_EQ(instagram->findChild<EditorialFactLink *>()->address().toString(),
+                      QStringLiteral("https://www.instagram.com/foo.bar/"));
+        }
+        EXPECT_EQ(representations > 0, c.representation);
+        if (!c.place.isNull()) {
+            EXPECT_EQ(part<QLabel>(*inspector, QStringLiteral("place"))->text(), c.place);
+        }
+        if (inspector->footerButton()) {
+            inspector->footerButton()->click();
+            EXPECT_EQ(opened.takeLast(), c.identity.value(QStringLiteral("name")).toString());
+        }
+    }
+}
+
+TEST_F(InspectorTest, ActionsOpenTheirSheetsWithThePageSetFirst)
+{
+    setAdaIdentity({{"state", "available"}, {"kind", "manual"}, {"name", "Ada Marsh"}, {"reference_revision", 3}});
+    data->entries[0].insert(QStringLiteral("suggested_name"), QStringLiteral("<b>Mira</b> & Co"));
+    auto inspector = showAda();
+    EXPECT_TRUE(part(*inspector, QStringLiteral("suggestedBy"))->toolTip().contains(QStringLiteral("&lt;b&gt;Mira")))
+        << "a name's markup is shown as typed";
+    // The page must already be set when the sheet opens: the router reads it then.
+    QStringList seen;
+    QObject::connect(view.get(), &EditorialDeskViewState::changed, [&] {
+        if (view->sheet)
+            seen.append(editorialSheetId(*view->sheet) + QLatin1Char(':') + view->contactPage);
+    });
+    struct Click
+    {
+        QString button;
+        QString expected;
+    };
+    for (const Click &c : {Click{"page:edit", "contact:edit"}, Click{"page:link", "contact:link"},
+                           Click{"page:directory", "contact:directory"}, Click{"carry", "contact:carry"}}) {
+        SCOPED_TRACE(c.button.toStdString());
+        view->dismissSheet();
+        seen.clear();
+        auto *button = part<QAbstractButton>(*inspector, c.button);
+        ASSERT_TRUE(button);
+        button->click();
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.first(), c.expected);
+    }
+
+    view->dismissSheet();
+    part<QAbstractButton>(*inspector, QStringLiteral("remove"))->click();
+    ASSERT_TRUE(view->shortlistRemoval);
+    EXPECT_EQ(view->shortlistRemoval->id, QUuid(kDeskEntryAda));
+
+    auto *menu = part<QMenu>(*inspector, QStringLiteral("storyChoices"));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_TRUE(menu->actions().at(1)->isEnabled()) << "Link: the entry has a reference";
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(view->sheet, EditorialSheet::developStory);
+    ASSERT_TRUE(view->developmentEntry);
+    EXPECT_EQ(view->developmentEntry->id, QUuid(kDeskEntryAda));
+
+    QSignalSpy back(inspector.get(), &EditorialContributorInspector::returnFromDiscussion);
+    view->discussionHasOrigin = true;
+    inspector->closeInspector();
+    EXPECT_FALSE(desk().filters().inspectorVisible);
+    EXPECT_EQ(back.size(), 1);
+    EXPECT_FALSE(inspector->entry()) << "a hidden inspector builds nothing";
+}
+
+TEST_F(InspectorTest, RoleChoiceSendsTheLabelAndShowsWhatTheStoreHolds)
+{
+    auto inspector = showAda();
+    // Short enough to scroll: each rebuild after a write keeps the place.
+    inspector->resize(360, 320);
+    inspector->show();
+    QScrollBar *bar = inspector->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 40; }, kStandInFinishes));
+    bar->setValue(40);
+    struct Choice
+    {
+        QString item;
+        QString discipline;
+        QString title;
+    };
+    for (const Choice &c : {Choice{"Photo assistant", "Photo assistant", "Photo assistant"},
+                            Choice{"Clear role", "", "Choose role"}}) {
+        SCOPED_TRACE(c.item.toStdString());
+        auto *menu = part<QAbstractButton>(*inspector, QStringLiteral("role"))->findChild<QMenu *>();
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->actions().size(), 40) << "Clear role and the 39 catalogue roles";
+        QAction *item = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == c.item)
+                item = action;
+        ASSERT_TRUE(item);
+        const qint64 revision = entryRow(kDeskEntryAda)->value(QStringLiteral("revision")).toInteger();
+        const qsizetype before = calls(EditorialDeskState::kMutateProcedure);
+        item->trigger();
+        ASSERT_TRUE(waitUntil([&] { return calls(EditorialDeskState::kMutateProcedure) > before; }, kStandInFinishes));
+        settle();
+        const QJsonObject sent = lastCall(EditorialDeskState::kMutateProcedure);
+        EXPECT_EQ(sent.value(QStringLiteral("p_action")).toString(), QStringLiteral("edit_entry"));
+        EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject(),
+                  (QJsonObject{{"id", kDeskEntryAda}, {"revision", revision}, {"discipline", c.discipline}}));
+        ASSERT_TRUE(waitUntil([&] {
+            auto *role = part<QAbstractButton>(*inspector, QStringLiteral("role"));
+            return role && role->text() == c.title;
+        }, kStandInFinishes));
+        const auto place = [&] { return inspector->scrollArea()->verticalScrollBar()->value(); };
+        EXPECT_TRUE(waitUntil([&] { return place() == 40; }, kStandInFinishes))
+            << place() << " of " << inspector->scrollArea()->verticalScrollBar()->maximum();
+    }
+}
+
+TEST_F(InspectorTest, ConsiderationsListAndWithdraw)
+{
+    auto inspector = showAda();
+    // Showing the entry asked for the story workspace, which the load had left unread.
+    EXPECT_NE(desk().storyPhase(), EditorialLoad::idle);
+    EXPECT_EQ(calls(EditorialDeskState::kStoriesProcedure), 1);
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper()); },
+                          kStandInFinishes));
+    QWidget *row = part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper());
+    EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("title"))->text(), QStringLiteral("Coast"));
+    EXPECT_EQ(row->findChild<QLabel *>(QStringLiteral("subtitle"))->text(),
+              QStringLiteral("Issue A · Considering as Photographer"));
+    row->findChild<QAbstractButton *>(QStringLiteral("openStory"))->click();
+    EXPECT_EQ(desk().openedStory(), QUuid(kDeskStory));
+    row = part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper());
+    auto *remove = row->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"));
+    EXPECT_EQ(remove->accessibleName(), QStringLiteral("Remove Photographer consideration for Coast"));
+    ASSERT_TRUE(remove->isEnabled());
+    remove->click();
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("noStories")); }, kStandInFinishes))
+        << "the row goes once the store's candidates say so";
+    const QJsonObject sent = lastCall(EditorialDeskState::kMutateProcedure);
+    EXPECT_EQ(sent.value(QStringLiteral("p_action")).toString(), QStringLiteral("candidate_remove"));
+    EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject(),
+              (QJsonObject{{"story_id", kDeskStory}, {"story_revision", 4}, {"id", kDeskCandidate}, {"revision", 2},
+                           {"reference_revision", 3}, {"entry_id", kDeskEntryAda}}));
+}
+
+TEST_F(InspectorTest, BookedCandidatesAndArchivedStoriesStay)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString reason;
+    };
+    const std::vector<Case> cases{
+        {"booked",
+         [&] {
+             data->candidates[0].insert(QStringLiteral("booking"),
+                                        QJsonObject{{"id", "7b000000-0000-4000-8000-0000000000b1"}, {"state", "booked"},
+                                                    {"cycle", 1}, {"revision", 1}, {"route_key", "direct"},
+                                                    {"actor_name", "Demo Owner"}, {"updated_at", "2026-11-03T09:00:00Z"}});
+         },
+         QStringLiteral("A booked candidate stays on the Story.")},
+        {"archived Story", [&] { data->stories[0].insert(QStringLiteral("archived"), true); },
+         QStringLiteral("This Story is archived.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        desk().reset(true);
+        c.arrange();
+        auto inspector = showAda();
+        const QString name = QStringLiteral("consideration:") + kDeskCandidate.toUpper();
+        ASSERT_TRUE(waitUntil([&] { return part(*inspector, name); }, kStandInFinishes));
+        auto *remove = part(*inspector, name)->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"));
+        EXPECT_FALSE(remove->isEnabled());
+        EXPECT_EQ(remove->toolTip(), c.reason);
+    }
+}
+
+TEST_F(InspectorTest, WithdrawalWithoutAKnownReferenceSendsNothing)
+{
+    QJsonObject identity = data->candidates[0].value(QStringLiteral("identity")).toObject();
+    identity.remove(QStringLiteral("reference_revision"));
+    data->candidates[0].insert(QStringLiteral("identity"), identity);
+    auto inspector = showAda();
+    const QString name = QStringLiteral("consideration:") + kDeskCandidate.toUpper();
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, name); }, kStandInFinishes));
+    const qsizetype before = calls(EditorialDeskState::kMutateProcedure);
+    part(*inspector, name)->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"))->click();
+    EXPECT_EQ(desk().notice(),
+              QStringLiteral("This person's details are unavailable. Refresh Contributors before changing them."));
+    EXPECT_EQ(calls(EditorialDeskState::kMutateProcedure), before);
+}
+
+TEST_F(InspectorTest, StoryLinksUnavailable)
+{
+    // Without a reference there is nothing a retry could read: plain text.
+    data->entries[0].remove(QStringLiteral("reference_id"));
+    auto inspector = showAda();
+    ASSERT_TRUE(waitUntil([&] { return desk().storyPhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("storyUnavailable")); }, kStandInFinishes));
+    EXPECT_FALSE(part(*inspector, QStringLiteral("storyRetry")));
+    EXPECT_FALSE(part<QMenu>(*inspector, QStringLiteral("storyChoices"))->actions().at(1)->isEnabled())
+        << "Link needs a reference";
+}
+
+TEST_F(InspectorTest, MovesStackWhenNarrowAndAnArchivedEntryOnlyRestores)
+{
+    auto inspector = showAda();
+    inspector->show();
+    auto *moves = part<EditorialMoveActions>(*inspector, QStringLiteral("moves"));
+    ASSERT_TRUE(moves);
+    struct Width
+    {
+        int inspector;
+        bool stacked;
+    };
+    for (const Width w : {Width{420, false}, Width{200, true}, Width{420, false}}) {
+        SCOPED_TRACE(w.inspector);
+        inspector->resize(w.inspector, 900);
+        QApplication::processEvents();
+        EXPECT_EQ(moves->stacked(), w.stacked);
+        const QRect carry = part<QAbstractButton>(*inspector, QStringLiteral("carry"))->geometry();
+        const QRect remove = part<QAbstractButton>(*inspector, QStringLiteral("remove"))->geometry();
+        if (w.stacked) {
+            EXPECT_EQ(remove.top() - carry.bottom() - 1, 8) << "one above the other, 8 apart";
+        } else {
+            EXPECT_EQ(carry.top(), remove.top());
+            EXPECT_EQ(remove.right(), moves->width() - 1) << "at both ends of the row";
+        }
+    }
+
+    // Archived: only the restore, sent without asking about the Issue.
+    data->entries[0].insert(QStringLiteral("archived"), true);
+    EditorialDeskState::Filters filters = desk().filters();
+    filters.includeArchived = true;
+    desk().setFilters(filters);
+    load();
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("restore")); }, kStandInFinishes));
+    EXPECT_FALSE(part(*inspector, QStringLiteral("carry")));
+    ASSERT_TRUE(waitUntil([&] { return part<QAbstractButton>(*inspector, QStringLiteral("restore"))->isEnabled(); },
+                          kStandInFinishes));
+    auto *restore = part<QAbstractButton>(*inspector, QStringLiteral("restore"));
+    const qint64 revision = entryRow(kDeskEntryAda)->value(QStringLiteral("revision")).toInteger();
+    restore->click();
+    ASSERT_TRUE(waitUntil([&] { return !archived(kDeskEntryAda); }, kStandInFinishes));
+    settle();
+    const QJsonObject sent = lastCall(EditorialDeskState::kMutateProcedure);
+    EXPECT_EQ(sent.value(QStringLiteral("p_action")).toString(), QStringLiteral("restore_entry"));
+    EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject(), (QJsonObject{{"id", kDeskEntryAda}, {"revision", revision}}));
+}
+
+TEST_F(InspectorTest, WithoutWriteAccessEveryWriteIsOffAndSaysWhy)
+{
+    data->canWrite = false;
+    load();
+    ASSERT_EQ(desk().phase(), EditorialLoad::loaded);
+    desk().selectEntry(QUuid(kDeskEntryAda));
+    EditorialContributorInspector inspector(desk(), *view);
+    const QString name = QStringLiteral("consideration:") + kDeskCandidate.toUpper();
+    ASSERT_TRUE(waitUntil([&] { return part(inspector, name); }, kStandInFinishes));
+    const QString reason = QStringLiteral("Editorial Desk write access required.");
+    for (const QString &control : {QStringLiteral("role"), QStringLiteral("carry"), QStringLiteral("remove"),
+                                   QStringLiteral("pick")}) {
+        SCOPED_TRACE(control.toStdString());
+        auto *button = part<QAbstractButton>(inspector, control);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->isEnabled() && button->isEnabledTo(content(inspector)));
+        EXPECT_EQ(button->toolTip(), reason);
+    }
+    auto *withdraw = part(inspector, name)->findChild<QAbstractButton *>(QStringLiteral("removeCandidate"));
+    EXPECT_FALSE(withdraw->isEnabled());
+    EXPECT_EQ(withdraw->toolTip(), reason);
+    for (QAction *choice : part<QMenu>(inspector, QStringLiteral("storyChoices"))->actions())
+        EXPECT_FALSE(choice->isEnabled()) << choice->text().toStdString();
+}
+
+TEST(InspectorTexts, SuggesterInitialsAndIssueHeader)
+{
+    struct Case
+    {
+        QString suggested;
+        QString tag;
+    };
+    for (const Case &c : {Case{"Mira Okafor Lund", "Suggested by MO"}, Case{"mira", "Suggested by M"},
+                          Case{"  Jon   ek ", "Suggested by JE"}, Case{"", "Suggested by "},
+                          Case{"   ", "Suggested by "}}) {
+        SCOPED_TRACE(c.suggested.toStdString());
+        EXPECT_EQ(editorialSuggestedByText(c.suggested), c.tag);
+    }
+    EXPECT_EQ(editorialIssueHeaderText(QStringLiteral("Spring & Co")), QStringLiteral("FOR THIS ISSUE · SPRING & CO"));
+    EXPECT_EQ(editorialIssueHeaderText(QString()), QStringLiteral("FOR THIS ISSUE")) << "an Issue the desk does not know";
+}
+
+TEST_F(InspectorTest, InterestStackShowsThreeThenTheRest)
+{
+    const auto person = [](int n, std::optional<bool> active = std::nullopt) {
+        return EditorialInterest{QUuid::createUuid(), QStringLiteral("Colleague %1").arg(n), active};
+    };
+    const EditorialContributorInterest none = EditorialContributorInterest::of({});
+    EXPECT_TRUE(none.empty);
+    const EditorialContributorInterest three = EditorialContributorInterest::of({person(1), person(2), person(3)});
+    EXPECT_EQ(three.shown.size(), 3);
+    EXPECT_TRUE(three.moreText.isEmpty());
+    const EditorialContributorInterest five =
+        EditorialContributorInterest::of({person(1), person(2), person(3), person(4, false), person(5, true)});
+    EXPECT_EQ(five.moreText, QStringLiteral("+2"));
+    EXPECT_EQ(five.moreHelp, QStringLiteral("Colleague 4 (former), Colleague 5"));
+}
+
+TEST_F(InspectorTest, Screenshots)
+{
+    registerBundledFonts();
+    setAdaIdentity({{"state", "available"}, {"kind", "directory"}, {"contact_id", kInspectorContact},
+                    {"member_id", kInspectorMember}, {"relationship", "direct"}, {"name", "Ada Marsh"},
+                    {"city", "Paris"}, {"disciplines", QJsonArray{"photographer"}}, {"email", "ada@studio.example"},
+                    {"phone", "+33 1 23 45 67 89"}, {"instagram", "ada.marsh"}, {"reference_revision", 3}});
+    data->entries[0].insert(QStringLiteral("current_city"), QStringLiteral("Lisbon"));
+    data->entries[0].insert(QStringLiteral("suggested_name"), QStringLiteral("Mira Okafor Lund"));
+    QJsonObject picks;
+    for (const QString &name : {QStringLiteral("Mira Okafor"), QStringLiteral("Jon Ek"), QStringLiteral("Lea Roux"),
+                                QStringLiteral("Sam Hart"), QStringLiteral("Ivo Brandt")})
+        picks.insert(QUuid::createUuid().toString(QUuid::WithoutBraces), QJsonObject{{"starred", true}, {"revision", 1},
+                                                                                     {"name", name}});
+    data->picks.insert(kDeskEntryAda, picks);
+    view->representationSection = nullptr;
+    auto inspector = showAda();
+    ASSERT_TRUE(waitUntil([&] { return part(*inspector, QStringLiteral("consideration:") + kDeskCandidate.toUpper()); },
+                          kStandInFinishes));
+    // A pending change refused as stale, for the bar.
+    refuse(EditorialDeskState::kMutateProcedure, QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+    EXPECT_FALSE(mutate("edit_entry", {{QStringLiteral("id"), id(kDeskEntryBo)},
+                                       {QStringLiteral("revision"), EditorialJSON::number(1)},
+                                       {QStringLiteral("discipline"), EditorialJSON::string(QStringLiteral("Stylist"))}}));
+    ASSERT_TRUE(desk().conflict());
+
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/desk"));
+    QDir().mkpath(dir);
+    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
+        ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
+        const QString theme = a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+        OrvoProxyStyle style;
+        const auto shoot = [&](QWidget &shown, QSize size, const QString &name) {
+            QWidget window;
+            window.setPalette(orvoQPalette(a));
+            window.setAutoFillBackground(true);
+            auto *layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            shown.setParent(&window);
+            layout->addWidget(&shown);
+            window.resize(size);
+            window.show();
+            for (QWidget *w : window.findChildren<QWidget *>())
+                w->setStyle(&style);
+            QApplication::processEvents();
+            EXPECT_TRUE(window.grab().save(QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(name, theme))));
+            shown.setParent(nullptr);
+        };
+        shoot(*inspector, QSize(380, 1100), QStringLiteral("inspector"));
+        EditorialConflictBar bar(desk(), *view);
+        shoot(bar, QSize(900, 110), QStringLiteral("conflict-bar"));
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+}
+
+} // namespace
+} // namespace orvo::test

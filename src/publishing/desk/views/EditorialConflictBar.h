@@ -2,12 +2,19 @@
 
 #include <QWidget>
 
+class QAbstractButton;
+class QLabel;
+class QHBoxLayout;
+
 namespace orvo {
 
 class EditorialDeskState;
 class EditorialDeskViewState;
 
-// The change-conflict bar over the desk while a notice stands and nothing is being written.
+// The change-conflict bar over the desk while a notice stands and nothing is
+// being written: the store's notice and, while a change is pending, the
+// actions that settle it. It keeps no state; every press runs one store
+// operation and the bar rebuilds from what the store then says.
 class EditorialConflictBar final : public QWidget
 {
     Q_OBJECT
@@ -16,9 +23,18 @@ public:
     EditorialConflictBar(EditorialDeskState &desk, EditorialDeskViewState &view, QWidget *parent = nullptr);
     ~EditorialConflictBar() override;
 
+    QLabel *noticeLabel() const noexcept { return m_notice; }
+    // The action row's buttons, left to right (none while only the notice shows).
+    QList<QAbstractButton *> buttons() const;
+
 private:
+    void rebuild();
+
     EditorialDeskState &m_desk;
     EditorialDeskViewState &m_view;
+    QLabel *m_notice = nullptr;
+    QWidget *m_row = nullptr;
+    QHBoxLayout *m_rowLayout = nullptr;
 };
 
 } // namespace orvo
