@@ -350,7 +350,7 @@ QWidget *EditorialContributorInspector::buildContactRow(const EditorialEntry &en
                 copy->setText(QStringLiteral("COPY"));
         });
     });
-    const std::optional<EditorialInstagramField> instagram = editorialInstagramField(identity.instagram);
+    const std::optional<EditorialInstagramFact> instagram = editorialInstagramField(identity.instagram);
     action(QStringLiteral("IG"), QStringLiteral("instagram"), instagram.has_value(), [instagram] {
         if (instagram)
             QDesktopServices::openUrl(instagram->link);
@@ -384,7 +384,7 @@ QWidget *EditorialContributorInspector::buildContactFields(const EditorialEntry 
         column->addWidget(recordField(QStringLiteral("Email"), *identity.email, mailtoUrl(identity.email), fields));
     if (identity.phone)
         column->addWidget(recordField(QStringLiteral("Phone"), *identity.phone, std::nullopt, fields));
-    if (const std::optional<EditorialInstagramField> instagram = editorialInstagramField(identity.instagram))
+    if (const std::optional<EditorialInstagramFact> instagram = editorialInstagramField(identity.instagram))
         column->addWidget(recordField(QStringLiteral("Instagram"), instagram->value, instagram->link, fields));
     return fields;
 }

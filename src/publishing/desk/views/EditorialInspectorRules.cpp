@@ -49,7 +49,7 @@ QString editorialInspectorPlaceLine(const EditorialIdentity &identity)
     return parts.join(editorialSeparator());
 }
 
-std::optional<EditorialInstagramField> editorialInstagramField(const std::optional<QString> &stored)
+std::optional<EditorialInstagramFact> editorialInstagramField(const std::optional<QString> &stored)
 {
     const std::optional<QString> handle = normalizeInstagramHandle(stored);
     if (!handle)
@@ -57,7 +57,7 @@ std::optional<EditorialInstagramField> editorialInstagramField(const std::option
     QUrl link(QStringLiteral("https://www.instagram.com/") + *handle + QLatin1Char('/'), QUrl::StrictMode);
     if (!link.isValid())
         return std::nullopt;
-    return EditorialInstagramField{QLatin1Char('@') + *handle, link};
+    return EditorialInstagramFact{QLatin1Char('@') + *handle, link};
 }
 
 QString editorialSuggestedByText(const QString &suggestedName)

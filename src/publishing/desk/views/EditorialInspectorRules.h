@@ -25,12 +25,12 @@ bool editorialCanOpenIdentity(const EditorialDeskViewState &view, const Editoria
 QString editorialInspectorPlaceLine(const EditorialIdentity &identity);
 // The "@handle" value and the profile link of a stored Instagram text; none
 // when it names no acceptable handle.
-struct EditorialInstagramField
+struct EditorialInstagramFact
 {
     QString value;
     QUrl link;
 };
-std::optional<EditorialInstagramField> editorialInstagramField(const std::optional<QString> &stored);
+std::optional<EditorialInstagramFact> editorialInstagramField(const std::optional<QString> &stored);
 
 // "Suggested by " and the first letters of the suggester's first two words.
 QString editorialSuggestedByText(const QString &suggestedName);
