@@ -15,6 +15,11 @@
 #include "publishing/PublishingState.h"
 #include "publishing/desk/EditorialAssetSession.h"
 #include "relationships/TovelRelationshipState.h"
+#include "representation/RepresentationSeams.h"
+
+#include "directory/representation/PersonRepresentation.h"
+#include "editorial/EditorialReader.h"
+#include "platform/json/JsonError.h"
 
 #include <QPointer>
 
@@ -58,6 +63,64 @@ void runPublishingAccessTask(PublishingState &publishing, const AppState &state,
 TovelModule publishingIdentityModule(const EditorialIdentity &identity)
 {
     return identity.contactId || identity.inDirectory.value_or(false) ? TovelModule::directory : TovelModule::discovery;
+}
+
+// The desk's copy of a contributor's representation as the block reads it;
+// a copy that does not read counts as not resolved, so the block reads the
+// person's record itself.
+RepresentationSectionModel::DeskEntry publishingDeskRepresentationEntry(const EditorialEntry &entry)
+{
+    RepresentationSectionModel::DeskEntry desk;
+    desk.representationResolved = entry.representationResolved;
+    if (entry.representation) {
+        try {
+            desk.representation = PersonRepresentation::read(EditorialReader(entry.representation->toJson()));
+        } catch (const JsonError &) {
+            desk.representationResolved = false;
+        }
+    }
+    return desk;
+}
+
+// The inspector's representation block over the desk: its changes read the
+// whole desk again, keeping what is shown.
+std::function<QWidget *(const EditorialEntry &, bool, QWidget *)>
+publishingDeskRepresentation(EditorialDeskState &desk,
+                             std::function<QWidget *(const DeskRepresentationInputs &, QWidget *)> offer)
+{
+    if (!offer)
+        return {};
+    QPointer<EditorialDeskState> store(&desk);
+    return [store, offer = std::move(offer)](const EditorialEntry &entry, bool editable, QWidget *parent) -> QWidget * {
+        if (!store)
+            return nullptr;
+        DeskRepresentationInputs inputs;
+        inputs.person = entry.identity;
+        inputs.client = store->client();
+        inputs.allowEditing = editable;
+        inputs.deskEntry = publishingDeskRepresentationEntry(entry);
+        if (store->localStore) {
+            inputs.deskShowingSaved = [store] {
+                TovelRelationshipState *relationships = store ? store->relationships() : nullptr;
+                return relationships && relationships->showingSaved();
+            };
+        }
+        inputs.makeDirectory = [store](QObject *owner) -> QCoro::Task<DirectoryState *> {
+            if (!store || !store->makeDirectory)
+                co_return nullptr;
+            std::unique_ptr<DirectoryState> made = co_await store->makeDirectory();
+            if (!made)
+                co_return nullptr;
+            made->setParent(owner);
+            co_return made.release();
+        };
+        inputs.changed = [store]() -> QCoro::Task<void> {
+            if (store)
+                QCoro::connect(store->load(true, false, false), store.data(), [] {});
+            co_return;
+        };
+        return offer(inputs, parent);
+    };
 }
 
 EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &context, DirectoryState *directory,
@@ -139,9 +202,11 @@ AreaRegistration publishingRegistration()
                 break;
         }
         AppState *state = &setup.state;
-        auto deskInputs = [state, context = setup.context, directory, offers] {
+        EditorialDeskState *desk = &static_cast<PublishingState *>(stores.at(0))->editorialDesk();
+        auto deskInputs = [state, context = setup.context, directory, offers, desk] {
             EditorialDeskInputs inputs = publishingDeskInputs(*state, context(), directory, offers);
             inputs.currentContext = [context] { return context(); };
+            inputs.representationSection = publishingDeskRepresentation(*desk, offers.deskRepresentation);
             return inputs;
         };
         modules.add(TovelModule::publishing, publishingModule(*static_cast<PublishingState *>(stores.at(0)),

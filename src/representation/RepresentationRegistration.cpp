@@ -106,6 +106,32 @@ QWidget *representationMemberShared(DirectoryState &directory, const EditorialId
     return holder;
 }
 
+// The block of the editorial desk's contributor inspector: both sides of the
+// person's representation, without brands, over the desk's copy while it is
+// resolved.
+QWidget *representationDeskBlock(const DeskRepresentationInputs &desk, QWidget *parent,
+                                 const std::shared_ptr<RepresentationViewSeams> &seams)
+{
+    RepresentationSectionModel::Inputs inputs;
+    inputs.person = desk.person;
+    inputs.client = desk.client;
+    inputs.layer = RepresentationSectionModel::Layer::combined;
+    inputs.allowEditing = desk.allowEditing;
+    inputs.embeddedInDossier = true;
+    inputs.includesBrands = false;
+    inputs.deskEntry = desk.deskEntry;
+    inputs.deskShowingSaved = desk.deskShowingSaved;
+    inputs.makeDirectory = desk.makeDirectory;
+    inputs.changed = desk.changed;
+    auto *holder = new QWidget(parent);
+    holder->setObjectName(QStringLiteral("deskRepresentationBlock"));
+    auto *layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *model = new RepresentationSectionModel(std::move(inputs), holder);
+    layout->addWidget(new RepresentationSectionView(model, holder, *seams));
+    return holder;
+}
+
 } // namespace
 
 AreaRegistration representationRegistration()
@@ -118,6 +144,9 @@ AreaRegistration representationRegistration()
         offers.tenantRelationships = [seams](DirectoryState &directory, const EditorialIdentity &person,
                                              bool includesMemberShared, QWidget *parent) {
             return representationTenantBlock(directory, person, includesMemberShared, parent, seams);
+        };
+        offers.deskRepresentation = [seams](const DeskRepresentationInputs &inputs, QWidget *parent) {
+            return representationDeskBlock(inputs, parent, seams);
         };
         offers.memberSharedRepresentation = [seams](DirectoryState &directory, const EditorialIdentity &person,
                                                     QWidget *parent) {

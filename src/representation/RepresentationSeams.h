@@ -35,6 +35,22 @@ struct RepresentationBrandPanelInputs
     std::function<QCoro::Task<void>()> retryRead;
 };
 
+// What the editorial desk's contributor inspector gives the person's
+// representation block: the desk's copy of the representation counts when
+// it is resolved, and every change made in the block reads the desk again.
+struct DeskRepresentationInputs
+{
+    EditorialIdentity person;
+    std::shared_ptr<EditorialClient> client;
+    bool allowEditing = false;
+    RepresentationSectionModel::DeskEntry deskEntry;
+    // Whether the desk's relationship store shows its saved copy; empty
+    // without a local mirror.
+    std::function<bool()> deskShowingSaved;
+    RepresentationSectionModel::DirectoryFactory makeDirectory;
+    std::function<QCoro::Task<void>()> changed;
+};
+
 // The widgets of other areas the representation screens show, handed in by
 // the application's area registrations; an empty one leaves its place empty.
 struct RepresentationViewSeams

@@ -22,6 +22,7 @@ class RealtimeClient;
 class TovelImageCache;
 class TovelRelationshipState;
 class WorkspaceStore;
+struct DeskRepresentationInputs;
 struct DirectoryCreationAdapter;
 struct EditorialDiscussionDestination;
 struct EditorialIdentity;
@@ -98,6 +99,9 @@ struct AreaOffers
         directoryPersonRecord;
     // The brand library's panel at the head of a representation dossier.
     std::function<QWidget *(const RepresentationBrandPanelInputs &inputs, QWidget *parent)> representationBrandPanel;
+    // A contributor's representation block in the editorial desk's inspector
+    // (the representation area's).
+    std::function<QWidget *(const DeskRepresentationInputs &inputs, QWidget *parent)> deskRepresentation;
     // The agency library over a relationship store, for the editorial
     // desk's sheet (the brand library's); `close` ends the sheet.
     std::function<QWidget *(TovelRelationshipState &relationships, std::function<void()> close, QWidget *parent)>

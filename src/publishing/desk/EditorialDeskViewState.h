@@ -11,8 +11,6 @@
 #include <QUuid>
 
 #include <functional>
-
-class QWidget;
 #include <optional>
 
 class QWidget;
@@ -61,6 +59,9 @@ struct EditorialDeskInputs
     // none reach the desk.
     std::function<void(QObject *receiver, std::function<void(const EditorialDiscussionDestination &)> receive)>
         subscribeDiscussionSources;
+    // The contributor's representation block in the inspector (another
+    // area's view); unset: the inspector shows none.
+    std::function<QWidget *(const EditorialEntry &entry, bool editable, QWidget *parent)> representationSection;
 };
 
 // Where a conversation leads, as the shell routes it to the desk: the record

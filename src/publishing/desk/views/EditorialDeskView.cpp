@@ -14,6 +14,8 @@
 #include "publishing/desk/views/EditorialConflictBar.h"
 #include "publishing/desk/views/EditorialContributorInspector.h"
 #include "publishing/desk/views/EditorialDeskHeader.h"
+#include "publishing/desk/views/EditorialIssueMenu.h"
+#include "publishing/desk/views/EditorialViewportTracking.h"
 #include "publishing/desk/views/EditorialDeskSheets.h"
 #include "publishing/desk/views/EditorialRemovalNotice.h"
 #include "publishing/desk/views/EditorialSavedCopyBar.h"
@@ -73,6 +75,9 @@ EditorialDeskView::EditorialDeskView(EditorialDeskState &desk, EditorialDeskInpu
     setThemedBackground(this, palette::entry(palette::Name::canvas));
     setThemedInk(this, palette::entry(palette::Name::textPrimary));
 
+    m_view.representationSection = m_view.inputs().representationSection;
+    // The desk's own window sizes its sheets, not whichever window has the focus.
+    trackEditorialViewport(this, m_view);
     m_lifecycle = new EditorialDeskLifecycle(desk, this);
     m_routing = new EditorialDiscussionRouting(desk, m_view, this);
     m_catalogueSource = std::make_unique<EditorialDeskStoryCatalogue>(desk);
@@ -243,8 +248,12 @@ QWidget *EditorialDeskView::buildStatePages()
 QWidget *EditorialDeskView::buildShortlist()
 {
     auto *list = new EditorialShortlistPage(m_desk, m_view, nullptr);
+    list->setIssueMenu(new EditorialIssueMenu(m_desk, m_view, list));
     m_split = new EditorialRecordSplit(list, [this](qreal, QWidget *parent) -> QWidget * {
-        return new EditorialContributorInspector(m_desk, m_view, parent);
+        auto *inspector = new EditorialContributorInspector(m_desk, m_view, parent);
+        connect(inspector, &EditorialContributorInspector::returnFromDiscussion, m_routing,
+                &EditorialDiscussionRouting::returnFromDiscussion);
+        return inspector;
     });
     m_split->setObjectName(QStringLiteral("deskShortlist"));
     return m_split;
@@ -387,17 +396,9 @@ void EditorialDeskView::syncInspector()
     m_inspectorEntry = shows ? id : std::nullopt;
 }
 
-void EditorialDeskView::trackViewport()
-{
-    // The desk's own window sizes its sheets, not whichever window has the focus.
-    if (QWidget *host = window())
-        m_view.update(m_view.viewport, host->size());
-}
-
 void EditorialDeskView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    trackViewport();
     if (m_view.inputs().currentContext)
         m_context = m_view.inputs().currentContext();
     m_routing->setTenant(m_context.tenantId);
@@ -409,12 +410,6 @@ void EditorialDeskView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (!isVisible())
         m_lifecycle->hide();
-}
-
-void EditorialDeskView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    trackViewport();
 }
 
 void EditorialDeskView::keyPressEvent(QKeyEvent *event)

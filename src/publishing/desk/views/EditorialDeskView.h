@@ -63,7 +63,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -75,7 +74,6 @@ private:
     void syncContent();
     void syncInspector();
     void deskChanged();
-    void trackViewport();
 
     EditorialDeskState &m_desk;
     EditorialDeskViewState m_view;
