@@ -1,0 +1,35 @@
+#pragma once
+
+#include "editorial/EditorialJSON.h"
+#include "relationships/RelationshipRecords.h"
+
+#include <QString>
+#include <QUuid>
+
+namespace orvo {
+
+class TovelRelationshipState;
+
+// The quiet writes a lead's own controls hand to the store's submit(): each
+// names its record by "id" and the revision the operator saw.
+namespace lead_writes {
+
+// "opportunity_edit": the stage, always with the outcome cleared.
+EditorialJSON::Object stage(const TovelOpportunity &opportunity, const QString &stage);
+// "relationship_edit": the tier as the classification.
+EditorialJSON::Object tier(const TovelContinuingRelationship &relationship, const QString &tier);
+// "opportunity_edit": the next step as typed, under the revision editing began
+// with; a completed step starts again as open.
+EditorialJSON::Object nextStep(const TovelOpportunity &opportunity, qint64 revision, const QString &text);
+// "opportunity_edit": the step marked done or open again.
+EditorialJSON::Object stepCompleted(const TovelOpportunity &opportunity, bool completed);
+// "opportunity_edit": the accountable owner.
+EditorialJSON::Object owner(const TovelOpportunity &opportunity, const QUuid &owner);
+
+// Whether a lead's control may write now: not for an archived lead, and only
+// while the store allows the action.
+bool allowed(const TovelRelationshipState &state, const QString &action, bool archived);
+
+} // namespace lead_writes
+
+} // namespace orvo
