@@ -498,4 +498,9 @@ void TovelNewOpportunity::keepEditing()
     emit changed();
 }
 
+TovelRelationshipState *TovelNewOpportunity::state() const
+{
+    return m_state;
+}
+
 } // namespace orvo

@@ -101,6 +101,7 @@ public:
     QString stage() const { return chosenStage.value_or(defaultStage()); }
     std::optional<TovelContinuingRelationship> existingBrandRelationship() const;
     const NewOpportunityDesk &desk() const noexcept { return m_desk; }
+    TovelRelationshipState *state() const;
 
     bool hasChanges() const;
 

@@ -186,4 +186,9 @@ void TovelOpportunityEditor::storeChanged()
     emit changed();
 }
 
+TovelRelationshipState *TovelOpportunityEditor::state() const
+{
+    return m_state;
+}
+
 } // namespace orvo

@@ -52,6 +52,7 @@ public:
                            TovelContinuingRelationship relationship, std::function<void()> close,
                            QObject *parent = nullptr);
 
+    TovelRelationshipState *state() const;
     const TovelOpportunity &opportunity() const noexcept { return m_opportunity; }
     const TovelContinuingRelationship &relationship() const noexcept { return m_relationship; }
     bool talent() const { return m_relationship.kind == QLatin1String("talent"); }
