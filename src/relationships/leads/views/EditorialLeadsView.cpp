@@ -306,11 +306,11 @@ void EditorialLeadsView::sync()
     m_rows = leadRows(m_state->data(), stories, LeadFilter::of(m_navigation), m_order);
     m_model->setRows(m_rows, m_state->steps(), m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>());
     const bool talent = m_navigation.kind == QLatin1String("talent");
-    m_table->setColumns({{leadsSortCaption(QStringLiteral("Name"), QStringLiteral("name"), m_order), -1, Qt::AlignLeft, 16},
+    m_table->setColumns({{leadsSortCaption(QStringLiteral("Name"), QStringLiteral("name"), m_order), -1, Qt::AlignLeft, 0},
                          {leadsSortCaption(QStringLiteral("Stage"), QStringLiteral("stage"), m_order), 130},
                          {talent ? QString() : leadsSortCaption(QStringLiteral("Tier"), QStringLiteral("tier"), m_order), 56},
                          {QStringLiteral("NEXT STEP"), 250},
-                         {QStringLiteral("OWNER"), 106}});
+                         {QStringLiteral("OWNER"), 90}});
     const std::optional<LeadRow> selected = selectedLeadRow(m_rows, m_navigation.selected);
     m_table->setSelectedId(selected ? std::optional<QString>(uuidText(selected->id())) : std::nullopt);
     if (selected)

@@ -226,8 +226,9 @@ void NewOpportunityView::sync()
     m_kind->setSelection(f.kind);
     m_subjectCaption->setText(f.kind.toUpper());
     m_subject->setAccessibleName(brand ? QStringLiteral("Brand name") : QStringLiteral("Talent name"));
-    if (m_subject->text() != f.name)
-        m_subject->setText(f.name);
+    for (const auto &[field, text] : {std::pair{m_subject, f.name}, std::pair{m_title, f.title}, std::pair{m_step, f.nextStep}})
+        if (field->text() != text)
+            field->setText(text);
     m_suggestions->clear();
     if (f.suggestionsPresented)
         for (const TovelOpportunitySubject &s : f.suggestions()) {
