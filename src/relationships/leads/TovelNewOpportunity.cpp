@@ -427,18 +427,8 @@ EditorialJSON::Object TovelNewOpportunity::createPayload() const
 QCoro::Task<void> TovelNewOpportunity::create()
 {
     if (!m_state || !createEnabled())
-        co_return;
-    QPointer<TovelNewOpportunity> self(this);
-    QPointer<TovelRelationshipState> state = m_state;
-    m_write.starting(*state);
-    QCoro::Task<bool> performing = state->perform(m_write.action(), createPayload());
-    m_write.started(*state);
-    emit changed();
-    co_await std::move(performing);
-    if (!self)
-        co_return;
-    self->m_write.answered();
-    emit self->changed();
+        return []() -> QCoro::Task<void> { co_return; }();
+    return m_write.perform(*m_state, createPayload(), this, [this] { emit changed(); });
 }
 
 void TovelNewOpportunity::storeChanged()

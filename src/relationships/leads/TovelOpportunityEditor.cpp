@@ -157,18 +157,8 @@ EditorialJSON::Object TovelOpportunityEditor::editPayload() const
 QCoro::Task<void> TovelOpportunityEditor::save()
 {
     if (!m_state || !canSave())
-        co_return;
-    QPointer<TovelOpportunityEditor> self(this);
-    QPointer<TovelRelationshipState> state = m_state;
-    m_write.starting(*state);
-    QCoro::Task<bool> performing = state->perform(m_write.action(), editPayload());
-    m_write.started(*state);
-    emit changed();
-    co_await std::move(performing);
-    if (!self)
-        co_return;
-    self->m_write.answered();
-    emit self->changed();
+        return []() -> QCoro::Task<void> { co_return; }();
+    return m_write.perform(*m_state, editPayload(), this, [this] { emit changed(); });
 }
 
 void TovelOpportunityEditor::storeChanged()
