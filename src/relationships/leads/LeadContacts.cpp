@@ -1,5 +1,7 @@
 #include "relationships/leads/LeadContacts.h"
 
+#include "relationships/brands/BrandPeopleRows.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -20,7 +22,7 @@ LeadContact leadContactsFact(const QString &prefix, const RepresentationFact &fa
 {
     LeadContact line;
     line.id = prefix + fact.capacity;
-    line.role = lead_contacts::capitalised(fact.capacity);
+    line.role = capitalisedWords(fact.capacity);
     line.name = fact.name.value_or(line.role);
     line.email = fact.email;
     line.phone = fact.phone;
@@ -65,15 +67,6 @@ std::optional<EditorialIdentity> talentIdentity(const TovelContinuingRelationshi
     return rel.identity;
 }
 
-QString capitalised(const QString &text)
-{
-    QStringList words = text.split(QLatin1Char(' '));
-    for (QString &word : words)
-        if (!word.isEmpty())
-            word = word.left(1).toUpper() + word.mid(1).toLower();
-    return words.join(QLatin1Char(' '));
-}
-
 LeadContactList build(const TovelRelationshipWorkspace &workspace, const TovelContinuingRelationship &rel,
                       const TovelOpportunity &opportunity, const std::optional<PersonRepresentation> &representation)
 {
@@ -91,7 +84,7 @@ LeadContactList build(const TovelRelationshipWorkspace &workspace, const TovelCo
                                                 a.scope)});
     for (const TovelRepresentative &r : workspace.representatives)
         if (isShownRepresentative(rel, r))
-            keyed.append({r.id, LeadContact::of(r.identity, capitalised(r.capacity), r.scope)});
+            keyed.append({r.id, LeadContact::of(r.identity, capitalisedWords(r.capacity), r.scope)});
 
     QList<LeadContact> all;
     for (const Keyed &entry : keyed)
@@ -99,7 +92,7 @@ LeadContactList build(const TovelRelationshipWorkspace &workspace, const TovelCo
     if (representation) {
         for (const PersonRepresentation::Link &link : representation->links)
             if (link.person.state == QLatin1String("available"))
-                all.append(LeadContact::of(link.person, capitalised(link.capacity),
+                all.append(LeadContact::of(link.person, capitalisedWords(link.capacity),
                                            leadContactsJoin({link.agency.value_or(QString()), link.scope})));
         for (const RepresentationFact &fact : representation->representationFacts())
             all.append(leadContactsFact(QStringLiteral("manual"), fact));

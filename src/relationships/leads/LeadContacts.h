@@ -48,8 +48,6 @@ bool isShownAssociation(const TovelContinuingRelationship &rel, const TovelBrand
 bool isShownRepresentative(const TovelContinuingRelationship &rel, const TovelRepresentative &representative);
 // The talent whose representation is read: available and in the Directory.
 std::optional<EditorialIdentity> talentIdentity(const TovelContinuingRelationship &rel);
-// "agent" -> "Agent", "booking agent" -> "Booking Agent".
-QString capitalised(const QString &text);
 
 LeadContactList build(const TovelRelationshipWorkspace &workspace, const TovelContinuingRelationship &rel,
                       const TovelOpportunity &opportunity, const std::optional<PersonRepresentation> &representation);

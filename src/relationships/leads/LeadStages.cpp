@@ -1,22 +1,13 @@
 #include "relationships/leads/LeadStages.h"
 
 #include "platform/json/IsoDateTime.h"
+#include "relationships/brands/BrandPeopleRows.h"
 
 #include <QSet>
 
 namespace orvo::lead_stages {
 
 namespace {
-
-QString leadStagesWords(QString text)
-{
-    text.replace(QLatin1Char('_'), QLatin1Char(' '));
-    QStringList words = text.split(QLatin1Char(' '));
-    for (QString &word : words)
-        if (!word.isEmpty())
-            word = word.left(1).toUpper() + word.mid(1).toLower();
-    return words.join(QLatin1Char(' '));
-}
 
 QStringList leadStagesList(std::initializer_list<const char *> keys)
 {
@@ -36,7 +27,7 @@ QString label(const QString &key, bool talent)
         return talent ? QStringLiteral("Proposal") : QStringLiteral("Proposal Sent");
     if (key == QLatin1String("on_hold"))
         return QStringLiteral("On Hold");
-    return leadStagesWords(key);
+    return capitalisedWords(QString(key).replace(QLatin1Char('_'), QLatin1Char(' ')));
 }
 
 namespace {
