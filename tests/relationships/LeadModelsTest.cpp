@@ -3,6 +3,7 @@
 #include "relationships/leads/LeadContacts.h"
 #include "relationships/leads/LeadRows.h"
 #include "relationships/leads/LeadStages.h"
+#include "relationships/leads/LeadWrites.h"
 
 #include <QTimeZone>
 
@@ -371,6 +372,37 @@ TEST(LeadContacts, MergedListAndPrimary)
     talent.identity->inDirectory = false;
     EXPECT_FALSE(lead_contacts::talentIdentity(talent));
     EXPECT_FALSE(lead_contacts::talentIdentity(brand));
+}
+
+TEST(LeadWrites, LogUpdates)
+{
+    const TovelOpportunity lead = leadsLead(101, 11);
+    struct Case
+    {
+        QString typed;
+        std::optional<QString> title; // none: nothing to post
+        QString detail;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("  Called Ana\r\n\r\nShe wants dates  "), QStringLiteral("Called Ana"),
+         QStringLiteral("Called Ana\r\n\r\nShe wants dates")},
+        {QStringLiteral("\n\nSecond line first"), QStringLiteral("Second line first"), QStringLiteral("Second line first")},
+        {QString(200, QLatin1Char('x')), QString(160, QLatin1Char('x')), QString(200, QLatin1Char('x'))},
+        {QString(500, QLatin1Char('y')), QString(160, QLatin1Char('y')), QString(500, QLatin1Char('y'))},
+        {QString(501, QLatin1Char('y')), std::nullopt, {}},
+        {QStringLiteral(" \n\t "), std::nullopt, {}},
+    };
+    for (const Case &c : cases) {
+        const std::optional<EditorialJSON::Object> payload = lead_writes::logUpdate(lead, 7, c.typed);
+        ASSERT_EQ(payload.has_value(), c.title.has_value()) << c.typed.left(20).toStdString();
+        if (!payload)
+            continue;
+        EXPECT_EQ(payload->value(QStringLiteral("title")).toString(), *c.title);
+        EXPECT_EQ(payload->value(QStringLiteral("detail")).toString(), c.detail);
+        EXPECT_EQ(payload->value(QStringLiteral("revision")).toNumber(), 7);
+        EXPECT_EQ(payload->value(QStringLiteral("event_type")).toString(), QStringLiteral("call_pitch"));
+        EXPECT_TRUE(payload->value(QStringLiteral("set_next_step")).toBool());
+    }
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -160,13 +161,27 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     ASSERT_TRUE(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName")));
     EXPECT_EQ(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName"))->text(), QStringLiteral("Maison Verrier"));
 
-    // A typed step survives another selection.
+    // A typed step and a typed update survive another selection.
     QLineEdit *step = page.inspector()->stepField();
     QTest::keyClicks(step, QStringLiteral("Call Friday"));
+    QTest::keyClicks(page.inspector()->logField(), QStringLiteral("Spoke to Cara"));
     page.table()->rowClicked(1);
     EXPECT_EQ(page.inspector()->row().name, QStringLiteral("Nouveau"));
+    EXPECT_TRUE(page.inspector()->logField()->toPlainText().isEmpty());
     page.table()->rowClicked(0);
     EXPECT_EQ(page.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
+    EXPECT_EQ(page.inspector()->logField()->toPlainText(), QStringLiteral("Spoke to Cara"));
+
+    // The update is posted as a call note that becomes the next step.
+    QTest::keyClick(page.inspector()->logField(), Qt::Key_Return);
+    QTest::keyClicks(page.inspector()->logField(), QStringLiteral("They want June"));
+    ASSERT_TRUE(page.inspector()->postButton()->isEnabled());
+    page.inspector()->postButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+    EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Spoke to Cara\nThey want June"));
+    EXPECT_EQ(data->events.first().value(QStringLiteral("event_type")).toString(), QStringLiteral("call_pitch"));
+    EXPECT_EQ(data->events.first().value(QStringLiteral("title")).toString(), QStringLiteral("Spoke to Cara"));
+    EXPECT_TRUE(page.inspector()->logField()->toPlainText().isEmpty());
 
     // Return sends it quietly; the stand-in and the list agree.
     QTest::keyClick(page.inspector()->stepField(), Qt::Key_Return);

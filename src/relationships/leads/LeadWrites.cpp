@@ -3,6 +3,8 @@
 #include "platform/json/UuidText.h"
 #include "relationships/TovelRelationshipState.h"
 
+#include <QRegularExpression>
+
 namespace orvo::lead_writes {
 
 namespace {
@@ -51,6 +53,32 @@ EditorialJSON::Object owner(const TovelOpportunity &opportunity, const QUuid &ow
     EditorialJSON::Object payload = leadWritesRecord(opportunity.id, opportunity.revision);
     payload.insert(QStringLiteral("owner_id"), EditorialJSON::string(lowerUuidText(owner)));
     return payload;
+}
+
+QString logTitle(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
+    const QStringList pieces = text.split(breaks, Qt::SkipEmptyParts);
+    return pieces.isEmpty() ? text : pieces.first().left(160);
+}
+
+std::optional<EditorialJSON::Object> logUpdate(const TovelOpportunity &opportunity, qint64 revision, const QString &log)
+{
+    const QString text = log.trimmed();
+    if (text.isEmpty() || log.size() > 500)
+        return std::nullopt;
+    EditorialJSON::Object payload = leadWritesRecord(opportunity.id, revision);
+    payload.insert(QStringLiteral("event_type"), EditorialJSON::string(QStringLiteral("call_pitch")));
+    payload.insert(QStringLiteral("title"), EditorialJSON::string(logTitle(text)));
+    payload.insert(QStringLiteral("detail"), EditorialJSON::string(text));
+    payload.insert(QStringLiteral("set_next_step"), EditorialJSON::boolean(true));
+    return payload;
+}
+
+bool canPost(const TovelRelationshipState &state, const TovelOpportunity &opportunity, const QString &log)
+{
+    return !log.trimmed().isEmpty() && log.size() <= 500 && state.canPerform(QStringLiteral("event_add"))
+           && !opportunity.archived && state.data() && state.data()->leadControlsVersion.has_value();
 }
 
 bool allowed(const TovelRelationshipState &state, const QString &action, bool archived)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <optional>
+
 namespace orvo {
 
 class TovelRelationshipState;
@@ -25,6 +27,15 @@ EditorialJSON::Object nextStep(const TovelOpportunity &opportunity, qint64 revis
 EditorialJSON::Object stepCompleted(const TovelOpportunity &opportunity, bool completed);
 // "opportunity_edit": the accountable owner.
 EditorialJSON::Object owner(const TovelOpportunity &opportunity, const QUuid &owner);
+
+// "event_add": a call or pitch update that also becomes the lead's next step,
+// under the revision the lead had when typing began. None for a text that is
+// empty once trimmed or longer than 500 characters as typed.
+std::optional<EditorialJSON::Object> logUpdate(const TovelOpportunity &opportunity, qint64 revision, const QString &log);
+// The update's headline: its first non-empty line, at most 160 characters.
+QString logTitle(const QString &text);
+// Whether the inspector's log may be posted now.
+bool canPost(const TovelRelationshipState &state, const TovelOpportunity &opportunity, const QString &log);
 
 // Whether a lead's control may write now: not for an archived lead, and only
 // while the store allows the action.

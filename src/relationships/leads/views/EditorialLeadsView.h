@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -17,6 +18,7 @@ namespace orvo {
 
 class DeskFilterChip;
 class DeskSearchToolbar;
+struct LeadInspectorDrafts;
 class LeadInspectorView;
 class LeadListModel;
 class OrvoFilterMenu;
@@ -85,7 +87,7 @@ private:
     LeadsDeskHooks m_hooks;
     LeadOrder m_order;
     QList<LeadRow> m_rows;
-    QHash<QUuid, QString> m_stepDrafts;
+    std::unique_ptr<LeadInspectorDrafts> m_drafts;
     std::optional<LeadRow> m_editing;
 
     QStackedLayout *m_stack = nullptr;

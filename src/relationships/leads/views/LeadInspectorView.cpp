@@ -14,7 +14,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -151,14 +154,34 @@ void LeadInspectorView::build()
     m_step->setPlaceholderText(QStringLiteral("Next step"));
     m_step->setFont(interFont(12));
     if (m_context.drafts)
-        m_step->setText(m_context.drafts->value(o.id));
+        m_step->setText(m_context.drafts->steps.value(o.id));
     m_step->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
     connect(m_step, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_context.drafts)
-            m_context.drafts->insert(m_row.o.id, text);
+            m_context.drafts->steps.insert(m_row.o.id, text);
     });
     connect(m_step, &QLineEdit::returnPressed, this, &LeadInspectorView::commitStep);
     column->addWidget(m_step);
+
+    // The update log: a call or pitch note that becomes the next step.
+    column->addWidget(leadInspectorCaption(QStringLiteral("Log an update"), body));
+    m_log = new QPlainTextEdit(body);
+    m_log->setObjectName(QStringLiteral("leadLogField"));
+    m_log->setPlaceholderText(QStringLiteral("What was said on the call or in the pitch…"));
+    m_log->setFont(interFont(12));
+    m_log->setFixedHeight(72);
+    if (m_context.drafts) {
+        m_log->setPlainText(m_context.drafts->logs.value(o.id).text);
+        // Typing goes on where it stopped.
+        m_log->moveCursor(QTextCursor::End);
+    }
+    connect(m_log, &QPlainTextEdit::textChanged, this, &LeadInspectorView::logEdited);
+    column->addWidget(m_log);
+    m_post = new OrvoCompactButton(QStringLiteral("[ POST UPDATE ]"), OrvoCompactButton::Kind::primary, body);
+    m_post->setObjectName(QStringLiteral("leadLogPost"));
+    connect(m_post, &QAbstractButton::clicked, this, &LeadInspectorView::post);
+    column->addWidget(m_post, 0, Qt::AlignRight);
+    syncPost();
 
     // Issues and the lead's details.
     if (state.data()) {
@@ -238,6 +261,52 @@ void LeadInspectorView::build()
     column->addWidget(edit);
 }
 
+void LeadInspectorView::logEdited()
+{
+    const QString text = m_log->toPlainText();
+    if (m_context.drafts) {
+        LeadInspectorDrafts::Log &log = m_context.drafts->logs[m_row.o.id];
+        // The revision a post sends is the lead's when typing began.
+        if (log.text.isEmpty() && m_state && m_state->steps().contains(m_row.o.id))
+            log.revision = m_state->steps().value(m_row.o.id).opportunity.revision;
+        log.text = text;
+        if (text.isEmpty())
+            m_context.drafts->logs.remove(m_row.o.id);
+    }
+    syncPost();
+}
+
+void LeadInspectorView::syncPost()
+{
+    m_post->setEnabled(m_state && lead_writes::canPost(*m_state, m_row.o, m_log->toPlainText()));
+}
+
+void LeadInspectorView::post()
+{
+    if (!m_state || !lead_writes::canPost(*m_state, m_row.o, m_log->toPlainText()) || !m_state->steps().contains(m_row.o.id))
+        return;
+    const TovelOpportunity current = m_state->steps().value(m_row.o.id).opportunity;
+    std::optional<qint64> revision;
+    if (m_context.drafts)
+        revision = m_context.drafts->logs.value(m_row.o.id).revision;
+    const std::optional<EditorialJSON::Object> payload =
+        lead_writes::logUpdate(current, revision.value_or(current.revision), m_log->toPlainText());
+    if (!payload)
+        return;
+    // As with the step: the draft goes first, and comes back when refused.
+    const std::optional<LeadInspectorDrafts::Log> kept =
+        m_context.drafts && m_context.drafts->logs.contains(m_row.o.id) ? std::optional(m_context.drafts->logs.take(m_row.o.id))
+                                                                         : std::nullopt;
+    if (!m_state->submit(QStringLiteral("event_add"), *payload)) {
+        if (kept)
+            m_context.drafts->logs.insert(m_row.o.id, *kept);
+        return;
+    }
+    const QSignalBlocker quiet(m_log);
+    m_log->clear();
+    syncPost();
+}
+
 void LeadInspectorView::commitStep()
 {
     if (!m_state)
@@ -246,11 +315,11 @@ void LeadInspectorView::commitStep()
     // The draft goes before the write: the store shows the edit at once and
     // the page may build this column again meanwhile.
     const std::optional<QString> draft =
-        m_context.drafts && m_context.drafts->contains(m_row.o.id) ? std::optional(m_context.drafts->take(m_row.o.id))
+        m_context.drafts && m_context.drafts->steps.contains(m_row.o.id) ? std::optional(m_context.drafts->steps.take(m_row.o.id))
                                                                    : std::nullopt;
     if (!m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::nextStep(m_row.o, m_row.o.revision, text))) {
         if (draft)
-            m_context.drafts->insert(m_row.o.id, *draft);
+            m_context.drafts->steps.insert(m_row.o.id, *draft);
         return;
     }
     m_step->clear();

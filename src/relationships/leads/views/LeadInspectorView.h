@@ -11,11 +11,25 @@
 #include <functional>
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace orvo {
 
+class DeskButtonChrome;
 class LeadRepresentationLookup;
 class TovelRelationshipState;
+
+// What the operator typed into a lead's inspector, kept by the page per lead.
+struct LeadInspectorDrafts
+{
+    struct Log
+    {
+        QString text;
+        std::optional<qint64> revision; // the lead's when typing began
+    };
+    QHash<QUuid, QString> steps;
+    QHash<QUuid, Log> logs;
+};
 
 // The right-hand column of the Leads page for one lead: who and what it is,
 // its stage, tier and owner menus, its next step (done, undone, rewritten),
@@ -31,7 +45,7 @@ public:
     {
         QList<LeadOwnerChoice> owners;
         QHash<QUuid, QUuid> storyIssues;
-        QHash<QUuid, QString> *drafts = nullptr; // the page's, by lead
+        LeadInspectorDrafts *drafts = nullptr; // the page's
         std::function<void(const LeadRow &)> edit;
     };
 
@@ -39,16 +53,23 @@ public:
 
     const LeadRow &row() const noexcept { return m_row; }
     QLineEdit *stepField() const { return m_step; }
+    QPlainTextEdit *logField() const { return m_log; }
+    DeskButtonChrome *postButton() const { return m_post; }
     LeadRepresentationLookup *lookup() const { return m_lookup; }
 
 private:
     void build();
     void commitStep();
+    void logEdited();
+    void post();
+    void syncPost();
 
     QPointer<TovelRelationshipState> m_state;
     LeadRow m_row;
     Context m_context;
     QLineEdit *m_step = nullptr;
+    QPlainTextEdit *m_log = nullptr;
+    DeskButtonChrome *m_post = nullptr;
     LeadRepresentationLookup *m_lookup = nullptr;
     int m_generation = 0;
 };
