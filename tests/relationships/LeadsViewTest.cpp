@@ -4,6 +4,10 @@
 // screenshots in both looks.
 #include "LeadFormFixture.h"
 
+#include "directory/state/DirectoryStateTestSupport.h"
+#include "relationships/RelationshipDirectoryStore.h"
+#include "support/SheetGateFlip.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -216,6 +220,10 @@ TEST_F(LeadsViewTest, NewOpportunitySheetSelectsTheNewLead)
     window.show();
     EXPECT_EQ(actions->addOpportunity()->accessibleName(), QStringLiteral("Add opportunity"));
     EXPECT_EQ(actions->manageBrands()->toolTip(), QStringLiteral("Manage brands"));
+    // Without a library from the desk the request does not stand.
+    actions->manageBrands()->click();
+    EXPECT_FALSE(navigation.library);
+    EXPECT_FALSE(page->librarySheet()->isRequested());
     actions->addOpportunity()->click();
     ASSERT_TRUE(waitUntil([&] { return page->creationSheet()->isShown(); }));
     auto *form = static_cast<NewOpportunityView *>(page->creationSheet()->content());
@@ -231,6 +239,72 @@ TEST_F(LeadsViewTest, NewOpportunitySheetSelectsTheNewLead)
     EXPECT_EQ(lead(uuidText(*navigation.selected))->title, QStringLiteral("Gatefold"));
     ASSERT_TRUE(page->inspector());
     EXPECT_EQ(page->inspector()->row().o.id, *navigation.selected);
+}
+
+// The page's sheets over the store the Directory makes, under the session gate.
+class LeadsGateFlipTest : public DirectoryStateTest
+{
+protected:
+    TovelRelationshipState &relationships()
+    {
+        return static_cast<RelationshipDirectoryStore *>(store->organisations())->store();
+    }
+};
+
+TEST_F(LeadsGateFlipTest, TheSheetsHoldTheirInputThroughTheGate)
+{
+    auto data = std::make_shared<localbackend::RelationshipsStandIn>(directory->tenant());
+    data->brands = {{{"id", kStateBrand}, {"name", "Maison Verrier"}, {"revision", 1}, {"archived", false}}};
+    data->relationships = {{{"id", kStateRelationship}, {"kind", "brand"}, {"brand_id", kStateBrand},
+                            {"archived", false}, {"classification", "T2"}, {"revision", 1}}};
+    data->opportunities = {{{"id", kStateLead}, {"relationship_id", kStateRelationship}, {"title", "Cover"},
+                            {"summary", ""}, {"stage", "idea"}, {"next_action", "Call"}, {"next_step_completed", false},
+                            {"revision", 4}, {"archived", false}, {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}}};
+    localbackend::RelationshipsStandIn::install(standIn.backend(), data);
+    ASSERT_TRUE(store->organisations());
+    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return relationships().canPerform(QStringLiteral("opportunity_create")); }));
+    TovelLeadsNavigation navigation;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *page = new EditorialLeadsView(relationships(), navigation, {}, &window);
+    layout->addWidget(page);
+    window.resize(1100, 700);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return page->ready(); }));
+
+    SheetGateFlipRow creating{"new opportunity",
+                              [&]() -> SheetHost * {
+                                  navigation.creating = true;
+                                  navigation.notify();
+                                  EXPECT_TRUE(waitUntil([&] { return page->creationSheet()->isShown(); }));
+                                  return page->creationSheet();
+                              },
+                              typeIntoSheetLineEdit(QStringLiteral("opportunityTitle")),
+                              readSheetLineEdit(QStringLiteral("opportunityTitle"))};
+    creating.followsItsModule = false;
+    SheetGateFlipRow editing{"opportunity editor",
+                             [&]() -> SheetHost * {
+                                 // The store the Directory reset while the gate was closed reads again.
+                                 if (!page->ready())
+                                     await(relationships().refresh(), kStandInFinishes);
+                                 EXPECT_TRUE(waitUntil([&] { return !page->rows().isEmpty(); }));
+                                 if (page->rows().isEmpty())
+                                     return page->editorSheet();
+                                 page->openEditor(page->rows().first());
+                                 EXPECT_TRUE(waitUntil([&] { return page->editorSheet()->isShown(); }));
+                                 return page->editorSheet();
+                             },
+                             typeIntoSheetLineEdit(QStringLiteral("editorTitle")),
+                             readSheetLineEdit(QStringLiteral("editorTitle"))};
+    editing.followsItsModule = false;
+    for (const SheetGateFlipRow &row : {creating, editing}) {
+        runSheetGateFlipRow({appState(), [] {}, [] {}}, row);
+        navigation.creating = false;
+        navigation.notify();
+        page->editorSheet()->setRequested(false);
+        window.show();
+    }
 }
 
 TEST_F(LeadsViewTest, Screenshots)

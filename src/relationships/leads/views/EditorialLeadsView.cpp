@@ -1,5 +1,6 @@
 #include "relationships/leads/views/EditorialLeadsView.h"
 
+#include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -152,7 +153,7 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     m_stack->addWidget(content);
 
     m_creation = new SheetHost(
-        this, nullptr,
+        this, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
             NewOpportunityDesk desk;
             desk.owners = m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>();
@@ -181,7 +182,7 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
             m_navigation.notify();
         });
     m_editorSheet = new SheetHost(
-        this, nullptr,
+        this, state.appState(),
         [this](QDialog &dialog) -> QWidget * {
             auto *model = new TovelOpportunityEditor(*m_state, m_editing->o, m_editing->rel, [this] {
                 m_editing.reset();
@@ -193,6 +194,19 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
             return view;
         },
         [this] { m_editing.reset(); });
+
+    m_library = new SheetHost(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            return m_hooks.brandLibrary(dialog, [this] {
+                m_navigation.library = false;
+                m_navigation.notify();
+            });
+        },
+        [this] {
+            m_navigation.library = false;
+            m_navigation.notify();
+        });
 
     connect(&state, &TovelRelationshipState::changed, this, &EditorialLeadsView::sync);
     connect(&m_navigation, &TovelLeadsNavigation::changed, this, &EditorialLeadsView::sync);
@@ -320,6 +334,13 @@ void EditorialLeadsView::sync()
     syncFilters();
     syncInspector();
     m_creation->setRequested(m_navigation.creating);
+    // Without a library to show, the request is dropped rather than left standing.
+    if (m_navigation.library && !m_hooks.brandLibrary) {
+        m_navigation.library = false;
+        m_navigation.notify();
+        return;
+    }
+    m_library->setRequested(m_navigation.library);
 }
 
 void EditorialLeadsView::syncFilters()

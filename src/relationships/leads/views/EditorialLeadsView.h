@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QLabel;
 class QStackedLayout;
 
@@ -38,6 +39,8 @@ struct LeadsDeskHooks
     std::function<const QList<EditorialIdentity> &()> identities;
     std::function<QCoro::Task<void>(QString)> searchIdentities;
     std::function<void()> clearIdentitySearch;
+    // The brand library for the page's sheet; `close` ends the sheet.
+    std::function<QWidget *(QDialog &dialog, std::function<void()> close)> brandLibrary;
 };
 
 // The desk's Leads page: its states (opening, failed with a retry, access
@@ -72,6 +75,7 @@ public:
     QLabel *statusLine() const { return m_status; }
     SheetHost *creationSheet() const { return m_creation; }
     SheetHost *editorSheet() const { return m_editorSheet; }
+    SheetHost *librarySheet() const { return m_library; }
     void openEditor(const LeadRow &row);
 
 private:
@@ -107,6 +111,7 @@ private:
     TovelInspectorSplit *m_split = nullptr;
     SheetHost *m_creation = nullptr;
     SheetHost *m_editorSheet = nullptr;
+    SheetHost *m_library = nullptr;
 };
 
 } // namespace orvo
