@@ -175,6 +175,12 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     page.table()->rowClicked(0);
     EXPECT_EQ(page.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
     EXPECT_EQ(page.inspector()->logField()->toPlainText(), QStringLiteral("Spoke to Cara"));
+    // Also another page built over the same navigation.
+    {
+        EditorialLeadsView again(*store, navigation, hooks());
+        ASSERT_TRUE(again.inspector());
+        EXPECT_EQ(again.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
+    }
 
     // The update is posted as a call note that becomes the next step.
     QTest::keyClick(page.inspector()->logField(), Qt::Key_Return);

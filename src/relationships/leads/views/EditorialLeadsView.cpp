@@ -94,7 +94,6 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     , m_state(&state)
     , m_navigation(navigation)
     , m_hooks(std::move(hooks))
-    , m_drafts(std::make_unique<LeadInspectorDrafts>())
 {
     setObjectName(QStringLiteral("leadsPage"));
     setThemedBackground(this, kc::ground());
@@ -402,7 +401,7 @@ void EditorialLeadsView::syncInspector()
     LeadInspectorView::Context context;
     context.owners = m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>();
     context.storyIssues = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
-    context.drafts = m_drafts.get();
+    context.drafts = &m_navigation.drafts;
     context.edit = [this](const LeadRow &row) { openEditor(row); };
     m_inspector = new LeadInspectorView(*m_state, *selected, context, m_inspectorHost);
     layout->addWidget(m_inspector);

@@ -19,7 +19,6 @@ namespace orvo {
 
 class DeskFilterChip;
 class DeskSearchToolbar;
-struct LeadInspectorDrafts;
 class LeadInspectorView;
 class LeadListModel;
 class OrvoFilterMenu;
@@ -91,7 +90,6 @@ private:
     LeadsDeskHooks m_hooks;
     LeadOrder m_order;
     QList<LeadRow> m_rows;
-    std::unique_ptr<LeadInspectorDrafts> m_drafts;
     std::optional<LeadRow> m_editing;
 
     QStackedLayout *m_stack = nullptr;

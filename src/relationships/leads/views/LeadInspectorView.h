@@ -1,5 +1,6 @@
 #pragma once
 
+#include "relationships/LeadSteps.h"
 #include "relationships/leads/LeadRows.h"
 #include "relationships/leads/TovelNewOpportunity.h"
 
@@ -19,23 +20,14 @@ class DeskButtonChrome;
 class LeadRepresentationLookup;
 class TovelRelationshipState;
 
-// What the operator typed into a lead's inspector, kept by the page per lead.
-struct LeadInspectorDrafts
-{
-    struct Log
-    {
-        QString text;
-        std::optional<qint64> revision; // the lead's when typing began
-    };
-    QHash<QUuid, QString> steps;
-    QHash<QUuid, Log> logs;
-};
+using LeadInspectorDrafts = TovelLeadsNavigation::Drafts;
 
 // The right-hand column of the Leads page for one lead: who and what it is,
 // its stage, tier and owner menus, its next step (done, undone, rewritten),
 // the Issues it touches, its contacts and the way into the editor. Every
 // write is a quiet one through the store. The typed next step lives in the
-// page's drafts, by lead, so another selection or a redraw keeps it.
+// navigation's drafts, by lead, so another selection, a redraw or another
+// page keeps it.
 class LeadInspectorView final : public QWidget
 {
     Q_OBJECT
