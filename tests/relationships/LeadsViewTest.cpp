@@ -18,9 +18,11 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
+#include "localbackend/HttpResponse.h"
 #include "relationships/LeadSteps.h"
 #include "relationships/leads/views/EditorialLeadHeaderActions.h"
 #include "relationships/leads/views/EditorialLeadsView.h"
+#include "relationships/leads/LeadContacts.h"
 #include "relationships/leads/views/LeadInspectorView.h"
 #include "relationships/leads/views/NewOpportunityView.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
@@ -245,6 +247,45 @@ TEST_F(LeadsViewTest, NewOpportunitySheetSelectsTheNewLead)
     EXPECT_EQ(lead(uuidText(*navigation.selected))->title, QStringLiteral("Gatefold"));
     ASSERT_TRUE(page->inspector());
     EXPECT_EQ(page->inspector()->row().o.id, *navigation.selected);
+}
+
+// A talent whose representation cannot be read says so and offers a retry;
+// the retry reads again and the answer shows.
+TEST_F(LeadsViewTest, RepresentationUnavailableOffersARetry)
+{
+    QJsonObject cleo = leadFormPerson("Cleo", kLeadCleoContact);
+    cleo.insert(QStringLiteral("in_directory"), true);
+    for (QJsonObject &row : data->relationships)
+        if (row.value(QStringLiteral("id")).toString() == kLeadTalent)
+            row.insert(QStringLiteral("identity"), cleo);
+    const quint64 down = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(PersonRepresentation::kProcedure)),
+                                          localbackend::Fault::status(500, R"({"message":"down"})"));
+    ASSERT_TRUE(loaded());
+    navigation.kind = QStringLiteral("talent");
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1200, 700);
+    page.show();
+    page.table()->rowClicked(0);
+    ASSERT_TRUE(page.inspector());
+    LeadRepresentationLookup *lookup = page.inspector()->lookup();
+    ASSERT_TRUE(waitUntil([&] { return lookup->failed(); }, kBackendFinishes));
+    EXPECT_EQ(lookup->status(), QStringLiteral("Representation unavailable"));
+    auto *retry = page.inspector()->findChild<QAbstractButton *>(QStringLiteral("representationRetry"));
+    ASSERT_TRUE(retry);
+    standIn.removeFault(down);
+    standIn.backend().addFault(StandIn::rpcMatch(QString::fromLatin1(PersonRepresentation::kProcedure)),
+                               localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                   200, QJsonObject{{"links", QJsonArray()}, {"represents", QJsonArray()},
+                                                    {"manual", QJsonArray{QJsonObject{{"capacity", "manager"}, {"name", "Lou"}}}},
+                                                    {"member_shared", QJsonArray()}, {"can_write", false}})));
+    retry->click();
+    EXPECT_EQ(lookup->status(), QStringLiteral("Opening representation…"));
+    ASSERT_TRUE(waitUntil([&] { return lookup->representation().has_value(); }, kBackendFinishes));
+    EXPECT_FALSE(lookup->status());
+    bool manager = false;
+    for (QLabel *label : page.inspector()->findChildren<QLabel *>())
+        manager = manager || label->text().startsWith(QStringLiteral("Lou · Manager"));
+    EXPECT_TRUE(manager);
 }
 
 // The page's sheets over the store the Directory makes, under the session gate.
