@@ -164,7 +164,7 @@ bool TovelNewOpportunity::hasChanges() const
         return true;
     const std::optional<QUuid> operatorId =
         workspace() ? std::optional<QUuid>(workspace()->access.actorId) : std::nullopt;
-    if (owner != operatorId && (owner || workspace()))
+    if (owner != operatorId)
         return true;
     return issue != m_desk.issueFilter;
 }
