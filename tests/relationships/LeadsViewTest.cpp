@@ -23,6 +23,7 @@
 #include "relationships/leads/views/EditorialLeadHeaderActions.h"
 #include "relationships/leads/views/EditorialLeadsView.h"
 #include "relationships/leads/LeadContacts.h"
+#include "relationships/leads/views/LeadInlineStep.h"
 #include "relationships/leads/views/LeadInspectorView.h"
 #include "relationships/leads/views/NewOpportunityView.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
@@ -247,6 +248,49 @@ TEST_F(LeadsViewTest, NewOpportunitySheetSelectsTheNewLead)
     EXPECT_EQ(lead(uuidText(*navigation.selected))->title, QStringLiteral("Gatefold"));
     ASSERT_TRUE(page->inspector());
     EXPECT_EQ(page->inspector()->row().o.id, *navigation.selected);
+}
+
+// The list's step cell: opened with the listed text, Escape gives up and
+// keeps nothing sent, Return sends under the revision editing began with; a
+// completed step starts again as open; an archived lead's cell does not open.
+TEST_F(LeadsViewTest, InlineStepInTheList)
+{
+    for (QJsonObject &row : data->opportunities)
+        if (row.value(QStringLiteral("id")).toString() == kStateLead)
+            row.insert(QStringLiteral("next_step_completed"), true);
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1200, 700);
+    page.show();
+    LeadInlineStep *cell = page.inlineStep();
+    ASSERT_TRUE(page.beginInlineStep(0));
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_TRUE(cell->text().isEmpty()); // a completed step lists nothing
+    QTest::keyClicks(cell, QStringLiteral("Draft"));
+    QTest::keyClick(cell, Qt::Key_Escape);
+    EXPECT_FALSE(cell->isVisible());
+    EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Call"));
+
+    // The draft comes back; Return sends the revision editing began with.
+    ASSERT_TRUE(page.beginInlineStep(0));
+    EXPECT_EQ(cell->text(), QStringLiteral("Draft"));
+    EXPECT_EQ(cell->revision(), 4);
+    cell->clear();
+    QTest::keyClicks(cell, QStringLiteral("Book the studio"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_FALSE(cell->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+    EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Book the studio"));
+    EXPECT_FALSE(lead(kStateLead)->nextStepCompleted.value_or(false));
+
+    // Archived leads do not open.
+    navigation.archived = true;
+    navigation.notify();
+    for (int row = 0; row < page.rows().size(); ++row) {
+        if (page.rows().at(row).o.archived) {
+            EXPECT_FALSE(page.beginInlineStep(row));
+        }
+    }
 }
 
 // A talent whose representation cannot be read says so and offers a retry;

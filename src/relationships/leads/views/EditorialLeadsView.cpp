@@ -15,6 +15,7 @@
 #include "relationships/LeadSteps.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/LeadStages.h"
+#include "relationships/leads/views/LeadInlineStep.h"
 #include "relationships/leads/views/LeadInspectorView.h"
 #include "relationships/leads/views/LeadListModel.h"
 #include "relationships/leads/views/NewOpportunityView.h"
@@ -24,6 +25,7 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStackedLayout>
@@ -67,6 +69,37 @@ protected:
 
 private:
     std::function<void(const QString &)> m_sort;
+};
+
+// A double click on a row's step cell opens the step for editing in place.
+class LeadsStepClicks final : public QObject
+{
+public:
+    LeadsStepClicks(QListView *list, std::function<void(int)> open)
+        : QObject(list)
+        , m_list(list)
+        , m_open(std::move(open))
+    {
+        list->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const QModelIndex index = m_list->indexAt(at);
+        const qreal fromRight = m_list->viewport()->width() - at.x() - 16;
+        if (!index.isValid() || fromRight < 90 || fromRight >= 90 + 250)
+            return false;
+        m_open(index.row());
+        return true;
+    }
+
+private:
+    QListView *m_list;
+    std::function<void(int)> m_open;
 };
 
 QString leadsSortCaption(const QString &title, const QString &column, const LeadOrder &order)
@@ -140,6 +173,9 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     connect(m_table, &PaintedTable::rowClicked, this, &EditorialLeadsView::selectRow);
     connect(m_table, &PaintedTable::moveRequested, this, &EditorialLeadsView::moveSelection);
     new LeadsHeaderClicks(m_table->header(), [this](const QString &key) { sortBy(key); });
+    m_inline = new LeadInlineStep(state, m_navigation, m_table->listView()->viewport());
+    new LeadsStepClicks(m_table->listView(), [this](int row) { beginInlineStep(row); });
+    connect(&state, &TovelRelationshipState::changed, m_inline, &LeadInlineStep::storeChanged);
 
     m_inspectorHost = new QWidget(content);
     m_inspectorHost->setObjectName(QStringLiteral("leadsInspectorColumn"));
@@ -330,6 +366,13 @@ void EditorialLeadsView::sync()
     if (selected)
         m_table->setScrollTarget(uuidText(selected->id()));
     m_split->setShowsInspector(m_navigation.inspectorVisible);
+    // The open step field follows its lead; a lead no longer listed closes it (its draft stays).
+    if (const std::optional<QUuid> editing = m_inline->lead()) {
+        if (const std::optional<int> at = m_model->rowOf(*editing))
+            m_inline->setGeometry(stepCell(*at));
+        else
+            m_inline->cancel();
+    }
     syncFilters();
     syncInspector();
     m_creation->setRequested(m_navigation.creating);
@@ -411,6 +454,22 @@ void EditorialLeadsView::openEditor(const LeadRow &row)
 {
     m_editing = row;
     m_editorSheet->setRequested(true);
+}
+
+QRect EditorialLeadsView::stepCell(int row) const
+{
+    const QRect rowRect = m_table->listView()->visualRect(m_model->index(row));
+    const int right = rowRect.right() - 16 - 90;
+    return QRect(right - 250, rowRect.top() + 12, 250 - 12, rowRect.height() - 24);
+}
+
+bool EditorialLeadsView::beginInlineStep(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return false;
+    m_table->listView()->doItemsLayout();
+    const LeadRow &lead = m_rows.at(row);
+    return m_inline->begin(lead.o, m_state->steps().value(lead.id()).listText, stepCell(row));
 }
 
 void EditorialLeadsView::selectRow(int row)

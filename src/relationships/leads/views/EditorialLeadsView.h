@@ -19,6 +19,7 @@ namespace orvo {
 
 class DeskFilterChip;
 class DeskSearchToolbar;
+class LeadInlineStep;
 class LeadInspectorView;
 class LeadListModel;
 class OrvoFilterMenu;
@@ -76,6 +77,9 @@ public:
     SheetHost *editorSheet() const { return m_editorSheet; }
     SheetHost *librarySheet() const { return m_library; }
     void openEditor(const LeadRow &row);
+    // Opens the row's next step for editing in place.
+    bool beginInlineStep(int row);
+    LeadInlineStep *inlineStep() const { return m_inline; }
 
 private:
     void sync();
@@ -84,6 +88,7 @@ private:
     void selectRow(int row);
     void moveSelection(int step);
     QWidget *makeFilters();
+    QRect stepCell(int row) const;
 
     QPointer<TovelRelationshipState> m_state;
     TovelLeadsNavigation &m_navigation;
@@ -110,6 +115,7 @@ private:
     SheetHost *m_creation = nullptr;
     SheetHost *m_editorSheet = nullptr;
     SheetHost *m_library = nullptr;
+    LeadInlineStep *m_inline = nullptr;
 };
 
 } // namespace orvo
