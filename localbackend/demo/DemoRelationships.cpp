@@ -258,7 +258,10 @@ void seedDemoRelationships(RelationshipsStandIn &s)
              QStringLiteral("confirmed"), QStringLiteral("Confirm the guest list"), 12, QStringLiteral("issue/spring")),
         lead(QStringLiteral("lead/ada-portfolio"), QStringLiteral("rel/ada"), QStringLiteral("Portfolio story"),
              QStringLiteral("conversation"), QStringLiteral("Review Ada's new series"), 5, QStringLiteral("issue/summer")),
+        lead(QStringLiteral("lead/sami-cover"), QStringLiteral("rel/sami"), QStringLiteral("Summer styling cover"),
+             QStringLiteral("shortlisted"), QStringLiteral("Ask Sami for his autumn dates"), 9, QStringLiteral("issue/summer")),
     };
+    s.opportunities.last().insert(QStringLiteral("target_slot"), QStringLiteral("Main Model Cover"));
 
     const auto entry = [](const QString &key, const QString &rel, const QString &leadKey, const QString &type,
                           const QString &title, const QString &detail, int daysAgo, const QJsonObject &changes) {

@@ -302,7 +302,8 @@ struct RelationshipsStandInWrite
         if (!relationshipsStandInCurrent(*row, payload))
             return refuse(relationshipsStandInStale());
         const QJsonObject before = relationshipsStandInNextStep(*row);
-        for (const char *key : {"stage", "outcome", "owner_id", "summary", "title", "due_date", "action_owner_id"})
+        for (const char *key : {"stage", "outcome", "owner_id", "summary", "title", "due_date", "action_owner_id",
+                                "target_slot", "brand_tie_in", "contact_association_id", "representative_id"})
             if (payload.contains(QLatin1String(key)))
                 row->insert(QLatin1String(key), payload.value(QLatin1String(key)));
         if (payload.contains(QStringLiteral("next_action"))) {
@@ -333,6 +334,113 @@ struct RelationshipsStandInWrite
         receipt.insert(QStringLiteral("opportunity_id"), row->value(QStringLiteral("id")));
         receipt.insert(QStringLiteral("relationship_id"), row->value(QStringLiteral("relationship_id")));
     }
+
+    // The relationship a new lead belongs to: the brand's (made with the
+    // brand when it is new), or the talent's (made for a person sent).
+    QJsonObject *leadRelationship()
+    {
+        const QString kind = payload.value(QStringLiteral("kind")).toString();
+        if (kind == QLatin1String("talent")) {
+            if (payload.contains(QStringLiteral("relationship_id"))) {
+                QJsonObject *row = relationshipsStandInFind(s.relationships, payload.value(QStringLiteral("relationship_id")).toString());
+                if (!row)
+                    refuse(notFound(QStringLiteral("relationship")));
+                return row;
+            }
+            QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
+            if (s.completeIdentity && identity.value(QStringLiteral("kind")).toString() != QLatin1String("manual"))
+                identity = s.completeIdentity(identity);
+            if (!identity.contains(QStringLiteral("state")))
+                identity.insert(QStringLiteral("state"), QStringLiteral("available"));
+            if (identity.value(QStringLiteral("name")).toString().trimmed().isEmpty()) {
+                refuse(conflict(QStringLiteral("23502"), QStringLiteral("person is required")));
+                return nullptr;
+            }
+            s.relationships.append({{QStringLiteral("id"), newId()}, {QStringLiteral("kind"), kind},
+                                    {QStringLiteral("archived"), false}, {QStringLiteral("classification"), QString()},
+                                    {QStringLiteral("revision"), 1}, {QStringLiteral("identity"), identity}});
+            return &s.relationships.last();
+        }
+        if (kind != QLatin1String("brand")) {
+            refuse(invalid(QStringLiteral("kind must be brand or talent")));
+            return nullptr;
+        }
+        QString brand = payload.value(QStringLiteral("brand_id")).toString();
+        if (brand.isEmpty()) {
+            const QString name = payload.value(QStringLiteral("brand_name")).toString().trimmed();
+            if (name.isEmpty()) {
+                refuse(conflict(QStringLiteral("23502"), QStringLiteral("brand is required")));
+                return nullptr;
+            }
+            for (const QJsonObject &row : s.brands)
+                if (sameText(rowText(row, "name"), name)) {
+                    refuse(conflict(QStringLiteral("23505"), QStringLiteral("organisation name taken")));
+                    return nullptr;
+                }
+            brand = newId();
+            s.brands.append({{QStringLiteral("id"), brand}, {QStringLiteral("name"), name},
+                             {QStringLiteral("revision"), 1}, {QStringLiteral("archived"), false}});
+        } else if (!relationshipsStandInFind(s.brands, brand)) {
+            refuse(notFound(QStringLiteral("organisation")));
+            return nullptr;
+        }
+        receipt.insert(QStringLiteral("brand_id"), brand.toLower());
+        for (QJsonObject &row : s.relationships)
+            if (rowText(row, "kind") == QLatin1String("brand") && sameId(rowText(row, "brand_id"), brand))
+                return &row;
+        s.relationships.append({{QStringLiteral("id"), newId()}, {QStringLiteral("kind"), kind},
+                                {QStringLiteral("brand_id"), brand.toLower()}, {QStringLiteral("archived"), false},
+                                {QStringLiteral("classification"), payload.value(QStringLiteral("initial_tier")).toString()},
+                                {QStringLiteral("revision"), 1}});
+        return &s.relationships.last();
+    }
+
+    void createOpportunity()
+    {
+        const QString title = payload.value(QStringLiteral("title")).toString();
+        if (title.trimmed().isEmpty())
+            return refuse(conflict(QStringLiteral("23502"), QStringLiteral("title is required")));
+        // The chosen contact as the operator saw it: a moved record is stale.
+        for (const auto &[key, list] : {std::pair{"contact_association_id", &s.associations},
+                                        std::pair{"representative_id", &s.representatives}}) {
+            if (!payload.contains(QLatin1String(key)))
+                continue;
+            const QJsonObject *contact = relationshipsStandInFind(*list, payload.value(QLatin1String(key)).toString());
+            if (!contact)
+                return refuse(notFound(QStringLiteral("contact")));
+            const qint64 seen = payload.value(QStringLiteral("contact_revision")).toInteger(-1);
+            if (seen != -1 && seen != contact->value(QStringLiteral("revision")).toInteger())
+                return refuse(relationshipsStandInStale());
+        }
+        QJsonObject *relationship = leadRelationship();
+        if (!relationship)
+            return;
+        const QString relationshipId = rowText(*relationship, "id").toLower();
+        QJsonObject row{{QStringLiteral("id"), newId()},
+                        {QStringLiteral("relationship_id"), relationshipId},
+                        {QStringLiteral("title"), title},
+                        {QStringLiteral("summary"), QString()},
+                        {QStringLiteral("stage"), payload.value(QStringLiteral("stage")).toString(QStringLiteral("preparing"))},
+                        {QStringLiteral("next_action"), payload.value(QStringLiteral("next_action")).toString()},
+                        {QStringLiteral("next_step_completed"), false},
+                        {QStringLiteral("owner_id"), payload.value(QStringLiteral("owner_id"))},
+                        {QStringLiteral("revision"), 1},
+                        {QStringLiteral("archived"), false},
+                        {QStringLiteral("issue_ids"), payload.value(QStringLiteral("issue_id")).isString()
+                                                          ? QJsonArray{payload.value(QStringLiteral("issue_id"))}
+                                                          : QJsonArray()},
+                        {QStringLiteral("story_ids"), QJsonArray()}};
+        for (const char *key : {"target_slot", "contact_association_id", "representative_id"})
+            if (payload.contains(QLatin1String(key)))
+                row.insert(QLatin1String(key), payload.value(QLatin1String(key)));
+        s.opportunities.append(row);
+        receipt.insert(QStringLiteral("entity_id"), row.value(QStringLiteral("id")));
+        receipt.insert(QStringLiteral("opportunity_id"), row.value(QStringLiteral("id")));
+        receipt.insert(QStringLiteral("relationship_id"), relationshipId);
+        history(action, title, row.value(QStringLiteral("next_action")).toString());
+        event.insert(QStringLiteral("relationship_id"), relationshipId);
+        event.insert(QStringLiteral("opportunity_id"), row.value(QStringLiteral("id")));
+    }
 };
 
 RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &call)
@@ -359,6 +467,8 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
         write.representative();
     else if (action.startsWith(QLatin1String("relationship_")))
         write.relationship();
+    else if (action == QLatin1String("opportunity_create"))
+        write.createOpportunity();
     else
         write.opportunity();
     if (write.refusal)
@@ -383,7 +493,7 @@ QJsonObject relationshipsStandInWorkspace(const RelationshipsStandIn &s, const R
                              {QStringLiteral("directory_can_write"), s.directoryCanWrite},
                              {QStringLiteral("editorial_can_read"), s.editorialCanRead},
                              {QStringLiteral("editorial_can_write"), s.editorialCanWrite}};
-    return {{QStringLiteral("access"), access},
+    QJsonObject workspace{{QStringLiteral("access"), access},
             {QStringLiteral("issues"), relationshipsStandInArray(s.issues)},
             {QStringLiteral("brands"), relationshipsStandInArray(s.brands)},
             {QStringLiteral("agencies"), relationshipsStandInArray(s.agencies)},
@@ -396,8 +506,10 @@ QJsonObject relationshipsStandInWorkspace(const RelationshipsStandIn &s, const R
             {QStringLiteral("opportunities"), relationshipsStandInArray(s.opportunities)},
             {QStringLiteral("events"), relationshipsStandInArray(s.events)},
             {QStringLiteral("general_updates"), true},
-            {QStringLiteral("contact_link_creation"), true},
-            {QStringLiteral("lead_controls_version"), 3}};
+            {QStringLiteral("contact_link_creation"), true}};
+    if (s.leadControlsVersion)
+        workspace.insert(QStringLiteral("lead_controls_version"), *s.leadControlsVersion);
+    return workspace;
 }
 
 } // namespace

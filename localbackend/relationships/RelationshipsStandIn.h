@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvo::localbackend {
 
@@ -27,7 +28,10 @@ class LocalBackend;
 // 23502, a write without the right 42501; "association_classify" sets a
 // loose link's relationship, "association_end" of a representation also
 // drops the roster entries the caller confirmed; "representative_add" gives a
-// talent relationship a representative) and the operation check
+// talent relationship a representative; "opportunity_create" opens a lead
+// for a brand (by id, or a new one by name) or a talent (a relationship, or
+// a person that gets one), checking the chosen contact's "contact_revision")
+// and the operation check
 // (orvo_tovel_get_relationship_operation). Anonymous callers are refused.
 class RelationshipsStandIn
 {
@@ -62,6 +66,8 @@ public:
     bool editorialCanRead = true;
     bool editorialCanWrite = true;
     QString actorName = QStringLiteral("Demo Operator");
+    // What the read answers as "lead_controls_version" (none: left out).
+    std::optional<int> leadControlsVersion = 3;
 
     // Called after every applied write (the Directory's checkpoint moves on).
     std::function<void()> changed;

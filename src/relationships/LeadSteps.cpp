@@ -117,6 +117,7 @@ void TovelLeadsNavigation::reset()
     archived = false;
     selected.reset();
     preview.reset();
+    drafts = {};
     m_scroll->setId(std::nullopt);
     emit changed();
 }

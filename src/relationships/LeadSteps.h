@@ -53,6 +53,20 @@ public:
     std::optional<QUuid> selected;
     std::optional<QString> preview;
 
+    // What the operator typed into a lead's inspector, by lead: it outlives
+    // the page like the filters do.
+    struct Drafts
+    {
+        struct Log
+        {
+            QString text;
+            std::optional<qint64> revision; // the lead's when typing began
+        };
+        QHash<QUuid, QString> steps;
+        QHash<QUuid, Log> logs;
+    };
+    Drafts drafts;
+
     // The same object for the navigation's life, so lists holding it keep working.
     EditorialScrollPosition &scroll() const noexcept { return *m_scroll; }
 

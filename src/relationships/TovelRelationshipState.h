@@ -58,6 +58,9 @@ public:
     TovelRelationshipState(std::shared_ptr<EditorialClient> client, KeychainStore &keychain, QObject *parent = nullptr);
     ~TovelRelationshipState() override;
 
+    // The backend client the store reads through (a lead's representation read uses it too).
+    const std::shared_ptr<EditorialClient> &client() const noexcept { return m_client; }
+
     // Published fields (changed() announces each change).
     EditorialLoad phase() const noexcept { return m_phase; }
     const std::optional<TovelRelationshipWorkspace> &data() const noexcept { return m_data; }

@@ -7,6 +7,8 @@
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/brands/TovelContactBrandAssociations.h"
 #include "relationships/brands/TovelPersonAssociation.h"
+#include "relationships/leads/LeadRows.h"
+#include "relationships/leads/TovelNewOpportunity.h"
 
 namespace orvo::test {
 namespace {
@@ -85,6 +87,29 @@ TEST_F(DemoBrandLibraryTest, DirectoryPeopleAreLinkedAndCanBeLinkedAgain)
     brands.toggleArchive(relationshipStore.data()->brands.first());
     ASSERT_TRUE(waitUntil([&] { return !relationshipStore.isBusy() && !relationshipStore.data()->brands.first().archived; }, kStandInFinishes));
     EXPECT_FALSE(relationshipStore.notice().has_value());
+}
+
+// The demo's Leads page lists brand and talent leads, and takes a new one.
+TEST_F(DemoBrandLibraryTest, LeadsOfBothKindsAndANewOne)
+{
+    ASSERT_NE(store->organisations(), nullptr);
+    TovelRelationshipState &state = relationships();
+    ASSERT_TRUE(await(state.refresh(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return state.canPerform(QStringLiteral("opportunity_create")); }, kStandInFinishes));
+    LeadFilter talent;
+    talent.kind = QStringLiteral("talent");
+    EXPECT_GE(leadRows(state.data(), {}, {}, {}).size(), 3);
+    EXPECT_GE(leadRows(state.data(), {}, talent, {}).size(), 2);
+
+    std::optional<QUuid> made;
+    TovelNewOpportunity form(state, {}, QStringLiteral("talent"), [&](QUuid id) { made = id; }, {});
+    form.prepare();
+    form.title = QStringLiteral("Studio portrait");
+    form.setName(QStringLiteral("Noor Demo"));
+    ASSERT_TRUE(form.createEnabled());
+    await(form.create(), kStandInFinishes);
+    ASSERT_TRUE(waitUntil([&] { return made.has_value(); }, kStandInFinishes));
+    EXPECT_EQ(leadRows(state.data(), {}, talent, {}).size(), 3);
 }
 
 } // namespace

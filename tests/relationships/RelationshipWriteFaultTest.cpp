@@ -12,6 +12,8 @@
 #include "relationships/brands/TovelAssociationEditor.h"
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/brands/TovelPersonAssociation.h"
+#include "relationships/leads/TovelNewOpportunity.h"
+#include "relationships/leads/TovelOpportunityEditor.h"
 
 #include <QJsonArray>
 
@@ -237,6 +239,34 @@ protected:
                          TovelAssociationEditor::payload(talent, {{QStringLiteral("person"), person.payload()},
                                                                   {QStringLiteral("capacity"), EditorialJSON::string(QStringLiteral("agent"))}}));
     }
+    // The lead forms' writes, with the payloads the forms build.
+    QCoro::Task<void> createLead()
+    {
+        TovelNewOpportunity form(relationships(), {}, QStringLiteral("brand"), {}, {});
+        form.prepare();
+        form.title = QStringLiteral("Fault Row Lead");
+        form.setName(QStringLiteral("Fault Row House"));
+        form.chooseSuggestion(uuidText(QUuid(kRelFaultBrand)));
+        return performed(QStringLiteral("opportunity_create"), form.createPayload());
+    }
+    int leadsMade() const
+    {
+        int count = 0;
+        for (const QJsonObject &row : data->opportunities)
+            count += row.value(QStringLiteral("title")).toString() == QLatin1String("Fault Row Lead");
+        return count;
+    }
+    QCoro::Task<void> editLead()
+    {
+        TovelOpportunityEditor editor(relationships(), relationships().data()->opportunities.first(),
+                                      relationships().data()->relationships.first(), {});
+        editor.prepare();
+        TovelOpportunityDraft draft = editor.draft();
+        draft.summary = QStringLiteral("Fault row angle");
+        editor.setDraft(draft);
+        return performed(QStringLiteral("opportunity_edit"), editor.editPayload());
+    }
+
     int revisionsOf(const QList<QJsonObject> &rows, const QString &id) const
     {
         for (const QJsonObject &row : rows)
@@ -268,6 +298,8 @@ const std::vector<WriteFaultRowEntry<T>> &RelationshipWriteFaultTest::rows()
         {"AssociationClassify", [](T &t) { return t.row([&t] { return t.classifyLink(); }, [&t] { return t.revisionsOf(t.data->agencyAssociations, kRelFaultLink); }); }},
         {"RepresentativeAdd", [](T &t) { return t.row([&t] { return t.addRepresentative(); }, [&t] { return int(t.data->representatives.size()); }); }},
         {"AssociationEnd", [](T &t) { return t.row([&t] { return t.endLink(); }, [&t] { return t.revisionsOf(t.data->agencyAssociations, kRelFaultLink); }); }},
+        {"OpportunityCreate", [](T &t) { return t.row([&t] { return t.createLead(); }, [&t] { return t.leadsMade(); }); }},
+        {"OpportunityEdit", [](T &t) { return t.row([&t] { return t.editLead(); }, [&t] { return t.stepsMade(); }); }},
     };
     return table;
 }

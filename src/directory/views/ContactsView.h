@@ -17,8 +17,10 @@ class QStackedWidget;
 namespace orvo {
 
 class ContactsTableModel;
-class DirectoryFilterChip;
-class DirectorySearchToolbar;
+class DeskFilterChip;
+using DirectoryFilterChip = DeskFilterChip;
+class DeskSearchToolbar;
+using DirectorySearchToolbar = DeskSearchToolbar;
 class SheetHost;
 class DirectoryState;
 class DirectoryScreenState;

@@ -17,16 +17,6 @@ namespace {
 const QList<TovelBrand> kBrandRowsNoOrganisations;
 const QList<TovelBrandAssociation> kBrandRowsNoLinks;
 
-QCollator brandRowsCollator(bool numeric)
-{
-    // The C locale's collation knows no numeric runs: order as English does.
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(numeric);
-    return collator;
-}
-
 // The key of a person met through a record: member id (own, or mapped from
 // the contact id), else contact id, else the record's id.
 QString brandRowsKey(const EditorialIdentity &identity, const QUuid &record, const QHash<QUuid, QUuid> &members)
@@ -85,16 +75,26 @@ QString capitalisedWords(const QString &text)
     return out;
 }
 
+QCollator relationshipNameCollator(bool numeric)
+{
+    // The C locale's collation knows no numeric runs: order as English does.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(numeric);
+    return collator;
+}
+
 void sortOrganisations(QList<TovelBrand> &organisations)
 {
-    const QCollator collator = brandRowsCollator(true);
+    const QCollator collator = relationshipNameCollator(true);
     std::stable_sort(organisations.begin(), organisations.end(),
                      [&](const TovelBrand &a, const TovelBrand &b) { return collator.compare(a.name, b.name) < 0; });
 }
 
 void sortContactRows(QList<BrandContactRow> &rows)
 {
-    const QCollator collator = brandRowsCollator(false);
+    const QCollator collator = relationshipNameCollator(false);
     std::stable_sort(rows.begin(), rows.end(), [&](const BrandContactRow &a, const BrandContactRow &b) {
         const int order = collator.compare(a.identity.name, b.identity.name);
         return order != 0 ? order < 0 : a.id < b.id;

@@ -2,6 +2,7 @@
 
 #include "relationships/RelationshipRecords.h"
 
+#include <QCollator>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -46,6 +47,10 @@ const QList<TovelBrandAssociation> &libraryAssociations(const TovelRelationshipW
 // The stable sorts of the library: organisations by name as a file browser
 // orders them (case-insensitive, digits by value), equal names in workspace
 // order; rows by name, equal names by key.
+// The order names of relationship records are listed in: case-insensitive,
+// digit runs by value when `numeric`; English where the locale is C.
+QCollator relationshipNameCollator(bool numeric);
+
 void sortOrganisations(QList<TovelBrand> &organisations);
 void sortContactRows(QList<BrandContactRow> &rows);
 

@@ -2,6 +2,8 @@
 
 #include "relationships/TovelRelationshipState.h"
 
+#include <QPointer>
+
 namespace orvo {
 
 void OwnRelationshipWrite::starting(const TovelRelationshipState &state)
@@ -18,6 +20,21 @@ void OwnRelationshipWrite::started(const TovelRelationshipState &state)
     if (state.performedOperation() != m_before)
         m_operation = state.performedOperation();
     m_naming = !m_operation;
+}
+
+QCoro::Task<void> OwnRelationshipWrite::perform(TovelRelationshipState &state, EditorialJSON::Object payload,
+                                                QObject *owner, std::function<void()> notify)
+{
+    QPointer<QObject> alive(owner);
+    starting(state);
+    QCoro::Task<bool> performing = state.perform(m_action, std::move(payload));
+    started(state);
+    notify();
+    co_await std::move(performing);
+    if (!alive)
+        co_return;
+    answered();
+    notify();
 }
 
 std::optional<TovelRelationshipReceipt> OwnRelationshipWrite::completed(const TovelRelationshipState &state)

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "editorial/EditorialJSON.h"
+
 #include <QString>
 #include <QUuid>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <optional>
+
+class QObject;
 
 namespace orvo {
 
@@ -29,6 +36,11 @@ public:
     void started(const TovelRelationshipState &state);
     // perform() answered: an operation not named by now was never sent.
     void answered() { m_naming = false; }
+    // The whole send: perform() of the payload as this write, `notify` once
+    // it is handed over and once perform() answered. The write belongs to
+    // `owner`; nothing is touched once the owner is gone.
+    QCoro::Task<void> perform(TovelRelationshipState &state, EditorialJSON::Object payload, QObject *owner,
+                              std::function<void()> notify);
     // The write is a preserved operation sent again under its own id.
     void adopt(const QUuid &operation) { m_operation = operation; }
     // On every change of the store: follows a preserved input sent again

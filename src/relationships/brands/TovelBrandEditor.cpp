@@ -136,18 +136,8 @@ EditorialJSON::Object TovelBrandEditor::payload() const
 QCoro::Task<void> TovelBrandEditor::save()
 {
     if (!m_state)
-        co_return;
-    QPointer<TovelBrandEditor> self(this);
-    QPointer<TovelRelationshipState> state = m_state;
-    m_write.starting(*state);
-    QCoro::Task<bool> performing = state->perform(action(), payload());
-    m_write.started(*state);
-    emit changed();
-    co_await std::move(performing);
-    if (!self)
-        co_return;
-    self->m_write.answered();
-    emit self->changed();
+        return []() -> QCoro::Task<void> { co_return; }();
+    return m_write.perform(*m_state, payload(), this, [this] { emit changed(); });
 }
 
 void TovelBrandEditor::storeChanged()

@@ -19,7 +19,8 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectorySearchToolbar;
+class DeskSearchToolbar;
+using DirectorySearchToolbar = DeskSearchToolbar;
 class SheetHost;
 class DirectoryState;
 

@@ -22,8 +22,10 @@ class QVBoxLayout;
 
 namespace orvo {
 
-class DirectoryFilterChip;
-class DirectorySearchToolbar;
+class DeskFilterChip;
+using DirectoryFilterChip = DeskFilterChip;
+class DeskSearchToolbar;
+using DirectorySearchToolbar = DeskSearchToolbar;
 class SheetHost;
 class DirectoryState;
 

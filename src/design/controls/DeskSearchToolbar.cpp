@@ -1,0 +1,169 @@
+#include "design/controls/DeskSearchToolbar.h"
+
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Drawing.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace orvo {
+
+namespace kc = kit_colors;
+
+namespace {
+
+QFont deskChipFont()
+{
+    return withTracking(monoFont(9, FontWeight::Medium), 0.3);
+}
+
+} // namespace
+
+DeskFilterChip::DeskFilterChip(const QString &title, bool selected, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_title(title)
+    , m_selected(selected)
+{
+    setObjectName(QStringLiteral("chip:") + title);
+    setText(title.toUpper());
+    setAccessibleName(title);
+    setCheckable(false);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    repaintOnThemeChange(this);
+}
+
+void DeskFilterChip::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    // Assistive technologies read the selected state.
+    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    update();
+}
+
+QSize DeskFilterChip::sizeHint() const
+{
+    const QFontMetricsF metrics(deskChipFont());
+    return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 18, int(std::ceil(metrics.height())) + 10);
+}
+
+void DeskFilterChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect());
+    const QPainterPath capsule = capsulePath(r);
+    painter.fillPath(capsule, (m_selected ? kc::greenWashStrong() : kc::fill()).current());
+    if (m_selected) {
+        QPen outline(kc::green().atOpacity(0.35).current(), 1);
+        painter.strokePath(capsulePath(r.adjusted(0.5, 0.5, -0.5, -0.5)), outline);
+    }
+    painter.setFont(deskChipFont());
+    painter.setPen((m_selected ? kc::textPrimary() : kc::textSecondary()).current());
+    painter.drawText(r, Qt::AlignCenter, text());
+}
+
+DeskSearchToolbar::DeskSearchToolbar(const QString &placeholder, QWidget *filters, QWidget *parent)
+    : QWidget(parent)
+    , m_filters(filters)
+{
+    setObjectName(QStringLiteral("searchToolbar"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+    auto *bar = new QWidget(this);
+    bar->setFixedHeight(44);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(8);
+    auto *glass = new QLabel(bar);
+    glass->setObjectName(QStringLiteral("magnifyingglass"));
+    setTintedSymbol(glass, QStringLiteral("magnifyingglass"), 12, palette::entry(palette::Name::textMuted));
+    row->addWidget(glass);
+    m_field = new QLineEdit(bar);
+    m_field->setObjectName(QStringLiteral("search"));
+    m_field->setPlaceholderText(placeholder);
+    m_field->setFrame(false);
+    m_field->setFont(interFont(12));
+    m_field->setMinimumWidth(120);
+    auto ink = [this] {
+        QPalette p = m_field->palette();
+        p.setColor(QPalette::Text, kc::textPrimary().current());
+        p.setColor(QPalette::PlaceholderText, kc::textMuted().current());
+        m_field->setPalette(p);
+    };
+    ink();
+    connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, m_field, ink);
+    row->addWidget(m_field, 1);
+    m_filterScroll = new QScrollArea(bar);
+    m_filterScroll->setObjectName(QStringLiteral("filterScroll"));
+    m_filterScroll->setFrameShape(QFrame::NoFrame);
+    m_filterScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_filterScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_filterScroll->setWidgetResizable(false);
+    setThemedBackground(m_filterScroll->viewport(), kc::ground());
+    if (m_filters) {
+        m_filters->setAutoFillBackground(false);
+        m_filters->adjustSize();
+        m_filterScroll->setWidget(m_filters);
+    }
+    row->addWidget(m_filterScroll, 0);
+    column->addWidget(bar);
+    column->addWidget(themedDivider(this));
+    connect(m_field, &QLineEdit::textEdited, this, &DeskSearchToolbar::queryEdited);
+    fitFilters();
+}
+
+void DeskSearchToolbar::setQuery(const QString &query)
+{
+    if (m_field->text() != query)
+        m_field->setText(query);
+}
+
+QSize DeskSearchToolbar::minimumSizeHint() const
+{
+    return QSize(32 + 12 + 8 + 120, 45);
+}
+
+bool DeskSearchToolbar::filtersScroll() const
+{
+    return m_filters && m_filterScroll->width() < m_filters->sizeHint().width();
+}
+
+void DeskSearchToolbar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitFilters();
+}
+
+void DeskSearchToolbar::fitFilters()
+{
+    if (!m_filters)
+        return;
+    // The filters get their natural width when it fits beside a 120-point
+    // field; what does not fit scrolls sideways inside the filters area.
+    const int natural = m_filters->sizeHint().width();
+    const int room = std::max(0, width() - 32 - 12 - 8 - 8 - 120);
+    const int shown = std::min(natural, room);
+    m_filterScroll->setFixedWidth(shown);
+    m_filterScroll->setFixedHeight(m_filters->sizeHint().height());
+    m_filters->resize(natural, m_filters->sizeHint().height());
+    m_filterScroll->setHorizontalScrollBarPolicy(shown < natural ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+} // namespace orvo

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "relationships/leads/LeadRows.h"
+#include "relationships/leads/TovelNewOpportunity.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDialog;
+class QLabel;
+class QStackedLayout;
+
+namespace orvo {
+
+class DeskFilterChip;
+class DeskSearchToolbar;
+class LeadInlineStep;
+class LeadInspectorView;
+class LeadListModel;
+class OrvoFilterMenu;
+class OrvoSegmentedControl;
+class PaintedTable;
+class SheetHost;
+class TovelInspectorSplit;
+class TovelLeadsNavigation;
+class TovelRelationshipState;
+
+// What the Leads page reads of the editorial desk: its Stories' Issues, the
+// people who may own leads, and its person search.
+struct LeadsDeskHooks
+{
+    std::function<QHash<QUuid, QUuid>()> storyIssues;
+    std::function<QList<LeadOwnerChoice>()> owners;
+    std::function<const QList<EditorialIdentity> &()> identities;
+    std::function<QCoro::Task<void>(QString)> searchIdentities;
+    std::function<void()> clearIdentitySearch;
+    // The brand library for the page's sheet; `close` ends the sheet.
+    std::function<QWidget *(QDialog &dialog, std::function<void()> close)> brandLibrary;
+};
+
+// The desk's Leads page: its states (opening, failed with a retry, access
+// lost), the filter bar, the sortable list of brand or talent leads beside
+// the inspector column, and its sheets (a new opportunity, the editor). The
+// filters, the selection and the sheet flags live in the desk's navigation,
+// so they outlive the page; the order is the page's own.
+class EditorialLeadsView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    EditorialLeadsView(TovelRelationshipState &state, TovelLeadsNavigation &navigation, LeadsDeskHooks hooks,
+                       QWidget *parent = nullptr);
+    ~EditorialLeadsView() override;
+
+    static QString openingText();
+    static QString unavailableText();
+
+    const LeadOrder &order() const noexcept { return m_order; }
+    // A click on a column label: that column, or the other direction of it.
+    void sortBy(const QString &column);
+    // The desk's Stories or owners changed.
+    void deskChanged();
+
+    const QList<LeadRow> &rows() const noexcept { return m_rows; }
+    bool ready() const;
+    PaintedTable *table() const { return m_table; }
+    DeskSearchToolbar *toolbar() const { return m_toolbar; }
+    TovelInspectorSplit *split() const { return m_split; }
+    LeadInspectorView *inspector() const { return m_inspector; }
+    QLabel *statusLine() const { return m_status; }
+    SheetHost *creationSheet() const { return m_creation; }
+    SheetHost *editorSheet() const { return m_editorSheet; }
+    SheetHost *librarySheet() const { return m_library; }
+    void openEditor(const LeadRow &row);
+    // Opens the row's next step for editing in place.
+    bool beginInlineStep(int row);
+    LeadInlineStep *inlineStep() const { return m_inline; }
+
+private:
+    void sync();
+    void syncFilters();
+    void syncInspector();
+    void selectRow(int row);
+    void moveSelection(int step);
+    QWidget *makeFilters();
+    QRect stepCell(int row) const;
+
+    QPointer<TovelRelationshipState> m_state;
+    TovelLeadsNavigation &m_navigation;
+    LeadsDeskHooks m_hooks;
+    LeadOrder m_order;
+    QList<LeadRow> m_rows;
+    std::optional<LeadRow> m_editing;
+
+    QStackedLayout *m_stack = nullptr;
+    QLabel *m_status = nullptr;
+    QWidget *m_retry = nullptr;
+    DeskSearchToolbar *m_toolbar = nullptr;
+    OrvoSegmentedControl *m_kind = nullptr;
+    OrvoFilterMenu *m_issue = nullptr;
+    OrvoFilterMenu *m_tier = nullptr;
+    OrvoFilterMenu *m_stage = nullptr;
+    DeskFilterChip *m_archived = nullptr;
+    DeskFilterChip *m_inspectorToggle = nullptr;
+    PaintedTable *m_table = nullptr;
+    LeadListModel *m_model = nullptr;
+    QWidget *m_inspectorHost = nullptr;
+    LeadInspectorView *m_inspector = nullptr;
+    TovelInspectorSplit *m_split = nullptr;
+    SheetHost *m_creation = nullptr;
+    SheetHost *m_editorSheet = nullptr;
+    SheetHost *m_library = nullptr;
+    LeadInlineStep *m_inline = nullptr;
+};
+
+} // namespace orvo
