@@ -18,6 +18,7 @@ namespace orvo {
 
 class AppState;
 class DirectoryState;
+class EditorialDeskState;
 class RealtimeClient;
 class TovelImageCache;
 class TovelRelationshipState;
@@ -102,6 +103,8 @@ struct AreaOffers
     // A contributor's representation block in the editorial desk's inspector
     // (the representation area's).
     std::function<QWidget *(const DeskRepresentationInputs &inputs, QWidget *parent)> deskRepresentation;
+    // The editorial desk's Leads page (the relationship area's).
+    std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> editorialLeadsPage;
     // The agency library over a relationship store, for the editorial
     // desk's sheet (the brand library's); `close` ends the sheet.
     std::function<QWidget *(TovelRelationshipState &relationships, std::function<void()> close, QWidget *parent)>

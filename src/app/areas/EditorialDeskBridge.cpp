@@ -1,12 +1,70 @@
 #include "app/areas/EditorialDeskBridge.h"
 
 #include "app/shell/ContextSignalBus.h"
+#include "publishing/desk/EditorialDeskState.h"
+
+#include <QDialog>
+#include <QPointer>
 #include "publishing/desk/EditorialDeskViewState.h"
+#include "relationships/LeadSteps.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/leads/views/EditorialLeadsView.h"
 
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/views/brands/TovelBrandLibraryView.h"
 
 namespace orvo {
+
+namespace {
+
+// The Leads page over the desk: its Stories' Issues, the team as owners, the
+// desk's person search and the brand library for its sheet.
+QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
+{
+    TovelRelationshipState *relationships = desk.relationships();
+    if (!relationships)
+        return nullptr;
+    QPointer<EditorialDeskState> store(&desk);
+    LeadsDeskHooks hooks;
+    hooks.storyIssues = [store] {
+        QHash<QUuid, QUuid> issues;
+        if (store && store->storyData()) {
+            for (const EditorialStory &story : store->storyData()->stories) {
+                if (story.issueId)
+                    issues.insert(story.id, *story.issueId);
+            }
+        }
+        return issues;
+    };
+    hooks.owners = [store] {
+        QList<LeadOwnerChoice> owners;
+        if (store) {
+            for (const EditorialColleague &colleague : store->colleagues())
+                owners.append(LeadOwnerChoice{colleague.id, colleague.name});
+        }
+        return owners;
+    };
+    hooks.identities = [&desk]() -> const QList<EditorialIdentity> & { return desk.identities(); };
+    hooks.searchIdentities = [store](QString query) -> QCoro::Task<void> {
+        if (store)
+            co_await store->searchIdentities(std::move(query));
+    };
+    hooks.clearIdentitySearch = [store] {
+        if (store)
+            store->clearIdentitySearch();
+    };
+    hooks.brandLibrary = [relationships](QDialog &dialog, std::function<void()> close) -> QWidget * {
+        TovelBrandLibrary::Opener opener;
+        opener.close = std::move(close);
+        auto *library = new TovelBrandLibrary(*relationships, std::move(opener));
+        auto *view = new TovelBrandLibraryView(library, {}, &dialog);
+        library->setParent(view);
+        return view;
+    };
+    return new EditorialLeadsView(*relationships, desk.leadsNavigation(), std::move(hooks), parent);
+}
+
+} // namespace
 
 AreaRegistration editorialDeskBridgeRegistration()
 {
@@ -23,6 +81,7 @@ AreaRegistration editorialDeskBridgeRegistration()
             library->setParent(view);
             return view;
         };
+        offers.editorialLeadsPage = editorialDeskLeadsPage;
         offers.editorialDiscussionSources = [](QObject *receiver,
                                                std::function<void(const EditorialDiscussionDestination &)> receive) {
             QObject::connect(&ContextSignalBus::shared(), &ContextSignalBus::contextSource, receiver,

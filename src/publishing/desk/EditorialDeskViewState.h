@@ -18,6 +18,7 @@ class QWidget;
 namespace orvo {
 
 class AppState;
+class EditorialDeskState;
 class DirectoryState;
 class TovelRelationshipState;
 struct DirectoryCreationAdapter;
@@ -62,6 +63,9 @@ struct EditorialDeskInputs
     // The contributor's representation block in the inspector (another
     // area's view); unset: the inspector shows none.
     std::function<QWidget *(const EditorialEntry &entry, bool editable, QWidget *parent)> representationSection;
+    // The Leads page over the desk's relationship store (another area's
+    // view); unset or none made: the page says it is unavailable.
+    std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> makeLeadsPage;
 };
 
 // Where a conversation leads, as the shell routes it to the desk: the record

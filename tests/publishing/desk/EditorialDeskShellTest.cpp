@@ -114,6 +114,38 @@ TEST_F(DeskShellTest, TheDemoFillsTheShortlistAndTheInspectorOpensOnTheSelectedE
     screenshots(QStringLiteral("shortlist-inspector"));
 }
 
+// The pieces other areas lend the desk: the representation block of a
+// Directory contact in the inspector, and the Leads page over the desk's
+// relationship store.
+TEST_F(DeskShellTest, TheInspectorHoldsTheRepresentationBlockAndLeadsListsTheDemoLeads)
+{
+    ASSERT_TRUE(desk().workspace().has_value());
+    std::optional<EditorialEntry> contact;
+    for (const EditorialEntry &entry : desk().workspace()->entries) {
+        if (entry.identity.contactId && entry.identity.state == QLatin1String("available")
+            && entry.issueId == *desk().selectedIssue() && !entry.archived) {
+            contact = entry;
+            break;
+        }
+    }
+    ASSERT_TRUE(contact) << "the demo shortlist has a Directory contact";
+    desk().selectEntry(contact->id);
+    EditorialDeskState::Filters filters = desk().filters();
+    filters.inspectorVisible = true;
+    desk().setFilters(filters);
+    EXPECT_TRUE(waitUntil([&] { return view().findChild<QWidget *>(QStringLiteral("deskRepresentationBlock")); }))
+        << "the representation area's block stands in the inspector";
+
+    desk().showPage(QStringLiteral("Leads"));
+    QWidget *leads = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        leads = view().findChild<QWidget *>(QStringLiteral("deskLeads"));
+        return leads && leads->isVisible();
+    })) << "the relationship area's Leads page replaces the placeholder";
+    QApplication::processEvents();
+    screenshots(QStringLiteral("leads"));
+}
+
 TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwitchAndTheWindowsClose)
 {
     std::optional<EditorialEntry> typed;

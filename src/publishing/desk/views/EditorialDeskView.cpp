@@ -363,7 +363,7 @@ void EditorialDeskView::syncContent()
             shown = m_production;
             content = Content::production;
         } else if (page == QLatin1String("Leads")) {
-            shown = m_leads;
+            shown = leadsPage();
             content = Content::leads;
         } else if (m_desk.workspace() && m_desk.workspace()->issues.isEmpty()) {
             shown = m_firstIssue;
@@ -382,6 +382,22 @@ void EditorialDeskView::syncContent()
         m_catalogue->refresh();
     if (content == Content::shortlist)
         syncInspector();
+}
+
+QWidget *EditorialDeskView::leadsPage()
+{
+    // Made when first shown: the page opens the desk's relationship store.
+    if (!m_leadsMade && m_view.inputs().makeLeadsPage) {
+        m_leadsMade = true;
+        if (QWidget *made = m_view.inputs().makeLeadsPage(m_desk, m_pages)) {
+            made->setObjectName(QStringLiteral("deskLeads"));
+            m_pages->removeWidget(m_leads);
+            m_leads->deleteLater();
+            m_leads = made;
+            m_pages->addWidget(made);
+        }
+    }
+    return m_leads;
 }
 
 void EditorialDeskView::syncInspector()

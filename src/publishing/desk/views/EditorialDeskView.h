@@ -73,6 +73,7 @@ private:
     void syncRows();
     void syncContent();
     void syncInspector();
+    QWidget *leadsPage();
     void deskChanged();
 
     EditorialDeskState &m_desk;
@@ -100,6 +101,7 @@ private:
     QWidget *m_byIssue = nullptr;
     QWidget *m_production = nullptr;
     QWidget *m_leads = nullptr;
+    bool m_leadsMade = false;
     Content m_content = Content::opening;
 
     // What the hooks compare against: they run on changes only.
