@@ -158,6 +158,7 @@ EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &c
     inputs.makeAgencyLibrary = offers.editorialAgencyLibrary;
     inputs.subscribeDiscussionSources = offers.editorialDiscussionSources;
     inputs.makeLeadsPage = offers.editorialLeadsPage;
+    inputs.makeLeadHeaderActions = offers.editorialLeadHeaderActions;
     if (offers.directoryCreationForm)
         inputs.makeDirectoryForm = offers.directoryCreationForm;
     return inputs;

@@ -105,6 +105,7 @@ struct AreaOffers
     std::function<QWidget *(const DeskRepresentationInputs &inputs, QWidget *parent)> deskRepresentation;
     // The editorial desk's Leads page (the relationship area's).
     std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> editorialLeadsPage;
+    std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> editorialLeadHeaderActions;
     // The agency library over a relationship store, for the editorial
     // desk's sheet (the brand library's); `close` ends the sheet.
     std::function<QWidget *(TovelRelationshipState &relationships, std::function<void()> close, QWidget *parent)>

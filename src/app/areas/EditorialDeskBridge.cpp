@@ -8,6 +8,7 @@
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "relationships/LeadSteps.h"
 #include "relationships/TovelRelationshipState.h"
+#include "relationships/leads/views/EditorialLeadHeaderActions.h"
 #include "relationships/leads/views/EditorialLeadsView.h"
 
 #include "relationships/brands/TovelBrandLibrary.h"
@@ -82,6 +83,12 @@ AreaRegistration editorialDeskBridgeRegistration()
             return view;
         };
         offers.editorialLeadsPage = editorialDeskLeadsPage;
+        offers.editorialLeadHeaderActions = [](EditorialDeskState &desk, QWidget *parent) -> QWidget * {
+            TovelRelationshipState *relationships = desk.relationships();
+            if (!relationships)
+                return nullptr;
+            return new EditorialLeadHeaderActions(*relationships, desk.leadsNavigation(), false, parent);
+        };
         offers.editorialDiscussionSources = [](QObject *receiver,
                                                std::function<void(const EditorialDiscussionDestination &)> receive) {
             QObject::connect(&ContextSignalBus::shared(), &ContextSignalBus::contextSource, receiver,

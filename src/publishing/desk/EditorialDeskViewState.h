@@ -66,6 +66,9 @@ struct EditorialDeskInputs
     // The Leads page over the desk's relationship store (another area's
     // view); unset or none made: the page says it is unavailable.
     std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> makeLeadsPage;
+    // The Leads page's header actions (manage brands, a new opportunity);
+    // unset or none made: the header shows none on that page.
+    std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> makeLeadHeaderActions;
 };
 
 // Where a conversation leads, as the shell routes it to the desk: the record

@@ -142,6 +142,9 @@ TEST_F(DeskShellTest, TheInspectorHoldsTheRepresentationBlockAndLeadsListsTheDem
         leads = view().findChild<QWidget *>(QStringLiteral("deskLeads"));
         return leads && leads->isVisible();
     })) << "the relationship area's Leads page replaces the placeholder";
+    auto *actions = view().findChild<QWidget *>(QStringLiteral("leadHeaderActions"));
+    ASSERT_NE(actions, nullptr) << "the header holds the Leads page's actions";
+    EXPECT_TRUE(actions->isVisible());
     QApplication::processEvents();
     screenshots(QStringLiteral("leads"));
 }

@@ -190,6 +190,10 @@ int EditorialDeskHeader::toolbarWidthFor(bool compact) const
         width += m_saving->sizeHint().width();
         ++items;
     }
+    if (m_leadActions && !m_leadActions->isHidden()) {
+        width += m_leadActions->sizeHint().width();
+        ++items;
+    }
     for (const ToolbarButton &entry : m_buttons) {
         if (entry.button->isHidden())
             continue;
@@ -223,6 +227,7 @@ void EditorialDeskHeader::sync()
     m_add->setVisible(shortlist && !allIssues);
     m_addMenuButton->setVisible(shortlist && allIssues);
     m_addStory->setVisible(page == QLatin1String(kEditorialByStoryPage));
+    syncLeadActions(page == QLatin1String(kEditorialLeadsPage));
 
     const std::optional<QString> addReason = editorialAddUnavailableReason(m_desk, m_view);
     m_add->setEnabled(!addReason);
@@ -237,6 +242,19 @@ void EditorialDeskHeader::sync()
     m_planBlock->setVisible(plan);
     m_syncing = false;
     layoutRow();
+}
+
+void EditorialDeskHeader::syncLeadActions(bool leads)
+{
+    // Made when the Leads page is first shown: they open the desk's relationship store.
+    if (leads && !m_leadActionsMade && m_view.inputs().makeLeadHeaderActions) {
+        m_leadActionsMade = true;
+        m_leadActions = m_view.inputs().makeLeadHeaderActions(m_desk, m_toolbar);
+        if (m_leadActions)
+            m_toolbar->layout()->addWidget(m_leadActions);
+    }
+    if (m_leadActions)
+        m_leadActions->setVisible(leads);
 }
 
 void EditorialDeskHeader::rebuildAddMenu()

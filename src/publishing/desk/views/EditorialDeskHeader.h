@@ -46,6 +46,7 @@ public:
     // The "All issues" add menu; filled afresh each time it opens.
     QMenu *addMenu() const { return m_addMenu; }
     void rebuildAddMenu();
+    void syncLeadActions(bool leads);
     EditorialPlanTabs *planTabs() const { return m_planTabs; }
 
 protected:
@@ -83,6 +84,8 @@ private:
     DeskButtonChrome *m_addMenuButton = nullptr;
     DeskButtonChrome *m_addStory = nullptr;
     QMenu *m_addMenu = nullptr;
+    QWidget *m_leadActions = nullptr;
+    bool m_leadActionsMade = false;
     QList<ToolbarButton> m_buttons;
     QWidget *m_planDivider = nullptr;
     QWidget *m_planBlock = nullptr;
