@@ -469,7 +469,12 @@ std::optional<RpcResult> applyEditorialBoardAction(EditorialDeskStandIn &s, cons
         s.boards.insert(it.key(), *it);
     }
     const QString issue = boardStandInIssueOf(payload.value(QStringLiteral("issue_id")));
-    receipt.insert(QStringLiteral("revision"), s.boards.value(issue).value(QStringLiteral("revision")));
+    receipt.insert(QStringLiteral("revision"), s.boards.value(issue).value(QStringLiteral("revision")).toInteger());
+    // Operations on the board itself name the board's issue.
+    if (!receipt.contains(QStringLiteral("entity_id")))
+        receipt.insert(QStringLiteral("entity_id"),
+                       receipt.value(QStringLiteral("story_id")).toString(issue.isEmpty() ? rowText(receipt, "operation_id")
+                                                                                           : issue));
     return std::nullopt;
 }
 

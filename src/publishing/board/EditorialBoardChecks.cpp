@@ -40,6 +40,22 @@ QString EditorialBoardState::issueName(const std::optional<QUuid> &issue, const 
     return fallback;
 }
 
+QCoro::Task<void> EditorialBoardState::failedCheck(QString text)
+{
+    QPointer<EditorialBoardState> self(this);
+    publish(m_notice, std::optional<QString>(text));
+    QPointer<EditorialDeskState> desk = m_desk;
+    if (!desk)
+        co_return;
+    desk->showNotice(text);
+    QCoro::Task<void> loading = desk->load(true, false, false);
+    co_await std::move(loading);
+    // The reload shows the board afresh, which clears the store's notice:
+    // the operator still has to learn that the check failed.
+    if (self)
+        self->publish(self->m_notice, std::optional<QString>(text));
+}
+
 QCoro::Task<std::optional<EditorialAssignmentDecision>>
 EditorialBoardState::prepareReassignment(EditorialStory story, std::optional<QUuid> target)
 {
@@ -64,13 +80,8 @@ EditorialBoardState::prepareReassignment(EditorialStory story, std::optional<QUu
     if (!self)
         co_return std::nullopt;
     if (!current || !targetBoard) {
-        const QString text = QStringLiteral("The current assignment could not be checked. Try again.");
-        publish(m_notice, std::optional<QString>(text));
-        if (QPointer<EditorialDeskState> desk = m_desk) {
-            desk->showNotice(text);
-            QCoro::Task<void> loading = desk->load(true, false, false);
-            co_await std::move(loading);
-        }
+        QCoro::Task<void> failing = failedCheck(QStringLiteral("The current assignment could not be checked. Try again."));
+        co_await std::move(failing);
         co_return std::nullopt;
     }
     if (m_generation != generation || !sameOperator(who.actor, who.tenant) || !m_desk->canWrite())
@@ -124,13 +135,8 @@ QCoro::Task<void> EditorialBoardState::toggleCover(EditorialStory story)
             co_return;
     }
     if (!revision) {
-        const QString text = QStringLiteral("The cover intention could not be checked.");
-        publish(m_notice, std::optional<QString>(text));
-        if (QPointer<EditorialDeskState> desk = m_desk) {
-            desk->showNotice(text);
-            QCoro::Task<void> loading = desk->load(true, false, false);
-            co_await std::move(loading);
-        }
+        QCoro::Task<void> failing = failedCheck(QStringLiteral("The cover intention could not be checked."));
+        co_await std::move(failing);
     } else if (m_generation == generation && sameOperator(who.actor, who.tenant) && m_desk->canWrite()) {
         QPointer<EditorialDeskState> desk = m_desk;
         QCoro::Task<bool> sending = desk->mutate(

@@ -15,6 +15,7 @@ namespace {
 
 const QString kBoardReadFailedText =
     QStringLiteral("The Issue arrangement could not be refreshed. Your pending change is preserved.");
+const QString kBoardStoriesFailedText = QStringLiteral("Stories could not be refreshed.");
 
 EditorialJSON boardIdParam(const std::optional<QUuid> &id)
 {
@@ -141,7 +142,7 @@ QCoro::Task<void> EditorialBoardState::refresh()
     if (desk->storyPhase() != EditorialLoad::loaded) {
         setData(std::nullopt);
         publish(m_phase, EditorialLoad::failed);
-        publish(m_notice, std::optional<QString>(QStringLiteral("Stories could not be refreshed.")));
+        publish(m_notice, std::optional<QString>(kBoardStoriesFailedText));
         co_return;
     }
     const std::optional<QUuid> requested = desk->selectedIssue();
@@ -167,6 +168,9 @@ QCoro::Task<void> EditorialBoardState::refresh()
             co_return;
         setData(std::move(board));
         publish(m_phase, EditorialLoad::loaded);
+        // A good read ends the notice of a failed one; other notices stay.
+        if (m_notice == kBoardReadFailedText || m_notice == kBoardStoriesFailedText)
+            publish(m_notice, std::optional<QString>());
         if (!m_scrollPosition->id() && requested) {
             if (const auto kept = m_retainedScroll.constFind(*requested); kept != m_retainedScroll.constEnd())
                 m_scrollPosition->setId(*kept);

@@ -169,6 +169,8 @@ private:
     bool sameOperator(const std::optional<QUuid> &actor, const std::optional<QUuid> &tenant) const;
     QString issueName(const std::optional<QUuid> &issue, const QString &fallback) const;
     QCoro::Task<bool> send(QString action, EditorialJSON::Object payload);
+    // A failed check read: the text in the store and on the desk, then the desk's full reload.
+    QCoro::Task<void> failedCheck(QString text);
     void startWrite(QCoro::Task<void> task);
 
     QPointer<EditorialDeskState> m_desk;
