@@ -17,20 +17,17 @@ QString demoBoardId(const QString &what)
     return procedure_kit::lowerUuid(demo_directory_detail::stableId(what));
 }
 
-QJsonObject demoBoardStory(const QString &key, const QString &title, const QString &issue, const QString &stage)
+// A further Story of the Issue, made like the desk's first one.
+QJsonObject demoBoardStory(QJsonObject story, const QString &issue, const QString &key, const QString &title,
+                           const QString &stage)
 {
-    return {{QStringLiteral("id"), demoBoardId(QStringLiteral("desk/story/") + key)},
-            {QStringLiteral("tenant_id"), QString::fromLatin1(kTenantIdText)},
-            {QStringLiteral("title"), title},
-            {QStringLiteral("concept"), QString()},
-            {QStringLiteral("owner_id"), demoBoardId(QStringLiteral("desk/owner/demo"))},
-            {QStringLiteral("owner_name"), QString::fromLatin1(kOperatorName)},
-            {QStringLiteral("owner_eligible"), true},
-            {QStringLiteral("issue_id"), issue},
-            {QStringLiteral("stage"), stage},
-            {QStringLiteral("archived"), false},
-            {QStringLiteral("revision"), 1},
-            {QStringLiteral("created_at"), QStringLiteral("2026-11-20T09:00:00Z")}};
+    story.insert(QStringLiteral("issue_id"), issue);
+    story.insert(QStringLiteral("id"), demoBoardId(QStringLiteral("desk/story/") + key));
+    story.insert(QStringLiteral("title"), title);
+    story.insert(QStringLiteral("stage"), stage);
+    story.insert(QStringLiteral("created_at"), QStringLiteral("2026-11-20T09:00:00Z"));
+    story.remove(QStringLiteral("is_cover"));
+    return story;
 }
 
 } // namespace
@@ -39,11 +36,12 @@ void seedDemoEditorialBoard(EditorialDeskStandIn &s)
 {
     const QString spring = demoBoardId(QStringLiteral("relationships/issue/spring"));
     const QString tenant = QString::fromLatin1(kTenantIdText);
-    s.stories.append(demoBoardStory(QStringLiteral("studios"), QStringLiteral("Studio Visits"), spring,
+    const QJsonObject model = s.stories.value(0);
+    s.stories.append(demoBoardStory(model, spring, QStringLiteral("studios"), QStringLiteral("Studio Visits"),
                                     QStringLiteral("planning")));
-    s.stories.append(demoBoardStory(QStringLiteral("archive"), QStringLiteral("Notes from the Archive"), spring,
+    s.stories.append(demoBoardStory(model, spring, QStringLiteral("archive"), QStringLiteral("Notes from the Archive"),
                                     QStringLiteral("planning")));
-    s.stories.append(demoBoardStory(QStringLiteral("quiet"), QStringLiteral("The Quiet Hour"), spring,
+    s.stories.append(demoBoardStory(model, spring, QStringLiteral("quiet"), QStringLiteral("The Quiet Hour"),
                                     QStringLiteral("paused")));
 
     struct Chapter
