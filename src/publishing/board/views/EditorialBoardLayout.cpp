@@ -120,7 +120,7 @@ EditorialBoardLayout EditorialBoardLayout::make(const EditorialBoardState &board
         layout.noticeLine = QRectF(kPadding, y, u, 18);
         y += 18;
     }
-    layout.size = QSizeF(std::max({available.width(), rowRight + kPadding, kPadding + u + 16 + kPadding}),
+    layout.size = QSizeF(std::max({available.width(), rowRight + kPadding, kPadding + u + kPadding}),
                          std::max(available.height(), y + kPadding));
     return layout;
 }

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -38,15 +39,13 @@ QWidget *boardCentred(QWidget *parent, const QList<QWidget *> &items, int spacin
     return panel;
 }
 
-QFrame *boardRule(QWidget *parent, bool vertical)
+QWidget *boardRule(QWidget *parent, bool vertical)
 {
-    auto *rule = new QFrame(parent);
-    rule->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
-    rule->setFixedSize(vertical ? QSize(1, 16) : QSize(QWIDGETSIZE_MAX, 1));
-    if (!vertical)
-        rule->setMinimumWidth(0);
-    setThemedBackground(rule, kit_colors::strokeStrong());
-    rule->setFrameShadow(QFrame::Plain);
+    QWidget *rule = themedPane(kit_colors::strokeStrong(), parent);
+    if (vertical)
+        rule->setFixedSize(1, 16);
+    else
+        rule->setFixedHeight(1);
     return rule;
 }
 
@@ -166,14 +165,14 @@ void EditorialPersistentBoard::refresh()
     if (m_state != PageState::board)
         return;
 
-    int filled = 0;
-    const QList<EditorialBoardSlot> visible = m_board->visibleSlots();
-    for (const EditorialBoardSlot &slot : visible) {
-        const auto &assignments = m_board->record()->assignments;
-        filled += std::any_of(assignments.begin(), assignments.end(), [&slot](const EditorialBoardAssignment &entry) {
-            return EditorialBoardState::assignmentOccupiesSlot(entry, slot.id);
-        });
+    QSet<QUuid> held;
+    for (const EditorialBoardAssignment &entry : m_board->record()->assignments) {
+        if (entry.slotId)
+            held.insert(*entry.slotId);
     }
+    const QList<EditorialBoardSlot> visible = m_board->visibleSlots();
+    const qsizetype filled = std::count_if(visible.begin(), visible.end(),
+                                           [&held](const EditorialBoardSlot &slot) { return held.contains(slot.id); });
     m_filled->setText(QString::number(filled) + QStringLiteral(" filled"));
     m_open->setText(QString::number(visible.size() - filled) + QStringLiteral(" open"));
     const EditorialStoryCommitmentCounts counts = storyCommitmentCounts(m_board->issueStories());
