@@ -3,7 +3,9 @@
 #include "publishing/board/EditorialBoardFixture.h"
 
 #include "design/theme/ThemeManager.h"
+#include "design/sheet/SheetHost.h"
 #include "publishing/board/views/EditorialBoardCanvas.h"
+#include "publishing/board/views/EditorialBoardPlacementDecision.h"
 #include "publishing/board/views/EditorialBoardToolbar.h"
 #include "publishing/board/views/EditorialPersistentBoard.h"
 
@@ -241,6 +243,66 @@ TEST_F(EditorialBoardViewTest, TheToolbarFollowsTheServersUndoOffer)
     ASSERT_EQ(added.size(), 1);
     EXPECT_EQ(added.first().kind, QStringLiteral("slot"));
     EXPECT_EQ(newIssues, 1);
+}
+
+TEST_F(EditorialBoardViewTest, AHeldSlotOpensTheDecisionDialogOnReplace)
+{
+    show();
+    boardLoaded();
+    // Tide comes from Unassigned: no placement options, the occupant returns to Unassigned.
+    EXPECT_TRUE(dropOn(centreOf(kBoardSlotCover), canvas().dragTextAt(centreOf(kBoardStoryTide))));
+    ASSERT_TRUE(waitUntil([&] { return page->decisionDialog() != nullptr; }, kStandInFinishes));
+    EditorialBoardPlacementDecision *dialog = page->decisionDialog();
+    EXPECT_TRUE(page->decisionSheet().isShown());
+    EXPECT_FALSE(dialog->modePicker());
+    EXPECT_EQ(dialog->consequence(), QStringLiteral("Coast will return to Unassigned in this Issue."));
+    EXPECT_EQ(dialog->confirmButton().text(), QStringLiteral("[ REPLACE STORY ]"));
+    EXPECT_TRUE(operations().isEmpty());
+
+    // Locked while the placement is out: no way to leave it.
+    standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
+    dialog->confirmButton().click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_TRUE(dialog->locked());
+    EXPECT_FALSE(dialog->cancelButton().isEnabled());
+    EXPECT_FALSE(dialog->closeButton().isEnabled());
+    EXPECT_FALSE(dialog->confirmButton().isEnabled());
+    dialog->escape();
+    EXPECT_TRUE(board().decision());
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !board().decision() && !page->decisionSheet().isRequested(); }, kStandInFinishes));
+    EXPECT_EQ(operations().last().second.value("mode").toString(), QStringLiteral("replace"));
+    EXPECT_EQ(operations().last().second.value("allow_mismatch"), QJsonValue(true));
+    EXPECT_EQ(slotHolding(kBoardStoryTide), kBoardSlotCover);
+}
+
+TEST_F(EditorialBoardViewTest, AStoryFromASlotMaySwapAndDismissingClearsTheDecision)
+{
+    show();
+    boardLoaded();
+    ASSERT_NO_THROW(await(board().requestPlacement(storyOf(kBoardStoryTide), slotOf(kBoardSlotFeature)), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return board().canWrite(); }, kStandInFinishes));
+    ASSERT_NO_THROW(await(board().requestPlacement(storyOf(kBoardStoryTide), slotOf(kBoardSlotCover)), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return page->decisionDialog() != nullptr; }, kStandInFinishes));
+    EditorialBoardPlacementDecision *dialog = page->decisionDialog();
+    ASSERT_TRUE(dialog->modePicker());
+    EXPECT_EQ(dialog->mode(), QStringLiteral("replace"));
+    dialog->setMode(QStringLiteral("swap"));
+    EXPECT_EQ(dialog->consequence(), QStringLiteral("Coast \u2192 Feature"));
+    EXPECT_EQ(dialog->confirmButton().text(), QStringLiteral("[ SWAP STORIES ]"));
+    saveShot(QStringLiteral("decision-page"));
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
+    for (const char *mode : {"dark", "light"}) {
+        const QString previous = ThemeManager::shared().mode();
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().toImage().save(QDir(dir).filePath(QStringLiteral("decision-") + QLatin1String(mode) + ".png")));
+        ThemeManager::shared().setMode(previous);
+    }
+    dialog->cancelButton().click();
+    EXPECT_FALSE(board().decision());
+    EXPECT_FALSE(page->decisionSheet().isRequested());
+    EXPECT_EQ(operations().size(), 1);
 }
 
 TEST_F(EditorialBoardViewTest, Screenshots)

@@ -1,6 +1,8 @@
 #include "publishing/board/views/EditorialPersistentBoard.h"
 
+#include "appstate/AppState.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/sheet/SheetHost.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -9,6 +11,7 @@
 #include "publishing/board/EditorialBoardCounts.h"
 #include "publishing/board/EditorialBoardState.h"
 #include "publishing/board/views/EditorialBoardCanvas.h"
+#include "publishing/board/views/EditorialBoardPlacementDecision.h"
 #include "publishing/desk/EditorialDeskState.h"
 
 #include <QCheckBox>
@@ -128,9 +131,39 @@ EditorialPersistentBoard::EditorialPersistentBoard(EditorialDeskState &desk, Edi
     m_pages->addWidget(m_failure);
     m_pages->addWidget(m_page);
 
+    // The sheet follows the application's session gate: hidden, the decision
+    // kept, while the session is not open.
+    const auto content = [this](QDialog &) -> QWidget * {
+        if (!m_board || !m_board->decision())
+            return new QWidget;
+        auto *dialog = new EditorialBoardPlacementDecision(m_desk, *m_board, *m_board->decision(), [this] {
+            if (m_board)
+                m_board->dismissDecision();
+        });
+        m_decisionDialog = dialog;
+        return dialog;
+    };
+    const auto dismissed = [this] {
+        if (m_board)
+            m_board->dismissDecision();
+    };
+    m_decisionSheet = desk.appState() ? new SheetHost(this, desk.appState(), content, dismissed)
+                                      : new SheetHost(this, nullptr, content, dismissed);
+
     connect(&board, &EditorialBoardState::changed, this, [this] { refresh(); });
     connect(&desk, &EditorialDeskState::changed, this, [this] { refresh(); });
     refresh();
+}
+
+void EditorialPersistentBoard::syncDecision()
+{
+    const std::optional<EditorialBoardDecision> &decision = m_board->decision();
+    // A new decision opens a dialog of its own, on "replace".
+    if (decision && m_shownDecision && *m_shownDecision != decision->id)
+        m_decisionSheet->setRequested(false);
+    m_shownDecision = decision ? std::optional<QUuid>(decision->id) : std::nullopt;
+    const bool gateOpen = m_desk.appState() || !m_gate || m_gate() == TovelSessionGate::open;
+    m_decisionSheet->setRequested(decision.has_value() && gateOpen);
 }
 
 EditorialPersistentBoard::~EditorialPersistentBoard() = default;
@@ -154,6 +187,7 @@ void EditorialPersistentBoard::refresh()
 {
     if (!m_board)
         return;
+    syncDecision();
     const EditorialLoad phase = m_board->phase();
     if (phase == EditorialLoad::loaded)
         m_state = PageState::board;

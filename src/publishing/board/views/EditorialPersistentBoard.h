@@ -4,9 +4,11 @@
 #include "publishing/board/EditorialBoardEditor.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -14,8 +16,13 @@ class QScrollArea;
 class QStackedLayout;
 
 namespace orvo {
+class SheetHost;
+}
+
+namespace orvo {
 
 class EditorialBoardCanvas;
+class EditorialBoardPlacementDecision;
 class EditorialBoardState;
 class EditorialDeskState;
 
@@ -46,6 +53,9 @@ public:
     // The counts strip's Positions and Stories texts, as shown.
     QString positionsText() const;
     QString storiesText() const;
+    // The placement decision's sheet, shown while the store holds a decision.
+    SheetHost &decisionSheet() const { return *m_decisionSheet; }
+    EditorialBoardPlacementDecision *decisionDialog() const { return m_decisionDialog; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -56,6 +66,7 @@ private:
     void relayout();
     void restoreScroll();
     void keepScroll();
+    void syncDecision();
 
     EditorialDeskState &m_desk;
     QPointer<EditorialBoardState> m_board;
@@ -73,6 +84,9 @@ private:
     QScrollArea *m_scroll = nullptr;
     EditorialBoardCanvas *m_canvas = nullptr;
     bool m_restoring = false;
+    SheetHost *m_decisionSheet = nullptr;
+    QPointer<EditorialBoardPlacementDecision> m_decisionDialog;
+    std::optional<QUuid> m_shownDecision;
 };
 
 } // namespace orvo
