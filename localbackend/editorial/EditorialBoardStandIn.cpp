@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QSet>
 
 #include <algorithm>
 
@@ -410,6 +411,58 @@ struct BoardStandInWrite
         receipt.insert(QStringLiteral("entity_id"), rowText(row, "id").toLower());
     }
 
+    // A new Issue named as typed, with the chosen chapters and positions of
+    // the source board copied (new ids, titles and order kept, no Stories).
+    void snapshot(const QString &source)
+    {
+        const QString name = payload.value(QStringLiteral("name")).toString();
+        if (name.trimmed().isEmpty())
+            return refuse(conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
+        const QString id = newId();
+        const QJsonObject &from = board(source);
+        const auto chosen = [this](const char *key) {
+            QSet<QString> ids;
+            for (const QJsonValue &value : payload.value(QLatin1String(key)).toArray())
+                ids.insert(value.toString().toLower());
+            return ids;
+        };
+        const QSet<QString> chapterIds = chosen("chapter_ids");
+        const QSet<QString> slotIds = chosen("slot_ids");
+        QHash<QString, QString> newChapters;
+        QJsonArray chapterRows;
+        for (const QJsonValue &value : from.value(QStringLiteral("chapters")).toArray()) {
+            QJsonObject chapter = value.toObject();
+            if (!chapterIds.contains(rowText(chapter, "id").toLower()))
+                continue;
+            newChapters.insert(rowText(chapter, "id").toLower(), newId());
+            chapter.insert(QStringLiteral("id"), newChapters.value(rowText(chapter, "id").toLower()));
+            chapter.insert(QStringLiteral("issue_id"), id);
+            chapterRows.append(chapter);
+        }
+        QJsonArray slotRows;
+        for (const QJsonValue &value : from.value(QStringLiteral("slots")).toArray()) {
+            QJsonObject slot = value.toObject();
+            if (!slotIds.contains(rowText(slot, "id").toLower()))
+                continue;
+            const QString chapter = newChapters.value(rowText(slot, "chapter_id").toLower());
+            slot.insert(QStringLiteral("id"), newId());
+            slot.insert(QStringLiteral("issue_id"), id);
+            slot.insert(QStringLiteral("chapter_id"), chapter.isEmpty() ? QJsonValue() : QJsonValue(chapter));
+            slotRows.append(slot);
+        }
+        s.issues.append(QJsonObject{{QStringLiteral("id"), id},
+                                    {QStringLiteral("name"), name},
+                                    {QStringLiteral("revision"), 1},
+                                    {QStringLiteral("archived"), false}});
+        touched.insert(id, QJsonObject{{QStringLiteral("revision"), 0},
+                                       {QStringLiteral("chapters"), chapterRows},
+                                       {QStringLiteral("slots"), slotRows},
+                                       {QStringLiteral("assignments"), QJsonArray()},
+                                       {QStringLiteral("undo"), QJsonValue()}});
+        receipt.insert(QStringLiteral("entity_id"), id);
+        receipt.insert(QStringLiteral("issue_id"), id);
+    }
+
     void apply()
     {
         const QString issue = text("issue_id");
@@ -440,9 +493,11 @@ struct BoardStandInWrite
             removeRow(issue, "chapters");
         else if (action == QLatin1String("board_slot_remove"))
             removeRow(issue, "slots");
+        else if (action == QLatin1String("board_snapshot"))
+            snapshot(issue);
         else
             refuse(invalid(QStringLiteral("unknown action")));
-        if (!issue.isEmpty())
+        if (!issue.isEmpty() && !receipt.contains(QStringLiteral("issue_id")))
             receipt.insert(QStringLiteral("issue_id"), issue);
     }
 };
@@ -468,7 +523,7 @@ std::optional<RpcResult> applyEditorialBoardAction(EditorialDeskStandIn &s, cons
         it->insert(QStringLiteral("revision"), it->value(QStringLiteral("revision")).toInteger() + 1);
         s.boards.insert(it.key(), *it);
     }
-    const QString issue = boardStandInIssueOf(payload.value(QStringLiteral("issue_id")));
+    const QString issue = boardStandInIssueOf(receipt.value(QStringLiteral("issue_id")));
     receipt.insert(QStringLiteral("revision"), s.boards.value(issue).value(QStringLiteral("revision")).toInteger());
     // Operations on the board itself name the board's issue.
     if (!receipt.contains(QStringLiteral("entity_id")))
