@@ -60,21 +60,12 @@ void EditorialBoardNewIssueForm::setSource(std::optional<QUuid> source)
     QCoro::connect(loadSource(), this, [] {});
 }
 
-void EditorialBoardNewIssueForm::setSlotTicked(const QUuid &slot, bool ticked)
+void EditorialBoardNewIssueForm::setTicked(QSet<QUuid> &ticks, const QUuid &id, bool ticked)
 {
     if (ticked)
-        m_slots.insert(slot);
+        ticks.insert(id);
     else
-        m_slots.remove(slot);
-    emit changed();
-}
-
-void EditorialBoardNewIssueForm::setChapterTicked(const QUuid &chapter, bool ticked)
-{
-    if (ticked)
-        m_chapters.insert(chapter);
-    else
-        m_chapters.remove(chapter);
+        ticks.remove(id);
     emit changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorial/EditorialJSON.h"
+#include "publishing/board/EditorialBoardCloseAnswer.h"
 #include "editorial/EditorialLoad.h"
 #include "publishing/board/EditorialBoardRecords.h"
 
@@ -45,8 +46,8 @@ public:
     EditorialLoad sourcePhase() const noexcept { return m_sourcePhase; }
     const QSet<QUuid> &slotIds() const noexcept { return m_slots; }
     const QSet<QUuid> &chapterIds() const noexcept { return m_chapters; }
-    void setSlotTicked(const QUuid &slot, bool ticked);
-    void setChapterTicked(const QUuid &chapter, bool ticked);
+    void setSlotTicked(const QUuid &slot, bool ticked) { setTicked(m_slots, slot, ticked); }
+    void setChapterTicked(const QUuid &chapter, bool ticked) { setTicked(m_chapters, chapter, ticked); }
 
     bool hasDraft() const;
     bool locked() const;
@@ -58,7 +59,7 @@ public:
     QString countLine() const;
     QString explanation() const;
 
-    enum class CloseAnswer { ignored, askDiscard, close };
+    using CloseAnswer = EditorialBoardCloseAnswer;
     CloseAnswer closeRequest() const;
 
     // Reads the current source's board (none: the board without an Issue).
@@ -71,6 +72,8 @@ signals:
     void changed();
 
 private:
+    void setTicked(QSet<QUuid> &ticks, const QUuid &id, bool ticked);
+
     QPointer<EditorialDeskState> m_desk;
     QString m_name;
     std::optional<QUuid> m_source;

@@ -187,6 +187,16 @@ QCoro::Task<void> EditorialBoardState::refresh()
     publish(m_notice, std::optional<QString>(kBoardReadFailedText));
 }
 
+std::optional<QUuid> EditorialBoardState::shownIssue() const
+{
+    // Not a conditional expression: GCC's optimiser then warns of an
+    // uninitialised id inside the empty optional.
+    std::optional<QUuid> issue;
+    if (m_data)
+        issue = m_data->issueId;
+    return issue;
+}
+
 QString EditorialBoardState::boardRevisionsKey(const std::optional<QUuid> &issue)
 {
     return issue ? lowerUuidText(*issue) : QStringLiteral("00000000-0000-0000-0000-000000000000");
@@ -199,7 +209,7 @@ EditorialJSON EditorialBoardState::boardRevisionsPayload(const std::optional<QUu
 
 EditorialJSON::Object EditorialBoardState::boardContextPayload(EditorialJSON::Object payload) const
 {
-    const std::optional<QUuid> issue = m_data ? m_data->issueId : std::nullopt;
+    const std::optional<QUuid> issue = shownIssue();
     payload.insert(QStringLiteral("issue_id"), boardIdParam(issue));
     payload.insert(QStringLiteral("revisions"), boardRevisionsPayload(issue, m_data ? m_data->revision : -1));
     return payload;
@@ -210,7 +220,7 @@ QList<EditorialStory> EditorialBoardState::issueStories() const
     QList<EditorialStory> stories;
     if (!m_desk || !m_desk->storyData())
         return stories;
-    const std::optional<QUuid> issue = m_data ? m_data->issueId : std::nullopt;
+    const std::optional<QUuid> issue = shownIssue();
     for (const EditorialStory &story : m_desk->storyData()->stories) {
         if (!story.archived && story.issueId == issue)
             stories.append(story);

@@ -166,6 +166,7 @@ private:
         field = std::move(value);
         emit changed();
     }
+    std::optional<QUuid> shownIssue() const;
     bool sameOperator(const std::optional<QUuid> &actor, const std::optional<QUuid> &tenant) const;
     QString issueName(const std::optional<QUuid> &issue, const QString &fallback) const;
     QCoro::Task<bool> send(QString action, EditorialJSON::Object payload);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorial/EditorialJSON.h"
+#include "publishing/board/EditorialBoardCloseAnswer.h"
 #include "publishing/board/EditorialBoardEditor.h"
 
 #include <QPointer>
@@ -47,7 +48,7 @@ public:
     QString removalQuestion() const;
     QString removalConsequence() const;
 
-    enum class CloseAnswer { ignored, askDiscard, close };
+    using CloseAnswer = EditorialBoardCloseAnswer;
     CloseAnswer closeRequest() const;
 
     QString action() const;

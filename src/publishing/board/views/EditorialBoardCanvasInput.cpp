@@ -20,6 +20,16 @@ namespace orvo {
 
 namespace {
 
+// The ids with `id` swapped with its neighbour `step` away; none at either end.
+std::optional<QList<QUuid>> swappedBoardIds(QList<QUuid> ids, const QUuid &id, int step)
+{
+    const qsizetype at = ids.indexOf(id);
+    if (at < 0 || at + step < 0 || at + step >= ids.size())
+        return std::nullopt;
+    ids.swapItemsAt(at, at + step);
+    return ids;
+}
+
 // Starts a write nobody waits for: the store checks its gate before sending.
 void startBoardViewTask(QObject *context, QCoro::Task<void> task)
 {
@@ -42,11 +52,8 @@ void EditorialBoardCanvas::moveChapter(const EditorialBoardChapter &chapter, int
     QList<QUuid> ids;
     for (const EditorialBoardChapter &shown : m_board->chapters())
         ids.append(shown.id);
-    const qsizetype at = ids.indexOf(chapter.id);
-    if (at < 0 || at + step < 0 || at + step >= ids.size())
-        return;
-    ids.swapItemsAt(at, at + step);
-    startBoardViewTask(m_board, m_board->reorder(QStringLiteral("chapters"), ids, std::nullopt));
+    if (const std::optional<QList<QUuid>> order = swappedBoardIds(ids, chapter.id, step))
+        startBoardViewTask(m_board, m_board->reorder(QStringLiteral("chapters"), *order, std::nullopt));
 }
 
 void EditorialBoardCanvas::moveUnassigned(const EditorialStory &story, int step) const
@@ -54,11 +61,8 @@ void EditorialBoardCanvas::moveUnassigned(const EditorialStory &story, int step)
     QList<QUuid> ids;
     for (const EditorialStory &listed : m_board->unassignedStories())
         ids.append(listed.id);
-    const qsizetype at = ids.indexOf(story.id);
-    if (at < 0 || at + step < 0 || at + step >= ids.size())
-        return;
-    ids.swapItemsAt(at, at + step);
-    startBoardViewTask(m_board, m_board->reorder(QStringLiteral("unassigned"), ids, std::nullopt));
+    if (const std::optional<QList<QUuid>> order = swappedBoardIds(ids, story.id, step))
+        startBoardViewTask(m_board, m_board->reorder(QStringLiteral("unassigned"), *order, std::nullopt));
 }
 
 QString EditorialBoardCanvas::dragTextAt(const QPointF &point) const

@@ -17,16 +17,6 @@
 
 namespace orvo {
 
-namespace {
-
-QWidget *confirmationRule(QWidget *parent)
-{
-    QWidget *rule = themedPane(kit_colors::strokeStrong(), parent);
-    rule->setFixedHeight(1);
-    return rule;
-}
-
-} // namespace
 
 EditorialBoardConfirmation::EditorialBoardConfirmation(EditorialDeskState &desk, Content content,
                                                        std::function<void()> close, QWidget *parent)
@@ -38,7 +28,7 @@ EditorialBoardConfirmation::EditorialBoardConfirmation(EditorialDeskState &desk,
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(22);
     column->addWidget(themedLabel(m_content.heading, interFont(24, FontWeight::Bold), kit_colors::textPrimary(), this));
-    column->addWidget(confirmationRule(this));
+    column->addWidget(themedDivider(this));
     for (const Line &line : m_content.lines) {
         QLabel *label = themedLabel(line.text, interFont(line.size, line.bold ? FontWeight::Bold : FontWeight::Regular),
                                     line.muted ? kit_colors::textSecondary() : kit_colors::textPrimary(), this);
@@ -48,7 +38,7 @@ EditorialBoardConfirmation::EditorialBoardConfirmation(EditorialDeskState &desk,
     auto *pending = new EditorialPendingActionsView(desk, true, this);
     connect(pending, &EditorialPendingActionsView::completed, this, [this] { m_close(); });
     column->addWidget(pending);
-    column->addWidget(confirmationRule(this));
+    column->addWidget(themedDivider(this));
     auto *row = new QHBoxLayout;
     m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), this);
     m_confirm = new OrvoPrimaryButton(m_content.confirmCaption, this);

@@ -1,6 +1,7 @@
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
 
 #include "design/confirm/OrvoConfirmation.h"
+#include "publishing/board/views/EditorialBoardFormClose.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -28,16 +29,6 @@
 
 namespace orvo {
 
-namespace {
-
-QWidget *newIssueRule(QWidget *parent)
-{
-    QWidget *rule = themedPane(kit_colors::strokeStrong(), parent);
-    rule->setFixedHeight(1);
-    return rule;
-}
-
-} // namespace
 
 EditorialBoardNewIssueFormView::EditorialBoardNewIssueFormView(EditorialDeskState &desk, std::function<void()> close,
                                                                QWidget *parent)
@@ -66,7 +57,7 @@ EditorialBoardNewIssueFormView::EditorialBoardNewIssueFormView(EditorialDeskStat
     connect(closeButton, &QAbstractButton::clicked, this, [this] { requestClose(); });
     header->addWidget(closeButton);
     column->addLayout(header);
-    column->addWidget(newIssueRule(content));
+    column->addWidget(themedDivider(content));
 
     m_name = new QLineEdit(content);
     m_name->setPlaceholderText(QStringLiteral("Issue name"));
@@ -98,7 +89,7 @@ EditorialBoardNewIssueFormView::EditorialBoardNewIssueFormView(EditorialDeskStat
     m_notice = themedLabel(QString(), interFont(12), kit_colors::textSecondary(), content);
     m_notice->setWordWrap(true);
     column->addWidget(m_notice);
-    column->addWidget(newIssueRule(content));
+    column->addWidget(themedDivider(content));
     auto *footer = new QHBoxLayout;
     auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), content);
     m_create = new OrvoPrimaryButton(QStringLiteral("[ CREATE ISSUE ]"), content);
@@ -144,16 +135,7 @@ bool EditorialBoardNewIssueFormView::holdsInput() const
 
 void EditorialBoardNewIssueFormView::requestClose()
 {
-    switch (m_form->closeRequest()) {
-    case EditorialBoardNewIssueForm::CloseAnswer::ignored:
-        return;
-    case EditorialBoardNewIssueForm::CloseAnswer::askDiscard:
-        m_discard->setPresented(true);
-        return;
-    case EditorialBoardNewIssueForm::CloseAnswer::close:
-        m_close();
-        return;
-    }
+    answerBoardFormClose(m_form->closeRequest(), m_discard, m_close);
 }
 
 void EditorialBoardNewIssueFormView::create()
@@ -212,7 +194,7 @@ void EditorialBoardNewIssueFormView::rebuildStructure()
         for (const EditorialBoardSlot &slot : form.offeredPositions())
             tick(slot.title, form.slotIds().contains(slot.id), [this, id = slot.id](bool on) { m_form->setSlotTicked(id, on); });
         if (!form.offeredChapters().isEmpty()) {
-            m_structureColumn->addWidget(newIssueRule(m_structure));
+            m_structureColumn->addWidget(themedDivider(m_structure));
             muted(QStringLiteral("CHAPTERS \u00b7 OPTIONAL"), monoFont(10, FontWeight::Bold));
             for (const EditorialBoardChapter &chapter : form.offeredChapters())
                 tick(chapter.title, form.chapterIds().contains(chapter.id),

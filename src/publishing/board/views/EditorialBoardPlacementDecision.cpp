@@ -17,16 +17,6 @@
 
 namespace orvo {
 
-namespace {
-
-QWidget *placementRule(QWidget *parent)
-{
-    QWidget *rule = themedPane(kit_colors::strokeStrong(), parent);
-    rule->setFixedHeight(1);
-    return rule;
-}
-
-} // namespace
 
 EditorialBoardPlacementDecision::EditorialBoardPlacementDecision(EditorialDeskState &desk, EditorialBoardState &board,
                                                                  EditorialBoardDecision choice,
@@ -56,7 +46,7 @@ EditorialBoardPlacementDecision::EditorialBoardPlacementDecision(EditorialDeskSt
     m_closeButton = closeButton;
     heading->addWidget(closeButton);
     column->addLayout(heading);
-    column->addWidget(placementRule(this));
+    column->addWidget(themedDivider(this));
 
     QLabel *story = themedLabel(m_choice.story.title, interFont(19, FontWeight::Bold), kit_colors::textPrimary(), this);
     story->setWordWrap(true);
@@ -85,7 +75,7 @@ EditorialBoardPlacementDecision::EditorialBoardPlacementDecision(EditorialDeskSt
     m_notice = themedLabel(QString(), interFont(12), kit_colors::textSecondary(), this);
     m_notice->setWordWrap(true);
     column->addWidget(m_notice);
-    column->addWidget(placementRule(this));
+    column->addWidget(themedDivider(this));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,6 +1,7 @@
 #include "publishing/board/views/EditorialBoardStructureFormView.h"
 
 #include "design/confirm/OrvoConfirmation.h"
+#include "publishing/board/views/EditorialBoardFormClose.h"
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
@@ -122,17 +123,7 @@ EditorialBoardStructureFormView::EditorialBoardStructureFormView(EditorialDeskSt
 
 void EditorialBoardStructureFormView::requestClose()
 {
-    switch (m_form.closeRequest()) {
-    case EditorialBoardStructureForm::CloseAnswer::ignored:
-        return;
-    case EditorialBoardStructureForm::CloseAnswer::askDiscard:
-        if (m_discard)
-            m_discard->setPresented(true);
-        return;
-    case EditorialBoardStructureForm::CloseAnswer::close:
-        m_close();
-        return;
-    }
+    answerBoardFormClose(m_form.closeRequest(), m_discard, m_close);
 }
 
 void EditorialBoardStructureFormView::save()

@@ -42,13 +42,10 @@ QWidget *boardCentred(QWidget *parent, const QList<QWidget *> &items, int spacin
     return panel;
 }
 
-QWidget *boardRule(QWidget *parent, bool vertical)
+QWidget *boardUpright(QWidget *parent)
 {
     QWidget *rule = themedPane(kit_colors::strokeStrong(), parent);
-    if (vertical)
-        rule->setFixedSize(1, 16);
-    else
-        rule->setFixedHeight(1);
+    rule->setFixedSize(1, 16);
     return rule;
 }
 
@@ -97,7 +94,7 @@ EditorialPersistentBoard::EditorialPersistentBoard(EditorialDeskState &desk, Edi
     m_filled = themedLabel(QString(), monoFont(9), kit_colors::textPrimary(), strip);
     m_open = themedLabel(QString(), monoFont(9), kit_colors::textPrimary(), strip);
     group(QStringLiteral("POSITIONS"), {m_filled, m_open});
-    row->addWidget(boardRule(strip, true));
+    row->addWidget(boardUpright(strip));
     for (int i = 0; i < 4; ++i)
         m_storyCounts.append(themedLabel(QString(), monoFont(9), kit_colors::textPrimary(), strip));
     group(QStringLiteral("STORIES"), m_storyCounts);
@@ -114,7 +111,7 @@ EditorialPersistentBoard::EditorialPersistentBoard(EditorialDeskState &desk, Edi
     });
     row->addWidget(m_includePaused);
     pageColumn->addWidget(strip);
-    pageColumn->addWidget(boardRule(m_page, false));
+    pageColumn->addWidget(themedDivider(m_page));
 
     m_scroll = new QScrollArea(m_page);
     m_scroll->setFrameShape(QFrame::NoFrame);
