@@ -1,6 +1,7 @@
 #include "publishing/board/views/EditorialBoardConfirmation.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "publishing/board/views/EditorialBoardFormClose.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -9,10 +10,8 @@
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -48,13 +47,8 @@ EditorialBoardConfirmation::EditorialBoardConfirmation(EditorialDeskState &desk,
     column->addLayout(row);
     connect(m_cancel, &QAbstractButton::clicked, this, [this] { escape(); });
     connect(m_confirm, &QAbstractButton::clicked, this, [this] { confirm(); });
-    auto *submit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    connect(submit, &QShortcut::activated, this, [this] {
-        if (m_confirm->isEnabled())
-            confirm();
-    });
-    auto *escapeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escapeKey, &QShortcut::activated, this, [this] { escape(); });
+    bindBoardDialogKeys(
+        this, [this] { return m_confirm->isEnabled(); }, [this] { confirm(); }, [this] { escape(); });
     connect(&desk, &EditorialDeskState::changed, this, [this] { sync(); });
     sync();
 }

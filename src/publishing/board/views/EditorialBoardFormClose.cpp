@@ -2,6 +2,10 @@
 
 #include "design/confirm/OrvoConfirmation.h"
 
+#include <QKeySequence>
+#include <QShortcut>
+#include <QWidget>
+
 namespace orvo {
 
 void answerBoardFormClose(EditorialBoardCloseAnswer answer, OrvoConfirmation *discard, const std::function<void()> &close)
@@ -17,6 +21,19 @@ void answerBoardFormClose(EditorialBoardCloseAnswer answer, OrvoConfirmation *di
         close();
         return;
     }
+}
+
+void bindBoardDialogKeys(QWidget *dialog, std::function<bool()> canConfirm, std::function<void()> confirm,
+                         std::function<void()> escape)
+{
+    auto *submit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), dialog);
+    QObject::connect(submit, &QShortcut::activated, dialog, [canConfirm, confirm] {
+        if (canConfirm())
+            confirm();
+    });
+    auto *exit = new QShortcut(QKeySequence(Qt::Key_Escape), dialog);
+    exit->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(exit, &QShortcut::activated, dialog, std::move(escape));
 }
 
 } // namespace orvo

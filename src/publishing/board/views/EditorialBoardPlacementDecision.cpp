@@ -1,6 +1,7 @@
 #include "publishing/board/views/EditorialBoardPlacementDecision.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "publishing/board/views/EditorialBoardFormClose.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -9,9 +10,7 @@
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -90,13 +89,8 @@ EditorialBoardPlacementDecision::EditorialBoardPlacementDecision(EditorialDeskSt
     buttons->addWidget(m_confirm);
     column->addLayout(buttons);
 
-    auto *submit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    connect(submit, &QShortcut::activated, this, [this] {
-        if (m_confirm->isEnabled())
-            confirm();
-    });
-    auto *escapeKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escapeKey, &QShortcut::activated, this, [this] { escape(); });
+    bindBoardDialogKeys(
+        this, [this] { return m_confirm->isEnabled(); }, [this] { confirm(); }, [this] { escape(); });
 
     connect(&desk, &EditorialDeskState::changed, this, [this] { sync(); });
     sync();

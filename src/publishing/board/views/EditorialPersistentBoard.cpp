@@ -165,6 +165,11 @@ void EditorialPersistentBoard::syncDecision()
 
 EditorialPersistentBoard::~EditorialPersistentBoard() = default;
 
+EditorialBoardPlacementDecision *EditorialPersistentBoard::decisionDialog() const
+{
+    return m_decisionDialog;
+}
+
 QString EditorialPersistentBoard::positionsText() const
 {
     return m_filled->text() + QLatin1Char(' ') + m_open->text();

@@ -55,7 +55,7 @@ public:
     QString storiesText() const;
     // The placement decision's sheet, shown while the store holds a decision.
     SheetHost &decisionSheet() const { return *m_decisionSheet; }
-    EditorialBoardPlacementDecision *decisionDialog() const { return m_decisionDialog; }
+    EditorialBoardPlacementDecision *decisionDialog() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
