@@ -207,6 +207,11 @@ TEST_F(EditorialBoardViewTest, MenusOfferTheCardsAndChaptersCommands)
     EXPECT_EQ(titles(*first), (QStringList{"Rename chapter\u2026", "Move chapter left", "Move chapter right", "-",
                                            "Remove chapter\u2026"}));
     EXPECT_FALSE(first->actions().at(1)->isEnabled());
+    // Past either end nothing is sent.
+    canvas().moveChapter(board().chapters().first(), -1);
+    canvas().moveChapter(board().chapters().last(), +1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(operations().isEmpty());
     first->actions().at(2)->trigger();
     ASSERT_TRUE(settled(0));
     EXPECT_EQ(operations().last().first, QStringLiteral("board_reorder"));

@@ -3,6 +3,8 @@
 #include "publishing/board/EditorialBoardFixture.h"
 
 #include "publishing/EditorialDeskFaultSupport.h"
+#include "publishing/board/EditorialBoardNewIssueForm.h"
+#include "publishing/board/EditorialBoardStructureForm.h"
 #include "support/WriteFaultMatrix.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
@@ -41,6 +43,41 @@ protected:
         co_await std::move(toggling);
         confirmed = !desk().pending() && !desk().notice() && storyOf(kBoardStoryTide).isCover == true;
     }
+    // A new Issue typed by the operator, from no template.
+    QCoro::Task<void> createIssue()
+    {
+        if (!newIssue) {
+            newIssue = std::make_unique<EditorialBoardNewIssueForm>(desk());
+            newIssue->setName(QStringLiteral("Fault Row Issue"));
+        }
+        QCoro::Task<void> reading = newIssue->loadSource();
+        co_await std::move(reading);
+        QCoro::Task<bool> creating = newIssue->create();
+        confirmed = co_await std::move(creating);
+    }
+    int issuesMade() const
+    {
+        return int(std::count_if(data->issues.begin(), data->issues.end(), [](const QJsonObject &issue) {
+            return issue.value("name").toString() == QLatin1String("Fault Row Issue");
+        }));
+    }
+    // A slot added to the first chapter.
+    QCoro::Task<void> addSlot()
+    {
+        EditorialBoardEditor editor = EditorialBoardEditor::make(QStringLiteral("slot"));
+        editor.chapterId = QUuid(kBoardChapterOne);
+        EditorialBoardStructureForm form(desk(), board(), editor);
+        form.title = QStringLiteral("Fault Row Slot");
+        QCoro::Task<bool> saving = form.save();
+        confirmed = co_await std::move(saving);
+    }
+    int slotsMade() const
+    {
+        int count = 0;
+        for (const QJsonValue &slot : data->boards.value(kDeskIssueA).value("slots").toArray())
+            count += slot.toObject().value("title").toString() == QLatin1String("Fault Row Slot");
+        return count;
+    }
     int applied(const char *action) const
     {
         int count = 0;
@@ -72,6 +109,7 @@ protected:
     }
 
     bool confirmed = false;
+    std::unique_ptr<EditorialBoardNewIssueForm> newIssue;
 };
 
 using T = EditorialBoardWriteFaultTest;
@@ -81,6 +119,20 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialBoardWriteFaultTest::rows()
     static const std::vector<WriteFaultRowEntry<T>> table{
         {"Place", [](T &t) { return t.row([&t] { return t.placeTide(); }, "board_place"); }},
         {"Cover", [](T &t) { return t.row([&t] { return t.coverTide(); }, "board_cover"); }},
+        {"NewIssue",
+         [](T &t) {
+             WriteFaultRow made = t.row([&t] { return t.createIssue(); }, "board_snapshot");
+             made.applied = [&t] { return t.issuesMade(); };
+             made.typed = [&t] { return t.newIssue ? t.newIssue->name() : QString(); };
+             made.typedText = QStringLiteral("Fault Row Issue");
+             return made;
+         }},
+        {"AddSlot",
+         [](T &t) {
+             WriteFaultRow made = t.row([&t] { return t.addSlot(); }, "board_slot_save");
+             made.applied = [&t] { return t.slotsMade(); };
+             return made;
+         }},
     };
     return table;
 }
