@@ -1,6 +1,7 @@
 // The board records in both JSON forms, their equality and board order, and
 // the strict reading of the drag text.
 #include "platform/json/JsonError.h"
+#include "publishing/board/EditorialBoardCounts.h"
 #include "publishing/board/EditorialBoardRecords.h"
 #include "publishing/board/EditorialBoardState.h"
 #include "publishing/desk/EditorialBoardHook.h"
@@ -187,6 +188,40 @@ TEST(EditorialBoardRecords, RevisionsPayloadHasOneMemberPerBoard)
               EditorialJSON::object({{kRecIssue, EditorialJSON::number(12)}}));
     EXPECT_EQ(EditorialBoardState::boardRevisionsPayload(std::nullopt, -1),
               EditorialJSON::object({{QStringLiteral("00000000-0000-0000-0000-000000000000"), EditorialJSON::number(-1)}}));
+}
+
+TEST(EditorialBoardCounts, CountEveryStoryOfTheIssueByItsCommitment)
+{
+    const auto story = [](const char *stage, std::optional<const char *> commission, bool archived = false,
+                          std::optional<bool> available = true) {
+        EditorialStory made;
+        made.stage = QString::fromLatin1(stage);
+        made.archived = archived;
+        made.commissioningAvailable = available;
+        if (commission) {
+            made.commission = EditorialCommission{};
+            made.commission->state = QString::fromLatin1(*commission);
+        }
+        return made;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<EditorialStory> stories;
+        EditorialStoryCommitmentCounts counts;
+    };
+    const Case cases[] = {
+        {"no Stories", {}, {true, 0, 0, 0, 0}},
+        {"one of each",
+         {story("planning", std::nullopt), story("planning", "commissioned"), story("planning", "reversed"),
+          story("paused", "commissioned")},
+         {true, 1, 1, 1, 1}},
+        {"an archived commission is not counted as commissioned", {story("planning", "commissioned", true)}, {true, 0, 0, 0, 0}},
+        {"one Story without the details", {story("planning", std::nullopt), story("planning", std::nullopt, false, std::nullopt)},
+         {false, 2, 0, 0, 0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(storyCommitmentCounts(c.stories), c.counts) << c.name;
 }
 
 const QString kDragTenant = QStringLiteral("70000000-0000-4000-8000-0000000000AA");
