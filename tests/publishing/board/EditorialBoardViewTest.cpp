@@ -107,6 +107,10 @@ TEST_F(EditorialBoardViewTest, ShowsOpeningThenTheBoardWithItsColumnsAndCounts)
     EXPECT_EQ(page->storiesText(), QStringLiteral("Commitment details unavailable 1 paused"));
     const int unassigned = int(canvas().layout().cards.size()) - canvas().layout().firstUnassigned;
     EXPECT_EQ(unassigned, 2);
+    // Titles cut on the card show whole in its tooltip.
+    EXPECT_EQ(canvas().toolTipAt(centreOf(kBoardSlotCover)), QStringLiteral("Coast"));
+    EXPECT_EQ(canvas().toolTipAt(centreOf(kBoardSlotOpener)), QStringLiteral("Opener"));
+    EXPECT_EQ(canvas().toolTipAt(canvas().layout().columns.first().header.center()), QStringLiteral("Front"));
 }
 
 TEST_F(EditorialBoardViewTest, AFailedReadShowsTheRetryPanel)

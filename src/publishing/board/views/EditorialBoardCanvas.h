@@ -50,7 +50,11 @@ public:
     void addSlot(const std::optional<QUuid> &chapter) const;
     void moveChapter(const EditorialBoardChapter &chapter, int step) const;
 
+    // The text a tooltip at the point shows: a card's title, a column's.
+    QString toolTipAt(const QPointF &point) const;
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

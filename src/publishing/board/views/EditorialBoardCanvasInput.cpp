@@ -12,7 +12,9 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -196,6 +198,33 @@ QMenu *EditorialBoardCanvas::chapterMenu(int column, QWidget *parent) const
     menu->addAction(QStringLiteral("Remove chapter\u2026"), menu, [edit] { edit("removeChapter"); });
     menu->setEnabled(m_board->canWrite());
     return menu;
+}
+
+QString EditorialBoardCanvas::toolTipAt(const QPointF &point) const
+{
+    if (const int index = m_layout.cardAt(point); index >= 0) {
+        const EditorialBoardLayout::Card &card = m_layout.cards.at(index);
+        return card.story ? card.story->title : card.slot ? card.slot->title : QString();
+    }
+    for (const EditorialBoardLayout::Column &column : m_layout.columns) {
+        if (column.header.contains(point))
+            return column.title;
+    }
+    return {};
+}
+
+bool EditorialBoardCanvas::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString text = toolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void EditorialBoardCanvas::click(const QPointF &point)
