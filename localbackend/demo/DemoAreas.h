@@ -15,6 +15,7 @@ namespace orvo::localbackend {
 
 class DirectoryStandIn;
 class LocalBackend;
+class EditorialDeskStandIn;
 
 namespace demo {
 
@@ -24,6 +25,8 @@ void installTenant(LocalBackend &backend); // DemoTenant.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoEditorialDesk.cpp, called by installEditorial: Issues, shortlists, Stories and people.
 void installEditorialDesk(LocalBackend &backend);
+// DemoEditorialBoard.cpp, called by installEditorialDesk: the spring Issue's board.
+void seedDemoEditorialBoard(EditorialDeskStandIn &s);
 // DemoRelationships.cpp: brands, agencies, relationships, leads and their history.
 void installRelationships(LocalBackend &backend);
 // Notes the Directory's people that the relationship links name (called by

@@ -307,8 +307,10 @@ void installEditorialDesk(LocalBackend &backend)
         return;
     auto desk = std::make_shared<EditorialDeskStandIn>(tenantId());
     const bool kept = procedure_kit::hasKeptArea(*rest, QString::fromLatin1(EditorialDeskStandIn::kKeptAreaName));
-    if (!kept)
+    if (!kept) {
         seedDemoEditorialDesk(*desk);
+        seedDemoEditorialBoard(*desk);
+    }
     EditorialDeskStandIn::install(backend, desk);
 }
 

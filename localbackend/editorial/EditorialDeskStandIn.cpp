@@ -1,6 +1,7 @@
 #include "localbackend/editorial/EditorialDeskStandIn.h"
 
 #include "localbackend/LocalBackend.h"
+#include "localbackend/editorial/EditorialBoardStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 
 #include <QJsonArray>
@@ -470,6 +471,8 @@ struct EditorialDeskStandInWrite
             nameIssue(action == QLatin1String("create_issue"));
         else if (action == QLatin1String("archive_issue") || action == QLatin1String("restore_issue"))
             changeIssue(QStringLiteral("archived"), action == QLatin1String("archive_issue"));
+        else if (action.startsWith(QLatin1String("board_")))
+            refusal = applyEditorialBoardAction(s, action, payload, receipt);
         else
             refuse(invalid(QStringLiteral("unknown action")));
     }
@@ -491,7 +494,8 @@ RpcResult deskStandInMutate(EditorialDeskStandIn &s, const RpcCall &call)
     if (!s.canWrite)
         return refused(QStringLiteral("editorial action ") + param(call, "p_action"));
     EditorialDeskStandInWrite write{s, call, param(call, "p_action"),
-                                    call.params.value(QStringLiteral("p_payload")).toObject(), {}, std::nullopt};
+                                    call.params.value(QStringLiteral("p_payload")).toObject(),
+                                    {{QStringLiteral("operation_id"), operation}}, std::nullopt};
     write.apply();
     if (write.refusal)
         return *write.refusal;
@@ -606,12 +610,7 @@ void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<
                  [](EditorialDeskStandIn &s, const RpcCall &call) {
                      if (!s.canRead)
                          return refused(QStringLiteral("the editorial desk"));
-                     const QString issue = param(call, "p_issue_id").toLower();
-                     QJsonObject board = s.boards.value(issue);
-                     if (board.isEmpty())
-                         board = {{QStringLiteral("chapters"), QJsonArray()}, {QStringLiteral("slots"), QJsonArray()},
-                                  {QStringLiteral("undo"), QJsonValue()}};
-                     board.insert(QStringLiteral("issue_id"), issue.isEmpty() ? QJsonValue() : QJsonValue(issue));
+                     const QJsonObject board = editorialBoardAnswer(s, param(call, "p_issue_id"));
                      return RpcResult::value(board);
                  });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_stories"), {}, {},

@@ -13,6 +13,7 @@
 #include "publishing/CallSheetState.h"
 #include "publishing/PublishingModule.h"
 #include "publishing/PublishingState.h"
+#include "publishing/board/EditorialBoardState.h"
 #include "publishing/desk/EditorialAssetSession.h"
 #include "relationships/TovelRelationshipState.h"
 #include "representation/RepresentationSeams.h"
@@ -194,6 +195,7 @@ AreaRegistration publishingRegistration()
             return std::make_unique<TovelRelationshipState>(
                 std::make_shared<EditorialService>(state->tenant().supabase()), state->auth().keychain());
         });
+        desk.setBoardMaker([&desk]() { return std::make_unique<EditorialBoardState>(desk); });
         return {publishing, new CallSheetState(setup.parent)};
     };
     area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &offers,

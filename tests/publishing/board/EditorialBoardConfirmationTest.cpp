@@ -1,0 +1,96 @@
+// The confirmations of the checked Story changes: what they say, that they
+// send the prepared payload as it is, and that nothing leaves or is sent
+// again while the desk has the change open.
+#include "publishing/board/EditorialBoardFixture.h"
+
+#include "design/theme/ThemeManager.h"
+#include "publishing/board/views/EditorialBoardConfirmation.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+
+namespace orvo::test {
+namespace {
+
+class EditorialBoardConfirmationTest : public EditorialBoardTest
+{
+protected:
+    EditorialAssignmentDecision reassignCoast()
+    {
+        std::optional<EditorialAssignmentDecision> decision =
+            await(board().prepareReassignment(storyOf(kDeskStory), QUuid(kDeskIssueB)), kStandInFinishes);
+        EXPECT_TRUE(decision);
+        return decision.value_or(EditorialAssignmentDecision{});
+    }
+    static QStringList texts(const QWidget &widget)
+    {
+        QStringList out;
+        for (const QLabel *label : widget.findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                out.append(label->text());
+        return out;
+    }
+};
+
+TEST_F(EditorialBoardConfirmationTest, AReassignmentSendsItsPreparedPayloadAndCloses)
+{
+    boardLoaded();
+    const EditorialAssignmentDecision decision = reassignCoast();
+    int closed = 0;
+    std::unique_ptr<EditorialBoardConfirmation> dialog(makeAssignmentConfirmation(desk(), decision, [&] { ++closed; }));
+    dialog->show();
+    EXPECT_TRUE(texts(*dialog).contains(QStringLiteral("Issue A \u2192 Issue B")));
+    EXPECT_TRUE(texts(*dialog).contains(QStringLiteral("Its current placement in Cover will be cleared.")));
+    for (const char *mode : {"dark", "light"}) {
+        const QString previous = ThemeManager::shared().mode();
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
+        QDir().mkpath(dir);
+        EXPECT_TRUE(dialog->grab().toImage().save(QDir(dir).filePath(QStringLiteral("reassign-") + QLatin1String(mode) + ".png")));
+        ThemeManager::shared().setMode(previous);
+    }
+
+    // Locked while it is out.
+    standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
+    dialog->confirmButton().click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_FALSE(dialog->cancelButton().isEnabled());
+    EXPECT_FALSE(dialog->confirmButton().isEnabled());
+    dialog->escape();
+    EXPECT_EQ(closed, 0);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return closed == 1; }, kStandInFinishes));
+    ASSERT_EQ(operations().size(), 1);
+    EXPECT_EQ(operations().first().first, QStringLiteral("board_reassign"));
+    EXPECT_EQ(EditorialJSON::fromJsonObject(operations().first().second), decision.payload);
+}
+
+TEST_F(EditorialBoardConfirmationTest, AnOutputRoleSaysWhatTheRoleMeans)
+{
+    boardLoaded();
+    data->outputs.append(QJsonObject{{"id", "7b000000-0000-4000-8000-000000000001"}, {"story_id", kDeskStory},
+                                     {"title", "Print feature"}, {"purpose", "print"},
+                                     {"destination_issue_id", QJsonValue()}, {"archived", false}, {"revision", 3}});
+    load();
+    ASSERT_TRUE(waitUntil([&] { return board().canWrite(); }, kStandInFinishes));
+    const EditorialOutput output = desk().storyData()->outputs.first();
+    for (const char *role : {"primary", "additional"}) {
+        const std::optional<EditorialOutputRoleDecision> decision =
+            await(board().prepareOutputRole(storyOf(kDeskStory), output, QString::fromLatin1(role)), kStandInFinishes);
+        ASSERT_TRUE(decision);
+        std::unique_ptr<EditorialBoardConfirmation> dialog(makeOutputRoleConfirmation(desk(), *decision, [] {}));
+        const QStringList shown = texts(*dialog);
+        if (QLatin1String(role) == QLatin1String("primary")) {
+            EXPECT_TRUE(shown.contains(QStringLiteral("Use as the primary appearance?")));
+            EXPECT_TRUE(shown.contains(QStringLiteral("Not decided \u2192 Issue A")));
+        } else {
+            EXPECT_TRUE(shown.contains(QStringLiteral("Keep as an additional output?")));
+            EXPECT_FALSE(std::any_of(shown.begin(), shown.end(), [](const QString &t) { return t.contains(u'\u2192'); }));
+        }
+    }
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,164 @@
+// The New Issue form: its template read (only the latest choice counts),
+// the "board_snapshot" it sends, and its sheet offscreen.
+#include "publishing/board/EditorialBoardFixture.h"
+
+#include "design/confirm/OrvoConfirmation.h"
+#include "design/theme/ThemeManager.h"
+#include "localbackend/Fault.h"
+#include "publishing/board/EditorialBoardNewIssueForm.h"
+#include "publishing/board/views/EditorialBoardNewIssueFormView.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+
+namespace orvo::test {
+namespace {
+
+class EditorialBoardNewIssueFormTest : public EditorialBoardTest
+{
+protected:
+    void SetUp() override
+    {
+        EditorialBoardTest::SetUp();
+        // The cover and the loose insert recur; Issue B's board has one recurring position of its own.
+        QJsonObject a = data->boards.value(kDeskIssueA);
+        QJsonArray rows = a.value("slots").toArray();
+        for (int i : {0, 3}) {
+            QJsonObject slot = rows.at(i).toObject();
+            slot.insert("recurring", true);
+            rows.replace(i, slot);
+        }
+        a.insert("slots", rows);
+        data->boards.insert(kDeskIssueA, a);
+        QJsonObject b{{"revision", 3}, {"chapters", QJsonArray()}, {"assignments", QJsonArray()}, {"undo", QJsonValue()},
+                      {"slots", QJsonArray{QJsonObject{{"id", "5b000000-0000-4000-8000-0000000000b1"},
+                                                       {"tenant_id", localbackend::demo::kTenantIdText},
+                                                       {"issue_id", kDeskIssueB}, {"chapter_id", QJsonValue()},
+                                                       {"title", "Letters"}, {"format_id", QJsonValue()},
+                                                       {"recurring", true}, {"position", 1}, {"archived", false}}}}};
+        data->boards.insert(kDeskIssueB, b);
+    }
+    void read(EditorialBoardNewIssueForm &form) { ASSERT_NO_THROW(await(form.loadSource(), kStandInFinishes)); }
+    QStringList offered(const EditorialBoardNewIssueForm &form) const
+    {
+        QStringList titles;
+        for (const EditorialBoardSlot &slot : form.offeredPositions())
+            titles.append(slot.title);
+        return titles;
+    }
+};
+
+TEST_F(EditorialBoardNewIssueFormTest, OnlyTheLatestChoicesBoardIsOffered)
+{
+    boardLoaded();
+    EditorialBoardNewIssueForm form(desk());
+    standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kBoardProcedure));
+    form.setSource(QUuid(kDeskIssueA));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    form.setSource(QUuid(kDeskIssueB));
+    ASSERT_TRUE(waitUntil([&] { return form.sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    standIn.releaseSuspended();
+    // A's late answer arrives and is dropped.
+    ASSERT_TRUE(waitUntil([&] { return standIn.suspendedRequests().isEmpty(); }, kStandInFinishes));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offered(form), QStringList{"Letters"});
+    EXPECT_EQ(form.slotIds().size(), 1);
+    EXPECT_EQ(form.payload().value("revisions"), EditorialBoardState::boardRevisionsPayload(QUuid(kDeskIssueB), 3));
+}
+
+TEST_F(EditorialBoardNewIssueFormTest, SendsTheChosenStructureAndSelectsTheNewIssue)
+{
+    boardLoaded();
+    EditorialBoardNewIssueForm form(desk());
+    // Without a template: nothing to copy, the board without an Issue's revision.
+    read(form);
+    form.setName(QStringLiteral("  Summer  "));
+    EXPECT_TRUE(form.canCreate());
+    EXPECT_EQ(form.payload(),
+              (EditorialJSON::Object{{"issue_id", EditorialJSON::null()},
+                                     {"name", EditorialJSON::string("  Summer  ")},
+                                     {"slot_ids", EditorialJSON::array({})},
+                                     {"chapter_ids", EditorialJSON::array({})},
+                                     {"revisions", EditorialBoardState::boardRevisionsPayload(std::nullopt, 0)}}));
+
+    // From Issue A: its recurring positions and chapters, all ticked; one chapter unticked.
+    form.setSource(QUuid(kDeskIssueA));
+    ASSERT_TRUE(waitUntil([&] { return form.sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    EXPECT_EQ(offered(form), (QStringList{"Cover", "Loose"}));
+    EXPECT_EQ(form.countLine(), QStringLiteral("2 empty positions \u00b7 2 chapters"));
+    form.setChapterTicked(QUuid(kBoardChapterTwo), false);
+    const EditorialJSON::Object payload = form.payload();
+    EXPECT_EQ(payload.value("issue_id"), EditorialJSON::string(kDeskIssueA));
+    EXPECT_EQ(payload.value("slot_ids"),
+              EditorialJSON::array({EditorialJSON::string(kBoardSlotCover), EditorialJSON::string(kBoardSlotLoose)}));
+    EXPECT_EQ(payload.value("chapter_ids"), EditorialJSON::array({EditorialJSON::string(kBoardChapterOne)}));
+    EXPECT_TRUE(await(form.create(), kStandInFinishes));
+    const QJsonObject made = data->issues.last();
+    EXPECT_EQ(made.value("name").toString(), QStringLiteral("  Summer  "));
+    EXPECT_EQ(desk().selectedIssue(), QUuid(made.value("id").toString()));
+    ASSERT_TRUE(waitUntil([&] { return board().phase() == EditorialLoad::loaded && board().record()->issueId == desk().selectedIssue(); },
+                          kStandInFinishes));
+    EXPECT_EQ(board().chapters().size(), 1);
+    EXPECT_EQ(board().visibleSlots().size(), 2);
+    EXPECT_TRUE(board().unassignedStories().isEmpty());
+}
+
+TEST_F(EditorialBoardNewIssueFormTest, AFailedTemplateReadKeepsCreateOffUntilARetryReadsIt)
+{
+    boardLoaded();
+    EditorialBoardNewIssueForm form(desk());
+    form.setName(QStringLiteral("Autumn"));
+    standIn.addFault(rpc(EditorialDeskState::kBoardProcedure), localbackend::Fault::status(500).times(1));
+    read(form);
+    EXPECT_EQ(form.sourcePhase(), EditorialLoad::failed);
+    EXPECT_FALSE(form.canCreate());
+    EXPECT_FALSE(await(form.create(), kStandInFinishes));
+    EXPECT_TRUE(operations().isEmpty());
+    read(form);
+    EXPECT_TRUE(form.canCreate());
+}
+
+TEST_F(EditorialBoardNewIssueFormTest, TheSheetAsksBeforeADraftGoesAndLocksWhileCreating)
+{
+    boardLoaded();
+    int closed = 0;
+    EditorialBoardNewIssueFormView view(desk(), [&] { ++closed; });
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return view.form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    view.requestClose();
+    EXPECT_EQ(closed, 1);
+    view.nameField()->insert(QStringLiteral("   "));
+    EXPECT_FALSE(view.createButton()->isEnabled());
+    view.requestClose();
+    EXPECT_TRUE(view.discardConfirmation()->isPresented());
+    view.discardConfirmation()->setPresented(false);
+    view.form().setSource(QUuid(kDeskIssueA));
+    ASSERT_TRUE(waitUntil([&] { return view.form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    EXPECT_TRUE(view.structureTexts().contains(QStringLiteral("[x] Cover")));
+    view.nameField()->insert(QStringLiteral("Autumn"));
+    ASSERT_TRUE(view.createButton()->isEnabled());
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
+    QDir().mkpath(dir);
+    for (const char *mode : {"dark", "light"}) {
+        const QString previous = ThemeManager::shared().mode();
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QCoreApplication::processEvents();
+        view.adjustSize();
+        EXPECT_TRUE(view.grab().toImage().save(QDir(dir).filePath(QStringLiteral("new-issue-") + QLatin1String(mode) + ".png")));
+        ThemeManager::shared().setMode(previous);
+    }
+    standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
+    view.createButton()->click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    view.requestClose();
+    EXPECT_FALSE(view.discardConfirmation()->isPresented());
+    EXPECT_FALSE(view.createButton()->isEnabled());
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return closed == 2; }, kStandInFinishes));
+    EXPECT_EQ(operations().size(), 1);
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,339 @@
+// The By Issue page rendered offscreen against the stand-in: its states,
+// columns and counts, widths, drags and drops, menus and the toolbar.
+#include "publishing/board/EditorialBoardFixture.h"
+
+#include "design/theme/ThemeManager.h"
+#include "design/sheet/SheetHost.h"
+#include "publishing/board/views/EditorialBoardCanvas.h"
+#include "publishing/board/views/EditorialBoardPlacementDecision.h"
+#include "publishing/board/views/EditorialBoardToolbar.h"
+#include "publishing/board/views/EditorialPersistentBoard.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+
+namespace orvo::test {
+namespace {
+
+class EditorialBoardViewTest : public EditorialBoardTest
+{
+protected:
+    void TearDown() override
+    {
+        page.reset();
+        EditorialBoardTest::TearDown();
+    }
+    EditorialPersistentBoard &show(QSize size = {1000, 760})
+    {
+        page = std::make_unique<EditorialPersistentBoard>(
+            desk(), board(), [] { return TovelSessionGate::open; },
+            [](QWidget *parent) { return new QLabel(QStringLiteral("Issue A"), parent); },
+            [this](EditorialBoardEditor editor) { edits.append(editor); });
+        page->resize(size);
+        page->show();
+        QCoreApplication::processEvents();
+        return *page;
+    }
+    EditorialBoardCanvas &canvas() { return page->canvas(); }
+    int cardOf(const QString &id)
+    {
+        const auto &cards = canvas().layout().cards;
+        for (int i = 0; i < cards.size(); ++i) {
+            const auto &card = cards.at(i);
+            if ((card.slot && card.slot->id == QUuid(id)) || (!card.slot && card.story && card.story->id == QUuid(id)))
+                return i;
+        }
+        ADD_FAILURE() << "no card " << id.toStdString();
+        return -1;
+    }
+    QPointF centreOf(const QString &id) { return canvas().layout().cards.at(cardOf(id)).rect.center(); }
+    // Delivers a drag over the canvas and its drop as the window system does; answers the drop's acceptance.
+    bool dropOn(const QPointF &at, const QString &text)
+    {
+        QMimeData mime;
+        if (text.isEmpty())
+            mime.setData(QStringLiteral("application/octet-stream"), "x");
+        else
+            mime.setText(text);
+        QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas(), &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&canvas(), &move);
+        QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        drop.ignore();
+        QCoreApplication::sendEvent(&canvas(), &drop);
+        return drop.isAccepted();
+    }
+    QStringList titles(const QMenu &menu) const
+    {
+        QStringList out;
+        for (const QAction *action : menu.actions())
+            out.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        return out;
+    }
+    bool saveShot(const QString &name)
+    {
+        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
+        QDir().mkpath(dir);
+        QCoreApplication::processEvents();
+        return page->grab().toImage().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+
+    std::unique_ptr<EditorialPersistentBoard> page;
+    QList<EditorialBoardEditor> edits;
+};
+
+TEST_F(EditorialBoardViewTest, ShowsOpeningThenTheBoardWithItsColumnsAndCounts)
+{
+    show();
+    EXPECT_EQ(page->pageState(), EditorialPersistentBoard::PageState::opening);
+    boardLoaded();
+    ASSERT_EQ(page->pageState(), EditorialPersistentBoard::PageState::board);
+    QStringList columns;
+    for (const auto &column : canvas().layout().columns)
+        columns.append(column.title + QLatin1Char(' ') + QString::number(column.slotCount));
+    // The slot without a chapter brings the SLOTS column, last.
+    EXPECT_EQ(columns, (QStringList{"Front 2", "Features 1", "SLOTS 1"}));
+    EXPECT_EQ(page->positionsText(), QStringLiteral("1 filled 3 open"));
+    // No Story says commissioning details are available; the paused one counts either way.
+    EXPECT_EQ(page->storiesText(), QStringLiteral("Commitment details unavailable 1 paused"));
+    const int unassigned = int(canvas().layout().cards.size()) - canvas().layout().firstUnassigned;
+    EXPECT_EQ(unassigned, 2);
+    // Titles cut on the card show whole in its tooltip.
+    EXPECT_EQ(canvas().toolTipAt(centreOf(kBoardSlotCover)), QStringLiteral("Coast"));
+    EXPECT_EQ(canvas().toolTipAt(centreOf(kBoardSlotOpener)), QStringLiteral("Opener"));
+    EXPECT_EQ(canvas().toolTipAt(canvas().layout().columns.first().header.center()), QStringLiteral("Front"));
+}
+
+TEST_F(EditorialBoardViewTest, AFailedReadShowsTheRetryPanel)
+{
+    show();
+    boardLoaded();
+    standIn.addFault(rpc(EditorialDeskState::kBoardProcedure), localbackend::Fault::status(500).times(1));
+    ASSERT_NO_THROW(await(board().refresh(), kStandInFinishes));
+    EXPECT_EQ(page->pageState(), EditorialPersistentBoard::PageState::failure);
+    const QList<QAbstractButton *> buttons = page->findChildren<QAbstractButton *>();
+    const auto retry = std::find_if(buttons.begin(), buttons.end(), [](QAbstractButton *b) {
+        return b->text() == QLatin1String("[ TRY AGAIN ]");
+    });
+    ASSERT_NE(retry, buttons.end());
+    (*retry)->click();
+    ASSERT_TRUE(waitUntil([&] { return page->pageState() == EditorialPersistentBoard::PageState::board; }, kStandInFinishes));
+}
+
+TEST_F(EditorialBoardViewTest, ColumnsTakeAThirdOfTheWidthDownToTheirMinimum)
+{
+    show();
+    boardLoaded();
+    const std::pair<qreal, std::pair<qreal, qreal>> cases[] = {
+        {1000, {313, 967}}, {700, {244, 760}}, {792, {244, 760}}, {1300, {413, 1267}}};
+    for (const auto &[available, expected] : cases) {
+        const EditorialBoardLayout layout = EditorialBoardLayout::make(board(), QSizeF(available, 600));
+        EXPECT_EQ(layout.columnWidth, expected.first) << available;
+        EXPECT_EQ(layout.unassignedWidth, expected.second) << available;
+        // Below the minimum the content is wider than the page: it scrolls sideways.
+        EXPECT_GE(layout.size.width(), expected.second + 2 * EditorialBoardLayout::kPadding) << available;
+    }
+}
+
+TEST_F(EditorialBoardViewTest, DragsCarryTheBoardsTextAndDropsGoToTheStore)
+{
+    show();
+    boardLoaded();
+    // A Story card dragged onto an open slot card places it.
+    const QString story = canvas().dragTextAt(centreOf(kBoardStoryTide));
+    EXPECT_EQ(story, *board().dragPayload(QStringLiteral("story"), QUuid(kBoardStoryTide)));
+    EXPECT_TRUE(dropOn(centreOf(kBoardSlotFeature), story));
+    ASSERT_TRUE(settled(0));
+    EXPECT_EQ(operations().last().first, QStringLiteral("board_place"));
+    EXPECT_EQ(slotHolding(kBoardStoryTide), kBoardSlotFeature);
+    ASSERT_TRUE(waitUntil([&] { return board().canWrite(); }, kStandInFinishes));
+
+    // The manage button of a slot card drags the slot: dropped on another card it moves before it.
+    const auto &loose = canvas().layout().cards.at(cardOf(kBoardSlotLoose));
+    const QString slot = canvas().dragTextAt(loose.manage().center());
+    EXPECT_EQ(slot, *board().dragPayload(QStringLiteral("slot"), QUuid(kBoardSlotLoose)));
+    EXPECT_TRUE(dropOn(centreOf(kBoardSlotCover), slot));
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(operations().last().first, QStringLiteral("board_move_slot"));
+    EXPECT_EQ(operations().last().second.value("before_id").toString(), kBoardSlotCover);
+    EXPECT_EQ(operations().last().second.value("chapter_id").toString(), kBoardChapterOne);
+    ASSERT_TRUE(waitUntil([&] { return board().canWrite(); }, kStandInFinishes));
+
+    // Refused: an unplaced Story onto Unassigned, a Story onto an unassigned card, a drop without text.
+    const qsizetype before = operations().size();
+    const QString ridge = canvas().dragTextAt(centreOf(kBoardStoryRidge));
+    EXPECT_FALSE(dropOn(canvas().layout().grid.topLeft() + QPointF(4, 4), ridge));
+    EXPECT_FALSE(dropOn(centreOf(kBoardStoryRidge), ridge));
+    EXPECT_FALSE(dropOn(centreOf(kBoardSlotOpener), QString()));
+    EXPECT_EQ(operations().size(), before);
+    EXPECT_FALSE(canvas().unassignedTarget());
+    EXPECT_EQ(canvas().targetCard(), -1);
+}
+
+TEST_F(EditorialBoardViewTest, NothingCanBeDraggedWhileTheBoardMayNotBeArranged)
+{
+    data->canWrite = false;
+    data->canManage = false;
+    show();
+    load();
+    ASSERT_EQ(page->pageState(), EditorialPersistentBoard::PageState::board);
+    EXPECT_TRUE(canvas().dragTextAt(centreOf(kBoardStoryTide)).isEmpty());
+    EXPECT_FALSE(canvas().cardMenu(cardOf(kBoardSlotCover), page.get())->isEnabled());
+}
+
+TEST_F(EditorialBoardViewTest, MenusOfferTheCardsAndChaptersCommands)
+{
+    show();
+    boardLoaded();
+    std::unique_ptr<QMenu> filled(canvas().cardMenu(cardOf(kBoardSlotCover), nullptr));
+    EXPECT_EQ(titles(*filled), (QStringList{"Move Story to slot", "Return to Unassigned", "-", "Edit slot\u2026",
+                                            "Move slot", "Remove slot\u2026"}));
+    const QMenu *moveTo = filled->actions().first()->menu();
+    ASSERT_TRUE(moveTo);
+    EXPECT_EQ(titles(*moveTo), (QStringList{"Front \u00b7 Cover \u2014 Coast", "Front \u00b7 Opener",
+                                            "Features \u00b7 Feature", "No chapter \u00b7 Loose"}));
+    EXPECT_FALSE(moveTo->actions().first()->isEnabled());
+    std::unique_ptr<QMenu> unassigned(canvas().cardMenu(cardOf(kBoardStoryTide), nullptr));
+    EXPECT_EQ(titles(*unassigned), (QStringList{"Move Story to slot", "Move earlier", "Move later"}));
+    EXPECT_FALSE(unassigned->actions().at(1)->isEnabled());
+    EXPECT_TRUE(unassigned->actions().at(2)->isEnabled());
+
+    std::unique_ptr<QMenu> first(canvas().chapterMenu(0, nullptr));
+    EXPECT_EQ(titles(*first), (QStringList{"Rename chapter\u2026", "Move chapter left", "Move chapter right", "-",
+                                           "Remove chapter\u2026"}));
+    EXPECT_FALSE(first->actions().at(1)->isEnabled());
+    // Past either end nothing is sent.
+    canvas().moveChapter(board().chapters().first(), -1);
+    canvas().moveChapter(board().chapters().last(), +1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(operations().isEmpty());
+    first->actions().at(2)->trigger();
+    ASSERT_TRUE(settled(0));
+    EXPECT_EQ(operations().last().first, QStringLiteral("board_reorder"));
+    EXPECT_EQ(operations().last().second.value("ids").toArray(), (QJsonArray{kBoardChapterTwo, kBoardChapterOne}));
+
+    // Structure edits go to the page's owner, each with an id of its own.
+    first->actions().at(0)->trigger();
+    first->actions().at(4)->trigger();
+    ASSERT_EQ(edits.size(), 2);
+    EXPECT_EQ(edits.at(0).kind, QStringLiteral("chapter"));
+    EXPECT_EQ(edits.at(1).kind, QStringLiteral("removeChapter"));
+    EXPECT_NE(edits.at(0).id, edits.at(1).id);
+}
+
+TEST_F(EditorialBoardViewTest, TheToolbarFollowsTheServersUndoOffer)
+{
+    boardLoaded();
+    QList<EditorialBoardEditor> added;
+    int newIssues = 0;
+    EditorialBoardToolbar toolbar(desk(), board(), false, [&](EditorialBoardEditor e) { added.append(e); },
+                                  [&] { ++newIssues; });
+    EXPECT_FALSE(toolbar.undoButton().isEnabled());
+    EXPECT_TRUE(toolbar.undoButton().toolTip().startsWith(QStringLiteral("No current placement change")));
+    EXPECT_TRUE(toolbar.addButton().isEnabled());
+    ASSERT_NO_THROW(await(board().requestPlacement(storyOf(kBoardStoryTide), slotOf(kBoardSlotFeature)), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return toolbar.undoButton().isEnabled(); }, kStandInFinishes));
+    EXPECT_EQ(toolbar.undoButton().toolTip(), QStringLiteral("Undo the last confirmed arrangement change in this Issue."));
+    toolbar.undoButton().click();
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(operations().last().first, QStringLiteral("board_undo"));
+    EXPECT_EQ(titles(toolbar.addMenu()), (QStringList{"Story", "Slot", "Chapter", "-", "Issue"}));
+    toolbar.addMenu().actions().at(1)->trigger();
+    toolbar.addMenu().actions().at(4)->trigger();
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added.first().kind, QStringLiteral("slot"));
+    EXPECT_EQ(newIssues, 1);
+}
+
+TEST_F(EditorialBoardViewTest, AHeldSlotOpensTheDecisionDialogOnReplace)
+{
+    show();
+    boardLoaded();
+    // Tide comes from Unassigned: no placement options, the occupant returns to Unassigned.
+    EXPECT_TRUE(dropOn(centreOf(kBoardSlotCover), canvas().dragTextAt(centreOf(kBoardStoryTide))));
+    ASSERT_TRUE(waitUntil([&] { return page->decisionDialog() != nullptr; }, kStandInFinishes));
+    EditorialBoardPlacementDecision *dialog = page->decisionDialog();
+    EXPECT_TRUE(page->decisionSheet().isShown());
+    EXPECT_FALSE(dialog->modePicker());
+    EXPECT_EQ(dialog->consequence(), QStringLiteral("Coast will return to Unassigned in this Issue."));
+    EXPECT_EQ(dialog->confirmButton().text(), QStringLiteral("[ REPLACE STORY ]"));
+    EXPECT_TRUE(operations().isEmpty());
+
+    // Locked while the placement is out: no way to leave it.
+    standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
+    dialog->confirmButton().click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_TRUE(dialog->locked());
+    EXPECT_FALSE(dialog->cancelButton().isEnabled());
+    EXPECT_FALSE(dialog->closeButton().isEnabled());
+    EXPECT_FALSE(dialog->confirmButton().isEnabled());
+    dialog->escape();
+    EXPECT_TRUE(board().decision());
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !board().decision() && !page->decisionSheet().isRequested(); }, kStandInFinishes));
+    EXPECT_EQ(operations().last().second.value("mode").toString(), QStringLiteral("replace"));
+    EXPECT_EQ(operations().last().second.value("allow_mismatch"), QJsonValue(true));
+    EXPECT_EQ(slotHolding(kBoardStoryTide), kBoardSlotCover);
+}
+
+TEST_F(EditorialBoardViewTest, AStoryFromASlotMaySwapAndDismissingClearsTheDecision)
+{
+    show();
+    boardLoaded();
+    ASSERT_NO_THROW(await(board().requestPlacement(storyOf(kBoardStoryTide), slotOf(kBoardSlotFeature)), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return board().canWrite(); }, kStandInFinishes));
+    ASSERT_NO_THROW(await(board().requestPlacement(storyOf(kBoardStoryTide), slotOf(kBoardSlotCover)), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return page->decisionDialog() != nullptr; }, kStandInFinishes));
+    EditorialBoardPlacementDecision *dialog = page->decisionDialog();
+    ASSERT_TRUE(dialog->modePicker());
+    EXPECT_EQ(dialog->mode(), QStringLiteral("replace"));
+    dialog->setMode(QStringLiteral("swap"));
+    EXPECT_EQ(dialog->consequence(), QStringLiteral("Coast \u2192 Feature"));
+    EXPECT_EQ(dialog->confirmButton().text(), QStringLiteral("[ SWAP STORIES ]"));
+    saveShot(QStringLiteral("decision-page"));
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/board"));
+    for (const char *mode : {"dark", "light"}) {
+        const QString previous = ThemeManager::shared().mode();
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().toImage().save(QDir(dir).filePath(QStringLiteral("decision-") + QLatin1String(mode) + ".png")));
+        ThemeManager::shared().setMode(previous);
+    }
+    dialog->cancelButton().click();
+    EXPECT_FALSE(board().decision());
+    EXPECT_FALSE(page->decisionSheet().isRequested());
+    EXPECT_EQ(operations().size(), 1);
+}
+
+TEST_F(EditorialBoardViewTest, Screenshots)
+{
+    for (const char *mode : {"dark", "light"}) {
+        const QString previous = ThemeManager::shared().mode();
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        show({1100, 760});
+        boardLoaded();
+        EXPECT_TRUE(saveShot(QStringLiteral("board-") + QLatin1String(mode)));
+        // Issue B has no board yet: one SLOTS column with its placeholder, nothing unassigned.
+        ASSERT_NO_THROW(await(desk().selectIssue(QUuid(kDeskIssueB)), kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return board().phase() == EditorialLoad::loaded; }, kStandInFinishes));
+        ASSERT_EQ(canvas().layout().columns.size(), 1);
+        EXPECT_EQ(canvas().layout().columns.first().title, QStringLiteral("SLOTS"));
+        EXPECT_TRUE(canvas().layout().columns.first().placeholder);
+        EXPECT_TRUE(saveShot(QStringLiteral("board-empty-") + QLatin1String(mode)));
+        ThemeManager::shared().setMode(previous);
+        page.reset();
+        ASSERT_NO_THROW(await(desk().selectIssue(QUuid(kDeskIssueA)), kStandInFinishes));
+    }
+}
+
+} // namespace
+} // namespace orvo::test
