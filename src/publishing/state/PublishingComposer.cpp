@@ -1,0 +1,219 @@
+// The letter composer: opening and closing it, saving the letter (issue or
+// amendment) and rendering its document afterwards.
+#include "publishing/state/PublishingState.h"
+
+#include "platform/async/CancelledError.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "publishing/state/LetterErrorTexts.h"
+#include "publishing/state/PublishingLetterWrites.h"
+
+#include <QPointer>
+
+namespace orvo {
+
+namespace {
+
+using publishing_writes::FailureBox;
+using publishing_writes::keepingFailure;
+
+// Resolves the bearer, then issues or amends; the saved letter's id.
+QCoro::Task<QUuid> composerSaveLetter(QPointer<PublishingState> self, PublishingService calls, LORSheetMode mode,
+                                      LORDraft draft, FailureBox box, std::shared_ptr<QString> stage)
+{
+    if (!self)
+        throw CancelledError();
+    *stage = QStringLiteral("resolving the bearer");
+    QCoro::Task<QUuid> resolving = keepingFailure(self->resolveBearer(mode), box);
+    const QUuid recipient = co_await std::move(resolving);
+    const bool amending = std::holds_alternative<LORSheetMode::Amend>(mode.mode);
+    *stage = amending ? QStringLiteral("amending the letter") : QStringLiteral("issuing the letter");
+    if (const auto *amend = std::get_if<LORSheetMode::Amend>(&mode.mode)) {
+        QCoro::Task<void> updating = keepingFailure(calls.updateCredential(amend->id, recipient, draft), box);
+        co_await std::move(updating);
+        co_return amend->id;
+    }
+    QCoro::Task<IssueCredentialResult> issuing = keepingFailure(calls.issueCredential(recipient, draft), box);
+    const IssueCredentialResult issued = co_await std::move(issuing);
+    co_return issued.credentialId;
+}
+
+} // namespace
+
+void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> draft)
+{
+    if (const auto *amend = std::get_if<LORSheetMode::Amend>(&mode.mode)) {
+        if (!draft) {
+            for (const VerifyCredential &letter : m_letters.credentials) {
+                if (letter.id == amend->id)
+                    draft = LORDraft(letter);
+            }
+        }
+    }
+    m_composer.draft = draft.value_or(LORDraft());
+    m_composer.sheetOpeningDraft = m_composer.draft;
+    m_composer.issueError.reset();
+    m_composer.showDiscardConfirm = false;
+    sheetMode = mode;
+    resetBearerSearch();
+    emit changed();
+}
+
+void PublishingState::closeComposer()
+{
+    sheetMode.reset();
+    m_composer.sheetOpeningDraft.reset();
+    m_composer.showDiscardConfirm = false;
+    resetBearerSearch();
+    emit changed();
+}
+
+void PublishingState::editDraft(const std::function<void(LORDraft &)> &edit)
+{
+    edit(m_composer.draft);
+    emit changed();
+}
+
+bool PublishingState::refuseReadOnly(const TenantContext &context, std::optional<QString> &errorText)
+{
+    if (!context.isReadOnly)
+        return false;
+    errorText = QString::fromUtf8(kReadOnlyText);
+    emit changed();
+    return true;
+}
+
+void PublishingState::selectAfterWrite(const QUuid &id)
+{
+    for (const VerifyCredential &letter : m_letters.credentials) {
+        if (letter.id == id) {
+            m_letters.segment = letter.segment();
+            break;
+        }
+    }
+    selectCredential(id);
+}
+
+QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mode)
+{
+    // One letter per press: a second save while one runs is refused.
+    if (m_composer.issuing)
+        co_return false;
+    if (const std::optional<QString> invalid = m_composer.draft.validationMessage()) {
+        m_composer.issueError = invalid;
+        emit changed();
+        co_return false;
+    }
+    if (refuseReadOnly(context, m_composer.issueError))
+        co_return false;
+    const bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
+    if (issuing && !m_letters.canIssue) {
+        m_composer.issueError = QString::fromUtf8(kNoIssueRightText);
+        emit changed();
+        co_return false;
+    }
+    QPointer<PublishingState> self(this);
+    m_composer.issuing = true;
+    m_composer.issueError.reset();
+    emit changed();
+
+    const auto box = std::make_shared<std::exception_ptr>();
+    const auto stage = std::make_shared<QString>();
+    const PublishingService calls = service();
+    const LORDraft draft = m_composer.draft;
+    Write<QUuid> write;
+    write.call = [self, calls, mode, draft, box, stage](CancelToken) {
+        return composerSaveLetter(self, calls, mode, draft, box, stage);
+    };
+    write.after = [self, context](std::optional<QUuid> saved) -> QCoro::Task<void> {
+        if (!self || !saved)
+            co_return;
+        self->sheetMode.reset();
+        self->m_composer.showDiscardConfirm = false;
+        self->m_composer.sheetOpeningDraft.reset();
+        self->resetBearerSearch();
+        QCoro::Task<void> reloading = self->loadLetters(context);
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+        self->selectAfterWrite(*saved);
+        const QUuid id = *saved;
+        const QPointer<PublishingState> weak = self;
+        self->m_renderTask.start([weak, id, context](CancelToken) -> QCoro::Task<void> {
+            if (!weak)
+                co_return;
+            QCoro::Task<void> rendering = weak->renderDocument(id, context);
+            co_await std::move(rendering);
+        });
+    };
+    QCoro::Task<WriteResult<QUuid>> running = runWrite(m_letterWrites, std::move(write));
+    const WriteResult<QUuid> result = co_await std::move(running);
+    if (!self)
+        co_return false;
+    switch (result.outcome.kind()) {
+    case WriteOutcome::Kind::applied:
+        break;
+    case WriteOutcome::Kind::refused:
+        // The stage and the code only: the error's text may name the bearer.
+        diagnostic(u"Orvo LOR", QStringLiteral("failed while %1 (%2)")
+                                    .arg(stage->isEmpty() ? QStringLiteral("saving the letter") : *stage,
+                                         result.outcome.code().value_or(QStringLiteral("no code"))));
+        m_composer.issueError =
+            *box ? letter_error_texts::issueMessage(*box) : result.outcome.message();
+        break;
+    case WriteOutcome::Kind::checking:
+    case WriteOutcome::Kind::unclear:
+        // The letter may exist: the list shows whether it does before anyone
+        // issues it again.
+        m_composer.issueError = QString::fromUtf8(kIssueUnclearText);
+        if (result.landed) {
+            QCoro::Task<void> reloading = loadLetters(context);
+            co_await std::move(reloading);
+            if (!self)
+                co_return false;
+        }
+        break;
+    }
+    m_composer.issuing = false;
+    emit changed();
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext context)
+{
+    QPointer<PublishingState> self(this);
+    const qint64 run = ++m_renderRun;
+    const std::optional<QUuid> tenant = m_tenant;
+    m_composer.rendering = true;
+    m_composer.pdfError.reset();
+    emit changed();
+    const PublishingService calls = service();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> rendering = calls.renderCredential(id);
+        co_await std::move(rendering);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A newer render, or another workspace, owns what is shown now; a
+    // render that was replaced is no failure.
+    if (!self || run != m_renderRun || !sameTenant(tenant))
+        co_return;
+    if (failure) {
+        diagnostic(u"Orvo LOR", QStringLiteral("render failed"));
+        m_composer.pdfError = QString::fromUtf8(kRenderFailedText);
+        m_composer.rendering = false;
+        emit changed();
+        co_return;
+    }
+    ++m_composer.pdfEpoch;
+    emit changed();
+    QCoro::Task<void> reloading = loadLetters(context);
+    co_await std::move(reloading);
+    if (!self || run != m_renderRun)
+        co_return;
+    selectCredential(id);
+    m_composer.rendering = false;
+    emit changed();
+}
+
+} // namespace orvo
