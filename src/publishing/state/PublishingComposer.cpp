@@ -37,6 +37,23 @@ QCoro::Task<QUuid> composerSaveLetter(QPointer<PublishingState> self, Publishing
     co_return issued.credentialId;
 }
 
+// Whether a letter of the draft is on the backend that was not there
+// before the first attempt: the check of an issue whose answer was lost.
+QCoro::Task<bool> composerFindIssued(PublishingService calls, QUuid tenant, PublishingPendingIssue pending,
+                                     std::shared_ptr<std::optional<QUuid>> found)
+{
+    QCoro::Task<QList<VerifyCredential>> reading = calls.loadCredentials(tenant);
+    const QList<VerifyCredential> letters = co_await std::move(reading);
+    for (const VerifyCredential &letter : letters) {
+        if (pending.known.contains(letter.id) || letter.projectTitle != pending.draft.projectTitle.trimmed()
+            || letter.bearerFullName.value_or(QString()) != pending.draft.bearerName.trimmed())
+            continue;
+        *found = letter.id;
+        co_return true;
+    }
+    co_return false;
+}
+
 } // namespace
 
 void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> draft)
@@ -118,13 +135,29 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
 
     const auto box = std::make_shared<std::exception_ptr>();
     const auto stage = std::make_shared<QString>();
+    const auto found = std::make_shared<std::optional<QUuid>>();
     const PublishingService calls = service();
     const LORDraft draft = m_composer.draft;
     Write<QUuid> write;
     write.call = [self, calls, mode, draft, box, stage](CancelToken) {
         return composerSaveLetter(self, calls, mode, draft, box, stage);
     };
-    write.after = [self, context](std::optional<QUuid> saved) -> QCoro::Task<void> {
+    if (issuing) {
+        // An issue whose answer was lost is looked for before anything is
+        // sent again: by the letters that were not there before it.
+        if (!m_pendingIssue) {
+            PublishingPendingIssue pending{{}, draft};
+            for (const VerifyCredential &letter : m_letters.credentials)
+                pending.known.insert(letter.id);
+            m_pendingIssue = pending;
+        }
+        write.key = QStringLiteral("issue");
+        write.confirm = [calls, tenant = context.tenantId, pending = *m_pendingIssue, found](CancelToken) {
+            return composerFindIssued(calls, tenant, pending, found);
+        };
+    }
+    write.after = [self, context, found](std::optional<QUuid> answered) -> QCoro::Task<void> {
+        const std::optional<QUuid> saved = answered ? answered : *found;
         if (!self || !saved)
             co_return;
         self->sheetMode.reset();
@@ -149,6 +182,8 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
     const WriteResult<QUuid> result = co_await std::move(running);
     if (!self)
         co_return false;
+    if (issuing && !result.outcome.isUnsettled())
+        m_pendingIssue.reset();
     switch (result.outcome.kind()) {
     case WriteOutcome::Kind::applied:
         break;
@@ -162,10 +197,11 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         break;
     case WriteOutcome::Kind::checking:
     case WriteOutcome::Kind::unclear:
-        // The letter may exist: the list shows whether it does before anyone
-        // issues it again.
-        m_composer.issueError = QString::fromUtf8(kIssueUnclearText);
-        if (result.landed) {
+        // The letter may exist: the list shows whether it does, and the next
+        // press looks for it before sending anything.
+        m_composer.issueError =
+            issuing ? QString::fromUtf8(kIssueUnclearText) : QString::fromUtf8(WriteOutcome::kUnclearText);
+        if (issuing && result.landed) {
             QCoro::Task<void> reloading = loadLetters(context);
             co_await std::move(reloading);
             if (!self)

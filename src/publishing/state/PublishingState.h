@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -124,6 +125,14 @@ struct PublishingStationery
     bool saving = false;
     std::optional<QString> error;
     std::optional<QString> notice;
+};
+
+// The first attempt of an issue whose outcome is not settled: the letters
+// known before it and the draft it sent.
+struct PublishingPendingIssue
+{
+    QSet<QUuid> known;
+    LORDraft draft;
 };
 
 // The composer's bearer search.
@@ -283,6 +292,7 @@ private:
     PublishingDelivery m_delivery;
     PublishingStationery m_stationery;
     PublishingBearerSearch m_bearer;
+    std::optional<PublishingPendingIssue> m_pendingIssue;
     qint64 m_stationeryGeneration = 0;
     qint64 m_defaultsEpoch = 0;
     qint64 m_signaturePreviewEpoch = 0;

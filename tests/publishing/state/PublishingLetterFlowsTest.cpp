@@ -147,12 +147,24 @@ TEST_F(PublishingStateTest, OneLetterPerPressAndAnUnclearIssueReloadsTheList)
     EXPECT_TRUE(await(std::move(first), kStandInFinishes));
     EXPECT_EQ(standIn.rpcRequests(kIssue).size(), 1);
 
+    // The answer lost, and the check cannot read the list either: the operator
+    // is told the letter may exist, and the next press looks for it first.
     store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray")));
-    standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
+    const quint64 drop = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
+    const quint64 unread = standIn.addFault(
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
+        localbackend::Fault::status(503));
     EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
+    standIn.removeFault(drop);
+    standIn.removeFault(unread);
     EXPECT_EQ(store->composer().issueError, std::optional<QString>(QString::fromUtf8(PublishingState::kIssueUnclearText)));
-    EXPECT_EQ(store->letters().credentials.size(), 2) << "the list shows the letter that may exist";
     EXPECT_TRUE(store->sheetMode) << "the typed letter stays";
+    EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue()))) << "the retry finds the letter";
+    EXPECT_EQ(standIn.rpcRequests(kIssue).size(), 2) << "and sends nothing again";
+    EXPECT_EQ(documents->letters.size(), 2);
+    EXPECT_FALSE(store->sheetMode);
+    ASSERT_TRUE(store->selectedCredential());
+    EXPECT_EQ(store->selectedCredential()->bearerFullName, std::optional<QString>(QStringLiteral("Bo Ray")));
 }
 
 TEST_F(PublishingStateTest, ARenderFailureIsToldAndTheLetterStaysSaved)
