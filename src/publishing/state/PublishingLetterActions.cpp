@@ -44,6 +44,36 @@ QCoro::Task<void> letterRevoke(PublishingService calls, QUuid id, std::optional<
     co_await std::move(calling);
 }
 
+// The check of a filing or delivery whose answer was lost: what the letter
+// (none when it is gone) is now on the backend.
+using LetterNowTest = std::function<bool(const std::optional<VerifyCredential> &)>;
+QCoro::Task<bool> letterIsNow(PublishingService calls, QUuid tenant, QUuid id, LetterNowTest test)
+{
+    QCoro::Task<QList<VerifyCredential>> reading = calls.loadCredentials(tenant);
+    const QList<VerifyCredential> letters = co_await std::move(reading);
+    std::optional<VerifyCredential> found;
+    for (const VerifyCredential &letter : letters) {
+        if (letter.id == id)
+            found = letter;
+    }
+    co_return test(found);
+}
+
+std::function<QCoro::Task<bool>(CancelToken)> letterConfirm(PublishingService calls, QUuid tenant, QUuid id,
+                                                            LetterNowTest test)
+{
+    return [calls, tenant, id, test](CancelToken) { return letterIsNow(calls, tenant, id, test); };
+}
+
+// The text of a filing or delivery that did not say it worked.
+QString letterActionFailureText(const WriteOutcome &outcome, const std::exception_ptr &failure,
+                                QString (*text)(const std::exception_ptr &))
+{
+    if (outcome.isUnsettled())
+        return QString::fromUtf8(WriteOutcome::kUnclearText);
+    return failure ? text(failure) : outcome.message();
+}
+
 } // namespace
 
 void PublishingState::askToRevoke()
@@ -100,6 +130,10 @@ QCoro::Task<void> PublishingState::withdrawSelected(TenantContext context)
     const auto box = std::make_shared<std::exception_ptr>();
     Write<void> write;
     write.call = [calls = service(), id, reason, box](CancelToken) { return letterRevoke(calls, id, reason, box); };
+    write.confirm = letterConfirm(service(), context.tenantId, id, [](const std::optional<VerifyCredential> &now) {
+        return now && now->publicState() == CredentialPublicState::revoked;
+    });
+    write.key = QStringLiteral("revoke:") + id.toString(QUuid::WithoutBraces);
     write.after = [self, context, id](std::optional<std::monostate>) -> QCoro::Task<void> {
         if (!self)
             co_return;
@@ -114,7 +148,7 @@ QCoro::Task<void> PublishingState::withdrawSelected(TenantContext context)
     if (!self)
         co_return;
     if (!result.outcome.isApplied() && result.landed)
-        m_letters.error = *box ? letter_error_texts::descriptionOf(*box) : result.outcome.message();
+        m_letters.error = letterActionFailureText(result.outcome, *box, letter_error_texts::descriptionOf);
     m_filing.showRevokeConfirm = false;
     m_filing.revoking = false;
     emit changed();
@@ -134,6 +168,10 @@ QCoro::Task<void> PublishingState::setSelectedArchived(bool archived, TenantCont
     write.call = [calls = service(), id, archived, box](CancelToken) {
         return keepingFailure(calls.setCredentialArchived(id, archived), box);
     };
+    write.confirm = letterConfirm(service(), context.tenantId, id, [archived](const std::optional<VerifyCredential> &now) {
+        return now && now->archivedAt.has_value() == archived;
+    });
+    write.key = QStringLiteral("archive:") + id.toString(QUuid::WithoutBraces);
     write.after = [self, context, id, archived](std::optional<std::monostate>) -> QCoro::Task<void> {
         if (!self)
             co_return;
@@ -150,7 +188,7 @@ QCoro::Task<void> PublishingState::setSelectedArchived(bool archived, TenantCont
     if (!self)
         co_return;
     if (!result.outcome.isApplied() && result.landed)
-        m_letters.error = *box ? letter_error_texts::filingMessage(*box) : result.outcome.message();
+        m_letters.error = letterActionFailureText(result.outcome, *box, letter_error_texts::filingMessage);
     m_filing.showArchiveConfirm = false;
     m_filing.filing = false;
     emit changed();
@@ -168,6 +206,9 @@ QCoro::Task<void> PublishingState::deleteSelected(TenantContext context)
     const auto box = std::make_shared<std::exception_ptr>();
     Write<void> write;
     write.call = [calls = service(), id, box](CancelToken) { return keepingFailure(calls.deleteCredential(id), box); };
+    write.confirm = letterConfirm(service(), context.tenantId, id,
+                                  [](const std::optional<VerifyCredential> &now) { return !now.has_value(); });
+    write.key = QStringLiteral("delete:") + id.toString(QUuid::WithoutBraces);
     write.after = [self, context, id](std::optional<std::monostate>) -> QCoro::Task<void> {
         if (!self)
             co_return;
@@ -182,7 +223,7 @@ QCoro::Task<void> PublishingState::deleteSelected(TenantContext context)
     if (!self)
         co_return;
     if (!result.outcome.isApplied() && result.landed)
-        m_letters.error = *box ? letter_error_texts::filingMessage(*box) : result.outcome.message();
+        m_letters.error = letterActionFailureText(result.outcome, *box, letter_error_texts::filingMessage);
     m_filing.showDeleteConfirm = false;
     m_filing.filing = false;
     emit changed();
@@ -201,6 +242,9 @@ QCoro::Task<void> PublishingState::activate(VerifyCredential letter, TenantConte
     const QUuid id = letter.id;
     Write<void> write;
     write.call = [calls = service(), id, box](CancelToken) { return keepingFailure(calls.activateHolding(id), box); };
+    write.confirm = letterConfirm(service(), context.tenantId, id,
+                                  [](const std::optional<VerifyCredential> &now) { return now && now->heldInOrvoId; });
+    write.key = QStringLiteral("activate:") + id.toString(QUuid::WithoutBraces);
     write.after = [self, context, letter](std::optional<std::monostate>) -> QCoro::Task<void> {
         if (!self)
             co_return;
@@ -219,9 +263,8 @@ QCoro::Task<void> PublishingState::activate(VerifyCredential letter, TenantConte
     if (!result.outcome.isApplied() && result.landed) {
         diagnostic(u"Orvo LOR", QStringLiteral("activate failed (%1)")
                                     .arg(result.outcome.code().value_or(QStringLiteral("no code"))));
-        m_delivery.activateError = *box && result.outcome.kind() == WriteOutcome::Kind::refused
-                                       ? letter_error_texts::activationMessage(*box)
-                                       : result.outcome.message();
+        m_delivery.activateError =
+            letterActionFailureText(result.outcome, *box, letter_error_texts::activationMessage);
     }
     m_delivery.activating = false;
     emit changed();
@@ -267,7 +310,9 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
         try {
             std::rethrow_exception(*box);
         } catch (const LetterSendRefusal &refused) {
-            refusal = refused;
+            // A gateway's 5xx or a 408 may have let the mail go: unclear.
+            if (refused.status() < 500 && refused.status() != 408)
+                refusal = refused;
         } catch (...) {
         }
     }

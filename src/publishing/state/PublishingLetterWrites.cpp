@@ -28,6 +28,8 @@ void rethrowForWriteRules(const std::exception_ptr &failure)
             throw;
         throw BackendError(error.description());
     } catch (const LetterSendRefusal &error) {
+        if (error.status() >= 500 || error.status() == 408)
+            throw;
         throw BackendError(error.message());
     }
 }
