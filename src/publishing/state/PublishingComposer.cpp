@@ -75,6 +75,20 @@ void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> dr
     emit changed();
 }
 
+void PublishingState::beginNewLetter(const TenantContext &context)
+{
+    LORDraft draft;
+    draft.addresseeMode = QStringLiteral("named");
+    const QString publication = context.tenantName.value_or(QString()).trimmed();
+    draft.bodyText = QStringLiteral("We take responsibility for the sample pulling in relation to this production. "
+                                    "Please allow the bearer of this letter to borrow the items needed for the shoot. ")
+                     + (publication.isEmpty() ? QStringLiteral("the publication") : publication)
+                     + QStringLiteral(" accepts full responsibility for any items loaned.");
+    const QString signatory = m_stationery.stationery.signatoryName.value_or(QString()).trimmed();
+    draft.signatoryName = signatory.isEmpty() ? context.operatorName : signatory;
+    openComposer(LORSheetMode::issue(), draft);
+}
+
 void PublishingState::closeComposer()
 {
     sheetMode.reset();

@@ -207,6 +207,27 @@ void PublishingState::applyStationery(const LORStationery &record, bool preservi
     emit changed();
 }
 
+void PublishingState::openLetterhead(TenantContext context)
+{
+    m_stationery.error.reset();
+    m_stationery.showStationery = true;
+    emit changed();
+    QPointer<PublishingState> self(this);
+    // The sheet shows what the read brings; the read reports in the store.
+    m_letterheadTask.start([self, context](CancelToken) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QCoro::Task<void> loading = self->loadStationery(context);
+        co_await std::move(loading);
+    });
+}
+
+void PublishingState::closeLetterhead()
+{
+    m_stationery.showStationery = false;
+    emit changed();
+}
+
 void PublishingState::setDefaultsDraft(DefaultsDraft field, QString text)
 {
     switch (field) {

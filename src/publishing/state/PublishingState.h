@@ -125,6 +125,7 @@ struct PublishingStationery
     bool saving = false;
     std::optional<QString> error;
     std::optional<QString> notice;
+    bool showStationery = false;
 };
 
 // The first attempt of an issue whose outcome is not settled: the letters
@@ -220,12 +221,18 @@ public:
     DocumentDefaultsTarget documentDefaultsTarget() const;
     bool canSaveDocumentDefaults(bool readOnly) const;
     bool signatureApplies(const std::optional<QString> &signatoryName) const;
+    // Raises the letterhead sheet and reads the stationery for it.
+    void openLetterhead(TenantContext context);
+    void closeLetterhead();
 
     // --- the composer ---
     // Open for a new letter or an amendment; the sheet mode is public for the shell.
     std::optional<LORSheetMode> sheetMode;
     const PublishingComposer &composer() const noexcept { return m_composer; }
     void openComposer(LORSheetMode mode, std::optional<LORDraft> draft = std::nullopt);
+    // A fresh letter: the default body for the workspace, the letterhead's
+    // signatory or else the operator.
+    void beginNewLetter(const TenantContext &context);
     void closeComposer();
     void editDraft(const std::function<void(LORDraft &)> &edit);
     // Saves the composer's letter; true when it was saved. A second press
@@ -302,6 +309,7 @@ private:
     WriteSlot m_deliveryWrites;
     // Last: their runs are cancelled first when the store goes away.
     TaskSlot m_renderTask;
+    TaskSlot m_letterheadTask;
     TaskSlot m_bearerSearchTask;
     TaskSlot m_accessLoad;
 };
