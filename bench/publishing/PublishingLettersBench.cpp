@@ -8,12 +8,14 @@
 #include "platform/backend/BackendHttp.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
+#include "platform/json/WireRecord.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "platform/net/TrustedCertificates.h"
 #include "publishing/state/PublishingState.h"
 #include "support/Await.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <benchmark/benchmark.h>
@@ -111,5 +113,28 @@ void BM_LettersPagedDecodedAndSplit(benchmark::State &state)
 }
 
 BENCHMARK(BM_LettersPagedDecodedAndSplit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The console's share of the same work: the five pages' rows decoded and
+// split, without the stand-in's serving and the transport.
+void BM_LettersDecodedAndSplit(benchmark::State &state)
+{
+    LettersBenchBackend &b = lettersBenchBackend();
+    QJsonArray rows;
+    for (const QJsonObject &letter : b.documents->letters)
+        rows.append(letter);
+    qsizetype listed = 0;
+    for (auto _ : state) {
+        const QList<VerifyCredential> letters = wire::decodeRows<VerifyCredential>(QJsonValue(rows));
+        listed = 0;
+        for (const LettersSegment segment : {LettersSegment::active, LettersSegment::past, LettersSegment::archived}) {
+            for (const VerifyCredential &letter : letters)
+                listed += letter.segment() == segment;
+        }
+        benchmark::DoNotOptimize(listed);
+    }
+    state.counters["letters"] = double(listed);
+}
+
+BENCHMARK(BM_LettersDecodedAndSplit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace

@@ -115,7 +115,22 @@ void PublishingState::setRevokeReason(QString reason)
     emit changed();
 }
 
-QCoro::Task<void> PublishingState::withdrawSelected(TenantContext context)
+// One filing of a letter: its procedure, how the check of a lost answer
+// recognises it, the text of a refusal and what follows the reload.
+struct LetterFilingRun
+{
+    QString key;
+    bool PublishingFiling::*busy;
+    bool PublishingFiling::*confirmation;
+    std::function<QCoro::Task<void>(PublishingService, QUuid, FailureBox)> call;
+    LetterNowTest settled;
+    QString (*text)(const std::exception_ptr &);
+    // Runs after the reload, with the letter's id.
+    std::function<void(PublishingState &, const QUuid &)> afterReload;
+    bool clearsSelection = false;
+};
+
+QCoro::Task<void> PublishingState::fileLetter(TenantContext context, std::shared_ptr<const LetterFilingRun> run)
 {
     // The letter named when the confirmation opened, whatever is selected now.
     const std::optional<QUuid> target = m_filing.target ? m_filing.target : selectedCredentialId;
@@ -123,110 +138,88 @@ QCoro::Task<void> PublishingState::withdrawSelected(TenantContext context)
         co_return;
     QPointer<PublishingState> self(this);
     const QUuid id = *target;
-    m_filing.revoking = true;
+    m_filing.*(run->busy) = true;
     emit changed();
-    const QString reasonText = m_filing.revokeReason.trimmed();
-    const std::optional<QString> reason = reasonText.isEmpty() ? std::nullopt : std::optional<QString>(reasonText);
     const auto box = std::make_shared<std::exception_ptr>();
     Write<void> write;
-    write.call = [calls = service(), id, reason, box](CancelToken) { return letterRevoke(calls, id, reason, box); };
-    write.confirm = letterConfirm(service(), context.tenantId, id, [](const std::optional<VerifyCredential> &now) {
-        return now && now->publicState() == CredentialPublicState::revoked;
-    });
-    write.key = QStringLiteral("revoke:") + id.toString(QUuid::WithoutBraces);
-    write.after = [self, context, id](std::optional<std::monostate>) -> QCoro::Task<void> {
+    write.call = [calls = service(), id, box, run](CancelToken) { return run->call(calls, id, box); };
+    write.confirm = letterConfirm(service(), context.tenantId, id, run->settled);
+    write.key = run->key + u':' + id.toString(QUuid::WithoutBraces);
+    write.after = [self, context, id, run](std::optional<std::monostate>) -> QCoro::Task<void> {
         if (!self)
             co_return;
-        self->m_filing.showRevokeConfirm = false;
+        self->m_filing.*(run->confirmation) = false;
+        if (run->clearsSelection && self->selectedCredentialId == id)
+            self->selectCredential(std::nullopt);
         QCoro::Task<void> reloading = self->loadLetters(context);
         co_await std::move(reloading);
-        if (self)
-            self->selectCredential(id);
+        if (self && run->afterReload)
+            run->afterReload(*self, id);
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_letterWrites, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
     if (!self)
         co_return;
     if (!result.outcome.isApplied() && result.landed)
-        m_letters.error = letterActionFailureText(result.outcome, *box, letter_error_texts::descriptionOf);
-    m_filing.showRevokeConfirm = false;
-    m_filing.revoking = false;
+        m_letters.error = letterActionFailureText(result.outcome, *box, run->text);
+    m_filing.*(run->confirmation) = false;
+    m_filing.*(run->busy) = false;
     emit changed();
+}
+
+QCoro::Task<void> PublishingState::withdrawSelected(TenantContext context)
+{
+    const QString reasonText = m_filing.revokeReason.trimmed();
+    const std::optional<QString> reason = reasonText.isEmpty() ? std::nullopt : std::optional<QString>(reasonText);
+    auto run = std::make_shared<LetterFilingRun>();
+    run->key = QStringLiteral("revoke");
+    run->busy = &PublishingFiling::revoking;
+    run->confirmation = &PublishingFiling::showRevokeConfirm;
+    run->call = [reason](PublishingService calls, QUuid id, FailureBox box) {
+        return letterRevoke(calls, id, reason, box);
+    };
+    run->settled = [](const std::optional<VerifyCredential> &now) {
+        return now && now->publicState() == CredentialPublicState::revoked;
+    };
+    // No code table: the error's own description.
+    run->text = letter_error_texts::descriptionOf;
+    run->afterReload = [](PublishingState &store, const QUuid &id) { store.selectCredential(id); };
+    return fileLetter(std::move(context), std::move(run));
 }
 
 QCoro::Task<void> PublishingState::setSelectedArchived(bool archived, TenantContext context)
 {
-    const std::optional<QUuid> target = m_filing.target ? m_filing.target : selectedCredentialId;
-    if (!target || refuseReadOnly(context, m_letters.error))
-        co_return;
-    QPointer<PublishingState> self(this);
-    const QUuid id = *target;
-    m_filing.filing = true;
-    emit changed();
-    const auto box = std::make_shared<std::exception_ptr>();
-    Write<void> write;
-    write.call = [calls = service(), id, archived, box](CancelToken) {
+    auto run = std::make_shared<LetterFilingRun>();
+    run->key = QStringLiteral("archive");
+    run->busy = &PublishingFiling::filing;
+    run->confirmation = &PublishingFiling::showArchiveConfirm;
+    run->call = [archived](PublishingService calls, QUuid id, FailureBox box) {
         return keepingFailure(calls.setCredentialArchived(id, archived), box);
     };
-    write.confirm = letterConfirm(service(), context.tenantId, id, [archived](const std::optional<VerifyCredential> &now) {
+    run->settled = [archived](const std::optional<VerifyCredential> &now) {
         return now && now->archivedAt.has_value() == archived;
-    });
-    write.key = QStringLiteral("archive:") + id.toString(QUuid::WithoutBraces);
-    write.after = [self, context, id, archived](std::optional<std::monostate>) -> QCoro::Task<void> {
-        if (!self)
-            co_return;
-        self->m_filing.showArchiveConfirm = false;
-        QCoro::Task<void> reloading = self->loadLetters(context);
-        co_await std::move(reloading);
-        if (!self)
-            co_return;
-        self->m_letters.segment = archived ? LettersSegment::archived : LettersSegment::active;
-        self->selectAfterWrite(id);
     };
-    QCoro::Task<WriteResult<void>> running = runWrite(m_letterWrites, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (!self)
-        co_return;
-    if (!result.outcome.isApplied() && result.landed)
-        m_letters.error = letterActionFailureText(result.outcome, *box, letter_error_texts::filingMessage);
-    m_filing.showArchiveConfirm = false;
-    m_filing.filing = false;
-    emit changed();
+    run->text = letter_error_texts::filingMessage;
+    run->afterReload = [archived](PublishingState &store, const QUuid &id) {
+        store.m_letters.segment = archived ? LettersSegment::archived : LettersSegment::active;
+        store.selectAfterWrite(id);
+    };
+    return fileLetter(std::move(context), std::move(run));
 }
 
 QCoro::Task<void> PublishingState::deleteSelected(TenantContext context)
 {
-    const std::optional<QUuid> target = m_filing.target ? m_filing.target : selectedCredentialId;
-    if (!target || refuseReadOnly(context, m_letters.error))
-        co_return;
-    QPointer<PublishingState> self(this);
-    const QUuid id = *target;
-    m_filing.filing = true;
-    emit changed();
-    const auto box = std::make_shared<std::exception_ptr>();
-    Write<void> write;
-    write.call = [calls = service(), id, box](CancelToken) { return keepingFailure(calls.deleteCredential(id), box); };
-    write.confirm = letterConfirm(service(), context.tenantId, id,
-                                  [](const std::optional<VerifyCredential> &now) { return !now.has_value(); });
-    write.key = QStringLiteral("delete:") + id.toString(QUuid::WithoutBraces);
-    write.after = [self, context, id](std::optional<std::monostate>) -> QCoro::Task<void> {
-        if (!self)
-            co_return;
-        self->m_filing.showDeleteConfirm = false;
-        if (self->selectedCredentialId == id)
-            self->selectCredential(std::nullopt);
-        QCoro::Task<void> reloading = self->loadLetters(context);
-        co_await std::move(reloading);
+    auto run = std::make_shared<LetterFilingRun>();
+    run->key = QStringLiteral("delete");
+    run->busy = &PublishingFiling::filing;
+    run->confirmation = &PublishingFiling::showDeleteConfirm;
+    run->call = [](PublishingService calls, QUuid id, FailureBox box) {
+        return keepingFailure(calls.deleteCredential(id), box);
     };
-    QCoro::Task<WriteResult<void>> running = runWrite(m_letterWrites, std::move(write));
-    const WriteResult<void> result = co_await std::move(running);
-    if (!self)
-        co_return;
-    if (!result.outcome.isApplied() && result.landed)
-        m_letters.error = letterActionFailureText(result.outcome, *box, letter_error_texts::filingMessage);
-    m_filing.showDeleteConfirm = false;
-    m_filing.filing = false;
-    emit changed();
+    run->settled = [](const std::optional<VerifyCredential> &now) { return !now.has_value(); };
+    run->text = letter_error_texts::filingMessage;
+    run->clearsSelection = true;
+    return fileLetter(std::move(context), std::move(run));
 }
 
 QCoro::Task<void> PublishingState::activate(VerifyCredential letter, TenantContext context)

@@ -29,6 +29,8 @@
 
 namespace orvo {
 
+struct LetterFilingRun;
+
 // A lead opened from the work calendar.
 struct OpenedLead
 {
@@ -280,6 +282,7 @@ private:
     // A letter write refused before anything is sent: read-only workspace.
     bool refuseReadOnly(const TenantContext &context, std::optional<QString> &errorText);
     void selectAfterWrite(const QUuid &id);
+    QCoro::Task<void> fileLetter(TenantContext context, std::shared_ptr<const LetterFilingRun> run);
     QCoro::Task<void> searchBearers(QString query, CancelToken token);
     template <typename T>
     QCoro::Task<WriteResult<T>> letterWrite(Write<T> write);
