@@ -131,8 +131,10 @@ void PublishingState::selectedCredentialDidChange(std::optional<QUuid> previous)
 
 QCoro::Task<void> PublishingState::loadStationery(TenantContext context)
 {
-    if (m_stationery.saving)
-        co_return; // the write cycle reads the stationery back itself
+    if (m_stationery.saving) {
+        m_refreshAfterSave = true; // run when the write ends
+        co_return;
+    }
     QPointer<PublishingState> self(this);
     const QUuid tenant = context.tenantId;
     if (!sameTenant(tenant))

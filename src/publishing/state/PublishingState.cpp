@@ -62,6 +62,9 @@ void PublishingState::resetDocumentState()
     ++m_defaultsEpoch;
     ++m_signaturePreviewEpoch;
     ++m_setupCallSheetGeneration;
+    m_setupPreview.pdf.reset();
+    m_setupPreview.failed = false;
+    m_setupPreview.loading = false;
     const bool saving = m_stationery.saving;
     m_stationery = PublishingStationery{};
     // A write still out keeps its own flag; its answer is dropped by the epoch.

@@ -30,6 +30,7 @@
 namespace orvo {
 
 struct LetterFilingRun;
+struct StationeryWriteRun;
 
 // A lead opened from the work calendar.
 struct OpenedLead
@@ -138,6 +139,16 @@ struct PublishingPendingIssue
     LORDraft draft;
 };
 
+// The sample call sheet of the document settings, rendered with the footer
+// being edited.
+struct PublishingSetupPreview
+{
+    std::optional<QByteArray> pdf;
+    QUuid revision = QUuid::createUuid();
+    bool loading = false;
+    bool failed = false;
+};
+
 // The composer's bearer search.
 struct PublishingBearerSearch
 {
@@ -223,6 +234,19 @@ public:
     DocumentDefaultsTarget documentDefaultsTarget() const;
     bool canSaveDocumentDefaults(bool readOnly) const;
     bool signatureApplies(const std::optional<QString> &signatoryName) const;
+    // The writes of the document defaults: each is refused with the gate's
+    // text, reads the stationery back and marks the defaults unread when it cannot.
+    QCoro::Task<void> saveDocumentDefaults(TenantContext context);
+    QCoro::Task<void> uploadSignature(TenantContext context, QByteArray data);
+    QCoro::Task<void> removeSignature(TenantContext context);
+    static constexpr char kDefaultsUnreadText[] = "Document defaults could not be read. Retry before saving.";
+    const WriteSlot &stationeryWrites() const noexcept { return m_stationeryWrites; }
+
+    // --- the setup call-sheet preview ---
+    const PublishingSetupPreview &setupPreview() const noexcept { return m_setupPreview; }
+    // A newer request supersedes the one running; with `debounce` it waits first.
+    void refreshSetupCallSheet(TenantContext context, QString footer, bool debounce);
+    static constexpr std::chrono::milliseconds kSetupPreviewPause{400};
     // Raises the letterhead sheet and reads the stationery for it.
     void openLetterhead(TenantContext context);
     void closeLetterhead();
@@ -283,6 +307,9 @@ private:
     bool refuseReadOnly(const TenantContext &context, std::optional<QString> &errorText);
     void selectAfterWrite(const QUuid &id);
     QCoro::Task<void> fileLetter(TenantContext context, std::shared_ptr<const LetterFilingRun> run);
+    QCoro::Task<void> writeStationery(TenantContext context, std::shared_ptr<const StationeryWriteRun> run);
+    QCoro::Task<void> renderSetupCallSheet(QUuid tenant, QString footer, bool debounce, qint64 generation,
+                                           CancelToken token);
     QCoro::Task<void> searchBearers(QString query, CancelToken token);
     template <typename T>
     QCoro::Task<WriteResult<T>> letterWrite(Write<T> write);
@@ -303,6 +330,9 @@ private:
     PublishingStationery m_stationery;
     PublishingBearerSearch m_bearer;
     std::optional<PublishingPendingIssue> m_pendingIssue;
+    PublishingSetupPreview m_setupPreview;
+    // A stationery load asked for while a write ran, owed when it ends.
+    bool m_refreshAfterSave = false;
     qint64 m_stationeryGeneration = 0;
     qint64 m_defaultsEpoch = 0;
     qint64 m_signaturePreviewEpoch = 0;
@@ -310,9 +340,11 @@ private:
     qint64 m_renderRun = 0;
     WriteSlot m_letterWrites;
     WriteSlot m_deliveryWrites;
+    WriteSlot m_stationeryWrites;
     // Last: their runs are cancelled first when the store goes away.
     TaskSlot m_renderTask;
     TaskSlot m_letterheadTask;
+    TaskSlot m_setupPreviewTask;
     TaskSlot m_bearerSearchTask;
     TaskSlot m_accessLoad;
 };
