@@ -196,6 +196,18 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
              };
              return made;
          }},
+        {"SaveDocumentDefaults",
+         [](PubT &t) {
+             WriteFaultRow made = t.letterRow(
+                 QStringLiteral("orvo_verify_set_letterhead"),
+                 [&t] { t.store().setDefaultsDraft(PublishingState::DefaultsDraft::footer, kFaultTitle); },
+                 [&t] { return t.store().saveDocumentDefaults(t.tenantContext()); },
+                 [&t] { return int(t.documents->stationery.value("verify_letterhead_footer").toString() == kFaultTitle); },
+                 [&t]() -> const std::optional<QString> & { return t.store().stationery().error; });
+             made.typed = [&t] { return t.store().stationery().footerDraft; };
+             made.typedText = kFaultTitle;
+             return made;
+         }},
     };
     return table;
 }
