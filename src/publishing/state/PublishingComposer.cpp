@@ -84,16 +84,36 @@ void PublishingState::beginNewLetter(const TenantContext &context)
                                     "Please allow the bearer of this letter to borrow the items needed for the shoot. ")
                      + (publication.isEmpty() ? QStringLiteral("the publication") : publication)
                      + QStringLiteral(" accepts full responsibility for any items loaned.");
-    const QString signatory = m_stationery.stationery.signatoryName.value_or(QString()).trimmed();
-    draft.signatoryName = signatory.isEmpty() ? context.operatorName : signatory;
+    // As stored, untrimmed: an empty but present name is used unchanged.
+    const LORStationery &held = m_stationery.stationery;
+    draft.signatoryName = held.signatoryName ? *held.signatoryName : context.operatorName;
+    draft.signatoryTitle = held.signatoryTitle.value_or(QString());
     openComposer(LORSheetMode::issue(), draft);
 }
 
-void PublishingState::closeComposer()
+void PublishingState::beginAmend(const VerifyCredential &letter)
+{
+    if (letter.publicState() == CredentialPublicState::revoked || letter.archivedAt)
+        return;
+    openComposer(LORSheetMode::amend(letter.id), LORDraft(letter));
+}
+
+void PublishingState::requestCloseSheet()
+{
+    if (!m_composer.sheetOpeningDraft || m_composer.draft == *m_composer.sheetOpeningDraft) {
+        closeSheet();
+        return;
+    }
+    m_composer.showDiscardConfirm = true;
+    emit changed();
+}
+
+void PublishingState::closeSheet()
 {
     sheetMode.reset();
-    m_composer.sheetOpeningDraft.reset();
+    m_composer.issueError.reset();
     m_composer.showDiscardConfirm = false;
+    m_composer.sheetOpeningDraft.reset();
     resetBearerSearch();
     emit changed();
 }

@@ -259,7 +259,11 @@ public:
     // A fresh letter: the default body for the workspace, the letterhead's
     // signatory or else the operator.
     void beginNewLetter(const TenantContext &context);
-    void closeComposer();
+    // Refused, changing nothing, for a withdrawn or archived letter.
+    void beginAmend(const VerifyCredential &letter);
+    // Closes at once when nothing was edited, else asks to discard first.
+    void requestCloseSheet();
+    void closeSheet();
     void editDraft(const std::function<void(LORDraft &)> &edit);
     // Saves the composer's letter; true when it was saved. A second press
     // while one runs is refused.

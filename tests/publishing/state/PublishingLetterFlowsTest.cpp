@@ -59,6 +59,43 @@ TEST_F(PublishingStateTest, TheBearerSearchWaitsForTheLastKeystrokeAndALinkedNam
     EXPECT_TRUE(store->bearerSearch().matches.isEmpty()) << "one letter searches nothing";
 }
 
+TEST_F(PublishingStateTest, TheComposerOpensOnlyOnLettersThatMayChangeAndAsksBeforeLosingEdits)
+{
+    const QUuid live = addLetter({{"project_title", "Live"}, {"public_state", "expired"}});
+    const QUuid withdrawn = addLetter({{"public_state", "revoked"}});
+    const QUuid filed = addLetter({{"public_state", "expired"}, {"archived_at", "2026-01-02T10:00:00Z"}});
+    load();
+    const auto letter = [&](const QUuid &id) {
+        for (const VerifyCredential &l : store->letters().credentials)
+            if (l.id == id)
+                return l;
+        return VerifyCredential();
+    };
+    for (const QUuid &refused : {withdrawn, filed}) {
+        store->beginAmend(letter(refused));
+        EXPECT_FALSE(store->sheetMode);
+    }
+    store->beginAmend(letter(live));
+    ASSERT_EQ(store->sheetMode, std::optional<LORSheetMode>(LORSheetMode::amend(live))) << "an expired letter may change";
+    store->requestCloseSheet();
+    EXPECT_FALSE(store->sheetMode) << "nothing edited: closed at once";
+
+    documents->stationery = QJsonObject{{"verify_signatory_name", ""}, {"verify_signatory_title", "Editor"}};
+    publish();
+    run(store->loadStationery(context()));
+    TenantContext named = context();
+    named.operatorName = QStringLiteral("Operator");
+    store->beginNewLetter(named);
+    EXPECT_EQ(store->composer().draft.signatoryName, QString()) << "a present but empty name is used as it is";
+    EXPECT_EQ(store->composer().draft.signatoryTitle, QStringLiteral("Editor"));
+    store->editDraft([](LORDraft &d) { d.projectTitle = QStringLiteral("Typed"); });
+    store->requestCloseSheet();
+    EXPECT_TRUE(store->sheetMode);
+    EXPECT_TRUE(store->composer().showDiscardConfirm);
+    store->closeSheet();
+    EXPECT_FALSE(store->sheetMode || store->composer().showDiscardConfirm);
+}
+
 TEST_F(PublishingStateTest, IssuingSelectsTheLetterAndRendersIt)
 {
     load();
