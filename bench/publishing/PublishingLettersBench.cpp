@@ -13,6 +13,7 @@
 #include "platform/net/TrustedCertificates.h"
 #include "publishing/state/PublishingState.h"
 #include "support/Await.h"
+#include "bench/support/InProcessBackendHttp.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -54,16 +55,8 @@ struct LettersBenchBackend
             documents->letters.append(documents->letterRow(facts));
         }
         localbackend::DocumentsStandIn::install(backend, documents);
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        const QString token = backend.jwt().sign(QJsonObject{{"sub", uuidText(QUuid::createUuid())},
-                                                             {"aud", "authenticated"},
-                                                             {"role", "authenticated"},
-                                                             {"iat", now},
-                                                             {"exp", now + 3600}});
-        http = std::make_unique<BackendHttp>(backend.baseUrl(), backend.anonKey(), &network);
-        http->setSslConfiguration(
-            TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
-        http->setBearerProvider([token]() -> QCoro::Task<QString> { co_return token; });
+        const QString token = bench::inProcessUserToken(backend);
+        http = bench::inProcessHttp(backend, &network, token);
         PublishingSettings settings;
         settings.rendererBase = backend.baseUrl();
         connection.emplace(PublishingService::Connection{*http, [token] { return lettersBenchToken(token); }, settings});
