@@ -27,6 +27,16 @@ PublishingModuleFrame::PublishingModuleFrame(PublishingState &state, CallSheetSt
     m_stack->setContentsMargins(0, 0, 0, 0);
     connect(&m_state, &PublishingState::changed, this, &PublishingModuleFrame::follow);
     connect(&m_callSheets, &CallSheetState::changed, this, &PublishingModuleFrame::follow);
+    // The desk's access changed (another actor, other rights): the module's
+    // own access is read again and settles the sub-area.
+    m_deskAccess = m_state.editorialDesk().access();
+    connect(&m_state.editorialDesk(), &EditorialDeskState::changed, this, [this] {
+        const std::optional<EditorialAccess> &access = m_state.editorialDesk().access();
+        if (access == m_deskAccess)
+            return;
+        m_deskAccess = access;
+        m_state.loadEditorialAccess();
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState appState) {
         if (appState == Qt::ApplicationActive)
             applicationBecameActive();

@@ -2,6 +2,7 @@
 
 #include "appstate/TenantContext.h"
 #include "platform/async/TaskSlot.h"
+#include "publishing/EditorialDeskRecords.h"
 #include "publishing/documents/StationeryRecords.h"
 
 #include <QPointer>
@@ -59,6 +60,8 @@ private:
     QWidget *m_page = nullptr;
     std::optional<PublishingSubarea> m_shown;
     std::optional<bool> m_callSheetsShown;
+    // The desk's access last seen, to notice a change.
+    std::optional<EditorialAccess> m_deskAccess;
     bool m_appeared = false;
     // Last: cancelled first when the frame goes away.
     TaskSlot m_lettersTask;
