@@ -100,7 +100,8 @@ void PublishingState::beginAmend(const VerifyCredential &letter)
 
 void PublishingState::requestCloseSheet()
 {
-    if (!m_composer.sheetOpeningDraft || m_composer.draft == *m_composer.sheetOpeningDraft) {
+    const bool unedited = !m_composer.sheetOpeningDraft || m_composer.draft == *m_composer.sheetOpeningDraft;
+    if (!contextualRestoredInput && unedited) {
         closeSheet();
         return;
     }
@@ -110,6 +111,8 @@ void PublishingState::requestCloseSheet()
 
 void PublishingState::closeSheet()
 {
+    if (contextualCanClose && !contextualCanClose())
+        return;
     sheetMode.reset();
     m_composer.issueError.reset();
     m_composer.showDiscardConfirm = false;
@@ -173,10 +176,18 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
     const PublishingService calls = service();
     const LORDraft draft = m_composer.draft;
     Write<QUuid> write;
-    write.call = [self, calls, mode, draft, box, stage](CancelToken) {
-        return composerSaveLetter(self, calls, mode, draft, box, stage);
-    };
-    if (issuing) {
+    if (contextualSubmit) {
+        // A story document saves the letter its own way.
+        *stage = QStringLiteral("resolving the bearer");
+        write.call = [save = contextualSubmit, mode, draft, box](CancelToken) {
+            return keepingFailure(save(draft, mode), box);
+        };
+    } else {
+        write.call = [self, calls, mode, draft, box, stage](CancelToken) {
+            return composerSaveLetter(self, calls, mode, draft, box, stage);
+        };
+    }
+    if (issuing && !contextualSubmit) {
         // An issue whose answer was lost is looked for before anything is
         // sent again: by the letters that were not there before it.
         if (!m_pendingIssue) {
@@ -269,6 +280,8 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
     if (!self || run != m_renderRun || !sameTenant(tenant))
         co_return;
     if (failure) {
+        if (contextualRendered)
+            contextualRendered(id, false);
         diagnostic(u"Orvo LOR", QStringLiteral("render failed"));
         m_composer.pdfError = QString::fromUtf8(kRenderFailedText);
         m_composer.rendering = false;
@@ -282,6 +295,8 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
     if (!self || run != m_renderRun)
         co_return;
     selectCredential(id);
+    if (contextualRendered)
+        contextualRendered(id, true);
     m_composer.rendering = false;
     emit changed();
 }

@@ -270,6 +270,14 @@ public:
     QCoro::Task<bool> submit(TenantContext context, LORSheetMode mode);
     QCoro::Task<void> renderDocument(QUuid id, TenantContext context);
 
+    // A story document's own composer: its save of the letter (answering the
+    // saved id), asked before the composer closes, told each render's outcome.
+    std::function<QCoro::Task<QUuid>(LORDraft, LORSheetMode)> contextualSubmit;
+    std::function<bool()> contextualCanClose;
+    std::function<void(QUuid, bool)> contextualRendered;
+    // The draft came back from the story document's protected input: closing always asks.
+    bool contextualRestoredInput = false;
+
     // --- the bearer ---
     const PublishingBearerSearch &bearerSearch() const noexcept { return m_bearer; }
     QCoro::Task<QUuid> resolveBearer(LORSheetMode mode);

@@ -204,6 +204,40 @@ TEST_F(PublishingStateTest, OneLetterPerPressAndAnUnclearIssueReloadsTheList)
     EXPECT_EQ(store->selectedCredential()->bearerFullName, std::optional<QString>(QStringLiteral("Bo Ray")));
 }
 
+QCoro::Task<QUuid> contextualSave(std::function<QUuid()> answer)
+{
+    co_return answer();
+}
+
+TEST_F(PublishingStateTest, AStoryDocumentSavesTheLetterItsOwnWay)
+{
+    const QUuid saved = addLetter({{"project_title", "From the story"}});
+    load();
+    bool refuse = true;
+    std::optional<std::pair<QUuid, bool>> rendered;
+    store->contextualSubmit = [&](LORDraft, LORSheetMode) {
+        return contextualSave([&]() -> QUuid {
+            if (refuse)
+                throw PublishingError(QStringLiteral("The story's letter could not be saved."));
+            return saved;
+        });
+    };
+    store->contextualRendered = [&](QUuid id, bool ok) { rendered = std::pair{id, ok}; };
+    store->contextualCanClose = [] { return false; };
+    store->openComposer(LORSheetMode::issue(), validDraft());
+    EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
+    EXPECT_EQ(store->composer().issueError, std::optional<QString>(QStringLiteral("The story's letter could not be saved.")));
+    store->requestCloseSheet();
+    EXPECT_TRUE(store->sheetMode) << "the story document keeps its composer open";
+
+    refuse = false;
+    EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue())));
+    EXPECT_TRUE(standIn.rpcRequests(kResolve).isEmpty() && standIn.rpcRequests(kIssue).isEmpty());
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(saved));
+    ASSERT_TRUE(waitUntil([&] { return rendered.has_value(); }, kStandInFinishes));
+    EXPECT_EQ(*rendered, (std::pair{saved, true}));
+}
+
 TEST_F(PublishingStateTest, ARenderFailureIsToldAndTheLetterStaysSaved)
 {
     load();
