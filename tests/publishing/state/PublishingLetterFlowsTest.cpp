@@ -326,7 +326,20 @@ TEST_F(PublishingStateTest, ASendWhileOneRunsAndAReadOnlySendGoNowhere)
     const VerifyCredential letter = store->letters().credentials.first();
     run(store->send(letter, context(true)));
     EXPECT_EQ(store->delivery().sendError, std::optional<QString>(QString::fromUtf8(PublishingState::kReadOnlyText)));
-    EXPECT_TRUE(standIn.requestsUnder(QStringLiteral("/functions/v1/orvo-send-lor")).isEmpty());
+    const QString function = QStringLiteral("/functions/v1/orvo-send-lor");
+    EXPECT_TRUE(standIn.requestsUnder(function).isEmpty());
+
+    const quint64 hold = standIn.addFault(localbackend::RequestMatch::prefix(function), localbackend::Fault::suspend());
+    QCoro::Task<void> first = store->send(letter, context());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_TRUE(store->delivery().sending);
+    run(store->send(letter, context()));
+    EXPECT_EQ(standIn.requestsUnder(function).size(), 1) << "a second press while one runs sends nothing";
+    standIn.removeFault(hold);
+    standIn.releaseSuspended();
+    await(std::move(first), kStandInFinishes);
+    EXPECT_FALSE(store->delivery().sending);
+    EXPECT_EQ(documents->acceptedSends.size(), 1);
 }
 
 TEST(LetterErrorTexts, EachFlowReadsItsCodesInOrder)
