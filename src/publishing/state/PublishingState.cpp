@@ -2,6 +2,10 @@
 // routing between the module's sub-areas.
 #include "publishing/state/PublishingState.h"
 
+#include "appstate/AppState.h"
+#include "backend/AuthService.h"
+#include "backend/SupabaseManager.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "relationships/LeadSteps.h"
 #include "editorial/EditorialScrollPosition.h"
@@ -9,6 +13,17 @@
 #include <QPointer>
 
 namespace orvo {
+
+namespace {
+
+QCoro::Task<QString> publishingSessionToken(SupabaseManager *manager)
+{
+    QCoro::Task<AuthSession> reading = manager->client().auth().session();
+    const AuthSession session = co_await std::move(reading);
+    co_return session.accessToken;
+}
+
+} // namespace
 
 PublishingState::PublishingState(std::optional<EditorialAccessService> access,
                                  std::shared_ptr<EditorialClient> deskClient, KeychainStore &keychain, QObject *parent)
@@ -22,8 +37,18 @@ PublishingState::~PublishingState() = default;
 
 const PublishingService &PublishingState::service()
 {
-    if (!m_service)
+    if (m_service)
+        return *m_service;
+    AppState *state = appState();
+    if (!state) {
         m_service.emplace();
+        return *m_service;
+    }
+    // The workspace's own client, the one its other stores use.
+    SupabaseManager *manager = &state->auth().manager();
+    m_service.emplace(PublishingService::Connection{state->tenant().supabase(),
+                                                    [manager] { return publishingSessionToken(manager); },
+                                                    PublishingSettings::process()});
     return *m_service;
 }
 
