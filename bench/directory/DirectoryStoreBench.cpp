@@ -21,6 +21,7 @@
 #include "platform/json/UuidText.h"
 #include "platform/net/TrustedCertificates.h"
 #include "support/Await.h"
+#include "support/InProcessBackendHttp.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -47,16 +48,7 @@ struct DemoBackend
         localbackend::DemoWorkspace demo;
         demo.directoryContacts = kPeople;
         demo.install(backend);
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        const QString token = backend.jwt().sign(QJsonObject{{"sub", uuidText(QUuid::createUuid())},
-                                                             {"aud", "authenticated"},
-                                                             {"role", "authenticated"},
-                                                             {"iat", now},
-                                                             {"exp", now + 3600}});
-        http = std::make_unique<BackendHttp>(backend.baseUrl(), backend.anonKey(), &network);
-        http->setSslConfiguration(
-            TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(backend.caFilePath())));
-        http->setBearerProvider([token]() -> QCoro::Task<QString> { co_return token; });
+        http = bench::inProcessHttp(backend, &network, bench::inProcessUserToken(backend));
         started = true;
     }
 

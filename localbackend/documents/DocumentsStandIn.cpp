@@ -328,6 +328,8 @@ void installLetterProcedures(RestService &rest, const std::shared_ptr<DocumentsS
                         QJsonObject *row = documentsFind(s.letters, param(call, "p_credential_id"));
                         if (!row)
                             return notFound(QStringLiteral("letter"));
+                        if (documentsLetterIsLive(*row))
+                            return conflict(QStringLiteral("P0001"), QStringLiteral("letter_is_live"));
                         row->insert("archived_at", boolParam(call, "p_archive") ? QJsonValue(now())
                                                                                  : QJsonValue(QJsonValue::Null));
                         s.publish();
@@ -335,6 +337,9 @@ void installLetterProcedures(RestService &rest, const std::shared_ptr<DocumentsS
                     });
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_delete_credential"), {"p_credential_id"}, {},
                     [](S &s, const RpcCall &call) {
+                        const QJsonObject *target = documentsFind(s.letters, param(call, "p_credential_id"));
+                        if (target && documentsLetterIsLive(*target))
+                            return conflict(QStringLiteral("P0001"), QStringLiteral("letter_is_live"));
                         const qsizetype before = s.letters.size();
                         s.letters.removeIf([&call](const QJsonObject &row) {
                             return sameId(rowText(row, "id"), param(call, "p_credential_id"));
@@ -499,6 +504,7 @@ void DocumentsStandIn::install(LocalBackend &backend, const std::shared_ptr<Docu
     installSendFunction(*functions, documents);
     installDocumentSheets(*rest, documents);
     installDocumentRenderer(backend, documents);
+    installDocumentLetterExtras(*rest, documents);
     documents->publish();
 }
 

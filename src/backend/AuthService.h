@@ -72,6 +72,8 @@ public:
 
     // The confirmed (or, while recovering, the saved) session.
     const std::optional<AuthSession> &currentSession() const noexcept { return m_currentSession; }
+    // The client manager the service signs in through.
+    SupabaseManager &manager() const noexcept { return m_manager; }
     // Why the saved sign-in could not be read; none once it was read again.
     const std::optional<QString> &storageFailure() const noexcept { return m_storageFailure; }
 

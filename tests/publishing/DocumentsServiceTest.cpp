@@ -55,6 +55,9 @@ TEST_F(DocumentsServiceTest, IssuingSendsOnlyWhatIsFilledAndListsTheLetter)
 
     run(service->updateCredential(issued.credentialId, kRecipient, issuableDraft()));
     EXPECT_FALSE(standIn.callsOf(QStringLiteral("orvo_verify_update_credential")).first().contains("p_write_holding"));
+    // Only a letter that is no longer live may be filed.
+    documents->letters.first().insert("public_state", "revoked");
+    publish();
     run(service->setCredentialArchived(issued.credentialId, true));
     EXPECT_EQ(run(service->loadCredentials(tenant())).first().segment(), LettersSegment::archived);
     run(service->setCredentialArchived(issued.credentialId, false));

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the letter writes share: the call wrappers that keep the failure for
+// the letter texts and hand the write rules a failure they can judge.
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <memory>
+
+namespace orvo::publishing_writes {
+
+// Where a write's call leaves its failure, for the sentence it shows.
+using FailureBox = std::shared_ptr<std::exception_ptr>;
+
+// Awaits `running`, keeping its failure in `box`. The documents service's
+// own refusals (a bearer it could not resolve, a refused send) are typed
+// errors of the service: they reach the write rules as a refusal with their
+// sentence, never as an unclear end.
+QCoro::Task<void> keepingFailure(QCoro::Task<void> running, FailureBox box);
+
+template <typename T>
+QCoro::Task<T> keepingFailure(QCoro::Task<T> running, FailureBox box);
+
+// Rethrows the failure as the write rules should see it.
+[[noreturn]] void rethrowForWriteRules(const std::exception_ptr &failure);
+
+template <typename T>
+QCoro::Task<T> keepingFailure(QCoro::Task<T> running, FailureBox box)
+{
+    std::exception_ptr failure;
+    try {
+        T answer = co_await std::move(running);
+        co_return answer;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    *box = failure;
+    rethrowForWriteRules(failure);
+}
+
+} // namespace orvo::publishing_writes

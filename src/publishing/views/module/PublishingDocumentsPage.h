@@ -1,0 +1,97 @@
+#pragma once
+
+#include "appstate/TenantContext.h"
+#include "platform/async/TaskSlot.h"
+
+#include <QList>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QToolButton;
+
+namespace orvo {
+
+class AppState;
+class CallSheetState;
+class OrvoPrimaryButton;
+class OrvoSegmentedControl;
+class PublishingDocumentsDetail;
+class PublishingDocumentsEmptyState;
+class PublishingDocumentsList;
+class PublishingState;
+struct DocumentsListRow;
+
+// The Documents page: a header with the kind switch and the "New document"
+// menu, the segment row with the letterhead and refresh buttons, and the
+// list and detail of the shown kind split in two panes; an empty list shows
+// its error, busy or empty state instead. It owns no data and keeps the shown
+// kind's selection on a listed document as the lists change.
+class PublishingDocumentsPage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PublishingDocumentsPage(PublishingState &letters, CallSheetState &sheets, TenantContext context, AppState *app,
+                            QWidget *parent = nullptr);
+    ~PublishingDocumentsPage() override;
+
+    OrvoSegmentedControl *kindControl() const { return m_kind; }
+    OrvoSegmentedControl *segmentControl() const { return m_segment; }
+    OrvoPrimaryButton *newDocumentButton() const { return m_new; }
+    QAction *newLetterAction() const { return m_newLetter; }
+    QAction *newCallSheetAction() const { return m_newCallSheet; }
+    QPushButton *letterheadButton() const { return m_letterhead; }
+    QToolButton *refreshButton() const { return m_refresh; }
+    PublishingDocumentsEmptyState *emptyState() const { return m_empty; }
+    PublishingDocumentsList *list() const { return m_list; }
+    PublishingDocumentsDetail *detail() const { return m_detail; }
+    QSplitter *split() const { return m_split; }
+    // The documents of the shown kind and segment, in their order.
+    QList<DocumentsListRow> visibleRows() const;
+    void refresh();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool lettersShown() const;
+    bool busy() const;
+    bool hasLoaded() const;
+    bool mayCreateLetter() const;
+    bool mayCreateCallSheet() const;
+    int pastCallSheets() const;
+    void reconcileSelection(const QList<DocumentsListRow> &rows);
+    void pick(const QUuid &id);
+    void reload();
+
+    PublishingState &m_letters;
+    CallSheetState &m_sheets;
+    TenantContext m_context;
+    QPointer<AppState> m_app;
+    OrvoSegmentedControl *m_kind = nullptr;
+    OrvoPrimaryButton *m_new = nullptr;
+    QAction *m_newLetter = nullptr;
+    QAction *m_newCallSheet = nullptr;
+    OrvoSegmentedControl *m_segment = nullptr;
+    QPushButton *m_letterhead = nullptr;
+    QToolButton *m_refresh = nullptr;
+    QSplitter *m_split = nullptr;
+    PublishingDocumentsList *m_list = nullptr;
+    PublishingDocumentsDetail *m_detail = nullptr;
+    PublishingDocumentsEmptyState *m_empty = nullptr;
+    // What the last refresh saw, to run the reconciliation on a change only.
+    std::optional<QList<QUuid>> m_seenIds;
+    std::optional<bool> m_seenBusy;
+    std::optional<bool> m_seenLetters;
+    bool m_refreshing = false;
+    TaskSlot m_reload;
+};
+
+} // namespace orvo
