@@ -3,6 +3,7 @@
 #include "publishing/CallSheetState.h"
 #include "publishing/PublishingState.h"
 #include "publishing/desk/views/EditorialDeskView.h"
+#include "publishing/views/module/PublishingModuleFrame.h"
 
 #include <QPointer>
 
@@ -31,10 +32,18 @@ ModuleEntry publishingModule(PublishingState &publishing, CallSheetState &callSh
         }
     };
     if (deskInputs) {
-        entry.makeView = [desk, deskInputs = std::move(deskInputs)](QWidget *parent) -> QWidget * {
-            if (!desk)
+        entry.makeView = [desk, sheets, deskInputs = std::move(deskInputs)](QWidget *parent) -> QWidget * {
+            if (!desk || !sheets)
                 return nullptr;
-            return new EditorialDeskView(desk->editorialDesk(), deskInputs(), parent);
+            const EditorialDeskInputs inputs = deskInputs();
+            // The frame shows the desk or the Documents page as the store's sub-area says.
+            auto makeDesk = [desk, deskInputs](QWidget *deskParent) -> QWidget * {
+                if (!desk)
+                    return nullptr;
+                return new EditorialDeskView(desk->editorialDesk(), deskInputs(), deskParent);
+            };
+            return new PublishingModuleFrame(*desk, *sheets, inputs.context, inputs.gateSource, std::move(makeDesk),
+                                             parent);
         };
     }
     return entry;

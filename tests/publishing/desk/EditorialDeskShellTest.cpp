@@ -8,6 +8,7 @@
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "publishing/PublishingState.h"
+#include "publishing/board/views/EditorialBoardNewIssueFormView.h"
 #include "publishing/contacts/views/EditorialContactDetailsSheet.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/desk/views/EditorialDeskSheets.h"
@@ -41,6 +42,8 @@ protected:
         registerBundledFonts();
         standIn.installDemo();
         session = &workspace.open();
+        // The Publishing module opens on the Editorial Desk.
+        session->publishingState().setSubarea(PublishingSubarea::editorialDesk);
         stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing);
         deskView = stage->moduleView<EditorialDeskView>();
         ASSERT_NE(deskView, nullptr) << "the Publishing module shows the Editorial Desk";
@@ -161,6 +164,10 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
         auto *form = qobject_cast<EditorialIssueFormView *>(sheet.content());
         return form ? form->nameField() : nullptr;
     };
+    const auto newIssueName = [](SheetHost &sheet) {
+        auto *form = qobject_cast<EditorialBoardNewIssueFormView *>(sheet.content());
+        return form ? form->nameField() : nullptr;
+    };
     const auto personName = [](SheetHost &sheet) {
         auto *form = qobject_cast<EditorialPersonFormView *>(sheet.content());
         return form ? form->nameField() : nullptr;
@@ -183,8 +190,8 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
         };
     };
     const SheetGateFlipRow rows[] = {
-        {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return issueName(s) != nullptr; }),
-         typeInto(issueName), readFrom(issueName)},
+        {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return newIssueName(s) != nullptr; }),
+         typeInto(newIssueName), readFrom(newIssueName)},
         {"rename the Issue",
          opens(EditorialSheet::renameIssue, [&](SheetHost &s) { return issueName(s) != nullptr; }),
          typeInto(issueName), readFrom(issueName)},

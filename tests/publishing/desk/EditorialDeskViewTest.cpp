@@ -6,6 +6,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/panel/EditorialEmptyState.h"
 #include "design/sheet/SheetHost.h"
+#include "publishing/board/views/EditorialBoardNewIssueFormView.h"
 #include "publishing/desk/views/EditorialDeskSheets.h"
 #include "publishing/forms/views/EditorialIssueFormView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
@@ -104,7 +105,7 @@ TEST_F(DeskViewTest, AWorkspaceWithoutIssuesAsksForTheFirstOneOnlyOfThoseWhoMayW
             create->click();
             EXPECT_EQ(desk.viewState().sheet, EditorialSheet::newIssue);
             ASSERT_TRUE(waitUntil([&] { return desk.sheets().deskSheet().isShown(); }));
-            EXPECT_NE(qobject_cast<EditorialIssueFormView *>(desk.sheets().deskSheet().content()), nullptr);
+            EXPECT_NE(qobject_cast<EditorialBoardNewIssueFormView *>(desk.sheets().deskSheet().content()), nullptr);
             desk.viewState().dismissSheet();
         }
         view.reset();

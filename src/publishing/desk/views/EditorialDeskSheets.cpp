@@ -6,6 +6,9 @@
 #include "design/panel/EditorialEmptyState.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
+#include "publishing/board/EditorialBoardState.h"
+#include "publishing/board/views/EditorialBoardNewIssueFormView.h"
+#include "publishing/board/views/EditorialBoardStructureFormView.h"
 #include "publishing/contacts/views/EditorialContactDetailsSheet.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/desk/views/EditorialRemovalConfirmation.h"
@@ -89,6 +92,11 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
             m_builtStory.reset();
             m_desk.closeStory();
         });
+    m_boardEditor = make([this](QDialog &dialog) { return boardEditorContent(dialog); },
+                         [this] {
+                             m_builtEditor.reset();
+                             m_editor.reset();
+                         });
     m_removal = make([this](QDialog &dialog) { return new EditorialRemovalConfirmation(m_desk, m_view, &dialog); },
                      [this] { m_view.update(m_view.shortlistRemoval, std::optional<EditorialEntry>()); });
     m_relationship = make(
@@ -122,7 +130,33 @@ QSize EditorialDeskSheets::relationshipSize(QSize viewport)
 bool EditorialDeskSheets::anyRequested() const
 {
     return m_deskSheet->isRequested() || m_story->isRequested() || m_removal->isRequested()
-           || m_relationship->isRequested();
+           || m_relationship->isRequested() || m_boardEditor->isRequested();
+}
+
+void EditorialDeskSheets::openBoardEditor(EditorialBoardEditor editor)
+{
+    m_editor = std::move(editor);
+    sync();
+}
+
+void EditorialDeskSheets::closeBoardEditor()
+{
+    m_editor.reset();
+    sync();
+}
+
+QWidget *EditorialDeskSheets::boardEditorContent(QDialog &dialog)
+{
+    if (!m_editor)
+        return nullptr;
+    const auto close = [this] { closeBoardEditor(); };
+    // A Story for a slot comes with the new-Story form of a later version.
+    if (m_editor->kind == QLatin1String("story"))
+        return deskSheetPlaceholder(QStringLiteral("New Story"), close, &dialog);
+    auto *board = dynamic_cast<EditorialBoardState *>(&m_desk.board());
+    if (!board)
+        return deskSheetPlaceholder(QStringLiteral("Board"), close, &dialog);
+    return new EditorialBoardStructureFormView(m_desk, *board, *m_editor, close, &dialog);
 }
 
 void EditorialDeskSheets::sync()
@@ -142,6 +176,12 @@ void EditorialDeskSheets::sync()
 
     m_removal->setRequested(m_view.shortlistRemoval.has_value());
     m_relationship->setRequested(m_view.discussionOpportunity.has_value());
+
+    const std::optional<QUuid> editor = m_editor ? std::optional<QUuid>(m_editor->id) : std::nullopt;
+    if (m_builtEditor != editor && m_boardEditor->isRequested())
+        m_boardEditor->setRequested(false);
+    m_builtEditor = editor;
+    m_boardEditor->setRequested(editor.has_value());
 }
 
 QWidget *EditorialDeskSheets::deskSheetContent(QDialog &dialog)
@@ -151,10 +191,10 @@ QWidget *EditorialDeskSheets::deskSheetContent(QDialog &dialog)
     const auto close = [this] { m_view.dismissSheet(); };
     switch (*m_view.sheet) {
     case EditorialSheet::newIssue:
+        // A new Issue starts from a board structure: the board's own form.
+        return new EditorialBoardNewIssueFormView(m_desk, close, &dialog);
     case EditorialSheet::renameIssue: {
-        const std::optional<EditorialIssue> issue = *m_view.sheet == EditorialSheet::renameIssue
-                                                        ? m_desk.selectedIssueRecord()
-                                                        : std::nullopt;
+        const std::optional<EditorialIssue> issue = m_desk.selectedIssueRecord();
         auto *form = new EditorialIssueForm(m_desk, issue);
         auto *view = new EditorialIssueFormView(form, &dialog);
         form->setParent(view);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "publishing/board/EditorialBoardEditor.h"
 #include "publishing/desk/EditorialDeskViewState.h"
 
 #include <QObject>
@@ -37,6 +38,12 @@ public:
     SheetHost &storySheet() const noexcept { return *m_story; }
     SheetHost &removalSheet() const noexcept { return *m_removal; }
     SheetHost &relationshipSheet() const noexcept { return *m_relationship; }
+    SheetHost &boardEditorSheet() const noexcept { return *m_boardEditor; }
+    // The board structure sheet: what the board's toolbar and menus ask to
+    // create, edit or remove; another request replaces the shown form.
+    const std::optional<EditorialBoardEditor> &boardEditor() const noexcept { return m_editor; }
+    void openBoardEditor(EditorialBoardEditor editor);
+    void closeBoardEditor();
     // Whether any of the desk's sheets is requested.
     bool anyRequested() const;
 
@@ -48,6 +55,7 @@ public:
 
 private:
     QWidget *deskSheetContent(QDialog &dialog);
+    QWidget *boardEditorContent(QDialog &dialog);
     EditorialContactDetailsParts contactParts();
 
     EditorialDeskState &m_desk;
@@ -57,6 +65,9 @@ private:
     SheetHost *m_story = nullptr;
     SheetHost *m_removal = nullptr;
     SheetHost *m_relationship = nullptr;
+    SheetHost *m_boardEditor = nullptr;
+    std::optional<EditorialBoardEditor> m_editor;
+    std::optional<QUuid> m_builtEditor;
     // What the shown sheets were built for: another value builds them again.
     std::optional<EditorialSheet> m_builtSheet;
     std::optional<QUuid> m_builtStory;

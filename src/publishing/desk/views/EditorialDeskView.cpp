@@ -13,6 +13,8 @@
 #include "publishing/desk/EditorialShortlistRules.h"
 #include "publishing/desk/views/EditorialConflictBar.h"
 #include "publishing/desk/views/EditorialContributorInspector.h"
+#include "publishing/board/EditorialBoardState.h"
+#include "publishing/board/views/EditorialPersistentBoard.h"
 #include "publishing/desk/views/EditorialDeskHeader.h"
 #include "publishing/desk/views/EditorialIssueMenu.h"
 #include "publishing/desk/views/EditorialViewportTracking.h"
@@ -118,7 +120,15 @@ EditorialDeskView::EditorialDeskView(EditorialDeskState &desk, EditorialDeskInpu
                                                   [this] { m_view.setSheet(EditorialSheet::newStory); }, m_pages);
     m_catalogue->setObjectName(QStringLiteral("deskStoryCatalogue"));
     m_pages->addWidget(m_catalogue);
-    m_byIssue = deskViewPlaceholderPage(QStringLiteral("By Issue"), m_pages);
+    if (auto *board = dynamic_cast<EditorialBoardState *>(&desk.board())) {
+        m_byIssue = new EditorialPersistentBoard(
+            desk, *board, [this] { return m_view.sessionGate(); },
+            [this](QWidget *menuParent) -> QWidget * { return new EditorialIssueMenu(m_desk, m_view, menuParent); },
+            [this](EditorialBoardEditor editor) { m_sheets->openBoardEditor(std::move(editor)); }, m_pages);
+        m_byIssue->setObjectName(QStringLiteral("deskBoard"));
+    } else {
+        m_byIssue = deskViewPlaceholderPage(QStringLiteral("By Issue"), m_pages);
+    }
     m_production = deskViewPlaceholderPage(QStringLiteral("Production"), m_pages);
     m_leads = deskViewPlaceholderPage(QStringLiteral("Leads"), m_pages);
     for (QWidget *page : {m_byIssue, m_production, m_leads})
@@ -273,6 +283,7 @@ void EditorialDeskView::adoptContext(const TenantContext &context)
     if (otherTenant) {
         m_view.update(m_view.shortlistRemoval, std::optional<EditorialEntry>());
         m_view.dismissSheet();
+        m_sheets->closeBoardEditor();
         m_routing->reset();
         m_routing->setTenant(context.tenantId);
     }
@@ -294,6 +305,7 @@ void EditorialDeskView::deskChanged()
         if (phase == EditorialLoad::denied) {
             m_view.update(m_view.shortlistRemoval, std::optional<EditorialEntry>());
             m_view.dismissSheet();
+            m_sheets->closeBoardEditor();
             m_routing->reset();
         }
     }
