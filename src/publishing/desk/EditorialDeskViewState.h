@@ -16,6 +16,7 @@
 namespace orvo {
 
 class DirectoryState;
+class TovelImageCache;
 
 // The forms the desk shows as its one desk sheet; the raw value is the case name.
 enum class EditorialSheet { newIssue, renameIssue, add, agencies, contact, linkStory, newStory, developStory };
@@ -30,6 +31,8 @@ struct EditorialDeskInputs
     // The session gate now; sheets stay closed while it is not open.
     std::function<TovelSessionGate()> sessionGate;
     DirectoryState *directory = nullptr;
+    // Loads the photos the Directory store finds; unset: initials only.
+    TovelImageCache *images = nullptr;
     // Opens the identity's record outside the desk; unset: no opener.
     std::function<void(const EditorialIdentity &)> openIdentity;
     // Whether the operator may open that identity's record.
