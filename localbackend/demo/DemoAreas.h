@@ -29,6 +29,9 @@ void installEditorialDesk(LocalBackend &backend);
 void seedDemoEditorialBoard(EditorialDeskStandIn &s);
 // DemoRelationships.cpp: brands, agencies, relationships, leads and their history.
 void installRelationships(LocalBackend &backend);
+// The desk's network members as the Directory reads them, each with a photo
+// in the demo portraits bucket (called by installDirectory, after the bucket).
+void addEditorialDeskMembers(LocalBackend &backend, DirectoryStandIn &directory); // DemoEditorialDesk.cpp
 // Notes the Directory's people that the relationship links name (called by
 // installDirectory, which runs first).
 void noteDirectoryPeopleForRelationships(const DirectoryStandIn &directory);

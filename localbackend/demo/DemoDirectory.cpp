@@ -418,6 +418,7 @@ void installDirectory(LocalBackend &backend, int contacts)
 
     installDiscovery(backend, *directory);
     installRepresentations(*directory);
+    addEditorialDeskMembers(backend, *directory);
     noteDirectoryPeopleForRelationships(*directory);
     DirectoryStandIn::install(backend, directory);
 }

@@ -2,6 +2,8 @@
 // workspace's), a shortlist for each with picks by the team, Stories with
 // candidates, the city list and the people the desk's forms find.
 #include "localbackend/LocalBackend.h"
+#include "localbackend/directory/DirectoryStandIn.h"
+#include "localbackend/storage/StorageService.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
@@ -299,6 +301,32 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
 }
 
 } // namespace
+
+void addEditorialDeskMembers(LocalBackend &backend, DirectoryStandIn &directory)
+{
+    auto *storage = backend.service<StorageService>();
+    const QString bucket = QStringLiteral("orvo-demo-portraits");
+    quint32 seed = 7;
+    for (const DemoDeskPerson &person : kDemoDeskPeople) {
+        if (!person.member)
+            continue;
+        const QString memberId = demoDeskId(QStringLiteral("desk/member/") + QLatin1String(person.key));
+        QJsonObject detail{{QStringLiteral("member_id"), memberId},
+                           {QStringLiteral("display_name"), QString::fromUtf8(person.name)},
+                           {QStringLiteral("primary_city"), QString::fromUtf8(person.city)},
+                           {QStringLiteral("role_title"), QString::fromUtf8(person.role)},
+                           {QStringLiteral("pending_active_upgrade"), false},
+                           {QStringLiteral("tenant_is_vip"), false},
+                           {QStringLiteral("social_consent"), false}};
+        if (storage) {
+            const QString path = QStringLiteral("members/%1.png").arg(memberId);
+            storage->putObject(bucket, path, demo_directory_detail::portrait(seed++ * 2246822519u), "image/png");
+            detail.insert(QStringLiteral("avatar_url"),
+                          backend.url(QStringLiteral("/storage/v1/object/public/") + bucket + u'/' + path).toString());
+        }
+        directory.memberDetails.insert(memberId, detail);
+    }
+}
 
 void installEditorialDesk(LocalBackend &backend)
 {

@@ -207,8 +207,9 @@ AreaRegistration publishingRegistration()
         }
         AppState *state = &setup.state;
         EditorialDeskState *desk = &static_cast<PublishingState *>(stores.at(0))->editorialDesk();
-        auto deskInputs = [state, context = setup.context, directory, offers, desk] {
+        auto deskInputs = [state, context = setup.context, directory, offers, desk, images = setup.imagesOrNone()] {
             EditorialDeskInputs inputs = publishingDeskInputs(*state, context(), directory, offers);
+            inputs.images = images();
             inputs.currentContext = [context] { return context(); };
             inputs.representationSection = publishingDeskRepresentation(*desk, offers.deskRepresentation);
             return inputs;

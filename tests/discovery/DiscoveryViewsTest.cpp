@@ -3,6 +3,9 @@
 #include "DebounceTicker.h"
 #include "DiscoveryTestSupport.h"
 
+#include "design/images/ImageSamples.h"
+#include "design/images/TovelImageCache.h"
+#include "design/plate/AvatarView.h"
 #include "design/theme/DesignTestSupport.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/theme/Fonts.h"
@@ -12,6 +15,7 @@
 #include "discovery/views/DiscoveryModule.h"
 #include "discovery/views/DiscoveryRow.h"
 #include "discovery/views/NewestMemberCard.h"
+#include "localbackend/storage/StorageService.h"
 #include "platform/json/JsonReader.h"
 #include "support/Await.h"
 
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -292,6 +297,37 @@ TEST_F(DiscoveryViewTest, RowIndicatorsAndCardStripsFollowTheRecord)
         const DiscoveryMember member = DiscoveryMember::fromJson(JsonReader(networkRow("m-1", "Ada", c.extra), QString()));
         EXPECT_EQ(DiscoveryRow::indicatorFor(member), c.indicator);
         EXPECT_EQ(NewestMemberCard::stripFor(member, *state), c.strip);
+    }
+}
+
+// A row's portrait comes from the image cache for an https address only;
+// any other address keeps the initials.
+TEST_F(DiscoveryViewTest, RowPortraitsLoadOnlyFromHttpsAddresses)
+{
+    standIn.trustProcessWide();
+    standIn.storage().createBucket(QStringLiteral("faces"), true);
+    const QImage face = ImageSamples::twoTone(QSize(8, 8), QColor(ImageSamples::kGreen), QColor(ImageSamples::kBlue));
+    ASSERT_TRUE(standIn.storage().putObject(QStringLiteral("faces"), QStringLiteral("ada.png"),
+                                            ImageSamples::encode(face, "png"), "image/png"));
+    const QUrl https = backend->url(QStringLiteral("/storage/v1/object/public/faces/ada.png"));
+    QUrl plain = https;
+    plain.setScheme(QStringLiteral("http"));
+    QTemporaryDir root;
+    TovelImageCache images(root.path(), [] { return std::optional<QUuid>(); });
+    const auto avatarOf = [](DiscoveryRow &row) { return row.findChild<AvatarView *>(QStringLiteral("avatar")); };
+
+    DiscoveryRow shown(DiscoveryMember::fromJson(JsonReader(
+                           networkRow("m-1", "Ada", {{"avatar_url", https.toString()}}), QString())),
+                       &images);
+    ASSERT_TRUE(waitUntil([&] { return !avatarOf(shown)->image().isNull(); }));
+
+    for (const QString &address : {plain.toString(), QStringLiteral("not an address"), QString()}) {
+        SCOPED_TRACE(address.toStdString());
+        DiscoveryRow row(DiscoveryMember::fromJson(JsonReader(
+                             networkRow("m-2", "Bo", {{"avatar_url", address}}), QString())),
+                         &images);
+        EXPECT_TRUE(avatarOf(row)->image().isNull());
+        EXPECT_FALSE(avatarOf(row)->url()) << "no address to load from";
     }
 }
 

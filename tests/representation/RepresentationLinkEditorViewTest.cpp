@@ -8,8 +8,6 @@
 #include "design/suggestions/TovelFloatingSearchField.h"
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "design/theme/Fonts.h"
-#include "design/theme/OrvoProxyStyle.h"
-#include "design/theme/ThemeManager.h"
 #include "representation/RepresentationContactSearch.h"
 #include "representation/RepresentationLinkEditorModel.h"
 #include "representation/views/RepresentationLinkEditorView.h"
@@ -23,6 +21,7 @@
 
 // After QDialog: the gate-flip helpers use the dialog of a sheet.
 #include "support/SheetGateFlip.h"
+#include "support/ThemeScreenshots.h"
 
 namespace orvo::test {
 namespace {
@@ -116,56 +115,52 @@ TEST_F(LinkEditorViewTest, Screenshots)
                                        {QStringLiteral("name"), QStringLiteral("Kiln Artists")}}};
     directory->agentAgencies.insert(theo.value(QStringLiteral("id")).toString().toLower(), {atlas});
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/representation"));
-    QDir().mkpath(dir);
     auto section = model(true);
-    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-        ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-        for (const QString &variant : {QStringLiteral("search"), QStringLiteral("create"), QStringLiteral("chosen"),
-                                      QStringLiteral("change")}) {
-            const bool creating = variant == QLatin1String("create");
-            std::optional<PersonRepresentation::Link> replacing;
-            if (variant == QLatin1String("change")) {
-                await(section->load(false), kStandInFinishes);
-                replacing = section->record()->links.first();
-                replacing->capacity = QStringLiteral("agent");
-            }
-            Editor e = editor(*section, replacing);
-            QWidget window;
-            OrvoProxyStyle style;
-            window.setPalette(orvoQPalette(a));
-            window.setAutoFillBackground(true);
-            auto *layout = new QVBoxLayout(&window);
-            auto *view = new RepresentationLinkEditorView(e.model.get(), e.search.get(), &window);
+    for (const QString &variant : {QStringLiteral("search"), QStringLiteral("create"), QStringLiteral("chosen"),
+                                  QStringLiteral("change")}) {
+        std::optional<PersonRepresentation::Link> replacing;
+        if (variant == QLatin1String("change")) {
+            await(section->load(false), kStandInFinishes);
+            replacing = section->record()->links.first();
+            replacing->capacity = QStringLiteral("agent");
+        }
+        std::optional<Editor> e;
+        RepresentationLinkEditorView *view = nullptr;
+        const auto make = [&](QWidget &window) -> QWidget * {
+            e.reset();
+            e.emplace(editor(*section, replacing));
+            // A window layout's margins around the editor.
+            auto *pane = new QWidget(&window);
+            auto *layout = new QVBoxLayout(pane);
+            layout->setContentsMargins(11, 11, 11, 11);
+            view = new RepresentationLinkEditorView(e->model.get(), e->search.get(), pane);
             layout->addWidget(view);
-            window.resize(560, 620);
-            window.show();
-            QApplication::setActiveWindow(&window);
+            return pane;
+        };
+        const auto arrange = [&] {
             view->searchField()->lineEdit()->setFocus();
             QTest::keyClicks(view->searchField()->lineEdit(), QStringLiteral("The"));
-            ASSERT_TRUE(waitUntil([&] { return e.search->matches().size() == 2; }));
+            ASSERT_TRUE(waitUntil([&] { return e->search->matches().size() == 2; }));
             if (variant == QLatin1String("chosen")) {
                 QTest::keyClick(view->searchField()->lineEdit(), Qt::Key_Down);
                 QTest::keyClick(view->searchField()->lineEdit(), Qt::Key_Return);
-                ASSERT_TRUE(waitUntil([&] { return e.model->chosenAgency().has_value(); }));
+                ASSERT_TRUE(waitUntil([&] { return e->model->chosenAgency().has_value(); }));
             } else if (variant == QLatin1String("change")) {
-                e.model->setConfirmingRemoval(false);
-            } else if (creating) {
-                e.model->startCreating();
-                e.model->email = QStringLiteral("theo@atlas.test");
-                e.model->edited();
+                e->model->setConfirmingRemoval(false);
+            } else if (variant == QLatin1String("create")) {
+                e->model->startCreating();
+                e->model->email = QStringLiteral("theo@atlas.test");
+                e->model->edited();
             } else {
                 QTest::keyClick(view->searchField()->lineEdit(), Qt::Key_Down);
             }
-            for (QWidget *w : window.findChildren<QWidget *>())
-                w->setStyle(&style);
-            QApplication::processEvents();
-            const QString name = QStringLiteral("link-editor-%1-%2.png")
-                                     .arg(variant,
-                                          a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            EXPECT_TRUE(window.grab().save(QDir(dir).filePath(name)));
-        }
+        };
+        saveThemeScreenshots(dir, QStringLiteral("link-editor-") + variant, make, QSize(560, 620),
+                             [&](QWidget &window) -> QWidget * {
+                                 arrange();
+                                 return &window;
+                             });
     }
-    ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 
 } // namespace

@@ -6,10 +6,9 @@
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"
-#include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/Palette.h"
-#include "design/theme/ThemeManager.h"
 #include "representation/views/RepresentationSectionView.h"
+#include "support/ThemeScreenshots.h"
 
 #include <QDir>
 #include <QLabel>
@@ -136,36 +135,24 @@ TEST_F(RepresentationViewTest, ScreenshotsOfBothLayouts)
 {
     registerBundledFonts();
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/representation"));
-    QDir().mkpath(dir);
     for (const bool dossier : {false, true}) {
         auto section = model(false, RepresentationSectionModel::Layer::combined, dossier);
         await(section->load(false), kStandInFinishes);
-        for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-            ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-            QWidget window;
-            OrvoProxyStyle style;
-            window.setPalette(orvoQPalette(a));
-            window.setAutoFillBackground(true);
-            window.resize(460, 10);
-            auto *layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(20, 20, 20, 20);
-            auto *view = new RepresentationSectionView(section.get(), &window);
-            layout->addWidget(view);
-            for (QWidget *w : window.findChildren<QWidget *>())
-                w->setStyle(&style);
-            window.show();
-            QApplication::processEvents();
-            window.resize(460, window.sizeHint().height());
-            if (QWidget *focus = QApplication::focusWidget())
-                focus->clearFocus();
-            QApplication::processEvents();
-            const QString name = QStringLiteral("section-%1-%2.png")
-                                     .arg(dossier ? QStringLiteral("dossier") : QStringLiteral("stacked"),
-                                          a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            EXPECT_TRUE(window.grab().save(QDir(dir).filePath(name)));
-        }
+        saveThemeScreenshots(
+            dir, dossier ? QStringLiteral("section-dossier") : QStringLiteral("section-stacked"),
+            [&](QWidget &window) -> QWidget * {
+                auto *pane = new QWidget(&window);
+                auto *layout = new QVBoxLayout(pane);
+                layout->setContentsMargins(20, 20, 20, 20);
+                layout->addWidget(new RepresentationSectionView(section.get(), pane));
+                return pane;
+            },
+            QSize(460, 10),
+            [](QWidget &window) -> QWidget * {
+                window.resize(460, window.sizeHint().height());
+                return &window;
+            });
     }
-    ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 
 } // namespace

@@ -10,8 +10,6 @@
 #include "design/controls/EditorialCreationSheet.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
-#include "design/theme/OrvoProxyStyle.h"
-#include "design/theme/ThemeManager.h"
 #include "directory/contactform/LegacyContactFormModel.h"
 #include "directory/views/DirectoryRepresentationOffers.h"
 #include "directory/views/DirectoryTenantRelationships.h"
@@ -24,6 +22,7 @@
 #include "representation/views/RepresentationLinkEditorView.h"
 #include "representation/views/RepresentationSectionView.h"
 #include "support/SheetGateFlip.h"
+#include "support/ThemeScreenshots.h"
 
 #include <QDialog>
 #include <QDir>
@@ -353,24 +352,18 @@ TEST_F(RepresentationSheetsTest, ScreenshotsOfTheManualForm)
 {
     registerBundledFonts();
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/representation"));
-    QDir().mkpath(dir);
-    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-        ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-        for (const bool opened : {false, true}) {
+    for (const bool opened : {false, true}) {
+        std::unique_ptr<ManualRepresentativeModel> manual;
+        ManualRepresentativeFormView *view = nullptr;
+        const auto make = [&](QWidget &window) -> QWidget * {
             ManualRepresentativeModel::Inputs inputs;
             inputs.person = person();
             inputs.fact.capacity = QStringLiteral("publicist");
             inputs.fact.name = QStringLiteral("Lena Okoro");
             inputs.fact.email = QStringLiteral("lena@okoro.test");
             inputs.client = std::make_shared<EditorialService>(appState().tenant().supabase());
-            ManualRepresentativeModel manual(std::move(inputs));
-            manual.attach(&appState());
-            QWidget window;
-            OrvoProxyStyle style;
-            window.setPalette(orvoQPalette(a));
-            window.setAutoFillBackground(true);
-            auto *layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(0, 0, 0, 0);
+            manual = std::make_unique<ManualRepresentativeModel>(std::move(inputs));
+            manual->attach(&appState());
             // Opening: a factory that never answers in time shows the panel.
             RepresentationSectionModel::DirectoryFactory factory
                 = opened ? sheetsStoreFactory(&appState(), std::make_shared<int>(0))
@@ -381,28 +374,22 @@ TEST_F(RepresentationSheetsTest, ScreenshotsOfTheManualForm)
                                        co_return nullptr;
                                    }();
                                });
-            auto *view = new ManualRepresentativeFormView(&manual, factory, directorySeams(), &window);
-            layout->addWidget(view);
-            window.resize(620, 640);
-            window.show();
-            if (opened) {
-                ASSERT_TRUE(waitUntil([&] { return view->findChild<LegacyContactFormView *>() != nullptr; }));
-            }
-            for (QWidget *w : window.findChildren<QWidget *>())
-                w->setStyle(&style);
-            QApplication::processEvents();
-            if (opened) {
-                auto *form = view->findChild<LegacyContactFormView *>();
-                EXPECT_EQ(form->field(LegacyContactField::firstName)->lineEdit()->text(), QStringLiteral("Lena"));
-                EXPECT_EQ(form->field(LegacyContactField::lastName)->lineEdit()->text(), QStringLiteral("Okoro"));
-            }
-            const QString name = QStringLiteral("manual-form-%1-%2.png")
-                                     .arg(opened ? QStringLiteral("form") : QStringLiteral("opening"),
-                                          a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-            EXPECT_TRUE(window.grab().save(QDir(dir).filePath(name)));
-        }
+            view = new ManualRepresentativeFormView(manual.get(), factory, directorySeams(), &window);
+            return view;
+        };
+        const auto formOpened = [&] {
+            ASSERT_TRUE(waitUntil([&] { return view->findChild<LegacyContactFormView *>() != nullptr; }));
+            auto *form = view->findChild<LegacyContactFormView *>();
+            EXPECT_EQ(form->field(LegacyContactField::firstName)->lineEdit()->text(), QStringLiteral("Lena"));
+            EXPECT_EQ(form->field(LegacyContactField::lastName)->lineEdit()->text(), QStringLiteral("Okoro"));
+        };
+        saveThemeScreenshots(dir, opened ? QStringLiteral("manual-form-form") : QStringLiteral("manual-form-opening"),
+                             make, QSize(620, 640), [&](QWidget &window) -> QWidget * {
+                                 if (opened)
+                                     formOpened();
+                                 return &window;
+                             });
     }
-    ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 
 } // namespace

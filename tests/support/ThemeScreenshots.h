@@ -22,7 +22,8 @@ namespace orvo::test {
 // console's style, at rest (no motion, no focus ring), and saves it as
 // <dir>/<name>-dark.png and <name>-light.png. The window takes `size` (its
 // size hint when empty); `grab` picks what is saved (the window when unset;
-// a popup it opened, say). Leaves the theme dark.
+// a popup it opened, say; it may also act on the shown window first). Leaves
+// the theme dark.
 inline void saveThemeScreenshots(const QString &dir, const QString &name,
                                  const std::function<QWidget *(QWidget &window)> &make, QSize size = {},
                                  const std::function<QWidget *(QWidget &window)> &grab = {})
@@ -51,6 +52,10 @@ inline void saveThemeScreenshots(const QString &dir, const QString &name,
         if (QWidget *focused = QApplication::focusWidget())
             focused->clearFocus();
         QWidget *saved = grab ? grab(window) : &window;
+        // What the grab step added is styled too.
+        for (QWidget *w : window.findChildren<QWidget *>())
+            if (w->style() != &style)
+                w->setStyle(&style);
         QApplication::processEvents();
         const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
         EXPECT_TRUE(saved->grab().save(QDir(dir).filePath(file))) << file.toStdString();

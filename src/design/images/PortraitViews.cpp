@@ -30,8 +30,13 @@ constexpr qreal kPortraitCardWidth = 420;
 QCoro::Task<void> portraitAvatarLoadBody(QPointer<AvatarView> avatar, QPointer<TovelImageCache> cache,
                                  std::optional<QString> url, std::optional<QString> identity)
 {
-    QCoro::Task<QImage> loading = cache->image(url, identity);
-    const QImage image = co_await std::move(loading);
+    QImage image;
+    try {
+        QCoro::Task<QImage> loading = cache->image(url, identity);
+        image = co_await std::move(loading);
+    } catch (...) {
+        co_return; // no picture: the initials stay
+    }
     // A newer address or identity has its own load: this answer is stale.
     if (!avatar || avatar->url() != url || avatar->identity() != identity)
         co_return;

@@ -2,6 +2,7 @@
 
 #include "design/badges/CapsuleBadge.h"
 #include "design/badges/RelationshipBadge.h"
+#include "design/images/PortraitViews.h"
 #include "design/images/TovelImageCache.h"
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
@@ -58,9 +59,12 @@ DiscoveryRow::DiscoveryRow(DiscoveryMember member, TovelImageCache *images, QWid
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(8);
 
-    auto *avatar = new AvatarView(std::nullopt, m_member.displayName, 32, this);
+    const std::optional<QUrl> portrait = usablePortraitUrl(m_member.avatarUrl);
+    auto *avatar = new AvatarView(portrait ? std::optional<QString>(portrait->toString()) : std::nullopt,
+                                  m_member.displayName, 32, this);
     avatar->setObjectName(QStringLiteral("avatar"));
-    loadAvatarImage(avatar, images, usablePortraitUrl(m_member.avatarUrl));
+    if (portrait)
+        loadCachedAvatar(avatar, images);
     layout->addWidget(avatar, 0, Qt::AlignVCenter);
 
     auto *lines = new QVBoxLayout;

@@ -1,45 +1,16 @@
 #include "discovery/views/DiscoveryViewParts.h"
 
 #include "design/icons/OrvoSymbols.h"
-#include "design/images/TovelImageCache.h"
-#include "design/plate/AvatarView.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/ThemeManager.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPointer>
 #include <QToolButton>
-
-#include <QCoro/QCoroTask>
 
 #include <cmath>
 
 namespace orvo {
-
-namespace discovery_parts_detail {
-
-QCoro::Task<void> fetchAvatar(QPointer<AvatarView> avatar, QPointer<TovelImageCache> cache, QString address)
-{
-    QCoro::Task<QImage> pending = cache->image(address, std::nullopt);
-    const QImage image = co_await std::move(pending);
-    // The avatar may be gone or show another person by now.
-    if (!avatar || avatar->url() != std::optional<QString>(address))
-        co_return;
-    avatar->setImage(image);
-}
-
-QCoro::Task<void> guardedFetchAvatar(QPointer<AvatarView> avatar, QPointer<TovelImageCache> cache, QString address)
-{
-    try {
-        QCoro::Task<void> fetching = fetchAvatar(std::move(avatar), std::move(cache), std::move(address));
-        co_await std::move(fetching);
-    } catch (...) {
-        // No picture: the initials stay.
-    }
-}
-
-} // namespace discovery_parts_detail
 
 DiscoveryLabel::DiscoveryLabel(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
     : QWidget(parent), m_text(text), m_color(std::move(color))
@@ -174,15 +145,6 @@ void followThemeColors(QWidget *widget, QList<std::pair<QPalette::ColorRole, Dyn
     };
     apply();
     QObject::connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, widget, apply);
-}
-
-void loadAvatarImage(AvatarView *avatar, TovelImageCache *cache, const std::optional<QUrl> &url)
-{
-    if (!avatar || !cache || !url)
-        return;
-    const QString address = url->toString();
-    avatar->setUrl(address);
-    discovery_parts_detail::guardedFetchAvatar(QPointer<AvatarView>(avatar), QPointer<TovelImageCache>(cache), address);
 }
 
 } // namespace orvo

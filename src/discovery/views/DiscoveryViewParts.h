@@ -17,8 +17,6 @@ class QAbstractButton;
 
 namespace orvo {
 
-class AvatarView;
-class TovelImageCache;
 
 // One line of plain text in a palette colour resolved at paint time, cut
 // with an ellipsis when narrower than the text.
@@ -83,9 +81,5 @@ QAbstractButton *discoverySymbolButton(const QString &symbol, int size, DynamicC
 
 // Keeps a stock widget's palette roles in palette colours across theme changes.
 void followThemeColors(QWidget *widget, QList<std::pair<QPalette::ColorRole, DynamicColor>> roles);
-
-// Loads the portrait into the avatar through the cache; a later address or a
-// gone avatar drops the answer.
-void loadAvatarImage(AvatarView *avatar, TovelImageCache *cache, const std::optional<QUrl> &url);
 
 } // namespace orvo

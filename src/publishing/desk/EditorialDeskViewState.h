@@ -20,6 +20,7 @@ namespace orvo {
 class AppState;
 class EditorialDeskState;
 class DirectoryState;
+class TovelImageCache;
 class TovelRelationshipState;
 struct DirectoryCreationAdapter;
 struct EditorialDiscussionDestination;
@@ -37,6 +38,8 @@ struct EditorialDeskInputs
     // The session gate now; sheets stay closed while it is not open.
     std::function<TovelSessionGate()> sessionGate;
     DirectoryState *directory = nullptr;
+    // Loads the photos the Directory store finds; unset: initials only.
+    TovelImageCache *images = nullptr;
     // Opens the identity's record outside the desk; unset: no opener.
     std::function<void(const EditorialIdentity &)> openIdentity;
     // Whether the operator may open that identity's record.

@@ -6,7 +6,6 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "design/theme/Fonts.h"
-#include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "publishing/forms/EditorialCityFilter.h"
 #include "publishing/forms/EditorialIssueForm.h"
@@ -18,6 +17,7 @@
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "support/SheetGateFlip.h"
+#include "support/ThemeScreenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,33 +48,18 @@ protected:
         ThemeManager::shared().setMode(QStringLiteral("dark"));
         EditorialDeskTest::TearDown();
     }
-    // Shows the widget made for each theme in a window of its own and saves it.
+    // Shows the widget made for each theme, arranged once shown, at the size it then asks for.
     void screenshots(const QString &name, const std::function<QWidget *(QWidget &window)> &make,
                      const std::function<void()> &arrange = {})
     {
-        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-forms"));
-        QDir().mkpath(dir);
-        for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-            ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-            QWidget window;
-            OrvoProxyStyle style;
-            window.setPalette(orvoQPalette(a));
-            window.setAutoFillBackground(true);
-            auto *layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(make(window));
-            window.show();
-            QApplication::setActiveWindow(&window);
-            if (arrange)
-                arrange();
-            for (QWidget *w : window.findChildren<QWidget *>())
-                w->setStyle(&style);
-            QApplication::processEvents();
-            window.adjustSize();
-            QApplication::processEvents();
-            const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-            EXPECT_TRUE(window.grab().save(QDir(dir).filePath(file))) << file.toStdString();
-        }
+        saveThemeScreenshots(QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-forms")), name,
+                             make, {}, [&](QWidget &window) -> QWidget * {
+                                 if (arrange)
+                                     arrange();
+                                 QApplication::processEvents();
+                                 window.adjustSize();
+                                 return &window;
+                             });
     }
     void conflictOnArchive()
     {

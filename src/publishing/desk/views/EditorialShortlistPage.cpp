@@ -14,6 +14,7 @@
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "publishing/desk/EditorialShortlistRules.h"
 #include "publishing/desk/views/EditorialShortlistHeader.h"
+#include "publishing/desk/views/EditorialShortlistPortraits.h"
 #include "publishing/desk/views/EditorialShortlistRows.h"
 #include "publishing/forms/views/EditorialCityFilterView.h"
 
@@ -96,14 +97,20 @@ EditorialShortlistPage::EditorialShortlistPage(EditorialDeskState &desk, Editori
     m_table = new PaintedTable(kShortlistMinimumWidth, this);
     m_table->header()->hide();
     m_model = new EditorialShortlistModel(this);
+    m_portraits = new EditorialShortlistPortraits(m_view.inputs().directory, m_view.inputs().images, this);
     EditorialShortlistModel *model = m_model;
     m_table->setModel(m_model, kShortlistRowHeight, [this, model](QPainter &painter, const QRectF &rect, int row) {
         const EditorialEntry &entry = model->entry(row);
         // The viewport's width, as the header lays out its titles.
         const qreal width = m_table->listView()->viewport()->width();
+        // Only rows that paint ask for their photo.
+        const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
         paintShortlistRow(painter, QRectF(rect.left(), rect.top(), width, rect.height()), width, entry,
-                          shortlistRowFacts(m_desk, entry));
+                          shortlistRowFacts(m_desk, entry),
+                          m_portraits->photo(entry.identity, kShortlistPortraitSize, dpr));
     });
+    connect(m_portraits, &EditorialShortlistPortraits::answered, m_table->listView()->viewport(),
+            qOverload<>(&QWidget::update));
     m_table->setRowLookup([model](const QString &id) { return model->rowOfId(id); });
     m_table->listView()->setAccessibleName(QStringLiteral("Team Shortlist"));
     m_header = new EditorialShortlistHeader([this] { return m_table->listView()->viewport()->width(); }, this);

@@ -19,6 +19,7 @@ class EditorialDeskState;
 class EditorialDeskViewState;
 class EditorialShortlistHeader;
 class EditorialShortlistModel;
+class EditorialShortlistPortraits;
 class OrvoFilterMenu;
 class OrvoSecondaryButton;
 class PaintedTable;
@@ -46,6 +47,7 @@ public:
     EditorialShortlistHeader *columnHeader() const { return m_header; }
     PaintedTable *table() const { return m_table; }
     EditorialShortlistModel *model() const { return m_model; }
+    EditorialShortlistPortraits *portraits() const { return m_portraits; }
     // The empty state's title, detail and "[ CLEAR FILTERS ]", shown instead of the rows.
     QWidget *emptyState() const { return m_empty; }
     QLabel *emptyTitle() const { return m_emptyTitle; }
@@ -84,6 +86,7 @@ private:
     QStackedWidget *m_body = nullptr;
     PaintedTable *m_table = nullptr;
     EditorialShortlistModel *m_model = nullptr;
+    EditorialShortlistPortraits *m_portraits = nullptr;
     RetainedTableScroll *m_retained = nullptr;
     QWidget *m_empty = nullptr;
     QLabel *m_emptyTitle = nullptr;

@@ -23,7 +23,7 @@ namespace {
 constexpr qreal kRowInset = 12;
 constexpr qreal kCellSpacing = 8;
 constexpr qreal kPickWidth = 58;
-constexpr qreal kContributorPortrait = 32;
+constexpr qreal kContributorPortrait = kShortlistPortraitSize;
 constexpr qreal kInterestSize = 24;
 constexpr qreal kInterestOverlap = 5;
 
@@ -167,7 +167,7 @@ ShortlistRowFacts shortlistRowFacts(const EditorialDeskState &desk, const Editor
 }
 
 void paintShortlistRow(QPainter &painter, const QRectF &row, qreal tableWidth, const EditorialEntry &entry,
-                       const ShortlistRowFacts &facts)
+                       const ShortlistRowFacts &facts, const QPixmap &photo)
 {
     const ShortlistRowGeometry g = ShortlistRowGeometry::of(row, tableWidth);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -176,7 +176,10 @@ void paintShortlistRow(QPainter &painter, const QRectF &row, qreal tableWidth, c
     // Contributor: portrait, then the name in upper case over the detail line.
     const QRectF portrait(g.contributor.left(), g.contributor.center().y() - kContributorPortrait / 2,
                           kContributorPortrait, kContributorPortrait);
-    paintShortlistInitials(painter, portrait, entry.identity.name, false);
+    if (photo.isNull())
+        paintShortlistInitials(painter, portrait, entry.identity.name, false);
+    else
+        painter.drawPixmap(portrait.topLeft(), photo);
     const qreal textLeft = portrait.right() + 9;
     const QRectF textArea(textLeft, row.top(), std::max<qreal>(0, g.contributor.right() - textLeft), row.height());
     // Faces and metrics once: a scrolled frame paints many rows.

@@ -72,9 +72,13 @@ struct ShortlistRowFacts
 };
 ShortlistRowFacts shortlistRowFacts(const EditorialDeskState &desk, const EditorialEntry &entry);
 
-// Paints one row's cells (the table paints selection, hover and the divider).
+// The contributor portrait's size in points.
+constexpr qreal kShortlistPortraitSize = 32;
+
+// Paints one row's cells (the table paints selection, hover and the divider);
+// the contributor's initials where `photo` is null.
 void paintShortlistRow(QPainter &painter, const QRectF &row, qreal tableWidth, const EditorialEntry &entry,
-                       const ShortlistRowFacts &facts);
+                       const ShortlistRowFacts &facts, const QPixmap &photo = {});
 
 // Row help at a point: the pick's help, an interested colleague's display
 // name, or the names behind "+N"; none elsewhere.
