@@ -232,12 +232,18 @@ TEST(LocalBackendRestart, TheDemoKeepsWhatClientsWroteAndSeedsOnlyAnEmptyState)
     ASSERT_FALSE(guestContactId.isEmpty());
     rpc("orvo_tovel_add_legacy_guest", {{"p_event_id", rosterEventId}, {"p_legacy_contact_id", guestContactId}});
     const auto lettersNow = [&] {
-        return QJsonDocument::fromJson(client.call("GET", "/rest/v1/orvo_verify_credential_read?select=id", {}, token).body)
+        return QJsonDocument::fromJson(
+                   client.call("GET", "/rest/v1/orvo_verify_credential_read?select=id,public_state", {}, token).body)
             .array();
     };
     const QJsonArray demoLetters = lettersNow();
-    ASSERT_FALSE(demoLetters.isEmpty());
-    rpc("orvo_verify_delete_credential", {{"p_credential_id", demoLetters.at(0)[QStringLiteral("id")]}});
+    // Only a letter that is no longer live may be deleted.
+    const auto ended = std::find_if(demoLetters.begin(), demoLetters.end(), [](const QJsonValue &letter) {
+        const QString state = letter[QStringLiteral("public_state")].toString();
+        return state == QLatin1String("expired") || state == QLatin1String("revoked");
+    });
+    ASSERT_NE(ended, demoLetters.end()) << "the demo has a letter that is no longer live";
+    rpc("orvo_verify_delete_credential", {{"p_credential_id", (*ended)[QStringLiteral("id")]}});
     rpc("orvo_verify_set_letterhead_footer", {{"p_footer", "Kept footer"}});
 
     EXPECT_TRUE(isLowerUuid(eventId)) << eventId.toString().toStdString();
