@@ -9,6 +9,7 @@
 #include "design/theme/ThemeManager.h"
 #include "publishing/PublishingState.h"
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
+#include "publishing/board/views/EditorialBoardStructureFormView.h"
 #include "publishing/contacts/views/EditorialContactDetailsSheet.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/desk/views/EditorialDeskSheets.h"
@@ -176,6 +177,10 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
         auto *fields = sheet.content() ? sheet.content()->findChild<EditorialManualFields *>() : nullptr;
         return fields ? fields->nameField() : nullptr;
     };
+    const auto slotTitle = [](SheetHost &sheet) {
+        auto *form = qobject_cast<EditorialBoardStructureFormView *>(sheet.content());
+        return form ? form->titleField() : nullptr;
+    };
     const auto typeInto = [](std::function<QLineEdit *(SheetHost &)> field) {
         return [field](SheetHost &sheet, const QString &text) {
             QLineEdit *edit = field(sheet);
@@ -207,10 +212,22 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              return open();
          },
          typeInto(contactName), readFrom(contactName)},
+        {"board position",
+         [&] {
+             view().sheets().openBoardEditor(EditorialBoardEditor::make(QStringLiteral("slot")));
+             SheetHost *shown = nullptr;
+             waitUntil([&] {
+                 shown = shownSheetUnder(stage->shell());
+                 return shown && slotTitle(*shown);
+             });
+             return shown;
+         },
+         typeInto(slotTitle), readFrom(slotTitle)},
     };
     for (const SheetGateFlipRow &row : rows) {
         runSheetGateFlipRow(stage->stage(), row);
         view().viewState().dismissSheet();
+        view().sheets().closeBoardEditor();
     }
 }
 
