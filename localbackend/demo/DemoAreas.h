@@ -24,6 +24,8 @@ void installTenant(LocalBackend &backend); // DemoTenant.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoEditorialDesk.cpp, called by installEditorial: Issues, shortlists, Stories and people.
 void installEditorialDesk(LocalBackend &backend);
+// DemoStoryDocuments.cpp, called by installEditorial: the documents of the desk's Stories.
+void installStoryDocuments(LocalBackend &backend);
 // DemoRelationships.cpp: brands, agencies, relationships, leads and their history.
 void installRelationships(LocalBackend &backend);
 // Notes the Directory's people that the relationship links name (called by
