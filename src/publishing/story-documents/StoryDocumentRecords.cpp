@@ -10,7 +10,7 @@
 namespace orvo {
 
 ORVO_EDITORIAL_DEFINE_CODING(SharedShootDay)
-ORVO_EDITORIAL_DEFINE_CODING(SharedShoot)
+ORVO_EDITORIAL_DEFINE_CODING(StoryDocumentShoot)
 ORVO_EDITORIAL_DEFINE_CODING(SharedDocumentOrigin)
 ORVO_EDITORIAL_DEFINE_CODING(StoryDocumentPerson)
 ORVO_EDITORIAL_DEFINE_CODING(StoryDocumentLink)
@@ -87,12 +87,12 @@ QString shootDayScheduleLabel(const SharedShootDay &day)
     return label;
 }
 
-QList<StoryDocumentDayChoice> storyDocumentDayChoices(const std::optional<SharedShootWorkspace> &workspace)
+QList<StoryDocumentDayChoice> storyDocumentDayChoices(const std::optional<StoryDocumentShootWorkspace> &workspace)
 {
     QList<StoryDocumentDayChoice> choices;
     if (!workspace)
         return choices;
-    for (const SharedShoot &shoot : workspace->shoots) {
+    for (const StoryDocumentShoot &shoot : workspace->shoots) {
         int number = 0;
         for (const SharedShootDay &day : shoot.days) {
             ++number; // every day counts, planned or not

@@ -59,7 +59,7 @@ struct SharedShootDay
     }
 };
 
-struct SharedShoot
+struct StoryDocumentShoot
 {
     QUuid id;
     QString title;
@@ -67,11 +67,11 @@ struct SharedShoot
     std::optional<QString> nextOn;
     QList<SharedShootDay> days;
 
-    static SharedShoot read(const EditorialReader &reader);
+    static StoryDocumentShoot read(const EditorialReader &reader);
     QJsonObject toJson() const;
-    bool operator==(const SharedShoot &) const = default;
+    bool operator==(const StoryDocumentShoot &) const = default;
 
-    template <typename R = SharedShoot>
+    template <typename R = StoryDocumentShoot>
     static auto wireFields()
     {
         using wire::field;
@@ -80,10 +80,11 @@ struct SharedShoot
     }
 };
 
-// The shoots of a Story, as far as its documents need them.
-struct SharedShootWorkspace
+// The shoots of a Story, as far as its documents need them (the Story
+// record carries its shoots as sent).
+struct StoryDocumentShootWorkspace
 {
-    QList<SharedShoot> shoots;
+    QList<StoryDocumentShoot> shoots;
 };
 
 // Where a story document comes from.
@@ -303,6 +304,6 @@ QString shootDisplayDate(const QString &dayText);
 // The schedule text of a shoot day.
 QString shootDayScheduleLabel(const SharedShootDay &day);
 // The planned days of every shoot, in order, for the call-sheet day menu.
-QList<StoryDocumentDayChoice> storyDocumentDayChoices(const std::optional<SharedShootWorkspace> &workspace);
+QList<StoryDocumentDayChoice> storyDocumentDayChoices(const std::optional<StoryDocumentShootWorkspace> &workspace);
 
 } // namespace orvo
