@@ -19,20 +19,16 @@ ORVO_EDITORIAL_DEFINE_CODING(StoryDocumentResult)
 ORVO_EDITORIAL_DEFINE_CODING(StoryDocumentLookup)
 ORVO_EDITORIAL_DEFINE_CODING(StoryDocumentEditor)
 
-namespace {
-
-EditorialJSON storyDocumentIdOrNull(const std::optional<QUuid> &id)
+EditorialJSON storyDocumentIdParam(const std::optional<QUuid> &id)
 {
     return id ? EditorialJSON::string(lowerUuidText(*id)) : EditorialJSON::null();
 }
 
-} // namespace
-
 EditorialJSON SharedDocumentOrigin::payload() const
 {
     return EditorialJSON::object({{QStringLiteral("story_id"), EditorialJSON::string(lowerUuidText(storyId))},
-                                  {QStringLiteral("shoot_id"), storyDocumentIdOrNull(shootId)},
-                                  {QStringLiteral("day_id"), storyDocumentIdOrNull(dayId)},
+                                  {QStringLiteral("shoot_id"), storyDocumentIdParam(shootId)},
+                                  {QStringLiteral("day_id"), storyDocumentIdParam(dayId)},
                                   {QStringLiteral("fingerprint"),
                                    fingerprint ? EditorialJSON::string(*fingerprint) : EditorialJSON::null()}});
 }

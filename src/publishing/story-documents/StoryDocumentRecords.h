@@ -299,6 +299,14 @@ struct StoryDocumentDayChoice
     bool operator==(const StoryDocumentDayChoice &) const = default;
 };
 
+// An id as the story-document procedures take it: lower-case text, or null.
+EditorialJSON storyDocumentIdParam(const std::optional<QUuid> &id);
+
+// A new letter's draft filled from the Story's context: its title, issue,
+// available photographers and talent, and the first available stylist as
+// the bearer.
+LORDraft storyDocumentLetterPrefill(LORDraft draft, const StoryDocumentSource &source);
+
 // "d MMM yyyy" of a day text; text that is not a day comes back unchanged.
 QString shootDisplayDate(const QString &dayText);
 // The schedule text of a shoot day.

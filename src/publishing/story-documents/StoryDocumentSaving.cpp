@@ -14,11 +14,6 @@ namespace orvo {
 
 namespace {
 
-EditorialJSON savingIdOrNull(const std::optional<QUuid> &id)
-{
-    return id ? EditorialJSON::string(lowerUuidText(*id)) : EditorialJSON::null();
-}
-
 // The parameters of the save and of its lookup.
 EditorialJSON::Object savingOperationParams(const StoryDocumentEditor &editor, bool withPayload)
 {
@@ -42,7 +37,8 @@ QCoro::Task<QUuid> StoryDocumentState::submitLetter(LORDraft draft, LORSheetMode
         m_editor->letter = draft;
     std::optional<QUuid> recipient;
     if (const auto *amend = std::get_if<LORSheetMode::Amend>(&mode.mode))
-        recipient = m_letters.recipientOf(amend->id);
+        if (const std::optional<VerifyCredential> letter = m_letters.letter(amend->id))
+            recipient = letter->recipientId;
     const EditorialJSON payload = draft.storyDocumentPayload(recipient);
     QCoro::Task<StoryDocumentResult> saving = save(payload.toObject());
     const StoryDocumentResult result = co_await std::move(saving);
@@ -57,7 +53,7 @@ QCoro::Task<StoryDocumentResult> StoryDocumentState::save(EditorialJSON::Object 
         co_return *m_editor->saved;
     if (m_editor->operation)
         throw EditorialFailure(QStringLiteral("pending"), QStringLiteral("Check the previous save before repeating it."));
-    payload.insert(QStringLiteral("document_id"), savingIdOrNull(m_editor->documentId));
+    payload.insert(QStringLiteral("document_id"), storyDocumentIdParam(m_editor->documentId));
     payload.insert(QStringLiteral("document_revision"), m_editor->documentRevision
                                                             ? EditorialJSON::number(*m_editor->documentRevision)
                                                             : EditorialJSON::null());
@@ -107,7 +103,7 @@ QCoro::Task<StoryDocumentResult> StoryDocumentState::sendOperation()
         throw CancelledError();
     if (sent.outcome.kind() == WriteOutcome::Kind::refused) {
         // Certainly not applied: the pending save ends, the input stays.
-        QCoro::Task<void> ending = endRefusedSave(epoch);
+        QCoro::Task<void> ending = endRefusedSave(epoch, sent.outcome.message());
         co_await std::move(ending);
         throw EditorialFailure(sent.outcome.code().value_or(QStringLiteral("refused")), sent.outcome.message());
     }
@@ -129,12 +125,12 @@ QCoro::Task<StoryDocumentResult> StoryDocumentState::sendOperation()
     co_return result;
 }
 
-QCoro::Task<void> StoryDocumentState::endRefusedSave(qint64 epoch)
+QCoro::Task<void> StoryDocumentState::endRefusedSave(qint64 epoch, QString message)
 {
     QPointer<StoryDocumentState> self(this);
     m_editor->operation.reset();
     m_checkedMissing = false;
-    setNotice(m_saveSlot.outcome() ? m_saveSlot.outcome()->message() : QString::fromLatin1(WriteOutcome::kNotSavedText));
+    setNotice(std::move(message));
     try {
         QCoro::Task<void> writing = writeJournal();
         co_await std::move(writing);

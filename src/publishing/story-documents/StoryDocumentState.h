@@ -68,6 +68,10 @@ public:
     QCoro::Task<void> resume();
     QCoro::Task<void> restoreEditor(StoryDocumentEditor editor);
 
+    // Starts a letter from the Story, or amends a listed one, prefilled from
+    // the prepared context; an editor already held is shown again instead.
+    QCoro::Task<void> openLetter(SharedDocumentOrigin origin, std::optional<QUuid> documentId);
+
     // The journal.
     QCoro::Task<void> protectInput();
     QCoro::Task<void> writeJournal();
@@ -95,7 +99,7 @@ private:
     void setNotice(std::optional<QString> notice);
     // Ends a save the backend certainly refused: the input stays, the
     // operation goes, the document's revision is read again.
-    QCoro::Task<void> endRefusedSave(qint64 epoch);
+    QCoro::Task<void> endRefusedSave(qint64 epoch, QString message);
 
     std::shared_ptr<EditorialClient> m_client;
     EditorialJournal m_journal;

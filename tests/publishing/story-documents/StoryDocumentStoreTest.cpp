@@ -93,7 +93,7 @@ TEST_F(StoryDocumentsTest, RefreshReadsTheContextAndDropsALateAnswer)
 
 TEST_F(StoryDocumentsTest, ASavedLetterIsRenderedAndClosesTheEditor)
 {
-    letters.recipients.insert(kDocsLetter, kDocsBearerContact);
+    letters.list(kDocsLetter, kDocsBearerContact);
     StoryDocumentEditor amending = letterEditor();
     data->stories[kDocsStory.toString(QUuid::WithoutBraces)].insert(
         "documents", QJsonArray{QJsonObject{{"id", "1a000000-0000-4000-8000-0000000000d1"},
@@ -285,6 +285,84 @@ TEST_F(StoryDocumentsTest, ABurstOfEditsIsProtectedOnce)
     quiet.start(StoryDocumentState::kProtectionQuietMs * 2);
     ASSERT_TRUE(waitUntil([&] { return !quiet.isActive() || keychain.writes > before + 1; }, kStandInFinishes));
     EXPECT_EQ(keychain.writes - before, 1);
+}
+
+TEST_F(StoryDocumentsTest, ANewLetterIsPrefilledFromTheAvailablePeople)
+{
+    data->setPeople(kDocsStory.toString(QUuid::WithoutBraces),
+                    QJsonArray{docsPersonJson("7c000000-0000-4000-8000-0000000000a1", "photographer", "A"),
+                               docsPersonJson("7c000000-0000-4000-8000-0000000000a2", "photographer", "B", false),
+                               docsPersonJson("7c000000-0000-4000-8000-0000000000a3", "talent", "C"),
+                               docsPersonJson("7c000000-0000-4000-8000-0000000000a4", "talent", "D"),
+                               docsPersonJson("7c000000-0000-4000-8000-0000000000a5", "stylist", "E", false),
+                               QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000a6"},
+                                           {"role_key", "stylist"},
+                                           {"name", "F"},
+                                           {"contact_id", kDocsBearerContact.toString(QUuid::WithoutBraces)},
+                                           {"available", true}}});
+    bind();
+    ASSERT_NO_THROW(await(store->openLetter(SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt), kStandInFinishes));
+    ASSERT_TRUE(store->visible());
+    const LORDraft &draft = letters.typed;
+    EXPECT_EQ(draft.projectTitle, QStringLiteral("Coast"));
+    EXPECT_EQ(draft.issueLabel, QStringLiteral("Issue A"));
+    EXPECT_EQ(draft.photographerName, QStringLiteral("A"));
+    EXPECT_EQ(draft.talentName, QStringLiteral("C, D"));
+    EXPECT_EQ(draft.bearerName, QStringLiteral("F"));
+    EXPECT_EQ(draft.bearerContactId, kDocsBearerContact);
+    EXPECT_EQ(draft.bearerEmail, QString());
+    EXPECT_FALSE(draft.keepInDirectory);
+    EXPECT_EQ(draft.bodyText, QStringLiteral("Stationery body")) << "the rest comes from the stationery";
+    ASSERT_TRUE(store->editor());
+    EXPECT_EQ(store->editor()->origin.fingerprint, data->stories[kDocsStory.toString(QUuid::WithoutBraces)]
+                                                       .value("fingerprint").toString());
+    ASSERT_TRUE(journalEditor()) << "the input is protected as it opens";
+    EXPECT_EQ(journalEditor()->letter, draft);
+
+    // Another opening while the input is held shows that input again.
+    letters.typed.projectTitle = QStringLiteral("Coast, typed");
+    ASSERT_NO_THROW(await(store->protectInput(), kStandInFinishes));
+    letters.presented = 0;
+    ASSERT_NO_THROW(await(store->openLetter(SharedDocumentOrigin{kDocsStory, {}, {}, {}}, kDocsLetter), kStandInFinishes));
+    EXPECT_EQ(letters.presented, 1);
+    EXPECT_TRUE(letters.shownRestored);
+    EXPECT_EQ(letters.typed.projectTitle, QStringLiteral("Coast, typed"));
+    EXPECT_EQ(letters.shownMode, LORSheetMode::issue()) << "the asked letter is ignored";
+}
+
+TEST_F(StoryDocumentsTest, OpeningRefusalsLeaveNothingOpen)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        std::optional<QUuid> documentId;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {"no authoring right", [&] { data->stories[kDocsStory.toString(QUuid::WithoutBraces)].insert("can_lor", false); },
+         std::nullopt, "This workspace does not currently have document-authoring access."},
+        {"an unlisted letter", [] {}, kDocsLetter, "This letter is not available for amendment."},
+        {"a revoked letter", [&] { letters.list(kDocsLetter, kDocsBearerContact, QStringLiteral("revoked")); },
+         kDocsLetter, "This letter is not available for amendment."},
+        {"unreadable journal", [&] {
+             keychain.inner.setItem(EditorialJournal::service(), scope(), "[");
+         },
+         std::nullopt, "Your saved document input could not be opened. Try again before starting another document."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        data->stories[kDocsStory.toString(QUuid::WithoutBraces)].insert("can_lor", true);
+        c.arrange();
+        bind();
+        ASSERT_NO_THROW(await(store->openLetter(SharedDocumentOrigin{kDocsStory, {}, {}, {}}, c.documentId),
+                              kStandInFinishes));
+        EXPECT_FALSE(store->visible());
+        EXPECT_FALSE(store->editor());
+        EXPECT_FALSE(store->busy());
+        EXPECT_EQ(store->notice().value_or(QString()).toStdString(), std::string(c.notice));
+        bind(kDocsOtherStory);
+    }
 }
 
 class StoryDocumentsDemoTest : public DemoWorkspaceTest

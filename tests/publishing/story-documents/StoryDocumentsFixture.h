@@ -63,10 +63,31 @@ public:
         shownRestored = restored;
         ++presented;
     }
-    std::optional<QUuid> recipientOf(const QUuid &letterId) const override
+    QCoro::Task<void> load(QUuid) override
     {
-        const auto found = recipients.constFind(letterId);
-        return found == recipients.constEnd() ? std::nullopt : std::optional<QUuid>(*found);
+        ++loads;
+        co_return;
+    }
+    std::optional<VerifyCredential> letter(const QUuid &letterId) const override
+    {
+        const auto found = listed.constFind(letterId);
+        return found == listed.constEnd() ? std::nullopt : std::optional<VerifyCredential>(*found);
+    }
+    LORDraft newLetter() const override
+    {
+        LORDraft draft;
+        draft.bodyText = QStringLiteral("Stationery body");
+        draft.signatoryName = QStringLiteral("Demo Owner");
+        return draft;
+    }
+    void list(const QUuid &id, const QUuid &recipient, const QString &state = QStringLiteral("active"))
+    {
+        VerifyCredential credential;
+        credential.id = id;
+        credential.recipientId = recipient;
+        credential.publicStateRaw = state;
+        credential.updatedAt = QStringLiteral("2026-12-01T10:00:00Z");
+        listed.insert(id, credential);
     }
     QCoro::Task<bool> render(QUuid letterId, QUuid) override
     {
@@ -78,7 +99,8 @@ public:
     std::optional<LORSheetMode> shownMode;
     bool shownRestored = false;
     int presented = 0;
-    QHash<QUuid, QUuid> recipients;
+    QHash<QUuid, VerifyCredential> listed;
+    int loads = 0;
     QList<QUuid> rendered;
     bool pdfReady = true;
 };
