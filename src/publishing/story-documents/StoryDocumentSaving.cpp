@@ -283,4 +283,67 @@ void StoryDocumentState::keepEditing()
     protectInput();
 }
 
+void StoryDocumentState::useCurrentContext()
+{
+    if (!m_checkedMissing || !m_contextReview || !m_editor)
+        return;
+    const std::optional<StoryDocumentSource> &old = m_editor->prefill;
+    const StoryDocumentSource fresh = *m_contextReview;
+    if (m_editor->letter) {
+        LORDraft draft = *m_editor->letter;
+        if (old && draft.projectTitle == old->title)
+            draft.projectTitle = fresh.title;
+        if (draft.issueLabel == (old ? old->issueLabel.value_or(QString()) : QString()))
+            draft.issueLabel = fresh.issueLabel.value_or(QString());
+        bool suggestedBearer = false;
+        if (draft.bearerContactId && old) {
+            for (const StoryDocumentPerson &person : old->people)
+                suggestedBearer = suggestedBearer || person.contactId == draft.bearerContactId;
+        }
+        if (suggestedBearer) {
+            // The bearer came from the suggestion: pick them again from the fresh one.
+            const StoryDocumentPerson *picked = nullptr;
+            for (const StoryDocumentPerson &person : fresh.people) {
+                if (!picked && person.available && person.contactId == draft.bearerContactId)
+                    picked = &person;
+            }
+            draft.bearerName = picked ? picked->name : QString();
+            draft.bearerEmail = picked ? picked->email.value_or(QString()) : QString();
+            draft.bearerContactId = picked ? picked->contactId : std::nullopt;
+            draft.keepInDirectory = false;
+        }
+        const LORDraft names = storyDocumentLetterPrefill(LORDraft(), fresh);
+        draft.photographerName = names.photographerName;
+        draft.talentName = names.talentName;
+        m_editor->letter = draft;
+        if (m_visible)
+            m_letters.present(draft, m_editor->documentId ? LORSheetMode::amend(*m_editor->documentId)
+                                                          : LORSheetMode::issue(),
+                              true);
+    }
+    m_editor->origin.fingerprint = fresh.fingerprint;
+    m_editor->prefill = fresh;
+    m_editor->operation.reset(); // abandoned: the next save makes a new one
+    m_checkedMissing = false;
+    m_contextReview.reset();
+    m_notice = QStringLiteral("Suggested people refreshed. Other completed fields are preserved; review them before saving.");
+    emit changed();
+    protectInput();
+}
+
+QCoro::Task<void> StoryDocumentState::rebuildLetterPDF(QUuid letterId)
+{
+    if (!m_tenant)
+        co_return;
+    QPointer<StoryDocumentState> self(this);
+    QCoro::Task<bool> rendering = m_letters.render(letterId, *m_tenant);
+    const bool ready = co_await std::move(rendering);
+    if (!self)
+        co_return;
+    if (!ready)
+        setNotice(QStringLiteral("This letter is issued. Its PDF could not be rebuilt yet."));
+    QCoro::Task<void> refreshing = refresh();
+    co_await std::move(refreshing);
+}
+
 } // namespace orvo

@@ -92,6 +92,11 @@ public:
     QCoro::Task<void> checkSave();
     QCoro::Task<void> retrySave();
     void keepEditing();
+    // Takes the suggested people of the newer context into the held letter
+    // and drops the unsettled operation; what the operator chose stays.
+    void useCurrentContext();
+    // Renders a listed letter's PDF again, then reads the documents again.
+    QCoro::Task<void> rebuildLetterPDF(QUuid letterId);
 
     static QString noticeOf(const std::exception_ptr &failure);
 

@@ -365,6 +365,75 @@ TEST_F(StoryDocumentsTest, OpeningRefusalsLeaveNothingOpen)
     }
 }
 
+TEST_F(StoryDocumentsTest, UsingTheCurrentContextRefreshesOnlyTheSuggestedPeople)
+{
+    const QString story = kDocsStory.toString(QUuid::WithoutBraces);
+    const QString bearer = kDocsBearerContact.toString(QUuid::WithoutBraces);
+    data->setPeople(story, QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000b1"},
+                                                  {"role_key", "stylist"},
+                                                  {"name", "Sam"},
+                                                  {"contact_id", bearer},
+                                                  {"email", "sam@example.com"},
+                                                  {"available", true}},
+                                      docsPersonJson("7c000000-0000-4000-8000-0000000000b2", "photographer", "Ada")});
+    bind();
+    ASSERT_NO_THROW(await(store->openLetter(SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt), kStandInFinishes));
+    ASSERT_EQ(letters.typed.bearerName, QStringLiteral("Sam"));
+    letters.typed.projectTitle = QStringLiteral("My own title");
+    refuse(kSave, 500, QStringLiteral("XX000"), QStringLiteral("Failed for the test."));
+    EXPECT_ANY_THROW(await(issue(), kStandInFinishes));
+    standIn.clearFaults();
+    recoverIfNeeded();
+    const QUuid abandoned = store->editor()->operation->id;
+
+    // Meanwhile the stylist left and another photographer joined.
+    data->setPeople(story, QJsonArray{QJsonObject{{"candidate_id", "7c000000-0000-4000-8000-0000000000b1"},
+                                                  {"role_key", "stylist"},
+                                                  {"name", "Sam"},
+                                                  {"contact_id", bearer},
+                                                  {"available", false}},
+                                      docsPersonJson("7c000000-0000-4000-8000-0000000000b2", "photographer", "Ada"),
+                                      docsPersonJson("7c000000-0000-4000-8000-0000000000b3", "photographer", "Bea")});
+    data->stories[story].insert("issue_label", "Issue B");
+    ASSERT_NO_THROW(await(store->checkSave(), kStandInFinishes));
+    ASSERT_TRUE(store->contextReview());
+    store->keepEditing();
+    ASSERT_TRUE(store->editor()->operation) << "keep editing is not offered while the context changed";
+
+    store->useCurrentContext();
+    ASSERT_TRUE(store->editor() && store->editor()->letter);
+    const LORDraft &draft = *store->editor()->letter;
+    EXPECT_EQ(draft.projectTitle, QStringLiteral("My own title"));
+    EXPECT_EQ(draft.issueLabel, QStringLiteral("Issue B"));
+    EXPECT_EQ(draft.photographerName, QStringLiteral("Ada, Bea"));
+    EXPECT_EQ(draft.bearerName, QString());
+    EXPECT_EQ(draft.bearerEmail, QString());
+    EXPECT_FALSE(draft.bearerContactId);
+    EXPECT_EQ(letters.typed, draft) << "the composer shows it";
+    EXPECT_FALSE(store->editor()->operation);
+    EXPECT_FALSE(store->checkedMissing());
+    EXPECT_EQ(store->editor()->origin.fingerprint, data->stories[story].value("fingerprint").toString());
+
+    const QUuid saved = await(issue(), kStandInFinishes);
+    EXPECT_FALSE(saved.isNull());
+    EXPECT_EQ(data->results.size(), 1);
+    EXPECT_FALSE(data->results.contains(abandoned.toString(QUuid::WithoutBraces)));
+}
+
+TEST_F(StoryDocumentsTest, RebuildingAListedLetterPdfRefreshesTheList)
+{
+    ASSERT_NO_THROW(await(store->rebuildLetterPDF(kDocsLetter), kStandInFinishes));
+    EXPECT_TRUE(letters.rendered.isEmpty()) << "nothing without a workspace";
+    EXPECT_EQ(calls(kPrepare), 0);
+    bind();
+    letters.pdfReady = false;
+    ASSERT_NO_THROW(await(store->rebuildLetterPDF(kDocsLetter), kStandInFinishes));
+    EXPECT_EQ(letters.rendered, QList<QUuid>{kDocsLetter});
+    EXPECT_EQ(calls(kPrepare), 1);
+    EXPECT_EQ(store->phase(), EditorialLoad::loaded);
+    EXPECT_EQ(store->notice(), QStringLiteral("This letter is issued. Its PDF could not be rebuilt yet."));
+}
+
 class StoryDocumentsDemoTest : public DemoWorkspaceTest
 {
 };
