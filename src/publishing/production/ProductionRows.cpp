@@ -37,24 +37,6 @@ bool ProductionRowRules::isRow(const EditorialStory &story) const
     return owner == QLatin1String(kAllOwners) || (story.ownerId && uuidText(*story.ownerId) == owner);
 }
 
-bool ProductionRowRules::precedes(const EditorialStory &a, const EditorialStory &b, const QCollator &collator) const
-{
-    if (sort == ProductionSort::stage) {
-        const int sa = int(editorialProductionStage(a));
-        const int sb = int(editorialProductionStage(b));
-        if (sa != sb)
-            return ascending ? sa < sb : sa > sb;
-    } else if (sort == ProductionSort::owner) {
-        const int order = collator.compare(a.ownerName, b.ownerName);
-        if (order != 0)
-            return ascending ? order < 0 : order > 0;
-    }
-    const int titles = collator.compare(a.title, b.title);
-    if (titles != 0)
-        return sort == ProductionSort::story && !ascending ? titles > 0 : titles < 0;
-    return uuidText(a.id) < uuidText(b.id);
-}
-
 void ProductionRowRules::select(ProductionSort key)
 {
     if (key == sort) {
@@ -69,14 +51,40 @@ QList<EditorialStory> ProductionRowRules::rows(const QList<EditorialStory> &stor
 {
     QCollator collator(locale);
     collator.setNumericMode(true);
-    QList<EditorialStory> kept;
+    // Each row's keys once, not per comparison. By the key, then titles
+    // ascending, then the id text: a total order, so rows never swap.
+    struct Keyed
+    {
+        const EditorialStory *story;
+        int stage;
+        QCollatorSortKey owner;
+        QCollatorSortKey title;
+        QString id;
+    };
+    QList<Keyed> kept;
     for (const EditorialStory &story : stories) {
         if (isRow(story))
-            kept.append(story);
+            kept.append({&story, int(editorialProductionStage(story)), collator.sortKey(story.ownerName),
+                         collator.sortKey(story.title), uuidText(story.id)});
     }
-    std::sort(kept.begin(), kept.end(),
-              [&](const EditorialStory &a, const EditorialStory &b) { return precedes(a, b, collator); });
-    return kept;
+    std::sort(kept.begin(), kept.end(), [this](const Keyed &a, const Keyed &b) {
+        if (sort == ProductionSort::stage && a.stage != b.stage)
+            return ascending ? a.stage < b.stage : a.stage > b.stage;
+        if (sort == ProductionSort::owner) {
+            const int order = a.owner.compare(b.owner);
+            if (order != 0)
+                return ascending ? order < 0 : order > 0;
+        }
+        const int titles = a.title.compare(b.title);
+        if (titles != 0)
+            return sort == ProductionSort::story && !ascending ? titles > 0 : titles < 0;
+        return a.id < b.id;
+    });
+    QList<EditorialStory> rows;
+    rows.reserve(kept.size());
+    for (const Keyed &keyed : std::as_const(kept))
+        rows.append(*keyed.story);
+    return rows;
 }
 
 std::optional<QString> productionStageGroup(EditorialProductionStage stage)

@@ -9,8 +9,6 @@
 
 #include <optional>
 
-class QCollator;
-
 namespace orvo {
 
 struct EditorialStory;
@@ -34,11 +32,10 @@ struct ProductionRowRules
 
     // Not archived, in the Issue, not paused unless included, the owner's.
     bool isRow(const EditorialStory &story) const;
-    // Whether a goes before b: by the key, then title ascending, then id text.
-    bool precedes(const EditorialStory &a, const EditorialStory &b, const QCollator &collator) const;
     // A new key sorts ascending; the same key turns the direction.
     void select(ProductionSort key);
-    // The rows of a Story list, filtered and ordered.
+    // The rows of a Story list, filtered and ordered: by the key (digit runs
+    // by value), then titles ascending, then the id text.
     QList<EditorialStory> rows(const QList<EditorialStory> &stories, const QLocale &locale = QLocale()) const;
 };
 
