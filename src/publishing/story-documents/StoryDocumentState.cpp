@@ -107,6 +107,48 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
         m_phase = EditorialLoad::failed;
     }
     emit changed();
+    if (m_editor && m_editor->saved && !m_editor->isLetter()) {
+        QCoro::Task<void> closing = closeSavedSheet(epoch);
+        co_await std::move(closing);
+    }
+}
+
+QCoro::Task<void> StoryDocumentState::closeSavedSheet(qint64 epoch)
+{
+    QPointer<StoryDocumentState> self(this);
+    const QString key = *m_scope;
+    try {
+        QCoro::Task<void> removing = m_journal.save({}, key);
+        co_await std::move(removing);
+        if (!self || epoch != m_epoch)
+            co_return;
+        closeEditor();
+        setNotice(QStringLiteral("Call Sheet draft saved and linked."));
+    } catch (...) {
+        if (self && epoch == m_epoch)
+            setNotice(noticeOf(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> StoryDocumentState::discardSavedInput()
+{
+    if (!m_journalBlocked || !m_scope)
+        co_return;
+    QPointer<StoryDocumentState> self(this);
+    const qint64 epoch = m_epoch;
+    const QString key = *m_scope;
+    try {
+        QCoro::Task<void> removing = m_journal.save({}, key);
+        co_await std::move(removing);
+        if (!self || epoch != m_epoch)
+            co_return;
+        m_journalBlocked = false;
+        m_phase = EditorialLoad::idle;
+        setNotice(std::nullopt);
+    } catch (...) {
+        if (self && epoch == m_epoch)
+            setNotice(noticeOf(std::current_exception()));
+    }
 }
 
 QCoro::Task<void> StoryDocumentState::detach()
@@ -143,6 +185,12 @@ QCoro::Task<void> StoryDocumentState::refresh()
         co_return;
     QPointer<StoryDocumentState> self(this);
     const qint64 epoch = m_epoch;
+    if (m_editor && m_editor->saved && !m_editor->isLetter() && m_scope) {
+        QCoro::Task<void> closing = closeSavedSheet(epoch);
+        co_await std::move(closing);
+        if (!self || epoch != m_epoch)
+            co_return;
+    }
     try {
         QCoro::Task<StoryDocumentSource> preparing = prepare(SharedDocumentOrigin{*m_story, {}, {}, {}});
         StoryDocumentSource fresh = co_await std::move(preparing);

@@ -64,6 +64,9 @@ public:
     QCoro::Task<void> detach();
     QCoro::Task<void> refresh();
     QCoro::Task<StoryDocumentSource> prepare(SharedDocumentOrigin origin);
+    // Removes a journal item that could not be read (the operator confirmed
+    // it), so the Story takes new documents again.
+    QCoro::Task<void> discardSavedInput();
     // Shows a held editor again; a failure goes to the notice.
     QCoro::Task<void> resume();
     QCoro::Task<void> restoreEditor(StoryDocumentEditor editor);
@@ -102,6 +105,9 @@ public:
 
 private:
     void setNotice(std::optional<QString> notice);
+    // A saved call sheet left in the journal: its item is removed and the
+    // editor closed; a failed removal is shown and tried again on refresh.
+    QCoro::Task<void> closeSavedSheet(qint64 epoch);
     // Ends a save the backend certainly refused: the input stays, the
     // operation goes, the document's revision is read again.
     QCoro::Task<void> endRefusedSave(qint64 epoch, QString message);

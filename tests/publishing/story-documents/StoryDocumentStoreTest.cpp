@@ -69,6 +69,57 @@ TEST_F(StoryDocumentsTest, UnreadableJournalBlocksWithoutDeletingAndAPayloadWith
     EXPECT_FALSE(store->notice());
 }
 
+TEST_F(StoryDocumentsTest, UnreadableInputCanBeDiscardedOnRequest)
+{
+    keychain.inner.setItem(EditorialJournal::service(), scope(), "{not json");
+    bind();
+    ASSERT_TRUE(store->journalBlocked());
+    keychain.failRemoves = true;
+    ASSERT_NO_THROW(await(store->discardSavedInput(), kStandInFinishes));
+    EXPECT_TRUE(store->journalBlocked()) << "a failed removal keeps the block";
+    EXPECT_TRUE(journal());
+    keychain.failRemoves = false;
+    ASSERT_NO_THROW(await(store->discardSavedInput(), kStandInFinishes));
+    EXPECT_FALSE(store->journalBlocked());
+    EXPECT_FALSE(journal());
+    ASSERT_NO_THROW(await(store->openLetter(SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt), kStandInFinishes));
+    EXPECT_TRUE(store->visible());
+}
+
+TEST_F(StoryDocumentsTest, ASavedCallSheetLeftInTheJournalIsClosedOnBind)
+{
+    StoryDocumentEditor saved = letterEditor();
+    saved.kind = QStringLiteral("sheet");
+    saved.letter.reset();
+    saved.saved = StoryDocumentResult{QUuid::createUuid(), QStringLiteral("sheet"), true};
+    keepInJournal(saved);
+    keychain.failRemoves = true;
+    bind();
+    ASSERT_TRUE(store->editor()) << "kept while its item cannot be removed";
+    EXPECT_TRUE(store->notice() && !store->notice()->isEmpty());
+    EXPECT_TRUE(journal());
+    keychain.failRemoves = false;
+    ASSERT_NO_THROW(await(store->refresh(), kStandInFinishes));
+    EXPECT_FALSE(store->editor());
+    EXPECT_FALSE(journal());
+    EXPECT_EQ(store->notice(), QStringLiteral("Call Sheet draft saved and linked."));
+}
+
+TEST_F(StoryDocumentsTest, ARestoreOvertakenByARebindingShowsNothing)
+{
+    keepInJournal(letterEditor());
+    bind();
+    standIn.addFault(rpc(kPrepare), localbackend::Fault::suspend());
+    auto state = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(store->resume(), state);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    bind(kDocsOtherStory);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([state] { return state->done; }, kStandInFinishes));
+    EXPECT_EQ(letters.presented, 0);
+    EXPECT_FALSE(store->visible());
+}
+
 TEST_F(StoryDocumentsTest, RefreshReadsTheContextAndDropsALateAnswer)
 {
     bind();

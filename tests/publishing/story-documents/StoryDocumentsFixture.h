@@ -44,9 +44,13 @@ public:
     }
     QCoro::Task<KeychainResult> remove(QString service, QString account) override
     {
+        if (failRemoves)
+            return unavailable();
         return inner.remove(std::move(service), std::move(account));
     }
+    static QCoro::Task<KeychainResult> unavailable() { co_return KeychainResult::unavailable(QStringLiteral("locked")); }
     InMemoryKeychainStore inner;
+    bool failRemoves = false;
     int writes = 0;
 };
 
