@@ -61,12 +61,9 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     if (m_tenant == tenant && m_actor == actor && m_story == story)
         co_return; // the same binding: nothing to read again
     QPointer<StoryDocumentState> self(this);
-    // The old editor's latest input goes under the old key first.
-    QCoro::Task<void> protecting = protectInput();
-    co_await std::move(protecting);
-    if (!self)
+    QCoro::Task<bool> leaving = leaveBinding();
+    if (!co_await std::move(leaving))
         co_return;
-    ++m_epoch;
     const qint64 epoch = m_epoch;
     m_tenant = tenant;
     m_actor = actor;
@@ -113,52 +110,59 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
     }
 }
 
-QCoro::Task<void> StoryDocumentState::closeSavedSheet(qint64 epoch)
+QCoro::Task<bool> StoryDocumentState::leaveBinding()
+{
+    QPointer<StoryDocumentState> self(this);
+    // The old editor's latest input goes under the old key first.
+    QCoro::Task<void> protecting = protectInput();
+    co_await std::move(protecting);
+    if (!self)
+        co_return false;
+    ++m_epoch;
+    co_return true;
+}
+
+QCoro::Task<bool> StoryDocumentState::removeJournalItem(qint64 epoch)
 {
     QPointer<StoryDocumentState> self(this);
     const QString key = *m_scope;
     try {
         QCoro::Task<void> removing = m_journal.save({}, key);
         co_await std::move(removing);
-        if (!self || epoch != m_epoch)
-            co_return;
-        closeEditor();
-        setNotice(QStringLiteral("Call Sheet draft saved and linked."));
     } catch (...) {
         if (self && epoch == m_epoch)
             setNotice(noticeOf(std::current_exception()));
+        co_return false;
     }
+    co_return self && epoch == m_epoch;
+}
+
+QCoro::Task<void> StoryDocumentState::closeSavedSheet(qint64 epoch)
+{
+    QCoro::Task<bool> removing = removeJournalItem(epoch);
+    if (!co_await std::move(removing))
+        co_return;
+    closeEditor();
+    setNotice(QStringLiteral("Call Sheet draft saved and linked."));
 }
 
 QCoro::Task<void> StoryDocumentState::discardSavedInput()
 {
     if (!m_journalBlocked || !m_scope)
         co_return;
-    QPointer<StoryDocumentState> self(this);
-    const qint64 epoch = m_epoch;
-    const QString key = *m_scope;
-    try {
-        QCoro::Task<void> removing = m_journal.save({}, key);
-        co_await std::move(removing);
-        if (!self || epoch != m_epoch)
-            co_return;
-        m_journalBlocked = false;
-        m_phase = EditorialLoad::idle;
-        setNotice(std::nullopt);
-    } catch (...) {
-        if (self && epoch == m_epoch)
-            setNotice(noticeOf(std::current_exception()));
-    }
+    QCoro::Task<bool> removing = removeJournalItem(m_epoch);
+    if (!co_await std::move(removing))
+        co_return;
+    m_journalBlocked = false;
+    m_phase = EditorialLoad::idle;
+    setNotice(std::nullopt);
 }
 
 QCoro::Task<void> StoryDocumentState::detach()
 {
-    QPointer<StoryDocumentState> self(this);
-    QCoro::Task<void> protecting = protectInput();
-    co_await std::move(protecting);
-    if (!self)
+    QCoro::Task<bool> leaving = leaveBinding();
+    if (!co_await std::move(leaving))
         co_return;
-    ++m_epoch;
     m_tenant.reset();
     m_actor.reset();
     m_source.reset();

@@ -108,6 +108,12 @@ private:
     // A saved call sheet left in the journal: its item is removed and the
     // editor closed; a failed removal is shown and tried again on refresh.
     QCoro::Task<void> closeSavedSheet(qint64 epoch);
+    // Protects the input under the binding it leaves, then raises `epoch`;
+    // false when the store went meanwhile.
+    QCoro::Task<bool> leaveBinding();
+    // Removes the binding's journal item; true when it is gone and the
+    // binding still holds. A failure goes to the notice.
+    QCoro::Task<bool> removeJournalItem(qint64 epoch);
     // Ends a save the backend certainly refused: the input stays, the
     // operation goes, the document's revision is read again.
     QCoro::Task<void> endRefusedSave(qint64 epoch, QString message);
