@@ -74,8 +74,13 @@ TEST_F(ProductionStripViewTest, PressingActivatesOrExplainsWhileDormant)
     strip->setDormant(false, QString());
     EXPECT_FALSE(strip->commissionHint()) << "leaving the dormant form closes the explanation";
     EXPECT_EQ(cell(0)->toolTip(),
-              QStringLiteral("Editorial commitment: Commissioned. Contributor bookings are separate.\n"
-                             "Team selection: Choose the people you want to develop this Story with."));
+              QStringLiteral("<p style='white-space:pre'>Editorial commitment: Commissioned. Contributor bookings are "
+                             "separate.\nTeam selection: Choose the people you want to develop this Story with.</p>"));
+    // A shoot's title is the server's text: shown as written, never as markup.
+    QList<EditorialProductionGroup> groups = stripGroups();
+    groups[1].facts[0].title = QStringLiteral("<b>Dunes</b> & sea");
+    strip->setGroups(groups);
+    EXPECT_TRUE(cell(1)->toolTip().contains(QStringLiteral("&lt;b&gt;Dunes&lt;/b&gt; &amp; sea")));
 }
 
 TEST_F(ProductionStripViewTest, ConnectorsAndScreenshots)

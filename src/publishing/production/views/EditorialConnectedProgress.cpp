@@ -17,6 +17,19 @@
 
 namespace orvo {
 
+namespace {
+
+// Tooltips guess rich text from their start; a shoot's title is the
+// server's text, so the lines are escaped and shown as written.
+QString stripPlainToolTip(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+} // namespace
+
 // One cell: the group's symbol, its status mark and its name, painted.
 class ProductionStripCell final : public QAbstractButton
 {
@@ -35,7 +48,7 @@ public:
     void refreshTexts()
     {
         const bool dormant = m_strip->dormant();
-        setToolTip(productionStripTooltip(m_group, dormant, m_strip->dormantMessage()));
+        setToolTip(stripPlainToolTip(productionStripTooltip(m_group, dormant, m_strip->dormantMessage())));
         setAccessibleName(productionStripAccessibleName(m_group, dormant, m_strip->dormantMessage()));
         setAccessibleDescription(productionStripAccessibleValue(m_group, dormant, m_strip->dormantMessage()));
         updateGeometry();
