@@ -1,5 +1,6 @@
 #include "localbackend/demo/DemoAreas.h"
 
+#include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/storydocs/StoryDocumentsStandIn.h"
@@ -67,8 +68,12 @@ void seedDemoStoryDocuments(StoryDocumentsStandIn &s)
 
 void installStoryDocuments(LocalBackend &backend)
 {
+    auto *rest = backend.service<RestService>();
+    if (!rest)
+        return;
     auto documents = std::make_shared<StoryDocumentsStandIn>(tenantId());
-    seedDemoStoryDocuments(*documents);
+    if (!procedure_kit::hasKeptArea(*rest, QString::fromLatin1(StoryDocumentsStandIn::kKeptAreaName)))
+        seedDemoStoryDocuments(*documents);
     StoryDocumentsStandIn::install(backend, documents);
 }
 

@@ -138,11 +138,33 @@ void StoryDocumentsStandIn::setPeople(const QString &storyId, const QJsonArray &
     story.insert(QStringLiteral("fingerprint"), previous + QStringLiteral("+"));
 }
 
+QJsonObject StoryDocumentsStandIn::saveState() const
+{
+    QJsonArray abandonedIds;
+    for (const QString &id : abandoned)
+        abandonedIds.append(id);
+    return {{QStringLiteral("stories"), kept(stories)},
+            {QStringLiteral("results"), kept(results)},
+            {QStringLiteral("asked"), kept(asked)},
+            {QStringLiteral("abandoned"), abandonedIds}};
+}
+
+void StoryDocumentsStandIn::restoreState(const QJsonObject &state)
+{
+    takeBack(state.value(QStringLiteral("stories")), stories);
+    takeBack(state.value(QStringLiteral("results")), results);
+    takeBack(state.value(QStringLiteral("asked")), asked);
+    abandoned.clear();
+    for (const QJsonValue &id : state.value(QStringLiteral("abandoned")).toArray())
+        abandoned.insert(id.toString());
+}
+
 void StoryDocumentsStandIn::install(LocalBackend &backend, const std::shared_ptr<StoryDocumentsStandIn> &documents)
 {
     auto *rest = backend.service<RestService>();
     if (!rest)
         return;
+    keepArea(*rest, documents, QString::fromLatin1(kKeptAreaName));
     setProcedure(*rest, documents, QStringLiteral("orvo_tovel_prepare_story_documents"), {QStringLiteral("p_origin")},
                  {}, storyDocsPrepare);
     setProcedure(*rest, documents, QStringLiteral("orvo_tovel_save_story_document"),

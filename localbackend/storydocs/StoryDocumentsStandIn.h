@@ -24,7 +24,7 @@ class LocalBackend;
 // "operation_abandoned"), so a late arrival never makes a second document. A
 // save of an existing document at another revision is refused (PT409
 // "stale_revision"); a save without the right, 42501. Rows are wire objects
-// (snake_case keys, lower-case ids).
+// (snake_case keys, lower-case ids), kept across restarts.
 class StoryDocumentsStandIn
 {
 public:
@@ -33,6 +33,11 @@ public:
     static void install(LocalBackend &backend, const std::shared_ptr<StoryDocumentsStandIn> &documents);
 
     const QUuid &tenant() const noexcept { return m_tenant; }
+
+    // Kept across restarts of the stand-in under this name.
+    static constexpr char kKeptAreaName[] = "story-documents";
+    QJsonObject saveState() const;
+    void restoreState(const QJsonObject &state);
 
     // The context of each Story by lower-case story id: "title",
     // "issue_label", "can_lor", "can_sheet", "people" and "documents" as

@@ -485,6 +485,21 @@ TEST_F(StoryDocumentsTest, RebuildingAListedLetterPdfRefreshesTheList)
     EXPECT_EQ(store->notice(), QStringLiteral("This letter is issued. Its PDF could not be rebuilt yet."));
 }
 
+TEST_F(StoryDocumentsTest, TheStandInKeepsDocumentsAndAbandonedIdsAcrossARestart)
+{
+    editingLetter();
+    const QUuid saved = await(issue(), kStandInFinishes);
+    data->abandoned.insert(QStringLiteral("0b000000-0000-4000-8000-000000000001"));
+    localbackend::StoryDocumentsStandIn restarted(tenant());
+    restarted.restoreState(data->saveState());
+    EXPECT_EQ(restarted.results, data->results);
+    EXPECT_EQ(restarted.abandoned, data->abandoned);
+    const QJsonArray documents =
+        restarted.stories.value(kDocsStory.toString(QUuid::WithoutBraces)).value("documents").toArray();
+    ASSERT_EQ(documents.size(), 1);
+    EXPECT_EQ(documents.at(0).toObject().value("document_id").toString(), saved.toString(QUuid::WithoutBraces));
+}
+
 class StoryDocumentsDemoTest : public DemoWorkspaceTest
 {
 };
