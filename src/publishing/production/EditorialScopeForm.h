@@ -57,6 +57,7 @@ public:
     QCoro::Task<bool> save(EditorialDeskState &desk) const;
 
     const EditorialScopeIntent &intent() const noexcept { return m_intent; }
+    const QUuid &storyId() const noexcept { return m_storyId; }
     bool formatMode() const { return m_intent.mode != EditorialScopeIntent::Mode::story; }
 
     QString name;
