@@ -5,6 +5,7 @@
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "publishing/production/views/EditorialScopeFormView.h"
+#include "support/SheetGateFlip.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -76,6 +77,33 @@ TEST_F(EditorialScopeFormViewTest, EditingGuardsAndSaving)
     const QJsonObject scope = data->stories.first().value("content_scope").toObject();
     EXPECT_FALSE(scope.value("text").toBool());
     EXPECT_TRUE(scope.value("images").toBool());
+}
+
+// The typed reason outlives the session gate closing and opening again.
+TEST_F(EditorialScopeFormViewTest, TypedInputSurvivesTheGate)
+{
+    loadStories();
+    QWidget window;
+    window.resize(700, 900);
+    window.show();
+    SheetHost sheet(
+        &window, &appState(),
+        [&](QDialog &dialog) {
+            return new EditorialScopeFormView(desk(), QUuid(kDeskStory),
+                                              EditorialScopeIntent{QUuid::createUuid(), EditorialScopeIntent::Mode::story,
+                                                                   std::nullopt},
+                                              &dialog);
+        },
+        [] {});
+    SheetGateFlipRow row{"requirements editor",
+                         [&sheet] {
+                             sheet.setRequested(true);
+                             return &sheet;
+                         },
+                         typeIntoSheetLineEdit(QStringLiteral("scopeReason")), readSheetLineEdit(QStringLiteral("scopeReason"))};
+    row.followsItsModule = false;
+    runSheetGateFlipRow({appState(), [] {}, [] {}}, row);
+    sheet.setRequested(false);
 }
 
 TEST_F(EditorialScopeFormViewTest, Screenshots)

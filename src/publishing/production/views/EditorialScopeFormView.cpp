@@ -143,6 +143,7 @@ EditorialScopeFormView::EditorialScopeFormView(EditorialDeskState &desk, QUuid s
     m_reason = new QLineEdit(content);
     m_reason->setPlaceholderText(texts.reasonPrompt);
     m_reason->setAccessibleName(QStringLiteral("Requirements change reason"));
+    m_reason->setObjectName(QStringLiteral("scopeReason"));
     applyEditorialPlainFieldStyle(m_reason);
     column->addWidget(m_reason);
     auto *pending = new EditorialPendingActionsView(desk, true, content);
