@@ -160,6 +160,7 @@ void installEditorial(LocalBackend &backend)
 {
     // The demo's desk answers its operations itself, so its reads show them.
     installEditorialDesk(backend);
+    installStoryDocuments(backend);
 }
 
 } // namespace orvo::localbackend::demo

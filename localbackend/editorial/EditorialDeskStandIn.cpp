@@ -420,6 +420,68 @@ struct EditorialDeskStandInWrite
         receipt.insert(QStringLiteral("revision"), issue->value(QStringLiteral("revision")));
     }
 
+    // A Story's own requirements, or a format's defaults (created when it
+    // has no id; applied to the Story when asked).
+    QJsonObject *currentStory()
+    {
+        QJsonObject *story = deskStandInFind(s.stories, payload.value(QStringLiteral("id")).toString());
+        if (!story)
+            refuse(notFound(QStringLiteral("story")));
+        else if (!current(*story))
+            refuse(deskStandInStale());
+        return refusal ? nullptr : story;
+    }
+    void bumpStory(QJsonObject &story)
+    {
+        story.insert(QStringLiteral("revision"), story.value(QStringLiteral("revision")).toInteger() + 1);
+        receipt.insert(QStringLiteral("story_id"), rowText(story, "id").toLower());
+        receipt.insert(QStringLiteral("story_revision"), story.value(QStringLiteral("revision")));
+    }
+    void overrideScope()
+    {
+        QJsonObject *story = currentStory();
+        if (!story)
+            return;
+        story->insert(QStringLiteral("content_scope"), payload.value(QStringLiteral("content")));
+        bumpStory(*story);
+        receipt.insert(QStringLiteral("entity_id"), rowText(*story, "id").toLower());
+        receipt.insert(QStringLiteral("revision"), story->value(QStringLiteral("revision")));
+    }
+    void saveFormat()
+    {
+        const QString name = payload.value(QStringLiteral("name")).toString();
+        if (name.trimmed().isEmpty())
+            return refuse(conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
+        QJsonObject *story = currentStory();
+        if (!story)
+            return;
+        const QString id = payload.value(QStringLiteral("format_id")).toString();
+        for (const QJsonObject &other : s.formats) {
+            if (!sameId(rowText(other, "id"), id) && sameText(rowText(other, "name").trimmed(), name.trimmed()))
+                return refuse(conflict(QStringLiteral("23505"), QStringLiteral("format_name_taken")));
+        }
+        QJsonObject *format = id.isEmpty() ? nullptr : deskStandInFind(s.formats, id);
+        if (!id.isEmpty() && !format)
+            return refuse(notFound(QStringLiteral("format")));
+        if (format && format->value(QStringLiteral("revision")).toInteger()
+                          != payload.value(QStringLiteral("format_revision")).toInteger())
+            return refuse(deskStandInStale());
+        if (!format) {
+            s.formats.append(QJsonObject{{QStringLiteral("id"), newId()}, {QStringLiteral("revision"), 0}});
+            format = &s.formats.last();
+        }
+        format->insert(QStringLiteral("name"), name);
+        format->insert(QStringLiteral("content"), payload.value(QStringLiteral("content")));
+        format->insert(QStringLiteral("revision"), format->value(QStringLiteral("revision")).toInteger() + 1);
+        if (payload.value(QStringLiteral("apply_to_story")).toBool()) {
+            story->insert(QStringLiteral("format_id"), rowText(*format, "id"));
+            story->insert(QStringLiteral("content_scope"), payload.value(QStringLiteral("content")));
+            bumpStory(*story);
+        }
+        receipt.insert(QStringLiteral("entity_id"), rowText(*format, "id").toLower());
+        receipt.insert(QStringLiteral("revision"), format->value(QStringLiteral("revision")));
+    }
+
     // The entry's person becomes another one (a Directory contact or member
     // as the desk knows them), unless that one is on the shortlist already.
     void relink()
@@ -473,6 +535,10 @@ struct EditorialDeskStandInWrite
             changeIssue(QStringLiteral("archived"), action == QLatin1String("archive_issue"));
         else if (action.startsWith(QLatin1String("board_")))
             refusal = applyEditorialBoardAction(s, action, payload, receipt);
+        else if (action == QLatin1String("story_scope_override"))
+            overrideScope();
+        else if (action == QLatin1String("story_format_save"))
+            saveFormat();
         else
             refuse(invalid(QStringLiteral("unknown action")));
     }

@@ -27,7 +27,8 @@ class LocalBackend;
 // reads show them: idempotent by operation id (the same id answers its first
 // receipt; the same id with another action or payload is refused, 22023
 // "operation_id_reused"), a stale revision PT409 "stale_revision", a person
-// already on the shortlist P0001 "shortlist_duplicate", a write
+// already on the shortlist P0001 "shortlist_duplicate", a format name
+// already taken 23505 (Story requirements and formats are actions too), a write
 // without the right 42501. orvo_tovel_get_editorial_operation answers
 // {"found", "receipt"}. Anonymous callers are refused.
 class EditorialDeskStandIn

@@ -40,6 +40,7 @@ const QSet<QString> &readProcedureAllowList()
         QStringLiteral("orvo_tovel_context_attention"),
         QStringLiteral("orvo_tovel_person_representation"),
         QStringLiteral("orvo_tovel_sheet_agent_choices"),
+        QStringLiteral("orvo_tovel_prepare_story_documents"),
         QStringLiteral("orvo_tovel_representation_agencies"),
         QStringLiteral("orvo_tovel_agent_agencies"),
         QStringLiteral("orvo_console_event_checkin_summary"),

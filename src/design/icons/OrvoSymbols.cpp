@@ -118,6 +118,10 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("play.rectangle.fill"), QStringLiteral("media-playback-start")},
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
         {QStringLiteral("calendar.badge.exclamationmark"), QStringLiteral("view-calendar-upcoming-events")},
+        // Production groups.
+        {QStringLiteral("camera"), QStringLiteral("camera-photo")},
+        {QStringLiteral("text.alignleft"), QStringLiteral("format-justify-left")},
+        {QStringLiteral("slider.horizontal.3"), QStringLiteral("adjustlevels")},
     };
     return map;
 }

@@ -1,0 +1,80 @@
+#include "localbackend/demo/DemoAreas.h"
+
+#include "localbackend/LocalBackend.h"
+#include "localbackend/demo/DemoConstants.h"
+#include "localbackend/rest/ProcedureKit.h"
+#include "localbackend/storydocs/StoryDocumentsStandIn.h"
+
+#include <QJsonArray>
+
+namespace orvo::localbackend::demo {
+
+namespace {
+
+// The ids the demo desk gives its Stories, candidates and contacts.
+QString demoStoryDocsId(const QString &what)
+{
+    return procedure_kit::lowerUuid(stableId(what));
+}
+
+QJsonObject demoStoryDocsPerson(const char *key, const char *name, const char *role, const char *email)
+{
+    return {{QStringLiteral("candidate_id"), demoStoryDocsId(QStringLiteral("desk/candidate/coast-") + QLatin1String(key))},
+            {QStringLiteral("role_key"), QString::fromLatin1(role)},
+            {QStringLiteral("name"), QString::fromUtf8(name)},
+            {QStringLiteral("contact_id"), demoStoryDocsId(QStringLiteral("desk/contact/") + QLatin1String(key))},
+            {QStringLiteral("email"), QString::fromLatin1(email)},
+            {QStringLiteral("available"), true}};
+}
+
+void seedDemoStoryDocuments(StoryDocumentsStandIn &s)
+{
+    s.stories.insert(demoStoryDocsId(QStringLiteral("desk/story/coast")),
+                     {{QStringLiteral("title"), QStringLiteral("The Northern Coast")},
+                      {QStringLiteral("issue_label"), QStringLiteral("Spring 2027")},
+                      {QStringLiteral("fingerprint"), QStringLiteral("coast-1")},
+                      {QStringLiteral("can_lor"), true},
+                      {QStringLiteral("can_sheet"), true},
+                      {QStringLiteral("people"),
+                       QJsonArray{demoStoryDocsPerson("ines", "In\u00e8s Marchetti", "photographer", "ines@marchetti.example")}},
+                      {QStringLiteral("documents"), QJsonArray()}});
+    s.stories.insert(demoStoryDocsId(QStringLiteral("desk/story/ateliers")),
+                     {{QStringLiteral("title"), QStringLiteral("Inside the Ateliers")},
+                      {QStringLiteral("issue_label"), QStringLiteral("Spring 2027")},
+                      {QStringLiteral("fingerprint"), QStringLiteral("ateliers-1")},
+                      {QStringLiteral("can_lor"), true},
+                      {QStringLiteral("can_sheet"), true},
+                      {QStringLiteral("people"), QJsonArray()},
+                      {QStringLiteral("documents"),
+                       QJsonArray{QJsonObject{{QStringLiteral("id"), demoStoryDocsId(QStringLiteral("storydocs/link/ateliers-lor"))},
+                                              {QStringLiteral("kind"), QStringLiteral("lor")},
+                                              {QStringLiteral("document_id"),
+                                               demoStoryDocsId(QStringLiteral("storydocs/letter/ateliers"))},
+                                              {QStringLiteral("title"), QStringLiteral("Inside the Ateliers")},
+                                              {QStringLiteral("status"), QStringLiteral("active")},
+                                              {QStringLiteral("revision"), 1},
+                                              {QStringLiteral("updated_at"), QStringLiteral("2026-11-12T10:30:00Z")},
+                                              {QStringLiteral("pdf_ready"), true}}}}});
+    s.stories.insert(demoStoryDocsId(QStringLiteral("desk/story/night")),
+                     {{QStringLiteral("title"), QStringLiteral("City at Night")},
+                      {QStringLiteral("issue_label"), QStringLiteral("Summer 2027")},
+                      {QStringLiteral("fingerprint"), QStringLiteral("night-1")},
+                      {QStringLiteral("can_lor"), true},
+                      {QStringLiteral("can_sheet"), false},
+                      {QStringLiteral("people"), QJsonArray()}});
+}
+
+} // namespace
+
+void installStoryDocuments(LocalBackend &backend)
+{
+    auto *rest = backend.service<RestService>();
+    if (!rest)
+        return;
+    auto documents = std::make_shared<StoryDocumentsStandIn>(tenantId());
+    if (!procedure_kit::hasKeptArea(*rest, QString::fromLatin1(StoryDocumentsStandIn::kKeptAreaName)))
+        seedDemoStoryDocuments(*documents);
+    StoryDocumentsStandIn::install(backend, documents);
+}
+
+} // namespace orvo::localbackend::demo

@@ -1,0 +1,178 @@
+#include "localbackend/storydocs/StoryDocumentsStandIn.h"
+
+#include "localbackend/LocalBackend.h"
+#include "localbackend/rest/ProcedureKit.h"
+
+#include <QJsonArray>
+
+namespace orvo::localbackend {
+
+using namespace procedure_kit;
+
+namespace {
+
+QJsonObject storyDocsOrigin(const RpcCall &call)
+{
+    return call.params.value(QStringLiteral("p_origin")).toObject();
+}
+
+QString storyDocsStoryOf(const RpcCall &call)
+{
+    return storyDocsOrigin(call).value(QStringLiteral("story_id")).toString().toLower();
+}
+
+RpcResult storyDocsPrepare(StoryDocumentsStandIn &s, const RpcCall &call)
+{
+    const QString story = storyDocsStoryOf(call);
+    const auto found = s.stories.constFind(story);
+    if (found == s.stories.constEnd())
+        return notFound(QStringLiteral("story"));
+    QJsonObject answer = *found;
+    answer.insert(QStringLiteral("story_id"), story);
+    answer.insert(QStringLiteral("tenant_id"), lowerUuid(s.tenant()));
+    if (!answer.contains(QStringLiteral("fingerprint")))
+        answer.insert(QStringLiteral("fingerprint"), QStringLiteral("ctx-1"));
+    if (!answer.contains(QStringLiteral("people")))
+        answer.insert(QStringLiteral("people"), QJsonArray());
+    return RpcResult::value(answer);
+}
+
+QString storyDocsTitle(const QString &kind, const QJsonObject &payload)
+{
+    const QJsonObject fields = payload.value(QStringLiteral("fields")).toObject();
+    const QString key = kind == QLatin1String("lor") ? QStringLiteral("p_project_title")
+                                                     : QStringLiteral("p_production_title");
+    const QString title = fields.value(key).toString();
+    return title.isEmpty() ? QStringLiteral("Untitled") : title;
+}
+
+RpcResult storyDocsSave(StoryDocumentsStandIn &s, const RpcCall &call)
+{
+    const QString operation = param(call, "p_operation_id").toLower();
+    const QString kind = param(call, "p_kind");
+    const QJsonObject payload = call.params.value(QStringLiteral("p_payload")).toObject();
+    const QJsonObject request{{QStringLiteral("kind"), kind}, {QStringLiteral("payload"), payload},
+                              {QStringLiteral("origin"), storyDocsOrigin(call)}};
+    if (s.results.contains(operation)) {
+        if (s.asked.value(operation) != request)
+            return invalid(QStringLiteral("operation_id_reused"));
+        return RpcResult::value(s.results.value(operation));
+    }
+    if (s.abandoned.contains(operation))
+        return conflict(QStringLiteral("PT409"), QStringLiteral("operation_abandoned"));
+    const QString story = storyDocsStoryOf(call);
+    auto found = s.stories.find(story);
+    if (found == s.stories.end())
+        return notFound(QStringLiteral("story"));
+    const bool letter = kind == QLatin1String("lor");
+    if (!s.canWrite || !found->value(letter ? QStringLiteral("can_lor") : QStringLiteral("can_sheet")).toBool())
+        return refused(QStringLiteral("story documents"));
+    QJsonArray documents = found->value(QStringLiteral("documents")).toArray();
+    const QString documentId = payload.value(QStringLiteral("document_id")).toString().toLower();
+    QJsonObject link;
+    qsizetype at = -1;
+    if (!documentId.isEmpty()) {
+        for (qsizetype i = 0; i < documents.size(); ++i) {
+            if (sameId(documents.at(i).toObject().value(QStringLiteral("document_id")).toString(), documentId))
+                at = i;
+        }
+        if (at < 0)
+            return notFound(QStringLiteral("document"));
+        link = documents.at(at).toObject();
+        const QJsonValue revision = payload.value(QStringLiteral("document_revision"));
+        if (!revision.isNull() && !revision.isUndefined()
+            && revision.toInteger() != link.value(QStringLiteral("revision")).toInteger())
+            return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+        link.insert(QStringLiteral("revision"), link.value(QStringLiteral("revision")).toInteger() + 1);
+    } else {
+        const QJsonObject origin = storyDocsOrigin(call);
+        link = {{QStringLiteral("id"), newId()},
+                {QStringLiteral("kind"), kind},
+                {QStringLiteral("document_id"), newId()},
+                {QStringLiteral("status"), letter ? QStringLiteral("active") : QStringLiteral("draft")},
+                {QStringLiteral("revision"), 1}};
+        if (letter)
+            link.insert(QStringLiteral("pdf_ready"), false);
+        for (const char *key : {"day_id", "shoot_id"}) {
+            const QString value = origin.value(QLatin1String(key)).toString();
+            if (!value.isEmpty())
+                link.insert(QLatin1String(key), value.toLower());
+        }
+    }
+    link.insert(QStringLiteral("title"), storyDocsTitle(kind, payload));
+    link.insert(QStringLiteral("updated_at"), now());
+    if (at >= 0)
+        documents.replace(at, link);
+    else
+        documents.append(link);
+    found->insert(QStringLiteral("documents"), documents);
+    const QJsonObject result{{QStringLiteral("document_id"), link.value(QStringLiteral("document_id"))},
+                             {QStringLiteral("kind"), kind},
+                             {QStringLiteral("designated"), !letter && link.contains(QStringLiteral("day_id"))}};
+    s.results.insert(operation, result);
+    s.asked.insert(operation, request);
+    return RpcResult::value(result);
+}
+
+RpcResult storyDocsLookup(StoryDocumentsStandIn &s, const RpcCall &call)
+{
+    const QString operation = param(call, "p_operation_id").toLower();
+    const auto kept = s.results.constFind(operation);
+    if (kept != s.results.constEnd())
+        return RpcResult::value(QJsonObject{{QStringLiteral("found"), true}, {QStringLiteral("result"), *kept}});
+    // From now on a late arrival of this id is refused: the operator goes on
+    // under a new one.
+    s.abandoned.insert(operation);
+    return RpcResult::value(QJsonObject{{QStringLiteral("found"), false}, {QStringLiteral("result"), QJsonValue()}});
+}
+
+} // namespace
+
+StoryDocumentsStandIn::StoryDocumentsStandIn(QUuid tenant) : m_tenant(tenant) {}
+
+void StoryDocumentsStandIn::setPeople(const QString &storyId, const QJsonArray &people)
+{
+    QJsonObject &story = stories[storyId.toLower()];
+    story.insert(QStringLiteral("people"), people);
+    const QString previous = story.value(QStringLiteral("fingerprint")).toString(QStringLiteral("ctx-1"));
+    story.insert(QStringLiteral("fingerprint"), previous + QStringLiteral("+"));
+}
+
+QJsonObject StoryDocumentsStandIn::saveState() const
+{
+    QJsonArray abandonedIds;
+    for (const QString &id : abandoned)
+        abandonedIds.append(id);
+    return {{QStringLiteral("stories"), kept(stories)},
+            {QStringLiteral("results"), kept(results)},
+            {QStringLiteral("asked"), kept(asked)},
+            {QStringLiteral("abandoned"), abandonedIds}};
+}
+
+void StoryDocumentsStandIn::restoreState(const QJsonObject &state)
+{
+    takeBack(state.value(QStringLiteral("stories")), stories);
+    takeBack(state.value(QStringLiteral("results")), results);
+    takeBack(state.value(QStringLiteral("asked")), asked);
+    abandoned.clear();
+    for (const QJsonValue &id : state.value(QStringLiteral("abandoned")).toArray())
+        abandoned.insert(id.toString());
+}
+
+void StoryDocumentsStandIn::install(LocalBackend &backend, const std::shared_ptr<StoryDocumentsStandIn> &documents)
+{
+    auto *rest = backend.service<RestService>();
+    if (!rest)
+        return;
+    keepArea(*rest, documents, QString::fromLatin1(kKeptAreaName));
+    setProcedure(*rest, documents, QStringLiteral("orvo_tovel_prepare_story_documents"), {QStringLiteral("p_origin")},
+                 {}, storyDocsPrepare);
+    setProcedure(*rest, documents, QStringLiteral("orvo_tovel_save_story_document"),
+                 {QStringLiteral("p_operation_id"), QStringLiteral("p_origin"), QStringLiteral("p_kind"),
+                  QStringLiteral("p_payload")},
+                 {}, storyDocsSave);
+    setProcedure(*rest, documents, QStringLiteral("orvo_tovel_get_story_document_operation"),
+                 {QStringLiteral("p_operation_id"), QStringLiteral("p_origin")}, {}, storyDocsLookup);
+}
+
+} // namespace orvo::localbackend

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+namespace orvo::localbackend {
+
+class LocalBackend;
+
+// The documents of the workspace's Stories as the stand-in keeps them.
+//
+// install() registers orvo_tovel_prepare_story_documents (the Story's
+// document context: title, issue label, rights, people and linked
+// documents), orvo_tovel_save_story_document and
+// orvo_tovel_get_story_document_operation. A save is one operation under the
+// caller's id: the same id with the same kind and payload answers its first
+// result; with another one it is refused (22023 "operation_id_reused"). An id
+// a lookup did not find is abandoned and refused later (PT409
+// "operation_abandoned"), so a late arrival never makes a second document. A
+// save of an existing document at another revision is refused (PT409
+// "stale_revision"); a save without the right, 42501. Rows are wire objects
+// (snake_case keys, lower-case ids), kept across restarts.
+class StoryDocumentsStandIn
+{
+public:
+    explicit StoryDocumentsStandIn(QUuid tenant);
+
+    static void install(LocalBackend &backend, const std::shared_ptr<StoryDocumentsStandIn> &documents);
+
+    const QUuid &tenant() const noexcept { return m_tenant; }
+
+    // Kept across restarts of the stand-in under this name.
+    static constexpr char kKeptAreaName[] = "story-documents";
+    QJsonObject saveState() const;
+    void restoreState(const QJsonObject &state);
+
+    // The context of each Story by lower-case story id: "title",
+    // "issue_label", "can_lor", "can_sheet", "people" and "documents" as
+    // answered; "fingerprint" moves on with every change of its people.
+    QHash<QString, QJsonObject> stories;
+    // What each applied operation answered and was asked, by lower-case id.
+    QHash<QString, QJsonObject> results;
+    QHash<QString, QJsonObject> asked;
+    QSet<QString> abandoned;
+    bool canWrite = true;
+
+    // Replaces a Story's people and gives its context a new fingerprint.
+    void setPeople(const QString &storyId, const QJsonArray &people);
+
+private:
+    QUuid m_tenant;
+};
+
+} // namespace orvo::localbackend

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "publishing/documents/LetterRecords.h"
+
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace orvo {
+
+// The letter composer a story document store drives: the letter store of
+// the Story sheet stands behind it.
+class StoryDocumentLetters
+{
+public:
+    virtual ~StoryDocumentLetters() = default;
+
+    // The draft in the composer now, with every edit.
+    virtual LORDraft draft() const = 0;
+    // Shows the composer on `draft`; `restored` marks input read back from
+    // the journal.
+    virtual void present(const LORDraft &draft, const LORSheetMode &mode, bool restored) = 0;
+    // Reads the workspace's letters; never throws.
+    virtual QCoro::Task<void> load(QUuid tenantId) = 0;
+    // A loaded letter; none when it is not listed.
+    virtual std::optional<VerifyCredential> letter(const QUuid &letterId) const = 0;
+    // A new letter from the workspace's stationery (its default body).
+    virtual LORDraft newLetter() const = 0;
+    // Renders an issued letter's PDF; true when it is ready. Never throws.
+    virtual QCoro::Task<bool> render(QUuid letterId, QUuid tenantId) = 0;
+};
+
+} // namespace orvo

@@ -1,0 +1,322 @@
+#include "publishing/story-documents/StoryDocumentState.h"
+
+#include "editorial/EditorialFailure.h"
+#include "editorial/EditorialService.h"
+#include "platform/async/CancelledError.h"
+#include "platform/json/UuidText.h"
+#include "publishing/story-documents/StoryDocumentLetters.h"
+
+#include <QPointer>
+
+#include <utility>
+
+namespace orvo {
+
+namespace {
+
+const QString kStoryDocumentsUnreadableJournal =
+    QStringLiteral("Your saved document input could not be opened. Try again before starting another document.");
+const QString kStoryDocumentsUnprotected = QStringLiteral("Your input could not be protected. Keep this editor open and try again.");
+const QString kStoryDocumentsRefreshFailed = QStringLiteral("Document access could not be checked. Saved input is preserved.");
+
+} // namespace
+
+StoryDocumentState::StoryDocumentState(std::shared_ptr<EditorialClient> client, KeychainStore &keychain,
+                                       StoryDocumentLetters &letters, QObject *parent)
+    : WorkspaceStore(parent), m_client(std::move(client)), m_journal(keychain), m_letters(letters)
+{
+    m_draftTimer.setSingleShot(true);
+    m_draftTimer.setInterval(kProtectionQuietMs);
+    connect(&m_draftTimer, &QTimer::timeout, this, [this] { protectInput(); });
+}
+
+StoryDocumentState::~StoryDocumentState() = default;
+
+QString StoryDocumentState::noticeOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EditorialFailure &editorial) {
+        return editorial.message();
+    } catch (const std::exception &other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+    }
+    return QString::fromLatin1(WriteOutcome::kNotSavedText);
+}
+
+void StoryDocumentState::setNotice(std::optional<QString> notice)
+{
+    m_notice = std::move(notice);
+    emit changed();
+}
+
+bool StoryDocumentState::holdsInput() const
+{
+    return m_visible || m_busy || (m_editor && m_editor->operation);
+}
+
+QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::optional<QUuid> actor, QUuid story)
+{
+    if (m_tenant == tenant && m_actor == actor && m_story == story)
+        co_return; // the same binding: nothing to read again
+    QPointer<StoryDocumentState> self(this);
+    QCoro::Task<bool> leaving = leaveBinding();
+    if (!co_await std::move(leaving))
+        co_return;
+    const qint64 epoch = m_epoch;
+    m_tenant = tenant;
+    m_actor = actor;
+    m_story = story;
+    m_visible = false;
+    m_source.reset();
+    m_phase = EditorialLoad::idle;
+    m_editor.reset();
+    m_notice.reset();
+    m_busy = false;
+    m_journalBlocked = false;
+    m_draftTimer.stop();
+    m_saveSlot.reset();
+    if (!tenant || !actor) {
+        m_scope.reset();
+        emit changed();
+        co_return;
+    }
+    m_scope = EditorialJournal::documentsKey(*tenant, *actor, story);
+    emit changed();
+    try {
+        QCoro::Task<std::optional<QByteArray>> reading = m_journal.read(*m_scope);
+        const std::optional<QByteArray> item = co_await std::move(reading);
+        if (!self || epoch != m_epoch)
+            co_return;
+        if (item) {
+            const EditorialMutation record = EditorialMutation::fromJson(parseJson(*item));
+            const auto kept = record.payload.constFind(QStringLiteral("editor"));
+            if (kept != record.payload.constEnd())
+                m_editor = StoryDocumentEditor::fromJournalValue(*kept);
+        }
+    } catch (...) {
+        if (!self || epoch != m_epoch)
+            co_return;
+        // The item stays: it may be readable on the next binding.
+        m_journalBlocked = true;
+        m_notice = kStoryDocumentsUnreadableJournal;
+        m_phase = EditorialLoad::failed;
+    }
+    emit changed();
+    if (m_editor && m_editor->saved && !m_editor->isLetter()) {
+        QCoro::Task<void> closing = closeSavedSheet(epoch);
+        co_await std::move(closing);
+    }
+}
+
+QCoro::Task<bool> StoryDocumentState::leaveBinding()
+{
+    QPointer<StoryDocumentState> self(this);
+    // The old editor's latest input goes under the old key first.
+    QCoro::Task<void> protecting = protectInput();
+    co_await std::move(protecting);
+    if (!self)
+        co_return false;
+    ++m_epoch;
+    co_return true;
+}
+
+QCoro::Task<bool> StoryDocumentState::removeJournalItem(qint64 epoch)
+{
+    QPointer<StoryDocumentState> self(this);
+    const QString key = *m_scope;
+    try {
+        QCoro::Task<void> removing = m_journal.save({}, key);
+        co_await std::move(removing);
+    } catch (...) {
+        if (self && epoch == m_epoch)
+            setNotice(noticeOf(std::current_exception()));
+        co_return false;
+    }
+    co_return self && epoch == m_epoch;
+}
+
+QCoro::Task<void> StoryDocumentState::closeSavedSheet(qint64 epoch)
+{
+    QCoro::Task<bool> removing = removeJournalItem(epoch);
+    if (!co_await std::move(removing))
+        co_return;
+    closeEditor();
+    setNotice(QStringLiteral("Call Sheet draft saved and linked."));
+}
+
+QCoro::Task<void> StoryDocumentState::discardSavedInput()
+{
+    if (!m_journalBlocked || !m_scope)
+        co_return;
+    QCoro::Task<bool> removing = removeJournalItem(m_epoch);
+    if (!co_await std::move(removing))
+        co_return;
+    m_journalBlocked = false;
+    m_phase = EditorialLoad::idle;
+    setNotice(std::nullopt);
+}
+
+QCoro::Task<void> StoryDocumentState::detach()
+{
+    QCoro::Task<bool> leaving = leaveBinding();
+    if (!co_await std::move(leaving))
+        co_return;
+    m_tenant.reset();
+    m_actor.reset();
+    m_source.reset();
+    m_visible = false;
+    m_phase = EditorialLoad::idle;
+    emit changed();
+}
+
+QCoro::Task<StoryDocumentSource> StoryDocumentState::prepare(SharedDocumentOrigin origin)
+{
+    const EditorialJSON::Object params{{QStringLiteral("p_origin"), origin.payload()}};
+    std::shared_ptr<EditorialClient> client = m_client;
+    QCoro::Task<QByteArray> calling = client->rpcData(QString::fromLatin1(kPrepareProcedure), params);
+    const QByteArray body = co_await std::move(calling);
+    StoryDocumentSource source = StoryDocumentSource::decode(body);
+    if (!m_tenant || source.tenantId != *m_tenant || !m_story || source.storyId != *m_story)
+        throw EditorialFailure(QStringLiteral("42501"), QStringLiteral("Document context is unavailable."));
+    co_return source;
+}
+
+QCoro::Task<void> StoryDocumentState::refresh()
+{
+    if (!m_story || m_visible || m_busy || !m_tenant)
+        co_return;
+    QPointer<StoryDocumentState> self(this);
+    const qint64 epoch = m_epoch;
+    if (m_editor && m_editor->saved && !m_editor->isLetter() && m_scope) {
+        QCoro::Task<void> closing = closeSavedSheet(epoch);
+        co_await std::move(closing);
+        if (!self || epoch != m_epoch)
+            co_return;
+    }
+    try {
+        QCoro::Task<StoryDocumentSource> preparing = prepare(SharedDocumentOrigin{*m_story, {}, {}, {}});
+        StoryDocumentSource fresh = co_await std::move(preparing);
+        if (!self || epoch != m_epoch)
+            co_return;
+        m_source = std::move(fresh);
+        m_phase = EditorialLoad::loaded;
+    } catch (...) {
+        if (!self || epoch != m_epoch)
+            co_return;
+        m_source.reset();
+        m_phase = EditorialLoad::failed;
+        m_notice = kStoryDocumentsRefreshFailed;
+    }
+    emit changed();
+}
+
+QCoro::Task<void> StoryDocumentState::resume()
+{
+    if (!m_editor)
+        co_return;
+    QPointer<StoryDocumentState> self(this);
+    try {
+        QCoro::Task<void> restoring = restoreEditor(*m_editor);
+        co_await std::move(restoring);
+    } catch (...) {
+        if (self)
+            setNotice(noticeOf(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> StoryDocumentState::restoreEditor(StoryDocumentEditor editor)
+{
+    QPointer<StoryDocumentState> self(this);
+    const qint64 epoch = m_epoch;
+    QCoro::Task<StoryDocumentSource> preparing = prepare(editor.origin);
+    const StoryDocumentSource fresh = co_await std::move(preparing);
+    // A restore overtaken by a rebinding belongs to a Story no longer shown.
+    if (!self || epoch != m_epoch)
+        co_return;
+    if (!(editor.isLetter() ? fresh.canLor : fresh.canSheet))
+        throw EditorialFailure(QStringLiteral("42501"), QStringLiteral("Document-authoring access is no longer available."));
+    if (editor.saved) {
+        m_visible = false;
+        emit changed();
+        co_return;
+    }
+    if (editor.letter) {
+        m_letters.present(*editor.letter,
+                          editor.documentId ? LORSheetMode::amend(*editor.documentId) : LORSheetMode::issue(), true);
+    }
+    m_visible = true;
+    emit changed();
+}
+
+QCoro::Task<void> StoryDocumentState::protectInput()
+{
+    if (!m_editor || m_journalBlocked)
+        co_return;
+    if (m_visible && !m_editor->operation && m_editor->isLetter())
+        m_editor->letter = m_letters.draft();
+    QPointer<StoryDocumentState> self(this);
+    try {
+        QCoro::Task<void> writing = writeJournal();
+        co_await std::move(writing);
+    } catch (...) {
+        if (self)
+            setNotice(kStoryDocumentsUnprotected);
+    }
+}
+
+QCoro::Task<void> StoryDocumentState::writeJournal()
+{
+    if (!m_editor || !m_scope || !m_tenant || !m_actor)
+        co_return;
+    EditorialMutation record;
+    record.id = m_editor->operation ? m_editor->operation->id : QUuid::createUuid();
+    record.tenantId = *m_tenant;
+    record.actorId = *m_actor;
+    record.action = QStringLiteral("document-editor");
+    record.payload = {{QStringLiteral("editor"), m_editor->journalValue()}};
+    const QString key = *m_scope;
+    QCoro::Task<void> writing = m_journal.write(std::move(record), key);
+    co_await std::move(writing);
+}
+
+void StoryDocumentState::scheduleProtection()
+{
+    m_draftTimer.start(); // a restart pushes the protection back
+}
+
+void StoryDocumentState::closeEditor()
+{
+    m_draftTimer.stop();
+    if (m_scope)
+        m_journal.discard(*m_scope);
+    m_editor.reset();
+    m_checkedMissing = false;
+    m_contextReview.reset();
+    emit changed();
+}
+
+bool StoryDocumentState::canClose()
+{
+    if (m_editor && m_editor->operation && !m_checkedMissing && !m_editor->saved) {
+        setNotice(QStringLiteral("Check this save before closing. Your input is protected."));
+        return false;
+    }
+    m_visible = false;
+    if (!m_editor || !m_editor->saved)
+        closeEditor();
+    emit changed();
+    return true;
+}
+
+void StoryDocumentState::letterRendered(const QUuid &documentId, bool pdfReady)
+{
+    if (!m_editor || !m_editor->saved || m_editor->saved->documentId != documentId)
+        return;
+    closeEditor();
+    setNotice(pdfReady ? QStringLiteral("Letter issued. Its PDF is ready.")
+                       : QStringLiteral("Letter issued. Its PDF still needs rendering; retry the PDF without issuing again."));
+}
+
+} // namespace orvo

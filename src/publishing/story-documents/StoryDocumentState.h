@@ -1,0 +1,143 @@
+#pragma once
+
+#include "editorial/EditorialJSON.h"
+#include "editorial/EditorialJournal.h"
+#include "editorial/EditorialLoad.h"
+#include "publishing/story-documents/StoryDocumentRecords.h"
+#include "workspace/WorkspaceStore.h"
+
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+
+namespace orvo {
+
+class EditorialClient;
+class KeychainStore;
+class StoryDocumentLetters;
+
+// The store behind one Story's documents: binds to a workspace, operator and
+// Story, keeps the operator's document input in a keychain journal until its
+// save is settled, prepares the Story's document context, saves a document as
+// one operation under a client-made id and settles a save whose outcome did
+// not arrive by one lookup the operator asks for. GUI thread; late answers
+// are dropped by `epoch`.
+class StoryDocumentState final : public WorkspaceStore
+{
+    Q_OBJECT
+
+public:
+    static constexpr char kPrepareProcedure[] = "orvo_tovel_prepare_story_documents";
+    static constexpr char kSaveProcedure[] = "orvo_tovel_save_story_document";
+    static constexpr char kLookupProcedure[] = "orvo_tovel_get_story_document_operation";
+    static constexpr int kProtectionQuietMs = 300;
+
+    // The client, the keychain and the letter composer outlive the store.
+    StoryDocumentState(std::shared_ptr<EditorialClient> client, KeychainStore &keychain,
+                       StoryDocumentLetters &letters, QObject *parent = nullptr);
+    ~StoryDocumentState() override;
+
+    const std::optional<StoryDocumentSource> &source() const noexcept { return m_source; }
+    EditorialLoad phase() const noexcept { return m_phase; }
+    const std::optional<StoryDocumentEditor> &editor() const noexcept { return m_editor; }
+    bool visible() const noexcept { return m_visible; }
+    bool busy() const noexcept { return m_busy; }
+    const std::optional<QString> &notice() const noexcept { return m_notice; }
+    bool checkedMissing() const noexcept { return m_checkedMissing; }
+    const std::optional<StoryDocumentSource> &contextReview() const noexcept { return m_contextReview; }
+    const std::optional<QString> &scope() const noexcept { return m_scope; }
+    qint64 epoch() const noexcept { return m_epoch; }
+    bool journalBlocked() const noexcept { return m_journalBlocked; }
+    // The outcome of the last save request, as the store base published it.
+    const std::optional<WriteOutcome> &saveOutcome() const noexcept { return m_saveSlot.outcome(); }
+
+    // The composer is shown, an opening or check runs, or a save is pending.
+    bool holdsInput() const;
+
+    // Binding and the context.
+    QCoro::Task<void> bind(std::optional<QUuid> tenant, std::optional<QUuid> actor, QUuid story);
+    QCoro::Task<void> detach();
+    QCoro::Task<void> refresh();
+    QCoro::Task<StoryDocumentSource> prepare(SharedDocumentOrigin origin);
+    // Removes a journal item that could not be read (the operator confirmed
+    // it), so the Story takes new documents again.
+    QCoro::Task<void> discardSavedInput();
+    // Shows a held editor again; a failure goes to the notice.
+    QCoro::Task<void> resume();
+    QCoro::Task<void> restoreEditor(StoryDocumentEditor editor);
+
+    // Starts a letter from the Story, or amends a listed one, prefilled from
+    // the prepared context; an editor already held is shown again instead.
+    QCoro::Task<void> openLetter(SharedDocumentOrigin origin, std::optional<QUuid> documentId);
+
+    // The journal.
+    QCoro::Task<void> protectInput();
+    QCoro::Task<void> writeJournal();
+    // Protects the live input after kProtectionQuietMs without another call.
+    void scheduleProtection();
+    void closeEditor();
+    // The composer's close guard.
+    bool canClose();
+    void letterRendered(const QUuid &documentId, bool pdfReady);
+
+    // Saving.
+    QCoro::Task<QUuid> submitLetter(LORDraft draft, LORSheetMode mode);
+    QCoro::Task<StoryDocumentResult> save(EditorialJSON::Object payload);
+    QCoro::Task<StoryDocumentResult> sendOperation();
+    QCoro::Task<void> renderIssuedLetter();
+
+    // Settling an unclear save.
+    QCoro::Task<void> checkSave();
+    QCoro::Task<void> retrySave();
+    void keepEditing();
+    // Takes the suggested people of the newer context into the held letter
+    // and drops the unsettled operation; what the operator chose stays.
+    void useCurrentContext();
+    // Renders a listed letter's PDF again, then reads the documents again.
+    QCoro::Task<void> rebuildLetterPDF(QUuid letterId);
+
+    static QString noticeOf(const std::exception_ptr &failure);
+
+private:
+    void setNotice(std::optional<QString> notice);
+    // A saved call sheet left in the journal: its item is removed and the
+    // editor closed; a failed removal is shown and tried again on refresh.
+    QCoro::Task<void> closeSavedSheet(qint64 epoch);
+    // Protects the input under the binding it leaves, then raises `epoch`;
+    // false when the store went meanwhile.
+    QCoro::Task<bool> leaveBinding();
+    // Removes the binding's journal item; true when it is gone and the
+    // binding still holds. A failure goes to the notice.
+    QCoro::Task<bool> removeJournalItem(qint64 epoch);
+    // Ends a save the backend certainly refused: the input stays, the
+    // operation goes, the document's revision is read again.
+    QCoro::Task<void> endRefusedSave(qint64 epoch, QString message);
+
+    std::shared_ptr<EditorialClient> m_client;
+    EditorialJournal m_journal;
+    StoryDocumentLetters &m_letters;
+
+    std::optional<StoryDocumentSource> m_source;
+    EditorialLoad m_phase = EditorialLoad::idle;
+    std::optional<StoryDocumentEditor> m_editor;
+    bool m_visible = false;
+    bool m_busy = false;
+    std::optional<QString> m_notice;
+    bool m_checkedMissing = false;
+    std::optional<StoryDocumentSource> m_contextReview;
+    std::optional<QUuid> m_tenant;
+    std::optional<QString> m_scope;
+    std::optional<QUuid> m_actor;
+    std::optional<QUuid> m_story;
+    qint64 m_epoch = 0;
+    bool m_journalBlocked = false;
+    QTimer m_draftTimer;
+    WriteSlot m_saveSlot;
+};
+
+} // namespace orvo

@@ -1,0 +1,88 @@
+#include "StoryDocumentsFixture.h"
+
+#include "support/WriteFaultMatrix.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+namespace orvo::test {
+namespace {
+
+class StoryDocumentWriteFaultTest : public StoryDocumentsTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<StoryDocumentWriteFaultTest>> &rows();
+
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+
+    QCoro::Task<void> issueQuietly()
+    {
+        try {
+            QCoro::Task<QUuid> issuing = issue();
+            co_await std::move(issuing);
+        } catch (...) {
+            // The composer shows the failure; the store keeps what it needs.
+        }
+    }
+    // What the operator does next: check a pending save, keep editing one
+    // the check did not find, then issue again if nothing was saved.
+    QCoro::Task<void> settleAndIssue()
+    {
+        if (store->editor() && store->editor()->operation && !store->editor()->saved) {
+            QCoro::Task<void> checking = store->checkSave();
+            co_await std::move(checking);
+        }
+        if (store->checkedMissing())
+            store->keepEditing();
+        if (store->editor() && !store->editor()->operation && !store->editor()->saved) {
+            QCoro::Task<void> issuing = issueQuietly();
+            co_await std::move(issuing);
+        }
+    }
+    ShownOutcome shown() const
+    {
+        const QString notice = store->notice().value_or(QString());
+        if (!store->editor())
+            return notice == QLatin1String("Letter issued. Its PDF is ready.") ? ShownOutcome::success()
+                                                                             : ShownOutcome::failure(notice);
+        if (store->editor()->saved)
+            return ShownOutcome::success();
+        if (store->editor()->operation)
+            return ShownOutcome::unclear(notice);
+        return ShownOutcome::failure(notice);
+    }
+};
+
+const std::vector<WriteFaultRowEntry<StoryDocumentWriteFaultTest>> &StoryDocumentWriteFaultTest::rows()
+{
+    static const std::vector<WriteFaultRowEntry<StoryDocumentWriteFaultTest>> table{
+        {"IssueLetter", [](StoryDocumentWriteFaultTest &t) {
+             WriteFaultRow row;
+             row.request = t.rpc("orvo_tovel_save_story_document");
+             row.prepare = [&t] { t.editingLetter(); };
+             row.start = [&t] { return t.issueQuietly(); };
+             row.retry = [&t] { return t.settleAndIssue(); };
+             row.applied = [&t] { return int(t.data->results.size()); };
+             row.shown = [&t] { return t.shown(); };
+             row.typed = [&t] {
+                 return t.store->editor() && t.store->editor()->letter ? t.store->editor()->letter->projectTitle
+                                                                       : QString();
+             };
+             row.typedText = QStringLiteral("Coast");
+             return row;
+         }},
+    };
+    return table;
+}
+
+TEST_P(StoryDocumentWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoryDocuments, StoryDocumentWriteFaultTest,
+                         writeFaultCases(StoryDocumentWriteFaultTest::rows()),
+                         writeFaultCaseName(StoryDocumentWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
