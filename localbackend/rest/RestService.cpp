@@ -404,7 +404,7 @@ HttpResponse RestService::writeTable(const QString &name, const HttpRequest &req
     return response;
 }
 
-QList<QJsonObject> RestService::matchingRows(const QString &name, const Table &table,
+const RestService::OrderedRead &RestService::matchingRows(const QString &name, const Table &table,
                                              const table_query::TableRead &read, const table_query::Columns &columns,
                                              const QList<QPair<QString, QString>> &params,
                                              const std::optional<QJsonObject> &claims) const
@@ -417,12 +417,13 @@ QList<QJsonObject> RestService::matchingRows(const QString &name, const Table &t
             shape.append(param);
     }
     const std::optional<QString> workspace = table.workspaceColumn ? workspaceOf(claims) : std::nullopt;
-    if (const auto kept = m_orderedReads.constFind(name); kept != m_orderedReads.cend()
+    if (const auto kept = m_orderedReads.find(name); kept != m_orderedReads.end()
         && kept->generation == table.generation && kept->shape == shape && kept->workspace == workspace)
-        return kept->rows;
+        return *kept;
     QList<QJsonObject> rows = table_query::filterAndOrder(read, name, columns, visibleRows(table, claims));
-    m_orderedReads.insert(name, OrderedRead{table.generation, shape, workspace, rows});
-    return rows;
+    const qsizetype count = rows.size();
+    return *m_orderedReads.insert(name, OrderedRead{table.generation, shape, workspace, std::move(rows),
+                                                    QList<QByteArray>(count)});
 }
 
 HttpResponse RestService::readTable(const QString &name, const HttpRequest &request,
@@ -438,7 +439,8 @@ HttpResponse RestService::readTable(const QString &name, const HttpRequest &requ
     const Table &table = *it;
     const table_query::Columns columns{table.columns, uuidColumns(name)};
     const table_query::Projection projection(read, name, columns);
-    const QList<QJsonObject> rows = matchingRows(name, table, read, columns, params, claims);
+    const OrderedRead &matched = matchingRows(name, table, read, columns, params, claims);
+    const QList<QJsonObject> &rows = matched.rows;
     const qint64 total = rows.size();
 
     // The page: the Range header intersected with offset/limit, capped.
@@ -450,9 +452,27 @@ HttpResponse RestService::readTable(const QString &name, const HttpRequest &requ
         upper = std::min(upper, header->second.value_or(kOpen));
     }
     upper = std::min(upper, lower + m_maxRows - 1);
+    // The answer is written row by row: a row answered whole keeps its text
+    // for the next read of it while the table stays the same.
     QJsonArray page;
-    for (qint64 i = lower; i <= upper && i < total; ++i)
-        page.append(projection.apply(rows.at(i)));
+    QByteArray body = "[";
+    for (qint64 i = lower; i <= upper && i < total; ++i) {
+        const QJsonObject &row = rows.at(i);
+        const bool whole = projection.keepsWhole(row);
+        const QJsonObject shaped = whole ? row : projection.apply(row);
+        page.append(shaped);
+        if (i > lower)
+            body += ',';
+        if (!whole) {
+            body += QJsonDocument(shaped).toJson(QJsonDocument::Compact);
+            continue;
+        }
+        QByteArray &text = matched.encoded[i];
+        if (text.isEmpty())
+            text = QJsonDocument(row).toJson(QJsonDocument::Compact);
+        body += text;
+    }
+    body += ']';
 
     const bool exact = prefersExactCount(request);
     const QString totalText = exact ? QString::number(total) : QStringLiteral("*");
@@ -478,7 +498,7 @@ HttpResponse RestService::readTable(const QString &name, const HttpRequest &requ
     }
 
     const int status = exact && page.size() < total ? 206 : 200;
-    HttpResponse response = single ? HttpResponse::json(status, page.first()) : HttpResponse::json(status, page);
+    HttpResponse response = single ? HttpResponse::json(status, page.first()) : HttpResponse::text(status, body, kJson);
     response.setHeader("Content-Type", single ? kObjectJson : kJson);
     response.setHeader("Content-Range", contentRange.toLatin1());
     return response;

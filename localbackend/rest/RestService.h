@@ -172,6 +172,7 @@ private:
         QList<QPair<QString, QString>> shape; // the read's parameters but the page and select list
         std::optional<QString> workspace;
         QList<QJsonObject> rows;
+        mutable QList<QByteArray> encoded; // a row's compact text once answered whole
     };
 
     void handleRpc(const QString &name, const HttpRequest &request, const Responder &responder,
@@ -184,7 +185,7 @@ private:
     static bool inWorkspace(const Table &table, const QJsonObject &row, const std::optional<QString> &workspace);
     // The rows row-level security lets the caller see.
     QJsonArray visibleRows(const Table &table, const std::optional<QJsonObject> &claims) const;
-    QList<QJsonObject> matchingRows(const QString &name, const Table &table, const table_query::TableRead &read,
+    const OrderedRead &matchingRows(const QString &name, const Table &table, const table_query::TableRead &read,
                                     const table_query::Columns &columns,
                                     const QList<QPair<QString, QString>> &params,
                                     const std::optional<QJsonObject> &claims) const;

@@ -847,15 +847,28 @@ Projection::Projection(const TableRead &read, const QString &table, const Column
         m_cells.prepend(*it);
         m_plain = m_plain && it->name == it->column;
     }
+    m_wholeTable = m_plain && m_cells.size() == columns.names.size();
+}
+
+bool Projection::keepsWhole(const QJsonObject &row) const
+{
+    if (!m_plain || row.size() != m_cells.size())
+        return false;
+    // Every key of a row is one of the table's columns: selecting them all
+    // takes a row that has as many keys as it is.
+    if (m_wholeTable)
+        return true;
+    for (const Cell &cell : m_cells) {
+        if (!row.contains(cell.column))
+            return false;
+    }
+    return true;
 }
 
 QJsonObject Projection::apply(const QJsonObject &row) const
 {
     // A row holding just the selected columns is its own answer: shared, not rebuilt.
-    bool whole = m_plain && row.size() == m_cells.size();
-    for (qsizetype i = 0; whole && i < m_cells.size(); ++i)
-        whole = row.contains(m_cells.at(i).column);
-    if (whole)
+    if (keepsWhole(row))
         return row;
     QJsonObject shaped;
     for (const Cell &cell : m_cells) {
