@@ -2,8 +2,23 @@
 
 namespace orvo::localbackend {
 
+bool isCanonicalUuid(QStringView text) noexcept
+{
+    if (text.size() != 36)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? c != u'-' : !((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return false;
+    }
+    return true;
+}
+
 std::optional<QString> canonicalUuid(QStringView text)
 {
+    if (isCanonicalUuid(text))
+        return text.toString();
     if (text.startsWith(u'{')) {
         if (!text.endsWith(u'}'))
             return std::nullopt;
@@ -40,7 +55,10 @@ QJsonValue typedCell(const QJsonValue &cell, ColumnType type)
 {
     if (type != ColumnType::Uuid || !cell.isString())
         return cell;
-    const std::optional<QString> canonical = canonicalUuid(cell.toString());
+    const QString text = cell.toString();
+    if (isCanonicalUuid(text))
+        return cell;
+    const std::optional<QString> canonical = canonicalUuid(text);
     return canonical ? QJsonValue(*canonical) : cell;
 }
 

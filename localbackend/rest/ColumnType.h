@@ -18,6 +18,9 @@ enum class ColumnType { Json, Uuid };
 // four digits; optionally braced) as its output text, 8-4-4-4-12 in lower
 // case; unset when the text is no uuid.
 std::optional<QString> canonicalUuid(QStringView text);
+// Whether the text already is that output form (the common case, checked
+// without building a copy).
+bool isCanonicalUuid(QStringView text) noexcept;
 
 // The cell as a column of the type keeps it: a uuid column's text in its
 // canonical form (a text that is no uuid stays as it is), anything else

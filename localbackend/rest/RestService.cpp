@@ -186,6 +186,7 @@ void RestService::setTable(const QString &name, const QJsonArray &rows, const Ta
                 table.columns.append(key);
         }
     }
+    table.generation = ++m_tableGeneration;
     m_tables.insert(name, table);
 }
 
@@ -198,12 +199,14 @@ void RestService::setTable(const QString &name, const QJsonArray &rows, const QS
                 table.columns.append(key);
         }
     }
+    table.generation = ++m_tableGeneration;
     m_tables.insert(name, table);
 }
 
 void RestService::removeTable(const QString &name)
 {
     m_tables.remove(name);
+    m_orderedReads.remove(name);
 }
 
 QJsonArray RestService::tableRows(const QString &name) const
@@ -318,7 +321,10 @@ bool RestService::inWorkspace(const Table &table, const QJsonObject &row, const 
     if (!table.workspaceColumn)
         return true;
     const QJsonValue cell = row.value(*table.workspaceColumn);
-    return workspace && cell.isString() && canonicalUuid(cell.toString()) == *workspace;
+    if (!workspace || !cell.isString())
+        return false;
+    const QString text = cell.toString();
+    return text == *workspace || canonicalUuid(text) == *workspace;
 }
 
 QJsonArray RestService::visibleRows(const Table &table, const std::optional<QJsonObject> &claims) const
@@ -398,10 +404,33 @@ HttpResponse RestService::writeTable(const QString &name, const HttpRequest &req
     return response;
 }
 
+const RestService::OrderedRead &RestService::matchingRows(const QString &name, const Table &table,
+                                             const table_query::TableRead &read, const table_query::Columns &columns,
+                                             const QList<QPair<QString, QString>> &params,
+                                             const std::optional<QJsonObject> &claims) const
+{
+    // The page and the select list shape the answer, not which rows match.
+    QList<QPair<QString, QString>> shape;
+    for (const auto &param : params) {
+        if (param.first != QLatin1String("limit") && param.first != QLatin1String("offset")
+            && param.first != QLatin1String("select"))
+            shape.append(param);
+    }
+    const std::optional<QString> workspace = table.workspaceColumn ? workspaceOf(claims) : std::nullopt;
+    if (const auto kept = m_orderedReads.find(name); kept != m_orderedReads.end()
+        && kept->generation == table.generation && kept->shape == shape && kept->workspace == workspace)
+        return *kept;
+    QList<QJsonObject> rows = table_query::filterAndOrder(read, name, columns, visibleRows(table, claims));
+    const qsizetype count = rows.size();
+    return *m_orderedReads.insert(name, OrderedRead{table.generation, shape, workspace, std::move(rows),
+                                                    QList<QByteArray>(count)});
+}
+
 HttpResponse RestService::readTable(const QString &name, const HttpRequest &request,
                                     const std::optional<QJsonObject> &claims) const
 {
-    const table_query::TableRead read = table_query::parseTableRead(table_query::decodeQueryString(rawQueryOf(request)));
+    const QList<QPair<QString, QString>> params = table_query::decodeQueryString(rawQueryOf(request));
+    const table_query::TableRead read = table_query::parseTableRead(params);
     const auto it = m_tables.constFind(name);
     if (name.isEmpty() || it == m_tables.cend()) {
         throw RestFailure::withCode(QStringLiteral("PGRST205"),
@@ -409,8 +438,9 @@ HttpResponse RestService::readTable(const QString &name, const HttpRequest &requ
     }
     const Table &table = *it;
     const table_query::Columns columns{table.columns, uuidColumns(name)};
-    table_query::project(read, name, columns, QJsonObject()); // checks the select list even for no rows
-    const QList<QJsonObject> rows = table_query::filterAndOrder(read, name, columns, visibleRows(table, claims));
+    const table_query::Projection projection(read, name, columns);
+    const OrderedRead &matched = matchingRows(name, table, read, columns, params, claims);
+    const QList<QJsonObject> &rows = matched.rows;
     const qint64 total = rows.size();
 
     // The page: the Range header intersected with offset/limit, capped.
@@ -422,9 +452,27 @@ HttpResponse RestService::readTable(const QString &name, const HttpRequest &requ
         upper = std::min(upper, header->second.value_or(kOpen));
     }
     upper = std::min(upper, lower + m_maxRows - 1);
+    // The answer is written row by row: a row answered whole keeps its text
+    // for the next read of it while the table stays the same.
     QJsonArray page;
-    for (qint64 i = lower; i <= upper && i < total; ++i)
-        page.append(table_query::project(read, name, columns, rows.at(i)));
+    QByteArray body = "[";
+    for (qint64 i = lower; i <= upper && i < total; ++i) {
+        const QJsonObject &row = rows.at(i);
+        const bool whole = projection.keepsWhole(row);
+        const QJsonObject shaped = whole ? row : projection.apply(row);
+        page.append(shaped);
+        if (i > lower)
+            body += ',';
+        if (!whole) {
+            body += QJsonDocument(shaped).toJson(QJsonDocument::Compact);
+            continue;
+        }
+        QByteArray &text = matched.encoded[i];
+        if (text.isEmpty())
+            text = QJsonDocument(row).toJson(QJsonDocument::Compact);
+        body += text;
+    }
+    body += ']';
 
     const bool exact = prefersExactCount(request);
     const QString totalText = exact ? QString::number(total) : QStringLiteral("*");
@@ -450,7 +498,7 @@ HttpResponse RestService::readTable(const QString &name, const HttpRequest &requ
     }
 
     const int status = exact && page.size() < total ? 206 : 200;
-    HttpResponse response = single ? HttpResponse::json(status, page.first()) : HttpResponse::json(status, page);
+    HttpResponse response = single ? HttpResponse::json(status, page.first()) : HttpResponse::text(status, body, kJson);
     response.setHeader("Content-Type", single ? kObjectJson : kJson);
     response.setHeader("Content-Range", contentRange.toLatin1());
     return response;

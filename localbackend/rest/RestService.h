@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,11 @@
 #include <variant>
 
 namespace orvo::localbackend {
+
+namespace table_query {
+struct TableRead;
+struct Columns;
+} // namespace table_query
 
 // One call of a procedure as the service received it.
 struct RpcCall {
@@ -158,6 +164,15 @@ private:
         QHash<QString, ColumnType> types; // non-Json columns only
         std::optional<QString> workspaceColumn;
         QJsonArray rows;
+        quint64 generation = 0; // new with every setTable
+    };
+    // A table's rows a read matched, in the read's order.
+    struct OrderedRead {
+        quint64 generation = 0;
+        QList<QPair<QString, QString>> shape; // the read's parameters but the page and select list
+        std::optional<QString> workspace;
+        QList<QJsonObject> rows;
+        mutable QList<QByteArray> encoded; // a row's compact text once answered whole
     };
 
     void handleRpc(const QString &name, const HttpRequest &request, const Responder &responder,
@@ -170,9 +185,17 @@ private:
     static bool inWorkspace(const Table &table, const QJsonObject &row, const std::optional<QString> &workspace);
     // The rows row-level security lets the caller see.
     QJsonArray visibleRows(const Table &table, const std::optional<QJsonObject> &claims) const;
+    const OrderedRead &matchingRows(const QString &name, const Table &table, const table_query::TableRead &read,
+                                    const table_query::Columns &columns,
+                                    const QList<QPair<QString, QString>> &params,
+                                    const std::optional<QJsonObject> &claims) const;
 
     QHash<QString, Procedure> m_procedures;
     QHash<QString, Table> m_tables;
+    quint64 m_tableGeneration = 0;
+    // Paging through a long list asks the same read once a page: each
+    // table's last ordered read is kept for the next page.
+    mutable QHash<QString, OrderedRead> m_orderedReads;
     std::deque<RpcCall> m_calls; // bounded as the request log is
     WorkspaceResolver m_workspaceOf;
     qint64 m_maxRows = 1000;

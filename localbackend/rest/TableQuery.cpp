@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <vector>
 
 namespace orvo::localbackend::table_query {
 
@@ -472,7 +473,8 @@ std::optional<int> compareWithText(const QJsonValue &cell, const QString &text, 
     if (uuid && cell.isString()) {
         // Canonical text orders as the uuid's bytes do.
         const QString input = uuidInput(text);
-        return sign(compareCodePoints(typedCell(cell, ColumnType::Uuid).toString(), input));
+        const QString own = cell.toString();
+        return sign(compareCodePoints(isCanonicalUuid(own) ? own : canonicalUuid(own).value_or(own), input));
     }
     switch (cell.type()) {
     case QJsonValue::Null:
@@ -667,17 +669,48 @@ int typeRank(const QJsonValue &v)
     }
 }
 
-int compareCells(const QJsonValue &a, const QJsonValue &b)
+// A cell as the order compares it, taken from its row once rather than at
+// every comparison of a sort.
+struct TableQuerySortCell {
+    bool null = false;
+    int rank = 0;
+    double number = 0; // Booleans as 0 and 1
+    QString text;
+    QByteArray json; // arrays and objects, compact
+};
+
+TableQuerySortCell tableQuerySortCell(const QJsonValue &v)
 {
-    if (typeRank(a) != typeRank(b))
-        return typeRank(a) - typeRank(b);
-    switch (a.type()) {
-    case QJsonValue::Bool: return int(a.toBool()) - int(b.toBool());
-    case QJsonValue::Double: return sign(a.toDouble() - b.toDouble());
-    case QJsonValue::String: return sign(compareCodePoints(a.toString(), b.toString()));
-    default: return sign(compactJson(a).compare(compactJson(b)));
+    TableQuerySortCell cell;
+    cell.null = v.isNull() || v.isUndefined();
+    if (cell.null)
+        return cell;
+    cell.rank = typeRank(v);
+    switch (v.type()) {
+    case QJsonValue::Bool: cell.number = v.toBool() ? 1 : 0; break;
+    case QJsonValue::Double: cell.number = v.toDouble(); break;
+    case QJsonValue::String: cell.text = v.toString(); break;
+    default: cell.json = compactJson(v); break;
+    }
+    return cell;
+}
+
+int compareCells(const TableQuerySortCell &a, const TableQuerySortCell &b)
+{
+    if (a.rank != b.rank)
+        return a.rank - b.rank;
+    switch (a.rank) {
+    case 0:
+    case 1: return sign(a.number - b.number);
+    case 2: return sign(compareCodePoints(a.text, b.text));
+    default: return sign(a.json.compare(b.json));
     }
 }
+
+struct TableQueryKeptRow {
+    QJsonObject row;
+    std::vector<TableQuerySortCell> keys; // one per order term
+};
 
 } // namespace
 
@@ -751,28 +784,32 @@ QList<QJsonObject> filterAndOrder(const TableRead &read, const QString &table, c
     for (const LogicTree &tree : read.conditions)
         checkUuidInputs(tree, columns);
 
-    QList<QJsonObject> kept;
+    std::vector<TableQueryKeptRow> kept;
     for (const QJsonValue &value : rows) {
-        const QJsonObject row = value.toObject();
+        QJsonObject row = value.toObject();
         const bool passes = std::all_of(read.conditions.begin(), read.conditions.end(),
                                         [&row, &columns](const LogicTree &tree) {
                                             return evaluate(tree, row, columns) == true;
                                         });
-        if (passes)
-            kept.append(row);
+        if (!passes)
+            continue;
+        TableQueryKeptRow entry{std::move(row), {}};
+        entry.keys.reserve(read.order.size());
+        for (const OrderTerm &term : read.order)
+            entry.keys.push_back(tableQuerySortCell(entry.row.value(term.column)));
+        kept.push_back(std::move(entry));
     }
 
-    std::stable_sort(kept.begin(), kept.end(), [&read](const QJsonObject &a, const QJsonObject &b) {
-        for (const OrderTerm &term : read.order) {
-            const QJsonValue x = a.value(term.column);
-            const QJsonValue y = b.value(term.column);
-            const bool xNull = x.isNull() || x.isUndefined();
-            const bool yNull = y.isNull() || y.isUndefined();
-            if (xNull || yNull) {
-                if (xNull && yNull)
+    std::stable_sort(kept.begin(), kept.end(), [&read](const TableQueryKeptRow &a, const TableQueryKeptRow &b) {
+        for (qsizetype i = 0; i < read.order.size(); ++i) {
+            const OrderTerm &term = read.order.at(i);
+            const TableQuerySortCell &x = a.keys[size_t(i)];
+            const TableQuerySortCell &y = b.keys[size_t(i)];
+            if (x.null || y.null) {
+                if (x.null && y.null)
                     continue;
                 const bool nullsFirst = term.nullsFirst.value_or(term.descending);
-                return xNull ? nullsFirst : !nullsFirst;
+                return x.null ? nullsFirst : !nullsFirst;
             }
             const int cmp = compareCells(x, y);
             if (cmp != 0)
@@ -780,23 +817,63 @@ QList<QJsonObject> filterAndOrder(const TableRead &read, const QString &table, c
         }
         return false;
     });
-    return kept;
+    QList<QJsonObject> ordered;
+    ordered.reserve(qsizetype(kept.size()));
+    for (TableQueryKeptRow &entry : kept)
+        ordered.append(std::move(entry.row));
+    return ordered;
 }
 
-QJsonObject project(const TableRead &read, const QString &table, const Columns &columns, const QJsonObject &row)
+Projection::Projection(const TableRead &read, const QString &table, const Columns &columns)
 {
-    QJsonObject shaped;
     const QList<SelectItem> select = read.select.isEmpty() ? QList<SelectItem>{SelectItem{QStringLiteral("*"), {}}}
                                                            : read.select;
+    QList<Cell> cells;
     for (const SelectItem &item : select) {
         if (item.column == QLatin1String("*")) {
             for (const QString &column : columns.names)
-                shaped.insert(column, row.contains(column) ? row.value(column) : QJsonValue::Null);
+                cells.append({column, column});
             continue;
         }
         requireColumns({item.column}, table, columns.names);
-        shaped.insert(item.alias.isEmpty() ? item.column : item.alias,
-                      row.contains(item.column) ? row.value(item.column) : QJsonValue::Null);
+        cells.append({item.alias.isEmpty() ? item.column : item.alias, item.column});
+    }
+    // A key named twice takes its last column, as inserting in order would.
+    QSet<QString> named;
+    for (auto it = cells.crbegin(); it != cells.crend(); ++it) {
+        if (named.contains(it->name))
+            continue;
+        named.insert(it->name);
+        m_cells.prepend(*it);
+        m_plain = m_plain && it->name == it->column;
+    }
+    m_wholeTable = m_plain && m_cells.size() == columns.names.size();
+}
+
+bool Projection::keepsWhole(const QJsonObject &row) const
+{
+    if (!m_plain || row.size() != m_cells.size())
+        return false;
+    // Every key of a row is one of the table's columns: selecting them all
+    // takes a row that has as many keys as it is.
+    if (m_wholeTable)
+        return true;
+    for (const Cell &cell : m_cells) {
+        if (!row.contains(cell.column))
+            return false;
+    }
+    return true;
+}
+
+QJsonObject Projection::apply(const QJsonObject &row) const
+{
+    // A row holding just the selected columns is its own answer: shared, not rebuilt.
+    if (keepsWhole(row))
+        return row;
+    QJsonObject shaped;
+    for (const Cell &cell : m_cells) {
+        const auto found = row.constFind(cell.column);
+        shaped.insert(cell.name, found == row.constEnd() ? QJsonValue(QJsonValue::Null) : found.value());
     }
     return shaped;
 }

@@ -79,8 +79,26 @@ TableRead parseTableRead(const QList<QPair<QString, QString>> &params);
 QList<QJsonObject> filterAndOrder(const TableRead &read, const QString &table, const Columns &columns,
                                   const QJsonArray &rows);
 
-// The row as the select list shapes it.
-QJsonObject project(const TableRead &read, const QString &table, const Columns &columns, const QJsonObject &row);
+// The select list, checked against the table's columns when made (even
+// for a read that matches no row), then shaping each row of the answer (a
+// row of the table: each of its keys is one of the columns).
+class Projection
+{
+public:
+    Projection(const TableRead &read, const QString &table, const Columns &columns);
+    QJsonObject apply(const QJsonObject &row) const;
+    // Whether the row is its own answer (every key selected, none renamed).
+    bool keepsWhole(const QJsonObject &row) const;
+
+private:
+    struct Cell {
+        QString name;
+        QString column;
+    };
+    QList<Cell> m_cells; // one per answer key, in select order
+    bool m_plain = true; // every key names its own column
+    bool m_wholeTable = false; // and every column of the table is selected
+};
 
 } // namespace table_query
 } // namespace orvo::localbackend

@@ -230,6 +230,58 @@ TEST_F(WorkspaceTableTest, WritesHaveNoPolicy)
     EXPECT_EQ(rest->tableRows(QStringLiteral("sheets")), before);
 }
 
+// Paging asks the same read once a page; each answer follows the table as
+// it is at that moment, whatever the pages before it answered: a table set
+// again (changed text, new order), another select list, another caller.
+TEST_F(WorkspaceTableTest, EveryPageReadsTheTableAsItIsNow)
+{
+    const QString a1 = lowerUuid(kSheetA1);
+    const QString a2 = lowerUuid(kSheetA2);
+    const QString b1 = lowerUuid(kSheetB1);
+    const QString workspaceA = lowerUuid(kWorkspaceA);
+    const auto body = [this](const char *user, const QString &query) {
+        return call("GET", as(user, QStringLiteral("/rest/v1/sheets?") + query)).body.toStdString();
+    };
+    const auto rowText = [&](const QString &id, const char *title) {
+        return QStringLiteral(R"({"id":"%1","tenant_id":"%2","title":"%3"})").arg(id, workspaceA, QLatin1String(title));
+    };
+    const auto setSheets = [this](const QJsonArray &rows) {
+        rest->setTable(QStringLiteral("sheets"), rows,
+                       RestService::TableSpec{{{QStringLiteral("id"), ColumnType::Uuid},
+                                               {QStringLiteral("tenant_id"), ColumnType::Uuid},
+                                               {QStringLiteral("title")}},
+                                              QStringLiteral("tenant_id")});
+    };
+
+    // Code point order: "SPRING" before "Spring".
+    EXPECT_EQ(read(kUserA, QStringLiteral("order=title&limit=1&offset=0")), scopedRows(200, {a2}));
+    EXPECT_EQ(body(kUserA, QStringLiteral("order=title")),
+              ("[" + rowText(a2, "SPRING") + "," + rowText(a1, "Spring") + "]").toStdString());
+
+    // The first sheet renamed: it moves to the front, and reads by its new title.
+    setSheets(QJsonArray{QJsonObject{{"id", kSheetA1}, {"tenant_id", kWorkspaceA}, {"title", "Autumn"}},
+                         QJsonObject{{"id", kSheetA2}, {"tenant_id", kWorkspaceA}, {"title", "SPRING"}},
+                         QJsonObject{{"id", kSheetB1}, {"tenant_id", kWorkspaceB}, {"title", "Autumn"}}});
+    EXPECT_EQ(read(kUserA, QStringLiteral("order=title&limit=1&offset=1")), scopedRows(200, {a2}));
+    EXPECT_EQ(body(kUserA, QStringLiteral("order=title")),
+              ("[" + rowText(a1, "Autumn") + "," + rowText(a2, "SPRING") + "]").toStdString());
+
+    // The same read with another select list, then the whole rows again.
+    EXPECT_EQ(body(kUserA, QStringLiteral("select=title&order=title")), R"([{"title":"Autumn"},{"title":"SPRING"}])");
+    EXPECT_EQ(body(kUserA, QStringLiteral("select=id,title&order=title&offset=1")),
+              QStringLiteral(R"([{"id":"%1","title":"SPRING"}])").arg(a2).toStdString());
+    EXPECT_EQ(read(kUserA, QStringLiteral("order=title")), scopedRows(200, {a1, a2}));
+
+    // The same read by a member of the other workspace.
+    EXPECT_EQ(read(kUserB, QStringLiteral("order=title")), scopedRows(200, {b1}));
+
+    // A table removed and set again under its name.
+    rest->removeTable(QStringLiteral("sheets"));
+    EXPECT_EQ(read(kUserA, QStringLiteral("order=title")), scopedFailure(404, "PGRST205"));
+    setSheets(QJsonArray{QJsonObject{{"id", kSheetA2}, {"tenant_id", kWorkspaceA}, {"title", "Winter"}}});
+    EXPECT_EQ(body(kUserA, QStringLiteral("order=title")), ("[" + rowText(a2, "Winter") + "]").toStdString());
+}
+
 // A change to the table reaches a channel in the table's types (uuids in
 // lower case, whatever case the change was written in), matches a filter
 // written in either case, and reaches only the channels whose caller may
