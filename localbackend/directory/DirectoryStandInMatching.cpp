@@ -3,6 +3,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/directory/DirectoryStandInDetail.h"
 #include "localbackend/functions/FunctionsService.h"
+#include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/storage/StorageService.h"
 
 #include <QDebug>
@@ -11,6 +12,8 @@
 #include <QSet>
 
 namespace orvo::localbackend {
+
+using procedure_kit::lowerUuid;
 
 namespace directory_procedures_detail {
 
