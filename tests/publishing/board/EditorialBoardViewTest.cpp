@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QWindow>
 
 namespace orvo::test {
 namespace {
@@ -277,6 +278,8 @@ TEST_F(EditorialBoardViewTest, AHeldSlotOpensTheDecisionDialogOnReplace)
     EXPECT_FALSE(dialog->closeButton().isEnabled());
     EXPECT_FALSE(dialog->confirmButton().isEnabled());
     dialog->escape();
+    page->decisionSheet().dialog()->windowHandle()->close();
+    EXPECT_TRUE(page->decisionSheet().isShown());
     EXPECT_TRUE(board().decision());
     standIn.releaseSuspended();
     ASSERT_TRUE(waitUntil([&] { return !board().decision() && !page->decisionSheet().isRequested(); }, kStandInFinishes));
