@@ -4,8 +4,11 @@
 #include "design/theme/Drawing.h"
 #include "design/theme/OrvoTransition.h"
 
+#include <QPaintDevice>
 #include <QPainter>
 #include <QWidget>
+
+#include <cmath>
 
 namespace orvo {
 
@@ -16,6 +19,33 @@ constexpr qreal shadowBlur = 3;
 constexpr QPointF shadowOffset(0, 1);
 
 } // namespace
+
+TactilePlateShadow tactilePlateShadow(QSizeF size, qreal cornerRadius, qreal devicePixelRatio)
+{
+    const qreal margin = std::ceil(shadowBlur * 2) + 2;
+    const QSizeF area(size.width() + 2 * margin, size.height() + 2 * margin);
+    QImage image((area * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(devicePixelRatio, devicePixelRatio);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgbF(0, 0, 0, shadowOpacity));
+        p.drawPath(continuousRoundedRect(QRectF(QPointF(margin, margin), size), cornerRadius));
+    }
+    image = blurredImage(image, shadowBlur * devicePixelRatio);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return {image, QPointF(-margin, -margin) + shadowOffset};
+}
+
+QColor tactilePlateOutline(const std::optional<QColor> &stateTint, qreal hover, qreal selection)
+{
+    const QColor rest = stateTint ? atOpacity(*stateTint, 0.28 + (0.42 - 0.28) * hover) : palette::border();
+    return mixColor(rest, atOpacity(palette::accent(), 0.55), selection);
+}
 
 OrvoTactilePlateModifier::OrvoTactilePlateModifier(QWidget *plate, bool selected, bool interactive,
                                                    std::optional<DynamicColor> stateTint, qreal cornerRadius)
@@ -76,8 +106,9 @@ QColor OrvoTactilePlateModifier::outlineColor() const
 
 void OrvoTactilePlateModifier::paintShadow(QPainter &painter, const QRectF &plateRect) const
 {
-    drawBlurredShape(painter, continuousRoundedRect(plateRect, m_cornerRadius), QColor::fromRgbF(0, 0, 0, shadowOpacity),
-                     shadowBlur, shadowOffset);
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const TactilePlateShadow shadow = tactilePlateShadow(plateRect.size(), m_cornerRadius, dpr);
+    painter.drawImage(plateRect.topLeft() + shadow.origin, shadow.image);
 }
 
 void OrvoTactilePlateModifier::paintBehind(QPainter &painter, const QRectF &rect)
@@ -101,12 +132,8 @@ void OrvoTactilePlateModifier::paintBehind(QPainter &painter, const QRectF &rect
 void OrvoTactilePlateModifier::paintOver(QPainter &painter, const QRectF &rect)
 {
     // The resting outline eases between its states like the fills do.
-    QColor rest = palette::border();
-    if (m_stateTint) {
-        const qreal h = m_hover->value();
-        rest = atOpacity(m_stateTint->current(), 0.28 + (0.42 - 0.28) * h);
-    }
-    const QColor outline = mixColor(rest, atOpacity(palette::accent(), 0.55), m_selection->value());
+    const std::optional<QColor> tint = m_stateTint ? std::optional<QColor>(m_stateTint->current()) : std::nullopt;
+    const QColor outline = tactilePlateOutline(tint, m_hover->value(), m_selection->value());
     painter.setPen(QPen(outline, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), m_cornerRadius));

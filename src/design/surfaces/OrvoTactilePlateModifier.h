@@ -3,6 +3,9 @@
 #include "design/surfaces/OrvoSurfaceModifier.h"
 #include "design/theme/Palette.h"
 
+#include <QImage>
+#include <QPointF>
+
 #include <optional>
 
 namespace orvo {
@@ -50,6 +53,19 @@ private:
     OrvoTransition *m_selection = nullptr;
     OrvoSurfaceOverlay *m_shadow = nullptr;
 };
+
+// The plate's look for a view that paints many plates itself (a canvas of
+// cards). The shadow of a plate of `size`: drawn at the plate's top left
+// plus `origin`; the same for every plate of that size, so it can be kept.
+struct TactilePlateShadow
+{
+    QImage image;
+    QPointF origin;
+};
+TactilePlateShadow tactilePlateShadow(QSizeF size, qreal cornerRadius, qreal devicePixelRatio);
+// The outline: the border, or the state tint at 0.28 rising to 0.42 with
+// `hover`, eased into the selected outline by `selection` (both 0 to 1).
+QColor tactilePlateOutline(const std::optional<QColor> &stateTint, qreal hover, qreal selection);
 
 // Makes plate a tactile plate; the modifier lives as long as the plate.
 OrvoTactilePlateModifier *tactilePlate(QWidget *plate, bool isSelected = false, bool isInteractive = true,
