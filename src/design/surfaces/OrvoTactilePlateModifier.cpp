@@ -6,6 +6,7 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QList>
 #include <QWidget>
 
 #include <cmath>
@@ -17,28 +18,85 @@ namespace {
 constexpr qreal shadowOpacity = 0.05;
 constexpr qreal shadowBlur = 3;
 constexpr QPointF shadowOffset(0, 1);
+constexpr qreal shadowMargin = 8; // room for the blur around the plate: 2 x blur + 2
 
-} // namespace
-
-TactilePlateShadow tactilePlateShadow(QSizeF size, qreal cornerRadius, qreal devicePixelRatio)
+// The blurred shadow of a plate of `size`, with the margin around it.
+QImage blurredPlateShadow(QSizeF size, qreal cornerRadius, qreal dpr)
 {
-    const qreal margin = std::ceil(shadowBlur * 2) + 2;
-    const QSizeF area(size.width() + 2 * margin, size.height() + 2 * margin);
-    QImage image((area * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QSizeF area(size.width() + 2 * shadowMargin, size.height() + 2 * shadowMargin);
+    QImage image((area * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
     image.fill(Qt::transparent);
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        p.scale(devicePixelRatio, devicePixelRatio);
+        p.scale(dpr, dpr);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgbF(0, 0, 0, shadowOpacity));
-        p.drawPath(continuousRoundedRect(QRectF(QPointF(margin, margin), size), cornerRadius));
+        p.drawPath(continuousRoundedRect(QRectF(QPointF(shadowMargin, shadowMargin), size), cornerRadius));
     }
-    image = blurredImage(image, shadowBlur * devicePixelRatio);
-    image.setDevicePixelRatio(devicePixelRatio);
-    return {image, QPointF(-margin, -margin) + shadowOffset};
+    return blurredImage(image, shadowBlur * dpr);
+}
+
+// A plate just large enough for its corners, blurred once per corner radius
+// and pixel ratio: away from the corners a shadow is the same all along each
+// edge, so its middle row and column stretch to any plate.
+struct PlateShadowCore
+{
+    qreal cornerRadius;
+    qreal dpr;
+    QImage image;
+    int cornerPx; // the corner slices' side, in device pixels
+};
+
+const PlateShadowCore &plateShadowCore(qreal cornerRadius, qreal dpr)
+{
+    // Painting happens on the GUI thread only.
+    static QList<PlateShadowCore> kept;
+    for (const PlateShadowCore &core : std::as_const(kept)) {
+        if (qFuzzyCompare(core.cornerRadius, cornerRadius) && qFuzzyCompare(core.dpr, dpr))
+            return core;
+    }
+    if (kept.size() >= 8)
+        kept.removeFirst();
+    const int cornerPx = int(std::ceil((cornerRadius + 2 * shadowMargin) * dpr));
+    const qreal side = (2 * cornerPx + 1) / dpr - 2 * shadowMargin;
+    kept.append({cornerRadius, dpr, blurredPlateShadow(QSizeF(side, side), cornerRadius, dpr), cornerPx});
+    return kept.last();
+}
+
+} // namespace
+
+void paintTactilePlateShadow(QPainter &painter, const QRectF &plateRect, qreal cornerRadius)
+{
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF area =
+        plateRect.adjusted(-shadowMargin, -shadowMargin, shadowMargin, shadowMargin).translated(shadowOffset);
+    const PlateShadowCore &core = plateShadowCore(cornerRadius, dpr);
+    const qreal corner = core.cornerPx / dpr;
+    if (area.width() <= 2 * corner + 1 || area.height() <= 2 * corner + 1) {
+        QImage image = blurredPlateShadow(plateRect.size(), cornerRadius, dpr);
+        image.setDevicePixelRatio(dpr);
+        painter.drawImage(area.topLeft(), image);
+        return;
+    }
+    const qreal cw = core.image.width();
+    const qreal ch = core.image.height();
+    const qreal c = core.cornerPx;
+    const qreal sourceX[] = {0, c, cw - c, cw};
+    const qreal sourceY[] = {0, c, ch - c, ch};
+    const qreal targetX[] = {area.left(), area.left() + corner, area.right() - corner, area.right()};
+    const qreal targetY[] = {area.top(), area.top() + corner, area.bottom() - corner, area.bottom()};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (row == 1 && column == 1)
+                continue; // under the plate
+            const QRectF to(QPointF(targetX[column], targetY[row]), QPointF(targetX[column + 1], targetY[row + 1]));
+            const QRectF from(QPointF(sourceX[column], sourceY[row]), QPointF(sourceX[column + 1], sourceY[row + 1]));
+            painter.drawImage(to, core.image, from);
+        }
+    }
 }
 
 QColor tactilePlateOutline(const std::optional<QColor> &stateTint, qreal hover, qreal selection)
@@ -106,9 +164,7 @@ QColor OrvoTactilePlateModifier::outlineColor() const
 
 void OrvoTactilePlateModifier::paintShadow(QPainter &painter, const QRectF &plateRect) const
 {
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const TactilePlateShadow shadow = tactilePlateShadow(plateRect.size(), m_cornerRadius, dpr);
-    painter.drawImage(plateRect.topLeft() + shadow.origin, shadow.image);
+    paintTactilePlateShadow(painter, plateRect, m_cornerRadius);
 }
 
 void OrvoTactilePlateModifier::paintBehind(QPainter &painter, const QRectF &rect)

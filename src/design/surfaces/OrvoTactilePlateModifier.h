@@ -3,9 +3,6 @@
 #include "design/surfaces/OrvoSurfaceModifier.h"
 #include "design/theme/Palette.h"
 
-#include <QImage>
-#include <QPointF>
-
 #include <optional>
 
 namespace orvo {
@@ -55,14 +52,9 @@ private:
 };
 
 // The plate's look for a view that paints many plates itself (a canvas of
-// cards). The shadow of a plate of `size`: drawn at the plate's top left
-// plus `origin`; the same for every plate of that size, so it can be kept.
-struct TactilePlateShadow
-{
-    QImage image;
-    QPointF origin;
-};
-TactilePlateShadow tactilePlateShadow(QSizeF size, qreal cornerRadius, qreal devicePixelRatio);
+// cards). The soft shadow around a plate at `plateRect` (the plate then
+// covers its middle); cheap for any number of plates of one corner radius.
+void paintTactilePlateShadow(QPainter &painter, const QRectF &plateRect, qreal cornerRadius);
 // The outline: the border, or the state tint at 0.28 rising to 0.42 with
 // `hover`, eased into the selected outline by `selection` (both 0 to 1).
 QColor tactilePlateOutline(const std::optional<QColor> &stateTint, qreal hover, qreal selection);

@@ -100,14 +100,7 @@ void EditorialBoardCanvas::paintDashedPlate(QPainter &painter, const QRectF &rec
 
 void EditorialBoardCanvas::paintCardShadow(QPainter &painter, const QRectF &rect) const
 {
-    const qreal dpr = devicePixelRatioF();
-    if (m_shadow.isNull() || m_shadowSize != rect.size() || !qFuzzyCompare(m_shadow.devicePixelRatio(), dpr)) {
-        const TactilePlateShadow shadow = tactilePlateShadow(rect.size(), 11, dpr);
-        m_shadow = shadow.image;
-        m_shadowOrigin = shadow.origin;
-        m_shadowSize = rect.size();
-    }
-    painter.drawImage(rect.topLeft() + m_shadowOrigin, m_shadow);
+    paintTactilePlateShadow(painter, rect, 11);
 }
 
 void EditorialBoardCanvas::paintColumn(QPainter &painter, const EditorialBoardLayout::Column &column) const

@@ -3,7 +3,6 @@
 #include "publishing/board/EditorialBoardEditor.h"
 #include "publishing/board/views/EditorialBoardLayout.h"
 
-#include <QImage>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
@@ -117,10 +116,6 @@ private:
     int m_focusIndex = -1;
     std::optional<QUuid> m_openedStory;
     std::optional<QUuid> m_shownIssue;
-    // Every card of a layout has one size: one shadow serves them all.
-    mutable QImage m_shadow;
-    mutable QPointF m_shadowOrigin;
-    mutable QSizeF m_shadowSize;
 };
 
 // Lets assistive technology see the canvas's cards (done once, by the first canvas).
