@@ -440,7 +440,7 @@ TEST_F(EditorialBoardViewTest, KeyboardFocusWalksTheCardsAndComesBackWhenTheStor
     EXPECT_TRUE(area->child(cardOf(kBoardStoryTide))->state().focused);
     EXPECT_EQ(area->focusChild(), area->child(cardOf(kBoardStoryTide)));
 
-    // An open slot's card asks for a new Story on Return.
+    // Space on an open slot's card asks for a new Story.
     canvas().focusCard(cardOf(kBoardSlotOpener));
     QTest::keyClick(&canvas(), Qt::Key_Space);
     ASSERT_FALSE(edits.isEmpty());
