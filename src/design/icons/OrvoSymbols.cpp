@@ -33,6 +33,8 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("checkmark.seal"), QStringLiteral("checkmark")},
         {QStringLiteral("tray.and.arrow.down"), QStringLiteral("mail-receive")},
         {QStringLiteral("book.closed"), QStringLiteral("documentation")},
+        // The board's cover badge; tinted, the outline book reads as filled.
+        {QStringLiteral("book.closed.fill"), QStringLiteral("documentation")},
         {QStringLiteral("rectangle.split.3x1"), QStringLiteral("view-file-columns")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},
         {QStringLiteral("person"), QStringLiteral("user-identity")},

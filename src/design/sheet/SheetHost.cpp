@@ -74,6 +74,12 @@ bool SheetHost::holdsInput() const
     return false;
 }
 
+bool SheetHost::refusesClose() const
+{
+    const auto *lock = dynamic_cast<const SheetLock *>(m_content.data());
+    return m_dialog && lock && lock->refusesClose();
+}
+
 OrvoWindowConfirmation *SheetHost::discardQuestion() const
 {
     return m_discard && m_discard->isPresented() ? m_discard.data() : nullptr;
@@ -115,6 +121,11 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
                             && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
                             && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier;
         const bool closeButton = event->type() == QEvent::Close && event->spontaneous();
+        // A locked sheet stays, whoever asks it to close.
+        if ((escape || event->type() == QEvent::Close) && refusesClose()) {
+            event->ignore();
+            return true;
+        }
         if ((escape || closeButton) && holdsInput()) {
             askToDiscard(false);
             event->ignore();
@@ -132,6 +143,10 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     if (!m_dialog->isVisible())
         m_dialog->show();
+    if (refusesClose()) {
+        event->ignore();
+        return true;
+    }
     if (holdsInput()) {
         askToDiscard(true);
         event->ignore();

@@ -25,6 +25,17 @@ public:
     virtual bool holdsInput() const = 0;
 };
 
+// A sheet's content that may not be left for a while (a change it sent is
+// still out, or its outcome still needs the operator): while it refuses,
+// Escape, the dialog's own close button and the window's close leave it open,
+// without the discard question.
+class SheetLock
+{
+public:
+    virtual ~SheetLock() = default;
+    virtual bool refusesClose() const = 0;
+};
+
 // What may hold a window's sheets back: an object that answers its session
 // gate (`sessionGate()`, open or not) and announces `sessionGateChanged` (the
 // application state).
@@ -44,6 +55,8 @@ concept SheetGateSource = std::derived_from<T, QObject> && requires(const T &sou
 // the window open behind "Discard this input?" (discarding ends the sheet and
 // closes the window); any other is closed, and the window stays if it refuses.
 // Escape or the dialog's own close button asks the same before typed input goes.
+// A content that is a SheetLock and refuses stays open whoever asks, the window
+// included.
 // Without a gate (a store on its own, say) the gate counts as open.
 class SheetHost final : public QObject
 {
@@ -80,6 +93,8 @@ public:
     // Something was typed into the sheet (a field the operator edited that
     // is not empty), or its content, a SheetInput, says it holds input.
     bool holdsInput() const;
+    // The content, a SheetLock, refuses to be closed now.
+    bool refusesClose() const;
     // The "Discard this input?" question the window's close asked; null
     // unless it is up.
     OrvoWindowConfirmation *discardQuestion() const;

@@ -51,6 +51,14 @@ private:
     OrvoSurfaceOverlay *m_shadow = nullptr;
 };
 
+// The plate's look for a view that paints many plates itself (a canvas of
+// cards). The soft shadow around a plate at `plateRect` (the plate then
+// covers its middle); cheap for any number of plates of one corner radius.
+void paintTactilePlateShadow(QPainter &painter, const QRectF &plateRect, qreal cornerRadius);
+// The outline: the border, or the state tint at 0.28 rising to 0.42 with
+// `hover`, eased into the selected outline by `selection` (both 0 to 1).
+QColor tactilePlateOutline(const std::optional<QColor> &stateTint, qreal hover, qreal selection);
+
 // Makes plate a tactile plate; the modifier lives as long as the plate.
 OrvoTactilePlateModifier *tactilePlate(QWidget *plate, bool isSelected = false, bool isInteractive = true,
                                        std::optional<DynamicColor> stateTint = std::nullopt,

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -335,6 +336,59 @@ TEST(SheetHostTest, WithoutAGateOrOnceItIsGoneTheGateCountsAsOpen)
     gated.setRequested(false);
     gated.setRequested(true);
     EXPECT_TRUE(gated.isShown());
+}
+
+// A locked form holding typed input: while it refuses, no way of closing
+// (Escape, the dialog's own close button, the window's close) ends the sheet
+// or asks to discard; once unlocked the usual rules hold again.
+class SheetHostTestLockedForm final : public QLineEdit, public SheetLock
+{
+public:
+    explicit SheetHostTestLockedForm(QWidget *parent)
+        : QLineEdit(parent)
+    {
+    }
+    bool refusesClose() const override { return locked; }
+    bool locked = true;
+};
+
+TEST(SheetHostTest, ALockedSheetRefusesEveryClose)
+{
+    QWidget window;
+    window.show();
+    int dismissed = 0;
+    SheetHostTestLockedForm *form = nullptr;
+    SheetHost sheet(
+        &window, nullptr, [&](QDialog &dialog) { return form = new SheetHostTestLockedForm(&dialog); },
+        [&] { ++dismissed; });
+    sheet.setRequested(true);
+    ASSERT_NE(form, nullptr);
+    form->setFocus();
+    QTest::keyClicks(form, QStringLiteral("Ada"));
+    ASSERT_TRUE(sheet.dialog()->windowHandle());
+
+    const std::pair<const char *, std::function<void()>> closes[] = {
+        {"escape", [&] { QTest::keyClick(form, Qt::Key_Escape); }},
+        // The dialog's own window closing, as its title bar's close does.
+        {"dialog window", [&] { sheet.dialog()->windowHandle()->close(); }},
+        {"window", [&] { EXPECT_FALSE(window.close()); }},
+    };
+    for (const auto &[what, close] : closes) {
+        SCOPED_TRACE(what);
+        close();
+        QApplication::processEvents();
+        EXPECT_TRUE(sheet.isShown());
+        EXPECT_EQ(sheet.discardQuestion(), nullptr);
+        EXPECT_EQ(dismissed, 0);
+        EXPECT_EQ(form->text(), QStringLiteral("Ada"));
+    }
+    EXPECT_TRUE(window.isVisible());
+
+    form->locked = false;
+    QTest::keyClick(form, Qt::Key_Escape);
+    ASSERT_NE(sheet.discardQuestion(), nullptr) << "unlocked, typed input asks again";
+    sheet.discardQuestion()->sheet()->card()->confirmButton()->click();
+    EXPECT_EQ(dismissed, 1);
 }
 
 } // namespace

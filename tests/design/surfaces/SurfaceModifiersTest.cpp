@@ -4,13 +4,17 @@
 #include "design/surfaces/OrvoTileHoverModifier.h"
 
 #include "design/theme/DesignTestSupport.h"
+#include "design/theme/Drawing.h"
 #include "design/theme/Palette.h"
 
 #include <QEnterEvent>
 #include <QLabel>
+#include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace orvo {
 namespace {
@@ -175,6 +179,41 @@ TEST_F(SurfaceTest, ModifiersStackOnOneWidgetAndTheWidgetStillPaints)
     const QImage image = shot();
     EXPECT_TRUE(colorNear(pixel(image, 100, 50), palette::selectionFill(), 0));
     EXPECT_EQ(pixel(image, 165, 30), QColor(Qt::red));
+}
+
+// A board paints hundreds of plates: their shadow is drawn in slices of one
+// small blurred plate. Around a long plate, and a small one, it must look as
+// the whole plate blurred at once does.
+TEST(TactilePlateShadowTest, TheSlicedShadowLooksLikeTheWholePlateBlurred)
+{
+    for (const QRectF plate : {QRectF(20, 20, 320, 90), QRectF(20, 20, 30, 24)}) {
+        SCOPED_TRACE(plate.width());
+        const QSize canvas(int(plate.right()) + 40, int(plate.bottom()) + 40);
+        QImage sliced(canvas, QImage::Format_ARGB32_Premultiplied);
+        sliced.fill(Qt::transparent);
+        {
+            QPainter p(&sliced);
+            paintTactilePlateShadow(p, plate, 11);
+        }
+        QImage whole(canvas, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            QPainter p(&whole);
+            drawBlurredShape(p, continuousRoundedRect(plate, 11), QColor::fromRgbF(0, 0, 0, 0.05), 3, QPointF(0, 1));
+        }
+        int compared = 0;
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x) {
+                if (plate.contains(QPointF(x + 0.5, y + 0.5)))
+                    continue;
+                const int a = qAlpha(sliced.pixel(x, y));
+                const int b = qAlpha(whole.pixel(x, y));
+                ASSERT_LE(std::abs(a - b), 1) << x << "," << y;
+                compared += b > 0;
+            }
+        }
+        EXPECT_GT(compared, 0);
+    }
 }
 
 } // namespace

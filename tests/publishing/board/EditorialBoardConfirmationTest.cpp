@@ -3,13 +3,17 @@
 // again while the desk has the change open.
 #include "publishing/board/EditorialBoardFixture.h"
 
+#include "design/sheet/SheetHost.h"
 #include "design/theme/ThemeManager.h"
 #include "publishing/board/views/EditorialBoardConfirmation.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QWindow>
 
 namespace orvo::test {
 namespace {
@@ -90,6 +94,52 @@ TEST_F(EditorialBoardConfirmationTest, AnOutputRoleSaysWhatTheRoleMeans)
             EXPECT_FALSE(std::any_of(shown.begin(), shown.end(), [](const QString &t) { return t.contains(u'\u2192'); }));
         }
     }
+}
+
+// The reassignment lands but the desk's read after it is refused: the
+// receipt stands, so the dialog stays locked behind "Saved. The latest …
+// could not be refreshed" with the desk's pending-change actions, and nothing
+// (its buttons, Escape, its window closing) leaves it or sends it again.
+TEST_F(EditorialBoardConfirmationTest, ASavedChangeWhoseRefreshFailsKeepsTheDialogLocked)
+{
+    boardLoaded();
+    const EditorialAssignmentDecision decision = reassignCoast();
+    QWidget window;
+    window.show();
+    int closed = 0;
+    EditorialBoardConfirmation *dialog = nullptr;
+    SheetHost sheet(
+        &window, nullptr,
+        [&](QDialog &host) {
+            return dialog = makeAssignmentConfirmation(desk(), decision, [&] { ++closed; }, &host);
+        },
+        {});
+    sheet.setRequested(true);
+    ASSERT_NE(dialog, nullptr);
+
+    desk().localStore = nullptr;
+    for (const char *read : {EditorialDeskState::kWorkspaceProcedure, EditorialDeskState::kContributorsProcedure})
+        refuse(read, QStringLiteral("22023"), QStringLiteral("refused"));
+    dialog->confirmButton().click();
+    ASSERT_TRUE(waitUntil([&] { return desk().saved() && !desk().writing(); }, kStandInFinishes));
+    EXPECT_EQ(data->boards.value(kDeskIssueA).value("assignments").toArray().size(), 1) << "Coast left Issue A";
+    EXPECT_EQ(desk().notice(), QStringLiteral("Saved. The latest Editorial Desk details could not be refreshed. Try "
+                                              "again before making another change."));
+    ASSERT_TRUE(desk().pending());
+    EXPECT_TRUE(dialog->locked());
+    EXPECT_FALSE(dialog->cancelButton().isEnabled());
+    EXPECT_FALSE(dialog->confirmButton().isEnabled());
+    EXPECT_TRUE(texts(*dialog).contains(*desk().notice())) << "the pending-change actions show the notice";
+
+    dialog->confirmButton().click();
+    dialog->escape();
+    sheet.dialog()->windowHandle()->close();
+    EXPECT_FALSE(window.close());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sheet.isShown());
+    EXPECT_EQ(sheet.discardQuestion(), nullptr);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(operations().size(), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "publishing/board/EditorialBoardFixture.h"
 
 #include "design/confirm/OrvoConfirmation.h"
+#include "design/sheet/SheetHost.h"
 #include "design/theme/ThemeManager.h"
 #include "localbackend/Fault.h"
 #include "publishing/board/EditorialBoardNewIssueForm.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QTest>
+#include <QWindow>
 
 namespace orvo::test {
 namespace {
@@ -157,6 +160,36 @@ TEST_F(EditorialBoardNewIssueFormTest, TheSheetAsksBeforeADraftGoesAndLocksWhile
     EXPECT_FALSE(view.createButton()->isEnabled());
     standIn.releaseSuspended();
     ASSERT_TRUE(waitUntil([&] { return closed == 2; }, kStandInFinishes));
+    EXPECT_EQ(operations().size(), 1);
+}
+
+// Hosted as the desk hosts it: while the create is out the sheet's window
+// closing neither asks to discard the typed name nor ends the sheet.
+TEST_F(EditorialBoardNewIssueFormTest, TheHostedSheetStaysWhileItsIssueIsCreated)
+{
+    boardLoaded();
+    QWidget window;
+    window.show();
+    EditorialBoardNewIssueFormView *view = nullptr;
+    SheetHost sheet(
+        &window, nullptr,
+        [&](QDialog &host) { return view = new EditorialBoardNewIssueFormView(desk(), [&] { sheet.setRequested(false); }, &host); },
+        {});
+    sheet.setRequested(true);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->form().sourcePhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    view->nameField()->setFocus();
+    QTest::keyClicks(view->nameField(), QStringLiteral("Winter"));
+    ASSERT_TRUE(sheet.holdsInput());
+    standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
+    view->createButton()->click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    sheet.dialog()->windowHandle()->close();
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(sheet.isShown());
+    EXPECT_EQ(sheet.discardQuestion(), nullptr);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !sheet.isRequested(); }, kStandInFinishes));
     EXPECT_EQ(operations().size(), 1);
 }
 

@@ -1,12 +1,15 @@
 // The board area's painting; its input is in EditorialBoardCanvasInput.cpp.
 #include "publishing/board/views/EditorialBoardCanvas.h"
 
+#include "design/icons/OrvoSymbols.h"
+#include "design/surfaces/OrvoTactilePlateModifier.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 #include "platform/json/UuidText.h"
 #include "publishing/board/EditorialBoardState.h"
+#include "publishing/desk/EditorialDeskState.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -17,13 +20,6 @@
 namespace orvo {
 
 namespace {
-
-// The plate under a Story that is commissioned takes the accent.
-bool boardCardCommissioned(const EditorialStory &story)
-{
-    return !story.archived && story.stage != QLatin1String("paused") && story.commission
-           && story.commission->state == QLatin1String("commissioned");
-}
 
 void drawBoardText(QPainter &painter, const QRectF &rect, const QFont &font, const QColor &color, const QString &text,
                    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
@@ -40,8 +36,13 @@ EditorialBoardCanvas::EditorialBoardCanvas(EditorialDeskState &desk, EditorialBo
                                            QWidget *parent)
     : QWidget(parent), m_desk(desk), m_board(&board), m_edit(std::move(edit))
 {
+    installBoardCanvasAccessibility();
     setAcceptDrops(true);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_openedStory = desk.openedStory();
+    m_shownIssue = desk.selectedIssue();
+    connect(&desk, &EditorialDeskState::changed, this, [this] { followDesk(); });
     connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, this, [this] { update(); });
 }
 
@@ -52,6 +53,11 @@ void EditorialBoardCanvas::relayout(QSizeF available)
     m_layout = EditorialBoardLayout::make(*m_board, available);
     m_hoveredCard = -1;
     m_hoveredEnd = -1;
+    m_focusIndex = -1;
+    for (int i = 0; m_focusKey && i < m_layout.cards.size(); ++i) {
+        if (m_layout.cards.at(i).key() == *m_focusKey)
+            m_focusIndex = i;
+    }
     const QSize size = m_layout.size.toSize();
     setMinimumSize(size);
     resize(size);
@@ -77,27 +83,24 @@ void EditorialBoardCanvas::paintEvent(QPaintEvent *event)
     paintUnassigned(painter);
 }
 
-void EditorialBoardCanvas::paintPlate(QPainter &painter, const QRectF &rect, bool target, bool hovered) const
+void EditorialBoardCanvas::paintDashedPlate(QPainter &painter, const QRectF &rect, const QColor &fill,
+                                           const QColor &border) const
 {
     const QPainterPath shape = continuousRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 11);
-    QColor fill = palette::boardSlotFill();
-    QColor border = palette::border();
-    if (target) {
-        fill = palette::selectionFill();
-        border = palette::accent();
-    } else if (hovered) {
-        fill = palette::textPrimary();
-        fill.setAlphaF(0.03);
-        border = palette::textMuted();
-    }
-    painter.fillPath(shape, fill);
+    painter.fillPath(continuousRoundedRect(rect, 11), fill);
     QPen pen(border, 1);
     pen.setDashPattern({4, 4});
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
+    pen.setMiterLimit(10);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
+}
+
+void EditorialBoardCanvas::paintCardShadow(QPainter &painter, const QRectF &rect) const
+{
+    paintTactilePlateShadow(painter, rect, 11);
 }
 
 void EditorialBoardCanvas::paintColumn(QPainter &painter, const EditorialBoardLayout::Column &column) const
@@ -122,7 +125,18 @@ void EditorialBoardCanvas::paintColumn(QPainter &painter, const EditorialBoardLa
     const bool target = column.chapter && m_chapterTarget == column.chapter->id;
     const int index = int(&column - m_layout.columns.constData());
     if (column.placeholder) {
-        paintPlate(painter, column.end, target, arrange && m_hoveredEnd == index);
+        // The empty cell lights up under the pointer; a drag over it wins.
+        const bool hovered = arrange && m_hoveredEnd == index;
+        QColor fill = palette::boardSlotFill();
+        QColor border = palette::border();
+        if (target) {
+            fill = palette::selectionFill();
+            border = palette::accent();
+        } else if (hovered) {
+            fill = atOpacity(palette::textPrimary(), 0.03);
+            border = palette::textMuted();
+        }
+        paintDashedPlate(painter, column.end, fill, border);
         const QString text = column.chapter ? QStringLiteral("+  Add slot to ") + column.chapter->title
                                             : QStringLiteral("+  Add first slot");
         drawBoardText(painter, column.end.adjusted(14, 0, -14, 0), interFont(13), palette::textSecondary(), text,
@@ -136,42 +150,48 @@ void EditorialBoardCanvas::paintCard(QPainter &painter, int index) const
 {
     const EditorialBoardLayout::Card &card = m_layout.cards.at(index);
     const QRectF rect = card.rect;
-    const bool highlighted = m_hoveredCard == index || m_targetCard == index;
-    const QPainterPath shape = continuousRoundedRect(rect, 11);
-    if (!card.story && !highlighted) {
-        paintPlate(painter, rect, false, false);
-    } else {
-        painter.fillPath(shape, highlighted ? palette::selectionFill() : palette::surfaceInset());
-        QPen edge(card.story && boardCardCommissioned(*card.story) ? palette::accent() : palette::border(), 1);
-        painter.setPen(edge);
+    const bool hovered = m_hoveredCard == index;
+    const bool lit = hovered || m_targetCard == index;
+    if (card.story) {
+        // The tactile plate under the card's own fill; a commissioned Story tints its outline.
+        paintCardShadow(painter, rect);
+        painter.fillPath(continuousRoundedRect(rect, 11), lit ? palette::selectionFill() : palette::surfaceRaised());
+        const std::optional<QColor> tint = card.commissioned() ? std::optional<QColor>(palette::accent()) : std::nullopt;
+        painter.setPen(QPen(tactilePlateOutline(tint, hovered ? 1.0 : 0.0, 0.0), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(continuousRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 11));
+    } else {
+        // An open slot keeps the empty plate's dashed edge; only a drag over it turns it green.
+        paintDashedPlate(painter, rect, lit ? palette::selectionFill() : palette::boardSlotFill(),
+                         m_targetCard == index ? palette::accent() : palette::border());
     }
     const QColor muted = palette::textMuted();
-    const QString subtitle = card.story ? card.story->formatName.value_or(QStringLiteral("Format not selected"))
-                                        : QStringLiteral("Open slot");
-    const QString title = card.story ? card.story->title : card.slot ? card.slot->title : QStringLiteral("Open slot");
     const QRectF face = rect.adjusted(14, 8, -14, -8);
-    drawBoardText(painter, QRectF(face.left(), face.top(), face.width() - 28, 14), monoFont(10), muted, subtitle.toUpper());
-    drawBoardText(painter, QRectF(face.left(), face.top() + 17, face.width(), 24), interFont(16, FontWeight::Bold),
-                  palette::textPrimary(), card.story ? title : QStringLiteral("+ ") + title);
+    drawBoardText(painter, QRectF(face.left(), face.top(), face.width() - 28, 14), monoFont(10), muted,
+                  card.subtitle().toUpper());
+    const QFont titleFont = interFont(16, FontWeight::Bold);
+    const QString title = card.story ? card.title() : QStringLiteral("+ ") + card.title();
+    const QRectF titleLine(face.left(), face.top() + 17, face.width(), 24);
+    drawBoardText(painter, titleLine, titleFont, palette::textPrimary(), title);
+    if (index == focusedCard()) {
+        const QFontMetricsF metrics(titleFont);
+        const qreal baseline = titleLine.top() + (titleLine.height() - metrics.height()) / 2 + metrics.ascent();
+        const qreal width = std::min(metrics.horizontalAdvance(title), titleLine.width());
+        painter.setPen(QPen(palette::focusRing(), 1));
+        const qreal y = baseline + std::max<qreal>(metrics.underlinePos(), 1) + 0.5;
+        painter.drawLine(QPointF(titleLine.left(), y), QPointF(titleLine.left() + width, y));
+    }
     const QRectF line3(face.left(), face.bottom() - 16, face.width(), 16);
     qreal x = line3.left();
-    if (card.story && card.story->isCover.value_or(false)) {
-        const QFont badgeFont = monoFont(10, FontWeight::Bold);
-        const QString badge = QStringLiteral("COVER");
-        const qreal width = QFontMetricsF(badgeFont).horizontalAdvance(badge) + 14;
-        const QRectF plate(x, line3.top(), width, line3.height());
-        painter.fillPath(continuousRoundedRect(plate, 4), palette::textPrimary());
-        drawBoardText(painter, plate, badgeFont, palette::canvas(), badge, Qt::AlignCenter);
-        x += width + 5;
+    if (card.cover()) {
+        x += paintCoverBadge(painter, line3) + 5;
     }
     if (!card.story) {
         drawBoardText(painter, QRectF(x, line3.top(), line3.right() - x, line3.height()), monoFont(9), muted,
                       QStringLiteral("Add a Story"));
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(boardCardCommissioned(*card.story) ? palette::accent() : muted);
+        painter.setBrush(card.commissioned() ? palette::accent() : muted);
         painter.drawEllipse(QRectF(x, line3.center().y() - 2.5, 5, 5));
         x += 10;
         const QFont lineFont = monoFont(9);
@@ -185,6 +205,23 @@ void EditorialBoardCanvas::paintCard(QPainter &painter, int index) const
     drawBoardText(painter, card.manage(), interFont(14, FontWeight::Bold),
                   m_board->canWrite() ? palette::textPrimary() : muted, QStringLiteral("\u00b7\u00b7\u00b7"),
                   Qt::AlignCenter);
+}
+
+// "COVER" after a closed book, light on dark (dark on light), in a small rounded plate.
+qreal EditorialBoardCanvas::paintCoverBadge(QPainter &painter, const QRectF &line) const
+{
+    const QFont font = monoFont(10, FontWeight::Bold);
+    const QString text = QStringLiteral("COVER");
+    const qreal textWidth = QFontMetricsF(font).horizontalAdvance(text);
+    constexpr qreal glyph = 10;
+    const QRectF plate(line.left(), line.top(), 7 + glyph + 4 + textWidth + 7, line.height());
+    painter.fillPath(continuousRoundedRect(plate, 4), palette::textPrimary());
+    const QRectF mark(plate.left() + 7, plate.center().y() - glyph / 2, glyph, glyph);
+    tintedSymbolIcon(QStringLiteral("book.closed.fill"), palette::entry(palette::Name::canvas))
+        .paint(&painter, mark.toAlignedRect());
+    drawBoardText(painter, QRectF(mark.right() + 4, plate.top(), textWidth + 1, plate.height()), font, palette::canvas(),
+                  text);
+    return plate.width();
 }
 
 void EditorialBoardCanvas::paintUnassigned(QPainter &painter) const

@@ -22,6 +22,10 @@ class EditorialDeskState;
 // chapter and the Unassigned grid, laid out by EditorialBoardLayout. Only
 // what lies in the exposed region is painted; clicks, menus, drags and drops
 // are found by hit-testing the layout. Drags carry the store's drag text.
+// Keyboard focus moves from card to card (Tab, Shift-Tab; Return or Space
+// activates); it goes back to a Story's card when its Story sheet closes and
+// leaves every card when another Issue is selected. Assistive technology
+// sees one child per card (EditorialBoardCanvasAccessible.cpp).
 class EditorialBoardCanvas final : public QWidget
 {
     Q_OBJECT
@@ -53,6 +57,20 @@ public:
     // The text a tooltip at the point shows: a card's title, a column's.
     QString toolTipAt(const QPointF &point) const;
 
+    // The board may be arranged now: cards drag and their manage buttons work.
+    bool mayArrange() const;
+    // The card holding keyboard focus (while the canvas has it), or -1.
+    int focusedCard() const;
+    void focusCard(int card, Qt::FocusReason reason = Qt::OtherFocusReason);
+    // What a click on the card's face does: opens its Story, or asks for a new one for the slot.
+    void activateCard(int card);
+    // Opens the card's manage menu under its button, while the board may be arranged.
+    void openCardMenu(int card);
+
+signals:
+    // A card took keyboard focus: its rectangle, to be scrolled into view.
+    void cardFocused(const QRectF &rect);
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -60,6 +78,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -68,11 +90,16 @@ protected:
 private:
     void paintColumn(QPainter &painter, const EditorialBoardLayout::Column &column) const;
     void paintCard(QPainter &painter, int index) const;
-    void paintPlate(QPainter &painter, const QRectF &rect, bool target, bool hovered) const;
+    void paintDashedPlate(QPainter &painter, const QRectF &rect, const QColor &fill, const QColor &border) const;
+    void paintCardShadow(QPainter &painter, const QRectF &rect) const;
+    // Answers the badge's width.
+    qreal paintCoverBadge(QPainter &painter, const QRectF &line) const;
     void paintUnassigned(QPainter &painter) const;
     void click(const QPointF &point);
     void setDragTarget(int card, bool unassigned, std::optional<QUuid> chapter);
     void moveUnassigned(const EditorialStory &story, int step) const;
+    void followDesk();
+    void announceFocus() const;
 
     EditorialDeskState &m_desk;
     QPointer<EditorialBoardState> m_board;
@@ -84,6 +111,14 @@ private:
     int m_targetCard = -1;
     bool m_unassignedTarget = false;
     std::optional<QUuid> m_chapterTarget;
+    // The focused card by identity, so that it survives a re-layout.
+    std::optional<QUuid> m_focusKey;
+    int m_focusIndex = -1;
+    std::optional<QUuid> m_openedStory;
+    std::optional<QUuid> m_shownIssue;
 };
+
+// Lets assistive technology see the canvas's cards (done once, by the first canvas).
+void installBoardCanvasAccessibility();
 
 } // namespace orvo

@@ -204,7 +204,7 @@ QString EditorialBoardCanvas::toolTipAt(const QPointF &point) const
 {
     if (const int index = m_layout.cardAt(point); index >= 0) {
         const EditorialBoardLayout::Card &card = m_layout.cards.at(index);
-        return card.story ? card.story->title : card.slot ? card.slot->title : QString();
+        return card.title();
     }
     for (const EditorialBoardLayout::Column &column : m_layout.columns) {
         if (column.header.contains(point))
@@ -247,18 +247,29 @@ void EditorialBoardCanvas::click(const QPointF &point)
     const int index = m_layout.cardAt(point);
     if (index < 0)
         return;
-    const EditorialBoardLayout::Card &card = m_layout.cards.at(index);
-    if (card.manage().contains(point)) {
-        if (arrange) {
-            QMenu *menu = cardMenu(index, this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(mapToGlobal(card.manage().bottomLeft().toPoint()));
-        }
+    if (m_layout.cards.at(index).manage().contains(point))
+        return openCardMenu(index);
+    activateCard(index);
+}
+
+void EditorialBoardCanvas::openCardMenu(int index)
+{
+    if (!m_board || !m_board->canWrite() || index < 0 || index >= m_layout.cards.size())
         return;
-    }
+    QMenu *menu = cardMenu(index, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(mapToGlobal(m_layout.cards.at(index).manage().bottomLeft().toPoint()));
+}
+
+void EditorialBoardCanvas::activateCard(int index)
+{
+    if (!m_board || index < 0 || index >= m_layout.cards.size())
+        return;
+    const EditorialBoardLayout::Card &card = m_layout.cards.at(index);
     if (card.story) {
-        m_board->setSelected(card.story->id);
-        m_desk.openStory(card.story->id);
+        const QUuid story = card.story->id;
+        m_board->setSelected(story);
+        m_desk.openStory(story);
         return;
     }
     EditorialBoardEditor editor = EditorialBoardEditor::make(QStringLiteral("story"));
@@ -268,8 +279,12 @@ void EditorialBoardCanvas::click(const QPointF &point)
 
 void EditorialBoardCanvas::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_pressed = event->position();
+        // The pressed card takes the keyboard focus the press gave the canvas.
+        if (const int card = m_layout.cardAt(event->position()); card >= 0)
+            focusCard(card, Qt::MouseFocusReason);
+    }
     QWidget::mousePressEvent(event);
 }
 

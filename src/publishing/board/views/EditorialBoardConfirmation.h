@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "editorial/EditorialJSON.h"
 
 #include <QWidget>
@@ -19,7 +20,7 @@ struct EditorialOutputRoleDecision;
 // which sends the prepared payload unchanged as one desk operation and
 // closes on a confirmed one. While the desk has a change open (or its
 // outcome could not be shown) nothing leaves and nothing is sent again.
-class EditorialBoardConfirmation final : public QWidget
+class EditorialBoardConfirmation final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -48,6 +49,7 @@ public:
     QAbstractButton &confirmButton() const { return *m_confirm; }
     QAbstractButton &cancelButton() const { return *m_cancel; }
     bool locked() const;
+    bool refusesClose() const override { return locked(); }
     void escape();
 
 private:

@@ -17,6 +17,46 @@ QRectF EditorialBoardLayout::Card::manage() const
     return QRectF(rect.right() - 5 - 26, rect.top() + 5, 26, 24);
 }
 
+QString EditorialBoardLayout::Card::title() const
+{
+    return story ? story->title : slot ? slot->title : QStringLiteral("Open slot");
+}
+
+QString EditorialBoardLayout::Card::subtitle() const
+{
+    return story ? story->formatName.value_or(QStringLiteral("Format not selected")) : QStringLiteral("Open slot");
+}
+
+bool EditorialBoardLayout::Card::cover() const
+{
+    return story && story->isCover.value_or(false);
+}
+
+bool EditorialBoardLayout::Card::commissioned() const
+{
+    return story && !story->archived && story->stage != QLatin1String("paused") && story->commission
+           && story->commission->state == QLatin1String("commissioned");
+}
+
+QUuid EditorialBoardLayout::Card::key() const
+{
+    return story ? story->id : slot ? slot->id : QUuid();
+}
+
+QString EditorialBoardLayout::Card::accessibleName() const
+{
+    const QStringList parts{title(),
+                            subtitle(),
+                            story ? story->stageLabel() : QStringLiteral("Empty slot"),
+                            cover() ? QStringLiteral("Cover Story") : QString(),
+                            story ? story->ownerName : QStringLiteral("Create Story")};
+    QStringList shown;
+    for (const QString &part : parts)
+        if (!part.isEmpty())
+            shown.append(part);
+    return shown.join(QStringLiteral(", "));
+}
+
 qreal EditorialBoardLayout::columnWidthFor(qreal availableWidth)
 {
     return std::max(std::floor((availableWidth - 60) / 3), kMinimumColumn);

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QUuid>
 
 #include <optional>
 
@@ -36,6 +37,16 @@ struct EditorialBoardLayout
         std::optional<EditorialStory> story;
         // The manage button's rectangle at the card's top trailing corner.
         QRectF manage() const;
+        // What the card shows: the Story's title, else the slot's; the
+        // Story's format (or that it has none), else "Open slot".
+        QString title() const;
+        QString subtitle() const;
+        bool cover() const;
+        bool commissioned() const;
+        // The Story's id where there is one, else the slot's: the card's identity across re-layouts.
+        QUuid key() const;
+        // Its spoken name: title, subtitle, stage, cover and owner.
+        QString accessibleName() const;
     };
     struct Column
     {

@@ -133,6 +133,11 @@ bool EditorialBoardNewIssueFormView::holdsInput() const
     return m_form->hasDraft();
 }
 
+bool EditorialBoardNewIssueFormView::refusesClose() const
+{
+    return m_form->locked();
+}
+
 void EditorialBoardNewIssueFormView::requestClose()
 {
     answerBoardFormClose(m_form->closeRequest(), m_discard, m_close);

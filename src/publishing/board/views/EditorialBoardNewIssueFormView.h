@@ -23,7 +23,7 @@ class OrvoFilterMenu;
 // desk's pending-change actions and "[ CANCEL ]" / "[ CREATE ISSUE ]". A
 // failed read of the template offers "[ TRY AGAIN ]". Closing a draft asks
 // "Discard this Issue draft?"; nothing leaves while the desk has a change open.
-class EditorialBoardNewIssueFormView final : public QWidget, public SheetInput
+class EditorialBoardNewIssueFormView final : public QWidget, public SheetInput, public SheetLock
 {
     Q_OBJECT
 
@@ -41,6 +41,7 @@ public:
 
     void requestClose();
     bool holdsInput() const override;
+    bool refusesClose() const override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/sheet/SheetHost.h"
 #include "publishing/board/EditorialBoardState.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ class OrvoSegmentedControl;
 // button confirms through the store with a mismatch allowed and closes on a
 // confirmed placement. While the desk has a change open the dialog is locked:
 // no close, no cancel, Escape ignored; the desk's pending-change actions show.
-class EditorialBoardPlacementDecision final : public QWidget
+class EditorialBoardPlacementDecision final : public QWidget, public SheetLock
 {
     Q_OBJECT
 
@@ -33,6 +34,7 @@ public:
     const QString &mode() const noexcept { return m_mode; }
     void setMode(const QString &mode);
     bool locked() const;
+    bool refusesClose() const override { return locked(); }
     QAbstractButton &confirmButton() const;
     QAbstractButton &cancelButton() const { return *m_cancel; }
     QAbstractButton &closeButton() const { return *m_closeButton; }

@@ -24,7 +24,7 @@ class OrvoRemovalSheet;
 // "[ CANCEL ]" and "[ SAVE ]", or the removal face. Cancel and Escape ask
 // "Discard these changes?" when something changed; while the desk has a
 // change open nothing leaves. `close` ends the sheet.
-class EditorialBoardStructureFormView final : public QWidget, public SheetInput
+class EditorialBoardStructureFormView final : public QWidget, public SheetInput, public SheetLock
 {
     Q_OBJECT
 
@@ -45,6 +45,7 @@ public:
 
     void requestClose();
     bool holdsInput() const override { return m_form.hasChanges(); }
+    bool refusesClose() const override { return m_form.locked(); }
 
 private:
     void sync();

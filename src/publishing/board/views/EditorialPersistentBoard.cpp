@@ -119,6 +119,10 @@ EditorialPersistentBoard::EditorialPersistentBoard(EditorialDeskState &desk, Edi
     setThemedBackground(m_scroll->viewport(), palette::entry(palette::Name::boardBackdrop));
     m_canvas = new EditorialBoardCanvas(desk, board, m_edit);
     m_scroll->setWidget(m_canvas);
+    connect(m_canvas, &EditorialBoardCanvas::cardFocused, this, [this](const QRectF &rect) {
+        const QPoint centre = rect.center().toPoint();
+        m_scroll->ensureVisible(centre.x(), centre.y(), int(rect.width() / 2) + 16, int(rect.height() / 2) + 16);
+    });
     m_scroll->viewport()->installEventFilter(this);
     pageColumn->addWidget(m_scroll, 1);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { keepScroll(); });
