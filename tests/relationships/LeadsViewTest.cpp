@@ -25,6 +25,7 @@
 #include "relationships/leads/LeadContacts.h"
 #include "relationships/leads/views/LeadInlineStep.h"
 #include "relationships/leads/views/LeadInspectorView.h"
+#include "relationships/leads/views/LeadRecordChrome.h"
 #include "relationships/leads/views/NewOpportunityView.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
 
@@ -35,12 +36,20 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace orvo::test {
 namespace {
+
+// The value a record field shows, empty when the field draws nothing.
+QString leadFieldValue(const QWidget *root, const char *label)
+{
+    for (const LeadField *field : root->findChildren<LeadField *>())
+        if (field->accessibleName() == QLatin1String(label) && !field->isEmpty())
+            return field->valueLabel()->text();
+    return {};
+}
 
 class LeadsViewTest : public LeadFormTest
 {
@@ -166,7 +175,7 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     page.table()->rowClicked(0);
     ASSERT_TRUE(page.inspector());
     ASSERT_TRUE(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName")));
-    EXPECT_EQ(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName"))->text(), QStringLiteral("Maison Verrier"));
+    EXPECT_EQ(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName"))->text(), QStringLiteral("MAISON VERRIER"));
 
     // A typed step and a typed update survive another selection.
     QLineEdit *step = page.inspector()->stepField();
@@ -174,10 +183,10 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     QTest::keyClicks(page.inspector()->logField(), QStringLiteral("Spoke to Cara"));
     page.table()->rowClicked(1);
     EXPECT_EQ(page.inspector()->row().name, QStringLiteral("Nouveau"));
-    EXPECT_TRUE(page.inspector()->logField()->toPlainText().isEmpty());
+    EXPECT_TRUE(page.inspector()->logField()->text().isEmpty());
     page.table()->rowClicked(0);
     EXPECT_EQ(page.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
-    EXPECT_EQ(page.inspector()->logField()->toPlainText(), QStringLiteral("Spoke to Cara"));
+    EXPECT_EQ(page.inspector()->logField()->text(), QStringLiteral("Spoke to Cara"));
     // Also another page built over the same navigation.
     {
         EditorialLeadsView again(*store, navigation, hooks());
@@ -185,16 +194,16 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
         EXPECT_EQ(again.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
     }
 
-    // The update is posted as a call note that becomes the next step.
-    QTest::keyClick(page.inspector()->logField(), Qt::Key_Return);
-    QTest::keyClicks(page.inspector()->logField(), QStringLiteral("They want June"));
+    // The update is posted as a call note that becomes the next step; Return posts it.
+    QTest::keyClicks(page.inspector()->logField(), QStringLiteral(", they want June"));
     ASSERT_TRUE(page.inspector()->postButton()->isEnabled());
-    page.inspector()->postButton()->click();
+    QTest::keyClick(page.inspector()->logField(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
-    EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Spoke to Cara\nThey want June"));
+    EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Spoke to Cara, they want June"));
     EXPECT_EQ(data->events.first().value(QStringLiteral("event_type")).toString(), QStringLiteral("call_pitch"));
-    EXPECT_EQ(data->events.first().value(QStringLiteral("title")).toString(), QStringLiteral("Spoke to Cara"));
-    EXPECT_TRUE(page.inspector()->logField()->toPlainText().isEmpty());
+    EXPECT_EQ(data->events.first().value(QStringLiteral("title")).toString(), QStringLiteral("Spoke to Cara, they want June"));
+    EXPECT_TRUE(page.inspector()->logField()->text().isEmpty());
+    EXPECT_FALSE(page.inspector()->postButton()->isEnabled());
 
     // Return sends it quietly; the stand-in and the list agree.
     QTest::keyClick(page.inspector()->stepField(), Qt::Key_Return);
@@ -209,11 +218,9 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     choose(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadTier")), QStringLiteral("T3"));
     ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
     EXPECT_EQ(relationship(kStateRelationship)->tier(), QStringLiteral("T3"));
-    // The lead's one contact is its primary one.
-    bool primary = false;
-    for (QLabel *label : page.inspector()->findChildren<QLabel *>())
-        primary = primary || label->text() == QStringLiteral("Cara  (primary)");
-    EXPECT_TRUE(primary);
+    // The lead's one contact is its primary one: a plain field, no menu.
+    EXPECT_EQ(leadFieldValue(page.inspector(), "Contact"), QStringLiteral("Cara"));
+    EXPECT_FALSE(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadContactChoice")));
 }
 
 TEST_F(LeadsViewTest, NewOpportunitySheetSelectsTheNewLead)
@@ -326,10 +333,17 @@ TEST_F(LeadsViewTest, RepresentationUnavailableOffersARetry)
     EXPECT_EQ(lookup->status(), QStringLiteral("Opening representation…"));
     ASSERT_TRUE(waitUntil([&] { return lookup->representation().has_value(); }, kBackendFinishes));
     EXPECT_FALSE(lookup->status());
-    bool manager = false;
-    for (QLabel *label : page.inspector()->findChildren<QLabel *>())
-        manager = manager || label->text().startsWith(QStringLiteral("Lou · Manager"));
-    EXPECT_TRUE(manager);
+    // The manager joins the talent's contacts in the chooser.
+    const auto listsLou = [&] {
+        const auto *chooser = page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadContactChoice"));
+        if (!chooser)
+            return leadFieldValue(page.inspector(), "Contact") == QLatin1String("Lou");
+        for (const QAction *action : chooser->menu()->actions())
+            if (action->text().startsWith(QStringLiteral("Lou · Manager")))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(listsLou());
 }
 
 // The page's sheets over the store the Directory makes, under the session gate.

@@ -419,9 +419,13 @@ void EditorialLeadsView::syncFilters()
 void EditorialLeadsView::syncInspector()
 {
     const std::optional<LeadRow> selected = selectedLeadRow(m_rows, m_navigation.selected);
-    // Built again only when the lead itself changed, so a focused field stays.
+    LeadInspectorView::Context context;
+    context.owners = m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>();
+    context.storyIssues = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
+    // Built again only when the lead or what the desk tells of it changed, so a focused field stays.
     if (m_inspector && selected && m_inspector->row().o == selected->o && m_inspector->row().rel == selected->rel
-        && m_inspector->row().name == selected->name)
+        && m_inspector->row().name == selected->name && m_inspector->context().owners == context.owners
+        && m_inspector->context().storyIssues == context.storyIssues)
         return;
     if (m_inspector) {
         m_inspector->hide();
@@ -441,10 +445,15 @@ void EditorialLeadsView::syncInspector()
         layout->addWidget(empty);
         return;
     }
-    LeadInspectorView::Context context;
-    context.owners = m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>();
-    context.storyIssues = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
     context.drafts = &m_navigation.drafts;
+    // The chosen contact belongs to one lead: another lead starts on its primary contact.
+    if (m_contactChoice.first != selected->id())
+        m_contactChoice = {selected->id(), std::nullopt};
+    context.contactChoice = &m_contactChoice.second;
+    context.close = [this] {
+        m_navigation.inspectorVisible = false;
+        m_navigation.notify();
+    };
     context.edit = [this](const LeadRow &row) { openEditor(row); };
     m_inspector = new LeadInspectorView(*m_state, *selected, context, m_inspectorHost);
     layout->addWidget(m_inspector);

@@ -96,6 +96,7 @@ private:
     LeadOrder m_order;
     QList<LeadRow> m_rows;
     std::optional<LeadRow> m_editing;
+    std::pair<QUuid, std::optional<QString>> m_contactChoice;
 
     QStackedLayout *m_stack = nullptr;
     QLabel *m_status = nullptr;
