@@ -48,7 +48,7 @@ LeadField::LeadField(const QString &label, const QString &value, std::optional<Q
     caption->setFixedWidth(96);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(caption, 0, Qt::AlignTop);
-    const bool link = m_url && leadFieldOpens(*m_url);
+    const bool link = !m_empty && m_url && leadFieldOpens(*m_url);
     m_value = themedLabel(value, interFont(12), link ? kc::blue() : kc::textPrimary(), this);
     m_value->setWordWrap(true);
     m_value->setAlignment(Qt::AlignRight | Qt::AlignTop);
