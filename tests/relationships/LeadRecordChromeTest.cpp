@@ -4,8 +4,12 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/plate/AvatarView.h"
+#include "relationships/leads/views/LeadOwnerViews.h"
 #include "relationships/leads/views/LeadRecordChrome.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -98,6 +102,50 @@ TEST(LeadRecordChrome, LogInputPostsOnlyWhenAllowed)
     EXPECT_EQ(posts.count(), 2);
     // Clearing is the caller's job.
     EXPECT_EQ(input.field()->text(), QStringLiteral("Called"));
+}
+
+TEST(LeadOwnerViews, PortraitOrPlaceholder)
+{
+    const QUuid id = QUuid::createUuid();
+    const LeadOwner named(id, QStringLiteral("Demo <i>Owner</i>"), 26);
+    ASSERT_TRUE(named.avatar());
+    EXPECT_EQ(named.accessibleName(), QStringLiteral("Demo <i>Owner</i>"));
+    EXPECT_EQ(named.toolTip(), plainToolTip(QStringLiteral("Demo <i>Owner</i>")));
+    // An empty name is still a name.
+    EXPECT_TRUE(LeadOwner(id, QString(), 26).avatar());
+    const LeadOwner unknown(id, std::nullopt, 26);
+    EXPECT_FALSE(unknown.avatar());
+    EXPECT_EQ(unknown.accessibleName(), QStringLiteral("Owner unavailable"));
+    EXPECT_EQ(unknown.size(), QSize(26, 26));
+
+    // Only https pictures are fetched.
+    LeadOwner withImage(id, QStringLiteral("Demo"), 26);
+    withImage.setImage(QStringLiteral("http://img.example/a.png"), nullptr);
+    EXPECT_FALSE(withImage.avatar()->url());
+    withImage.setImage(QStringLiteral("https://img.example/a.png"), nullptr);
+    EXPECT_EQ(withImage.avatar()->url(), QStringLiteral("https://img.example/a.png"));
+}
+
+TEST(LeadOwnerViews, CopyButtonConfirmsOnceForAWhile)
+{
+    EXPECT_FALSE(LeadCopyButton(std::nullopt).isEnabled());
+    EXPECT_FALSE(LeadCopyButton(QString()).isEnabled());
+
+    LeadCopyButton button(QStringLiteral("cara@verrier.example"));
+    ASSERT_TRUE(button.isEnabled());
+    EXPECT_EQ(button.text(), QStringLiteral("COPY"));
+    button.click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("cara@verrier.example"));
+    EXPECT_EQ(button.text(), QStringLiteral("COPIED"));
+    ASSERT_TRUE(button.resetTimer()->isActive());
+    EXPECT_EQ(button.resetTimer()->interval(), LeadCopyButton::kCopiedMilliseconds);
+    // Copying again while it says so does not start the wait over.
+    const int left = button.resetTimer()->remainingTime();
+    button.click();
+    EXPECT_LE(button.resetTimer()->remainingTime(), left);
+    button.resetCopied();
+    EXPECT_EQ(button.text(), QStringLiteral("COPY"));
+    EXPECT_FALSE(button.resetTimer()->isActive());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "relationships/leads/LeadContacts.h"
 #include "relationships/leads/LeadStages.h"
 #include "relationships/leads/LeadWrites.h"
+#include "relationships/leads/views/LeadOwnerViews.h"
 #include "relationships/leads/views/LeadRecordChrome.h"
 
 #include <QHBoxLayout>
@@ -190,10 +191,15 @@ void LeadInspectorView::build()
 QWidget *LeadInspectorView::buildOwnerMenu(QWidget *parent)
 {
     const TovelOpportunity &o = m_row.o;
-    auto *owner = new OrvoFilterMenu(parent);
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const std::optional<QString> ownerName = leadOwnerName(m_context.owners, o.ownerId);
+    row->addWidget(new LeadOwner(o.ownerId, ownerName, 26, box));
+    auto *owner = new OrvoFilterMenu(box);
     owner->setObjectName(QStringLiteral("leadOwner"));
     owner->setAccessibilityTitle(QStringLiteral("Opportunity owner"));
-    const std::optional<QString> ownerName = leadOwnerName(m_context.owners, o.ownerId);
     owner->setValue(leadOwnerMenuTitle(ownerName));
     owner->setToolTip(plainToolTip(ownerName.value_or(QStringLiteral("Owner unavailable"))));
     for (const LeadOwnerChoice &choice : m_context.owners)
@@ -203,7 +209,8 @@ QWidget *LeadInspectorView::buildOwnerMenu(QWidget *parent)
     connect(owner, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
         m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::owner(m_row.o, id.toUuid()));
     });
-    return owner;
+    row->addWidget(owner);
+    return box;
 }
 
 void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
