@@ -134,10 +134,15 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
     connect(m_contact, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
         m_model->chooseContact(id.isNull() ? std::nullopt : std::optional<QUuid>(id.toUuid()));
     });
-    menus->addWidget(m_contact);
-    menus->addWidget(m_actionOwner);
     menus->addStretch(1);
     column->addLayout(menus);
+    // Who to talk to and who acts next, on their own row: the names run long.
+    auto *people = new QHBoxLayout;
+    people->setSpacing(8);
+    people->addWidget(m_contact);
+    people->addWidget(m_actionOwner);
+    people->addStretch(1);
+    column->addLayout(people);
 
     auto *due = new QHBoxLayout;
     m_dueEnabled = new QCheckBox(QStringLiteral("Set a due date"), this);
