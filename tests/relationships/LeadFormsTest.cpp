@@ -354,6 +354,25 @@ TEST_F(LeadFormTest, EditorContactAndRepresentativeMenus)
     EXPECT_EQ(talent.contactMenuValue(), QStringLiteral("Representative · optional"));
 }
 
+TEST_F(LeadFormTest, FormHeightFollowsItsMeasurements)
+{
+    ASSERT_TRUE(loadedAt(3));
+    auto f = form();
+    EXPECT_EQ(f->sheetHeight(), TovelNewOpportunity::kInitialFormHeight);
+    struct Step
+    {
+        qreal measured;
+        qreal kept;
+    };
+    // 0 is "not measured yet"; a point's wobble does not move the sheet.
+    for (const Step step : {Step{0, 600}, Step{600.8, 600}, Step{599, 600}, Step{640, 640}, Step{-5, 640}, Step{512, 512}}) {
+        f->formHeightChanged(step.measured);
+        EXPECT_EQ(f->formHeight(), step.kept) << step.measured;
+    }
+    f->setMaximumHeight(400);
+    EXPECT_EQ(f->sheetHeight(), 400);
+}
+
 TEST_F(LeadFormTest, EditorDraftDiffs)
 {
     ASSERT_TRUE(loadedAt(3));

@@ -493,6 +493,26 @@ TEST_F(LeadsGateFlipTest, TheSheetsHoldTheirInputThroughTheGate)
     }
 }
 
+TEST_F(LeadsViewTest, NewOpportunitySheetIsAsTallAsItsContent)
+{
+    ASSERT_TRUE(loaded());
+    auto tall = form("brand");
+    NewOpportunityView fits(tall.get());
+    fits.resize(640, 900);
+    fits.show();
+    ASSERT_TRUE(waitUntil([&] { return fits.height() != qRound(TovelNewOpportunity::kInitialFormHeight); }, kBackendFinishes));
+    const int content = fits.findChild<QWidget *>(QStringLiteral("newOpportunityContent"))->sizeHint().height();
+    EXPECT_NEAR(fits.height(), content, 2);
+
+    // Capped by the window: the sheet stops there and its content scrolls.
+    auto capped = form("brand");
+    capped->setMaximumHeight(320);
+    NewOpportunityView scrolls(capped.get());
+    scrolls.show();
+    QApplication::processEvents();
+    EXPECT_EQ(scrolls.height(), 320);
+}
+
 TEST_F(LeadsViewTest, Screenshots)
 {
     registerBundledFonts();

@@ -22,6 +22,8 @@
 #include "relationships/leads/views/OpportunityEditorView.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -208,6 +210,8 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
                     m_navigation.notify();
                 });
             model->prepare();
+            // The sheet grows with its content up to the window, less a margin.
+            model->setMaximumHeight(std::max(320, window()->height() - 80));
             auto *view = new NewOpportunityView(model, &dialog);
             model->setParent(view);
             return view;
