@@ -6,6 +6,7 @@
 
 #include "directory/state/DirectoryStateTestSupport.h"
 #include "relationships/RelationshipDirectoryStore.h"
+#include "design/theme/DesignTestSupport.h"
 #include "support/SheetGateFlip.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -27,6 +28,7 @@
 #include "relationships/leads/views/LeadInlineStep.h"
 #include "relationships/leads/views/LeadInspectorView.h"
 #include "relationships/leads/views/LeadRecordChrome.h"
+#include "relationships/leads/views/LeadStepFinish.h"
 #include "relationships/leads/views/NewOpportunityView.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
 
@@ -491,6 +493,45 @@ TEST_F(LeadsGateFlipTest, TheSheetsHoldTheirInputThroughTheGate)
         page->editorSheet()->setRequested(false);
         window.show();
     }
+}
+
+TEST_F(LeadsViewTest, CompletedStepFadesBeforeTheCompletedRow)
+{
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1300, 760);
+    page.show();
+    const auto stepText = [&] { return page.inspector()->findChild<QLabel *>(QStringLiteral("leadStepText")); };
+    const auto toggle = [&] { return page.inspector()->findChild<QAbstractButton *>(QStringLiteral("leadStepToggle")); };
+    {
+        ScopedReduceMotion motion(false);
+        page.table()->rowClicked(0);
+        ASSERT_TRUE(toggle());
+        const QString step = lead(kStateLead)->nextAction;
+        toggle()->click();
+        // The store shows the completion at once; the column holds the step, its button off.
+        ASSERT_TRUE(page.stepFinish()->state());
+        EXPECT_EQ(stepText()->text(), step);
+        EXPECT_FALSE(toggle()->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return page.stepFinish()->state() && page.stepFinish()->state()->dissolving; },
+                              kBackendFinishes));
+        EXPECT_TRUE(stepText()->graphicsEffect());
+        ASSERT_TRUE(waitUntil([&] { return !page.stepFinish()->state(); }, kBackendFinishes));
+        ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+        EXPECT_EQ(lead(kStateLead)->nextStepCompleted, true);
+        EXPECT_EQ(toggle()->text(), QStringLiteral("[ UNDO ]"));
+        // Undoing plays nothing.
+        toggle()->click();
+        EXPECT_FALSE(page.stepFinish()->state());
+        ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+    }
+    // Reduced motion: straight to the completed row.
+    ScopedReduceMotion still(true);
+    ASSERT_EQ(toggle()->text(), QStringLiteral("[ DONE ]"));
+    toggle()->click();
+    EXPECT_FALSE(page.stepFinish()->state());
+    EXPECT_EQ(toggle()->text(), QStringLiteral("[ UNDO ]"));
+    ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
 }
 
 TEST_F(LeadsViewTest, NewOpportunitySheetIsAsTallAsItsContent)

@@ -17,6 +17,7 @@
 #include "relationships/leads/LeadStages.h"
 #include "relationships/leads/views/LeadInlineStep.h"
 #include "relationships/leads/views/LeadInspectorView.h"
+#include "relationships/leads/views/LeadStepFinish.h"
 #include "relationships/leads/views/LeadListModel.h"
 #include "relationships/leads/views/NewOpportunityView.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
@@ -247,6 +248,8 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
             m_navigation.notify();
         });
 
+    m_finish = new LeadStepFinish(this);
+    connect(m_finish, &LeadStepFinish::changed, this, &EditorialLeadsView::sync);
     connect(&state, &TovelRelationshipState::changed, this, &EditorialLeadsView::sync);
     connect(&m_navigation, &TovelLeadsNavigation::changed, this, &EditorialLeadsView::sync);
     sync();
@@ -429,7 +432,7 @@ void EditorialLeadsView::syncInspector()
     // Built again only when the lead or what the desk tells of it changed, so a focused field stays.
     if (m_inspector && selected && m_inspector->row().o == selected->o && m_inspector->row().rel == selected->rel
         && m_inspector->row().name == selected->name && m_inspector->context().owners == context.owners
-        && m_inspector->context().storyIssues == context.storyIssues)
+        && m_inspector->context().storyIssues == context.storyIssues && !finishMoved(*selected))
         return;
     if (m_inspector) {
         m_inspector->hide();
@@ -450,6 +453,7 @@ void EditorialLeadsView::syncInspector()
         return;
     }
     context.drafts = &m_navigation.drafts;
+    context.finish = m_finish;
     // The chosen contact belongs to one lead: another lead starts on its primary contact.
     if (m_contactChoice.first != selected->id())
         m_contactChoice = {selected->id(), std::nullopt};
@@ -461,6 +465,13 @@ void EditorialLeadsView::syncInspector()
     context.edit = [this](const LeadRow &row) { openEditor(row); };
     m_inspector = new LeadInspectorView(*m_state, *selected, context, m_inspectorHost);
     layout->addWidget(m_inspector);
+}
+
+bool EditorialLeadsView::finishMoved(const LeadRow &row) const
+{
+    const std::optional<LeadStepFinish::State> finishing = m_finish->of(row.o.id);
+    return m_inspector->builtFinishing() != finishing.has_value()
+           || m_inspector->builtDissolving() != (finishing && finishing->dissolving);
 }
 
 void EditorialLeadsView::openEditor(const LeadRow &row)

@@ -16,11 +16,14 @@
 #include "relationships/leads/LeadWrites.h"
 #include "relationships/leads/views/LeadOwnerViews.h"
 #include "relationships/leads/views/LeadRecordChrome.h"
+#include "relationships/leads/views/LeadStepFinish.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -234,10 +237,25 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
     // The next step: done or undone, and rewritten in place.
     const TovelLeadStep step = state.steps().value(o.id);
     auto *stepRow = new QHBoxLayout;
-    const bool completed = o.nextStepCompleted.value_or(false);
-    QLabel *stepText = leadInspectorLine(step.listText.value_or(QStringLiteral("—")), card,
+    // Right after a completion the done step stays in view until its fade ends.
+    const std::optional<LeadStepFinish::State> finishing =
+        m_context.finish ? m_context.finish->of(o.id) : std::nullopt;
+    const bool completed = o.nextStepCompleted.value_or(false) && !finishing;
+    QLabel *stepText = leadInspectorLine(finishing ? finishing->text : step.listText.value_or(QStringLiteral("—")), card,
                                          completed ? kc::textMuted() : kc::textPrimary());
     stepText->setObjectName(QStringLiteral("leadStepText"));
+    m_builtFinishing = finishing.has_value();
+    m_builtDissolving = finishing && finishing->dissolving;
+    if (finishing && finishing->dissolving) {
+        auto *fade = new QGraphicsOpacityEffect(stepText);
+        stepText->setGraphicsEffect(fade);
+        auto *out = new QPropertyAnimation(fade, "opacity", fade);
+        out->setDuration(LeadStepFinish::kFadeMilliseconds);
+        out->setStartValue(1.0);
+        out->setEndValue(0.0);
+        out->setEasingCurve(QEasingCurve::OutCubic);
+        out->start(QAbstractAnimation::DeleteWhenStopped);
+    }
     stepRow->addWidget(stepText, 1);
     if (step.listText && !step.timestamp.isEmpty())
         stepRow->addWidget(themedLabel(leadStepAge(step.timestamp), monoFont(9), kc::textMuted(), card,
@@ -248,9 +266,17 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
         toggle->setObjectName(QStringLiteral("leadStepToggle"));
         toggle->setAccessibleName(completed ? QStringLiteral("Undo next step completion")
                                             : QStringLiteral("Mark next step complete"));
-        toggle->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+        toggle->setEnabled(!finishing && lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+        if (finishing)
+            toggle->setIcon(tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), kc::green()));
         connect(toggle, &QAbstractButton::clicked, this, [this, completed] {
-            m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::stepCompleted(m_row.o, !completed));
+            const QUuid lead = m_row.o.id;
+            const QString text = m_row.o.nextAction;
+            QPointer<LeadStepFinish> finish = m_context.finish;
+            // A refused write plays nothing.
+            if (m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::stepCompleted(m_row.o, !completed))
+                && !completed && finish)
+                finish->begin(lead, text);
         });
         stepRow->addWidget(toggle);
     }

@@ -21,6 +21,7 @@ class EditorialRecordFooter;
 class EditorialRecordHeading;
 class LeadLogInput;
 class LeadRepresentationLookup;
+class LeadStepFinish;
 struct LeadContact;
 struct LeadContactList;
 class TovelRelationshipState;
@@ -47,12 +48,16 @@ public:
         std::function<void()> close; // hides the column
         std::function<void()> full;  // the lead's relationship page; none while the host has none
         std::optional<QString> *contactChoice = nullptr; // the page's, for this lead
+        LeadStepFinish *finish = nullptr;                // the page's completion animation
     };
 
     LeadInspectorView(TovelRelationshipState &state, LeadRow row, Context context, QWidget *parent = nullptr);
 
     const LeadRow &row() const noexcept { return m_row; }
     const Context &context() const noexcept { return m_context; }
+    // The completion animation's state this column was built with.
+    bool builtFinishing() const noexcept { return m_builtFinishing; }
+    bool builtDissolving() const noexcept { return m_builtDissolving; }
     QLineEdit *stepField() const { return m_step; }
     QLineEdit *logField() const { return m_log; }
     LeadLogInput *logInput() const { return m_logInput; }
@@ -82,6 +87,8 @@ private:
     DeskButtonChrome *m_post = nullptr;
     LeadRepresentationLookup *m_lookup = nullptr;
     int m_generation = 0;
+    bool m_builtFinishing = false;
+    bool m_builtDissolving = false;
 };
 
 // The contact the column shows: the chosen one while listed, else the
