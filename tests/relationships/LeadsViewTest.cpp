@@ -149,10 +149,14 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     page.sortBy(QStringLiteral("tier"));
     EXPECT_EQ(listedTitles(page).first(), QStringLiteral("Maison Verrier/Cover"));
 
-    // The search reads the latest note; the stage filter is exact.
-    navigation.query = QStringLiteral("rates");
-    navigation.notify();
+    // The search reads the latest note, typed in the rounded field; the stage filter is exact.
+    ASSERT_TRUE(page.toolbar()->roundedField());
+    EXPECT_GE(page.toolbar()->searchBox()->height(), 27);
+    EXPECT_LE(page.toolbar()->searchBox()->width(), 260);
+    QTest::keyClicks(page.toolbar()->field(), QStringLiteral("rates"));
+    EXPECT_EQ(navigation.query, QStringLiteral("rates"));
     EXPECT_EQ(listedTitles(page), (QStringList{"Maison Verrier/Cover"}));
+    page.toolbar()->field()->clear();
     navigation.query.clear();
     choose(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage")), QStringLiteral("Confirmed"));
     EXPECT_EQ(listedTitles(page), (QStringList{"Nouveau/Spring & summer insert"}));

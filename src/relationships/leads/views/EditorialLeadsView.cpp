@@ -159,6 +159,7 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_toolbar = new DeskSearchToolbar(QStringLiteral("Search leads"), makeFilters(), content);
+    m_toolbar->setRoundedField();
     m_toolbar->setQuery(m_navigation.query);
     connect(m_toolbar, &DeskSearchToolbar::queryEdited, this, [this](const QString &query) {
         m_navigation.query = query;
