@@ -591,6 +591,12 @@ TEST_F(LeadsViewTest, Screenshots)
             page.table()->rowClicked(0);
             framed(page, a, style, QSize(1280, 720));
             save(page, QStringLiteral("leads-%1").arg(QLatin1String(kind)), a);
+            if (navigation.kind == QLatin1String("brand")) {
+                // The lead with two contacts: the chooser and its fields.
+                page.table()->rowClicked(1);
+                framed(page, a, style, QSize(1280, 720));
+                save(*page.inspector(), QStringLiteral("lead-inspector"), a);
+            }
         }
         auto model = form("brand");
         model->title = QStringLiteral("Spring & summer insert");

@@ -69,7 +69,7 @@ void LeadInspectorView::build()
 {
     TovelRelationshipState &state = *m_state;
     const TovelOpportunity &o = m_row.o;
-    const bool talent = m_row.rel.kind != QLatin1String("brand");
+    const bool talent = m_row.rel.kind == QLatin1String("talent");
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -77,7 +77,8 @@ void LeadInspectorView::build()
     QString issueLine;
     if (state.data())
         issueLine = leadIssueNames(o, *state.data(), m_context.storyIssues).join(QStringLiteral(" / "));
-    m_heading = new EditorialRecordHeading(talent ? QStringLiteral("Talent record") : QStringLiteral("Brand record"),
+    m_heading = new EditorialRecordHeading(m_row.rel.kind == QLatin1String("brand") ? QStringLiteral("Brand record")
+                                                                                     : QStringLiteral("Talent record"),
                                            issueLine, m_context.close, this);
     // The lead's discussion opens from here once the desk carries discussions.
     auto *discuss = new QToolButton(m_heading);
