@@ -238,6 +238,8 @@ void seedDemoRelationships(RelationshipsStandIn &s)
                         {QStringLiteral("summary"), QString()},
                         {QStringLiteral("stage"), stage},
                         {QStringLiteral("next_action"), next},
+                        // The desk's demo owner, so the Leads page can name them.
+                        {QStringLiteral("owner_id"), procedure_kit::lowerUuid(stableId(QStringLiteral("desk/owner/demo")))},
                         {QStringLiteral("next_step_completed"), false},
                         {QStringLiteral("revision"), 1},
                         {QStringLiteral("archived"), false},

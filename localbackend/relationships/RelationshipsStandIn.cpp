@@ -435,7 +435,8 @@ struct RelationshipsStandInWrite
                 row.insert(QLatin1String(key), payload.value(QLatin1String(key)));
         s.opportunities.append(row);
         receipt.insert(QStringLiteral("entity_id"), row.value(QStringLiteral("id")));
-        receipt.insert(QStringLiteral("opportunity_id"), row.value(QStringLiteral("id")));
+        if (!s.createReceiptWithoutOpportunityId)
+            receipt.insert(QStringLiteral("opportunity_id"), row.value(QStringLiteral("id")));
         receipt.insert(QStringLiteral("relationship_id"), relationshipId);
         history(action, title, row.value(QStringLiteral("next_action")).toString());
         event.insert(QStringLiteral("relationship_id"), relationshipId);

@@ -66,6 +66,9 @@ public:
     bool editorialCanRead = true;
     bool editorialCanWrite = true;
     QString actorName = QStringLiteral("Demo Operator");
+    // Answers a committed "opportunity_create" without the new lead's id, as
+    // an older backend does.
+    bool createReceiptWithoutOpportunityId = false;
     // What the read answers as "lead_controls_version" (none: left out).
     std::optional<int> leadControlsVersion = 3;
 

@@ -321,6 +321,58 @@ TovelOpportunity leadFormsOpportunity()
     return o;
 }
 
+TEST_F(LeadFormTest, EditorContactAndRepresentativeMenus)
+{
+    // An ended representative is not offered, though the saved one is named.
+    data->representatives.append({{"id", "0a1b2c3d-0000-4000-8000-0000000000e9"}, {"relationship_id", kLeadTalent},
+                                  {"capacity", "agent"}, {"scope", ""}, {"provenance", "operator"}, {"revision", 1},
+                                  {"ended", true}, {"identity", leadFormPerson("Old Agent")}});
+    ASSERT_TRUE(loadedAt(3));
+    TovelOpportunity stored = *lead(kStateLead);
+
+    TovelOpportunityEditor brand(*store, stored, *relationship(kStateRelationship), {});
+    brand.prepare();
+    ASSERT_TRUE(brand.contactIsAssociation());
+    EXPECT_EQ(brand.contactCandidates(), (QList<LeadPersonChoice>{{QUuid(kLeadCara), QStringLiteral("Cara")}}));
+    EXPECT_EQ(brand.contactMenuValue(), QStringLiteral("Professional contact · optional"));
+    brand.chooseContact(QUuid(kLeadCara));
+    EXPECT_EQ(brand.contactMenuValue(), QStringLiteral("Cara"));
+    EXPECT_EQ(brand.editPayload().value(QStringLiteral("contact_association_id")), EditorialJSON::string(kLeadCara));
+    EXPECT_FALSE(brand.editPayload().contains(QStringLiteral("representative_id")));
+
+    stored.representativeId = QUuid(QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000e9"));
+    TovelOpportunityEditor talent(*store, stored, *relationship(kLeadTalent), {});
+    talent.prepare();
+    ASSERT_FALSE(talent.contactIsAssociation());
+    EXPECT_EQ(talent.contactCandidates(), (QList<LeadPersonChoice>{{QUuid(kLeadRui), QStringLiteral("Rui")}}));
+    EXPECT_EQ(talent.contactMenuValue(), QStringLiteral("Old Agent"));
+    // Clearing sends null; an id no longer listed reads as the default text.
+    talent.chooseContact(std::nullopt);
+    EXPECT_EQ(talent.contactMenuValue(), QStringLiteral("Representative · optional"));
+    EXPECT_EQ(talent.editPayload().value(QStringLiteral("representative_id")), EditorialJSON::null());
+    talent.chooseContact(QUuid::createUuid());
+    EXPECT_EQ(talent.contactMenuValue(), QStringLiteral("Representative · optional"));
+}
+
+TEST_F(LeadFormTest, FormHeightFollowsItsMeasurements)
+{
+    ASSERT_TRUE(loadedAt(3));
+    auto f = form();
+    EXPECT_EQ(f->sheetHeight(), TovelNewOpportunity::kInitialFormHeight);
+    struct Step
+    {
+        qreal measured;
+        qreal kept;
+    };
+    // 0 is "not measured yet"; a point's wobble does not move the sheet.
+    for (const Step step : {Step{0, 600}, Step{600.8, 600}, Step{599, 600}, Step{640, 640}, Step{-5, 640}, Step{512, 512}}) {
+        f->formHeightChanged(step.measured);
+        EXPECT_EQ(f->formHeight(), step.kept) << step.measured;
+    }
+    f->setMaximumHeight(400);
+    EXPECT_EQ(f->sheetHeight(), 400);
+}
+
 TEST_F(LeadFormTest, EditorDraftDiffs)
 {
     ASSERT_TRUE(loadedAt(3));

@@ -63,6 +63,27 @@ TEST_F(LeadStandInTest, CreateCommitsOnceAndHandsBackTheNewLead)
     EXPECT_EQ(lead(uuidText(completed.last()))->targetSlot, QStringLiteral("Cover Target"));
 }
 
+TEST_F(LeadStandInTest, ReceiptWithoutTheNewIdIsSavedAndNotOfferedAgain)
+{
+    data->createReceiptWithoutOpportunityId = true;
+    ASSERT_TRUE(loadedAt(3));
+    auto f = form();
+    f->title = QStringLiteral("Launch dinner");
+    f->setName(QStringLiteral("Fresh Co"));
+    ASSERT_TRUE(f->createEnabled());
+    await(f->create(), kBackendFinishes);
+    ASSERT_TRUE(waitUntil([&] { return f->note().has_value(); }, kBackendFinishes));
+    // Committed: said so, nothing handed back, and create stays off.
+    EXPECT_EQ(f->note(), TovelNewOpportunity::receiptWithoutIdText());
+    EXPECT_TRUE(completed.isEmpty());
+    EXPECT_FALSE(f->createEnabled());
+    EXPECT_EQ(brandsNamed(QStringLiteral("Fresh Co")), 1);
+    // Closing after it asks nothing: there is nothing left to lose.
+    f->requestCancel();
+    EXPECT_FALSE(f->discardAsked());
+    EXPECT_EQ(cancelled, 1);
+}
+
 TEST_F(LeadStandInTest, RefusedCreateKeepsTheInput)
 {
     ASSERT_TRUE(loadedAt(3));

@@ -2,16 +2,18 @@
 // filters and the column labels, the inspector's writes and kept step draft,
 // the new-opportunity sheet to a selected new lead, the toolbar buttons, and
 // screenshots in both looks.
-#include "LeadFormFixture.h"
+#include "LeadsViewFixture.h"
 
 #include "directory/state/DirectoryStateTestSupport.h"
 #include "relationships/RelationshipDirectoryStore.h"
+#include "design/theme/DesignTestSupport.h"
 #include "support/SheetGateFlip.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/DeskSearchToolbar.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/OrvoSegmentedControl.h"
+#include "design/kit/ThemedWidgets.h"
 #include "design/sheet/SheetHost.h"
 #include "design/split/TovelInspectorSplit.h"
 #include "design/table/PaintedTable.h"
@@ -25,6 +27,8 @@
 #include "relationships/leads/LeadContacts.h"
 #include "relationships/leads/views/LeadInlineStep.h"
 #include "relationships/leads/views/LeadInspectorView.h"
+#include "relationships/leads/views/LeadRecordChrome.h"
+#include "relationships/leads/views/LeadStepFinish.h"
 #include "relationships/leads/views/NewOpportunityView.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
 
@@ -35,77 +39,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvo::test {
 namespace {
-
-class LeadsViewTest : public LeadFormTest
-{
-protected:
-    void SetUp() override
-    {
-        LeadFormTest::SetUp();
-        const auto lead = [](const char *id, const QString &relationship, const char *title, const char *stage,
-                             bool archived = false) {
-            return QJsonObject{{"id", id},          {"relationship_id", relationship}, {"title", title},
-                               {"summary", ""},     {"stage", stage},                  {"next_action", "Send the deck"},
-                               {"next_step_completed", false}, {"revision", 1},        {"archived", archived},
-                               {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}};
-        };
-        data->relationships.append({{"id", "0a1b2c3d-0000-4000-8000-0000000000e4"}, {"kind", "brand"},
-                                    {"brand_id", kLeadNouveau}, {"archived", false}, {"classification", "T1"},
-                                    {"revision", 1}});
-        data->opportunities.append(lead("0a1b2c3d-0000-4000-8000-000000000101", "0a1b2c3d-0000-4000-8000-0000000000e4",
-                                        "Spring & summer insert", "confirmed"));
-        data->opportunities.append(lead("0a1b2c3d-0000-4000-8000-000000000102", "0a1b2c3d-0000-4000-8000-0000000000e4",
-                                        "Old pitch", "closed", true));
-        data->opportunities.append(lead("0a1b2c3d-0000-4000-8000-000000000103", kLeadTalent, "Portrait series",
-                                        "shortlisted"));
-        data->events = {{{"id", "0a1b2c3d-0000-4000-8000-000000000201"}, {"opportunity_id", kStateLead},
-                         {"event_type", "team_note"}, {"title", "Note"}, {"detail", "Asked for rates"},
-                         {"actor_name", "Demo"}, {"statement_source", ""}, {"context_issues", QJsonArray()},
-                         {"context_stories", QJsonArray()}, {"changes", QJsonObject()},
-                         {"created_at", QDateTime::currentDateTimeUtc().addSecs(-7200).toString(Qt::ISODate)}}};
-        owners = {{QUuid(), QStringLiteral("Demo Operator")}};
-    }
-
-    LeadsDeskHooks hooks()
-    {
-        LeadsDeskHooks made;
-        made.storyIssues = [] { return QHash<QUuid, QUuid>(); };
-        made.owners = [this] {
-            QList<LeadOwnerChoice> list = owners;
-            if (store->data())
-                list.first().id = store->data()->access.actorId;
-            return list;
-        };
-        made.identities = [this]() -> const QList<EditorialIdentity> & { return identities; };
-        made.clearIdentitySearch = [this] { identities.clear(); };
-        return made;
-    }
-
-    QStringList listedTitles(const EditorialLeadsView &page) const
-    {
-        QStringList titles;
-        for (const LeadRow &row : page.rows())
-            titles.append(row.name + QLatin1Char('/') + row.o.title);
-        return titles;
-    }
-
-    static void choose(OrvoFilterMenu *menu, const QString &title)
-    {
-        for (QAction *action : menu->menu()->actions())
-            if (action->text() == title)
-                return action->trigger();
-        ADD_FAILURE() << "no menu item " << title.toStdString();
-    }
-
-    QList<LeadOwnerChoice> owners;
-    TovelLeadsNavigation navigation;
-};
 
 TEST_F(LeadsViewTest, StatesListAndFilters)
 {
@@ -136,10 +75,14 @@ TEST_F(LeadsViewTest, StatesListAndFilters)
     page.sortBy(QStringLiteral("tier"));
     EXPECT_EQ(listedTitles(page).first(), QStringLiteral("Maison Verrier/Cover"));
 
-    // The search reads the latest note; the stage filter is exact.
-    navigation.query = QStringLiteral("rates");
-    navigation.notify();
+    // The search reads the latest note, typed in the rounded field; the stage filter is exact.
+    ASSERT_TRUE(page.toolbar()->roundedField());
+    EXPECT_GE(page.toolbar()->searchBox()->height(), 27);
+    EXPECT_LE(page.toolbar()->searchBox()->width(), 260);
+    QTest::keyClicks(page.toolbar()->field(), QStringLiteral("rates"));
+    EXPECT_EQ(navigation.query, QStringLiteral("rates"));
     EXPECT_EQ(listedTitles(page), (QStringList{"Maison Verrier/Cover"}));
+    page.toolbar()->field()->clear();
     navigation.query.clear();
     choose(page.findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage")), QStringLiteral("Confirmed"));
     EXPECT_EQ(listedTitles(page), (QStringList{"Nouveau/Spring & summer insert"}));
@@ -166,7 +109,7 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     page.table()->rowClicked(0);
     ASSERT_TRUE(page.inspector());
     ASSERT_TRUE(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName")));
-    EXPECT_EQ(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName"))->text(), QStringLiteral("Maison Verrier"));
+    EXPECT_EQ(page.inspector()->findChild<QLabel *>(QStringLiteral("leadName"))->text(), QStringLiteral("MAISON VERRIER"));
 
     // A typed step and a typed update survive another selection.
     QLineEdit *step = page.inspector()->stepField();
@@ -174,10 +117,10 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     QTest::keyClicks(page.inspector()->logField(), QStringLiteral("Spoke to Cara"));
     page.table()->rowClicked(1);
     EXPECT_EQ(page.inspector()->row().name, QStringLiteral("Nouveau"));
-    EXPECT_TRUE(page.inspector()->logField()->toPlainText().isEmpty());
+    EXPECT_TRUE(page.inspector()->logField()->text().isEmpty());
     page.table()->rowClicked(0);
     EXPECT_EQ(page.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
-    EXPECT_EQ(page.inspector()->logField()->toPlainText(), QStringLiteral("Spoke to Cara"));
+    EXPECT_EQ(page.inspector()->logField()->text(), QStringLiteral("Spoke to Cara"));
     // Also another page built over the same navigation.
     {
         EditorialLeadsView again(*store, navigation, hooks());
@@ -185,16 +128,16 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
         EXPECT_EQ(again.inspector()->stepField()->text(), QStringLiteral("Call Friday"));
     }
 
-    // The update is posted as a call note that becomes the next step.
-    QTest::keyClick(page.inspector()->logField(), Qt::Key_Return);
-    QTest::keyClicks(page.inspector()->logField(), QStringLiteral("They want June"));
+    // The update is posted as a call note that becomes the next step; Return posts it.
+    QTest::keyClicks(page.inspector()->logField(), QStringLiteral(", they want June"));
     ASSERT_TRUE(page.inspector()->postButton()->isEnabled());
-    page.inspector()->postButton()->click();
+    QTest::keyClick(page.inspector()->logField(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
-    EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Spoke to Cara\nThey want June"));
+    EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Spoke to Cara, they want June"));
     EXPECT_EQ(data->events.first().value(QStringLiteral("event_type")).toString(), QStringLiteral("call_pitch"));
-    EXPECT_EQ(data->events.first().value(QStringLiteral("title")).toString(), QStringLiteral("Spoke to Cara"));
-    EXPECT_TRUE(page.inspector()->logField()->toPlainText().isEmpty());
+    EXPECT_EQ(data->events.first().value(QStringLiteral("title")).toString(), QStringLiteral("Spoke to Cara, they want June"));
+    EXPECT_TRUE(page.inspector()->logField()->text().isEmpty());
+    EXPECT_FALSE(page.inspector()->postButton()->isEnabled());
 
     // Return sends it quietly; the stand-in and the list agree.
     QTest::keyClick(page.inspector()->stepField(), Qt::Key_Return);
@@ -209,11 +152,9 @@ TEST_F(LeadsViewTest, InspectorWritesAndKeepsTheTypedStep)
     choose(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadTier")), QStringLiteral("T3"));
     ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
     EXPECT_EQ(relationship(kStateRelationship)->tier(), QStringLiteral("T3"));
-    // The lead's one contact is its primary one.
-    bool primary = false;
-    for (QLabel *label : page.inspector()->findChildren<QLabel *>())
-        primary = primary || label->text() == QStringLiteral("Cara  (primary)");
-    EXPECT_TRUE(primary);
+    // The lead's one contact is its primary one: a plain field, no menu.
+    EXPECT_EQ(leadFieldValue(page.inspector(), "Contact"), QStringLiteral("Cara"));
+    EXPECT_FALSE(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadContactChoice")));
 }
 
 TEST_F(LeadsViewTest, NewOpportunitySheetSelectsTheNewLead)
@@ -326,10 +267,17 @@ TEST_F(LeadsViewTest, RepresentationUnavailableOffersARetry)
     EXPECT_EQ(lookup->status(), QStringLiteral("Opening representation…"));
     ASSERT_TRUE(waitUntil([&] { return lookup->representation().has_value(); }, kBackendFinishes));
     EXPECT_FALSE(lookup->status());
-    bool manager = false;
-    for (QLabel *label : page.inspector()->findChildren<QLabel *>())
-        manager = manager || label->text().startsWith(QStringLiteral("Lou · Manager"));
-    EXPECT_TRUE(manager);
+    // The manager joins the talent's contacts in the chooser.
+    const auto listsLou = [&] {
+        const auto *chooser = page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadContactChoice"));
+        if (!chooser)
+            return leadFieldValue(page.inspector(), "Contact") == QLatin1String("Lou");
+        for (const QAction *action : chooser->menu()->actions())
+            if (action->text().startsWith(QStringLiteral("Lou · Manager")))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(listsLou());
 }
 
 // The page's sheets over the store the Directory makes, under the session gate.
@@ -398,6 +346,26 @@ TEST_F(LeadsGateFlipTest, TheSheetsHoldTheirInputThroughTheGate)
     }
 }
 
+TEST_F(LeadsViewTest, NewOpportunitySheetIsAsTallAsItsContent)
+{
+    ASSERT_TRUE(loaded());
+    auto tall = form("brand");
+    NewOpportunityView fits(tall.get());
+    fits.resize(640, 900);
+    fits.show();
+    ASSERT_TRUE(waitUntil([&] { return fits.height() != qRound(TovelNewOpportunity::kInitialFormHeight); }, kBackendFinishes));
+    const int content = fits.findChild<QWidget *>(QStringLiteral("newOpportunityContent"))->sizeHint().height();
+    EXPECT_NEAR(fits.height(), content, 2);
+
+    // Capped by the window: the sheet stops there and its content scrolls.
+    auto capped = form("brand");
+    capped->setMaximumHeight(320);
+    NewOpportunityView scrolls(capped.get());
+    scrolls.show();
+    QApplication::processEvents();
+    EXPECT_EQ(scrolls.height(), 320);
+}
+
 TEST_F(LeadsViewTest, Screenshots)
 {
     registerBundledFonts();
@@ -431,6 +399,12 @@ TEST_F(LeadsViewTest, Screenshots)
             page.table()->rowClicked(0);
             framed(page, a, style, QSize(1280, 720));
             save(page, QStringLiteral("leads-%1").arg(QLatin1String(kind)), a);
+            if (navigation.kind == QLatin1String("brand")) {
+                // The lead with two contacts: the chooser and its fields.
+                page.table()->rowClicked(1);
+                framed(page, a, style, QSize(1280, 720));
+                save(*page.inspector(), QStringLiteral("lead-inspector"), a);
+            }
         }
         auto model = form("brand");
         model->title = QStringLiteral("Spring & summer insert");

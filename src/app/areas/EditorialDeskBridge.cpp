@@ -5,6 +5,9 @@
 
 #include <QDialog>
 #include <QPointer>
+
+#include <memory>
+#include <utility>
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "relationships/LeadSteps.h"
 #include "relationships/TovelRelationshipState.h"
@@ -18,7 +21,7 @@ namespace orvo {
 
 namespace {
 
-// The Leads page over the desk: its Stories' Issues, the team as owners, the
+// The Leads page over the desk: its Stories' Issues and owners, the
 // desk's person search and the brand library for its sheet.
 QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
 {
@@ -39,9 +42,11 @@ QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
     };
     hooks.owners = [store] {
         QList<LeadOwnerChoice> owners;
-        if (store) {
-            for (const EditorialColleague &colleague : store->colleagues())
-                owners.append(LeadOwnerChoice{colleague.id, colleague.name});
+        // The people who may own editorial work and leads, in the server's
+        // order; the desk's colleague list stays empty by design.
+        if (store && store->storyData()) {
+            for (const EditorialChoice &choice : store->storyData()->owners)
+                owners.append(LeadOwnerChoice{choice.id, choice.name});
         }
         return owners;
     };
@@ -62,7 +67,20 @@ QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
         library->setParent(view);
         return view;
     };
-    return new EditorialLeadsView(*relationships, desk.leadsNavigation(), std::move(hooks), parent);
+    const auto owners = hooks.owners;
+    const auto storyIssues = hooks.storyIssues;
+    auto *page = new EditorialLeadsView(*relationships, desk.leadsNavigation(), std::move(hooks), parent);
+    // The desk's Story reads arrive on their own: the page redraws when what
+    // it reads of them (owners, Stories' Issues) changes, not on every change.
+    auto seen = std::make_shared<std::pair<QList<LeadOwnerChoice>, QHash<QUuid, QUuid>>>(owners(), storyIssues());
+    QObject::connect(&desk, &EditorialDeskState::changed, page, [page, owners, storyIssues, seen] {
+        std::pair<QList<LeadOwnerChoice>, QHash<QUuid, QUuid>> now(owners(), storyIssues());
+        if (now == *seen)
+            return;
+        *seen = std::move(now);
+        page->deskChanged();
+    });
+    return page;
 }
 
 } // namespace

@@ -91,11 +91,17 @@ DeskSearchToolbar::DeskSearchToolbar(const QString &placeholder, QWidget *filter
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(8);
-    auto *glass = new QLabel(bar);
+    // The glass and the field share a box, bare unless the page asks for the rounded look.
+    m_searchBox = new QWidget(bar);
+    m_searchBox->setObjectName(QStringLiteral("searchBox"));
+    auto *box = new QHBoxLayout(m_searchBox);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(8);
+    auto *glass = new QLabel(m_searchBox);
     glass->setObjectName(QStringLiteral("magnifyingglass"));
     setTintedSymbol(glass, QStringLiteral("magnifyingglass"), 12, palette::entry(palette::Name::textMuted));
-    row->addWidget(glass);
-    m_field = new QLineEdit(bar);
+    box->addWidget(glass);
+    m_field = new QLineEdit(m_searchBox);
     m_field->setObjectName(QStringLiteral("search"));
     m_field->setPlaceholderText(placeholder);
     m_field->setFrame(false);
@@ -109,7 +115,8 @@ DeskSearchToolbar::DeskSearchToolbar(const QString &placeholder, QWidget *filter
     };
     ink();
     connect(&ThemeManager::shared(), &ThemeManager::appearanceChanged, m_field, ink);
-    row->addWidget(m_field, 1);
+    box->addWidget(m_field, 1);
+    row->addWidget(m_searchBox, 1);
     m_filterScroll = new QScrollArea(bar);
     m_filterScroll->setObjectName(QStringLiteral("filterScroll"));
     m_filterScroll->setFrameShape(QFrame::NoFrame);
@@ -133,6 +140,22 @@ void DeskSearchToolbar::setQuery(const QString &query)
 {
     if (m_field->text() != query)
         m_field->setText(query);
+}
+
+void DeskSearchToolbar::setRoundedField()
+{
+    if (m_rounded)
+        return;
+    m_rounded = true;
+    setThemedPlate(m_searchBox, ThemedPlate{kc::fill(), std::nullopt, 5});
+    m_searchBox->layout()->setContentsMargins(8, 0, 8, 0);
+    m_searchBox->setMinimumSize(80, 27);
+    m_searchBox->setMaximumWidth(260);
+    m_field->setMinimumWidth(0);
+    // The box keeps to its width; the filters take their place after the room left.
+    auto *row = static_cast<QHBoxLayout *>(m_searchBox->parentWidget()->layout());
+    row->setAlignment(m_searchBox, Qt::AlignVCenter);
+    row->insertStretch(row->indexOf(m_searchBox) + 1, 1);
 }
 
 QSize DeskSearchToolbar::minimumSizeHint() const

@@ -51,6 +51,11 @@ public:
     bool filtersScroll() const;
     // Shows the query without writing it back.
     void setQuery(const QString &query);
+    // The editorial desk's look: the glass and field in a rounded box 80 to
+    // 260 points wide and at least 27 high, on the inset fill.
+    void setRoundedField();
+    bool roundedField() const noexcept { return m_rounded; }
+    QWidget *searchBox() const { return m_searchBox; }
     // The bar never asks for room for its filters: they scroll instead.
     QSize minimumSizeHint() const override;
 
@@ -64,6 +69,8 @@ private:
     void fitFilters();
 
     QLineEdit *m_field = nullptr;
+    QWidget *m_searchBox = nullptr;
+    bool m_rounded = false;
     QWidget *m_filters = nullptr;
     QScrollArea *m_filterScroll = nullptr;
 };

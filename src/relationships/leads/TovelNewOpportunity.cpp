@@ -1,5 +1,7 @@
 #include "relationships/leads/TovelNewOpportunity.h"
 
+#include <cmath>
+
 #include "editorial/InstagramHandle.h"
 #include "platform/json/UuidText.h"
 #include "relationships/TovelRelationshipState.h"
@@ -445,6 +447,12 @@ void TovelNewOpportunity::storeChanged()
         m_note = receiptWithoutIdText();
     }
     emit changed();
+}
+
+void TovelNewOpportunity::formHeightChanged(qreal height)
+{
+    if (height > 0 && std::abs(height - m_formHeight) > 1)
+        m_formHeight = height;
 }
 
 void TovelNewOpportunity::requestCancel()

@@ -13,7 +13,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <variant>
 
@@ -130,6 +132,14 @@ public:
     bool attempted() const noexcept { return m_write.attempted(); }
     // Set when a create committed without naming its opportunity.
     const std::optional<QString> &note() const noexcept { return m_note; }
+    // The sheet is as tall as its content, up to the tallest it may grow,
+    // then scrolls. A measurement moves the height only by more than a point.
+    qreal formHeight() const noexcept { return m_formHeight; }
+    void formHeightChanged(qreal height);
+    void setMaximumHeight(qreal height) { m_maximumHeight = height; }
+    qreal sheetHeight() const { return std::min(m_formHeight, m_maximumHeight); }
+    static constexpr qreal kInitialFormHeight = 600;
+
     // Cancel, close button and Escape: nothing while busy; asks when typed.
     bool discardAsked() const noexcept { return m_discard; }
     void requestCancel();
@@ -151,6 +161,8 @@ private:
     std::function<void()> m_cancel;
     bool m_initialised = false;
     bool m_discard = false;
+    qreal m_formHeight = kInitialFormHeight;
+    qreal m_maximumHeight = std::numeric_limits<qreal>::max();
     bool m_committed = false;
     std::optional<QString> m_note;
     OwnRelationshipWrite m_write{QStringLiteral("opportunity_create")};

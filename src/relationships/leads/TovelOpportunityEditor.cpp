@@ -176,6 +176,50 @@ void TovelOpportunityEditor::storeChanged()
     emit changed();
 }
 
+QList<LeadPersonChoice> TovelOpportunityEditor::contactCandidates() const
+{
+    QList<LeadPersonChoice> choices;
+    if (!m_state || !m_state->data())
+        return choices;
+    if (contactIsAssociation()) {
+        if (!m_relationship.brandId)
+            return choices;
+        for (const TovelBrandAssociation &association : m_state->data()->associations)
+            if (association.brandId == *m_relationship.brandId && !association.ended)
+                choices.append({association.id, association.identity.name});
+        return choices;
+    }
+    for (const TovelRepresentative &representative : m_state->data()->representatives)
+        if (representative.relationshipId == m_relationship.id && !representative.ended)
+            choices.append({representative.id, representative.identity.name});
+    return choices;
+}
+
+QString TovelOpportunityEditor::contactMenuValue() const
+{
+    const bool association = contactIsAssociation();
+    const std::optional<QUuid> &chosen = association ? m_draft.association : m_draft.representative;
+    if (chosen && m_state && m_state->data()) {
+        if (association) {
+            for (const TovelBrandAssociation &record : m_state->data()->associations)
+                if (record.id == *chosen)
+                    return record.identity.name;
+        } else {
+            for (const TovelRepresentative &record : m_state->data()->representatives)
+                if (record.id == *chosen)
+                    return record.identity.name;
+        }
+    }
+    return association ? QStringLiteral("Professional contact · optional") : QStringLiteral("Representative · optional");
+}
+
+void TovelOpportunityEditor::chooseContact(std::optional<QUuid> id)
+{
+    TovelOpportunityDraft next = m_draft;
+    (contactIsAssociation() ? next.association : next.representative) = id;
+    setDraft(std::move(next));
+}
+
 TovelRelationshipState *TovelOpportunityEditor::state() const
 {
     return m_state;

@@ -39,6 +39,14 @@ struct TovelOpportunityDraft
     friend bool operator==(const TovelOpportunityDraft &, const TovelOpportunityDraft &) = default;
 };
 
+// A person the editor's contact menu offers: a brand contact or a representative.
+struct LeadPersonChoice
+{
+    QUuid id;
+    QString name;
+    friend bool operator==(const LeadPersonChoice &, const LeadPersonChoice &) = default;
+};
+
 // The opportunity editor's data: the draft, the values it was filled from,
 // the revision it started from, and the one "opportunity_edit" that carries
 // only the changed fields. It never calls the backend: the save goes through
@@ -77,6 +85,14 @@ public:
     void setDueDateSelection(const QDate &day);
     // Empty, or exactly a "yyyy-MM-dd" day that exists.
     bool dueDateIsValid() const;
+
+    // The contact menu: a brand's professional contacts, or (any other kind)
+    // the relationship's representatives. Ended ones are not offered; the
+    // saved one is still named.
+    bool contactIsAssociation() const { return m_relationship.kind == QLatin1String("brand"); }
+    QList<LeadPersonChoice> contactCandidates() const;
+    QString contactMenuValue() const;
+    void chooseContact(std::optional<QUuid> id);
 
     bool canSave() const;
     EditorialJSON::Object editPayload() const;

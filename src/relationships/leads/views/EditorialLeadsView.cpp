@@ -17,10 +17,13 @@
 #include "relationships/leads/LeadStages.h"
 #include "relationships/leads/views/LeadInlineStep.h"
 #include "relationships/leads/views/LeadInspectorView.h"
+#include "relationships/leads/views/LeadStepFinish.h"
 #include "relationships/leads/views/LeadListModel.h"
 #include "relationships/leads/views/NewOpportunityView.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
+
+#include <algorithm>
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -156,6 +159,7 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_toolbar = new DeskSearchToolbar(QStringLiteral("Search leads"), makeFilters(), content);
+    m_toolbar->setRoundedField();
     m_toolbar->setQuery(m_navigation.query);
     connect(m_toolbar, &DeskSearchToolbar::queryEdited, this, [this](const QString &query) {
         m_navigation.query = query;
@@ -208,6 +212,8 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
                     m_navigation.notify();
                 });
             model->prepare();
+            // The sheet grows with its content up to the window, less a margin.
+            model->setMaximumHeight(std::max(320, window()->height() - 80));
             auto *view = new NewOpportunityView(model, &dialog);
             model->setParent(view);
             return view;
@@ -243,6 +249,8 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
             m_navigation.notify();
         });
 
+    m_finish = new LeadStepFinish(this);
+    connect(m_finish, &LeadStepFinish::changed, this, &EditorialLeadsView::sync);
     connect(&state, &TovelRelationshipState::changed, this, &EditorialLeadsView::sync);
     connect(&m_navigation, &TovelLeadsNavigation::changed, this, &EditorialLeadsView::sync);
     sync();
@@ -419,9 +427,13 @@ void EditorialLeadsView::syncFilters()
 void EditorialLeadsView::syncInspector()
 {
     const std::optional<LeadRow> selected = selectedLeadRow(m_rows, m_navigation.selected);
-    // Built again only when the lead itself changed, so a focused field stays.
+    LeadInspectorView::Context context;
+    context.owners = m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>();
+    context.storyIssues = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
+    // Built again only when the lead or what the desk tells of it changed, so a focused field stays.
     if (m_inspector && selected && m_inspector->row().o == selected->o && m_inspector->row().rel == selected->rel
-        && m_inspector->row().name == selected->name)
+        && m_inspector->row().name == selected->name && m_inspector->context().owners == context.owners
+        && m_inspector->context().storyIssues == context.storyIssues && !finishMoved(*selected))
         return;
     if (m_inspector) {
         m_inspector->hide();
@@ -441,13 +453,26 @@ void EditorialLeadsView::syncInspector()
         layout->addWidget(empty);
         return;
     }
-    LeadInspectorView::Context context;
-    context.owners = m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>();
-    context.storyIssues = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
     context.drafts = &m_navigation.drafts;
+    context.finish = m_finish;
+    // The chosen contact belongs to one lead: another lead starts on its primary contact.
+    if (m_contactChoice.first != selected->id())
+        m_contactChoice = {selected->id(), std::nullopt};
+    context.contactChoice = &m_contactChoice.second;
+    context.close = [this] {
+        m_navigation.inspectorVisible = false;
+        m_navigation.notify();
+    };
     context.edit = [this](const LeadRow &row) { openEditor(row); };
     m_inspector = new LeadInspectorView(*m_state, *selected, context, m_inspectorHost);
     layout->addWidget(m_inspector);
+}
+
+bool EditorialLeadsView::finishMoved(const LeadRow &row) const
+{
+    const std::optional<LeadStepFinish::State> finishing = m_finish->of(row.o.id);
+    return m_inspector->builtFinishing() != finishing.has_value()
+           || m_inspector->builtDissolving() != (finishing && finishing->dissolving);
 }
 
 void EditorialLeadsView::openEditor(const LeadRow &row)

@@ -27,6 +27,7 @@ class OrvoSegmentedControl;
 class PaintedTable;
 class SheetHost;
 class TovelInspectorSplit;
+class LeadStepFinish;
 class TovelLeadsNavigation;
 class TovelRelationshipState;
 
@@ -80,11 +81,13 @@ public:
     // Opens the row's next step for editing in place.
     bool beginInlineStep(int row);
     LeadInlineStep *inlineStep() const { return m_inline; }
+    LeadStepFinish *stepFinish() const { return m_finish; }
 
 private:
     void sync();
     void syncFilters();
     void syncInspector();
+    bool finishMoved(const LeadRow &row) const;
     void selectRow(int row);
     void moveSelection(int step);
     QWidget *makeFilters();
@@ -96,6 +99,7 @@ private:
     LeadOrder m_order;
     QList<LeadRow> m_rows;
     std::optional<LeadRow> m_editing;
+    std::pair<QUuid, std::optional<QString>> m_contactChoice;
 
     QStackedLayout *m_stack = nullptr;
     QLabel *m_status = nullptr;
@@ -116,6 +120,7 @@ private:
     SheetHost *m_editorSheet = nullptr;
     SheetHost *m_library = nullptr;
     LeadInlineStep *m_inline = nullptr;
+    LeadStepFinish *m_finish = nullptr;
 };
 
 } // namespace orvo

@@ -1,23 +1,32 @@
 #include "relationships/leads/views/LeadInspectorView.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/EditorialPlainField.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/plate/AvatarView.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "editorial/EditorialText.h"
+#include "relationships/RelationshipHistory.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/LeadContacts.h"
 #include "relationships/leads/LeadStages.h"
 #include "relationships/leads/LeadWrites.h"
+#include "relationships/leads/views/LeadOwnerViews.h"
+#include "relationships/leads/views/LeadRecordChrome.h"
+#include "relationships/leads/views/LeadStepFinish.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QTextCursor>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -63,25 +72,54 @@ void LeadInspectorView::build()
     const bool talent = m_row.rel.kind == QLatin1String("talent");
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    QString issueLine;
+    if (state.data())
+        issueLine = leadIssueNames(o, *state.data(), m_context.storyIssues).join(QStringLiteral(" / "));
+    m_heading = new EditorialRecordHeading(m_row.rel.kind == QLatin1String("brand") ? QStringLiteral("Brand record")
+                                                                                     : QStringLiteral("Talent record"),
+                                           issueLine, m_context.close, this);
+    // The lead's discussion opens from here once the desk carries discussions.
+    auto *discuss = new QToolButton(m_heading);
+    discuss->setObjectName(QStringLiteral("leadDiscussion"));
+    discuss->setAutoRaise(true);
+    discuss->setIcon(tintedSymbolIcon(QStringLiteral("bubble.left.and.bubble.right"), kc::textSecondary()));
+    discuss->setFixedSize(24, 24);
+    discuss->setAccessibleName(QStringLiteral("Discussion"));
+    discuss->setToolTip(QStringLiteral("Discussions are not available on this desk yet."));
+    discuss->setEnabled(false);
+    m_heading->trailing()->addWidget(discuss);
+    outer->addWidget(m_heading);
+
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
+    outer->addWidget(scroll, 1);
     auto *body = new QWidget(scroll);
-    setThemedBackground(body, kc::surface());
+    setThemedBackground(body, kc::surfaceRaised());
     scroll->setWidget(body);
     auto *column = new QVBoxLayout(body);
-    column->setContentsMargins(20, 20, 20, 20);
+    column->setContentsMargins(18, 18, 18, 18);
     column->setSpacing(12);
 
-    column->addWidget(leadInspectorCaption(talent ? QStringLiteral("Talent lead") : QStringLiteral("Brand lead"), body));
-    column->addWidget(themedLabel(m_row.name, interFont(19, FontWeight::Bold), kc::textPrimary(), body,
-                                  QStringLiteral("leadName")));
-    column->addWidget(leadInspectorLine(o.title, body, kc::textSecondary()));
-
-    // Stage, tier and owner menus.
+    // Who and where it stands: portrait, name, title, stage and tier or slot, owner.
+    auto *identity = new QHBoxLayout;
+    identity->setSpacing(10);
+    auto *portrait = new AvatarView(std::nullopt, m_row.name, 48, body);
+    portrait->setObjectName(QStringLiteral("leadPortrait"));
+    identity->addWidget(portrait, 0, Qt::AlignTop);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(5);
+    text->addWidget(themedLabel(m_row.name.toUpper(), interFont(18, FontWeight::Bold), kc::textPrimary(), body,
+                                QStringLiteral("leadName")));
+    QLabel *title = leadInspectorLine(o.title, body, kc::textSecondary());
+    title->setFont(interFont(13));
+    title->setObjectName(QStringLiteral("leadTitle"));
+    title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * 2 + 2);
+    text->addWidget(title);
     auto *controls = new QHBoxLayout;
-    controls->setSpacing(8);
+    controls->setSpacing(5);
     auto *stage = new OrvoFilterMenu(body);
     stage->setObjectName(QStringLiteral("leadStage"));
     stage->setAccessibilityTitle(QStringLiteral("Opportunity stage"));
@@ -94,7 +132,7 @@ void LeadInspectorView::build()
         m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::stage(m_row.o, key.toString()));
     });
     controls->addWidget(stage);
-    if (!talent) {
+    if (m_row.rel.kind == QLatin1String("brand")) {
         auto *tier = new OrvoFilterMenu(body);
         tier->setObjectName(QStringLiteral("leadTier"));
         tier->setAccessibilityTitle(QStringLiteral("Brand tier"));
@@ -107,150 +145,34 @@ void LeadInspectorView::build()
             m_state->submit(QStringLiteral("relationship_edit"), lead_writes::tier(m_row.rel, value.toString()));
         });
         controls->addWidget(tier);
+    } else if (o.targetSlot && !o.targetSlot->isEmpty()) {
+        controls->addWidget(new LeadTag(*o.targetSlot, kc::textSecondary(), body));
     }
-    auto *owner = new OrvoFilterMenu(body);
-    owner->setObjectName(QStringLiteral("leadOwner"));
-    owner->setAccessibilityTitle(QStringLiteral("Owner"));
-    const std::optional<QString> ownerName = leadOwnerName(m_context.owners, o.ownerId);
-    owner->setValue(ownerName.value_or(QStringLiteral("Owner unavailable")));
-    for (const LeadOwnerChoice &choice : m_context.owners)
-        owner->addChoice(leadMenuText(choice.name), choice.id);
-    owner->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
-    connect(owner, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
-        m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::owner(m_row.o, id.toUuid()));
-    });
-    controls->addWidget(owner);
     controls->addStretch(1);
-    column->addLayout(controls);
+    text->addLayout(controls);
+    identity->addLayout(text, 1);
+    identity->addWidget(buildOwnerMenu(body), 0, Qt::AlignTop);
+    column->addLayout(identity);
+
+    buildComposer(body, column);
+
     column->addWidget(themedDivider(body));
-
-    // The next step: done or undone, and rewritten in place.
-    column->addWidget(leadInspectorCaption(QStringLiteral("Next step"), body));
-    const TovelLeadStep step = state.steps().value(o.id);
-    auto *stepRow = new QHBoxLayout;
-    QLabel *stepText = leadInspectorLine(step.listText.value_or(QStringLiteral("—")), body,
-                                         o.nextStepCompleted.value_or(false) ? kc::textMuted() : kc::textPrimary());
-    stepText->setObjectName(QStringLiteral("leadStepText"));
-    stepRow->addWidget(stepText, 1);
-    if (step.listText && !step.timestamp.isEmpty())
-        stepRow->addWidget(themedLabel(leadStepAge(step.timestamp), monoFont(9), kc::textMuted(), body,
-                                       QStringLiteral("leadStepAge")));
-    const bool completed = o.nextStepCompleted.value_or(false);
-    if (!o.nextAction.isEmpty()) {
-        auto *toggle = new OrvoCompactButton(completed ? QStringLiteral("[ UNDO ]") : QStringLiteral("[ DONE ]"),
-                                             OrvoCompactButton::Kind::secondary, body);
-        toggle->setObjectName(QStringLiteral("leadStepToggle"));
-        toggle->setAccessibleName(completed ? QStringLiteral("Undo next step completion")
-                                            : QStringLiteral("Mark next step complete"));
-        toggle->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
-        connect(toggle, &QAbstractButton::clicked, this, [this, completed] {
-            m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::stepCompleted(m_row.o, !completed));
-        });
-        stepRow->addWidget(toggle);
-    }
-    column->addLayout(stepRow);
-    m_step = new QLineEdit(body);
-    m_step->setObjectName(QStringLiteral("leadStepField"));
-    m_step->setPlaceholderText(QStringLiteral("Next step"));
-    m_step->setFont(interFont(12));
-    if (m_context.drafts)
-        m_step->setText(m_context.drafts->steps.value(o.id));
-    m_step->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
-    connect(m_step, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (m_context.drafts)
-            m_context.drafts->steps.insert(m_row.o.id, text);
-    });
-    connect(m_step, &QLineEdit::returnPressed, this, &LeadInspectorView::commitStep);
-    column->addWidget(m_step);
-
-    // The update log: a call or pitch note that becomes the next step.
-    column->addWidget(leadInspectorCaption(QStringLiteral("Log an update"), body));
-    m_log = new QPlainTextEdit(body);
-    m_log->setObjectName(QStringLiteral("leadLogField"));
-    m_log->setPlaceholderText(QStringLiteral("What was said on the call or in the pitch…"));
-    m_log->setFont(interFont(12));
-    m_log->setFixedHeight(72);
-    if (m_context.drafts) {
-        m_log->setPlainText(m_context.drafts->logs.value(o.id).text);
-        // Typing goes on where it stopped.
-        m_log->moveCursor(QTextCursor::End);
-    }
-    connect(m_log, &QPlainTextEdit::textChanged, this, &LeadInspectorView::logEdited);
-    column->addWidget(m_log);
-    m_post = new OrvoCompactButton(QStringLiteral("[ POST UPDATE ]"), OrvoCompactButton::Kind::primary, body);
-    m_post->setObjectName(QStringLiteral("leadLogPost"));
-    connect(m_post, &QAbstractButton::clicked, this, &LeadInspectorView::post);
-    column->addWidget(m_post, 0, Qt::AlignRight);
-    syncPost();
-
-    // Issues and the lead's details.
-    if (state.data()) {
-        const QStringList issues = leadIssueNames(o, *state.data(), m_context.storyIssues);
-        if (!issues.isEmpty()) {
-            column->addWidget(leadInspectorCaption(QStringLiteral("Issue"), body));
-            column->addWidget(leadInspectorLine(issues.join(QStringLiteral(" / ")), body));
-        }
-    }
-    if (!o.summary.isEmpty()) {
-        column->addWidget(leadInspectorCaption(QStringLiteral("Working angle"), body));
-        column->addWidget(leadInspectorLine(o.summary, body));
-    }
-    if (o.targetSlot && !o.targetSlot->isEmpty()) {
-        column->addWidget(leadInspectorCaption(QStringLiteral("Target slot"), body));
-        column->addWidget(leadInspectorLine(*o.targetSlot, body));
-    }
-
-    // Contacts: the workspace's at once, the talent's representation when it comes.
-    column->addWidget(themedDivider(body));
-    column->addWidget(leadInspectorCaption(talent ? QStringLiteral("Representation") : QStringLiteral("Contacts"), body));
+    auto *representation = new QHBoxLayout;
+    representation->addWidget(leadInspectorCaption(QStringLiteral("Representation & contact"), body));
+    representation->addStretch(1);
+    column->addLayout(representation);
     auto *contacts = new QVBoxLayout;
-    contacts->setSpacing(6);
+    contacts->setSpacing(12);
     column->addLayout(contacts);
     m_lookup = new LeadRepresentationLookup(state.client(), this);
-    const auto fillContacts = [this, contacts, body] {
-        while (QLayoutItem *item = contacts->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-        if (!m_state || !m_state->data())
-            return;
-        const LeadContactList list = lead_contacts::build(*m_state->data(), m_row.rel, m_row.o, m_lookup->representation());
-        for (const LeadContact &contact : list.contacts) {
-            QString line = contact.name;
-            if (!contact.role.isEmpty())
-                line += QStringLiteral(" · ") + contact.role;
-            if (list.primary && list.primary->id == contact.id)
-                line += QStringLiteral("  (primary)");
-            QLabel *label = leadInspectorLine(line, body);
-            if (const std::optional<QUrl> mail = mailtoUrl(contact.email)) {
-                label->setToolTip(mail->toString());
-                label->setText(line + QStringLiteral(" · ") + *contact.email);
-            }
-            contacts->addWidget(label);
-        }
-        if (list.contacts.isEmpty() && !m_lookup->status())
-            contacts->addWidget(leadInspectorLine(QStringLiteral("No contacts"), body, kc::textMuted()));
-        if (const std::optional<QString> status = m_lookup->status()) {
-            auto *statusRow = new QWidget(body);
-            auto *row = new QHBoxLayout(statusRow);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->addWidget(leadInspectorLine(*status, statusRow, kc::textMuted()), 1);
-            if (m_lookup->failed()) {
-                auto *retry = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary,
-                                                    statusRow);
-                retry->setObjectName(QStringLiteral("representationRetry"));
-                connect(retry, &QAbstractButton::clicked, this,
-                        [this] { m_lookup->follow(lead_contacts::talentIdentity(m_row.rel), ++m_generation); });
-                row->addWidget(retry);
-            }
-            contacts->addWidget(statusRow);
-        }
-    };
-    connect(m_lookup, &LeadRepresentationLookup::changed, this, fillContacts);
+    connect(m_lookup, &LeadRepresentationLookup::changed, this, [this, contacts, body] { fillContacts(contacts, body); });
     m_lookup->follow(lead_contacts::talentIdentity(m_row.rel), m_generation);
-    fillContacts();
+    fillContacts(contacts, body);
 
-    column->addStretch(1);
+    column->addWidget(themedDivider(body));
+    column->addWidget(leadInspectorCaption(QStringLiteral("Editorial plan"), body));
+    if (!o.summary.isEmpty())
+        column->addWidget(new LeadField(QStringLiteral("Working angle"), o.summary, std::nullopt, body));
     auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT OPPORTUNITY ]"), body);
     edit->setObjectName(QStringLiteral("leadEdit"));
     edit->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
@@ -258,12 +180,222 @@ void LeadInspectorView::build()
         if (m_context.edit)
             m_context.edit(m_row);
     });
-    column->addWidget(edit);
+    column->addWidget(edit, 0, Qt::AlignLeft);
+    column->addStretch(1);
+
+    m_footer = new EditorialRecordFooter(QStringLiteral("[ OPEN FULL RELATIONSHIP ]"), m_context.full, this);
+    if (!m_context.full) {
+        m_footer->button()->setEnabled(false);
+        m_footer->button()->setToolTip(QStringLiteral("The relationship page is not available on this desk yet."));
+    }
+    setThemedBackground(m_footer, kc::surfaceRaised());
+    outer->addWidget(m_footer);
+}
+
+QWidget *LeadInspectorView::buildOwnerMenu(QWidget *parent)
+{
+    const TovelOpportunity &o = m_row.o;
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const std::optional<QString> ownerName = leadOwnerName(m_context.owners, o.ownerId);
+    row->addWidget(new LeadOwner(o.ownerId, ownerName, 26, box));
+    auto *owner = new OrvoFilterMenu(box);
+    owner->setObjectName(QStringLiteral("leadOwner"));
+    owner->setAccessibilityTitle(QStringLiteral("Opportunity owner"));
+    owner->setValue(leadOwnerMenuTitle(ownerName));
+    owner->setToolTip(plainToolTip(ownerName.value_or(QStringLiteral("Owner unavailable"))));
+    for (const LeadOwnerChoice &choice : m_context.owners)
+        owner->addChoice(leadMenuText(choice.name), choice.id);
+    owner->setEnabled(!m_context.owners.isEmpty()
+                      && lead_writes::allowed(*m_state, QStringLiteral("opportunity_edit"), o.archived));
+    connect(owner, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
+        m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::owner(m_row.o, id.toUuid()));
+    });
+    row->addWidget(owner);
+    return box;
+}
+
+void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
+{
+    TovelRelationshipState &state = *m_state;
+    const TovelOpportunity &o = m_row.o;
+    QWidget *card = themedPane(kc::fill(), body);
+    card->setObjectName(QStringLiteral("leadComposer"));
+    setThemedPlate(card, ThemedPlate{kc::fill(), kc::strokeStrong(), 8});
+    auto *stack = new QVBoxLayout(card);
+    stack->setContentsMargins(12, 12, 12, 12);
+    stack->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    header->addWidget(leadInspectorCaption(QStringLiteral("Next step"), card));
+    header->addStretch(1);
+    if (o.openNextAction() && o.dueDate)
+        header->addWidget(new LeadTag(QStringLiteral("Due ") + formatRelationshipDate(*o.dueDate, QStringLiteral("d MMM")),
+                                      kc::textSecondary(), card));
+    stack->addLayout(header);
+
+    // The next step: done or undone, and rewritten in place.
+    const TovelLeadStep step = state.steps().value(o.id);
+    auto *stepRow = new QHBoxLayout;
+    // Right after a completion the done step stays in view until its fade ends.
+    const std::optional<LeadStepFinish::State> finishing =
+        m_context.finish ? m_context.finish->of(o.id) : std::nullopt;
+    const bool completed = o.nextStepCompleted.value_or(false) && !finishing;
+    QLabel *stepText = leadInspectorLine(finishing ? finishing->text : step.listText.value_or(QStringLiteral("—")), card,
+                                         completed ? kc::textMuted() : kc::textPrimary());
+    stepText->setObjectName(QStringLiteral("leadStepText"));
+    m_builtFinishing = finishing.has_value();
+    m_builtDissolving = finishing && finishing->dissolving;
+    if (finishing && finishing->dissolving) {
+        auto *fade = new QGraphicsOpacityEffect(stepText);
+        stepText->setGraphicsEffect(fade);
+        auto *out = new QPropertyAnimation(fade, "opacity", fade);
+        out->setDuration(LeadStepFinish::kFadeMilliseconds);
+        out->setStartValue(1.0);
+        out->setEndValue(0.0);
+        out->setEasingCurve(QEasingCurve::OutCubic);
+        out->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    stepRow->addWidget(stepText, 1);
+    if (step.listText && !step.timestamp.isEmpty())
+        stepRow->addWidget(themedLabel(leadStepAge(step.timestamp), monoFont(9), kc::textMuted(), card,
+                                       QStringLiteral("leadStepAge")));
+    if (!o.nextAction.isEmpty()) {
+        auto *toggle = new OrvoCompactButton(completed ? QStringLiteral("[ UNDO ]") : QStringLiteral("[ DONE ]"),
+                                             OrvoCompactButton::Kind::secondary, card);
+        toggle->setObjectName(QStringLiteral("leadStepToggle"));
+        toggle->setAccessibleName(completed ? QStringLiteral("Undo next step completion")
+                                            : QStringLiteral("Mark next step complete"));
+        toggle->setEnabled(!finishing && lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+        if (finishing)
+            toggle->setIcon(tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), kc::green()));
+        connect(toggle, &QAbstractButton::clicked, this, [this, completed] {
+            const QUuid lead = m_row.o.id;
+            const QString text = m_row.o.nextAction;
+            QPointer<LeadStepFinish> finish = m_context.finish;
+            // A refused write plays nothing.
+            if (m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::stepCompleted(m_row.o, !completed))
+                && !completed && finish)
+                finish->begin(lead, text);
+        });
+        stepRow->addWidget(toggle);
+    }
+    stack->addLayout(stepRow);
+    m_step = new QLineEdit(card);
+    m_step->setObjectName(QStringLiteral("leadStepField"));
+    m_step->setPlaceholderText(QStringLiteral("Next step"));
+    applyEditorialPlainFieldStyle(m_step);
+    m_step->setTextMargins(7, 0, 7, 0);
+    m_step->setFixedHeight(32);
+    if (m_context.drafts)
+        m_step->setText(m_context.drafts->steps.value(o.id));
+    m_step->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+    connect(m_step, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        if (m_context.drafts)
+            m_context.drafts->steps.insert(m_row.o.id, typed);
+    });
+    connect(m_step, &QLineEdit::returnPressed, this, &LeadInspectorView::commitStep);
+    stack->addWidget(m_step);
+
+    // The update log: a call or pitch note that becomes the next step.
+    m_logInput = new LeadLogInput(QStringLiteral("Log Update or Next Step..."), card);
+    m_log = m_logInput->field();
+    m_post = m_logInput->button();
+    if (m_context.drafts)
+        m_log->setText(m_context.drafts->logs.value(o.id).text);
+    m_logInput->setEnabled(!o.archived && state.canPerform(QStringLiteral("event_add")) && state.data()
+                           && state.data()->leadControlsVersion.has_value());
+    connect(m_log, &QLineEdit::textChanged, this, &LeadInspectorView::logEdited);
+    connect(m_logInput, &LeadLogInput::postRequested, this, &LeadInspectorView::post);
+    stack->addWidget(m_logInput);
+    column->addWidget(card);
+    syncPost();
+}
+
+void LeadInspectorView::fillContacts(QVBoxLayout *contacts, QWidget *body)
+{
+    while (QLayoutItem *item = contacts->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!m_state || !m_state->data())
+        return;
+    const LeadContactList list = lead_contacts::build(*m_state->data(), m_row.rel, m_row.o, m_lookup->representation());
+    const std::optional<LeadContact> selected = leadSelectedContact(list, m_context.contactChoice ? *m_context.contactChoice
+                                                                                                 : std::optional<QString>());
+    if (selected) {
+        if (list.contacts.size() < 2) {
+            contacts->addWidget(new LeadField(QStringLiteral("Contact"), selected->name, std::nullopt, body));
+        } else {
+            auto *chooser = new QHBoxLayout;
+            chooser->addWidget(themedLabel(QStringLiteral("CONTACT"), monoFont(10), kc::textMuted(), body));
+            chooser->addStretch(1);
+            auto *menu = new OrvoFilterMenu(body);
+            menu->setObjectName(QStringLiteral("leadContactChoice"));
+            menu->setAccessibilityTitle(QStringLiteral("Choose contact"));
+            menu->setValue(selected->name + QStringLiteral("  +") + QString::number(list.contacts.size() - 1));
+            for (const LeadContact &contact : list.contacts)
+                menu->addChoice(leadMenuText(contact.role.isEmpty() ? contact.name
+                                                                    : contact.name + QStringLiteral(" · ") + contact.role),
+                                contact.id);
+            connect(menu, &OrvoFilterMenu::choiceTriggered, this, [this, contacts, body](const QVariant &id) {
+                if (m_context.contactChoice)
+                    *m_context.contactChoice = id.toString();
+                // The menu that sent this goes with the redraw.
+                QMetaObject::invokeMethod(this, [this, contacts, body] { fillContacts(contacts, body); },
+                                          Qt::QueuedConnection);
+            });
+            chooser->addWidget(menu);
+            auto *row = new QWidget(body);
+            row->setLayout(chooser);
+            chooser->setContentsMargins(0, 0, 0, 0);
+            contacts->addWidget(row);
+        }
+        contacts->addWidget(new LeadField(QStringLiteral("Role"), selected->role, std::nullopt, body));
+        if (selected->email)
+            contacts->addWidget(new LeadField(QStringLiteral("Email"), *selected->email, mailtoUrl(selected->email), body));
+        if (selected->phone)
+            contacts->addWidget(new LeadField(QStringLiteral("Phone"), *selected->phone, std::nullopt, body));
+    } else if (!m_lookup->status()) {
+        contacts->addWidget(leadInspectorLine(QStringLiteral("No contacts"), body, kc::textMuted()));
+    }
+    if (const std::optional<QString> status = m_lookup->status()) {
+        auto *statusRow = new QWidget(body);
+        auto *row = new QHBoxLayout(statusRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        QLabel *line = leadInspectorLine(*status, statusRow, kc::textSecondary());
+        line->setFont(interFont(11));
+        row->addWidget(line, 1);
+        if (m_lookup->failed()) {
+            auto *retry = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary,
+                                                statusRow);
+            retry->setObjectName(QStringLiteral("representationRetry"));
+            connect(retry, &QAbstractButton::clicked, this,
+                    [this] { m_lookup->follow(lead_contacts::talentIdentity(m_row.rel), ++m_generation); });
+            row->addWidget(retry);
+        }
+        contacts->addWidget(statusRow);
+    }
+}
+
+std::optional<LeadContact> leadSelectedContact(const LeadContactList &list, const std::optional<QString> &choice)
+{
+    if (choice) {
+        for (const LeadContact &contact : list.contacts)
+            if (contact.id == *choice)
+                return contact;
+    }
+    if (list.primary)
+        return list.primary;
+    if (!list.contacts.isEmpty())
+        return list.contacts.first();
+    return std::nullopt;
 }
 
 void LeadInspectorView::logEdited()
 {
-    const QString text = m_log->toPlainText();
+    const QString text = m_log->text();
     if (m_context.drafts) {
         LeadInspectorDrafts::Log &log = m_context.drafts->logs[m_row.o.id];
         // The revision a post sends is the lead's when typing began.
@@ -278,19 +410,19 @@ void LeadInspectorView::logEdited()
 
 void LeadInspectorView::syncPost()
 {
-    m_post->setEnabled(m_state && lead_writes::canPost(*m_state, m_row.o, m_log->toPlainText()));
+    m_logInput->setCanPost(m_state && lead_writes::canPost(*m_state, m_row.o, m_log->text()));
 }
 
 void LeadInspectorView::post()
 {
-    if (!m_state || !lead_writes::canPost(*m_state, m_row.o, m_log->toPlainText()) || !m_state->steps().contains(m_row.o.id))
+    if (!m_state || !lead_writes::canPost(*m_state, m_row.o, m_log->text()) || !m_state->steps().contains(m_row.o.id))
         return;
     const TovelOpportunity current = m_state->steps().value(m_row.o.id).opportunity;
     std::optional<qint64> revision;
     if (m_context.drafts)
         revision = m_context.drafts->logs.value(m_row.o.id).revision;
     const std::optional<EditorialJSON::Object> payload =
-        lead_writes::logUpdate(current, revision.value_or(current.revision), m_log->toPlainText());
+        lead_writes::logUpdate(current, revision.value_or(current.revision), m_log->text());
     if (!payload)
         return;
     // As with the step: the draft goes first, and comes back when refused.

@@ -12,12 +12,18 @@
 #include <functional>
 
 class QLineEdit;
-class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace orvo {
 
 class DeskButtonChrome;
+class EditorialRecordFooter;
+class EditorialRecordHeading;
+class LeadLogInput;
 class LeadRepresentationLookup;
+class LeadStepFinish;
+struct LeadContact;
+struct LeadContactList;
 class TovelRelationshipState;
 
 using LeadInspectorDrafts = TovelLeadsNavigation::Drafts;
@@ -39,18 +45,32 @@ public:
         QHash<QUuid, QUuid> storyIssues;
         LeadInspectorDrafts *drafts = nullptr; // the page's
         std::function<void(const LeadRow &)> edit;
+        std::function<void()> close; // hides the column
+        std::function<void()> full;  // the lead's relationship page; none while the host has none
+        std::optional<QString> *contactChoice = nullptr; // the page's, for this lead
+        LeadStepFinish *finish = nullptr;                // the page's completion animation
     };
 
     LeadInspectorView(TovelRelationshipState &state, LeadRow row, Context context, QWidget *parent = nullptr);
 
     const LeadRow &row() const noexcept { return m_row; }
+    const Context &context() const noexcept { return m_context; }
+    // The completion animation's state this column was built with.
+    bool builtFinishing() const noexcept { return m_builtFinishing; }
+    bool builtDissolving() const noexcept { return m_builtDissolving; }
     QLineEdit *stepField() const { return m_step; }
-    QPlainTextEdit *logField() const { return m_log; }
+    QLineEdit *logField() const { return m_log; }
+    LeadLogInput *logInput() const { return m_logInput; }
+    EditorialRecordHeading *heading() const { return m_heading; }
+    EditorialRecordFooter *footer() const { return m_footer; }
     DeskButtonChrome *postButton() const { return m_post; }
     LeadRepresentationLookup *lookup() const { return m_lookup; }
 
 private:
     void build();
+    QWidget *buildOwnerMenu(QWidget *parent);
+    void buildComposer(QWidget *body, QVBoxLayout *column);
+    void fillContacts(QVBoxLayout *contacts, QWidget *body);
     void commitStep();
     void logEdited();
     void post();
@@ -60,11 +80,20 @@ private:
     LeadRow m_row;
     Context m_context;
     QLineEdit *m_step = nullptr;
-    QPlainTextEdit *m_log = nullptr;
+    QLineEdit *m_log = nullptr;
+    LeadLogInput *m_logInput = nullptr;
+    EditorialRecordHeading *m_heading = nullptr;
+    EditorialRecordFooter *m_footer = nullptr;
     DeskButtonChrome *m_post = nullptr;
     LeadRepresentationLookup *m_lookup = nullptr;
     int m_generation = 0;
+    bool m_builtFinishing = false;
+    bool m_builtDissolving = false;
 };
+
+// The contact the column shows: the chosen one while listed, else the
+// primary one, else the first.
+std::optional<LeadContact> leadSelectedContact(const LeadContactList &list, const std::optional<QString> &choice);
 
 // A menu item's text shows "&" as typed.
 QString leadMenuText(QString text);

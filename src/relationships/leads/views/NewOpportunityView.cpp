@@ -13,12 +13,14 @@
 #include "relationships/leads/views/LeadInspectorView.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -58,7 +60,19 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
     setObjectName(QStringLiteral("newOpportunity"));
     setThemedBackground(this, kc::ground());
     setMinimumWidth(560);
-    auto *column = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    m_content = new QWidget(scroll);
+    m_content->setObjectName(QStringLiteral("newOpportunityContent"));
+    setThemedBackground(m_content, kc::ground());
+    scroll->setWidget(m_content);
+    m_content->installEventFilter(this);
+    auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(28, 28, 28, 28);
     column->setSpacing(18);
 
@@ -200,6 +214,25 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
 
     connect(m_model, &TovelNewOpportunity::changed, this, &NewOpportunityView::sync);
     sync();
+    measure();
+}
+
+bool NewOpportunityView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && event->type() == QEvent::LayoutRequest)
+        QMetaObject::invokeMethod(this, &NewOpportunityView::measure, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void NewOpportunityView::measure()
+{
+    if (!m_model)
+        return;
+    const int width = m_content->width() > 0 ? m_content->width() : minimumWidth();
+    QLayout *layout = m_content->layout();
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    m_model->formHeightChanged(height);
+    setFixedHeight(qRound(m_model->sheetHeight()));
 }
 
 bool NewOpportunityView::holdsInput() const

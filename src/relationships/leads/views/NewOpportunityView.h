@@ -34,11 +34,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void sync();
+    // Hands the content's height to the model and takes the sheet's height back.
+    void measure();
 
     QPointer<TovelNewOpportunity> m_model;
+    QWidget *m_content = nullptr;
     OrvoSegmentedControl *m_kind = nullptr;
     QLabel *m_subjectCaption = nullptr;
     QLineEdit *m_subject = nullptr;

@@ -122,9 +122,27 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
     m_owner = ownerMenu(QStringLiteral("editorOwner"), QStringLiteral("No owner"), &TovelOpportunityDraft::owner);
     m_actionOwner = ownerMenu(QStringLiteral("editorActionOwner"), QStringLiteral("No action owner"), &TovelOpportunityDraft::actionOwner);
     menus->addWidget(m_owner);
-    menus->addWidget(m_actionOwner);
+    m_contact = new OrvoFilterMenu(this);
+    m_contact->setObjectName(QStringLiteral("editorContact"));
+    const bool association = m_model->contactIsAssociation();
+    m_contact->setAccessibilityTitle(association ? QStringLiteral("Opportunity contact")
+                                                 : QStringLiteral("Opportunity representative"));
+    m_contact->addChoice(association ? QStringLiteral("No contact selected") : QStringLiteral("No representative selected"),
+                         QVariant());
+    for (const LeadPersonChoice &choice : m_model->contactCandidates())
+        m_contact->addChoice(leadMenuText(choice.name), choice.id);
+    connect(m_contact, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
+        m_model->chooseContact(id.isNull() ? std::nullopt : std::optional<QUuid>(id.toUuid()));
+    });
     menus->addStretch(1);
     column->addLayout(menus);
+    // Who to talk to and who acts next, on their own row: the names run long.
+    auto *people = new QHBoxLayout;
+    people->setSpacing(8);
+    people->addWidget(m_contact);
+    people->addWidget(m_actionOwner);
+    people->addStretch(1);
+    column->addLayout(people);
 
     auto *due = new QHBoxLayout;
     m_dueEnabled = new QCheckBox(QStringLiteral("Set a due date"), this);
@@ -183,6 +201,7 @@ void OpportunityEditorView::sync()
     m_outcome->setValue(d.outcome.isEmpty() ? QStringLiteral("Choose outcome") : lead_stages::label(d.outcome, talent));
     m_owner->setValue(leadOwnerName(m_owners, d.owner).value_or(QStringLiteral("No owner")));
     m_actionOwner->setValue(leadOwnerName(m_owners, d.actionOwner).value_or(QStringLiteral("No action owner")));
+    m_contact->setValue(leadMenuText(m_model->contactMenuValue()));
     m_dueEnabled->setChecked(m_model->dueDateEnabled());
     const std::optional<QDate> day = m_model->dueDateSelection();
     m_due->setVisible(day.has_value());

@@ -32,6 +32,7 @@ public:
     bool holdsInput() const override;
     OrvoPrimaryButton *saveButton() const { return m_save; }
     QLineEdit *titleField() const { return m_title; }
+    OrvoFilterMenu *contactMenu() const { return m_contact; }
 
 private:
     void sync();
@@ -46,6 +47,7 @@ private:
     OrvoFilterMenu *m_outcome = nullptr;
     OrvoFilterMenu *m_owner = nullptr;
     OrvoFilterMenu *m_actionOwner = nullptr;
+    OrvoFilterMenu *m_contact = nullptr;
     QCheckBox *m_dueEnabled = nullptr;
     QDateEdit *m_due = nullptr;
     QLabel *m_dueUnreadable = nullptr;
