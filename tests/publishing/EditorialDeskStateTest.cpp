@@ -23,6 +23,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A second desk over the first one's read cache and keychain, whose load is
+// held at the contributors read: what it shows before its live read.
+std::unique_ptr<EditorialDeskState> heldSecondDesk(EditorialDeskState &first, KeychainStore &keychain, StandIn &standIn,
+                                                   std::shared_ptr<detail::AwaitState<void>> &reading)
+{
+    auto second = std::make_unique<EditorialDeskState>(first.client(), keychain);
+    second->localStore = first.localStore;
+    second->admitsActor = first.admitsActor;
+    second->adoptTenant(localbackend::demo::tenantId());
+    standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kContributorsProcedure));
+    reading = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(second->load(false, false, false), reading);
+    return second;
+}
+
 TEST(EditorialDeskFirstValues, EveryFieldStartsAsTheControllerIsMade)
 {
     InMemoryKeychainStore keychain;
@@ -237,13 +252,9 @@ TEST_F(EditorialDeskTest, SavedCopyNoticesFollowTheMirror)
     EXPECT_FALSE(desk().canWrite());
 
     // Another desk over the same cache shows the copy at once, before its live read.
-    EditorialDeskState second(desk().client(), runs.keychain);
-    second.localStore = desk().localStore;
-    second.admitsActor = desk().admitsActor;
-    second.adoptTenant(localbackend::demo::tenantId());
-    standIn.suspendNext(procedure(EditorialDeskState::kContributorsProcedure));
-    auto reading = std::make_shared<detail::AwaitState<void>>();
-    detail::drive<void>(second.load(false, false, false), reading);
+    std::shared_ptr<detail::AwaitState<void>> reading;
+    const std::unique_ptr<EditorialDeskState> held = heldSecondDesk(desk(), runs.keychain, standIn, reading);
+    EditorialDeskState &second = *held;
     ASSERT_TRUE(standIn.waitForSuspended());
     EXPECT_EQ(second.mirrorNotice(), QStringLiteral("Showing saved Desk. Contact details and history refresh online."));
     ASSERT_TRUE(second.workspace());
@@ -284,13 +295,9 @@ TEST_F(EditorialDeskTest, ASavedCopyThatDoesNotReadGivesWayToTheLiveDesk)
         SqliteStatement damage = cache->database().prepare(QStringLiteral("UPDATE editorial_desks SET payload = ?1"));
         damage.bindBlob(1, c.payload);
         damage.step();
-        EditorialDeskState second(desk().client(), runs.keychain);
-        second.localStore = desk().localStore;
-        second.admitsActor = desk().admitsActor;
-        second.adoptTenant(localbackend::demo::tenantId());
-        standIn.suspendNext(procedure(EditorialDeskState::kContributorsProcedure));
-        auto reading = std::make_shared<detail::AwaitState<void>>();
-        detail::drive<void>(second.load(false, false, false), reading);
+        std::shared_ptr<detail::AwaitState<void>> reading;
+        const std::unique_ptr<EditorialDeskState> held = heldSecondDesk(desk(), runs.keychain, standIn, reading);
+        EditorialDeskState &second = *held;
         ASSERT_TRUE(standIn.waitForSuspended());
         EXPECT_EQ(second.mirrorNotice(), QStringLiteral("The saved Desk could not be opened. Refreshing from the workspace."));
         EXPECT_FALSE(second.workspace());
