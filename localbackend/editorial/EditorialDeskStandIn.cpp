@@ -2,6 +2,7 @@
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/editorial/EditorialBoardStandIn.h"
+#include "localbackend/editorial/EditorialStoryStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 
 #include <QJsonArray>
@@ -539,6 +540,8 @@ struct EditorialDeskStandInWrite
             overrideScope();
         else if (action == QLatin1String("story_format_save"))
             saveFormat();
+        else if (isEditorialStoryAction(action))
+            refusal = applyEditorialStoryAction(s, deskStandInCaller(call), action, payload, receipt);
         else
             refuse(invalid(QStringLiteral("unknown action")));
     }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "publishing/EditorialStoryRecords.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace orvo {
+
+class EditorialDeskState;
+
+// The output form's state and rules: adds an output to a Story
+// ("output_add") or edits one ("output_edit"). A primary output follows the
+// Story's Issue, so its destination is shown, not chosen.
+class EditorialOutputForm final : public QObject
+{
+    Q_OBJECT
+
+public:
+    EditorialOutputForm(EditorialDeskState &desk, QUuid storyId, std::optional<EditorialOutput> output,
+                        QObject *parent = nullptr);
+
+    const std::optional<EditorialOutput> &output() const noexcept { return m_output; }
+    bool editsPrimary() const;
+    QString heading() const;
+    // The destination Issue's name (archived Issues included), or none.
+    std::optional<QString> destinationName() const;
+    QString destinationLine() const; // primary outputs
+    QString menuValue() const;       // additional outputs
+
+    const QString &title() const noexcept { return m_title; }
+    const QString &purpose() const noexcept { return m_purpose; }
+    const std::optional<QUuid> &issue() const noexcept { return m_issue; }
+    bool discardAsked() const noexcept { return m_discard; }
+
+    void prepare();
+    void setTitle(const QString &text);
+    void setPurpose(const QString &text);
+    void setIssue(std::optional<QUuid> id);
+
+    bool changed() const;
+    bool canSave() const;
+    bool refusesDismissal() const;
+
+    void requestClose();
+    void keepEditing();
+    void confirmDiscard();
+    // Answers whether the server applied the output (the form then closes).
+    // Without the Story in the desk's story data nothing is sent.
+    QCoro::Task<bool> save();
+
+signals:
+    void stateChanged();
+    void closeRequested();
+
+private:
+    EditorialDeskState *m_desk; // outlives the form
+    QUuid m_storyId;
+    std::optional<EditorialOutput> m_output;
+    QString m_title;
+    QString m_purpose;
+    std::optional<QUuid> m_issue;
+    bool m_discard = false;
+};
+
+} // namespace orvo

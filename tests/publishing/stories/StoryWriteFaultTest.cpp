@@ -1,0 +1,133 @@
+// Story creation's writes in the fault matrix (see support/WriteFaultMatrix.h):
+// a new Story, a new output and a commission, as the forms send them.
+#include "publishing/stories/StoriesFixture.h"
+
+#include "publishing/EditorialDeskFaultSupport.h"
+#include "publishing/stories/EditorialCommissionReview.h"
+#include "publishing/stories/EditorialNewStoryForm.h"
+#include "publishing/stories/EditorialOutputForm.h"
+#include "support/WriteFaultMatrix.h"
+#include "backend/SupabaseManager.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <memory>
+
+namespace orvo::test {
+namespace {
+
+const QString kStoryFaultTitle = QStringLiteral("Fault Row Story");
+
+class StoryWriteFaultTest : public StoriesTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<StoryWriteFaultTest>> &rows();
+
+protected:
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+
+    WriteFaultRow row(std::function<void()> prepare, std::function<QCoro::Task<bool>()> send,
+                      std::function<int()> applied, std::function<QString()> typed, QString typedText)
+    {
+        WriteFaultRow made;
+        made.request = StandIn::rpcMatch(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
+        made.prepare = [this, prepare] {
+            loaded();
+            confirmed = false;
+            prepare();
+        };
+        auto start = [this, send]() -> QCoro::Task<void> { confirmed = co_await send(); };
+        made.start = start;
+        made.retry = [this, start] { return retriedDeskWrite(desk(), confirmed, start); };
+        made.applied = std::move(applied);
+        made.shown = [this] { return shownDeskWrite(desk(), confirmed); };
+        made.typed = std::move(typed);
+        made.typedText = std::move(typedText);
+        return made;
+    }
+
+    WriteFaultRow storyRow()
+    {
+        return row(
+            [this] {
+                storyForm = std::make_unique<EditorialNewStoryForm>(desk(), EditorialNewStoryOrigin{});
+                storyForm->prepare();
+                storyForm->setTitle(kStoryFaultTitle);
+            },
+            [this] { return storyForm->create(); },
+            [this] {
+                int count = 0;
+                for (const QJsonObject &story : data->stories)
+                    count += story.value(QStringLiteral("title")).toString() == kStoryFaultTitle;
+                return count;
+            },
+            [this] { return storyForm ? storyForm->title() : QString(); }, kStoryFaultTitle);
+    }
+    WriteFaultRow outputRow()
+    {
+        return row(
+            [this] {
+                outputForm = std::make_unique<EditorialOutputForm>(desk(), QUuid(kDeskStory), std::nullopt);
+                outputForm->prepare();
+                outputForm->setTitle(kStoryFaultTitle);
+            },
+            [this] { return outputForm->save(); },
+            [this] {
+                int count = 0;
+                for (const QJsonObject &output : data->outputs)
+                    count += output.value(QStringLiteral("title")).toString() == kStoryFaultTitle;
+                return count;
+            },
+            [this] { return outputForm ? outputForm->title() : QString(); }, kStoryFaultTitle);
+    }
+    WriteFaultRow reverseRow()
+    {
+        data->stories[0].insert(QStringLiteral("commission"), QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                                          {"state", "commissioned"},
+                                                                          {"cycle", 1},
+                                                                          {"revision", 1},
+                                                                          {"actor_name", "Demo Owner"},
+                                                                          {"updated_at", "2026-11-02T09:00:00Z"}});
+        return row(
+            [this] {
+                review = std::make_unique<EditorialCommissionReview>(
+                    desk(), EditorialCommissionIntent{.story = deskStory(), .reverse = true});
+                review->setReason(kStoryFaultTitle);
+            },
+            [this] { return review->commit(); },
+            [this] {
+                const QJsonObject commission = data->stories[0].value(QStringLiteral("commission")).toObject();
+                return commission.value(QStringLiteral("revision")).toInt() - 1;
+            },
+            [this] { return review ? review->reason() : QString(); }, kStoryFaultTitle);
+    }
+
+    std::unique_ptr<EditorialNewStoryForm> storyForm;
+    std::unique_ptr<EditorialOutputForm> outputForm;
+    std::unique_ptr<EditorialCommissionReview> review;
+    bool confirmed = false;
+};
+
+using StoryFaultT = StoryWriteFaultTest;
+
+const std::vector<WriteFaultRowEntry<StoryFaultT>> &StoryWriteFaultTest::rows()
+{
+    static const std::vector<WriteFaultRowEntry<StoryFaultT>> table{
+        {"CreateStory", [](StoryFaultT &t) { return t.storyRow(); }},
+        {"AddOutput", [](StoryFaultT &t) { return t.outputRow(); }},
+        {"ReverseCommission", [](StoryFaultT &t) { return t.reverseRow(); }},
+    };
+    return table;
+}
+
+TEST_P(StoryWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoryCreation, StoryWriteFaultTest, writeFaultCases(StoryWriteFaultTest::rows()),
+                         writeFaultCaseName(StoryWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
