@@ -693,6 +693,10 @@ void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<
                                                          {QStringLiteral("formats"), deskStandInArray(s.formats)},
                                                          {QStringLiteral("history"), deskStandInArray(s.history)}});
                  });
+    setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_booking_options"),
+                 {QStringLiteral("p_candidate_id")}, {}, [](EditorialDeskStandIn &s, const RpcCall &call) {
+                     return editorialBookingOptionsAnswer(s, param(call, "p_candidate_id"));
+                 });
     setProcedure(*rest, desk, QStringLiteral("orvo_get_city_list"), {}, {},
                  [](EditorialDeskStandIn &s, const RpcCall &) { return RpcResult::value(deskStandInArray(s.cities)); });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_search_editorial_identities"),

@@ -3,6 +3,8 @@
 #include "localbackend/editorial/EditorialDeskStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 
+#include <QJsonArray>
+
 namespace orvo::localbackend {
 
 using namespace procedure_kit;
@@ -37,6 +39,33 @@ void storyStandInBump(QJsonObject &row)
 {
     row.insert(QStringLiteral("revision"), storyStandInNumber(row, "revision") + 1);
 }
+
+
+// The contact e-mail of the candidate's person as the one direct route.
+QJsonArray storyStandInDirectRoutes(const QJsonObject &candidate)
+{
+    const QJsonObject identity = candidate.value(QStringLiteral("identity")).toObject();
+    const QString email = rowText(identity, "email");
+    if (email.isEmpty())
+        return {};
+    return QJsonArray{QJsonObject{{QStringLiteral("key"), QStringLiteral("direct")},
+                                  {QStringLiteral("fingerprint"), QString::number(qHash(email), 16)},
+                                  {QStringLiteral("label"), QStringLiteral("Direct")},
+                                  {QStringLiteral("name"), rowText(identity, "name")},
+                                  {QStringLiteral("channel"), QStringLiteral("email")},
+                                  {QStringLiteral("address"), email},
+                                  {QStringLiteral("source_label"), QStringLiteral("Directory")}}};
+}
+
+} // namespace
+
+QJsonArray editorialBookingRoutes(const QJsonObject &candidate)
+{
+    const QJsonValue kept = candidate.value(QStringLiteral("booking_routes"));
+    return kept.isArray() ? kept.toArray() : storyStandInDirectRoutes(candidate);
+}
+
+namespace {
 
 struct StoryStandInWrite
 {
@@ -213,6 +242,88 @@ struct StoryStandInWrite
         receipt.insert(QStringLiteral("story_id"), rowText(*found, "id").toLower());
         receipt.insert(QStringLiteral("revision"), found->value(QStringLiteral("revision")));
     }
+    // The candidate at its revision, on its Story at its revision.
+    QJsonObject *candidate(QJsonObject *&owning)
+    {
+        QJsonObject *found = storyStandInFind(s.candidates, text("id"));
+        if (!found)
+            return refusal = notFound(QStringLiteral("candidate")), nullptr;
+        owning = storyStandInFind(s.stories, rowText(*found, "story_id"));
+        if (!owning)
+            return refusal = notFound(QStringLiteral("story")), nullptr;
+        const QJsonObject identity = found->value(QStringLiteral("identity")).toObject();
+        const QJsonObject commission = owning->value(QStringLiteral("commission")).toObject();
+        if (storyStandInNumber(*found, "revision") != number("revision")
+            || storyStandInNumber(*owning, "revision") != number("story_revision")
+            || storyStandInNumber(identity, "reference_revision") != number("reference_revision")
+            || storyStandInNumber(commission, "revision") != number("commission_revision"))
+            return refusal = storyStandInStale(), nullptr;
+        return found;
+    }
+
+    void book()
+    {
+        QJsonObject *owning = nullptr;
+        QJsonObject *found = candidate(owning);
+        if (!found)
+            return;
+        if (!payload.value(QStringLiteral("confirmed")).toBool())
+            return void(refusal = storyStandInRule("confirm_professional_route"));
+        if (!found->value(QStringLiteral("selected")).toBool() || found->value(QStringLiteral("removed")).toBool())
+            return void(refusal = storyStandInRule("select_candidate_before_booking"));
+        if (rowText(owning->value(QStringLiteral("commission")).toObject(), "state") != QLatin1String("commissioned")
+            || rowText(*owning, "stage") == QLatin1String("paused"))
+            return void(refusal = storyStandInRule("commission_active_story_before_booking"));
+        const QJsonArray routes = editorialBookingRoutes(*found);
+        bool offered = false;
+        for (const QJsonValue &route : routes) {
+            if (rowText(route.toObject(), "key") == text("route_key")) {
+                if (rowText(route.toObject(), "fingerprint") != text("route_fingerprint"))
+                    return void(refusal = conflict(QStringLiteral("PT409"), QStringLiteral("professional_route_changed")));
+                offered = true;
+            }
+        }
+        if (!offered)
+            return void(refusal = storyStandInRule("professional_route_unavailable"));
+        QJsonObject booking = found->value(QStringLiteral("booking")).toObject();
+        if (rowText(booking, "state") == QLatin1String("booked"))
+            return void(refusal = storyStandInStale());
+        decideBooking(*found, booking, QStringLiteral("booked"));
+    }
+
+    void release()
+    {
+        QJsonObject *owning = nullptr;
+        QJsonObject *found = candidate(owning);
+        if (!found)
+            return;
+        QJsonObject booking = found->value(QStringLiteral("booking")).toObject();
+        if (storyStandInNumber(booking, "revision") != number("booking_revision"))
+            return void(refusal = storyStandInStale());
+        if (rowText(booking, "state") != QLatin1String("booked"))
+            return void(refusal = storyStandInRule("booking_not_active"));
+        if (text("reason").trimmed().isEmpty())
+            return void(refusal = storyStandInRule("reason_required"));
+        decideBooking(*found, booking, QStringLiteral("released"));
+    }
+
+    void decideBooking(QJsonObject &row, QJsonObject booking, const QString &state)
+    {
+        if (booking.isEmpty())
+            booking.insert(QStringLiteral("id"), newId());
+        if (state == QLatin1String("booked")) {
+            booking.insert(QStringLiteral("cycle"), storyStandInNumber(booking, "cycle") + 1);
+            booking.insert(QStringLiteral("route_key"), text("route_key"));
+        }
+        booking.insert(QStringLiteral("state"), state);
+        booking.insert(QStringLiteral("revision"), storyStandInNumber(booking, "revision") + 1);
+        booking.insert(QStringLiteral("actor_name"), s.actorName);
+        booking.insert(QStringLiteral("updated_at"), now());
+        row.insert(QStringLiteral("booking"), booking);
+        storyStandInBump(row);
+        receipt.insert(QStringLiteral("entity_id"), rowText(row, "id").toLower());
+        receipt.insert(QStringLiteral("revision"), row.value(QStringLiteral("revision")));
+    }
 };
 
 } // namespace
@@ -221,7 +332,8 @@ bool isEditorialStoryAction(const QString &action)
 {
     static const QStringList actions{QStringLiteral("story_create"), QStringLiteral("output_add"),
                                      QStringLiteral("output_edit"), QStringLiteral("story_commission"),
-                                     QStringLiteral("story_reverse_commission")};
+                                     QStringLiteral("story_reverse_commission"),
+                                     QStringLiteral("candidate_book"), QStringLiteral("candidate_release")};
     return actions.contains(action);
 }
 
@@ -235,9 +347,43 @@ std::optional<RpcResult> applyEditorialStoryAction(EditorialDeskStandIn &s, cons
         write.output(action == QLatin1String("output_add"));
     else if (action == QLatin1String("story_commission") || action == QLatin1String("story_reverse_commission"))
         write.commission(action == QLatin1String("story_reverse_commission"));
+    else if (action == QLatin1String("candidate_book"))
+        write.book();
+    else if (action == QLatin1String("candidate_release"))
+        write.release();
     else
         write.refusal = invalid(QStringLiteral("unknown action"));
     return write.refusal;
+}
+
+} // namespace orvo::localbackend
+
+namespace orvo::localbackend {
+
+RpcResult editorialBookingOptionsAnswer(EditorialDeskStandIn &s, const QString &candidateId)
+{
+    if (!s.canRead)
+        return refused(QStringLiteral("the editorial desk"));
+    QJsonObject *candidate = storyStandInFind(s.candidates, candidateId);
+    if (!candidate)
+        return notFound(QStringLiteral("candidate"));
+    QJsonObject *story = storyStandInFind(s.stories, rowText(*candidate, "story_id"));
+    if (!story)
+        return notFound(QStringLiteral("story"));
+    const QJsonObject identity = candidate->value(QStringLiteral("identity")).toObject();
+    return RpcResult::value(QJsonObject{
+        {QStringLiteral("candidate_id"), rowText(*candidate, "id").toLower()},
+        {QStringLiteral("story_id"), rowText(*story, "id").toLower()},
+        {QStringLiteral("candidate_revision"), candidate->value(QStringLiteral("revision"))},
+        {QStringLiteral("story_revision"), story->value(QStringLiteral("revision"))},
+        {QStringLiteral("reference_revision"), storyStandInNumber(identity, "reference_revision")},
+        {QStringLiteral("commission_revision"),
+         storyStandInNumber(story->value(QStringLiteral("commission")).toObject(), "revision")},
+        {QStringLiteral("identity"), identity},
+        {QStringLiteral("routes"), editorialBookingRoutes(*candidate)},
+        {QStringLiteral("reason"), QJsonValue()},
+        {QStringLiteral("directory_can_write"), s.directoryCanWrite},
+    });
 }
 
 } // namespace orvo::localbackend
