@@ -1,8 +1,10 @@
 // Story creation's writes in the fault matrix (see support/WriteFaultMatrix.h):
-// a new Story, a new output and a commission, as the forms send them.
+// a new Story, a new output, a reversed commission and a booking, as the
+// forms and reviews send them.
 #include "publishing/stories/StoriesFixture.h"
 
 #include "publishing/EditorialDeskFaultSupport.h"
+#include "publishing/stories/EditorialBookingReview.h"
 #include "publishing/stories/EditorialCommissionReview.h"
 #include "publishing/stories/EditorialNewStoryForm.h"
 #include "publishing/stories/EditorialOutputForm.h"
@@ -102,6 +104,32 @@ protected:
             [this] { return review ? review->reason() : QString(); }, kStoryFaultTitle);
     }
 
+    WriteFaultRow bookRow()
+    {
+        data->stories[0].insert(QStringLiteral("commission"), QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                                          {"state", "commissioned"},
+                                                                          {"cycle", 1},
+                                                                          {"revision", 1},
+                                                                          {"actor_name", "Demo Owner"},
+                                                                          {"updated_at", "2026-11-02T09:00:00Z"}});
+        data->candidates[0].insert(QStringLiteral("selected"), true);
+        data->candidates[0].insert(QStringLiteral("booking_routes"),
+                                   QJsonArray{QJsonObject{{"key", "direct"}, {"fingerprint", "f1"}, {"label", "Direct"},
+                                                          {"name", "Ada Marsh"}, {"channel", "email"}}});
+        return row(
+            [this] {
+                booking = std::make_unique<EditorialBookingReview>(desk(), QUuid(kDeskCandidate));
+                await(booking->prepareReview(), kStandInFinishes);
+            },
+            [this] { return booking->decide(); },
+            [this] {
+                const QJsonObject made = data->candidates[0].value(QStringLiteral("booking")).toObject();
+                return made.value(QStringLiteral("state")).toString() == QLatin1String("booked") ? 1 : 0;
+            },
+            [this] { return booking && booking->routeKey() ? *booking->routeKey() : QString(); }, QStringLiteral("direct"));
+    }
+
+    std::unique_ptr<EditorialBookingReview> booking;
     std::unique_ptr<EditorialNewStoryForm> storyForm;
     std::unique_ptr<EditorialOutputForm> outputForm;
     std::unique_ptr<EditorialCommissionReview> review;
@@ -116,6 +144,7 @@ const std::vector<WriteFaultRowEntry<StoryFaultT>> &StoryWriteFaultTest::rows()
         {"CreateStory", [](StoryFaultT &t) { return t.storyRow(); }},
         {"AddOutput", [](StoryFaultT &t) { return t.outputRow(); }},
         {"ReverseCommission", [](StoryFaultT &t) { return t.reverseRow(); }},
+        {"BookCandidate", [](StoryFaultT &t) { return t.bookRow(); }},
     };
     return table;
 }
