@@ -10,9 +10,8 @@ namespace orvo {
 
 EditorialCommissionReview::EditorialCommissionReview(EditorialDeskState &desk, EditorialCommissionIntent intent,
                                                      QObject *parent)
-    : QObject(parent), m_desk(&desk), m_intent(std::move(intent))
+    : EditorialDraftSheet(desk, parent), m_intent(std::move(intent))
 {
-    connect(&desk, &EditorialDeskState::changed, this, &EditorialCommissionReview::stateChanged);
 }
 
 EditorialCommissionReview::Mode EditorialCommissionReview::mode() const
@@ -84,30 +83,6 @@ EditorialJSON::Object EditorialCommissionReview::payload() const
         {QStringLiteral("confirmed"), EditorialJSON::boolean(true)},
         {QStringLiteral("reason"), EditorialJSON::string(mode() == Mode::reverse ? m_reason : QString())},
     };
-}
-
-void EditorialCommissionReview::requestClose()
-{
-    if (m_desk->writing())
-        return;
-    if (!m_desk->pending() && !m_reason.isEmpty()) {
-        m_discard = true;
-        emit stateChanged();
-        return;
-    }
-    emit closeRequested();
-}
-
-void EditorialCommissionReview::keepReviewing()
-{
-    m_discard = false;
-    emit stateChanged();
-}
-
-void EditorialCommissionReview::confirmDiscard()
-{
-    m_discard = false;
-    emit closeRequested();
 }
 
 QCoro::Task<bool> EditorialCommissionReview::commit()

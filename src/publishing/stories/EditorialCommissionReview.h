@@ -2,7 +2,8 @@
 
 #include "publishing/EditorialStoryRecords.h"
 
-#include <QObject>
+#include "publishing/stories/EditorialDraftSheet.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -23,7 +24,7 @@ struct EditorialCommissionIntent
 
 // The commission review's state and rules: commission, recommission or
 // reverse (with a reason) one Story, as one desk operation.
-class EditorialCommissionReview final : public QObject
+class EditorialCommissionReview final : public EditorialDraftSheet
 {
     Q_OBJECT
 
@@ -42,27 +43,19 @@ public:
 
     const QString &reason() const noexcept { return m_reason; }
     void setReason(const QString &text);
-    bool discardAsked() const noexcept { return m_discard; }
 
     bool canCommit() const;
     bool refusesDismissal() const;
     EditorialJSON::Object payload() const;
 
-    void requestClose();
-    void keepReviewing();
-    void confirmDiscard();
     // Answers whether the server applied the decision (the review then closes).
     QCoro::Task<bool> commit();
 
-signals:
-    void stateChanged();
-    void closeRequested();
-
 private:
-    EditorialDeskState *m_desk; // outlives the review
+    bool hasUnsavedInput() const override { return !m_reason.isEmpty(); }
+
     EditorialCommissionIntent m_intent;
     QString m_reason;
-    bool m_discard = false;
 };
 
 } // namespace orvo

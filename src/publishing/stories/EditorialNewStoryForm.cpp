@@ -29,9 +29,8 @@ EditorialJSON newStoryOptionalUuid(const std::optional<QUuid> &id)
 } // namespace
 
 EditorialNewStoryForm::EditorialNewStoryForm(EditorialDeskState &desk, EditorialNewStoryOrigin origin, QObject *parent)
-    : QObject(parent), m_desk(&desk), m_origin(std::move(origin)), m_formatContent(editorialDefaultContent())
+    : EditorialDraftSheet(desk, parent), m_origin(std::move(origin)), m_formatContent(editorialDefaultContent())
 {
-    connect(&desk, &EditorialDeskState::changed, this, &EditorialNewStoryForm::stateChanged);
 }
 
 QString EditorialNewStoryForm::sheetTitle() const
@@ -330,30 +329,6 @@ void EditorialNewStoryForm::escape()
         return;
     }
     requestClose();
-}
-
-void EditorialNewStoryForm::requestClose()
-{
-    if (m_desk->writing())
-        return;
-    if (changed() && !m_desk->pending()) {
-        m_discard = true;
-        emit stateChanged();
-        return;
-    }
-    emit closeRequested();
-}
-
-void EditorialNewStoryForm::keepEditing()
-{
-    m_discard = false;
-    emit stateChanged();
-}
-
-void EditorialNewStoryForm::confirmDiscard()
-{
-    m_discard = false;
-    emit closeRequested();
 }
 
 QCoro::Task<bool> EditorialNewStoryForm::create()

@@ -5,7 +5,8 @@
 #include "publishing/board/EditorialBoardRecords.h"
 #include "relationships/RelationshipRecords.h"
 
-#include <QObject>
+#include "publishing/stories/EditorialDraftSheet.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -38,7 +39,7 @@ struct EditorialNewStoryOrigin
 // The new-Story form's state and rules, and the creation: the draft, the
 // format matching, the Create rule, the payload and the close decision. The
 // form reads the desk afresh on every question; it never calls the backend.
-class EditorialNewStoryForm final : public QObject
+class EditorialNewStoryForm final : public EditorialDraftSheet
 {
     Q_OBJECT
 
@@ -62,7 +63,6 @@ public:
     const std::optional<QUuid> &owner() const noexcept { return m_owner; }
     const std::optional<QUuid> &issue() const noexcept { return m_issue; }
     std::optional<qint64> originatingRevision() const noexcept { return m_originatingRevision; }
-    bool discardAsked() const noexcept { return m_discard; }
     bool formatsShown() const noexcept { return m_showFormats; }
 
     // On show: the prefill; then asks the desk for its story reads when it
@@ -100,21 +100,15 @@ public:
 
     // Escape: closes the suggestions first, else the close request.
     void escape();
-    void requestClose();
-    void keepEditing();
-    void confirmDiscard();
     // Answers whether the Story was confirmed (the form then closes).
     QCoro::Task<bool> create();
 
-signals:
-    void stateChanged();
-    void closeRequested();
-
 private:
+    bool hasUnsavedInput() const override { return changed(); }
+
     std::optional<QUuid> defaultOwner() const;
     void matchFormat();
 
-    EditorialDeskState *m_desk; // outlives the form
     EditorialNewStoryOrigin m_origin;
     QString m_title;
     QString m_concept;
@@ -126,7 +120,6 @@ private:
     QString m_role;
     std::optional<QUuid> m_owner;
     std::optional<QUuid> m_issue;
-    bool m_discard = false;
     std::optional<qint64> m_originatingRevision;
     QString m_startingFormat;
     QString m_startingRole;

@@ -10,9 +10,8 @@ namespace orvo {
 
 EditorialOutputForm::EditorialOutputForm(EditorialDeskState &desk, QUuid storyId, std::optional<EditorialOutput> output,
                                          QObject *parent)
-    : QObject(parent), m_desk(&desk), m_storyId(storyId), m_output(std::move(output))
+    : EditorialDraftSheet(desk, parent), m_storyId(storyId), m_output(std::move(output))
 {
-    connect(&desk, &EditorialDeskState::changed, this, &EditorialOutputForm::stateChanged);
 }
 
 bool EditorialOutputForm::editsPrimary() const
@@ -96,30 +95,6 @@ bool EditorialOutputForm::canSave() const
 bool EditorialOutputForm::refusesDismissal() const
 {
     return changed() || m_desk->pending() || m_desk->writing();
-}
-
-void EditorialOutputForm::requestClose()
-{
-    if (m_desk->writing())
-        return;
-    if (changed() && !m_desk->pending()) {
-        m_discard = true;
-        emit stateChanged();
-        return;
-    }
-    emit closeRequested();
-}
-
-void EditorialOutputForm::keepEditing()
-{
-    m_discard = false;
-    emit stateChanged();
-}
-
-void EditorialOutputForm::confirmDiscard()
-{
-    m_discard = false;
-    emit closeRequested();
 }
 
 QCoro::Task<bool> EditorialOutputForm::save()

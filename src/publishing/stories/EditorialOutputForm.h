@@ -2,7 +2,8 @@
 
 #include "publishing/EditorialStoryRecords.h"
 
-#include <QObject>
+#include "publishing/stories/EditorialDraftSheet.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -17,7 +18,7 @@ class EditorialDeskState;
 // The output form's state and rules: adds an output to a Story
 // ("output_add") or edits one ("output_edit"). A primary output follows the
 // Story's Issue, so its destination is shown, not chosen.
-class EditorialOutputForm final : public QObject
+class EditorialOutputForm final : public EditorialDraftSheet
 {
     Q_OBJECT
 
@@ -36,7 +37,6 @@ public:
     const QString &title() const noexcept { return m_title; }
     const QString &purpose() const noexcept { return m_purpose; }
     const std::optional<QUuid> &issue() const noexcept { return m_issue; }
-    bool discardAsked() const noexcept { return m_discard; }
 
     void prepare();
     void setTitle(const QString &text);
@@ -47,25 +47,18 @@ public:
     bool canSave() const;
     bool refusesDismissal() const;
 
-    void requestClose();
-    void keepEditing();
-    void confirmDiscard();
     // Answers whether the server applied the output (the form then closes).
     // Without the Story in the desk's story data nothing is sent.
     QCoro::Task<bool> save();
 
-signals:
-    void stateChanged();
-    void closeRequested();
-
 private:
-    EditorialDeskState *m_desk; // outlives the form
+    bool hasUnsavedInput() const override { return changed(); }
+
     QUuid m_storyId;
     std::optional<EditorialOutput> m_output;
     QString m_title;
     QString m_purpose;
     std::optional<QUuid> m_issue;
-    bool m_discard = false;
 };
 
 } // namespace orvo

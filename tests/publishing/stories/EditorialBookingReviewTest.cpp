@@ -16,12 +16,7 @@ protected:
     void SetUp() override
     {
         StoriesTest::SetUp();
-        data->stories[0].insert(QStringLiteral("commission"), QJsonObject{{"id", "c0000000-0000-4000-8000-000000000001"},
-                                                                          {"state", "commissioned"},
-                                                                          {"cycle", 1},
-                                                                          {"revision", 1},
-                                                                          {"actor_name", "Demo Owner"},
-                                                                          {"updated_at", "2026-11-02T09:00:00Z"}});
+        data->stories[0].insert(QStringLiteral("commission"), storiesActiveCommission());
         data->candidates[0].insert(QStringLiteral("selected"), true);
         routes({route("direct", "f1")});
     }
@@ -168,13 +163,7 @@ TEST_F(EditorialBookingReviewTest, FailedOrOvertakenReadShowsNoOptions)
 
 TEST_F(EditorialBookingReviewTest, ReleasesWithTheReasonAsTyped)
 {
-    data->candidates[0].insert(QStringLiteral("booking"), QJsonObject{{"id", "b0000000-0000-4000-8000-000000000001"},
-                                                                      {"state", "booked"},
-                                                                      {"cycle", 1},
-                                                                      {"revision", 4},
-                                                                      {"route_key", "direct"},
-                                                                      {"actor_name", "Demo Owner"},
-                                                                      {"updated_at", "2026-11-02T09:00:00Z"}});
+    data->candidates[0].insert(QStringLiteral("booking"), storiesBookedBooking());
     loaded();
     auto review = opened();
     ASSERT_TRUE(review->releasing());
@@ -193,13 +182,7 @@ TEST_F(EditorialBookingReviewTest, ReleasesWithTheReasonAsTyped)
 
 TEST_F(EditorialBookingReviewTest, KeepForLaterRestoresTheReason)
 {
-    data->candidates[0].insert(QStringLiteral("booking"), QJsonObject{{"id", "b0000000-0000-4000-8000-000000000001"},
-                                                                      {"state", "booked"},
-                                                                      {"cycle", 1},
-                                                                      {"revision", 4},
-                                                                      {"route_key", "direct"},
-                                                                      {"actor_name", "Demo Owner"},
-                                                                      {"updated_at", "2026-11-02T09:00:00Z"}});
+    data->candidates[0].insert(QStringLiteral("booking"), storiesBookedBooking());
     loaded();
     auto review = opened();
     review->setReason(QStringLiteral("later"));

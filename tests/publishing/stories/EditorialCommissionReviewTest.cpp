@@ -79,12 +79,7 @@ TEST_F(EditorialCommissionReviewTest, CommissionsAndReversesWithTheReasonAsTyped
 TEST_F(EditorialCommissionReviewTest, RefusalKeepsTheReviewOpen)
 {
     data->stories[0].insert(QStringLiteral("commission"),
-                            QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                        {"state", "commissioned"},
-                                        {"cycle", 1},
-                                        {"revision", 1},
-                                        {"actor_name", "Demo Owner"},
-                                        {"updated_at", "2026-11-02T09:00:00Z"}});
+                            storiesActiveCommission());
     loaded();
     EditorialCommissionReview review(desk(), {.story = deskStory()});
     ASSERT_EQ(review.mode(), EditorialCommissionReview::Mode::recommission);
@@ -102,7 +97,7 @@ TEST_F(EditorialCommissionReviewTest, CloseAsksOnceAReasonIsTyped)
     review.setReason(QStringLiteral(" "));
     review.requestClose();
     EXPECT_TRUE(review.discardAsked()) << "spaces count as typed";
-    review.keepReviewing();
+    review.keepEditing();
     EXPECT_EQ(review.reason(), QStringLiteral(" "));
     review.confirmDiscard();
     EXPECT_EQ(closed.size(), 1);

@@ -13,6 +13,26 @@ inline const QString kStoriesFormatEssay = QStringLiteral("f0000000-0000-4000-80
 inline const QString kStoriesFormatBare = QStringLiteral("f0000000-0000-4000-8000-0000000000e2");
 inline const QString kStoriesOutput = QStringLiteral("0a000000-0000-4000-8000-0000000000c1");
 
+// An active commission and a booked booking as the server sends them.
+inline QJsonObject storiesActiveCommission()
+{
+    return {{"id", "c0000000-0000-4000-8000-000000000001"}, {"state", "commissioned"}, {"cycle", 1},
+            {"revision", 1}, {"actor_name", "Demo Owner"}, {"updated_at", "2026-11-02T09:00:00Z"}};
+}
+inline QJsonObject storiesBookedBooking()
+{
+    return {{"id", "b0000000-0000-4000-8000-000000000001"}, {"state", "booked"}, {"cycle", 1}, {"revision", 4},
+            {"route_key", "direct"}, {"actor_name", "Demo Owner"}, {"updated_at", "2026-11-02T09:00:00Z"}};
+}
+// How many rows carry this title.
+inline int storiesTitled(const QList<QJsonObject> &rows, const QString &title)
+{
+    int count = 0;
+    for (const QJsonObject &row : rows)
+        count += row.value(QStringLiteral("title")).toString() == title;
+    return count;
+}
+
 // The desk of EditorialDeskTest with an owner, two formats (one without
 // requirements), the Story owned and one output of the Story, its
 // story reads asked for.

@@ -57,12 +57,7 @@ protected:
                 storyForm->setTitle(kStoryFaultTitle);
             },
             [this] { return storyForm->create(); },
-            [this] {
-                int count = 0;
-                for (const QJsonObject &story : data->stories)
-                    count += story.value(QStringLiteral("title")).toString() == kStoryFaultTitle;
-                return count;
-            },
+            [this] { return storiesTitled(data->stories, kStoryFaultTitle); },
             [this] { return storyForm ? storyForm->title() : QString(); }, kStoryFaultTitle);
     }
     WriteFaultRow outputRow()
@@ -74,22 +69,12 @@ protected:
                 outputForm->setTitle(kStoryFaultTitle);
             },
             [this] { return outputForm->save(); },
-            [this] {
-                int count = 0;
-                for (const QJsonObject &output : data->outputs)
-                    count += output.value(QStringLiteral("title")).toString() == kStoryFaultTitle;
-                return count;
-            },
+            [this] { return storiesTitled(data->outputs, kStoryFaultTitle); },
             [this] { return outputForm ? outputForm->title() : QString(); }, kStoryFaultTitle);
     }
     WriteFaultRow reverseRow()
     {
-        data->stories[0].insert(QStringLiteral("commission"), QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                                                          {"state", "commissioned"},
-                                                                          {"cycle", 1},
-                                                                          {"revision", 1},
-                                                                          {"actor_name", "Demo Owner"},
-                                                                          {"updated_at", "2026-11-02T09:00:00Z"}});
+        data->stories[0].insert(QStringLiteral("commission"), storiesActiveCommission());
         return row(
             [this] {
                 review = std::make_unique<EditorialCommissionReview>(
@@ -106,12 +91,7 @@ protected:
 
     WriteFaultRow bookRow()
     {
-        data->stories[0].insert(QStringLiteral("commission"), QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                                                          {"state", "commissioned"},
-                                                                          {"cycle", 1},
-                                                                          {"revision", 1},
-                                                                          {"actor_name", "Demo Owner"},
-                                                                          {"updated_at", "2026-11-02T09:00:00Z"}});
+        data->stories[0].insert(QStringLiteral("commission"), storiesActiveCommission());
         data->candidates[0].insert(QStringLiteral("selected"), true);
         data->candidates[0].insert(QStringLiteral("booking_routes"),
                                    QJsonArray{QJsonObject{{"key", "direct"}, {"fingerprint", "f1"}, {"label", "Direct"},
