@@ -246,18 +246,20 @@ struct StoryStandInWrite
     QJsonObject *candidate(QJsonObject *&owning)
     {
         QJsonObject *found = storyStandInFind(s.candidates, text("id"));
-        if (!found)
-            return refusal = notFound(QStringLiteral("candidate")), nullptr;
-        owning = storyStandInFind(s.stories, rowText(*found, "story_id"));
-        if (!owning)
-            return refusal = notFound(QStringLiteral("story")), nullptr;
+        owning = found ? storyStandInFind(s.stories, rowText(*found, "story_id")) : nullptr;
+        if (!found || !owning) {
+            refusal = notFound(QString::fromLatin1(found ? "story" : "candidate"));
+            return nullptr;
+        }
         const QJsonObject identity = found->value(QStringLiteral("identity")).toObject();
         const QJsonObject commission = owning->value(QStringLiteral("commission")).toObject();
         if (storyStandInNumber(*found, "revision") != number("revision")
             || storyStandInNumber(*owning, "revision") != number("story_revision")
             || storyStandInNumber(identity, "reference_revision") != number("reference_revision")
-            || storyStandInNumber(commission, "revision") != number("commission_revision"))
-            return refusal = storyStandInStale(), nullptr;
+            || storyStandInNumber(commission, "revision") != number("commission_revision")) {
+            refusal = storyStandInStale();
+            return nullptr;
+        }
         return found;
     }
 
