@@ -21,6 +21,16 @@ std::optional<QString> bookingReviewText(const EditorialJSON::Object &payload, c
     return found->toString();
 }
 
+// The held review's payload when it is this candidate's.
+const EditorialJSON::Object *bookingReviewHeldFor(const EditorialDeskState &desk, const QUuid &candidateId)
+{
+    const auto &held = desk.bookingReview();
+    if (!held)
+        return nullptr;
+    const std::optional<QString> id = bookingReviewText(held->payload, "candidate_id");
+    return id && QUuid(*id) == candidateId ? &held->payload : nullptr;
+}
+
 struct BookingReviewIdentity
 {
     std::optional<QUuid> tenant;
@@ -109,17 +119,17 @@ QCoro::Task<void> EditorialBookingReview::prepareReview()
 {
     QPointer<EditorialBookingReview> self(this);
     if (const std::optional<EditorialCandidate> found = candidate()) {
-        const bool held = co_await m_desk->holdBookingReview(*found, std::nullopt, std::nullopt, std::nullopt);
+        const bool protectedNow = co_await m_desk->holdBookingReview(*found, std::nullopt, std::nullopt, std::nullopt);
         if (!self)
             co_return;
-        m_reviewProtected = held;
+        m_reviewProtected = protectedNow;
         if (m_releasing) {
             m_frozenRelease = m_desk->bookingRevisions(*found);
             std::optional<QString> restored;
             if (const auto &pending = m_desk->pending(); pending && pending->action == QLatin1String("candidate_release"))
                 restored = bookingReviewText(pending->payload, "reason");
-            if (!restored && m_desk->bookingReview())
-                restored = bookingReviewText(m_desk->bookingReview()->payload, "release_reason");
+            if (const EditorialJSON::Object *held = bookingReviewHeldFor(*m_desk, m_candidateId); !restored && held)
+                restored = bookingReviewText(*held, "release_reason");
             m_reason = restored.value_or(QString());
         }
         emit stateChanged();
@@ -168,8 +178,8 @@ QCoro::Task<void> EditorialBookingReview::loadOptions()
     m_options = std::move(read);
 
     std::optional<QString> wanted = m_routeKey;
-    if (!wanted && m_desk->bookingReview())
-        wanted = bookingReviewText(m_desk->bookingReview()->payload, "route_key");
+    if (const EditorialJSON::Object *held = bookingReviewHeldFor(*m_desk, m_candidateId); !wanted && held)
+        wanted = bookingReviewText(*held, "route_key");
     std::optional<QString> chosen;
     if (wanted) {
         for (const EditorialBookingRoute &route : m_options->routes) {
@@ -210,8 +220,10 @@ bool EditorialBookingReview::canBook() const
 bool EditorialBookingReview::canRelease() const
 {
     const std::optional<EditorialCandidate> found = candidate();
+    // Without the frozen revisions there is nothing safe to send: off, and
+    // the desk's notice says why.
     return found && found->booking && found->booking->state == QLatin1String("booked") && m_reviewProtected
-           && m_desk->canWrite() && !editorialTrimmed(m_reason).isEmpty();
+           && m_frozenRelease && m_desk->canWrite() && !editorialTrimmed(m_reason).isEmpty();
 }
 
 QCoro::Task<bool> EditorialBookingReview::decide()
@@ -219,8 +231,7 @@ QCoro::Task<bool> EditorialBookingReview::decide()
     QString action;
     EditorialJSON::Object payload;
     if (m_releasing) {
-        // Without a snapshot there is nothing safe to send.
-        if (!m_frozenRelease || !canRelease())
+        if (!canRelease())
             co_return false;
         payload = *m_frozenRelease;
         payload.insert(QStringLiteral("reason"), EditorialJSON::string(m_reason));
@@ -239,7 +250,8 @@ QCoro::Task<bool> EditorialBookingReview::decide()
     const bool applied = co_await m_desk->mutate(action, std::move(payload));
     if (!applied || !self)
         co_return applied;
-    m_desk->cancelBookingReview();
+    if (bookingReviewHeldFor(*m_desk, m_candidateId))
+        m_desk->cancelBookingReview();
     emit closeRequested();
     co_return true;
 }
@@ -281,7 +293,9 @@ QCoro::Task<void> EditorialBookingReview::keepAndClose()
 void EditorialBookingReview::cancelReview()
 {
     m_closeDecision = false;
-    m_desk->cancelBookingReview();
+    // Another candidate's held review is not this one to cancel.
+    if (bookingReviewHeldFor(*m_desk, m_candidateId))
+        m_desk->cancelBookingReview();
     emit closeRequested();
 }
 

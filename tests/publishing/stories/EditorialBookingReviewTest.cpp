@@ -180,6 +180,26 @@ TEST_F(EditorialBookingReviewTest, ReleasesWithTheReasonAsTyped)
               QStringLiteral("released"));
 }
 
+// Without the person's reference revision no release snapshot is taken:
+// release stays off and the desk says why.
+TEST_F(EditorialBookingReviewTest, ReleaseIsOffWithoutASnapshot)
+{
+    data->candidates[0].insert(QStringLiteral("booking"), storiesBookedBooking());
+    QJsonObject identity = data->candidates[0].value(QStringLiteral("identity")).toObject();
+    identity.remove(QStringLiteral("reference_revision"));
+    data->candidates[0].insert(QStringLiteral("identity"), identity);
+    loaded();
+    auto review = opened();
+    ASSERT_TRUE(review->releasing());
+    EXPECT_FALSE(review->frozenRelease());
+    review->setReason(QStringLiteral("diary clash"));
+    EXPECT_FALSE(review->decisionEnabled());
+    EXPECT_EQ(desk().notice(), QStringLiteral("This person's details are unavailable. Keep the current version."));
+    const qsizetype before = calls(EditorialDeskState::kMutateProcedure);
+    EXPECT_FALSE(await(review->decide(), kStandInFinishes));
+    EXPECT_EQ(calls(EditorialDeskState::kMutateProcedure), before);
+}
+
 TEST_F(EditorialBookingReviewTest, KeepForLaterRestoresTheReason)
 {
     data->candidates[0].insert(QStringLiteral("booking"), storiesBookedBooking());
@@ -196,6 +216,29 @@ TEST_F(EditorialBookingReviewTest, KeepForLaterRestoresTheReason)
     EXPECT_EQ(again->reason(), QStringLiteral("later"));
     again->cancelReview();
     EXPECT_FALSE(desk().bookingReview());
+}
+
+// Another candidate's held review is neither used nor cancelled here.
+TEST_F(EditorialBookingReviewTest, AnotherCandidatesHeldReviewIsLeftAlone)
+{
+    QJsonObject other = data->candidates[0];
+    const QString otherId = QStringLiteral("7c000000-0000-4000-8000-000000000002");
+    other.insert(QStringLiteral("id"), otherId);
+    data->candidates.append(other);
+    loaded();
+    auto first = std::make_unique<EditorialBookingReview>(desk(), QUuid(otherId));
+    await(first->prepareReview(), kStandInFinishes);
+    await(first->chooseRoute(first->options()->routes[0]), kStandInFinishes);
+    ASSERT_TRUE(desk().bookingReview());
+
+    auto review = opened();
+    EXPECT_FALSE(review->reviewProtected());
+    EXPECT_EQ(desk().notice(),
+              QStringLiteral("Another booking review is unfinished. Continue or cancel it before starting another."));
+    EXPECT_FALSE(review->canBook());
+    review->cancelReview();
+    ASSERT_TRUE(desk().bookingReview()) << "the other review is still held";
+    EXPECT_EQ(desk().bookingReview()->payload.value(QStringLiteral("candidate_id")).toString(), otherId);
 }
 
 } // namespace
