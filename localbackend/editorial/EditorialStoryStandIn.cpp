@@ -309,6 +309,27 @@ struct StoryStandInWrite
         decideBooking(*found, booking, QStringLiteral("released"));
     }
 
+    // A Directory contact as the person's representative, kept on the row.
+    void addRepresentative()
+    {
+        QJsonObject *owning = nullptr;
+        QJsonObject *found = candidate(owning);
+        if (!found)
+            return;
+        const QJsonObject person = payload.value(QStringLiteral("identity")).toObject();
+        if (rowText(person, "contact_id").isEmpty())
+            return void(refusal = invalid(QStringLiteral("representative without contact id")));
+        QJsonArray kept = found->value(QStringLiteral("representatives")).toArray();
+        kept.append(QJsonObject{{QStringLiteral("identity"), person},
+                                {QStringLiteral("capacity"), payload.value(QStringLiteral("capacity"))},
+                                {QStringLiteral("scope"), payload.value(QStringLiteral("scope"))},
+                                {QStringLiteral("provenance"), payload.value(QStringLiteral("provenance"))}});
+        found->insert(QStringLiteral("representatives"), kept);
+        storyStandInBump(*found);
+        receipt.insert(QStringLiteral("entity_id"), rowText(*found, "id").toLower());
+        receipt.insert(QStringLiteral("revision"), found->value(QStringLiteral("revision")));
+    }
+
     void decideBooking(QJsonObject &row, QJsonObject booking, const QString &state)
     {
         if (booking.isEmpty())
@@ -335,7 +356,8 @@ bool isEditorialStoryAction(const QString &action)
     static const QStringList actions{QStringLiteral("story_create"), QStringLiteral("output_add"),
                                      QStringLiteral("output_edit"), QStringLiteral("story_commission"),
                                      QStringLiteral("story_reverse_commission"),
-                                     QStringLiteral("candidate_book"), QStringLiteral("candidate_release")};
+                                     QStringLiteral("candidate_book"), QStringLiteral("candidate_release"),
+                                     QStringLiteral("candidate_representative_add")};
     return actions.contains(action);
 }
 
@@ -353,6 +375,8 @@ std::optional<RpcResult> applyEditorialStoryAction(EditorialDeskStandIn &s, cons
         write.book();
     else if (action == QLatin1String("candidate_release"))
         write.release();
+    else if (action == QLatin1String("candidate_representative_add"))
+        write.addRepresentative();
     else
         write.refusal = invalid(QStringLiteral("unknown action"));
     return write.refusal;

@@ -1,6 +1,6 @@
 // Story creation's writes in the fault matrix (see support/WriteFaultMatrix.h):
-// a new Story, a new output, a reversed commission and a booking, as the
-// forms and reviews send them.
+// a new Story, a new output, a reversed commission, a booking and a
+// representative link, as the forms and reviews send them.
 #include "publishing/stories/StoriesFixture.h"
 
 #include "publishing/EditorialDeskFaultSupport.h"
@@ -8,6 +8,8 @@
 #include "publishing/stories/EditorialCommissionReview.h"
 #include "publishing/stories/EditorialNewStoryForm.h"
 #include "publishing/stories/EditorialOutputForm.h"
+#include "publishing/stories/EditorialRepresentativeReview.h"
+#include "editorial/EditorialFailure.h"
 #include "support/WriteFaultMatrix.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
@@ -109,6 +111,34 @@ protected:
             [this] { return booking && booking->routeKey() ? *booking->routeKey() : QString(); }, QStringLiteral("direct"));
     }
 
+    WriteFaultRow representativeRow()
+    {
+        return row(
+            [this] {
+                representative =
+                    std::make_unique<EditorialRepresentativeReview>(desk(), desk().storyData()->candidates[0]);
+                await(representative->comeOnScreen(), kStandInFinishes);
+            },
+            [this]() -> QCoro::Task<bool> {
+                EditorialJSON::Object payload{
+                    {QStringLiteral("person"),
+                     EditorialJSON::object({{QStringLiteral("kind"), EditorialJSON::string(QStringLiteral("directory"))},
+                                            {QStringLiteral("contact_id"),
+                                             EditorialJSON::string(QStringLiteral("7d000000-0000-4000-8000-0000000000a9"))},
+                                            {QStringLiteral("name"), EditorialJSON::string(kStoryFaultTitle)}})}};
+                try {
+                    co_await representative->link(std::move(payload));
+                } catch (const EditorialFailure &) {
+                    co_return false;
+                }
+                co_return true;
+            },
+            [this] { return int(data->candidates[0].value(QStringLiteral("representatives")).toArray().size()); },
+            [this] { return representative && representative->frozen() ? kStoryFaultTitle : QString(); },
+            kStoryFaultTitle);
+    }
+
+    std::unique_ptr<EditorialRepresentativeReview> representative;
     std::unique_ptr<EditorialBookingReview> booking;
     std::unique_ptr<EditorialNewStoryForm> storyForm;
     std::unique_ptr<EditorialOutputForm> outputForm;
@@ -125,6 +155,7 @@ const std::vector<WriteFaultRowEntry<StoryFaultT>> &StoryWriteFaultTest::rows()
         {"AddOutput", [](StoryFaultT &t) { return t.outputRow(); }},
         {"ReverseCommission", [](StoryFaultT &t) { return t.reverseRow(); }},
         {"BookCandidate", [](StoryFaultT &t) { return t.bookRow(); }},
+        {"LinkRepresentative", [](StoryFaultT &t) { return t.representativeRow(); }},
     };
     return table;
 }
