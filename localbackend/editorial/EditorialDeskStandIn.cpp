@@ -2,6 +2,7 @@
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/editorial/EditorialBoardStandIn.h"
+#include "localbackend/editorial/EditorialStoryStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 
 #include <QJsonArray>
@@ -539,6 +540,8 @@ struct EditorialDeskStandInWrite
             overrideScope();
         else if (action == QLatin1String("story_format_save"))
             saveFormat();
+        else if (isEditorialStoryAction(action))
+            refusal = applyEditorialStoryAction(s, deskStandInCaller(call), action, payload, receipt);
         else
             refuse(invalid(QStringLiteral("unknown action")));
     }
@@ -689,6 +692,10 @@ void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<
                                                          {QStringLiteral("owners"), deskStandInArray(s.owners)},
                                                          {QStringLiteral("formats"), deskStandInArray(s.formats)},
                                                          {QStringLiteral("history"), deskStandInArray(s.history)}});
+                 });
+    setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_booking_options"),
+                 {QStringLiteral("p_candidate_id")}, {}, [](EditorialDeskStandIn &s, const RpcCall &call) {
+                     return editorialBookingOptionsAnswer(s, param(call, "p_candidate_id"));
                  });
     setProcedure(*rest, desk, QStringLiteral("orvo_get_city_list"), {}, {},
                  [](EditorialDeskStandIn &s, const RpcCall &) { return RpcResult::value(deskStandInArray(s.cities)); });

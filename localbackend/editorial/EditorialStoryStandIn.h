@@ -1,0 +1,36 @@
+#pragma once
+
+#include "localbackend/rest/RestService.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace orvo::localbackend {
+
+class EditorialDeskStandIn;
+
+// The Story operations of the stand-in's desk: "story_create" (a format
+// named anew is created; a desk entry becomes the Story's first candidate),
+// "output_add", "output_edit", "story_commission",
+// "story_reverse_commission", "candidate_book", "candidate_release" and
+// "candidate_representative_add" (kept on the row as "representatives").
+// Revisions are checked (PT409 "stale_revision"); the desk's rule words come
+// back as P0001 refusals. None when applied (receipt filled); the refusal
+// otherwise, nothing changed.
+// The caller (lower-case actor id) may always own the Stories they create.
+std::optional<RpcResult> applyEditorialStoryAction(EditorialDeskStandIn &s, const QString &caller, const QString &action,
+                                                   const QJsonObject &payload, QJsonObject &receipt);
+bool isEditorialStoryAction(const QString &action);
+// The booking routes of a candidate row: its "booking_routes" (a stand-in
+// key, set by tests and the demo), else one direct route to its person's
+// e-mail. The fingerprint follows the route's content.
+QJsonArray editorialBookingRoutes(const QJsonObject &candidate);
+// orvo_tovel_get_editorial_booking_options: the candidate's revisions, its
+// person and routes; "candidate_book" checks the route's fingerprint (PT409
+// "professional_route_changed") and "candidate_release" the booking revision.
+RpcResult editorialBookingOptionsAnswer(EditorialDeskStandIn &s, const QString &candidateId);
+
+} // namespace orvo::localbackend

@@ -1,0 +1,70 @@
+// The representative review's link against the stand-in's desk: what of the
+// editor's result is sent, on the frozen revisions, and its failures.
+#include "publishing/stories/StoriesFixture.h"
+
+#include "editorial/EditorialFailure.h"
+#include "publishing/stories/EditorialRepresentativeReview.h"
+
+namespace orvo::test {
+namespace {
+
+using EditorialRepresentativeReviewTest = StoriesTest;
+
+EditorialJSON::Object representativePayload()
+{
+    return {{QStringLiteral("person"),
+             EditorialJSON::object({{QStringLiteral("kind"), EditorialJSON::string(QStringLiteral("directory"))},
+                                    {QStringLiteral("contact_id"),
+                                     EditorialJSON::string(QStringLiteral("7d000000-0000-4000-8000-0000000000a9"))},
+                                    {QStringLiteral("name"), EditorialJSON::string(QStringLiteral("Mia Agent"))}})},
+            {QStringLiteral("capacity"), EditorialJSON::string(QStringLiteral("agent"))},
+            {QStringLiteral("scope"), EditorialJSON::string(QString())},
+            {QStringLiteral("agency_id"), EditorialJSON::string(QStringLiteral("a9000000-0000-4000-8000-000000000001"))}};
+}
+
+QString representativeFailureCode(EditorialRepresentativeReview &review, EditorialJSON::Object payload)
+{
+    try {
+        await(review.link(std::move(payload)), kStandInFinishes);
+    } catch (const EditorialFailure &failure) {
+        return failure.code();
+    }
+    return {};
+}
+
+TEST_F(EditorialRepresentativeReviewTest, LinksWithoutTheAgency)
+{
+    loaded();
+    EditorialRepresentativeReview review(desk(), desk().storyData()->candidates[0]);
+    await(review.comeOnScreen(), kStandInFinishes);
+    ASSERT_TRUE(review.frozen());
+    EXPECT_EQ(representativeFailureCode(review, representativePayload()), QString());
+
+    const QJsonObject sent = sentPayload("candidate_representative_add");
+    EXPECT_FALSE(sent.contains(QStringLiteral("agency_id")));
+    EXPECT_FALSE(sent.contains(QStringLiteral("provenance"))) << "the editor gave none";
+    EXPECT_EQ(sent.value(QStringLiteral("scope")).toString(), QString()) << "empty, as given";
+    EXPECT_EQ(sent.value(QStringLiteral("identity")).toObject().value(QStringLiteral("name")).toString(), "Mia Agent");
+    EXPECT_EQ(sent.value(QStringLiteral("revision")).toInteger(), 2);
+    EXPECT_EQ(sent.value(QStringLiteral("booking_revision")).toInteger(), 0);
+    EXPECT_EQ(data->candidates[0].value(QStringLiteral("representatives")).toArray().size(), 1);
+}
+
+TEST_F(EditorialRepresentativeReviewTest, FailuresNameTheirCause)
+{
+    loaded();
+    EditorialRepresentativeReview review(desk(), desk().storyData()->candidates[0]);
+    await(review.comeOnScreen(), kStandInFinishes);
+    EditorialJSON::Object noPerson = representativePayload();
+    noPerson.remove(QStringLiteral("person"));
+    const qsizetype before = calls(EditorialDeskState::kMutateProcedure);
+    EXPECT_EQ(representativeFailureCode(review, noPerson), QStringLiteral("reference_revision"));
+    EXPECT_EQ(calls(EditorialDeskState::kMutateProcedure), before) << "nothing sent";
+
+    data->candidates[0].insert(QStringLiteral("revision"), 9); // changed meanwhile
+    EXPECT_EQ(representativeFailureCode(review, representativePayload()), QStringLiteral("representative_link"));
+    EXPECT_TRUE(desk().pending()) << "a conflict is held for review";
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,173 @@
+// Story creation's writes in the fault matrix (see support/WriteFaultMatrix.h):
+// a new Story, a new output, a reversed commission, a booking and a
+// representative link, as the forms and reviews send them.
+#include "publishing/stories/StoriesFixture.h"
+
+#include "publishing/EditorialDeskFaultSupport.h"
+#include "publishing/stories/EditorialBookingReview.h"
+#include "publishing/stories/EditorialCommissionReview.h"
+#include "publishing/stories/EditorialNewStoryForm.h"
+#include "publishing/stories/EditorialOutputForm.h"
+#include "publishing/stories/EditorialRepresentativeReview.h"
+#include "editorial/EditorialFailure.h"
+#include "support/WriteFaultMatrix.h"
+#include "backend/SupabaseManager.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <memory>
+
+namespace orvo::test {
+namespace {
+
+const QString kStoryFaultTitle = QStringLiteral("Fault Row Story");
+
+class StoryWriteFaultTest : public StoriesTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<StoryWriteFaultTest>> &rows();
+
+protected:
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+
+    WriteFaultRow row(std::function<void()> prepare, std::function<QCoro::Task<bool>()> send,
+                      std::function<int()> applied, std::function<QString()> typed, QString typedText)
+    {
+        WriteFaultRow made;
+        made.request = StandIn::rpcMatch(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
+        made.prepare = [this, prepare] {
+            loaded();
+            confirmed = false;
+            prepare();
+        };
+        auto start = [this, send]() -> QCoro::Task<void> { confirmed = co_await send(); };
+        made.start = start;
+        made.retry = [this, start] { return retriedDeskWrite(desk(), confirmed, start); };
+        made.applied = std::move(applied);
+        made.shown = [this] { return shownDeskWrite(desk(), confirmed); };
+        made.typed = std::move(typed);
+        made.typedText = std::move(typedText);
+        return made;
+    }
+
+    WriteFaultRow storyRow()
+    {
+        return row(
+            [this] {
+                storyForm = std::make_unique<EditorialNewStoryForm>(desk(), EditorialNewStoryOrigin{});
+                storyForm->prepare();
+                storyForm->setTitle(kStoryFaultTitle);
+            },
+            [this] { return storyForm->create(); },
+            [this] { return storiesTitled(data->stories, kStoryFaultTitle); },
+            [this] { return storyForm ? storyForm->title() : QString(); }, kStoryFaultTitle);
+    }
+    WriteFaultRow outputRow()
+    {
+        return row(
+            [this] {
+                outputForm = std::make_unique<EditorialOutputForm>(desk(), QUuid(kDeskStory), std::nullopt);
+                outputForm->prepare();
+                outputForm->setTitle(kStoryFaultTitle);
+            },
+            [this] { return outputForm->save(); },
+            [this] { return storiesTitled(data->outputs, kStoryFaultTitle); },
+            [this] { return outputForm ? outputForm->title() : QString(); }, kStoryFaultTitle);
+    }
+    WriteFaultRow reverseRow()
+    {
+        data->stories[0].insert(QStringLiteral("commission"), storiesActiveCommission());
+        return row(
+            [this] {
+                review = std::make_unique<EditorialCommissionReview>(
+                    desk(), EditorialCommissionIntent{.story = deskStory(), .reverse = true});
+                review->setReason(kStoryFaultTitle);
+            },
+            [this] { return review->commit(); },
+            [this] {
+                const QJsonObject commission = data->stories[0].value(QStringLiteral("commission")).toObject();
+                return commission.value(QStringLiteral("revision")).toInt() - 1;
+            },
+            [this] { return review ? review->reason() : QString(); }, kStoryFaultTitle);
+    }
+
+    WriteFaultRow bookRow()
+    {
+        data->stories[0].insert(QStringLiteral("commission"), storiesActiveCommission());
+        data->candidates[0].insert(QStringLiteral("selected"), true);
+        data->candidates[0].insert(QStringLiteral("booking_routes"),
+                                   QJsonArray{QJsonObject{{"key", "direct"}, {"fingerprint", "f1"}, {"label", "Direct"},
+                                                          {"name", "Ada Marsh"}, {"channel", "email"}}});
+        return row(
+            [this] {
+                booking = std::make_unique<EditorialBookingReview>(desk(), QUuid(kDeskCandidate));
+                await(booking->prepareReview(), kStandInFinishes);
+            },
+            [this] { return booking->decide(); },
+            [this] {
+                const QJsonObject made = data->candidates[0].value(QStringLiteral("booking")).toObject();
+                return made.value(QStringLiteral("state")).toString() == QLatin1String("booked") ? 1 : 0;
+            },
+            [this] { return booking && booking->routeKey() ? *booking->routeKey() : QString(); }, QStringLiteral("direct"));
+    }
+
+    WriteFaultRow representativeRow()
+    {
+        return row(
+            [this] {
+                representative =
+                    std::make_unique<EditorialRepresentativeReview>(desk(), desk().storyData()->candidates[0]);
+                await(representative->comeOnScreen(), kStandInFinishes);
+            },
+            [this]() -> QCoro::Task<bool> {
+                EditorialJSON::Object payload{
+                    {QStringLiteral("person"),
+                     EditorialJSON::object({{QStringLiteral("kind"), EditorialJSON::string(QStringLiteral("directory"))},
+                                            {QStringLiteral("contact_id"),
+                                             EditorialJSON::string(QStringLiteral("7d000000-0000-4000-8000-0000000000a9"))},
+                                            {QStringLiteral("name"), EditorialJSON::string(kStoryFaultTitle)}})}};
+                try {
+                    co_await representative->link(std::move(payload));
+                } catch (const EditorialFailure &) {
+                    co_return false;
+                }
+                co_return true;
+            },
+            [this] { return int(data->candidates[0].value(QStringLiteral("representatives")).toArray().size()); },
+            [this] { return representative && representative->frozen() ? kStoryFaultTitle : QString(); },
+            kStoryFaultTitle);
+    }
+
+    std::unique_ptr<EditorialRepresentativeReview> representative;
+    std::unique_ptr<EditorialBookingReview> booking;
+    std::unique_ptr<EditorialNewStoryForm> storyForm;
+    std::unique_ptr<EditorialOutputForm> outputForm;
+    std::unique_ptr<EditorialCommissionReview> review;
+    bool confirmed = false;
+};
+
+using StoryFaultT = StoryWriteFaultTest;
+
+const std::vector<WriteFaultRowEntry<StoryFaultT>> &StoryWriteFaultTest::rows()
+{
+    static const std::vector<WriteFaultRowEntry<StoryFaultT>> table{
+        {"CreateStory", [](StoryFaultT &t) { return t.storyRow(); }},
+        {"AddOutput", [](StoryFaultT &t) { return t.outputRow(); }},
+        {"ReverseCommission", [](StoryFaultT &t) { return t.reverseRow(); }},
+        {"BookCandidate", [](StoryFaultT &t) { return t.bookRow(); }},
+        {"LinkRepresentative", [](StoryFaultT &t) { return t.representativeRow(); }},
+    };
+    return table;
+}
+
+TEST_P(StoryWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoryCreation, StoryWriteFaultTest, writeFaultCases(StoryWriteFaultTest::rows()),
+                         writeFaultCaseName(StoryWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
