@@ -19,7 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
-#include <QResizeEvent>
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -162,6 +162,7 @@ EditorialProductionView::EditorialProductionView(EditorialDeskState &desk, Issue
     m_scroll->setObjectName(QStringLiteral("productionScroll"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
+    m_scroll->viewport()->installEventFilter(this);
     m_canvas = new ProductionCanvas;
     m_scroll->setWidget(m_canvas);
     m_canvas->setOpen([this](const QUuid &story, std::optional<QString> group,
@@ -303,11 +304,13 @@ void EditorialProductionView::restoreScroll()
     }
 }
 
-void EditorialProductionView::resizeEvent(QResizeEvent *event)
+bool EditorialProductionView::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    if (m_state == PageState::list)
+    // The list takes the width of the viewport, which the scroll area sets
+    // after the page's own resize.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_state == PageState::list)
         place();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace orvo

@@ -55,7 +55,7 @@ public:
     QCheckBox &includePaused() const { return *m_paused; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Preferences

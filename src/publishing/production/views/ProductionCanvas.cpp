@@ -388,6 +388,12 @@ void ProductionCanvas::openCard(qsizetype index)
     m_open(shown.id, productionCardGroup(stageOf(index), projection(index)), std::nullopt);
 }
 
+void ProductionCanvas::mousePressEvent(QMouseEvent *event)
+{
+    // Taken, so that the release comes here too.
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
 void ProductionCanvas::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
