@@ -252,7 +252,8 @@ TEST_F(EditorialProductionViewTest, LayoutWidths)
         EXPECT_EQ(page->canvas().width(), c.canvasWidth);
         if (!c.rows) {
             EXPECT_EQ(page->canvas().columns(), c.columns);
-            EXPECT_EQ(page->canvas().itemRect(1).top(), c.columns == 2 ? 0 : ProductionCanvas::kCardHeight + 13);
+            EXPECT_EQ(page->canvas().itemRect(1).top() - page->canvas().itemRect(0).top(),
+                      c.columns == 2 ? 0 : ProductionCanvas::kCardHeight + 13);
         }
     }
 }

@@ -22,6 +22,8 @@ namespace orvo {
 namespace {
 
 constexpr int kCanvasPadding = 16;
+// Clear of the filter bar's divider.
+constexpr int kCanvasTop = 16;
 constexpr int kCanvasGap = 13;
 constexpr int kCardInsetX = 20;
 constexpr int kCardInsetY = 14;
@@ -36,7 +38,9 @@ void canvasText(QPainter &painter, const QRect &box, const QString &text, const 
     painter.setFont(font);
     painter.setPen(ink);
     const QFontMetrics metrics(font);
-    const QRect limited(box.topLeft(), QSize(box.width(), std::min(box.height(), metrics.lineSpacing() * lines)));
+    QRect limited(box.topLeft(), QSize(box.width(), std::min(box.height(), metrics.lineSpacing() * lines)));
+    if (flags & Qt::AlignVCenter)
+        limited.moveTop(box.top() + (box.height() - limited.height()) / 2);
     if (lines == 1) {
         painter.drawText(limited, flags | Qt::TextSingleLine, metrics.elidedText(text, Qt::ElideRight, box.width()));
         return;
@@ -47,8 +51,10 @@ void canvasText(QPainter &painter, const QRect &box, const QString &text, const 
 // The owner's portrait: initials on a raised disc.
 void canvasPortrait(QPainter &painter, const QRect &box, const QString &name)
 {
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(palette::surfaceRaised());
+    if (name.trimmed().isEmpty())
+        return;
+    painter.setPen(QPen(palette::border(), 1));
+    painter.setBrush(palette::mutedSurface());
     painter.drawEllipse(box);
     QString initials;
     for (const QString &part : name.split(QLatin1Char(' '), Qt::SkipEmptyParts).mid(0, 2))
@@ -146,7 +152,8 @@ QRect ProductionCanvas::itemRect(qsizetype index) const
     const int width = std::max(10, (m_pageWidth - 2 * kCanvasPadding - (cols - 1) * kCanvasGap) / cols);
     const int col = int(index % cols);
     const int line = int(index / cols);
-    return QRect(kCanvasPadding + col * (width + kCanvasGap), line * (kCardHeight + kCanvasGap), width, kCardHeight);
+    return QRect(kCanvasPadding + col * (width + kCanvasGap), kCanvasTop + line * (kCardHeight + kCanvasGap), width,
+                 kCardHeight);
 }
 
 QRect ProductionCanvas::storyCellRect(qsizetype index) const
@@ -214,10 +221,10 @@ QPair<qsizetype, qsizetype> ProductionCanvas::visibleRange() const
         return {0, 0};
     const QRect area = m_visible.isValid() ? m_visible : rect();
     const int step = m_table ? tableRowHeight() + 1 : kCardHeight + kCanvasGap;
-    const int top = std::max(0, area.top() - headerHeight());
+    const int top = std::max(0, area.top() - headerHeight() - (m_table ? 0 : kCanvasTop));
     const int per = m_table ? 1 : columns();
     const qsizetype first = qsizetype(top / step) * per;
-    const qsizetype last = qsizetype((std::max(0, area.bottom() - headerHeight()) / step) + 1) * per;
+    const qsizetype last = qsizetype((std::max(0, area.bottom() - headerHeight() - (m_table ? 0 : kCanvasTop)) / step) + 1) * per;
     return {std::min(first, m_rows.size()), std::min(last, m_rows.size())};
 }
 
@@ -309,9 +316,15 @@ void ProductionCanvas::paintTableRow(QPainter &painter, qsizetype index) const
     const Row &row = m_rows.at(index);
     const QRect item = itemRect(index);
     const QRect story = storyCellRect(index).adjusted(0, 7, 0, -7);
-    canvasText(painter, QRect(story.left(), story.top() + 6, story.width(), 40), row.story.title,
-               interFont(16, FontWeight::Bold), palette::textPrimary(), 2);
-    canvasText(painter, QRect(story.left(), story.bottom() - 18, story.width(), 14),
+    const QFont titleFont = interFont(16, FontWeight::Bold);
+    const QFontMetrics titleMetrics(titleFont);
+    const int titleHeight = std::min(2 * titleMetrics.lineSpacing(),
+                                     titleMetrics.boundingRect(QRect(0, 0, story.width(), 1000), Qt::TextWordWrap,
+                                                               row.story.title).height());
+    const int top = story.top() + (story.height() - titleHeight - 4 - 13) / 2;
+    canvasText(painter, QRect(story.left(), top, story.width(), titleHeight), row.story.title, titleFont,
+               palette::textPrimary(), 2);
+    canvasText(painter, QRect(story.left(), top + titleHeight + 4, story.width(), 13),
                editorialProductionStageLabel(stageOf(index)).toUpper(), monoFont(10), palette::textSecondary(), 1);
     const EditorialProductionProjection &shown = projection(index);
     const QRect action = actionCellRect(index).adjusted(0, 7, 0, -7);
@@ -332,6 +345,7 @@ void ProductionCanvas::paintCard(QPainter &painter, qsizetype index) const
     const QRectF plate = QRectF(itemRect(index)).adjusted(0.5, 0.5, -0.5, -0.5);
     const QPainterPath shape = continuousRoundedRect(plate, 10);
     painter.fillPath(shape, palette::surface());
+    painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(palette::border(), 1));
     painter.drawPath(shape);
     if (hasFocus() && m_focused && *m_focused == index) {
@@ -356,7 +370,7 @@ void ProductionCanvas::paintCard(QPainter &painter, qsizetype index) const
     const QFont badgeFont = monoFont(11, FontWeight::Bold);
     const QString badge = editorialProductionStageLabel(stageOf(index)).toUpper();
     const QRectF badgeRect(left, y, QFontMetrics(badgeFont).horizontalAdvance(badge) + 14, 20);
-    painter.fillPath(continuousRoundedRect(badgeRect, 6), palette::surfaceRaised());
+    painter.fillPath(continuousRoundedRect(badgeRect, 6), palette::mutedSurface());
     canvasText(painter, badgeRect.toRect(), badge, badgeFont, palette::textPrimary(), 1, Qt::AlignCenter);
     y += 20 + 8;
 

@@ -79,7 +79,7 @@ private:
     EditorialProductionStage stageOf(qsizetype index) const;
     int contentWidth() const;
     int headerHeight() const { return m_table ? 36 : 0; }
-    int tableRowHeight() const { return 86; }
+    int tableRowHeight() const { return 72; }
     QRect stripRect(qsizetype index) const;
     QPair<qsizetype, qsizetype> visibleRange() const;
     void relayout();
