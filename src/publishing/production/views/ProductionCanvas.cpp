@@ -219,7 +219,10 @@ QPair<qsizetype, qsizetype> ProductionCanvas::visibleRange() const
 {
     if (m_rows.isEmpty())
         return {0, 0};
-    const QRect area = m_visible.isValid() ? m_visible : rect();
+    // Until the page says what is on screen: its first screen.
+    const QRect area = m_visible.isValid() ? m_visible : QRect(0, 0, contentWidth(), m_pageHeight);
+    if (area.isEmpty())
+        return {0, 0};
     const int step = m_table ? tableRowHeight() + 1 : kCardHeight + kCanvasGap;
     const int top = std::max(0, area.top() - headerHeight() - (m_table ? 0 : kCanvasTop));
     const int per = m_table ? 1 : columns();
