@@ -32,18 +32,6 @@ namespace orvo {
 
 namespace {
 
-QWidget *productionCentred(QWidget *parent, const QList<QWidget *> &items, int spacing)
-{
-    auto *panel = new QWidget(parent);
-    auto *column = new QVBoxLayout(panel);
-    column->setSpacing(spacing);
-    column->addStretch();
-    for (QWidget *item : items)
-        column->addWidget(item, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return panel;
-}
-
 // The action the Story sheet goes to first: the kind, and ":" and the
 // candidate or shoot id when there is one.
 QString productionActionKind(const ProductionActionTarget &target)
@@ -140,7 +128,7 @@ EditorialProductionView::EditorialProductionView(EditorialDeskState &desk, Issue
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedWidth(160);
-    m_opening = productionCentred(body, {spinner, themedLabel(QStringLiteral("Opening Production\u2026"), interFont(13),
+    m_opening = centredStack(body, {spinner, themedLabel(QStringLiteral("Opening Production\u2026"), interFont(13),
                                                               palette::entry(palette::Name::textSecondary), body)},
                                   10);
     auto *retry = new OrvoSecondaryButton(QStringLiteral("[ TRY AGAIN ]"), body);
@@ -148,11 +136,11 @@ EditorialProductionView::EditorialProductionView(EditorialDeskState &desk, Issue
         m_desk.storyReadsRequested = true;
         QCoro::connect(m_desk.reloadIfFilterChanged(), this, [] {});
     });
-    m_failure = productionCentred(body, {themedLabel(QStringLiteral("Production could not be refreshed."), interFont(14),
+    m_failure = centredStack(body, {themedLabel(QStringLiteral("Production could not be refreshed."), interFont(14),
                                                      palette::entry(palette::Name::textPrimary), body),
                                          retry},
                                   16);
-    m_chooseIssue = productionCentred(body, {themedLabel(QStringLiteral("Choose an Issue to see its production work."),
+    m_chooseIssue = centredStack(body, {themedLabel(QStringLiteral("Choose an Issue to see its production work."),
                                                          interFont(14), palette::entry(palette::Name::textPrimary), body)},
                                       0);
     m_empty = new EditorialEmptyState(QStringLiteral("No Stories in this view"),
