@@ -271,6 +271,16 @@ TEST_F(EditorialProductionViewTest, OpeningAStoryGoesThroughTheDesk)
     EXPECT_FALSE(desk().storyEntryAction);
     EXPECT_TRUE(canvas.cardAccessibleName(2).startsWith(QStringLiteral("Open Production Story: Harbour 9, ")));
 
+    // The keyboard moves between cards and opens the focused one.
+    desk().closeStory();
+    canvas.setFocus();
+    QTest::keyClick(&canvas, Qt::Key_Down);
+    QTest::keyClick(&canvas, Qt::Key_Down);
+    EXPECT_EQ(canvas.focusedIndex(), 2) << "two columns: down is two on";
+    QTest::keyClick(&canvas, Qt::Key_Return);
+    EXPECT_EQ(desk().openedStory(), commissioned);
+    EXPECT_EQ(desk().storyEntryGroup, QStringLiteral("Team"));
+
     // A group of a strip opens at that group.
     desk().closeStory();
     EditorialConnectedProgress *strip = canvas.stripFor(0);

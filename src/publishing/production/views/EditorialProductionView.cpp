@@ -159,6 +159,10 @@ EditorialProductionView::EditorialProductionView(EditorialDeskState &desk, Issue
                          action ? std::optional<QString>(productionActionText(*action)) : std::nullopt);
     });
     m_canvas->setChooseSort([this](ProductionSort sort) { selectSort(sort); });
+    connect(m_canvas, &ProductionCanvas::focusMoved, this, [this](const QRect &rect) {
+        const QPoint centre = rect.center();
+        m_scroll->ensureVisible(centre.x(), centre.y(), rect.width() / 2, rect.height() / 2 + 16);
+    });
     for (QScrollBar *scrollBar : {m_scroll->verticalScrollBar(), m_scroll->horizontalScrollBar()})
         connect(scrollBar, &QScrollBar::valueChanged, this, [this] {
             m_canvas->setVisibleArea(QRect(-m_canvas->pos(), m_scroll->viewport()->size()));

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -69,7 +70,7 @@ void canvasPortrait(QPainter &painter, const QRect &box, const QString &name)
 ProductionCanvas::ProductionCanvas(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("productionCanvas"));
-    setMouseTracking(false);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 ProductionCanvas::~ProductionCanvas() = default;
@@ -81,6 +82,8 @@ void ProductionCanvas::setRows(QList<EditorialStory> rows, std::optional<Editori
     for (EditorialStory &story : rows)
         m_rows.append(Row{std::move(story), std::nullopt, std::nullopt});
     m_workspace = std::move(workspace);
+    if (m_focused && *m_focused >= m_rows.size())
+        m_focused.reset();
     // Every strip shows another Story now.
     for (auto &[index, strip] : m_strips) {
         strip->hide();
@@ -340,6 +343,11 @@ void ProductionCanvas::paintTableRow(QPainter &painter, qsizetype index) const
                               item.height() - 14),
                row.story.ownerName, interFont(11), palette::textPrimary(), 2, Qt::AlignLeft | Qt::AlignVCenter);
     painter.fillRect(QRect(item.left(), item.bottom() + 1, item.width(), 1), palette::border());
+    if (hasFocus() && m_focused && *m_focused == index) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette::focusRing(), 1));
+        painter.drawRect(QRectF(item).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 }
 
 void ProductionCanvas::paintCard(QPainter &painter, qsizetype index) const
@@ -436,6 +444,37 @@ void ProductionCanvas::mouseReleaseEvent(QMouseEvent *event)
         if (m_open)
             m_open(story(index).id, std::nullopt, projection(index).actionTarget);
     }
+}
+
+void ProductionCanvas::keyPressEvent(QKeyEvent *event)
+{
+    if (m_rows.isEmpty())
+        return QWidget::keyPressEvent(event);
+    const qsizetype step = m_table ? 1 : columns();
+    const qsizetype at = m_focused.value_or(-1);
+    qsizetype next = at;
+    switch (event->key()) {
+    case Qt::Key_Up: next = at < 0 ? 0 : at - step; break;
+    case Qt::Key_Down: next = at < 0 ? 0 : at + step; break;
+    case Qt::Key_Left: next = at < 0 ? 0 : at - 1; break;
+    case Qt::Key_Right: next = at < 0 ? 0 : at + 1; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (at < 0)
+            return QWidget::keyPressEvent(event);
+        if (m_table) {
+            if (m_open)
+                m_open(story(at).id, std::nullopt, std::nullopt);
+        } else {
+            openCard(at);
+        }
+        return;
+    default: return QWidget::keyPressEvent(event);
+    }
+    m_focused = std::clamp(next, qsizetype(0), m_rows.size() - 1);
+    update();
+    emit focusMoved(itemRect(*m_focused));
 }
 
 bool ProductionCanvas::event(QEvent *event)

@@ -61,9 +61,17 @@ public:
     // "Open Production Story: title, stage, next action".
     QString cardAccessibleName(qsizetype index) const;
 
+    // The card or row with keyboard focus.
+    std::optional<qsizetype> focusedIndex() const noexcept { return m_focused; }
+
     QSize sizeHint() const override;
 
+signals:
+    // The focused card or row moved; the page scrolls it into view.
+    void focusMoved(const QRect &rect);
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
