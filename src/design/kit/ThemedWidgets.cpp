@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace orvo {
 
@@ -166,6 +167,18 @@ QString plainToolTip(const QString &text)
     if (text.isEmpty())
         return {};
     return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}
+
+QWidget *centredStack(QWidget *parent, const QList<QWidget *> &items, int spacing)
+{
+    auto *panel = new QWidget(parent);
+    auto *column = new QVBoxLayout(panel);
+    column->setSpacing(spacing);
+    column->addStretch();
+    for (QWidget *item : items)
+        column->addWidget(item, 0, Qt::AlignHCenter);
+    column->addStretch();
+    return panel;
 }
 
 } // namespace orvo

@@ -3,6 +3,7 @@
 #include "design/theme/Palette.h"
 
 #include <QFont>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -41,6 +42,8 @@ struct ThemedPlate
 void setThemedPlate(QWidget *widget, ThemedPlate plate);
 // A one-point horizontal rule in the palette's rule colour.
 QWidget *themedDivider(QWidget *parent);
+// A panel that centres its items, one above the other, in the space it is given.
+QWidget *centredStack(QWidget *parent, const QList<QWidget *> &items, int spacing);
 // Hover help showing the text as typed: a tooltip that merely looks like
 // markup would otherwise be drawn as markup. Empty for an empty text.
 QString plainToolTip(const QString &text);

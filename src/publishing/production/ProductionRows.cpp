@@ -49,7 +49,9 @@ void ProductionRowRules::select(ProductionSort key)
 
 QList<EditorialStory> ProductionRowRules::rows(const QList<EditorialStory> &stories, const QLocale &locale) const
 {
-    QCollator collator(locale);
+    // The C locale's collation is plain code-point order, without digit runs
+    // by value: a console started without a locale sorts as in English.
+    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English) : locale);
     collator.setNumericMode(true);
     // Each row's keys once, not per comparison. By the key, then titles
     // ascending, then the id text: a total order, so rows never swap.

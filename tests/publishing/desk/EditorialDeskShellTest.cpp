@@ -14,6 +14,8 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/desk/views/EditorialDeskSheets.h"
 #include "publishing/desk/views/EditorialDeskView.h"
+#include "publishing/production/views/EditorialProductionView.h"
+#include "publishing/production/views/ProductionCanvas.h"
 #include "publishing/forms/views/EditorialIssueFormView.h"
 #include "publishing/forms/views/EditorialManualFields.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
@@ -252,6 +254,20 @@ TEST_F(DeskShellTest, ByStoryShowsTheCatalogueOverTheDesksStoriesAndItsSelection
     EXPECT_EQ(desk().filters().storyQuery, QStringLiteral("Harbour"));
     EXPECT_EQ(catalogue->table()->model()->rowCount(), 1);
     screenshots(QStringLiteral("by-story"));
+}
+
+TEST_F(DeskShellTest, ProductionListsTheDemoIssuesStories)
+{
+    desk().showPage(QStringLiteral("Production"));
+    ASSERT_NO_THROW(await(desk().reloadIfFilterChanged(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return desk().storyPhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    ASSERT_EQ(view().content(), EditorialDeskView::Content::production);
+    auto *page = view().findChild<EditorialProductionView *>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    ASSERT_EQ(page->pageState(), EditorialProductionView::PageState::list);
+    EXPECT_GT(page->canvas().count(), 0);
+    screenshots(QStringLiteral("production"));
 }
 
 TEST_F(DeskShellTest, AConversationSourceForThisWorkspaceOpensItsStoryOnTheDesk)

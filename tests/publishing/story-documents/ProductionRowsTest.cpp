@@ -79,6 +79,8 @@ TEST(ProductionRows, OrderIsTotalAndDigitRunsCompareByValue)
     EXPECT_EQ(rowsTitles(rules.rows(numbered, c)), (QStringList{"Look 9", "Look 10"}));
     rules.select(ProductionSort::story);
     EXPECT_EQ(rowsTitles(rules.rows(numbered, c)), (QStringList{"Look 10", "Look 9"}));
+    EXPECT_EQ(rowsTitles(rules.rows(numbered, QLocale::c())), (QStringList{"Look 10", "Look 9"}))
+        << "digit runs by value without a locale too";
 }
 
 TEST(ProductionRows, WhereACardOpens)

@@ -30,18 +30,6 @@ namespace orvo {
 
 namespace {
 
-QWidget *boardCentred(QWidget *parent, const QList<QWidget *> &items, int spacing)
-{
-    auto *panel = new QWidget(parent);
-    auto *column = new QVBoxLayout(panel);
-    column->setSpacing(spacing);
-    column->addStretch();
-    for (QWidget *item : items)
-        column->addWidget(item, 0, Qt::AlignHCenter);
-    column->addStretch();
-    return panel;
-}
-
 QWidget *boardUpright(QWidget *parent)
 {
     QWidget *rule = themedPane(kit_colors::strokeStrong(), parent);
@@ -61,7 +49,7 @@ EditorialPersistentBoard::EditorialPersistentBoard(EditorialDeskState &desk, Edi
     spinner->setRange(0, 0);
     spinner->setTextVisible(false);
     spinner->setFixedWidth(160);
-    m_opening = boardCentred(this, QList<QWidget *>{spinner, themedLabel(QStringLiteral("Opening By Issue\u2026"), interFont(13),
+    m_opening = centredStack(this, QList<QWidget *>{spinner, themedLabel(QStringLiteral("Opening By Issue\u2026"), interFont(13),
                                                          kit_colors::textSecondary(), this)},
                              10);
 
@@ -69,7 +57,7 @@ EditorialPersistentBoard::EditorialPersistentBoard(EditorialDeskState &desk, Edi
     connect(retry, &QAbstractButton::clicked, this, [this] {
         QCoro::connect(m_desk.load(true, false, false), this, [] {});
     });
-    m_failure = boardCentred(this, QList<QWidget *>{themedLabel(QStringLiteral("The Issue arrangement could not be opened."), interFont(18),
+    m_failure = centredStack(this, QList<QWidget *>{themedLabel(QStringLiteral("The Issue arrangement could not be opened."), interFont(18),
                                                 kit_colors::textPrimary(), this),
                                     retry},
                              18);

@@ -22,6 +22,7 @@
 #include "publishing/desk/views/EditorialRemovalNotice.h"
 #include "publishing/desk/views/EditorialSavedCopyBar.h"
 #include "publishing/desk/views/EditorialShortlistPage.h"
+#include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/views/EditorialStoryCatalogueView.h"
 
 #include <QGuiApplication>
@@ -129,7 +130,9 @@ EditorialDeskView::EditorialDeskView(EditorialDeskState &desk, EditorialDeskInpu
     } else {
         m_byIssue = deskViewPlaceholderPage(QStringLiteral("By Issue"), m_pages);
     }
-    m_production = deskViewPlaceholderPage(QStringLiteral("Production"), m_pages);
+    m_production = new EditorialProductionView(
+        desk, [this](QWidget *menuParent) -> QWidget * { return new EditorialIssueMenu(m_desk, m_view, menuParent); },
+        m_pages);
     m_leads = deskViewPlaceholderPage(QStringLiteral("Leads"), m_pages);
     for (QWidget *page : {m_byIssue, m_production, m_leads})
         m_pages->addWidget(page);
