@@ -21,6 +21,20 @@ namespace orvo {
 
 namespace {
 
+// The brand library of one organisation kind over the desk's relationship
+// store, as a sheet's content; `close` ends the sheet.
+QWidget *editorialDeskBrandLibrary(TovelRelationshipState &relationships, TovelOrganisationKind kind,
+                                   std::function<void()> close, QWidget *parent)
+{
+    TovelBrandLibrary::Opener opener;
+    opener.kind = std::move(kind);
+    opener.close = std::move(close);
+    auto *library = new TovelBrandLibrary(relationships, std::move(opener));
+    auto *view = new TovelBrandLibraryView(library, {}, parent);
+    library->setParent(view);
+    return view;
+}
+
 // The Leads page over the desk: its Stories' Issues and owners, the
 // desk's person search and the brand library for its sheet.
 QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
@@ -60,12 +74,7 @@ QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
             store->clearIdentitySearch();
     };
     hooks.brandLibrary = [relationships](QDialog &dialog, std::function<void()> close) -> QWidget * {
-        TovelBrandLibrary::Opener opener;
-        opener.close = std::move(close);
-        auto *library = new TovelBrandLibrary(*relationships, std::move(opener));
-        auto *view = new TovelBrandLibraryView(library, {}, &dialog);
-        library->setParent(view);
-        return view;
+        return editorialDeskBrandLibrary(*relationships, TovelOrganisationKind::brand(), std::move(close), &dialog);
     };
     const auto owners = hooks.owners;
     const auto storyIssues = hooks.storyIssues;
@@ -92,13 +101,7 @@ AreaRegistration editorialDeskBridgeRegistration()
     area.offer = [](const QList<WorkspaceStore *> &, const AreaSetup &, AreaOffers &offers) {
         offers.editorialAgencyLibrary = [](TovelRelationshipState &relationships, std::function<void()> close,
                                            QWidget *parent) -> QWidget * {
-            TovelBrandLibrary::Opener opener;
-            opener.kind = TovelOrganisationKind::agency();
-            opener.close = std::move(close);
-            auto *library = new TovelBrandLibrary(relationships, std::move(opener));
-            auto *view = new TovelBrandLibraryView(library, {}, parent);
-            library->setParent(view);
-            return view;
+            return editorialDeskBrandLibrary(relationships, TovelOrganisationKind::agency(), std::move(close), parent);
         };
         offers.editorialLeadsPage = editorialDeskLeadsPage;
         offers.editorialLeadHeaderActions = [](EditorialDeskState &desk, QWidget *parent) -> QWidget * {
