@@ -298,7 +298,9 @@ void NewOpportunityView::sync()
         m_tier->setEnabled(!existing);
         m_slot->setValue(f.slot);
         m_stage->menu()->clear();
-        for (const QString &key : *lead_stages::formChoices(f.version(), talent))
+        // Held here: a range over a member of the returned temporary would outlive it.
+        const std::optional<QStringList> stages = lead_stages::formChoices(f.version(), talent);
+        for (const QString &key : stages.value_or(QStringList()))
             m_stage->addChoice(lead_stages::label(key, talent), key);
         m_stage->setValue(lead_stages::label(f.stage(), talent));
     }
