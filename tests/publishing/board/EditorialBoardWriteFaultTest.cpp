@@ -43,6 +43,21 @@ protected:
         co_await std::move(toggling);
         confirmed = !desk().pending() && !desk().notice() && storyOf(kBoardStoryTide).isCover == true;
     }
+    // The loose slot moved before the cover slot of the first chapter.
+    QCoro::Task<void> moveLooseSlot()
+    {
+        QCoro::Task<void> moving =
+            board().moveSlot(QUuid(kBoardSlotLoose), QUuid(kBoardChapterOne), QUuid(kBoardSlotCover));
+        co_await std::move(moving);
+        // Confirmed when the board as read back holds the slot in its new chapter.
+        confirmed = false;
+        if (board().record()) {
+            for (const EditorialBoardSlot &slot : board().record()->slotList)
+                confirmed = confirmed
+                            || (slot.id == QUuid(kBoardSlotLoose) && slot.chapterId == QUuid(kBoardChapterOne));
+        }
+        confirmed = confirmed && !desk().pending() && !desk().notice();
+    }
     // A new Issue typed by the operator, from no template.
     QCoro::Task<void> createIssue()
     {
@@ -119,6 +134,7 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialBoardWriteFaultTest::rows()
     static const std::vector<WriteFaultRowEntry<T>> table{
         {"Place", [](T &t) { return t.row([&t] { return t.placeTide(); }, "board_place"); }},
         {"Cover", [](T &t) { return t.row([&t] { return t.coverTide(); }, "board_cover"); }},
+        {"MoveSlot", [](T &t) { return t.row([&t] { return t.moveLooseSlot(); }, "board_move_slot"); }},
         {"NewIssue",
          [](T &t) {
              WriteFaultRow made = t.row([&t] { return t.createIssue(); }, "board_snapshot");
