@@ -1,9 +1,11 @@
-// Archiving an Issue from the Issue menu in the fault matrix (see
-// support/WriteFaultMatrix.h): the write as the menu sends it.
+// The desk screen's own writes in the fault matrix (see
+// support/WriteFaultMatrix.h), as the screen sends them: archiving an Issue
+// from the Issue menu, a role chosen in the inspector.
 #include "publishing/EditorialDeskFixture.h"
 
 #include "publishing/EditorialDeskFaultSupport.h"
 #include "publishing/desk/EditorialDeskControls.h"
+#include "publishing/desk/views/EditorialInspectorRules.h"
 #include "support/WriteFaultMatrix.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
@@ -40,6 +42,28 @@ protected:
         return int(issue.value(QStringLiteral("revision")).toInteger() - 1);
     }
 
+    // The inspector's role menu choosing "Photographer" for Ada.
+    QCoro::Task<void> chooseRole()
+    {
+        std::optional<EditorialEntry> ada;
+        if (desk().workspace()) {
+            for (const EditorialEntry &entry : desk().workspace()->entries)
+                if (entry.id == QUuid(kDeskEntryAda))
+                    ada = entry;
+        }
+        if (!ada)
+            co_return;
+        QCoro::Task<bool> writing = desk().mutate(QStringLiteral("edit_entry"),
+                                                  editorialRoleEditPayload(*ada, QStringLiteral("Photographer")));
+        confirmed = co_await std::move(writing);
+    }
+    // Each applied edit raises the entry's revision once.
+    int roleEditsMade() const
+    {
+        const QJsonObject *row = entryRow(kDeskEntryAda);
+        return row ? int(row->value(QStringLiteral("revision")).toInteger() - 1) : 0;
+    }
+
     bool confirmed = false;
 };
 
@@ -58,6 +82,19 @@ const std::vector<WriteFaultRowEntry<IssueArchiveT>> &EditorialIssueArchiveFault
              made.start = [&t] { return t.archive(); };
              made.retry = [&t] { return retriedDeskWrite(t.desk(), t.confirmed, [&t] { return t.archive(); }); };
              made.applied = [&t] { return t.archivesMade(); };
+             made.shown = [&t] { return shownDeskWrite(t.desk(), t.confirmed); };
+             return made;
+         }},
+        {"ChooseRole", [](IssueArchiveT &t) {
+             WriteFaultRow made;
+             made.request = StandIn::rpcMatch(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
+             made.prepare = [&t] {
+                 t.loaded();
+                 t.confirmed = false;
+             };
+             made.start = [&t] { return t.chooseRole(); };
+             made.retry = [&t] { return retriedDeskWrite(t.desk(), t.confirmed, [&t] { return t.chooseRole(); }); };
+             made.applied = [&t] { return t.roleEditsMade(); };
              made.shown = [&t] { return shownDeskWrite(t.desk(), t.confirmed); };
              return made;
          }},
