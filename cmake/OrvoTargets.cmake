@@ -4,7 +4,12 @@ add_library(orvo_warnings INTERFACE)
 target_compile_options(orvo_warnings INTERFACE
   -Wall -Wextra -Werror -Winvalid-pch
   # Qt's own headers are system headers; these fire only on our code.
-  -Wnon-virtual-dtor -Wshadow=local)
+  -Wnon-virtual-dtor
+  # A local that shadows another local; Clang has no check this narrow
+  # (its -Wshadow also flags fields and static members).
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+  # Models name their event accessor event(), beside QObject's handler.
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-overloaded-virtual>)
 
 if(ORVO_SANITIZE)
   add_compile_options(-fsanitize=${ORVO_SANITIZE} -fno-omit-frame-pointer)

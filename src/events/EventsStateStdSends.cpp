@@ -104,7 +104,7 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
             self->stdError = outcome.isApplied() ? std::nullopt
                                                  : std::optional(send_kit::sendOutcomeText(outcome, *checkedSomeLeft));
     };
-    write.after = [self, eventId, asked](std::optional<StdSendRun> run) -> QCoro::Task<void> {
+    write.after = [self, eventId](std::optional<StdSendRun> run) -> QCoro::Task<void> {
         if (!self)
             co_return;
         if (run)

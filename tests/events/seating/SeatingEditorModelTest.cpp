@@ -116,7 +116,7 @@ TEST_F(SeatingEditorModelTest, AnUnreadableOrLostCreateAnswerIsCheckedOnTheLayou
         int applied = 0;
         const quint64 route = standIn.backend().route(
             localbackend::RequestMatch::exact("POST", "/rest/v1/rpc/orvo_console_create_element"),
-            [this, &applied, answer](const localbackend::HttpRequest &, localbackend::Responder responder) {
+            [this, &applied, answer = answer](const localbackend::HttpRequest &, localbackend::Responder responder) {
                 if (applied++ == 0) {
                     QJsonObject &layout = events->layouts[layoutKey()];
                     QJsonArray elements = layout.value(QStringLiteral("elements")).toArray();

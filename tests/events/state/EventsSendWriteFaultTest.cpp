@@ -121,16 +121,16 @@ protected:
     }
 };
 
-using Row = WriteFaultRowEntry<EventsSendWriteFaultTest>;
-using T = EventsSendWriteFaultTest;
+using SendFaultRow = WriteFaultRowEntry<EventsSendWriteFaultTest>;
+using SendFaultT = EventsSendWriteFaultTest;
 
-const std::vector<Row> &EventsSendWriteFaultTest::rows()
+const std::vector<SendFaultRow> &EventsSendWriteFaultTest::rows()
 {
-    static const std::vector<Row> rows = {
+    static const std::vector<SendFaultRow> rows = {
         {"SendReminders",
-         [](T &t) {
+         [](SendFaultT &t) {
              auto s = t.scene();
-             WriteFaultRow row = t.sceneRow(s, T::function(EventsService::kSendEventInviteFunction), true);
+             WriteFaultRow row = t.sceneRow(s, SendFaultT::function(EventsService::kSendEventInviteFunction), true);
              row.start = [&t, s] { return t.store->sendReminders(s->event); };
              row.applied = [&t, s] { return t.mailsTo(EventsService::kSendEventInviteFunction, uuidText(s->invitation)); };
              row.shown = [&t] { return t.reminderShown(); };
@@ -138,9 +138,9 @@ const std::vector<Row> &EventsSendWriteFaultTest::rows()
              return row;
          }},
         {"SendGuestReminder",
-         [](T &t) {
+         [](SendFaultT &t) {
              auto s = t.scene();
-             WriteFaultRow row = t.sceneRow(s, T::function(EventsService::kSendEventInviteFunction), true);
+             WriteFaultRow row = t.sceneRow(s, SendFaultT::function(EventsService::kSendEventInviteFunction), true);
              row.start = [&t, s] {
                  UnifiedGuestRow guest;
                  guest.id = s->legacyGuest;
@@ -164,9 +164,9 @@ const std::vector<Row> &EventsSendWriteFaultTest::rows()
              return row;
          }},
         {"SendNewDateEmail",
-         [](T &t) {
+         [](SendFaultT &t) {
              auto s = t.scene();
-             WriteFaultRow row = t.sceneRow(s, T::function(EventsService::kSendRescheduleFunction), true);
+             WriteFaultRow row = t.sceneRow(s, SendFaultT::function(EventsService::kSendRescheduleFunction), true);
              row.noReadBack = true;
              row.start = [&t, s] { return t.store->sendNewDateEmail(s->event, QStringLiteral("2031-04-01T18:00:00Z")); };
              row.applied = [&t, s] { return t.mailsTo(EventsService::kSendRescheduleFunction, uuidText(s->legacyGuest)); };
@@ -182,9 +182,9 @@ const std::vector<Row> &EventsSendWriteFaultTest::rows()
              return row;
          }},
         {"SendCancellationEmails",
-         [](T &t) {
+         [](SendFaultT &t) {
              auto s = t.scene(QStringLiteral("delivered"));
-             WriteFaultRow row = t.sceneRow(s, T::function(EventsService::kSendCancellationFunction), true);
+             WriteFaultRow row = t.sceneRow(s, SendFaultT::function(EventsService::kSendCancellationFunction), true);
              row.noReadBack = true;
              row.start = [&t, s] { return t.store->sendCancellationEmails(s->event, QStringLiteral("Venue flooded")); };
              row.applied = [&t, s] { return t.mailsTo(EventsService::kSendCancellationFunction, uuidText(s->legacyGuest)); };
@@ -200,9 +200,9 @@ const std::vector<Row> &EventsSendWriteFaultTest::rows()
              return row;
          }},
         {"SendSaveTheDate",
-         [](T &t) {
+         [](SendFaultT &t) {
              auto s = t.scene();
-             WriteFaultRow row = t.sceneRow(s, T::function(EventsService::kSendEventStdFunction), true);
+             WriteFaultRow row = t.sceneRow(s, SendFaultT::function(EventsService::kSendEventStdFunction), true);
              row.start = [&t, s] { return t.store->sendStd(s->event); };
              row.applied = [&t, s] { return t.mailsTo(EventsService::kSendEventStdFunction, uuidText(s->legacyGuest)); };
              row.shown = [&t] { return t.stdSendShown(); };
@@ -210,9 +210,9 @@ const std::vector<Row> &EventsSendWriteFaultTest::rows()
              return row;
          }},
         {"ActivateStdMembers",
-         [](T &t) {
+         [](SendFaultT &t) {
              auto s = t.scene();
-             WriteFaultRow row = t.sceneRow(s, T::rpc(EventsService::kActivateStdMembersProcedure), false);
+             WriteFaultRow row = t.sceneRow(s, SendFaultT::rpc(EventsService::kActivateStdMembersProcedure), false);
              row.start = [&t, s] { return t.store->activateStdMembers(s->event); };
              row.applied = [&t, s] { return t.stdMemberStatus(s->event) == QLatin1String("activated") ? 1 : 0; };
              row.shown = [&t] { return t.stdMembersShown(); };
@@ -220,9 +220,9 @@ const std::vector<Row> &EventsSendWriteFaultTest::rows()
              return row;
          }},
         {"DeactivateStdMembers",
-         [](T &t) {
+         [](SendFaultT &t) {
              auto s = t.scene();
-             WriteFaultRow row = t.sceneRow(s, T::rpc(EventsService::kDeactivateStdMembersProcedure), false);
+             WriteFaultRow row = t.sceneRow(s, SendFaultT::rpc(EventsService::kDeactivateStdMembersProcedure), false);
              row.prepare = [&t, s] {
                  t.openAndLoad(s->event);
                  await(t.store->activateStdMembers(s->event), kStandInFinishes);
@@ -235,23 +235,23 @@ const std::vector<Row> &EventsSendWriteFaultTest::rows()
              return row;
          }},
         {"SaveStdHero",
-         [](T &t) {
+         [](SendFaultT &t) {
              auto s = t.scene();
-             WriteFaultRow row = t.sceneRow(s, T::rpc(EventsService::kSetStdHeroProcedure), false);
+             WriteFaultRow row = t.sceneRow(s, SendFaultT::rpc(EventsService::kSetStdHeroProcedure), false);
              row.start = [&t, s] {
                  return [](EventsState *store, QUuid id, QByteArray picture) -> QCoro::Task<void> {
                      QCoro::Task<bool> saving = store->saveStdHero(id, std::move(picture));
                      co_await std::move(saving);
-                 }(t.store, s->event, T::pngPicture());
+                 }(t.store, s->event, SendFaultT::pngPicture());
              };
              row.applied = [&t, s] { return t.stdHeroPath(s->event).isEmpty() ? 0 : 1; };
              row.shown = [&t] { return shownFromOutcome(t.store->stdHeroWrite().outcome()); };
              return row;
          }},
         {"RemoveStdHero",
-         [](T &t) {
+         [](SendFaultT &t) {
              auto s = t.scene();
-             WriteFaultRow row = t.sceneRow(s, T::rpc(EventsService::kSetStdHeroProcedure), false);
+             WriteFaultRow row = t.sceneRow(s, SendFaultT::rpc(EventsService::kSetStdHeroProcedure), false);
              row.prepare = [&t, s] {
                  t.events->event(uuidText(s->event))
                      ->insert(QStringLiteral("std_hero_image_path"), QStringLiteral("std/hero-old.png"));

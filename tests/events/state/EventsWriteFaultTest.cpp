@@ -66,14 +66,14 @@ protected:
     }
 };
 
-using T = EventsWriteFaultTest;
-using Row = WriteFaultRowEntry<T>;
+using EventsFaultT = EventsWriteFaultTest;
+using EventsFaultRow = WriteFaultRowEntry<EventsFaultT>;
 
-const std::vector<Row> &EventsWriteFaultTest::rows()
+const std::vector<EventsFaultRow> &EventsWriteFaultTest::rows()
 {
-    static const std::vector<Row> table = {
+    static const std::vector<EventsFaultRow> table = {
         {"PublishEvent",
-         [](T &t) {
+         [](EventsFaultT &t) {
              return t.listRow(
                  EventsService::kSetEventStatusProcedure, R"([{"success":false,"message":"NOT_AUTHORIZED"}])",
                  [&t](QUuid id) { return t.store->setEventStatus(id, QStringLiteral("active"), std::nullopt); },
@@ -84,7 +84,7 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
                  QJsonObject{{QStringLiteral("status"), QStringLiteral("draft")}});
          }},
         {"ArchiveEvent",
-         [](T &t) {
+         [](EventsFaultT &t) {
              return t.listRow(
                  EventsService::kArchiveEventProcedure, std::nullopt,
                  [&t](QUuid id) { return t.store->archiveEvent(id); },
@@ -94,7 +94,7 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
                  });
          }},
         {"RestoreEvent",
-         [](T &t) {
+         [](EventsFaultT &t) {
              return t.listRow(
                  EventsService::kUnarchiveEventProcedure, std::nullopt,
                  [&t](QUuid id) { return t.store->unarchiveEvent(id); },
@@ -105,13 +105,13 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
                  QJsonObject{{QStringLiteral("archived_at"), QStringLiteral("2026-01-01T00:00:00Z")}});
          }},
         {"DeleteEvent",
-         [](T &t) {
+         [](EventsFaultT &t) {
              return t.listRow(
                  EventsService::kDeleteEventProcedure, std::nullopt, [&t](QUuid id) { return t.store->deleteEvent(id); },
                  [&t](QUuid id) { return t.eventRow(id) ? 0 : 1; });
          }},
         {"WalletSwitch",
-         [](T &t) {
+         [](EventsFaultT &t) {
              auto event = std::make_shared<QUuid>();
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QString::fromLatin1(EventsService::kSetWalletEnabledProcedure));
@@ -134,7 +134,7 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
              return row;
          }},
         {"SendLegacyInvitations",
-         [](T &t) {
+         [](EventsFaultT &t) {
              auto event = std::make_shared<QUuid>();
              auto invited = std::make_shared<QList<QUuid>>();
              auto other = std::make_shared<QUuid>();
@@ -175,7 +175,7 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
              return row;
          }},
         {"CreateGuestListShare",
-         [](T &t) {
+         [](EventsFaultT &t) {
              auto event = std::make_shared<QUuid>();
              WriteFaultRow row;
              row.request = StandIn::rpcMatch(QString::fromLatin1(EventsService::kCreateGuestListShareProcedure));
@@ -188,7 +188,7 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
                  CreateGuestListShareParam params;
                  params.pEventId = *event;
                  params.pCollaboratorName = QStringLiteral("Rita Planner");
-                 return T::ranToItsEnd([&t, params, event]() -> QCoro::Task<void> {
+                 return EventsFaultT::ranToItsEnd([&t, params, event]() -> QCoro::Task<void> {
                      QCoro::Task<std::optional<GuestListShare>> creating = t.store->createGuestListShare(params, *event);
                      co_await std::move(creating);
                  });
@@ -201,7 +201,7 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
              return row;
          }},
         {"RevokeGuestListShare",
-         [](T &t) {
+         [](EventsFaultT &t) {
              auto event = std::make_shared<QUuid>();
              auto share = std::make_shared<QUuid>();
              WriteFaultRow row;
@@ -227,7 +227,7 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
              return row;
          }},
         {"MailGuestListShare",
-         [](T &t) {
+         [](EventsFaultT &t) {
              auto event = std::make_shared<QUuid>();
              auto share = std::make_shared<QUuid>();
              auto sent = std::make_shared<bool>(false);
@@ -247,7 +247,7 @@ const std::vector<Row> &EventsWriteFaultTest::rows()
                  *share = made->id;
              };
              row.start = [&t, share, sent] {
-                 return T::ranToItsEnd([&t, share, sent]() -> QCoro::Task<void> {
+                 return EventsFaultT::ranToItsEnd([&t, share, sent]() -> QCoro::Task<void> {
                      QCoro::Task<bool> mailing = t.store->sendGuestListShareEmail(*share);
                      *sent = co_await std::move(mailing);
                  });

@@ -102,7 +102,7 @@ TEST(IsoDateTime, RejectsEverythingElse)
         u"2026-3-01T09:30:00Z",
         u"2026-03-01T9:30:00Z",
         u"+2026-03-01T09:30:00Z",
-        u"2026-03-01T09:30:00\u2212" u"05:00", // a minus sign that is not ASCII
+        (u"2026-03-01T09:30:00\u2212" u"05:00"), // a minus sign that is not ASCII
         u"２０２６-03-01T09:30:00Z",      // non-ASCII digits
     };
     for (const char16_t *text : cases) {

@@ -281,9 +281,9 @@ TEST_F(EditorialFormsViewTest, TypedInputSurvivesTheGate)
     for (auto [name, host, field] : {std::tuple{"person form", &personSheet, "personName"},
                                      std::tuple{"Issue form", &issueSheet, "issueName"}}) {
         SheetGateFlipRow row{name,
-                             [host] {
-                                 host->setRequested(true);
-                                 return host;
+                             [sheet = host] {
+                                 sheet->setRequested(true);
+                                 return sheet;
                              },
                              typeIntoSheetLineEdit(QString::fromLatin1(field)),
                              readSheetLineEdit(QString::fromLatin1(field))};

@@ -49,8 +49,6 @@ void PaintedButton::leaveEvent(QEvent *)
 
 CaptionButton::CaptionButton(const QString &text, qreal size, DynamicColor color, QWidget *parent, qreal tracking)
     : QAbstractButton(parent)
-    , m_size(size)
-    , m_tracking(tracking)
     , m_color(std::move(color))
 {
     setText(text);

@@ -73,8 +73,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    qreal m_size;
-    qreal m_tracking;
     DynamicColor m_color;
 };
 

@@ -381,7 +381,7 @@ CompanionRows companionRows(QWidget *parent, const CompanionLabels &labels, std:
     out.vip = companionCounts(out.host, QStringLiteral("companionsMaxVip"));
     for (auto [combo, chosen] : {std::pair{out.standard, std::move(standardChosen)}, std::pair{out.vip, std::move(vipChosen)}})
         QObject::connect(combo, &QComboBox::activated, combo,
-                         [combo, chosen](int index) { chosen(combo->itemData(index).toInt()); });
+                         [box = combo, pick = chosen](int index) { pick(box->itemData(index).toInt()); });
     rows->addWidget(row(labels.mode, out.mode, nullptr));
     out.standardRow = row(labels.perGuest, out.standard, &out.standardCaption);
     out.vipRow = row(labels.vip, out.vip, nullptr);
