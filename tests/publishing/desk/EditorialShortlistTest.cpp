@@ -310,15 +310,14 @@ TEST_F(EditorialShortlistTest, FiltersCountAndEmptyStates)
     ASSERT_TRUE(shown.cityPopover());
     EXPECT_TRUE(view.showCityFilter);
     // It lists the choices the page keeps for the desk: the typed cities.
-    const auto listed = [&] {
-        QStringList labels;
+    QStringList listed;
+    EXPECT_TRUE(waitUntil([&] {
+        listed.clear();
         for (QAbstractButton *button : shown.cityPopover()->findChildren<QAbstractButton *>())
             if (!button->text().startsWith(QLatin1Char('[')))
-                labels.append(button->text());
-        return labels;
-    };
-    EXPECT_TRUE(waitUntil([&] { return listed() == QStringList{"Berlin", "Paris"}; }, kStandInFinishes))
-        << listed().join(QLatin1Char(',')).toStdString();
+                listed.append(button->text());
+        return listed == QStringList{"Berlin", "Paris"};
+    }, kStandInFinishes)) << listed.join(QLatin1Char(',')).toStdString();
     QAbstractButton *all = nullptr;
     for (QAbstractButton *button : shown.cityPopover()->findChildren<QAbstractButton *>())
         if (button->text() == QStringLiteral("[ ALL CITIES ]"))
