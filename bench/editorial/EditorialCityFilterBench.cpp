@@ -1,11 +1,18 @@
 // The shortlist's city filter at the size of a large catalogue: 10,000
 // cities and 3,000 people on the desk, a fifth of them with a typed city.
-// One keystroke filters the choices the panel keeps; the first one after a
-// load also makes them (the catalogue ordered, folded and sorted by label).
-// The queries cycle through a city typed letter by letter and cleared.
+// One keystroke filters the choices the panel keeps. After a desk read the
+// index starts making the choices again off the GUI thread (the catalogue
+// ordered, folded and sorted by label): the first keystroke then costs the
+// GUI thread that start and a pass over the ready choices; the build itself
+// is measured on its own. The queries cycle through a city typed letter by
+// letter and cleared.
 
 #include "publishing/EditorialCityChoices.h"
+#include "publishing/forms/EditorialCityChoiceIndex.h"
 #include "publishing/forms/EditorialCityFilter.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +34,7 @@ struct CityBenchDesk
 {
     QList<EditorialCity> cities;
     QList<EditorialIdentity> people;
+    QList<EditorialEntry> entries; // the people on the desk
 };
 
 const CityBenchDesk &cityBenchDesk()
@@ -50,6 +58,10 @@ const CityBenchDesk &cityBenchDesk()
             if (i % 5 != 0)
                 person.citySlug = home.slug;
             out.people.append(person);
+            EditorialEntry entry;
+            entry.id = QUuid::createUuid();
+            entry.identity = person;
+            out.entries.append(entry);
         }
         return out;
     }();
@@ -82,14 +94,54 @@ void BM_CityFilterKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_CityFilterKeystroke)->Unit(benchmark::kMillisecond);
 
-void BM_CityFilterFirstKeystroke(benchmark::State &state)
+// What a desk read hands the index: new lists with the same rows.
+template <typename T>
+QList<T> cityBenchReread(const QList<T> &rows)
+{
+    return QList<T>(rows.cbegin(), rows.cend());
+}
+
+void cityBenchLanded(const EditorialCityChoiceIndex &index)
+{
+    while (!index.isCurrent())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The first keystroke after a read, as the GUI thread pays for it.
+void BM_CityFilterFirstKeystrokeAfterRead(benchmark::State &state)
+{
+    const CityBenchDesk &desk = cityBenchDesk();
+    EditorialCityChoiceIndex index;
+    index.update(desk.cities, desk.entries);
+    cityBenchLanded(index);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QList<EditorialCity> cities = cityBenchReread(desk.cities);
+        const QList<EditorialEntry> entries = cityBenchReread(desk.entries);
+        state.ResumeTiming();
+        index.update(cities, entries);
+        benchmark::DoNotOptimize(visibleCityChoices(index.choices(), QStringLiteral("Mar")).size());
+        state.PauseTiming();
+        cityBenchLanded(index);
+        state.ResumeTiming();
+    }
+}
+// Each read waits for its build (untimed): a fixed count keeps the run short.
+BENCHMARK(BM_CityFilterFirstKeystrokeAfterRead)->Unit(benchmark::kMillisecond)->Iterations(60);
+
+// The index's build after a read, on its worker thread (the people taken
+// from their entries, then the choices made).
+void BM_CityChoicesBuild(benchmark::State &state)
 {
     const CityBenchDesk &desk = cityBenchDesk();
     for (auto _ : state) {
-        const QList<EditorialCityChoice> choices = editorialCityChoices(desk.cities, desk.people);
-        benchmark::DoNotOptimize(visibleCityChoices(choices, QStringLiteral("Mar")).size());
+        QList<EditorialIdentity> people;
+        people.reserve(desk.entries.size());
+        for (const EditorialEntry &entry : desk.entries)
+            people.append(entry.identity);
+        benchmark::DoNotOptimize(editorialCityChoices(desk.cities, people).size());
     }
 }
-BENCHMARK(BM_CityFilterFirstKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityChoicesBuild)->Unit(benchmark::kMillisecond);
 
 } // namespace

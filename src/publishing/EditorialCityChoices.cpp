@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvo {
 
@@ -68,11 +69,12 @@ QList<EditorialCityChoice> editorialCityChoices(const QList<EditorialCity> &citi
     }
 
     // Folded once per listed city: a large catalogue meets many typed cities.
-    QHash<QString, QList<EditorialCity>> byFoldedName;
+    QHash<QString, QList<qsizetype>> byFoldedName; // positions in `unique`
     if (std::any_of(identities.cbegin(), identities.cend(),
                     [](const EditorialIdentity &identity) { return !identity.citySlug && identity.city; })) {
-        for (const EditorialCity &city : unique)
-            byFoldedName[editorialFolded(city.name)].append(city);
+        byFoldedName.reserve(unique.size());
+        for (qsizetype i = 0; i < unique.size(); ++i)
+            byFoldedName[editorialFolded(unique.at(i).name)].append(i);
     }
     QSet<QString> typedKeys;
     for (const EditorialIdentity &identity : identities) {
@@ -82,11 +84,11 @@ QList<EditorialCityChoice> editorialCityChoices(const QList<EditorialCity> &citi
         if (typed.isEmpty())
             continue;
         const QString folded = editorialFolded(typed);
-        const QList<EditorialCity> matching = byFoldedName.value(folded);
+        const QList<qsizetype> matching = byFoldedName.value(folded);
         bool covered = false;
         if (hasTypedCountry(identity)) {
-            covered = std::any_of(matching.cbegin(), matching.cend(), [&](const EditorialCity &city) {
-                return countryMatchesRegion(*identity.country, city.countryCode, locale);
+            covered = std::any_of(matching.cbegin(), matching.cend(), [&](qsizetype city) {
+                return countryMatchesRegion(*identity.country, unique.at(city).countryCode, locale);
             });
         } else {
             covered = matching.size() == 1;
@@ -100,10 +102,19 @@ QList<EditorialCityChoice> editorialCityChoices(const QList<EditorialCity> &citi
     QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(choices.begin(), choices.end(), [&collator](const EditorialCityChoice &a, const EditorialCityChoice &b) {
-        return collator.compare(a.label, b.label) < 0;
-    });
-    return choices;
+    // One sort key per label: comparing keys is a byte compare, where the
+    // collator would compare each pair of labels afresh.
+    QList<std::pair<QCollatorSortKey, qsizetype>> keyed;
+    keyed.reserve(choices.size());
+    for (qsizetype i = 0; i < choices.size(); ++i)
+        keyed.append({collator.sortKey(choices.at(i).label), i});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    QList<EditorialCityChoice> sorted;
+    sorted.reserve(choices.size());
+    for (const auto &[key, index] : keyed)
+        sorted.append(std::move(choices[index]));
+    return sorted;
 }
 
 bool identityMatchesCityChoice(const EditorialIdentity &identity, const QString &filter,

@@ -1,6 +1,7 @@
 #include "publishing/forms/EditorialCityFilter.h"
 
 #include "publishing/desk/EditorialDeskState.h"
+#include "publishing/forms/EditorialCityChoiceIndex.h"
 
 #include <QPointer>
 
@@ -29,9 +30,18 @@ QList<EditorialCityChoice> visibleCityChoices(const QList<EditorialCityChoice> &
 }
 
 EditorialCityFilter::EditorialCityFilter(EditorialDeskState &desk, QObject *parent, QLocale locale)
-    : QObject(parent), m_desk(&desk), m_locale(std::move(locale))
+    : QObject(parent), m_desk(&desk), m_index(new EditorialCityChoiceIndex(std::move(locale), this))
 {
     connect(&desk, &EditorialDeskState::changed, this, &EditorialCityFilter::changed);
+    connect(m_index, &EditorialCityChoiceIndex::built, this, &EditorialCityFilter::changed);
+    m_index->follow(desk);
+}
+
+EditorialCityFilter::EditorialCityFilter(EditorialDeskState &desk, EditorialCityChoiceIndex &index, QObject *parent)
+    : QObject(parent), m_desk(&desk), m_index(&index)
+{
+    connect(&desk, &EditorialDeskState::changed, this, &EditorialCityFilter::changed);
+    connect(m_index, &EditorialCityChoiceIndex::built, this, &EditorialCityFilter::changed);
 }
 
 void EditorialCityFilter::setQuery(const QString &query)
@@ -42,25 +52,17 @@ void EditorialCityFilter::setQuery(const QString &query)
     emit changed();
 }
 
-const QList<EditorialCityChoice> &EditorialCityFilter::choices()
+const QList<EditorialCityChoice> &EditorialCityFilter::choices() const
 {
-    static const QList<EditorialEntry> noEntries;
-    const QList<EditorialEntry> &entries = m_desk->workspace() ? m_desk->workspace()->entries : noEntries;
-    // Lists that share their data compare at once: unchanged desks cost nothing.
-    if (m_made && m_madeFromCities == m_desk->cities() && m_madeFromEntries == entries)
-        return m_choices;
-    QList<EditorialIdentity> identities;
-    identities.reserve(entries.size());
-    for (const EditorialEntry &entry : entries)
-        identities.append(entry.identity);
-    m_choices = editorialCityChoices(m_desk->cities(), identities, m_locale);
-    m_madeFromCities = m_desk->cities();
-    m_madeFromEntries = entries;
-    m_made = true;
-    return m_choices;
+    return m_index->choices();
 }
 
-QList<EditorialCityChoice> EditorialCityFilter::visibleChoices()
+bool EditorialCityFilter::isCurrent() const
+{
+    return m_index->isCurrent();
+}
+
+QList<EditorialCityChoice> EditorialCityFilter::visibleChoices() const
 {
     return visibleCityChoices(choices(), m_query);
 }

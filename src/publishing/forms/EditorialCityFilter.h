@@ -1,7 +1,6 @@
 #pragma once
 
 #include "publishing/EditorialCityChoices.h"
-#include "publishing/EditorialDeskRecords.h"
 #include "platform/async/TaskSlot.h"
 
 #include <QList>
@@ -11,6 +10,7 @@
 
 namespace orvo {
 
+class EditorialCityChoiceIndex;
 class EditorialDeskState;
 
 // At most this many choices are listed; more matches are dropped silently.
@@ -22,22 +22,30 @@ QList<EditorialCityChoice> visibleCityChoices(const QList<EditorialCityChoice> &
 
 // The shortlist's city filter panel without widgets: the catalogue's cities
 // with the desk people's typed cities, searched as the operator types; a
-// choice goes into the desk's shortlist filter. The choices are worked out
-// again only when the desk's cities or entries change, so a keystroke costs
-// one pass over the labels. The widget is views/EditorialCityFilterView.h.
+// choice goes into the desk's shortlist filter. The choices come from an
+// index that makes them off the GUI thread when the desk's cities or entries
+// change, so a keystroke costs one pass over the labels; until the latest
+// ones are made the panel lists the previous ones. The widget is
+// views/EditorialCityFilterView.h.
 class EditorialCityFilter final : public QObject
 {
     Q_OBJECT
 
 public:
+    // With an index of its own, started now.
     explicit EditorialCityFilter(EditorialDeskState &desk, QObject *parent = nullptr,
                                  QLocale locale = QLocale());
+    // With an index that follows the desk already (kept by the page, so the
+    // choices are ready when the panel opens).
+    EditorialCityFilter(EditorialDeskState &desk, EditorialCityChoiceIndex &index, QObject *parent = nullptr);
 
     EditorialDeskState &desk() const { return *m_desk; }
     const QString &query() const noexcept { return m_query; }
     void setQuery(const QString &query);
-    const QList<EditorialCityChoice> &choices();
-    QList<EditorialCityChoice> visibleChoices();
+    // The index's choices: those of the desk as it is once isCurrent().
+    const QList<EditorialCityChoice> &choices() const;
+    bool isCurrent() const;
+    QList<EditorialCityChoice> visibleChoices() const;
     bool showsLoadFailure() const;
 
     // On show: loads the cities unless they are loaded.
@@ -56,12 +64,8 @@ private:
     void startLoad();
 
     EditorialDeskState *m_desk; // outlives the panel
-    QLocale m_locale;
+    EditorialCityChoiceIndex *m_index; // the given one outlives the panel
     QString m_query;
-    QList<EditorialCity> m_madeFromCities;
-    QList<EditorialEntry> m_madeFromEntries;
-    bool m_made = false;
-    QList<EditorialCityChoice> m_choices;
     // Last: its tasks touch the members above.
     TaskSlot m_load;
 };

@@ -1,5 +1,6 @@
 // The board's writes in the fault matrix (see support/WriteFaultMatrix.h):
-// a placement and a cover change, each one desk operation.
+// arrangement, undo and structure changes, each one desk operation, each
+// confirmed by what the board reads back.
 #include "publishing/board/EditorialBoardFixture.h"
 
 #include "publishing/EditorialDeskFaultSupport.h"
@@ -9,6 +10,9 @@
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/GuardedNetworkAccessManager.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace orvo::test {
 namespace {
@@ -49,14 +53,91 @@ protected:
         QCoro::Task<void> moving =
             board().moveSlot(QUuid(kBoardSlotLoose), QUuid(kBoardChapterOne), QUuid(kBoardSlotCover));
         co_await std::move(moving);
-        // Confirmed when the board as read back holds the slot in its new chapter.
-        confirmed = false;
-        if (board().record()) {
-            for (const EditorialBoardSlot &slot : board().record()->slotList)
-                confirmed = confirmed
-                            || (slot.id == QUuid(kBoardSlotLoose) && slot.chapterId == QUuid(kBoardChapterOne));
+        confirmed = boardShows([](const EditorialBoardSlot &slot) {
+            return slot.id == QUuid(kBoardSlotLoose) && slot.chapterId == QUuid(kBoardChapterOne);
+        });
+    }
+    // The chapters swapped: "Features" before "Front".
+    QCoro::Task<void> reorderChapters()
+    {
+        QCoro::Task<void> reordering =
+            board().reorder(QStringLiteral("chapters"), {QUuid(kBoardChapterTwo), QUuid(kBoardChapterOne)}, std::nullopt);
+        co_await std::move(reordering);
+        const QList<EditorialBoardChapter> shown = board().chapters();
+        confirmed = settledWithoutNotice() && shown.size() == 2 && shown.at(0).id == QUuid(kBoardChapterTwo)
+                    && shown.at(1).id == QUuid(kBoardChapterOne);
+    }
+    // "Coast" taken out of the cover slot.
+    QCoro::Task<void> unassignCoast()
+    {
+        QCoro::Task<void> unassigning = board().unassign(storyOf(kDeskStory));
+        co_await std::move(unassigning);
+        const std::optional<EditorialBoardAssignment> placed = board().assignment(QUuid(kDeskStory));
+        confirmed = settledWithoutNotice() && placed && !placed->slotId;
+    }
+    // The board offers to undo a placement of "Tide" into the feature slot.
+    void offerUndo()
+    {
+        QJsonObject b = data->boards.value(kDeskIssueA);
+        QJsonArray before = b.value("assignments").toArray();
+        before.append(QJsonObject{{"id", kBoardStoryTide}, {"issue_id", kDeskIssueA}, {"is_cover", false},
+                                  {"slot_id", kBoardSlotFeature}, {"position", 3}});
+        before.removeAt(1); // Tide's unassigned entry
+        b.insert("undo_assignments", before);
+        b.insert("undo", QJsonObject{{"operation_id", "0d000000-0000-4000-8000-0000000000f1"},
+                                     {"expires_at", "2099-01-01T00:00:00.000Z"}});
+        data->boards.insert(kDeskIssueA, b);
+    }
+    QCoro::Task<void> undoArrangement()
+    {
+        QCoro::Task<void> undoing = board().undo();
+        co_await std::move(undoing);
+        const std::optional<EditorialBoardAssignment> placed = board().assignment(QUuid(kBoardStoryTide));
+        confirmed = settledWithoutNotice() && !board().record()->undo && placed
+                    && placed->slotId == QUuid(kBoardSlotFeature);
+    }
+    // The board structure sheet for one request, as the operator left it.
+    void openStructure(const char *kind)
+    {
+        EditorialBoardEditor editor = EditorialBoardEditor::make(QString::fromLatin1(kind));
+        if (editor.kind == QLatin1String("removeSlot"))
+            editor.slot = slotOf(kBoardSlotLoose);
+        for (const EditorialBoardChapter &chapter : board().chapters()) {
+            if (chapter.id == QUuid(editor.kind == QLatin1String("chapter") ? kBoardChapterOne : kBoardChapterTwo))
+                editor.chapter = chapter;
         }
-        confirmed = confirmed && !desk().pending() && !desk().notice();
+        structure = std::make_unique<EditorialBoardStructureForm>(desk(), board(), editor);
+        if (editor.kind == QLatin1String("chapter"))
+            structure->title = QStringLiteral("Fault Row Chapter");
+    }
+    QCoro::Task<void> saveStructure(std::function<bool()> readBack)
+    {
+        QCoro::Task<bool> saving = structure->save();
+        confirmed = co_await std::move(saving) && settledWithoutNotice() && readBack();
+    }
+    std::function<void()> structurePrepared(const char *kind)
+    {
+        return [this, kind] {
+            boardLoaded();
+            confirmed = false;
+            openStructure(kind);
+        };
+    }
+    bool chapterShown(const QString &id, const QString &title)
+    {
+        const QList<EditorialBoardChapter> shown = board().chapters();
+        return std::any_of(shown.begin(), shown.end(), [&](const EditorialBoardChapter &c) {
+            return c.id == QUuid(id) && (title.isEmpty() || c.title == title);
+        });
+    }
+    bool settledWithoutNotice() { return !desk().pending() && !desk().notice() && board().record(); }
+    // Confirmed when the board as read back holds a slot like this.
+    bool boardShows(const std::function<bool(const EditorialBoardSlot &)> &like)
+    {
+        if (!settledWithoutNotice())
+            return false;
+        const QList<EditorialBoardSlot> &boardSlots = board().record()->slotList;
+        return std::any_of(boardSlots.begin(), boardSlots.end(), like);
     }
     // A new Issue typed by the operator, from no template.
     QCoro::Task<void> createIssue()
@@ -125,6 +206,7 @@ protected:
 
     bool confirmed = false;
     std::unique_ptr<EditorialBoardNewIssueForm> newIssue;
+    std::unique_ptr<EditorialBoardStructureForm> structure;
 };
 
 using T = EditorialBoardWriteFaultTest;
@@ -147,6 +229,51 @@ const std::vector<WriteFaultRowEntry<T>> &EditorialBoardWriteFaultTest::rows()
          [](T &t) {
              WriteFaultRow made = t.row([&t] { return t.addSlot(); }, "board_slot_save");
              made.applied = [&t] { return t.slotsMade(); };
+             return made;
+         }},
+        {"Reorder", [](T &t) { return t.row([&t] { return t.reorderChapters(); }, "board_reorder"); }},
+        {"Unassign", [](T &t) { return t.row([&t] { return t.unassignCoast(); }, "board_unassign"); }},
+        {"Undo",
+         [](T &t) {
+             WriteFaultRow made = t.row([&t] { return t.undoArrangement(); }, "board_undo");
+             made.prepare = [&t] {
+                 t.offerUndo();
+                 t.boardLoaded();
+                 t.confirmed = false;
+             };
+             return made;
+         }},
+        {"RemoveSlot",
+         [](T &t) {
+             WriteFaultRow made = t.row(
+                 [&t] {
+                     return t.saveStructure([&t] {
+                         const QList<EditorialBoardSlot> shown = t.board().visibleSlots();
+                         return std::none_of(shown.begin(), shown.end(), [](const EditorialBoardSlot &slot) {
+                             return slot.id == QUuid(kBoardSlotLoose);
+                         });
+                     });
+                 },
+                 "board_slot_remove");
+             made.prepare = t.structurePrepared("removeSlot");
+             return made;
+         }},
+        {"SaveChapter",
+         [](T &t) {
+             WriteFaultRow made = t.row(
+                 [&t] { return t.saveStructure([&t] { return t.chapterShown(kBoardChapterOne, QStringLiteral("Fault Row Chapter")); }); },
+                 "board_chapter_save");
+             made.prepare = t.structurePrepared("chapter");
+             made.typed = [&t] { return t.structure ? t.structure->title : QString(); };
+             made.typedText = QStringLiteral("Fault Row Chapter");
+             return made;
+         }},
+        {"RemoveChapter",
+         [](T &t) {
+             WriteFaultRow made = t.row(
+                 [&t] { return t.saveStructure([&t] { return !t.chapterShown(kBoardChapterTwo, {}); }); },
+                 "board_chapter_remove");
+             made.prepare = t.structurePrepared("removeChapter");
              return made;
          }},
     };

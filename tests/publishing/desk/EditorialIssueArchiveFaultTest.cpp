@@ -1,10 +1,12 @@
 // The desk screen's own writes in the fault matrix (see
-// support/WriteFaultMatrix.h), as the screen sends them: archiving an Issue
-// from the Issue menu, a role chosen in the inspector.
+// support/WriteFaultMatrix.h), as the screen sends them: archiving and
+// restoring an Issue from the Issue menu, a role chosen and an entry
+// restored in the inspector.
 #include "publishing/EditorialDeskFixture.h"
 
 #include "publishing/EditorialDeskFaultSupport.h"
 #include "publishing/desk/EditorialDeskControls.h"
+#include "publishing/desk/EditorialShortlistRemoval.h"
 #include "publishing/desk/views/EditorialInspectorRules.h"
 #include "support/WriteFaultMatrix.h"
 #include "backend/SupabaseManager.h"
@@ -22,20 +24,45 @@ public:
 protected:
     WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
 
-    QCoro::Task<void> archive()
+    std::optional<EditorialIssue> issueA()
     {
-        std::optional<EditorialIssue> issue;
         if (desk().workspace()) {
             for (const EditorialIssue &listed : desk().workspace()->issues)
                 if (listed.id == QUuid(kDeskIssueA))
-                    issue = listed;
+                    return listed;
         }
-        if (!issue || issue->archived)
+        return std::nullopt;
+    }
+    std::optional<EditorialEntry> entryShown(const QString &id)
+    {
+        if (desk().workspace()) {
+            for (const EditorialEntry &entry : desk().workspace()->entries)
+                if (entry.id == QUuid(id))
+                    return entry;
+        }
+        return std::nullopt;
+    }
+    // Shows archived Issues and entries, as the operator's "Show archived" does.
+    void showArchived()
+    {
+        EditorialDeskState::Filters filters = desk().filters();
+        filters.includeArchived = true;
+        desk().setFilters(filters);
+    }
+
+    // The Issue menu's archive (or restore, for an archived Issue) of Issue A,
+    // confirmed when the desk reads the Issue back in its new state.
+    QCoro::Task<void> archive(bool restoring = false)
+    {
+        const std::optional<EditorialIssue> issue = issueA();
+        if (!issue || issue->archived != restoring)
             co_return;
         QCoro::Task<bool> archiving = archiveEditorialIssue(desk(), *issue);
-        confirmed = co_await std::move(archiving);
+        const bool answered = co_await std::move(archiving);
+        const std::optional<EditorialIssue> after = issueA();
+        confirmed = answered && after && after->archived == !restoring;
     }
-    // Each archive raises the Issue's revision once.
+    // Each archive or restore raises the Issue's revision once.
     int archivesMade() const
     {
         const QJsonObject &issue = data->issues.at(0);
@@ -57,11 +84,43 @@ protected:
                                                   editorialRoleEditPayload(*ada, QStringLiteral("Photographer")));
         confirmed = co_await std::move(writing);
     }
-    // Each applied edit raises the entry's revision once.
-    int roleEditsMade() const
+    // Each applied change of Ada's entry raises its revision once.
+    int adaChangesMade() const
     {
         const QJsonObject *row = entryRow(kDeskEntryAda);
         return row ? int(row->value(QStringLiteral("revision")).toInteger() - 1) : 0;
+    }
+
+    // The inspector's "Restore to shortlist" of Ada, removed earlier,
+    // confirmed when the desk reads her back on the shortlist.
+    QCoro::Task<void> restoreAda()
+    {
+        const std::optional<EditorialEntry> ada = entryShown(kDeskEntryAda);
+        if (!ada || !ada->archived)
+            co_return;
+        QCoro::Task<bool> restoring = restoreShortlistEntry(desk(), *ada);
+        const bool answered = co_await std::move(restoring);
+        const std::optional<EditorialEntry> after = entryShown(kDeskEntryAda);
+        confirmed = answered && after && !after->archived;
+    }
+
+    // A desk write of the screen: `before` sets up the stand-in and the
+    // desk before the desk is loaded.
+    WriteFaultRow row(std::function<void()> before, std::function<QCoro::Task<void>()> start,
+                      std::function<int()> applied)
+    {
+        WriteFaultRow made;
+        made.request = StandIn::rpcMatch(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
+        made.prepare = [this, before] {
+            before();
+            loaded();
+            confirmed = false;
+        };
+        made.start = start;
+        made.retry = [this, start] { return retriedDeskWrite(desk(), confirmed, start); };
+        made.applied = std::move(applied);
+        made.shown = [this] { return shownDeskWrite(desk(), confirmed); };
+        return made;
     }
 
     bool confirmed = false;
@@ -72,31 +131,31 @@ using IssueArchiveT = EditorialIssueArchiveFaultTest;
 const std::vector<WriteFaultRowEntry<IssueArchiveT>> &EditorialIssueArchiveFaultTest::rows()
 {
     static const std::vector<WriteFaultRowEntry<IssueArchiveT>> table{
-        {"ArchiveIssue", [](IssueArchiveT &t) {
-             WriteFaultRow made;
-             made.request = StandIn::rpcMatch(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
-             made.prepare = [&t] {
-                 t.loaded();
-                 t.confirmed = false;
-             };
-             made.start = [&t] { return t.archive(); };
-             made.retry = [&t] { return retriedDeskWrite(t.desk(), t.confirmed, [&t] { return t.archive(); }); };
-             made.applied = [&t] { return t.archivesMade(); };
-             made.shown = [&t] { return shownDeskWrite(t.desk(), t.confirmed); };
-             return made;
+        {"ArchiveIssue",
+         [](IssueArchiveT &t) {
+             return t.row([] {}, [&t] { return t.archive(); }, [&t] { return t.archivesMade(); });
          }},
-        {"ChooseRole", [](IssueArchiveT &t) {
-             WriteFaultRow made;
-             made.request = StandIn::rpcMatch(QString::fromLatin1(EditorialDeskState::kMutateProcedure));
-             made.prepare = [&t] {
-                 t.loaded();
-                 t.confirmed = false;
-             };
-             made.start = [&t] { return t.chooseRole(); };
-             made.retry = [&t] { return retriedDeskWrite(t.desk(), t.confirmed, [&t] { return t.chooseRole(); }); };
-             made.applied = [&t] { return t.roleEditsMade(); };
-             made.shown = [&t] { return shownDeskWrite(t.desk(), t.confirmed); };
-             return made;
+        {"ChooseRole",
+         [](IssueArchiveT &t) {
+             return t.row([] {}, [&t] { return t.chooseRole(); }, [&t] { return t.adaChangesMade(); });
+         }},
+        {"RestoreIssue",
+         [](IssueArchiveT &t) {
+             return t.row(
+                 [&t] {
+                     t.data->issues[0].insert(QStringLiteral("archived"), true);
+                     t.showArchived();
+                 },
+                 [&t] { return t.archive(true); }, [&t] { return t.archivesMade(); });
+         }},
+        {"RestoreEntry",
+         [](IssueArchiveT &t) {
+             return t.row(
+                 [&t] {
+                     t.data->entries[0].insert(QStringLiteral("archived"), true);
+                     t.showArchived();
+                 },
+                 [&t] { return t.restoreAda(); }, [&t] { return t.adaChangesMade(); });
          }},
     };
     return table;

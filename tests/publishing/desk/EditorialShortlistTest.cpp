@@ -309,6 +309,15 @@ TEST_F(EditorialShortlistTest, FiltersCountAndEmptyStates)
     QTest::mouseClick(shown.cityButton(), Qt::LeftButton);
     ASSERT_TRUE(shown.cityPopover());
     EXPECT_TRUE(view.showCityFilter);
+    // It lists the choices the page keeps for the desk: the typed cities.
+    QStringList listed;
+    EXPECT_TRUE(waitUntil([&] {
+        listed.clear();
+        for (QAbstractButton *button : shown.cityPopover()->findChildren<QAbstractButton *>())
+            if (!button->text().startsWith(QLatin1Char('[')))
+                listed.append(button->text());
+        return listed == QStringList{"Berlin", "Paris"};
+    }, kStandInFinishes)) << listed.join(QLatin1Char(',')).toStdString();
     QAbstractButton *all = nullptr;
     for (QAbstractButton *button : shown.cityPopover()->findChildren<QAbstractButton *>())
         if (button->text() == QStringLiteral("[ ALL CITIES ]"))

@@ -203,7 +203,8 @@ TEST_F(EditorialFormsViewTest, CityFilterRowsChooseAndScreenshots)
         QWidget window;
         auto *view = new EditorialCityFilterView(&filter, &window);
         window.show();
-        ASSERT_TRUE(waitUntil([&] { return desk().citiesPhase() == EditorialLoad::loaded; }, kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return desk().citiesPhase() == EditorialLoad::loaded && filter.isCurrent(); },
+                              kStandInFinishes));
         QTest::keyClicks(view->searchField(), QStringLiteral("Oslo"));
         QApplication::processEvents();
         QList<QAbstractButton *> rows;
@@ -219,6 +220,7 @@ TEST_F(EditorialFormsViewTest, CityFilterRowsChooseAndScreenshots)
         shown = std::make_unique<EditorialCityFilter>(desk());
         auto *view = new EditorialCityFilterView(shown.get(), &window);
         view->searchField()->setText(QStringLiteral("o"));
+        EXPECT_TRUE(waitUntil([&] { return shown->isCurrent(); }, kStandInFinishes));
         return view;
     });
     shown.reset();

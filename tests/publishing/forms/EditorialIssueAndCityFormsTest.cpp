@@ -138,7 +138,8 @@ TEST_F(EditorialCityFilterTest, ListsTenMatchesWithTypedCitiesBeside)
 
     EditorialCityFilter filter(desk(), nullptr, QLocale(QLocale::English, QLocale::UnitedStates));
     filter.appear();
-    ASSERT_TRUE(waitUntil([&] { return desk().citiesPhase() == EditorialLoad::loaded; }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return desk().citiesPhase() == EditorialLoad::loaded && filter.isCurrent(); },
+                          kStandInFinishes));
     const QList<EditorialCityChoice> all = filter.choices();
     EXPECT_TRUE(ids(all).contains(QStringLiteral("legacy:Paris"))) << "trimmed, once for both spellings";
     EXPECT_EQ(ids(all).count(QStringLiteral("legacy:PARIS")), 0);
@@ -181,7 +182,8 @@ TEST_F(EditorialCityFilterTest, FailedLoadKeepsTypedCitiesAndRetries)
                          400, QJsonObject{{"code", "XX000"}, {"message", "refused"}})));
     EditorialCityFilter filter(desk());
     filter.appear();
-    ASSERT_TRUE(waitUntil([&] { return desk().citiesPhase() == EditorialLoad::failed; }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return desk().citiesPhase() == EditorialLoad::failed && filter.isCurrent(); },
+                          kStandInFinishes));
     EXPECT_TRUE(filter.showsLoadFailure());
     EXPECT_EQ(ids(filter.visibleChoices()), (QStringList{"legacy:Oslo", "legacy:Paris", "legacy:Reykjavík"}));
     filter.retry();

@@ -1,6 +1,7 @@
 // Story creation's writes in the fault matrix (see support/WriteFaultMatrix.h):
-// a new Story, a new output, a reversed commission, a booking and a
-// representative link, as the forms and reviews send them.
+// a new Story, a new and an edited output, a commission, a recommission and a
+// reversed one, a booking and its release and a representative link, as the
+// forms and reviews send them.
 #include "publishing/stories/StoriesFixture.h"
 
 #include "publishing/EditorialDeskFaultSupport.h"
@@ -91,6 +92,75 @@ protected:
             [this] { return review ? review->reason() : QString(); }, kStoryFaultTitle);
     }
 
+    // What the desk reads back of the Story's output and its candidate.
+    std::optional<EditorialOutput> outputShown() const
+    {
+        for (const EditorialOutput &output : session->publishingState().editorialDesk().storyData()->outputs)
+            if (output.id == QUuid(kStoriesOutput))
+                return output;
+        return std::nullopt;
+    }
+    std::optional<QString> bookingShown() const
+    {
+        for (const EditorialCandidate &c : session->publishingState().editorialDesk().storyData()->candidates)
+            if (c.id == QUuid(kDeskCandidate) && c.booking)
+                return c.booking->state;
+        return std::nullopt;
+    }
+    int standInRevision(const QJsonObject &row, const char *key, int start) const
+    {
+        return row.value(QLatin1String(key)).toObject().value(QStringLiteral("revision")).toInt() - start;
+    }
+
+    WriteFaultRow editOutputRow()
+    {
+        return row(
+            [this] {
+                outputForm = std::make_unique<EditorialOutputForm>(desk(), QUuid(kDeskStory), outputShown());
+                outputForm->prepare();
+                outputForm->setTitle(kStoryFaultTitle);
+            },
+            [this]() -> QCoro::Task<bool> {
+                const bool answered = co_await outputForm->save();
+                const std::optional<EditorialOutput> after = outputShown();
+                co_return answered && after && after->title == kStoryFaultTitle;
+            },
+            [this] { return int(data->outputs[0].value(QStringLiteral("revision")).toInt()) - 2; },
+            [this] { return outputForm ? outputForm->title() : QString(); }, kStoryFaultTitle);
+    }
+    // The commission review on the Story as it reads; `commissionRevision`
+    // is where the stand-in's commission starts.
+    WriteFaultRow commissionRow(int commissionRevision)
+    {
+        return row(
+            [this] {
+                review = std::make_unique<EditorialCommissionReview>(desk(), EditorialCommissionIntent{.story = deskStory()});
+            },
+            [this]() -> QCoro::Task<bool> {
+                const bool answered = co_await review->commit();
+                co_return answered && deskStory().commission && deskStory().commission->state == QLatin1String("commissioned");
+            },
+            [this, commissionRevision] { return standInRevision(data->stories[0], "commission", commissionRevision); },
+            {}, {});
+    }
+    WriteFaultRow releaseRow()
+    {
+        data->stories[0].insert(QStringLiteral("commission"), storiesActiveCommission());
+        data->candidates[0].insert(QStringLiteral("booking"), storiesBookedBooking());
+        return row(
+            [this] {
+                booking = std::make_unique<EditorialBookingReview>(desk(), QUuid(kDeskCandidate));
+                await(booking->prepareReview(), kStandInFinishes);
+                booking->setReason(kStoryFaultTitle);
+            },
+            [this]() -> QCoro::Task<bool> {
+                const bool answered = co_await booking->decide();
+                co_return answered && bookingShown() == QStringLiteral("released");
+            },
+            [this] { return standInRevision(data->candidates[0], "booking", 4); },
+            [this] { return booking ? booking->reason() : QString(); }, kStoryFaultTitle);
+    }
+
     WriteFaultRow bookRow()
     {
         data->stories[0].insert(QStringLiteral("commission"), storiesActiveCommission());
@@ -156,6 +226,17 @@ const std::vector<WriteFaultRowEntry<StoryFaultT>> &StoryWriteFaultTest::rows()
         {"ReverseCommission", [](StoryFaultT &t) { return t.reverseRow(); }},
         {"BookCandidate", [](StoryFaultT &t) { return t.bookRow(); }},
         {"LinkRepresentative", [](StoryFaultT &t) { return t.representativeRow(); }},
+        {"EditOutput", [](StoryFaultT &t) { return t.editOutputRow(); }},
+        {"Commission", [](StoryFaultT &t) { return t.commissionRow(0); }},
+        {"Recommission",
+         [](StoryFaultT &t) {
+             QJsonObject reversed = storiesActiveCommission();
+             reversed.insert(QStringLiteral("state"), QStringLiteral("reversed"));
+             reversed.insert(QStringLiteral("revision"), 2);
+             t.data->stories[0].insert(QStringLiteral("commission"), reversed);
+             return t.commissionRow(2);
+         }},
+        {"ReleaseCandidate", [](StoryFaultT &t) { return t.releaseRow(); }},
     };
     return table;
 }

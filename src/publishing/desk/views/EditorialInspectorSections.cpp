@@ -11,6 +11,7 @@
 #include "publishing/desk/EditorialContributorInterest.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/desk/EditorialDeskViewState.h"
+#include "publishing/desk/EditorialShortlistRemoval.h"
 #include "publishing/desk/EditorialShortlistRules.h"
 #include "publishing/desk/views/EditorialInspectorRules.h"
 
@@ -33,6 +34,12 @@ QCoro::Task<void> inspectorMutate(QPointer<EditorialDeskState> desk, QString act
 {
     if (desk)
         co_await desk->mutate(std::move(action), std::move(payload));
+}
+
+QCoro::Task<void> inspectorRestore(QPointer<EditorialDeskState> desk, EditorialEntry entry)
+{
+    if (desk)
+        co_await restoreShortlistEntry(*desk, std::move(entry));
 }
 
 QCoro::Task<void> inspectorRetryStories(QPointer<EditorialDeskState> desk)
@@ -222,11 +229,7 @@ EditorialInspectorIssueBlock::EditorialInspectorIssueBlock(EditorialDeskState &d
         restore->setEnabled(desk.canWrite());
         if (!desk.canWrite())
             restore->setToolTip(editorialEntryLockReason(desk, entry, true).value_or(QString()));
-        connect(restore, &QAbstractButton::clicked, this, [deskRef, entry] {
-            inspectorMutate(deskRef, QStringLiteral("restore_entry"),
-                            {{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(entry.id))},
-                             {QStringLiteral("revision"), EditorialJSON::number(entry.revision)}});
-        });
+        connect(restore, &QAbstractButton::clicked, this, [deskRef, entry] { inspectorRestore(deskRef, entry); });
         m_restore = restore;
         column->addWidget(restore, 0, Qt::AlignLeft);
         return;

@@ -9,6 +9,7 @@
 #include "design/table/RetainedTableScroll.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/UuidText.h"
+#include "publishing/forms/EditorialCityChoiceIndex.h"
 #include "publishing/forms/EditorialCityFilter.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/desk/EditorialDeskViewState.h"
@@ -86,6 +87,8 @@ EditorialShortlistPage::EditorialShortlistPage(EditorialDeskState &desk, Editori
 {
     setObjectName(QStringLiteral("shortlistPage"));
     setMinimumWidth(kShortlistMinimumWidth);
+    m_cityChoices = new EditorialCityChoiceIndex(QLocale(), this);
+    m_cityChoices->follow(m_desk);
     restoreShortlistSort(m_view);
 
     auto *column = new QVBoxLayout(this);
@@ -435,7 +438,7 @@ void EditorialShortlistPage::openCityFilter()
     popover->setObjectName(QStringLiteral("cityFilterPopover"));
     popover->setAttribute(Qt::WA_DeleteOnClose);
     setThemedBackground(popover, kc::surface());
-    auto *filter = new EditorialCityFilter(m_desk, popover);
+    auto *filter = new EditorialCityFilter(m_desk, *m_cityChoices, popover);
     auto *layout = new QVBoxLayout(popover);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new EditorialCityFilterView(filter, popover));

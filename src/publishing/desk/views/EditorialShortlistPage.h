@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace orvo {
 
+class EditorialCityChoiceIndex;
 class EditorialDeskState;
 class EditorialDeskViewState;
 class EditorialShortlistHeader;
@@ -93,6 +94,8 @@ private:
     QLabel *m_emptyDetail = nullptr;
     OrvoSecondaryButton *m_clear = nullptr;
     QPointer<QWidget> m_cityPopover;
+    // Made while the desk changes, so the panel opens on ready choices.
+    EditorialCityChoiceIndex *m_cityChoices = nullptr;
     std::optional<int> m_pickPressed;
     std::optional<QString> m_seenScroll;
     // What the visible list was last worked out from: a change of anything
