@@ -67,6 +67,13 @@ protected:
         };
         made.identities = [this]() -> const QList<EditorialIdentity> & { return identities; };
         made.clearIdentitySearch = [this] { identities.clear(); };
+        made.stories = [this] { return deskStories; };
+        made.storyPhase = [this] { return deskStoryPhase; };
+        made.openStory = [this](const QUuid &id) { openedStories.append(id); };
+        if (offersStoryWork)
+            made.storyAction = [this](LeadStoryAction action, const LeadRow &row) {
+                chosenStoryWork.append({action, row.id()});
+            };
         return made;
     }
 
@@ -88,6 +95,12 @@ protected:
 
     QList<LeadOwnerChoice> owners;
     TovelLeadsNavigation navigation;
+    // The desk's Stories as the page reads them, and what it asked of the desk.
+    QList<LeadStoryChoice> deskStories;
+    EditorialLoad deskStoryPhase = EditorialLoad::loaded;
+    bool offersStoryWork = true;
+    QList<QUuid> openedStories;
+    QList<std::pair<LeadStoryAction, QUuid>> chosenStoryWork;
 };
 
 

@@ -430,10 +430,13 @@ void EditorialLeadsView::syncInspector()
     LeadInspectorView::Context context;
     context.owners = m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>();
     context.storyIssues = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
+    context.stories = m_hooks.stories ? m_hooks.stories() : QList<LeadStoryChoice>();
+    context.storyPhase = m_hooks.storyPhase ? m_hooks.storyPhase() : EditorialLoad::idle;
     // Built again only when the lead or what the desk tells of it changed, so a focused field stays.
     if (m_inspector && selected && m_inspector->row().o == selected->o && m_inspector->row().rel == selected->rel
         && m_inspector->row().name == selected->name && m_inspector->context().owners == context.owners
-        && m_inspector->context().storyIssues == context.storyIssues && !finishMoved(*selected))
+        && m_inspector->context().storyIssues == context.storyIssues && m_inspector->context().stories == context.stories
+        && m_inspector->context().storyPhase == context.storyPhase && !finishMoved(*selected))
         return;
     if (m_inspector) {
         m_inspector->hide();
@@ -464,6 +467,8 @@ void EditorialLeadsView::syncInspector()
         m_navigation.notify();
     };
     context.edit = [this](const LeadRow &row) { openEditor(row); };
+    context.openStory = m_hooks.openStory;
+    context.storyAction = m_hooks.storyAction;
     m_inspector = new LeadInspectorView(*m_state, *selected, context, m_inspectorHost);
     layout->addWidget(m_inspector);
 }

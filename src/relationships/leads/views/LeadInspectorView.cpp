@@ -170,7 +170,7 @@ void LeadInspectorView::build()
     fillContacts(contacts, body);
 
     column->addWidget(themedDivider(body));
-    column->addWidget(leadInspectorCaption(QStringLiteral("Editorial plan"), body));
+    buildPlan(body, column);
     if (!o.summary.isEmpty())
         column->addWidget(new LeadField(QStringLiteral("Working angle"), o.summary, std::nullopt, body));
     auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT OPPORTUNITY ]"), body);
@@ -181,6 +181,8 @@ void LeadInspectorView::build()
             m_context.edit(m_row);
     });
     column->addWidget(edit, 0, Qt::AlignLeft);
+    column->addWidget(themedDivider(body));
+    buildHistory(body, column);
     column->addStretch(1);
 
     m_footer = new EditorialRecordFooter(QStringLiteral("[ OPEN FULL RELATIONSHIP ]"), m_context.full, this);

@@ -1,0 +1,75 @@
+#include "relationships/leads/LeadInspectorRecords.h"
+
+#include <QSet>
+
+namespace orvo {
+
+namespace {
+
+// The entry types whose rows are the lead's own updates.
+const QSet<QString> &leadInspectorUpdateTypes()
+{
+    static const QSet<QString> types{
+        QStringLiteral("relationship_note"), QStringLiteral("event_add"),  QStringLiteral("proposal"),
+        QStringLiteral("external_reply"),    QStringLiteral("correction"), QStringLiteral("outcome"),
+        QStringLiteral("team_note"),         QStringLiteral("call_pitch"), QStringLiteral("published"),
+    };
+    return types;
+}
+
+constexpr int kLeadRecentHistoryRows = 3;
+
+} // namespace
+
+QString leadStoryActionKey(LeadStoryAction action)
+{
+    return action == LeadStoryAction::develop ? QStringLiteral("develop") : QStringLiteral("link");
+}
+
+LeadLinkedStories leadLinkedStories(const QList<LeadStoryChoice> &deskStories, EditorialLoad deskPhase,
+                                    const TovelOpportunity &lead)
+{
+    LeadLinkedStories linked;
+    for (const LeadStoryChoice &story : deskStories)
+        if (lead.storyIds.contains(story.id))
+            linked.stories.append(story);
+    if (linked.stories.size() < lead.storyIds.size())
+        linked.notice = deskPhase == EditorialLoad::loading ? QStringLiteral("Opening linked Stories…")
+                                                            : QStringLiteral("Some linked Stories are unavailable.");
+    return linked;
+}
+
+QList<TovelRelationshipEvent> leadRecentHistory(const QList<TovelRelationshipEvent> &events, const QUuid &lead,
+                                                const QHash<QUuid, QString> &completed)
+{
+    QList<TovelRelationshipEvent> recent;
+    for (const TovelRelationshipEvent &event : events) {
+        if (event.opportunityId != lead)
+            continue;
+        if (!leadInspectorUpdateTypes().contains(event.eventType) && !completed.contains(event.id))
+            continue;
+        recent.append(event);
+        if (recent.size() == kLeadRecentHistoryRows)
+            break;
+    }
+    return recent;
+}
+
+QString leadHistoryTitle(const TovelRelationshipEvent &event, const QHash<QUuid, QString> &completed)
+{
+    if (leadInspectorUpdateTypes().contains(event.eventType))
+        return event.historyTitle();
+    const auto step = completed.constFind(event.id);
+    return step != completed.constEnd() ? *step : event.historyTitle();
+}
+
+QString leadHistoryIssues(const TovelRelationshipEvent &event, const QList<EditorialIssue> &issues)
+{
+    QStringList names;
+    for (const EditorialIssue &issue : issues)
+        if (event.contextIssues.contains(issue.id))
+            names.append(issue.name);
+    return names.join(QStringLiteral(" / ")).toUpper();
+}
+
+} // namespace orvo
