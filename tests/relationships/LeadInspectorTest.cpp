@@ -100,17 +100,6 @@ TEST_F(LeadsViewTest, InspectorIssueTagAndTalentSlot)
     EXPECT_EQ(tags.first()->text(), QStringLiteral("MAIN & COVER"));
 }
 
-// One history entry of the Maison Verrier lead (or of `lead`).
-QJsonObject inspectorHistoryEvent(int n, const char *type, const char *title, const char *detail,
-                                  QJsonObject changes = {}, QJsonArray issues = {}, const QString &lead = kStateLead)
-{
-    return {{"id", QStringLiteral("0a1b2c3d-0000-4000-8000-%1").arg(400 + n, 12, 10, QLatin1Char('0'))},
-            {"relationship_id", kStateRelationship}, {"opportunity_id", lead}, {"event_type", type},
-            {"title", title}, {"detail", detail}, {"actor_name", "Demo"}, {"statement_source", ""},
-            {"context_issues", issues}, {"context_stories", QJsonArray()}, {"changes", changes},
-            {"created_at", QStringLiteral("2026-03-%1T10:00:00Z").arg(20 - n)}};
-}
-
 TEST_F(LeadsViewTest, InspectorLinkedStoriesStoryMenuAndHistory)
 {
     const QString harbour = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000301");
@@ -127,11 +116,11 @@ TEST_F(LeadsViewTest, InspectorLinkedStoriesStoryMenuAndHistory)
     const QJsonObject completing{{"before", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", false}}},
                                  {"after", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", true}}}};
     data->events = {
-        inspectorHistoryEvent(1, "call_pitch", "Call & recap", "Send rates", {}, QJsonArray{kLeadIssue}),
-        inspectorHistoryEvent(2, "opportunity_edit", "", "", completing),
-        inspectorHistoryEvent(3, "team_note", "Other lead", "", {}, {}, QStringLiteral("0a1b2c3d-0000-4000-8000-000000000101")),
-        inspectorHistoryEvent(4, "team_note", "Rates asked", "Rates asked"),
-        inspectorHistoryEvent(5, "call_pitch", "Fourth", "Past the three"),
+        leadsViewHistoryEvent(1, "call_pitch", "Call & recap", "Send rates", {}, QJsonArray{kLeadIssue}),
+        leadsViewHistoryEvent(2, "opportunity_edit", "", "", completing),
+        leadsViewHistoryEvent(3, "team_note", "Other lead", "", {}, {}, QStringLiteral("0a1b2c3d-0000-4000-8000-000000000101")),
+        leadsViewHistoryEvent(4, "team_note", "Rates asked", "Rates asked"),
+        leadsViewHistoryEvent(5, "call_pitch", "Fourth", "Past the three"),
     };
     ASSERT_TRUE(loaded());
     EditorialLeadsView page(*store, navigation, hooks());
