@@ -1,20 +1,15 @@
 #include "relationships/leads/LeadInspectorRecords.h"
 
-#include <QSet>
+#include "relationships/RelationshipHistory.h"
 
 namespace orvo {
 
 namespace {
 
-// The entry types whose rows are the lead's own updates.
-const QSet<QString> &leadInspectorUpdateTypes()
+// The lead's own updates: the recorded ones, and an added entry.
+bool leadInspectorIsUpdate(const QString &type)
 {
-    static const QSet<QString> types{
-        QStringLiteral("relationship_note"), QStringLiteral("event_add"),  QStringLiteral("proposal"),
-        QStringLiteral("external_reply"),    QStringLiteral("correction"), QStringLiteral("outcome"),
-        QStringLiteral("team_note"),         QStringLiteral("call_pitch"), QStringLiteral("published"),
-    };
-    return types;
+    return type == QLatin1String("event_add") || relationshipUpdateEntryTypes().contains(type);
 }
 
 constexpr int kLeadRecentHistoryRows = 3;
@@ -46,7 +41,7 @@ QList<TovelRelationshipEvent> leadRecentHistory(const QList<TovelRelationshipEve
     for (const TovelRelationshipEvent &event : events) {
         if (event.opportunityId != lead)
             continue;
-        if (!leadInspectorUpdateTypes().contains(event.eventType) && !completed.contains(event.id))
+        if (!leadInspectorIsUpdate(event.eventType) && !completed.contains(event.id))
             continue;
         recent.append(event);
         if (recent.size() == kLeadRecentHistoryRows)
@@ -57,7 +52,7 @@ QList<TovelRelationshipEvent> leadRecentHistory(const QList<TovelRelationshipEve
 
 QString leadHistoryTitle(const TovelRelationshipEvent &event, const QHash<QUuid, QString> &completed)
 {
-    if (leadInspectorUpdateTypes().contains(event.eventType))
+    if (leadInspectorIsUpdate(event.eventType))
         return event.historyTitle();
     const auto step = completed.constFind(event.id);
     return step != completed.constEnd() ? *step : event.historyTitle();
