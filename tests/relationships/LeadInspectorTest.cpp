@@ -158,6 +158,11 @@ TEST_F(LeadsViewTest, InspectorLinkedStoriesStoryMenuAndHistory)
     page.deskChanged();
     ASSERT_TRUE(notice());
     EXPECT_EQ(notice()->text(), QStringLiteral("Opening linked Stories…"));
+    // The owner choices come from those reads: the menu waits for them.
+    EXPECT_FALSE(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadOwner"))->isEnabled());
+    deskStoryPhase = EditorialLoad::loaded;
+    page.deskChanged();
+    EXPECT_TRUE(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadOwner"))->isEnabled());
 
     // The Story menu hands the chosen work to the desk, with the lead.
     LeadStoryMenu *menu = page.inspector()->storyMenu();

@@ -210,7 +210,8 @@ QWidget *LeadInspectorView::buildOwnerMenu(QWidget *parent)
     owner->setToolTip(plainToolTip(ownerName.value_or(QStringLiteral("Owner unavailable"))));
     for (const LeadOwnerChoice &choice : m_context.owners)
         owner->addChoice(leadMenuText(choice.name), choice.id);
-    owner->setEnabled(!m_context.owners.isEmpty()
+    // The choices are the desk's Story reads: off while those are not loaded.
+    owner->setEnabled(!m_context.owners.isEmpty() && m_context.storyPhase == EditorialLoad::loaded
                       && lead_writes::allowed(*m_state, QStringLiteral("opportunity_edit"), o.archived));
     connect(owner, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
         m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::owner(m_row.o, id.toUuid()));
