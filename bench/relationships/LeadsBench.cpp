@@ -42,7 +42,9 @@ TovelRelationshipWorkspace leadsBenchWorkspace()
                                          {"title", QStringLiteral("Lead %1").arg(n)}, {"summary", ""},
                                          {"stage", stages[n % 7]}, {"next_action", QStringLiteral("Call about %1").arg(n)},
                                          {"next_step_completed", false}, {"revision", 1}, {"archived", n % 10 == 0},
-                                         {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}});
+                                         {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()},
+                                         // Owned by one of four operators, or by someone the desk does not name.
+                                         {"owner_id", leadsBenchId(5, n % 5)}});
         events.append(QJsonObject{{"id", leadsBenchId(4, n)}, {"opportunity_id", leadsBenchId(3, n)}, {"event_type", "team_note"},
                                   {"title", "Note"}, {"detail", QStringLiteral("Rates for %1").arg(n)}, {"actor_name", "Demo"},
                                   {"statement_source", ""}, {"context_issues", QJsonArray()}, {"context_stories", QJsonArray()},
@@ -57,6 +59,20 @@ TovelRelationshipWorkspace leadsBenchWorkspace()
                              {"representatives", QJsonArray()}, {"opportunities", opportunities}, {"events", events},
                              {"lead_controls_version", 3}};
     return TovelRelationshipWorkspace::readAnswer(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+}
+
+// The desk's owners: four of the five owner ids.
+LeadsDeskHooks leadsBenchHooks()
+{
+    LeadsDeskHooks hooks;
+    hooks.owners = [] {
+        static const char *const names[] = {"Rhea Vance", "Oskar Berg", "Mina Sato", "Jules Park"};
+        QList<LeadOwnerChoice> owners;
+        for (int n = 0; n < 4; ++n)
+            owners.append({QUuid(leadsBenchId(5, n)), QString::fromLatin1(names[n])});
+        return owners;
+    };
+    return hooks;
 }
 
 struct LeadsBenchStage
@@ -82,7 +98,7 @@ void BM_LeadsFirstPaint(benchmark::State &state)
     LeadsBenchStage stage;
     QImage target(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        EditorialLeadsView page(stage.store, stage.navigation, {});
+        EditorialLeadsView page(stage.store, stage.navigation, leadsBenchHooks());
         page.resize(1280, 720);
         leadsBenchPaint(page, target);
         benchmark::DoNotOptimize(page.rows().size());
@@ -95,7 +111,7 @@ BENCHMARK(BM_LeadsFirstPaint)->Unit(benchmark::kMillisecond);
 void BM_LeadsSortOrFilterChange(benchmark::State &state)
 {
     LeadsBenchStage stage;
-    EditorialLeadsView page(stage.store, stage.navigation, {});
+    EditorialLeadsView page(stage.store, stage.navigation, leadsBenchHooks());
     page.resize(1280, 720);
     QImage target(QSize(1280, 720), QImage::Format_ARGB32_Premultiplied);
     int step = 0;

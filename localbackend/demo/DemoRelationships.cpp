@@ -264,6 +264,15 @@ void seedDemoRelationships(RelationshipsStandIn &s)
              QStringLiteral("shortlisted"), QStringLiteral("Ask Sami for his autumn dates"), 9, QStringLiteral("issue/summer")),
     };
     s.opportunities.last().insert(QStringLiteral("target_slot"), QStringLiteral("Main Model Cover"));
+    // Stories the desk plans from two leads (the desk's demo Stories).
+    const auto deskStories = [](std::initializer_list<const char *> keys) {
+        QJsonArray ids;
+        for (const char *key : keys)
+            ids.append(procedure_kit::lowerUuid(stableId(QStringLiteral("desk/story/") + QLatin1String(key))));
+        return ids;
+    };
+    s.opportunities[0].insert(QStringLiteral("story_ids"), deskStories({"coast", "ateliers"}));
+    s.opportunities[4].insert(QStringLiteral("story_ids"), deskStories({"night"}));
 
     const auto entry = [](const QString &key, const QString &rel, const QString &leadKey, const QString &type,
                           const QString &title, const QString &detail, int daysAgo, const QJsonObject &changes) {
@@ -295,16 +304,28 @@ void seedDemoRelationships(RelationshipsStandIn &s)
         entry(QStringLiteral("event/koss-note"), QStringLiteral("rel/koss"), QStringLiteral("lead/koss-capsule"),
               QStringLiteral("team_note"), QStringLiteral("Studio visit"), QStringLiteral("Call Jonah about the studio visit"), 2,
               nextStep(QStringLiteral("Call Jonah about the studio visit"))),
+        // An earlier step of the spring cover, set on a call and since done.
+        entry(QStringLiteral("event/verrier-lookbook-done"), QStringLiteral("rel/verrier"), QStringLiteral("lead/verrier-cover"),
+              QStringLiteral("opportunity_edit"), QStringLiteral("Next step completed"), QString(), 3,
+              QJsonObject{{QStringLiteral("before"), QJsonObject{{QStringLiteral("next_action"), QStringLiteral("Share the spring lookbook")},
+                                                                 {QStringLiteral("next_step_completed"), false}}},
+                          {QStringLiteral("after"), QJsonObject{{QStringLiteral("next_action"), QStringLiteral("Share the spring lookbook")},
+                                                                {QStringLiteral("next_step_completed"), true}}}}),
         entry(QStringLiteral("event/salt-created"), QStringLiteral("rel/salt"), QStringLiteral("lead/salt-dinner"),
               QStringLiteral("opportunity_create"), QStringLiteral("Launch dinner coverage"), QString(), 4, {}),
         entry(QStringLiteral("event/ada-created"), QStringLiteral("rel/ada"), QStringLiteral("lead/ada-portfolio"),
               QStringLiteral("opportunity_create"), QStringLiteral("Portfolio story"), QString(), 6, {}),
+        entry(QStringLiteral("event/verrier-intro"), QStringLiteral("rel/verrier"), QStringLiteral("lead/verrier-cover"),
+              QStringLiteral("call_pitch"), QStringLiteral("Intro call with Inès"), QStringLiteral("Share the spring lookbook"), 5,
+              nextStep(QStringLiteral("Share the spring lookbook"))),
         entry(QStringLiteral("event/verrier-note"), QStringLiteral("rel/verrier"), QString(),
               QStringLiteral("relationship_note"), QStringLiteral("Annual partnership renewed"),
               QStringLiteral("Annual partnership renewed for 2027."), 9, {}),
         entry(QStringLiteral("event/verrier-created"), QStringLiteral("rel/verrier"), QStringLiteral("lead/verrier-cover"),
               QStringLiteral("opportunity_create"), QStringLiteral("Spring cover partnership"), QString(), 14, {}),
     };
+    // The latest call was about the spring Issue.
+    s.events.first().insert(QStringLiteral("context_issues"), QJsonArray{demoRelId(QStringLiteral("issue/spring"))});
 }
 
 } // namespace

@@ -7,8 +7,6 @@
 
 namespace orvo {
 
-namespace {
-
 const QSet<QString> &relationshipUpdateEntryTypes()
 {
     static const QSet<QString> types{
@@ -18,6 +16,8 @@ const QSet<QString> &relationshipUpdateEntryTypes()
     };
     return types;
 }
+
+namespace {
 
 std::optional<EditorialJSON::Object> relationshipHistoryObjectMember(const EditorialJSON &value, const QString &key)
 {

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -12,6 +13,10 @@
 #include <optional>
 
 namespace orvo {
+
+// The entry types an operator records as an update ("call_pitch",
+// "team_note", ...).
+const QSet<QString> &relationshipUpdateEntryTypes();
 
 // The history entries of one relationship whose next step was later marked
 // completed, each with the next-action text that was completed. `events` in

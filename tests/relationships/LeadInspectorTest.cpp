@@ -1,15 +1,21 @@
 // The Leads page's inspector offscreen over the stand-in: its record heading
-// and footer, the contact chooser, the Issue tag and talent slot, and the
-// completed step's fade.
+// and footer, the contact chooser, the Issue tag and talent slot, the
+// completed step's fade, the linked Stories with the Story menu, and the
+// recent history.
 #include "LeadsViewFixture.h"
 
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/DesignTestSupport.h"
 #include "design/table/PaintedTable.h"
+#include "relationships/RelationshipHistory.h"
+#include "relationships/leads/LeadWrites.h"
+#include "relationships/leads/views/LeadInspectorSections.h"
 #include "relationships/leads/views/LeadInspectorView.h"
+#include "relationships/views/TovelRelationshipLinkRow.h"
 #include "relationships/leads/views/LeadStepFinish.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QToolButton>
 
 namespace orvo::test {
@@ -92,6 +98,95 @@ TEST_F(LeadsViewTest, InspectorIssueTagAndTalentSlot)
     const auto tags = page.inspector()->findChildren<LeadTag *>();
     ASSERT_EQ(tags.size(), 1);
     EXPECT_EQ(tags.first()->text(), QStringLiteral("MAIN & COVER"));
+}
+
+TEST_F(LeadsViewTest, InspectorLinkedStoriesStoryMenuAndHistory)
+{
+    const QString harbour = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000301");
+    const QString night = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000302");
+    for (QJsonObject &row : data->opportunities)
+        if (row.value(QStringLiteral("id")).toString() == kStateLead)
+            row.insert(QStringLiteral("story_ids"),
+                       QJsonArray{harbour, QStringLiteral("0a1b2c3d-0000-4000-8000-000000000303"), night});
+    deskStories = {{QUuid(night), QStringLiteral("City at Night"), QStringLiteral("Production")},
+                   {QUuid(harbour), QStringLiteral("Harbour Light"), QStringLiteral("Planning")}};
+    // Newest first: an update on an Issue, an edit that completed a step no
+    // update had set, another lead's note, a note whose detail is its title,
+    // and a fourth update past the three shown.
+    const QJsonObject completing{{"before", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", false}}},
+                                 {"after", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", true}}}};
+    data->events = {
+        leadsViewHistoryEvent(1, "call_pitch", "Call & recap", "Send rates", {}, QJsonArray{kLeadIssue}),
+        leadsViewHistoryEvent(2, "opportunity_edit", "", "", completing),
+        leadsViewHistoryEvent(3, "team_note", "Other lead", "", {}, {}, QStringLiteral("0a1b2c3d-0000-4000-8000-000000000101")),
+        leadsViewHistoryEvent(4, "team_note", "Rates asked", "Rates asked"),
+        leadsViewHistoryEvent(5, "call_pitch", "Fourth", "Past the three"),
+    };
+    ASSERT_TRUE(loaded());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1300, 760);
+    page.show();
+    page.table()->rowClicked(0);
+    ASSERT_TRUE(page.inspector());
+    ASSERT_EQ(page.inspector()->row().o.id, QUuid(kStateLead));
+
+    const QList<LeadHistoryRow *> history = page.inspector()->findChildren<LeadHistoryRow *>();
+    ASSERT_EQ(history.size(), 3);
+    EXPECT_EQ(history.at(0)->title(), QStringLiteral("Call & recap"));
+    EXPECT_EQ(history.at(0)->issues(), QStringLiteral("SPRING"));
+    EXPECT_EQ(history.at(0)->detail(), QStringLiteral("Send rates"));
+    EXPECT_EQ(history.at(0)->byline(), QStringLiteral("DEMO · ") + formatRelationshipDate(QStringLiteral("2026-03-19"), QStringLiteral("d MMM")));
+    EXPECT_FALSE(history.at(0)->completedStep());
+    EXPECT_EQ(history.at(1)->title(), QStringLiteral("Book the studio"));
+    EXPECT_TRUE(history.at(1)->completedStep());
+    EXPECT_TRUE(history.at(1)->findChild<QLabel *>(QStringLiteral("leadHistoryCheck")));
+    EXPECT_EQ(history.at(2)->title(), QStringLiteral("Rates asked"));
+    EXPECT_TRUE(history.at(2)->detail().isEmpty());
+
+    // The desk's two linked Stories in its order; the third is missing.
+    const auto storyRows = [&] { return page.inspector()->findChildren<TovelRelationshipLinkRow *>(QStringLiteral("leadStoryRow")); };
+    const auto notice = [&] { return page.inspector()->findChild<QLabel *>(QStringLiteral("leadStoriesNotice")); };
+    ASSERT_EQ(storyRows().size(), 2);
+    EXPECT_EQ(storyRows().at(0)->text(), QStringLiteral("City at Night"));
+    EXPECT_EQ(storyRows().at(0)->subtitle(), QStringLiteral("Production"));
+    ASSERT_TRUE(notice());
+    EXPECT_EQ(notice()->text(), QStringLiteral("Some linked Stories are unavailable."));
+    storyRows().at(1)->click();
+    EXPECT_EQ(openedStories, QList<QUuid>{QUuid(harbour)});
+    // While the desk reads its Stories again the notice says so.
+    deskStoryPhase = EditorialLoad::loading;
+    page.deskChanged();
+    ASSERT_TRUE(notice());
+    EXPECT_EQ(notice()->text(), QStringLiteral("Opening linked Stories…"));
+    // The owner choices come from those reads: the menu waits for them.
+    EXPECT_FALSE(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadOwner"))->isEnabled());
+    deskStoryPhase = EditorialLoad::loaded;
+    page.deskChanged();
+    EXPECT_TRUE(page.inspector()->findChild<OrvoFilterMenu *>(QStringLiteral("leadOwner"))->isEnabled());
+
+    // The Story menu hands the chosen work to the desk, with the lead.
+    LeadStoryMenu *menu = page.inspector()->storyMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_EQ(menu->accessibleName(), QStringLiteral("Add Story"));
+    EXPECT_TRUE(menu->developItem()->isEnabled());
+    menu->linkItem()->trigger();
+    ASSERT_EQ(chosenStoryWork.size(), 1);
+    EXPECT_EQ(chosenStoryWork.first(), std::make_pair(LeadStoryAction::link, QUuid(kStateLead)));
+    // A write in flight turns it off, and its end back on, with no click.
+    QCoro::Task<bool> writing = store->perform(QStringLiteral("opportunity_edit"), lead_writes::stage(*lead(kStateLead), QStringLiteral("proposal")));
+    EXPECT_FALSE(menu->isEnabled());
+    EXPECT_TRUE(await(std::move(writing), kBackendFinishes));
+    ASSERT_TRUE(waitUntil([&] { return page.inspector() && page.inspector()->storyMenu()->isEnabled(); }, kBackendFinishes));
+
+    // Archived, or on a desk without Story work: off, and the latter says why.
+    LeadStoryMenu archived(*store, true, [](LeadStoryAction) {});
+    EXPECT_FALSE(archived.isEnabled());
+    offersStoryWork = false;
+    EditorialLeadsView bare(*store, navigation, hooks());
+    ASSERT_TRUE(bare.inspector());
+    EXPECT_FALSE(bare.inspector()->storyMenu()->isEnabled());
+    EXPECT_EQ(bare.inspector()->storyMenu()->toolTip(), LeadStoryMenu::unavailableText());
 }
 
 TEST_F(LeadsViewTest, CompletedStepFadesBeforeTheCompletedRow)

@@ -25,6 +25,17 @@ inline QString leadFieldValue(const QWidget *root, const char *label)
     return {};
 }
 
+// One history entry of the Maison Verrier lead (or of `lead`).
+inline QJsonObject leadsViewHistoryEvent(int n, const char *type, const char *title, const char *detail,
+                                  QJsonObject changes = {}, QJsonArray issues = {}, const QString &lead = kStateLead)
+{
+    return {{"id", QStringLiteral("0a1b2c3d-0000-4000-8000-%1").arg(400 + n, 12, 10, QLatin1Char('0'))},
+            {"relationship_id", kStateRelationship}, {"opportunity_id", lead}, {"event_type", type},
+            {"title", title}, {"detail", detail}, {"actor_name", "Demo"}, {"statement_source", ""},
+            {"context_issues", issues}, {"context_stories", QJsonArray()}, {"changes", changes},
+            {"created_at", QStringLiteral("2026-03-%1T10:00:00Z").arg(20 - n)}};
+}
+
 class LeadsViewTest : public LeadFormTest
 {
 protected:
@@ -67,6 +78,13 @@ protected:
         };
         made.identities = [this]() -> const QList<EditorialIdentity> & { return identities; };
         made.clearIdentitySearch = [this] { identities.clear(); };
+        made.stories = [this] { return deskStories; };
+        made.storyPhase = [this] { return deskStoryPhase; };
+        made.openStory = [this](const QUuid &id) { openedStories.append(id); };
+        if (offersStoryWork)
+            made.storyAction = [this](LeadStoryAction action, const LeadRow &row) {
+                chosenStoryWork.append({action, row.id()});
+            };
         return made;
     }
 
@@ -88,6 +106,12 @@ protected:
 
     QList<LeadOwnerChoice> owners;
     TovelLeadsNavigation navigation;
+    // The desk's Stories as the page reads them, and what it asked of the desk.
+    QList<LeadStoryChoice> deskStories;
+    EditorialLoad deskStoryPhase = EditorialLoad::loaded;
+    bool offersStoryWork = true;
+    QList<QUuid> openedStories;
+    QList<std::pair<LeadStoryAction, QUuid>> chosenStoryWork;
 };
 
 

@@ -369,6 +369,28 @@ TEST_F(LeadsViewTest, NewOpportunitySheetIsAsTallAsItsContent)
 TEST_F(LeadsViewTest, Screenshots)
 {
     registerBundledFonts();
+    // Owners: one the desk names (a portrait), one it does not (the placeholder).
+    const QString named = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000501");
+    owners.append({QUuid(named), QStringLiteral("Rhea Vance")});
+    const QString harbour = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000301");
+    deskStories = {{QUuid(harbour), QStringLiteral("Harbour Light"), QStringLiteral("Planning")}};
+    for (QJsonObject &row : data->opportunities) {
+        const QString id = row.value(QStringLiteral("id")).toString();
+        if (id == kStateLead) {
+            row.insert(QStringLiteral("owner_id"), named);
+            row.insert(QStringLiteral("story_ids"), QJsonArray{harbour, QStringLiteral("0a1b2c3d-0000-4000-8000-000000000303")});
+        } else if (id == QLatin1String("0a1b2c3d-0000-4000-8000-000000000101")) {
+            row.insert(QStringLiteral("owner_id"), QStringLiteral("0a1b2c3d-0000-4000-8000-000000000502"));
+        }
+    }
+    const QJsonObject completing{{"before", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", false}}},
+                                 {"after", QJsonObject{{"next_action", "Book the studio"}, {"next_step_completed", true}}}};
+    data->events = {
+        leadsViewHistoryEvent(1, "call_pitch", "Call with Inès & Paul", "Rates agreed; send the revised deck by Friday.", {},
+                              QJsonArray{kLeadIssue}),
+        leadsViewHistoryEvent(2, "opportunity_edit", "", "", completing),
+        leadsViewHistoryEvent(3, "team_note", "Rates asked", "Rates asked"),
+    };
     ASSERT_TRUE(loaded());
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/leads"));
     QDir().mkpath(dir);
@@ -400,6 +422,9 @@ TEST_F(LeadsViewTest, Screenshots)
             framed(page, a, style, QSize(1280, 720));
             save(page, QStringLiteral("leads-%1").arg(QLatin1String(kind)), a);
             if (navigation.kind == QLatin1String("brand")) {
+                // The first lead at full height: its Stories and its history.
+                framed(page, a, style, QSize(1280, 1180));
+                save(*page.inspector(), QStringLiteral("lead-inspector-history"), a);
                 // The lead with two contacts: the chooser and its fields.
                 page.table()->rowClicked(1);
                 framed(page, a, style, QSize(1280, 720));

@@ -12,6 +12,7 @@
 #include "relationships/brands/TovelAssociationEditor.h"
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/brands/TovelPersonAssociation.h"
+#include "relationships/leads/LeadWrites.h"
 #include "relationships/leads/TovelNewOpportunity.h"
 #include "relationships/leads/TovelOpportunityEditor.h"
 
@@ -26,6 +27,7 @@ const QString kRelFaultBrand = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000
 const QString kRelFaultAgency = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f5");
 const QString kRelFaultLink = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f6");
 const QString kRelFaultContact = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f7");
+const QString kRelFaultOwner = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f8");
 
 class RelationshipWriteFaultTest : public DirectoryStateTest, public ::testing::WithParamInterface<WriteFaultCase>
 {
@@ -48,7 +50,7 @@ protected:
                                 {"classification", "T2"}, {"revision", 1}}};
         data->opportunities = {{{"id", kRelFaultLead}, {"relationship_id", kRelFaultRelationship}, {"title", "Cover"},
                                 {"summary", ""}, {"stage", "idea"}, {"next_action", "Call"},
-                                {"next_step_completed", false}, {"revision", 4}, {"archived", false},
+                                {"next_step_completed", leadStepDone}, {"revision", 4}, {"archived", false},
                                 {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}}};
         data->brands = {{{"id", kRelFaultBrand}, {"name", "Fault Row House"}, {"revision", 1}, {"archived", false}}};
         data->agencies = {{{"id", kRelFaultAgency}, {"name", "Fault Row Agency"}, {"revision", 1}, {"archived", false}}};
@@ -170,6 +172,33 @@ protected:
                 return int(lead.value(QStringLiteral("revision")).toInteger() - 4);
         return 0;
     }
+    // The lead controls' quiet writes, with the payloads the controls build
+    // from the lead and relationship the store shows.
+    QCoro::Task<void> submitted(QString action, EditorialJSON::Object payload)
+    {
+        relationships().submit(std::move(action), std::move(payload));
+        QCoro::Task<void> settling = settled();
+        co_await std::move(settling);
+    }
+    const TovelOpportunity &shownLead() { return relationships().data()->opportunities.first(); }
+    // How often the lead's edit was made, counted only when the lead reads
+    // back the value sent.
+    int leadReadsBack(const char *field, const QJsonValue &sent) const
+    {
+        for (const QJsonObject &lead : data->opportunities)
+            if (lead.value(QStringLiteral("id")).toString() == kRelFaultLead)
+                return lead.value(QLatin1String(field)) == sent ? int(lead.value(QStringLiteral("revision")).toInteger() - 4) : 0;
+        return 0;
+    }
+    int tierReadsBack(const QString &sent) const
+    {
+        for (const QJsonObject &row : data->relationships)
+            if (row.value(QStringLiteral("id")).toString() == kRelFaultRelationship)
+                return row.value(QStringLiteral("classification")).toString() == sent
+                           ? int(row.value(QStringLiteral("revision")).toInteger() - 1)
+                           : 0;
+        return 0;
+    }
 
     // The brand library's writes, with the payloads its controls build.
     QCoro::Task<void> performed(QString action, EditorialJSON::Object payload)
@@ -283,6 +312,8 @@ protected:
     }
 
     std::shared_ptr<localbackend::RelationshipsStandIn> data;
+    // The lead's step starts done (for the undo row).
+    bool leadStepDone = false;
 };
 
 using T = RelationshipWriteFaultTest;
@@ -291,7 +322,26 @@ const std::vector<WriteFaultRowEntry<T>> &RelationshipWriteFaultTest::rows()
 {
     static const std::vector<WriteFaultRowEntry<T>> table{
         {"PerformBrandCreate", [](T &t) { return t.row([&t] { return t.createBrand(); }, [&t] { return t.brandsMade(); }); }},
-        {"SubmitLeadStep", [](T &t) { return t.row([&t] { return t.completeStep(); }, [&t] { return t.stepsMade(); }); }},
+        {"SubmitLeadStep", [](T &t) { return t.row([&t] { return t.completeStep(); }, [&t] { return t.leadReadsBack("next_step_completed", true); }); }},
+        {"SubmitLeadStepUndone", [](T &t) {
+             t.leadStepDone = true;
+             return t.row([&t] { return t.submitted(QStringLiteral("opportunity_edit"), lead_writes::stepCompleted(t.shownLead(), false)); },
+                          [&t] { return t.leadReadsBack("next_step_completed", false); });
+         }},
+        {"SubmitLeadStage", [](T &t) {
+             return t.row([&t] { return t.submitted(QStringLiteral("opportunity_edit"), lead_writes::stage(t.shownLead(), QStringLiteral("approached"))); },
+                          [&t] { return t.leadReadsBack("stage", QStringLiteral("approached")); });
+         }},
+        {"SubmitLeadOwner", [](T &t) {
+             return t.row([&t] { return t.submitted(QStringLiteral("opportunity_edit"), lead_writes::owner(t.shownLead(), QUuid(kRelFaultOwner))); },
+                          [&t] { return t.leadReadsBack("owner_id", kRelFaultOwner); });
+         }},
+        {"SubmitLeadTier", [](T &t) {
+             return t.row([&t] {
+                 return t.submitted(QStringLiteral("relationship_edit"),
+                                    lead_writes::tier(t.relationships().data()->relationships.first(), QStringLiteral("T1")));
+             }, [&t] { return t.tierReadsBack(QStringLiteral("T1")); });
+         }},
         {"BrandEdit", [](T &t) { return t.row([&t] { return t.editBrand(); }, [&t] { return t.revisionsOf(t.data->brands, kRelFaultBrand); }); }},
         {"BrandArchive", [](T &t) { return t.row([&t] { return t.archiveAgency(); }, [&t] { return t.revisionsOf(t.data->agencies, kRelFaultAgency); }); }},
         {"AssociationAdd", [](T &t) { return t.row([&t] { return t.linkPerson(); }, [&t] { return t.linksMade(); }); }},

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <tuple>
 #include <utility>
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "relationships/LeadSteps.h"
@@ -35,7 +36,7 @@ QWidget *editorialDeskBrandLibrary(TovelRelationshipState &relationships, TovelO
     return view;
 }
 
-// The Leads page over the desk: its Stories' Issues and owners, the
+// The Leads page over the desk: its Stories, their Issues and owners, the
 // desk's person search and the brand library for its sheet.
 QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
 {
@@ -64,6 +65,20 @@ QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
         }
         return owners;
     };
+    hooks.stories = [store] {
+        QList<LeadStoryChoice> stories;
+        if (store && store->storyData()) {
+            for (const EditorialStory &story : store->storyData()->stories)
+                stories.append(LeadStoryChoice{story.id, story.title, story.stageLabel()});
+        }
+        return stories;
+    };
+    hooks.storyPhase = [store] { return store ? store->storyPhase() : EditorialLoad::idle; };
+    // The desk opens the Story in its sheet.
+    hooks.openStory = [store](const QUuid &id) {
+        if (store)
+            store->openStory(id);
+    };
     hooks.identities = [&desk]() -> const QList<EditorialIdentity> & { return desk.identities(); };
     hooks.searchIdentities = [store](QString query) -> QCoro::Task<void> {
         if (store)
@@ -78,12 +93,19 @@ QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
     };
     const auto owners = hooks.owners;
     const auto storyIssues = hooks.storyIssues;
+    const auto stories = hooks.stories;
+    const auto storyPhase = hooks.storyPhase;
     auto *page = new EditorialLeadsView(*relationships, desk.leadsNavigation(), std::move(hooks), parent);
     // The desk's Story reads arrive on their own: the page redraws when what
-    // it reads of them (owners, Stories' Issues) changes, not on every change.
-    auto seen = std::make_shared<std::pair<QList<LeadOwnerChoice>, QHash<QUuid, QUuid>>>(owners(), storyIssues());
-    QObject::connect(&desk, &EditorialDeskState::changed, page, [page, owners, storyIssues, seen] {
-        std::pair<QList<LeadOwnerChoice>, QHash<QUuid, QUuid>> now(owners(), storyIssues());
+    // it reads of them (owners, Stories and their Issues, the Stories' load
+    // phase) changes, not on every change.
+    using DeskSeen = std::tuple<QList<LeadOwnerChoice>, QHash<QUuid, QUuid>, QList<LeadStoryChoice>, EditorialLoad>;
+    const auto read = [owners, storyIssues, stories, storyPhase] {
+        return DeskSeen(owners(), storyIssues(), stories(), storyPhase());
+    };
+    auto seen = std::make_shared<DeskSeen>(read());
+    QObject::connect(&desk, &EditorialDeskState::changed, page, [page, read, seen] {
+        DeskSeen now = read();
         if (now == *seen)
             return;
         *seen = std::move(now);

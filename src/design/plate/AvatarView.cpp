@@ -106,10 +106,20 @@ void AvatarView::paintEvent(QPaintEvent *)
         painter.drawImage(QRectF(circle.center() - QPointF(drawn.width() / 2, drawn.height() / 2), drawn), m_image);
         return;
     }
-    painter.fillRect(circle, palette::surfaceInset());
-    painter.setFont(interFont(0.38 * m_size, FontWeight::Medium));
+    paintInitialsAvatar(painter, circle, m_name);
+}
+
+void paintInitialsAvatar(QPainter &painter, const QRectF &circle, const QString &name)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette::surfaceInset());
+    painter.drawEllipse(circle);
+    painter.setFont(interFont(0.38 * circle.height(), FontWeight::Medium));
     painter.setPen(palette::textSecondary());
-    painter.drawText(circle, Qt::AlignCenter, initials(m_name));
+    painter.drawText(circle, Qt::AlignCenter, AvatarView::initials(name));
+    painter.restore();
 }
 
 } // namespace orvo

@@ -6,6 +6,9 @@
 
 #include <optional>
 
+class QPainter;
+class QRectF;
+
 namespace orvo {
 
 // A person's round avatar, `size` by `size`: the portrait scaled to fill, or
@@ -52,5 +55,9 @@ private:
     std::optional<QString> m_identity;
     QImage m_image;
 };
+
+// The initials face of a round avatar in `circle` (what AvatarView shows
+// without a portrait), for lists that paint their rows themselves.
+void paintInitialsAvatar(QPainter &painter, const QRectF &circle, const QString &name);
 
 } // namespace orvo

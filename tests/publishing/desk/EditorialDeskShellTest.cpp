@@ -20,6 +20,10 @@
 #include "publishing/forms/views/EditorialManualFields.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "publishing/views/EditorialStoryCatalogueView.h"
+#include "relationships/leads/views/EditorialLeadsView.h"
+#include "relationships/leads/views/LeadInspectorSections.h"
+#include "relationships/views/TovelRelationshipLinkRow.h"
+#include "design/table/PaintedTable.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
@@ -153,6 +157,30 @@ TEST_F(DeskShellTest, TheInspectorHoldsTheRepresentationBlockAndLeadsListsTheDem
     EXPECT_TRUE(actions->isVisible());
     QApplication::processEvents();
     screenshots(QStringLiteral("leads"));
+
+    // The spring cover lead plans two of the desk's Stories: its inspector
+    // lists them with their history, and a row opens its Story on the desk.
+    auto *page = view().findChild<EditorialLeadsView *>();
+    ASSERT_NE(page, nullptr);
+    std::optional<int> cover;
+    for (int at = 0; at < page->rows().size(); ++at)
+        if (page->rows().at(at).o.title == QLatin1String("Spring cover partnership"))
+            cover = at;
+    ASSERT_TRUE(cover) << "the demo's spring cover lead is listed";
+    page->table()->rowClicked(*cover);
+    QList<TovelRelationshipLinkRow *> stories;
+    ASSERT_TRUE(waitUntil([&] {
+        stories = view().findChildren<TovelRelationshipLinkRow *>(QStringLiteral("leadStoryRow"));
+        return stories.size() == 2;
+    }));
+    EXPECT_EQ(stories.first()->text(), QStringLiteral("The Northern Coast"));
+    EXPECT_FALSE(view().findChildren<LeadHistoryRow *>().isEmpty());
+    QApplication::processEvents();
+    screenshots(QStringLiteral("leads-inspector"));
+    stories.first()->click();
+    ASSERT_TRUE(desk().openedStoryRecord());
+    EXPECT_EQ(desk().openedStoryRecord()->title, QStringLiteral("The Northern Coast"));
+    desk().closeStory();
 }
 
 TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwitchAndTheWindowsClose)

@@ -59,11 +59,12 @@ protected:
             return false;
         const auto *widget = static_cast<QWidget *>(watched);
         const qreal fromRight = widget->width() - static_cast<QMouseEvent *>(event)->position().x() - 16;
-        if (fromRight < 90 + 250)
+        constexpr int step = LeadListModel::kOwnerWidth + LeadListModel::kStepWidth;
+        if (fromRight < step)
             return false;
-        if (fromRight < 90 + 250 + 56)
+        if (fromRight < step + LeadListModel::kTierWidth)
             m_sort(QStringLiteral("tier"));
-        else if (fromRight < 90 + 250 + 56 + 130)
+        else if (fromRight < step + LeadListModel::kTierWidth + LeadListModel::kStageWidth)
             m_sort(QStringLiteral("stage"));
         else
             m_sort(QStringLiteral("name"));
@@ -94,7 +95,8 @@ protected:
         const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
         const QModelIndex index = m_list->indexAt(at);
         const qreal fromRight = m_list->viewport()->width() - at.x() - 16;
-        if (!index.isValid() || fromRight < 90 || fromRight >= 90 + 250)
+        if (!index.isValid() || fromRight < LeadListModel::kOwnerWidth
+            || fromRight >= LeadListModel::kOwnerWidth + LeadListModel::kStepWidth)
             return false;
         m_open(index.row());
         return true;
@@ -365,10 +367,11 @@ void EditorialLeadsView::sync()
     m_model->setRows(m_rows, m_state->steps(), m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>());
     const bool talent = m_navigation.kind == QLatin1String("talent");
     m_table->setColumns({{leadsSortCaption(QStringLiteral("Name"), QStringLiteral("name"), m_order), -1, Qt::AlignLeft, 0},
-                         {leadsSortCaption(QStringLiteral("Stage"), QStringLiteral("stage"), m_order), 130},
-                         {talent ? QString() : leadsSortCaption(QStringLiteral("Tier"), QStringLiteral("tier"), m_order), 56},
-                         {QStringLiteral("NEXT STEP"), 250},
-                         {QStringLiteral("OWNER"), 90}});
+                         {leadsSortCaption(QStringLiteral("Stage"), QStringLiteral("stage"), m_order), LeadListModel::kStageWidth},
+                         {talent ? QString() : leadsSortCaption(QStringLiteral("Tier"), QStringLiteral("tier"), m_order),
+                          LeadListModel::kTierWidth},
+                         {QStringLiteral("NEXT STEP"), LeadListModel::kStepWidth},
+                         {QStringLiteral("OWNER"), LeadListModel::kOwnerWidth, Qt::AlignHCenter}});
     const std::optional<LeadRow> selected = selectedLeadRow(m_rows, m_navigation.selected);
     m_table->setSelectedId(selected ? std::optional<QString>(uuidText(selected->id())) : std::nullopt);
     if (selected)
@@ -430,10 +433,13 @@ void EditorialLeadsView::syncInspector()
     LeadInspectorView::Context context;
     context.owners = m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>();
     context.storyIssues = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
+    context.stories = m_hooks.stories ? m_hooks.stories() : QList<LeadStoryChoice>();
+    context.storyPhase = m_hooks.storyPhase ? m_hooks.storyPhase() : EditorialLoad::idle;
     // Built again only when the lead or what the desk tells of it changed, so a focused field stays.
     if (m_inspector && selected && m_inspector->row().o == selected->o && m_inspector->row().rel == selected->rel
         && m_inspector->row().name == selected->name && m_inspector->context().owners == context.owners
-        && m_inspector->context().storyIssues == context.storyIssues && !finishMoved(*selected))
+        && m_inspector->context().storyIssues == context.storyIssues && m_inspector->context().stories == context.stories
+        && m_inspector->context().storyPhase == context.storyPhase && !finishMoved(*selected))
         return;
     if (m_inspector) {
         m_inspector->hide();
@@ -464,6 +470,8 @@ void EditorialLeadsView::syncInspector()
         m_navigation.notify();
     };
     context.edit = [this](const LeadRow &row) { openEditor(row); };
+    context.openStory = m_hooks.openStory;
+    context.storyAction = m_hooks.storyAction;
     m_inspector = new LeadInspectorView(*m_state, *selected, context, m_inspectorHost);
     layout->addWidget(m_inspector);
 }
@@ -484,8 +492,9 @@ void EditorialLeadsView::openEditor(const LeadRow &row)
 QRect EditorialLeadsView::stepCell(int row) const
 {
     const QRect rowRect = m_table->listView()->visualRect(m_model->index(row));
-    const int right = rowRect.right() - 16 - 90;
-    return QRect(right - 250, rowRect.top() + 12, 250 - 12, rowRect.height() - 24);
+    const int right = rowRect.right() - 16 - LeadListModel::kOwnerWidth;
+    return QRect(right - LeadListModel::kStepWidth, rowRect.top() + 12, LeadListModel::kStepWidth - 12,
+                 rowRect.height() - 24);
 }
 
 bool EditorialLeadsView::beginInlineStep(int row)

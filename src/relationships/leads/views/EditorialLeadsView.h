@@ -1,5 +1,6 @@
 #pragma once
 
+#include "relationships/leads/LeadInspectorRecords.h"
 #include "relationships/leads/LeadRows.h"
 #include "relationships/leads/TovelNewOpportunity.h"
 
@@ -31,8 +32,8 @@ class LeadStepFinish;
 class TovelLeadsNavigation;
 class TovelRelationshipState;
 
-// What the Leads page reads of the editorial desk: its Stories' Issues, the
-// people who may own leads, and its person search.
+// What the Leads page reads of the editorial desk: its Stories and their
+// Issues, the people who may own leads, and its person search.
 struct LeadsDeskHooks
 {
     std::function<QHash<QUuid, QUuid>()> storyIssues;
@@ -40,6 +41,14 @@ struct LeadsDeskHooks
     std::function<const QList<EditorialIdentity> &()> identities;
     std::function<QCoro::Task<void>(QString)> searchIdentities;
     std::function<void()> clearIdentitySearch;
+    // The desk's Stories (the inspector's linked Stories), their load phase,
+    // and opening one.
+    std::function<QList<LeadStoryChoice>()> stories;
+    std::function<EditorialLoad()> storyPhase;
+    std::function<void(const QUuid &)> openStory;
+    // Story work on a lead (a new Story from it, links); none while the desk
+    // offers none.
+    std::function<void(LeadStoryAction, const LeadRow &)> storyAction;
     // The brand library for the page's sheet; `close` ends the sheet.
     std::function<QWidget *(QDialog &dialog, std::function<void()> close)> brandLibrary;
 };

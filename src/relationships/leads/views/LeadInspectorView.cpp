@@ -170,7 +170,7 @@ void LeadInspectorView::build()
     fillContacts(contacts, body);
 
     column->addWidget(themedDivider(body));
-    column->addWidget(leadInspectorCaption(QStringLiteral("Editorial plan"), body));
+    buildPlan(body, column);
     if (!o.summary.isEmpty())
         column->addWidget(new LeadField(QStringLiteral("Working angle"), o.summary, std::nullopt, body));
     auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT OPPORTUNITY ]"), body);
@@ -181,6 +181,8 @@ void LeadInspectorView::build()
             m_context.edit(m_row);
     });
     column->addWidget(edit, 0, Qt::AlignLeft);
+    column->addWidget(themedDivider(body));
+    buildHistory(body, column);
     column->addStretch(1);
 
     m_footer = new EditorialRecordFooter(QStringLiteral("[ OPEN FULL RELATIONSHIP ]"), m_context.full, this);
@@ -208,7 +210,8 @@ QWidget *LeadInspectorView::buildOwnerMenu(QWidget *parent)
     owner->setToolTip(plainToolTip(ownerName.value_or(QStringLiteral("Owner unavailable"))));
     for (const LeadOwnerChoice &choice : m_context.owners)
         owner->addChoice(leadMenuText(choice.name), choice.id);
-    owner->setEnabled(!m_context.owners.isEmpty()
+    // The choices are the desk's Story reads: off while those are not loaded.
+    owner->setEnabled(!m_context.owners.isEmpty() && m_context.storyPhase == EditorialLoad::loaded
                       && lead_writes::allowed(*m_state, QStringLiteral("opportunity_edit"), o.archived));
     connect(owner, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
         m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::owner(m_row.o, id.toUuid()));

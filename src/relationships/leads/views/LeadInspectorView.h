@@ -1,6 +1,7 @@
 #pragma once
 
 #include "relationships/LeadSteps.h"
+#include "relationships/leads/LeadInspectorRecords.h"
 #include "relationships/leads/LeadRows.h"
 #include "relationships/leads/TovelNewOpportunity.h"
 
@@ -21,6 +22,7 @@ class EditorialRecordFooter;
 class EditorialRecordHeading;
 class LeadLogInput;
 class LeadRepresentationLookup;
+class LeadStoryMenu;
 class LeadStepFinish;
 struct LeadContact;
 struct LeadContactList;
@@ -30,7 +32,8 @@ using LeadInspectorDrafts = TovelLeadsNavigation::Drafts;
 
 // The right-hand column of the Leads page for one lead: who and what it is,
 // its stage, tier and owner menus, its next step (done, undone, rewritten),
-// the Issues it touches, its contacts and the way into the editor. Every
+// the Issues it touches, its contacts, its Stories, its latest history and
+// the way into the editor. Every
 // write is a quiet one through the store. The typed next step lives in the
 // navigation's drafts, by lead, so another selection, a redraw or another
 // page keeps it.
@@ -49,6 +52,12 @@ public:
         std::function<void()> full;  // the lead's relationship page; none while the host has none
         std::optional<QString> *contactChoice = nullptr; // the page's, for this lead
         LeadStepFinish *finish = nullptr;                // the page's completion animation
+        // The desk's Stories and their load phase, for the lead's linked Stories.
+        QList<LeadStoryChoice> stories;
+        EditorialLoad storyPhase = EditorialLoad::idle;
+        std::function<void(const QUuid &)> openStory; // opens a Story on the desk
+        // Story work chosen in the Story menu; none while the host offers none.
+        std::function<void(LeadStoryAction, const LeadRow &)> storyAction;
     };
 
     LeadInspectorView(TovelRelationshipState &state, LeadRow row, Context context, QWidget *parent = nullptr);
@@ -65,12 +74,16 @@ public:
     EditorialRecordFooter *footer() const { return m_footer; }
     DeskButtonChrome *postButton() const { return m_post; }
     LeadRepresentationLookup *lookup() const { return m_lookup; }
+    LeadStoryMenu *storyMenu() const { return m_storyMenu; }
 
 private:
     void build();
     QWidget *buildOwnerMenu(QWidget *parent);
     void buildComposer(QWidget *body, QVBoxLayout *column);
     void fillContacts(QVBoxLayout *contacts, QWidget *body);
+    // The Story menu, the linked Stories and the recent history.
+    void buildPlan(QWidget *body, QVBoxLayout *column);
+    void buildHistory(QWidget *body, QVBoxLayout *column);
     void commitStep();
     void logEdited();
     void post();
@@ -86,6 +99,7 @@ private:
     EditorialRecordFooter *m_footer = nullptr;
     DeskButtonChrome *m_post = nullptr;
     LeadRepresentationLookup *m_lookup = nullptr;
+    LeadStoryMenu *m_storyMenu = nullptr;
     int m_generation = 0;
     bool m_builtFinishing = false;
     bool m_builtDissolving = false;

@@ -1,6 +1,8 @@
 #include "relationships/leads/views/LeadListModel.h"
 
+#include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
+#include "design/plate/AvatarView.h"
 #include "design/table/PaintedTable.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/UuidText.h"
@@ -16,11 +18,10 @@ namespace kc = kit_colors;
 
 namespace {
 
-// Column widths of the list, shared with the page's header captions.
-constexpr qreal kLeadListStage = 130;
-constexpr qreal kLeadListTier = 56;
-constexpr qreal kLeadListStep = 250;
-constexpr qreal kLeadListOwner = 90;
+constexpr qreal kLeadListStage = LeadListModel::kStageWidth;
+constexpr qreal kLeadListTier = LeadListModel::kTierWidth;
+constexpr qreal kLeadListStep = LeadListModel::kStepWidth;
+constexpr qreal kLeadListOwner = LeadListModel::kOwnerWidth;
 
 DynamicColor leadListStageTint(const QString &stage)
 {
@@ -38,6 +39,13 @@ void leadListText(QPainter &painter, const QRectF &rect, const QString &text, co
     painter.setPen(color.current());
     const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, rect.width());
     painter.drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
+}
+
+const QIcon &leadListOwnerPlaceholder()
+{
+    // Tinted as it is drawn, so one icon serves both looks.
+    static const QIcon icon = tintedSymbolIcon(QStringLiteral("person"), kc::textSecondary());
+    return icon;
 }
 
 } // namespace
@@ -136,8 +144,14 @@ void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, cons
     if (!age.isEmpty())
         leadListText(painter, step.adjusted(step.width() - ageWidth + 8, 0, 0, 0), age, monoFont(9), kc::textMuted());
 
-    leadListText(painter, owner, leadOwnerMenuTitle(leadOwnerName(m_owners, row.o.ownerId)), monoFont(10),
-                 kc::textSecondary());
+    // The owner's portrait (their initials: no operator picture is read), or
+    // the placeholder when the owner has no name at hand.
+    const qreal side = kOwnerPortrait;
+    const QRectF portrait(owner.center().x() - side / 2, owner.center().y() - side / 2, side, side);
+    if (const std::optional<QString> ownerName = leadOwnerName(m_owners, row.o.ownerId))
+        paintInitialsAvatar(painter, portrait, *ownerName);
+    else
+        leadListOwnerPlaceholder().paint(&painter, portrait.adjusted(3, 3, -3, -3).toAlignedRect());
 }
 
 } // namespace orvo

@@ -22,6 +22,12 @@ class LeadListModel final : public QAbstractListModel
 
 public:
     static constexpr int kRowHeight = 52;
+    // Column widths, shared with the page's header captions and clicks.
+    static constexpr int kStageWidth = 130;
+    static constexpr int kTierWidth = 56;
+    static constexpr int kStepWidth = 250;
+    static constexpr int kOwnerWidth = 38;
+    static constexpr int kOwnerPortrait = 26;
 
     explicit LeadListModel(QObject *parent = nullptr);
 
