@@ -13,7 +13,7 @@
 #include "design/theme/ThemeManager.h"
 #include "publishing/CallSheetCatalogRole.h"
 #include "publishing/forms/views/EditorialPendingActionsView.h"
-#include "publishing/stories/views/EditorialContentFields.h"
+#include "publishing/production/views/EditorialContentFields.h"
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
 #include "support/ThemeScreenshots.h"
@@ -331,22 +331,11 @@ TEST_F(StoryFormViewsTest, NewStoryScreenshots)
         },
         [&] {
             QTest::keyClicks(view->titleField(), QStringLiteral("Coastal portraits"));
+            storyFormChoose(view->ownerChoices(), QStringLiteral("Rae Owner"));
             view->formatField()->setFocus();
             QTest::keyClicks(view->formatField(), QStringLiteral("Zine"));
             view->titleField()->setFocus();
         });
-}
-
-EditorialOutput storyFormOutput(std::optional<QString> role, std::optional<QUuid> issue)
-{
-    EditorialOutput output;
-    output.id = QUuid(kStoriesOutput);
-    output.storyId = QUuid(kDeskStory);
-    output.title = QStringLiteral("Print");
-    output.destinationIssueId = issue;
-    output.revision = 2;
-    output.appearanceRole = std::move(role);
-    return output;
 }
 
 TEST_F(StoryFormViewsTest, OutputFormAddsAnOutputToItsDestination)
@@ -388,7 +377,7 @@ TEST_F(StoryFormViewsTest, OutputFormAddsAnOutputToItsDestination)
 TEST_F(StoryFormViewsTest, OutputFormEditsAPrimaryOutputAndAsksBeforeDroppingChanges)
 {
     loaded();
-    EditorialOutputFormView *view = outputForm(storyFormOutput(QStringLiteral("primary"), QUuid(kDeskIssueA)));
+    EditorialOutputFormView *view = outputForm(storiesOutput(QStringLiteral("primary"), QUuid(kDeskIssueA)));
     EXPECT_EQ(view->heading()->text(), QStringLiteral("Edit output"));
     EXPECT_EQ(view->destinationMenu(), nullptr) << "a primary output follows the Story's Issue";
     ASSERT_NE(view->destinationLine(), nullptr);
@@ -398,7 +387,7 @@ TEST_F(StoryFormViewsTest, OutputFormEditsAPrimaryOutputAndAsksBeforeDroppingCha
     view->cancelButton()->click();
     EXPECT_EQ(closes, 1) << "unchanged: closes at once";
 
-    view = outputForm(storyFormOutput(QStringLiteral("primary"), QUuid(kDeskIssueA)));
+    view = outputForm(storiesOutput(QStringLiteral("primary"), QUuid(kDeskIssueA)));
     closes = 0;
     QTest::keyClicks(view->purposeField(), QStringLiteral("Newsstand"));
     QTest::keyClick(view->purposeField(), Qt::Key_Escape);
@@ -431,7 +420,7 @@ TEST_F(StoryFormViewsTest, OutputFormScreenshots)
         });
     screenshots(QStringLiteral("output-primary"), [&](QWidget &host) -> QWidget * {
         return new EditorialOutputFormView(desk(), QUuid(kDeskStory),
-                                           storyFormOutput(QStringLiteral("primary"), QUuid(kDeskIssueA)), [] {}, &host);
+                                           storiesOutput(QStringLiteral("primary"), QUuid(kDeskIssueA)), [] {}, &host);
     });
 }
 

@@ -14,7 +14,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/forms/views/EditorialFormParts.h"
 #include "publishing/forms/views/EditorialPendingActionsView.h"
-#include "publishing/stories/views/EditorialContentFields.h"
+#include "publishing/production/views/EditorialContentFields.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -13,9 +13,10 @@ namespace orvo {
 
 class OrvoFilterMenu;
 
-// The requirements of a new format: text and images, each with its route
-// (shown while its medium is on), and a hint while they are not usable.
-// Edits are announced; the owner keeps the content and sets it back.
+// The requirements block of a Story or a format: text and images, each with
+// its route (shown while its kind is on; turning a kind off keeps its route),
+// and a hint while they are not usable. Edits are announced; the owner keeps
+// the content.
 class EditorialContentFields final : public QWidget
 {
     Q_OBJECT

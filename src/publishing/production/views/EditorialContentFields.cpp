@@ -1,4 +1,4 @@
-#include "publishing/stories/views/EditorialContentFields.h"
+#include "publishing/production/views/EditorialContentFields.h"
 
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/ThemedWidgets.h"
@@ -21,11 +21,12 @@ namespace {
 QCheckBox *contentFieldsBox(const QString &text, QWidget *parent)
 {
     auto *box = new QCheckBox(text, parent);
-    box->setFont(interFont(13));
+    box->setFont(interFont(14));
     setThemedInk(box, palette::entry(palette::Name::textPrimary));
     return box;
 }
 
+// The routes in the order the menus offer them.
 OrvoFilterMenu *contentFieldsRouteMenu(const QString &title, const QStringList &routes,
                                        QString (*label)(const QString &), QWidget *parent)
 {
@@ -43,7 +44,7 @@ EditorialContentFields::EditorialContentFields(QWidget *parent) : QWidget(parent
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(16);
     auto *media = new QHBoxLayout;
     media->setSpacing(24);
     m_text = contentFieldsBox(QStringLiteral("Text"), this);
@@ -52,15 +53,14 @@ EditorialContentFields::EditorialContentFields(QWidget *parent) : QWidget(parent
     media->addWidget(m_images);
     media->addStretch();
     column->addLayout(media);
-    auto *routes = new QHBoxLayout;
-    routes->setSpacing(8);
-    m_textRoute = contentFieldsRouteMenu(QStringLiteral("Text route"), editorialTextRoutes(), editorialTextRouteLabel, this);
+    m_textRoute = contentFieldsRouteMenu(QStringLiteral("Text route"), {QStringLiteral("writing"), QStringLiteral("interview")},
+                                         editorialTextRouteLabel, this);
     m_imageRoute =
-        contentFieldsRouteMenu(QStringLiteral("Image route"), editorialImageRoutes(), editorialImageRouteLabel, this);
-    routes->addWidget(m_textRoute);
-    routes->addWidget(m_imageRoute);
-    routes->addStretch();
-    column->addLayout(routes);
+        contentFieldsRouteMenu(QStringLiteral("Image route"),
+                               {QStringLiteral("shoot"), QStringLiteral("mixed"), QStringLiteral("sourced")},
+                               editorialImageRouteLabel, this);
+    column->addWidget(m_textRoute, 0, Qt::AlignLeft);
+    column->addWidget(m_imageRoute, 0, Qt::AlignLeft);
     m_hint = themedLabel(QStringLiteral("Choose text, images, or both."), interFont(12),
                          palette::entry(palette::Name::warning), this);
     column->addWidget(m_hint);
