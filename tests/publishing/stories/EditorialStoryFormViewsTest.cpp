@@ -116,8 +116,14 @@ protected:
     int closes = 0;
 };
 
+QJsonObject storyFormArchivedIssue()
+{
+    return {{"id", "7a000000-0000-4000-8000-00000000000c"}, {"name", "Old Issue"}, {"revision", 1}, {"archived", true}};
+}
+
 TEST_F(StoryFormViewsTest, NewStoryFormCreatesTheStoryAsTypedAndChosen)
 {
+    data->issues.append(storyFormArchivedIssue());
     loaded();
     EditorialNewStoryFormView *view = newStory();
     EXPECT_EQ(view->sheet()->header()->titleLabel()->text(), QStringLiteral("NEW STORY"));
@@ -125,7 +131,8 @@ TEST_F(StoryFormViewsTest, NewStoryFormCreatesTheStoryAsTypedAndChosen)
     EXPECT_EQ(view->roleField(), nullptr) << "no person, no candidate row";
     EXPECT_EQ(storyFormMenuTitles(view->ownerChoices()), QStringList{QStringLiteral("Rae Owner")});
     EXPECT_EQ(storyFormMenuTitles(view->issueChoices()),
-              (QStringList{QStringLiteral("No issue"), QStringLiteral("Issue A"), QStringLiteral("Issue B")}));
+              (QStringList{QStringLiteral("No issue"), QStringLiteral("Issue A"), QStringLiteral("Issue B")}))
+        << "archived Issues are not offered";
     EXPECT_EQ(view->issueField()->value(), QStringLiteral("No issue"));
     EXPECT_FALSE(view->createButton()->isEnabled()) << "no title yet";
 
@@ -319,6 +326,7 @@ TEST_F(StoryFormViewsTest, NewStoryScreenshots)
         },
         [&] {
             QTest::keyClicks(view->titleField(), QStringLiteral("Harbour lights & night ferries"));
+            storyFormChoose(view->ownerChoices(), QStringLiteral("Rae Owner"));
             storyFormChoose(view->issueChoices(), QStringLiteral("Issue A"));
             view->formatsButton()->click();
         });
@@ -340,10 +348,7 @@ TEST_F(StoryFormViewsTest, NewStoryScreenshots)
 
 TEST_F(StoryFormViewsTest, OutputFormAddsAnOutputToItsDestination)
 {
-    data->issues.append(QJsonObject{{"id", "7a000000-0000-4000-8000-00000000000c"},
-                                    {"name", "Old Issue"},
-                                    {"revision", 1},
-                                    {"archived", true}});
+    data->issues.append(storyFormArchivedIssue());
     loaded();
     EditorialOutputFormView *view = outputForm();
     EXPECT_EQ(view->heading()->text(), QStringLiteral("Plan an output"));
