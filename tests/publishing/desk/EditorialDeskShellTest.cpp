@@ -12,10 +12,14 @@
 #include "publishing/board/views/EditorialBoardStructureFormView.h"
 #include "publishing/contacts/views/EditorialContactDetailsSheet.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "design/controls/EditorialCreationSheet.h"
+#include "design/controls/EditorialFormHeader.h"
+#include "publishing/desk/views/EditorialDeskHeader.h"
 #include "publishing/desk/views/EditorialDeskSheets.h"
 #include "publishing/desk/views/EditorialDeskView.h"
 #include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/production/views/ProductionCanvas.h"
+#include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/forms/views/EditorialIssueFormView.h"
 #include "publishing/forms/views/EditorialManualFields.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
@@ -211,6 +215,10 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
         auto *form = qobject_cast<EditorialBoardStructureFormView *>(sheet.content());
         return form ? form->titleField() : nullptr;
     };
+    const auto storyTitle = [](SheetHost &sheet) {
+        auto *form = qobject_cast<EditorialNewStoryFormView *>(sheet.content());
+        return form ? form->titleField() : nullptr;
+    };
     const auto typeInto = [](std::function<QLineEdit *(SheetHost &)> field) {
         return [field](SheetHost &sheet, const QString &text) {
             QLineEdit *edit = field(sheet);
@@ -253,11 +261,86 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              return shown;
          },
          typeInto(slotTitle), readFrom(slotTitle)},
+        {"new Story", opens(EditorialSheet::newStory, [&](SheetHost &s) { return storyTitle(s) != nullptr; }),
+         typeInto(storyTitle), readFrom(storyTitle)},
     };
     for (const SheetGateFlipRow &row : rows) {
         runSheetGateFlipRow(stage->stage(), row);
         view().viewState().dismissSheet();
         view().sheets().closeBoardEditor();
+    }
+}
+
+// Where the desk starts a Story: the By Story page's "[ + STORY ]", an
+// entry's "Develop" (in the entry's Issue) and a board slot (in the desk's
+// Issue, carrying the slot).
+TEST_F(DeskShellTest, TheNewStorySpotsOpenTheFormWithTheirOrigin)
+{
+    std::optional<EditorialEntry> developed;
+    for (const EditorialEntry &entry : desk().workspace()->entries) {
+        if (!entry.archived && !developed)
+            developed = entry;
+    }
+    ASSERT_TRUE(developed) << "the demo has people on the desk";
+    const auto issueName = [&](const QUuid &id) {
+        for (const EditorialIssue &issue : desk().workspace()->issues) {
+            if (issue.id == id)
+                return issue.name;
+        }
+        return QString();
+    };
+    EditorialBoardSlot slot;
+    slot.id = QUuid::createUuid();
+    slot.issueId = *desk().selectedIssue();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> open;
+        QString heading;
+        QString issue;
+        bool fillsSlot;
+    };
+    const Case cases[] = {
+        {"[ + STORY ]",
+         [&] {
+             desk().showPage(QStringLiteral("By Story"));
+             QApplication::processEvents();
+             auto *header = view().findChild<EditorialDeskHeader *>();
+             ASSERT_NE(header, nullptr);
+             ASSERT_TRUE(waitUntil([&] { return header->addStoryButton()->isVisible() && header->addStoryButton()->isEnabled(); }));
+             header->addStoryButton()->click();
+         },
+         QStringLiteral("NEW STORY"), QStringLiteral("No issue"), false},
+        {"develop",
+         [&] {
+             view().viewState().update(view().viewState().developmentEntry, developed);
+             view().viewState().setSheet(EditorialSheet::developStory);
+         },
+         QStringLiteral("DEVELOP STORY"), issueName(developed->issueId), false},
+        {"board slot",
+         [&] {
+             EditorialBoardEditor editor = EditorialBoardEditor::make(QStringLiteral("story"));
+             editor.slot = slot;
+             view().sheets().openBoardEditor(editor);
+         },
+         QStringLiteral("NEW STORY"), issueName(*desk().selectedIssue()), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        EditorialNewStoryFormView *form = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            SheetHost *shown = shownSheetUnder(stage->shell());
+            form = shown ? qobject_cast<EditorialNewStoryFormView *>(shown->content()) : nullptr;
+            return form != nullptr;
+        }));
+        EXPECT_EQ(form->sheet()->header()->titleLabel()->text(), c.heading);
+        EXPECT_EQ(form->issueField()->value(), c.issue);
+        EXPECT_EQ(form->form().payload().contains(QStringLiteral("slot_id")), c.fillsSlot);
+        form->cancelButton()->click();
+        EXPECT_TRUE(waitUntil([&] { return !shownSheetUnder(stage->shell()); })) << "an untouched draft closes at once";
+        EXPECT_FALSE(view().viewState().sheet.has_value());
+        EXPECT_FALSE(view().sheets().boardEditor().has_value());
     }
 }
 

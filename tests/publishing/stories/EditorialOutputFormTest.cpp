@@ -11,18 +11,6 @@ namespace {
 
 using EditorialOutputFormTest = StoriesTest;
 
-EditorialOutput outputFormOutput(std::optional<QString> role, std::optional<QUuid> issue)
-{
-    EditorialOutput output;
-    output.id = QUuid(kStoriesOutput);
-    output.storyId = QUuid(kDeskStory);
-    output.title = QStringLiteral("Print");
-    output.destinationIssueId = issue;
-    output.revision = 2;
-    output.appearanceRole = std::move(role);
-    return output;
-}
-
 TEST_F(EditorialOutputFormTest, ShowsPrimaryAndAdditionalOutputs)
 {
     loaded();
@@ -35,12 +23,12 @@ TEST_F(EditorialOutputFormTest, ShowsPrimaryAndAdditionalOutputs)
     };
     const std::vector<Case> cases{
         {"adding", std::nullopt, false, "Destination not decided"},
-        {"primary", outputFormOutput(QStringLiteral("primary"), QUuid(kDeskIssueA)), true,
+        {"primary", storiesOutput(QStringLiteral("primary"), QUuid(kDeskIssueA)), true,
          "Primary magazine appearance \u00b7 Issue A"},
-        {"primary, Issue unknown", outputFormOutput(QStringLiteral("primary"), QUuid::createUuid()), true,
+        {"primary, Issue unknown", storiesOutput(QStringLiteral("primary"), QUuid::createUuid()), true,
          "Primary magazine appearance \u00b7 Issue not decided"},
-        {"role in another case", outputFormOutput(QStringLiteral("Primary"), QUuid(kDeskIssueB)), false, "Issue B"},
-        {"destination off the desk", outputFormOutput(std::nullopt, QUuid::createUuid()), false,
+        {"role in another case", storiesOutput(QStringLiteral("Primary"), QUuid(kDeskIssueB)), false, "Issue B"},
+        {"destination off the desk", storiesOutput(std::nullopt, QUuid::createUuid()), false,
          "Destination not decided"},
     };
     for (const Case &c : cases) {
@@ -79,7 +67,7 @@ TEST_F(EditorialOutputFormTest, AddsAnOutputAsTyped)
 TEST_F(EditorialOutputFormTest, EditsAnOutputAtItsRevision)
 {
     loaded();
-    EditorialOutputForm form(desk(), QUuid(kDeskStory), outputFormOutput(QStringLiteral("primary"), QUuid(kDeskIssueA)));
+    EditorialOutputForm form(desk(), QUuid(kDeskStory), storiesOutput(QStringLiteral("primary"), QUuid(kDeskIssueA)));
     form.prepare();
     form.setPurpose(QStringLiteral("Spring print"));
     ASSERT_TRUE(await(form.save(), kStandInFinishes));
@@ -114,7 +102,7 @@ TEST_F(EditorialOutputFormTest, SavesNothingForAStoryTheDeskLacks)
 TEST_F(EditorialOutputFormTest, CloseAsksOnlyForUnsavedChanges)
 {
     loaded();
-    EditorialOutputForm form(desk(), QUuid(kDeskStory), outputFormOutput(std::nullopt, QUuid(kDeskIssueA)));
+    EditorialOutputForm form(desk(), QUuid(kDeskStory), storiesOutput(std::nullopt, QUuid(kDeskIssueA)));
     form.prepare();
     form.setIssue(QUuid(kDeskIssueB));
     form.setIssue(QUuid(kDeskIssueA));

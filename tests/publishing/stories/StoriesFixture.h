@@ -1,6 +1,7 @@
 #pragma once
 
 #include "publishing/EditorialDeskFixture.h"
+#include "publishing/EditorialStoryRecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,6 +24,18 @@ inline QJsonObject storiesBookedBooking()
 {
     return {{"id", "b0000000-0000-4000-8000-000000000001"}, {"state", "booked"}, {"cycle", 1}, {"revision", 4},
             {"route_key", "direct"}, {"actor_name", "Demo Owner"}, {"updated_at", "2026-11-02T09:00:00Z"}};
+}
+// The Story's output "Print" (revision 2) with this appearance role and destination.
+inline EditorialOutput storiesOutput(std::optional<QString> role, std::optional<QUuid> issue)
+{
+    EditorialOutput output;
+    output.id = QUuid(kStoriesOutput);
+    output.storyId = QUuid(kDeskStory);
+    output.title = QStringLiteral("Print");
+    output.destinationIssueId = issue;
+    output.revision = 2;
+    output.appearanceRole = std::move(role);
+    return output;
 }
 // How many rows carry this title.
 inline int storiesTitled(const QList<QJsonObject> &rows, const QString &title)

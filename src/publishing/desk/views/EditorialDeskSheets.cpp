@@ -18,6 +18,7 @@
 #include "publishing/forms/views/EditorialManualFields.h"
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
+#include "publishing/stories/views/EditorialNewStoryFormView.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -150,9 +151,10 @@ QWidget *EditorialDeskSheets::boardEditorContent(QDialog &dialog)
     if (!m_editor)
         return nullptr;
     const auto close = [this] { closeBoardEditor(); };
-    // A Story for a slot comes with the new-Story form of a later version.
+    // A Story for a slot (or for the board's Issue) starts in the desk's selected Issue.
     if (m_editor->kind == QLatin1String("story"))
-        return deskSheetPlaceholder(QStringLiteral("New Story"), close, &dialog);
+        return new EditorialNewStoryFormView(
+            m_desk, {.initialIssue = m_desk.selectedIssue(), .initialSlot = m_editor->slot}, close, &dialog);
     auto *board = dynamic_cast<EditorialBoardState *>(&m_desk.board());
     if (!board)
         return deskSheetPlaceholder(QStringLiteral("Board"), close, &dialog);
@@ -225,9 +227,17 @@ QWidget *EditorialDeskSheets::deskSheetContent(QDialog &dialog)
         return library;
     }
     case EditorialSheet::linkStory:
-    case EditorialSheet::newStory:
-    case EditorialSheet::developStory:
         return deskSheetPlaceholder(deskSheetTitle(*m_view.sheet), close, &dialog);
+    case EditorialSheet::newStory:
+    case EditorialSheet::developStory: {
+        // Developing starts in the entry's Issue; without an entry it is a new Story.
+        EditorialNewStoryOrigin origin;
+        if (*m_view.sheet == EditorialSheet::developStory && m_view.developmentEntry) {
+            origin.entry = m_view.developmentEntry;
+            origin.initialIssue = m_view.developmentEntry->issueId;
+        }
+        return new EditorialNewStoryFormView(m_desk, std::move(origin), close, &dialog);
+    }
     }
     return nullptr;
 }

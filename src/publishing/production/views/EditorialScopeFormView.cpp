@@ -10,7 +10,7 @@
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/forms/views/EditorialPendingActionsView.h"
-#include "publishing/production/EditorialContentRules.h"
+#include "publishing/production/views/EditorialContentFields.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -104,31 +104,8 @@ EditorialScopeFormView::EditorialScopeFormView(EditorialDeskState &desk, QUuid s
         column->addWidget(m_storyTitle);
     }
 
-    // The content block.
-    auto *media = new QHBoxLayout;
-    media->setSpacing(24);
-    m_text = scopeFormCheckBox(QStringLiteral("Text"), 14, content);
-    m_images = scopeFormCheckBox(QStringLiteral("Images"), 14, content);
-    media->addWidget(m_text);
-    media->addWidget(m_images);
-    media->addStretch();
-    column->addLayout(media);
-    m_textRoute = new OrvoFilterMenu(content);
-    m_textRoute->setAccessibilityTitle(QStringLiteral("Text route"));
-    m_textRoute->setActive(true);
-    m_textRoute->addChoice(QStringLiteral("Writing & copy"), QStringLiteral("writing"));
-    m_textRoute->addChoice(QStringLiteral("Interview & copy"), QStringLiteral("interview"));
-    m_imageRoute = new OrvoFilterMenu(content);
-    m_imageRoute->setAccessibilityTitle(QStringLiteral("Image route"));
-    m_imageRoute->setActive(true);
-    m_imageRoute->addChoice(QStringLiteral("New photography"), QStringLiteral("shoot"));
-    m_imageRoute->addChoice(QStringLiteral("New and sourced images"), QStringLiteral("mixed"));
-    m_imageRoute->addChoice(QStringLiteral("Sourced / archive images"), QStringLiteral("sourced"));
-    column->addWidget(m_textRoute, 0, Qt::AlignLeft);
-    column->addWidget(m_imageRoute, 0, Qt::AlignLeft);
-    m_hint = themedLabel(QStringLiteral("Choose text, images, or both."), interFont(12),
-                         palette::entry(palette::Name::warning), content);
-    column->addWidget(m_hint);
+    m_content = new EditorialContentFields(content);
+    column->addWidget(m_content);
     auto *explanation = themedLabel(texts.explanation, interFont(13), palette::entry(palette::Name::textSecondary), content);
     explanation->setWordWrap(true);
     column->addWidget(explanation);
@@ -162,20 +139,8 @@ EditorialScopeFormView::EditorialScopeFormView(EditorialDeskState &desk, QUuid s
     column->addStretch();
     m_confirmation->setContent(content);
 
-    connect(m_text, &QCheckBox::toggled, this, [this](bool on) {
-        m_form.content.text = on;
-        sync();
-    });
-    connect(m_images, &QCheckBox::toggled, this, [this](bool on) {
-        m_form.content.images = on;
-        sync();
-    });
-    connect(m_textRoute, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &route) {
-        m_form.content.textRoute = route.toString();
-        sync();
-    });
-    connect(m_imageRoute, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &route) {
-        m_form.content.imageRoute = route.toString();
+    connect(m_content, &EditorialContentFields::contentEdited, this, [this](const EditorialContent &edited) {
+        m_form.content = edited;
         sync();
     });
     connect(m_reason, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -234,17 +199,9 @@ void EditorialScopeFormView::save()
 
 void EditorialScopeFormView::sync()
 {
-    const EditorialContent &content = m_form.content;
     const bool locked = busy();
-    const QSignalBlocker textBlock(m_text);
-    const QSignalBlocker imagesBlock(m_images);
-    m_text->setChecked(content.text);
-    m_images->setChecked(content.images);
-    m_textRoute->setVisible(content.text);
-    m_imageRoute->setVisible(content.images);
-    m_textRoute->setValue(editorialTextRouteLabel(content.textRoute));
-    m_imageRoute->setValue(editorialImageRouteLabel(content.imageRoute));
-    m_hint->setVisible(!editorialContentIsValid(content));
+    if (m_content->content() != m_form.content)
+        m_content->setContent(m_form.content);
     if (m_apply) {
         const QSignalBlocker applyBlock(m_apply);
         m_apply->setChecked(m_form.apply);
@@ -259,9 +216,7 @@ void EditorialScopeFormView::sync()
         }
         m_storyTitle->setText(title);
     }
-    for (QWidget *input : {static_cast<QWidget *>(m_text), static_cast<QWidget *>(m_images),
-                           static_cast<QWidget *>(m_textRoute), static_cast<QWidget *>(m_imageRoute),
-                           static_cast<QWidget *>(m_reason)})
+    for (QWidget *input : {static_cast<QWidget *>(m_content), static_cast<QWidget *>(m_reason)})
         input->setEnabled(!locked);
     if (m_name)
         m_name->setEnabled(!locked);
@@ -269,6 +224,31 @@ void EditorialScopeFormView::sync()
     m_notice->setText(m_desk.notice().value_or(QString()));
     m_save->setText(m_desk.writing() ? QStringLiteral("[ SAVING\u2026 ]") : QStringLiteral("[ SAVE ]"));
     m_save->setEnabled(m_form.canSave(m_desk.storyData()) && m_desk.canWrite());
+}
+
+QCheckBox *EditorialScopeFormView::textBox() const
+{
+    return m_content->textBox();
+}
+
+QCheckBox *EditorialScopeFormView::imagesBox() const
+{
+    return m_content->imagesBox();
+}
+
+OrvoFilterMenu *EditorialScopeFormView::textRouteMenu() const
+{
+    return m_content->textRouteMenu();
+}
+
+OrvoFilterMenu *EditorialScopeFormView::imageRouteMenu() const
+{
+    return m_content->imageRouteMenu();
+}
+
+QLabel *EditorialScopeFormView::hint() const
+{
+    return m_content->hint();
 }
 
 bool EditorialScopeFormView::holdsInput() const

@@ -11,6 +11,7 @@ class QLineEdit;
 
 namespace orvo {
 
+class EditorialContentFields;
 class EditorialDeskState;
 class OrvoConfirmation;
 class OrvoFilterMenu;
@@ -31,11 +32,12 @@ public:
     const EditorialScopeForm &form() const noexcept { return m_form; }
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *reasonField() const { return m_reason; }
-    QCheckBox *textBox() const { return m_text; }
-    QCheckBox *imagesBox() const { return m_images; }
-    OrvoFilterMenu *textRouteMenu() const { return m_textRoute; }
-    OrvoFilterMenu *imageRouteMenu() const { return m_imageRoute; }
-    QLabel *hint() const { return m_hint; }
+    // The requirements block's parts.
+    QCheckBox *textBox() const;
+    QCheckBox *imagesBox() const;
+    OrvoFilterMenu *textRouteMenu() const;
+    OrvoFilterMenu *imageRouteMenu() const;
+    QLabel *hint() const;
     OrvoPrimaryButton *saveButton() const { return m_save; }
     OrvoConfirmation *confirmation() const { return m_confirmation; }
 
@@ -59,11 +61,7 @@ private:
     OrvoConfirmation *m_confirmation = nullptr;
     QLabel *m_storyTitle = nullptr;
     QLineEdit *m_name = nullptr;
-    QCheckBox *m_text = nullptr;
-    QCheckBox *m_images = nullptr;
-    OrvoFilterMenu *m_textRoute = nullptr;
-    OrvoFilterMenu *m_imageRoute = nullptr;
-    QLabel *m_hint = nullptr;
+    EditorialContentFields *m_content = nullptr;
     QCheckBox *m_apply = nullptr;
     QLineEdit *m_reason = nullptr;
     QLabel *m_notice = nullptr;

@@ -1,0 +1,182 @@
+#include "publishing/stories/views/EditorialOutputFormView.h"
+
+#include "design/confirm/OrvoConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/EditorialPlainField.h"
+#include "design/controls/OrvoFilterMenu.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/forms/views/EditorialFormParts.h"
+#include "publishing/forms/views/EditorialPendingActionsView.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace {
+
+QLineEdit *outputFormField(const QString &placeholder, const QString &label, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(label);
+    applyEditorialPlainFieldStyle(field);
+    return field;
+}
+
+QLabel *outputFormNote(const QString &text, QWidget *parent)
+{
+    QLabel *note = themedLabel(text, interFont(12), palette::entry(palette::Name::textSecondary), parent);
+    note->setWordWrap(true);
+    return note;
+}
+
+} // namespace
+
+EditorialOutputFormView::EditorialOutputFormView(EditorialDeskState &desk, QUuid storyId,
+                                                 std::optional<EditorialOutput> output, std::function<void()> close,
+                                                 QWidget *parent)
+    : QWidget(parent)
+    , m_desk(desk)
+    , m_form(new EditorialOutputForm(desk, storyId, std::move(output), this))
+    , m_close(std::move(close))
+{
+    setObjectName(QStringLiteral("outputForm"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_discard = editorialDiscardConfirmation(this);
+    m_discard->setTitle(QStringLiteral("Discard this output draft?"));
+    m_discard->setMessage(QString());
+    m_discard->setConfirmLabel(QStringLiteral("Discard draft"));
+    m_discard->setCancelLabel(QStringLiteral("Keep editing"));
+    outer->addWidget(m_discard);
+
+    QWidget *content = themedPane(palette::entry(palette::Name::canvas), nullptr);
+    content->setFixedWidth(560);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(22);
+    m_heading = themedLabel(m_form->heading(), interFont(24, FontWeight::Bold),
+                            palette::entry(palette::Name::textPrimary), content);
+    column->addWidget(m_heading);
+    column->addWidget(themedDivider(content));
+    m_title = outputFormField(QStringLiteral("Output title"), QStringLiteral("Output title"), content);
+    m_title->setObjectName(QStringLiteral("outputTitle"));
+    column->addWidget(m_title);
+    m_purpose = outputFormField(QStringLiteral("Purpose / channel \u00b7 optional"), QStringLiteral("Output purpose"),
+                                content);
+    m_purpose->setObjectName(QStringLiteral("outputPurpose"));
+    column->addWidget(m_purpose);
+    if (m_form->editsPrimary()) {
+        m_destinationLine = themedLabel(QString(), interFont(14), palette::entry(palette::Name::textPrimary), content);
+        m_destinationLine->setTextFormat(Qt::PlainText);
+        column->addWidget(m_destinationLine);
+        column->addWidget(outputFormNote(
+            QStringLiteral("Change the Issue in the Story header. This appearance follows that assignment."), content));
+    } else {
+        m_destination = new OrvoFilterMenu(content);
+        m_destination->setActive(true);
+        m_destination->setAccessibilityTitle(QStringLiteral("Additional output destination Issue"));
+        connect(m_destination->menu(), &QMenu::aboutToShow, this, [this] {
+            // The choices as the desk's Issues stand when the menu opens.
+            m_destination->menu()->clear();
+            m_destination->menu()->addAction(QStringLiteral("Destination not decided"), m_form,
+                                             [form = m_form] { form->setIssue(std::nullopt); });
+            const auto &workspace = m_desk.workspace();
+            for (const EditorialIssue &issue : workspace ? workspace->issues : QList<EditorialIssue>{}) {
+                if (!issue.archived)
+                    m_destination->menu()->addAction(issue.name, m_form,
+                                                     [form = m_form, id = issue.id] { form->setIssue(id); });
+            }
+        });
+        column->addWidget(m_destination, 0, Qt::AlignLeft);
+        column->addWidget(outputFormNote(QStringLiteral("An additional adaptation may have its own destination."), content));
+    }
+    auto *pending = new EditorialPendingActionsView(desk, true, content);
+    connect(pending, &EditorialPendingActionsView::completed, this, [this] { m_close(); });
+    column->addWidget(pending);
+    column->addWidget(themedDivider(content));
+    auto *footer = new QHBoxLayout;
+    m_cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), content);
+    m_save = new OrvoPrimaryButton(QStringLiteral("[ SAVE OUTPUT ]"), content);
+    footer->addWidget(m_cancel);
+    footer->addStretch();
+    footer->addWidget(m_save);
+    column->addLayout(footer);
+    m_discard->setContent(content);
+
+    connect(m_title, &QLineEdit::textEdited, m_form, &EditorialOutputForm::setTitle);
+    connect(m_purpose, &QLineEdit::textEdited, m_form, &EditorialOutputForm::setPurpose);
+    connect(m_cancel, &QAbstractButton::clicked, m_form, &EditorialOutputForm::requestClose);
+    connect(m_save, &QAbstractButton::clicked, this, &EditorialOutputFormView::save);
+    connect(m_discard, &OrvoConfirmation::confirmed, m_form, &EditorialOutputForm::confirmDiscard);
+    connect(m_discard, &OrvoConfirmation::cancelled, m_form, &EditorialOutputForm::keepEditing);
+    connect(m_form, &EditorialOutputForm::closeRequested, this, [this] { m_close(); });
+    connect(m_form, &EditorialOutputForm::stateChanged, this, &EditorialOutputFormView::sync);
+    auto *submit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    submit->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(submit, &QShortcut::activated, this, &EditorialOutputFormView::save);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, m_form, &EditorialOutputForm::requestClose);
+    sync();
+}
+
+void EditorialOutputFormView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Loaded once: a sheet hidden while the session recovers comes back with
+    // what was typed.
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_form->prepare();
+    m_title->setText(m_form->title());
+    m_purpose->setText(m_form->purpose());
+    m_title->setFocus(Qt::OtherFocusReason);
+}
+
+bool EditorialOutputFormView::holdsInput() const
+{
+    return m_form->changed();
+}
+
+bool EditorialOutputFormView::refusesClose() const
+{
+    return m_desk.pending().has_value() || m_desk.writing();
+}
+
+void EditorialOutputFormView::save()
+{
+    if (!m_form->canSave())
+        return;
+    // The form closes itself once the output is applied.
+    QCoro::connect(m_form->save(), this, [](bool) {});
+}
+
+void EditorialOutputFormView::sync()
+{
+    if (m_destination)
+        m_destination->setValue(m_form->menuValue());
+    if (m_destinationLine)
+        m_destinationLine->setText(m_form->destinationLine());
+    m_save->setEnabled(m_form->canSave());
+    if (m_form->discardAsked() != m_discard->isPresented())
+        m_discard->setPresented(m_form->discardAsked());
+}
+
+QWidget *makeEditorialOutputFormView(EditorialDeskState &desk, QUuid storyId, std::optional<EditorialOutput> output,
+                                     std::function<void()> close, QWidget *parent)
+{
+    return new EditorialOutputFormView(desk, storyId, std::move(output), std::move(close), parent);
+}
+
+} // namespace orvo
