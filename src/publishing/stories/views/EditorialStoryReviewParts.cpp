@@ -1,0 +1,51 @@
+#include "publishing/stories/views/EditorialStoryReviewParts.h"
+
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
+#include <QToolButton>
+
+namespace orvo {
+
+QHBoxLayout *storyReviewHeader(const QString &title, const QString &closeName, std::function<void()> close,
+                               QWidget *parent, QLabel **titleLabel)
+{
+    auto *row = new QHBoxLayout;
+    QLabel *heading = themedLabel(title, interFont(24, FontWeight::Bold), palette::entry(palette::Name::textPrimary),
+                                  parent, QStringLiteral("reviewTitle"));
+    row->addWidget(heading);
+    row->addStretch();
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("reviewClose"));
+    button->setAutoRaise(true);
+    button->setFixedSize(28, 28);
+    button->setIcon(tintedSymbolIcon(QStringLiteral("xmark"), palette::entry(palette::Name::textPrimary)));
+    button->setAccessibleName(closeName);
+    QObject::connect(button, &QToolButton::clicked, button, [close = std::move(close)] { close(); });
+    row->addWidget(button);
+    if (titleLabel)
+        *titleLabel = heading;
+    return row;
+}
+
+QLabel *storyReviewMuted(const QString &text, qreal size, QWidget *parent, const QString &objectName)
+{
+    QLabel *label = themedLabel(text, interFont(size), palette::entry(palette::Name::textSecondary), parent, objectName);
+    label->setWordWrap(true);
+    return label;
+}
+
+void storyReviewShortcut(QWidget *sheet, const QKeySequence &key, std::function<void()> run)
+{
+    auto *shortcut = new QShortcut(key, sheet);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, sheet, [run = std::move(run)] { run(); });
+}
+
+} // namespace orvo

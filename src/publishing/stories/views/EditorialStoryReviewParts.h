@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QHBoxLayout;
+class QKeySequence;
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace orvo {
+
+// The reviews' header: the title, 24 bold, and a chrome-less close button
+// ("xmark") at the trailing edge that runs `close`.
+QHBoxLayout *storyReviewHeader(const QString &title, const QString &closeName, std::function<void()> close,
+                               QWidget *parent, QLabel **titleLabel = nullptr);
+// A wrapping label of plain text at `size` in the muted colour.
+QLabel *storyReviewMuted(const QString &text, qreal size, QWidget *parent, const QString &objectName = {});
+// A key of the sheet (Escape, Return) that runs `run`.
+void storyReviewShortcut(QWidget *sheet, const QKeySequence &key, std::function<void()> run);
+
+} // namespace orvo
