@@ -81,10 +81,14 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return view->review().phase() == EditorialLoad::loaded; }, kStandInFinishes));
         return view;
     }
-    void screenshots(const QString &name, const std::function<QWidget *(QWidget &window)> &make)
+    // `arrange` runs once the window is shown, before the grab.
+    void screenshots(const QString &name, const std::function<QWidget *(QWidget &window)> &make,
+                     const std::function<void()> &arrange = {})
     {
         saveThemeScreenshots(QDir::current().absoluteFilePath(kReviewShotsDir), name, make, {},
-                             [](QWidget &shot) -> QWidget * {
+                             [&](QWidget &shot) -> QWidget * {
+                                 if (arrange)
+                                     arrange();
                                  QApplication::processEvents();
                                  shot.adjustSize();
                                  return &shot;
@@ -275,28 +279,34 @@ TEST_F(EditorialStoryReviewViewTest, BookingReviewScreenshots)
     data->candidates[0].insert(QStringLiteral("booking_routes"),
                                QJsonArray{reviewRoute("direct", "ada@marsh.example"), reviewRoute("agent", "desk@noor.example", true)});
     loaded();
-    const auto booking = [&](const QString &name) {
-        screenshots(name, [&](QWidget &shot) -> QWidget * {
-            auto *view = new EditorialBookingReviewView(desk(), QUuid(kDeskCandidate), {}, &shot);
-            QCoro::connect(view->review().prepareReview(), view, [] {});
-            waitUntil([&] { return view->review().phase() == EditorialLoad::loaded; }, kStandInFinishes);
-            if (view->review().options() && view->review().options()->routes.size() > 1)
-                await(view->review().chooseRoute(view->review().options()->routes[1]), kStandInFinishes);
-            return view;
-        });
+    const auto booking = [&](const QString &name, const QString &reason) {
+        EditorialBookingReviewView *view = nullptr;
+        screenshots(
+            name,
+            [&](QWidget &shot) -> QWidget * {
+                view = new EditorialBookingReviewView(desk(), QUuid(kDeskCandidate), {}, &shot);
+                return view;
+            },
+            [&] {
+                ASSERT_TRUE(waitUntil([&] { return view->review().phase() == EditorialLoad::loaded; }, kStandInFinishes));
+                if (view->review().options()->routes.size() > 1)
+                    await(view->review().chooseRoute(view->review().options()->routes[1]), kStandInFinishes);
+                view->reasonField()->setText(reason);
+                view->review().setReason(reason);
+            });
         desk().cancelBookingReview();
     };
-    booking(QStringLiteral("booking-review-book"));
+    booking(QStringLiteral("booking-review-book"), QString());
 
     QJsonObject released = storiesBookedBooking();
     released.insert(QStringLiteral("state"), QStringLiteral("released"));
     data->candidates[0].insert(QStringLiteral("booking"), released);
     load();
-    booking(QStringLiteral("booking-review-previously-released"));
+    booking(QStringLiteral("booking-review-previously-released"), QString());
 
     data->candidates[0].insert(QStringLiteral("booking"), storiesBookedBooking());
     load();
-    booking(QStringLiteral("booking-review-release"));
+    booking(QStringLiteral("booking-review-release"), QStringLiteral("Diary clash with the Lisbon shoot"));
 }
 
 TEST_F(EditorialStoryReviewViewTest, ContactSelectorListsRoutesAndFlashesOnlyWithMotion)

@@ -205,6 +205,7 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
     footer->addStretch();
     footer->addWidget(m_decide);
     column->addLayout(footer);
+    column->addStretch();
     m_confirmation->setContent(content);
     // Footer and body hide together while the candidate is unavailable.
     footerRule->setObjectName(QStringLiteral("footerRule"));

@@ -69,6 +69,7 @@ EditorialCommissionReviewView::EditorialCommissionReviewView(EditorialDeskState 
     footer->addStretch();
     footer->addWidget(m_decide);
     column->addLayout(footer);
+    column->addStretch();
     m_confirmation->setContent(content);
 
     connect(cancel, &QAbstractButton::clicked, this, &EditorialCommissionReviewView::requestClose);
