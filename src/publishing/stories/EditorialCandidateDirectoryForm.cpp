@@ -4,6 +4,7 @@
 #include "editorial/EditorialFailure.h"
 #include "publishing/contacts/EditorialContactDetailsFlow.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "publishing/stories/EditorialAccessIdentity.h"
 
 namespace orvo {
 
@@ -12,19 +13,6 @@ namespace {
 const QString kCandidateDirectoryNoAccess = QStringLiteral(
     "Current Directory access could not be checked. Close this review and refresh before continuing.");
 const QString kCandidateDirectoryUnopened = QStringLiteral("Directory could not be opened. No contact was saved.");
-
-struct CandidateDirectoryIdentity
-{
-    std::optional<QUuid> tenant;
-    std::optional<QUuid> actor;
-    friend bool operator==(const CandidateDirectoryIdentity &, const CandidateDirectoryIdentity &) = default;
-};
-
-CandidateDirectoryIdentity candidateDirectoryIdentity(const EditorialDeskState &desk)
-{
-    const auto &access = desk.access();
-    return access ? CandidateDirectoryIdentity{access->tenantId, access->actorId} : CandidateDirectoryIdentity{};
-}
 
 std::optional<QUuid> candidateDirectoryActor(const EditorialDeskState &desk)
 {
@@ -120,7 +108,7 @@ QCoro::Task<void> EditorialCandidateDirectoryForm::openDirectory(bool keyed)
         emit stateChanged();
         co_return;
     }
-    const CandidateDirectoryIdentity before = candidateDirectoryIdentity(*m_desk);
+    const EditorialAccessIdentity before = editorialAccessIdentity(*m_desk);
     m_directoryError.reset();
     emit stateChanged();
     if (!m_desk->makeDirectory) {
@@ -141,7 +129,7 @@ QCoro::Task<void> EditorialCandidateDirectoryForm::openDirectory(bool keyed)
         co_return;
     // A keyed run overtaken by a newer one (another operator) was cancelled.
     const bool cancelled = keyed && run != m_openRun;
-    const bool sameIdentity = candidateDirectoryIdentity(*m_desk) == before;
+    const bool sameIdentity = editorialAccessIdentity(*m_desk) == before;
     if (failed || !made) {
         if (!cancelled && sameIdentity) {
             m_directoryError = kCandidateDirectoryUnopened;

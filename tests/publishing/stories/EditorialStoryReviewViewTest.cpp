@@ -364,6 +364,39 @@ TEST_F(EditorialStoryReviewViewTest, ContactSelectorListsRoutesAndFlashesOnlyWit
     });
 }
 
+// A hand-typed person is offered the Directory; a person on file, their
+// representative. Leaving either side sheet reads the options again.
+TEST_F(EditorialStoryReviewViewTest, SideSheetsOpenOverTheReviewAndReadTheOptionsWhenTheyGo)
+{
+    data->candidates[0].insert(QStringLiteral("identity"), QJsonObject{{"state", "available"}, {"kind", "manual"},
+                                                                       {"name", "Ann  Mary Lee"}, {"reference_revision", 3}});
+    loaded();
+    EditorialBookingReviewView *view = bookingView();
+    ASSERT_TRUE(view->directoryButton()->isVisibleTo(view));
+    EXPECT_FALSE(view->representativeButton()->isVisibleTo(view));
+    view->directoryButton()->click();
+    auto *form = qobject_cast<EditorialCandidateDirectoryFormView *>(view->sideSheet());
+    ASSERT_TRUE(form);
+    view->requestClose();
+    EXPECT_FALSE(view->review().closeDecisionAsked()) << "the side sheet is in front";
+    const qsizetype reads = calls(EditorialBookingReview::kOptionsProcedure);
+    emit form->closeRequested();
+    EXPECT_FALSE(view->sideSheet());
+    ASSERT_TRUE(waitUntil([&] { return calls(EditorialBookingReview::kOptionsProcedure) == reads + 1; }, kStandInFinishes));
+
+    data->candidates[0].insert(QStringLiteral("identity"),
+                               deskIdentityJson(QStringLiteral("Ada Marsh"), QStringLiteral("7d000000-0000-4000-8000-000000000001")));
+    QJsonObject identity = data->candidates[0].value(QStringLiteral("identity")).toObject();
+    identity.insert(QStringLiteral("in_directory"), true);
+    data->candidates[0].insert(QStringLiteral("identity"), identity);
+    ASSERT_TRUE(waitUntil([&] { return view->review().phase() == EditorialLoad::loaded; }, kStandInFinishes));
+    await(view->review().loadOptions(), kStandInFinishes);
+    ASSERT_TRUE(view->representativeButton()->isVisibleTo(view));
+    view->representativeButton()->click();
+    ASSERT_TRUE(view->sideSheet());
+    EXPECT_EQ(view->sideSheet()->objectName(), QStringLiteral("representativeReview"));
+}
+
 TEST_F(EditorialStoryReviewViewTest, DirectorySheetShowsTheContactFormOnceTheDirectoryOpens)
 {
     data->candidates[0].insert(QStringLiteral("identity"), QJsonObject{{"state", "available"}, {"kind", "manual"},

@@ -214,9 +214,7 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
 
     connect(closeButton, &QAbstractButton::clicked, this, &EditorialBookingReviewView::requestClose);
     connect(m_decide, &QAbstractButton::clicked, this, &EditorialBookingReviewView::decide);
-    storyReviewShortcut(this, QKeySequence(Qt::Key_Escape), [this] { requestClose(); });
-    storyReviewShortcut(this, QKeySequence(Qt::Key_Return), [this] { decide(); });
-    storyReviewShortcut(this, QKeySequence(Qt::Key_Enter), [this] { decide(); });
+    storyReviewKeys(this, [this] { requestClose(); }, [this] { decide(); });
     connect(m_confirmation, &OrvoConfirmation::confirmed, this,
             [this] { QCoro::connect(m_review->keepAndClose(), this, [] {}); });
     connect(m_confirmation, &OrvoConfirmation::cancelled, m_review, &EditorialBookingReview::continueReviewing);

@@ -48,4 +48,11 @@ void storyReviewShortcut(QWidget *sheet, const QKeySequence &key, std::function<
     QObject::connect(shortcut, &QShortcut::activated, sheet, [run = std::move(run)] { run(); });
 }
 
+void storyReviewKeys(QWidget *sheet, std::function<void()> close, std::function<void()> decide)
+{
+    storyReviewShortcut(sheet, QKeySequence(Qt::Key_Escape), std::move(close));
+    storyReviewShortcut(sheet, QKeySequence(Qt::Key_Return), decide);
+    storyReviewShortcut(sheet, QKeySequence(Qt::Key_Enter), std::move(decide));
+}
+
 } // namespace orvo

@@ -20,5 +20,7 @@ QHBoxLayout *storyReviewHeader(const QString &title, const QString &closeName, s
 QLabel *storyReviewMuted(const QString &text, qreal size, QWidget *parent, const QString &objectName = {});
 // A key of the sheet (Escape, Return) that runs `run`.
 void storyReviewShortcut(QWidget *sheet, const QKeySequence &key, std::function<void()> run);
+// The decision sheets' keys: Escape asks to close, Return (either key) decides.
+void storyReviewKeys(QWidget *sheet, std::function<void()> close, std::function<void()> decide);
 
 } // namespace orvo
