@@ -318,7 +318,7 @@ TEST_F(EditorialStoryReviewViewTest, ContactSelectorListsRoutesAndFlashesOnlyWit
     direct.address = QStringLiteral("ada@marsh.example");
     EditorialBookingRoute agent;
     agent.key = QStringLiteral("agent");
-    agent.name = QStringLiteral("Noor Agency");
+    agent.name = QStringLiteral("Noor & Co");
     agent.channel = QStringLiteral("email");
     agent.capacity = QStringLiteral("BOOKING AGENT");
     agent.representativeId = QUuid(QStringLiteral("7d000000-0000-4000-8000-0000000000e1"));
@@ -340,7 +340,9 @@ TEST_F(EditorialStoryReviewViewTest, ContactSelectorListsRoutesAndFlashesOnlyWit
     selector->setSelection(QStringLiteral("agent"));
     EXPECT_EQ(selector->kindLabel()->text(), QStringLiteral("Representative contact"));
     EXPECT_EQ(selector->routeMenu()->text(), QStringLiteral("email")) << "no address: the channel";
-    EXPECT_EQ(selector->detailLabel()->text(), QStringLiteral("Noor Agency \u00b7 Booking Agent"));
+    EXPECT_EQ(selector->detailLabel()->text(), QStringLiteral("Noor & Co \u00b7 Booking Agent"));
+    EXPECT_EQ(selector->routeMenu()->menu()->actions().at(1)->iconText(), QStringLiteral("Noor & Co \u00b7 Booking Agent \u00b7 email"))
+        << "as typed, not a mnemonic";
     EXPECT_TRUE(selector->pulse());
     ASSERT_TRUE(waitUntil([&] { return !selector->pulse(); }, std::chrono::seconds(5))) << "one short flash";
 

@@ -192,7 +192,8 @@ void EditorialContactSelectorView::rebuildMenu()
     QMenu *menu = m_menu->menu();
     menu->clear();
     for (const EditorialContactSelector::Item &item : m_selector.items()) {
-        QAction *action = menu->addAction(item.text);
+        // Server text as typed: an "&" is not a mnemonic.
+        QAction *action = menu->addAction(QString(item.text).replace(QLatin1Char('&'), QStringLiteral("&&")));
         action->setData(item.key);
         if (item.checked)
             action->setIcon(symbolIcon(QStringLiteral("checkmark")));
