@@ -199,6 +199,25 @@ TEST_F(EditorialStoryReviewViewTest, BookingReviewBooksOnReturnOverTheOnlyRoute)
     EXPECT_EQ(sentPayload("candidate_book").value(QStringLiteral("route_key")).toString(), QStringLiteral("direct"));
 }
 
+// The candidate left the desk's data: only the reason and a close that
+// does not ask (the header's close button still asks).
+TEST_F(EditorialStoryReviewViewTest, UnavailableCandidateClosesWithoutAsking)
+{
+    loaded();
+    auto *view = shown(new EditorialBookingReviewView(desk(), QUuid::createUuid(), {}));
+    EXPECT_TRUE(view->shownTexts().contains(
+        QStringLiteral("This candidate is unavailable. Refresh the Story before continuing.")));
+    EXPECT_FALSE(view->decisionButton()->isVisibleTo(view));
+    EXPECT_EQ(view->review().phase(), EditorialLoad::idle) << "nothing to read";
+    QSignalSpy closed(view, &EditorialBookingReviewView::closeRequested);
+    for (QAbstractButton *button : view->findChildren<QAbstractButton *>()) {
+        if (button->text() == QLatin1String("[ CLOSE ]") && button->isVisibleTo(view))
+            button->click();
+    }
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_FALSE(view->review().closeDecisionAsked());
+}
+
 struct BookingNoticeCase
 {
     const char *name;
