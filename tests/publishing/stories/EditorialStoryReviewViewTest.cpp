@@ -5,6 +5,7 @@
 #include "publishing/stories/StoriesFixture.h"
 
 #include "design/confirm/OrvoConfirmation.h"
+#include "design/confirm/OrvoConfirmationCard.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/surfaces/OrvoIridescentRevealBorderModifier.h"
 #include "design/theme/Fonts.h"
@@ -154,8 +155,9 @@ TEST_F(EditorialStoryReviewViewTest, CommissionReverseSendsOnReturnOnlyWithAReas
     // Escape with a reason typed asks first; keeping it leaves the text.
     QTest::keyClick(view->reasonField(), Qt::Key_Escape);
     ASSERT_TRUE(view->confirmation()->isPresented());
-    emit view->confirmation()->cancelled();
-    view->confirmation()->setPresented(false);
+    QTest::keyClick(view->confirmation()->findChild<OrvoConfirmationCard *>(), Qt::Key_Escape);
+    EXPECT_FALSE(view->confirmation()->isPresented()) << "Escape on the card keeps reviewing";
+    EXPECT_FALSE(view->review().discardAsked());
     EXPECT_EQ(view->review().reason(), QStringLiteral("   "));
 
     QTest::keyClicks(view->reasonField(), QStringLiteral("rights lapsed "));
@@ -281,9 +283,9 @@ TEST_F(EditorialStoryReviewViewTest, ReleaseReviewNeedsAReasonAndAsksBeforeClosi
 
     QTest::keyClick(view->reasonField(), Qt::Key_Escape);
     ASSERT_TRUE(view->confirmation()->isPresented()) << "always asks whether to keep it";
-    emit view->confirmation()->cancelled();
-    view->confirmation()->setPresented(false);
-    EXPECT_FALSE(view->review().closeDecisionAsked());
+    QTest::keyClick(view->confirmation()->findChild<OrvoConfirmationCard *>(), Qt::Key_Escape);
+    EXPECT_FALSE(view->confirmation()->isPresented());
+    EXPECT_FALSE(view->review().closeDecisionAsked()) << "continue reviewing";
 
     QSignalSpy closed(view, &EditorialBookingReviewView::closeRequested);
     QTest::keyClicks(view->reasonField(), QStringLiteral("diary clash"));

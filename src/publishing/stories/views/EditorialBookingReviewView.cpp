@@ -214,7 +214,8 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
 
     connect(closeButton, &QAbstractButton::clicked, this, &EditorialBookingReviewView::requestClose);
     connect(m_decide, &QAbstractButton::clicked, this, &EditorialBookingReviewView::decide);
-    storyReviewKeys(this, [this] { requestClose(); }, [this] { decide(); });
+    // On the review's page: a side sheet in front has its own keys.
+    storyReviewKeys(m_confirmation, m_confirmation, [this] { requestClose(); }, [this] { decide(); });
     connect(m_confirmation, &OrvoConfirmation::confirmed, this,
             [this] { QCoro::connect(m_review->keepAndClose(), this, [] {}); });
     connect(m_confirmation, &OrvoConfirmation::cancelled, m_review, &EditorialBookingReview::continueReviewing);

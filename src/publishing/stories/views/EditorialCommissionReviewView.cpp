@@ -74,7 +74,7 @@ EditorialCommissionReviewView::EditorialCommissionReviewView(EditorialDeskState 
 
     connect(cancel, &QAbstractButton::clicked, this, &EditorialCommissionReviewView::requestClose);
     connect(m_decide, &QAbstractButton::clicked, this, &EditorialCommissionReviewView::commit);
-    storyReviewKeys(this, [this] { requestClose(); }, [this] { commit(); });
+    storyReviewKeys(this, m_confirmation, [this] { requestClose(); }, [this] { commit(); });
     connect(m_confirmation, &OrvoConfirmation::confirmed, m_review, &EditorialDraftSheet::confirmDiscard);
     connect(m_confirmation, &OrvoConfirmation::cancelled, m_review, &EditorialDraftSheet::keepEditing);
     connect(m_review, &EditorialDraftSheet::closeRequested, this, &EditorialCommissionReviewView::closeRequested);

@@ -1,5 +1,6 @@
 #include "publishing/stories/views/EditorialStoryReviewParts.h"
 
+#include "design/confirm/OrvoConfirmation.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -41,18 +42,23 @@ QLabel *storyReviewMuted(const QString &text, qreal size, QWidget *parent, const
     return label;
 }
 
-void storyReviewShortcut(QWidget *sheet, const QKeySequence &key, std::function<void()> run)
+QShortcut *storyReviewShortcut(QWidget *sheet, const QKeySequence &key, std::function<void()> run)
 {
     auto *shortcut = new QShortcut(key, sheet);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(shortcut, &QShortcut::activated, sheet, [run = std::move(run)] { run(); });
+    return shortcut;
 }
 
-void storyReviewKeys(QWidget *sheet, std::function<void()> close, std::function<void()> decide)
+void storyReviewKeys(QWidget *sheet, OrvoConfirmation *card, std::function<void()> close, std::function<void()> decide)
 {
-    storyReviewShortcut(sheet, QKeySequence(Qt::Key_Escape), std::move(close));
-    storyReviewShortcut(sheet, QKeySequence(Qt::Key_Return), decide);
-    storyReviewShortcut(sheet, QKeySequence(Qt::Key_Enter), std::move(decide));
+    const QList<QShortcut *> keys{storyReviewShortcut(sheet, QKeySequence(Qt::Key_Escape), std::move(close)),
+                                  storyReviewShortcut(sheet, QKeySequence(Qt::Key_Return), decide),
+                                  storyReviewShortcut(sheet, QKeySequence(Qt::Key_Enter), std::move(decide))};
+    QObject::connect(card, &OrvoConfirmation::presentedChanged, sheet, [keys](bool presented) {
+        for (QShortcut *key : keys)
+            key->setEnabled(!presented);
+    });
 }
 
 } // namespace orvo

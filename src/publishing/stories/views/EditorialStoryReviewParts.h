@@ -7,10 +7,13 @@
 class QHBoxLayout;
 class QKeySequence;
 class QLabel;
+class QShortcut;
 class QToolButton;
 class QWidget;
 
 namespace orvo {
+
+class OrvoConfirmation;
 
 // The reviews' header: the title, 24 bold, and a chrome-less close button
 // ("xmark") at the trailing edge that runs `close`.
@@ -19,8 +22,9 @@ QHBoxLayout *storyReviewHeader(const QString &title, const QString &closeName, s
 // A wrapping label of plain text at `size` in the muted colour.
 QLabel *storyReviewMuted(const QString &text, qreal size, QWidget *parent, const QString &objectName = {});
 // A key of the sheet (Escape, Return) that runs `run`.
-void storyReviewShortcut(QWidget *sheet, const QKeySequence &key, std::function<void()> run);
-// The decision sheets' keys: Escape asks to close, Return (either key) decides.
-void storyReviewKeys(QWidget *sheet, std::function<void()> close, std::function<void()> decide);
+QShortcut *storyReviewShortcut(QWidget *sheet, const QKeySequence &key, std::function<void()> run);
+// The decision sheets' keys: Escape asks to close, Return (either key)
+// decides; off while `card` is shown, whose own Escape then dismisses it.
+void storyReviewKeys(QWidget *sheet, OrvoConfirmation *card, std::function<void()> close, std::function<void()> decide);
 
 } // namespace orvo
