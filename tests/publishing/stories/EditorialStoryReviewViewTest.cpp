@@ -170,6 +170,7 @@ TEST_F(EditorialStoryReviewViewTest, CommissionReverseSendsOnReturnOnlyWithAReas
 
 TEST_F(EditorialStoryReviewViewTest, CommissionReviewScreenshots)
 {
+    data->stories[0].remove(QStringLiteral("commission"));
     loaded();
     screenshots(QStringLiteral("commission-review"), [&](QWidget &shot) -> QWidget * {
         auto *view = new EditorialCommissionReviewView(desk(), EditorialCommissionIntent{.story = deskStory()}, &shot);
