@@ -395,7 +395,14 @@ TEST_F(EditorialStoryReviewViewTest, SideSheetsOpenOverTheReviewAndReadTheOption
     data->candidates[0].insert(QStringLiteral("identity"), QJsonObject{{"state", "available"}, {"kind", "manual"},
                                                                        {"name", "Ann  Mary Lee"}, {"reference_revision", 3}});
     loaded();
-    EditorialBookingReviewView *view = bookingView();
+    std::optional<RepresentationLinkEditorModel::Inputs> editor;
+    EditorialStoryReviewSeams seams;
+    seams.representativeEditor = [&](RepresentationLinkEditorModel::Inputs inputs, QWidget *parent) -> QWidget * {
+        editor = std::move(inputs);
+        return new QLabel(QStringLiteral("link editor"), parent);
+    };
+    auto *view = shown(new EditorialBookingReviewView(desk(), QUuid(kDeskCandidate), seams));
+    ASSERT_TRUE(waitUntil([&] { return view->review().phase() == EditorialLoad::loaded; }, kStandInFinishes));
     ASSERT_TRUE(view->directoryButton()->isVisibleTo(view));
     EXPECT_FALSE(view->representativeButton()->isVisibleTo(view));
     view->directoryButton()->click();
@@ -419,6 +426,11 @@ TEST_F(EditorialStoryReviewViewTest, SideSheetsOpenOverTheReviewAndReadTheOption
     view->representativeButton()->click();
     ASSERT_TRUE(view->sideSheet());
     EXPECT_EQ(view->sideSheet()->objectName(), QStringLiteral("representativeReview"));
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->canLink) << "revisions frozen before the editor is built";
+    EXPECT_TRUE(editor->storyRecovery) << "the pending change shows under the source";
+    editor->close();
+    EXPECT_FALSE(view->sideSheet());
 }
 
 TEST_F(EditorialStoryReviewViewTest, DirectorySheetShowsTheContactFormOnceTheDirectoryOpens)

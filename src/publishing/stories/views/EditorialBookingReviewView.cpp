@@ -271,8 +271,13 @@ void EditorialBookingReviewView::openSide(bool directory)
         layout->setContentsMargins(0, 0, 0, 0);
         auto *review = new EditorialRepresentativeReview(m_desk, *candidate, sheet);
         connect(review, &EditorialRepresentativeReview::closeRequested, this, &EditorialBookingReviewView::closeSide);
+        // Frozen first: the editor may link only on revisions taken now.
+        QCoro::connect(review->comeOnScreen(), review, [] {});
+        EditorialDeskState *desk = &m_desk;
+        RepresentationLinkEditorModel::Inputs inputs = review->editorInputs(
+            [desk](QWidget *parent) { return new EditorialPendingActionsView(*desk, true, parent); });
         if (m_seams.representativeEditor) {
-            layout->addWidget(m_seams.representativeEditor(*review, sheet));
+            layout->addWidget(m_seams.representativeEditor(std::move(inputs), sheet));
         } else {
             layout->setContentsMargins(28, 28, 28, 28);
             layout->addWidget(storyReviewMuted(QStringLiteral("The representative editor is unavailable."), 14, sheet));
@@ -280,7 +285,6 @@ void EditorialBookingReviewView::openSide(bool directory)
             layout->addWidget(close, 0, Qt::AlignLeft);
             connect(close, &QAbstractButton::clicked, review, &EditorialRepresentativeReview::dismiss);
         }
-        QCoro::connect(review->comeOnScreen(), review, [] {});
         m_side = sheet;
     }
     m_stack->addWidget(m_side);

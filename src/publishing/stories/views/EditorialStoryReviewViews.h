@@ -1,5 +1,7 @@
 #pragma once
 
+#include "representation/RepresentationLinkEditorModel.h"
+
 #include <QUuid>
 
 #include <functional>
@@ -10,7 +12,6 @@ namespace orvo {
 
 class DirectoryState;
 class EditorialDeskState;
-class EditorialRepresentativeReview;
 struct DirectoryCreationAdapter;
 struct EditorialCommissionIntent;
 
@@ -21,9 +22,8 @@ struct EditorialStoryReviewSeams
 {
     // The Directory's contact form in creation mode over the given store.
     std::function<QWidget *(DirectoryState &directory, DirectoryCreationAdapter adapter, QWidget *parent)> directoryForm;
-    // The representation link editor for a candidate, wired to the review's
-    // link(), completed() and dismiss().
-    std::function<QWidget *(EditorialRepresentativeReview &review, QWidget *parent)> representativeEditor;
+    // The representation link editor, configured for a Story candidate.
+    std::function<QWidget *(RepresentationLinkEditorModel::Inputs inputs, QWidget *parent)> representativeEditor;
 };
 
 // The Story sheet's reviews, each a widget shown alone in a sheet; `close`
