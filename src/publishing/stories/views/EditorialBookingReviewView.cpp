@@ -44,6 +44,16 @@ QLabel *bookingReviewText(qreal size, QWidget *parent, const QString &name, bool
     return label;
 }
 
+// A block of rows 20 points apart, flush with the sheet's column.
+QWidget *bookingReviewBlock(QWidget *parent, QVBoxLayout *&rows)
+{
+    auto *block = new QWidget(parent);
+    rows = new QVBoxLayout(block);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(20);
+    return block;
+}
+
 void bookingReviewShow(QLabel *label, const std::optional<QString> &text)
 {
     label->setVisible(text.has_value());
@@ -85,10 +95,8 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
                                         [this] { requestClose(); }, content, &m_title));
     column->addWidget(themedDivider(content));
 
-    m_unavailable = new QWidget(content);
-    auto *gone = new QVBoxLayout(m_unavailable);
-    gone->setContentsMargins(0, 0, 0, 0);
-    gone->setSpacing(20);
+    QVBoxLayout *gone = nullptr;
+    m_unavailable = bookingReviewBlock(content, gone);
     QLabel *goneText = bookingReviewText(13, m_unavailable, QStringLiteral("unavailable"), false);
     goneText->setText(QStringLiteral("This candidate is unavailable. Refresh the Story before continuing."));
     gone->addWidget(goneText);
@@ -97,10 +105,8 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
     connect(goneClose, &QAbstractButton::clicked, this, &EditorialBookingReviewView::closeRequested);
     column->addWidget(m_unavailable);
 
-    m_body = new QWidget(content);
-    auto *body = new QVBoxLayout(m_body);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(20);
+    QVBoxLayout *body = nullptr;
+    m_body = bookingReviewBlock(content, body);
     auto *identity = new QVBoxLayout;
     identity->setSpacing(6);
     m_name = themedLabel(QString(), interFont(18, FontWeight::Bold), palette::entry(palette::Name::textPrimary), m_body,
@@ -110,10 +116,8 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
     identity->addWidget(m_role);
     body->addLayout(identity);
 
-    m_releaseSection = new QWidget(m_body);
-    auto *release = new QVBoxLayout(m_releaseSection);
-    release->setContentsMargins(0, 0, 0, 0);
-    release->setSpacing(20);
+    QVBoxLayout *release = nullptr;
+    m_releaseSection = bookingReviewBlock(m_body, release);
     QLabel *note = bookingReviewText(14, m_releaseSection, QStringLiteral("releaseNote"));
     note->setText(QStringLiteral("Release this role only. The earlier booking stays in the Story history."));
     release->addWidget(note);
@@ -128,17 +132,13 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
     connect(m_reason, &QLineEdit::textEdited, m_review, &EditorialBookingReview::setReason);
     body->addWidget(m_releaseSection);
 
-    m_bookingSection = new QWidget(m_body);
-    auto *booking = new QVBoxLayout(m_bookingSection);
-    booking->setContentsMargins(0, 0, 0, 0);
-    booking->setSpacing(20);
+    QVBoxLayout *booking = nullptr;
+    m_bookingSection = bookingReviewBlock(m_body, booking);
     m_checking = bookingReviewText(13, m_bookingSection, QStringLiteral("checking"));
     m_checking->setText(QStringLiteral("Checking contact details\u2026"));
     booking->addWidget(m_checking);
-    m_failed = new QWidget(m_bookingSection);
-    auto *failed = new QVBoxLayout(m_failed);
-    failed->setContentsMargins(0, 0, 0, 0);
-    failed->setSpacing(20);
+    QVBoxLayout *failed = nullptr;
+    m_failed = bookingReviewBlock(m_bookingSection, failed);
     m_failedText = bookingReviewText(13, m_failed, QStringLiteral("optionsError"), false);
     failed->addWidget(m_failedText);
     auto *retry = new OrvoSecondaryButton(QStringLiteral("[ TRY AGAIN ]"), m_failed);
@@ -194,23 +194,15 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
     column->addWidget(pending);
     connect(pending, &EditorialPendingActionsView::keptCurrent, this, &EditorialBookingReviewView::closeRequested);
     connect(pending, &EditorialPendingActionsView::completed, this, &EditorialBookingReviewView::completed);
-    QWidget *footerRule = themedDivider(content);
-    column->addWidget(footerRule);
-    auto *footer = new QHBoxLayout;
-    auto *closeButton = new OrvoSecondaryButton(QStringLiteral("[ CLOSE ]"), content);
-    closeButton->setObjectName(QStringLiteral("closeReview"));
-    m_decide = new OrvoPrimaryButton(m_review->decisionCaption(), content);
-    m_decide->setObjectName(QStringLiteral("decide"));
-    footer->addWidget(closeButton);
-    footer->addStretch();
-    footer->addWidget(m_decide);
-    column->addLayout(footer);
+    const StoryReviewFooter footer =
+        storyReviewFooter(column, QStringLiteral("[ CLOSE ]"), m_review->decisionCaption(), content);
+    QAbstractButton *closeButton = footer.leave;
+    m_decide = footer.decide;
     column->addStretch();
     m_confirmation->setContent(content);
     // Footer and body hide together while the candidate is unavailable.
-    footerRule->setObjectName(QStringLiteral("footerRule"));
-    closeButton->setProperty("footer", true);
-    m_decide->setProperty("footer", true);
+    for (QWidget *part : {footer.rule, static_cast<QWidget *>(footer.leave), static_cast<QWidget *>(footer.decide)})
+        part->setProperty("footer", true);
 
     connect(closeButton, &QAbstractButton::clicked, this, &EditorialBookingReviewView::requestClose);
     connect(m_decide, &QAbstractButton::clicked, this, &EditorialBookingReviewView::decide);
@@ -311,7 +303,7 @@ void EditorialBookingReviewView::sync()
     m_unavailable->setVisible(!candidate);
     m_body->setVisible(candidate.has_value());
     for (QWidget *part : findChildren<QWidget *>()) {
-        if (part->property("footer").toBool() || part->objectName() == QLatin1String("footerRule"))
+        if (part->property("footer").toBool())
             part->setVisible(candidate.has_value());
     }
     if (candidate) {

@@ -59,16 +59,10 @@ EditorialCommissionReviewView::EditorialCommissionReviewView(EditorialDeskState 
     }
     auto *pending = new EditorialPendingActionsView(desk, true, content);
     column->addWidget(pending);
-    column->addWidget(themedDivider(content));
-    auto *footer = new QHBoxLayout;
-    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), content);
-    cancel->setObjectName(QStringLiteral("cancelReview"));
-    m_decide = new OrvoPrimaryButton(m_review->primaryCaption(), content);
-    m_decide->setObjectName(QStringLiteral("decide"));
-    footer->addWidget(cancel);
-    footer->addStretch();
-    footer->addWidget(m_decide);
-    column->addLayout(footer);
+    const StoryReviewFooter footer =
+        storyReviewFooter(column, QStringLiteral("[ CANCEL ]"), m_review->primaryCaption(), content);
+    QAbstractButton *cancel = footer.leave;
+    m_decide = footer.decide;
     column->addStretch();
     m_confirmation->setContent(content);
 

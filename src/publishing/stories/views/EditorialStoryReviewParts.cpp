@@ -1,6 +1,7 @@
 #include "publishing/stories/views/EditorialStoryReviewParts.h"
 
 #include "design/confirm/OrvoConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QShortcut>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace orvo {
 
@@ -33,6 +35,23 @@ QHBoxLayout *storyReviewHeader(const QString &title, const QString &closeName, s
     if (titleLabel)
         *titleLabel = heading;
     return row;
+}
+
+StoryReviewFooter storyReviewFooter(QVBoxLayout *column, const QString &leave, const QString &decide, QWidget *parent)
+{
+    StoryReviewFooter made;
+    made.rule = themedDivider(parent);
+    column->addWidget(made.rule);
+    auto *row = new QHBoxLayout;
+    made.leave = new OrvoSecondaryButton(leave, parent);
+    made.leave->setObjectName(QStringLiteral("leaveReview"));
+    made.decide = new OrvoPrimaryButton(decide, parent);
+    made.decide->setObjectName(QStringLiteral("decide"));
+    row->addWidget(made.leave);
+    row->addStretch();
+    row->addWidget(made.decide);
+    column->addLayout(row);
+    return made;
 }
 
 QLabel *storyReviewMuted(const QString &text, qreal size, QWidget *parent, const QString &objectName)

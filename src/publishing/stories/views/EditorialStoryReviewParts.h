@@ -9,11 +9,24 @@ class QKeySequence;
 class QLabel;
 class QShortcut;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace orvo {
 
 class OrvoConfirmation;
+class OrvoPrimaryButton;
+class OrvoSecondaryButton;
+
+// The reviews' foot, added to `column`: a rule, the leave button, a flexible
+// space and the decision button.
+struct StoryReviewFooter
+{
+    QWidget *rule = nullptr;
+    OrvoSecondaryButton *leave = nullptr;
+    OrvoPrimaryButton *decide = nullptr;
+};
+StoryReviewFooter storyReviewFooter(QVBoxLayout *column, const QString &leave, const QString &decide, QWidget *parent);
 
 // The reviews' header: the title, 24 bold, and a chrome-less close button
 // ("xmark") at the trailing edge that runs `close`.
