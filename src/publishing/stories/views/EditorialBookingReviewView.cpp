@@ -2,7 +2,6 @@
 
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
-#include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -86,14 +85,9 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
     m_confirmation->setSecondaryLabel(QStringLiteral("Cancel booking review"));
     m_stack->addWidget(m_confirmation);
 
-    auto *content = themedPane(palette::entry(palette::Name::canvas), nullptr);
-    content->setFixedWidth(600);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
-    column->addLayout(storyReviewHeader(m_review->title(), QStringLiteral("Close booking review"),
-                                        [this] { requestClose(); }, content, &m_title));
-    column->addWidget(themedDivider(content));
+    QVBoxLayout *column = nullptr;
+    QWidget *content = storyReviewPane(600, m_review->title(), QStringLiteral("Close booking review"),
+                                       [this] { requestClose(); }, column, &m_title);
 
     QVBoxLayout *gone = nullptr;
     m_unavailable = bookingReviewBlock(content, gone);
@@ -123,11 +117,8 @@ void EditorialBookingReviewView::build(EditorialDeskState &desk)
     release->addWidget(note);
     m_routeWarning = bookingReviewText(12, m_releaseSection, QStringLiteral("routeWarning"));
     release->addWidget(m_routeWarning);
-    m_reason = new QLineEdit(m_releaseSection);
-    m_reason->setObjectName(QStringLiteral("releaseReason"));
-    m_reason->setPlaceholderText(QStringLiteral("Reason for releasing"));
-    m_reason->setAccessibleName(QStringLiteral("Contributor release reason"));
-    applyEditorialPlainFieldStyle(m_reason);
+    m_reason = storyReviewReasonField(QStringLiteral("Reason for releasing"), QStringLiteral("Contributor release reason"),
+                                      QStringLiteral("releaseReason"), m_releaseSection);
     release->addWidget(m_reason);
     connect(m_reason, &QLineEdit::textEdited, m_review, &EditorialBookingReview::setReason);
     body->addWidget(m_releaseSection);

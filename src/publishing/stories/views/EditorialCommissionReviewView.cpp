@@ -2,7 +2,6 @@
 
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
-#include "design/controls/EditorialPlainField.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -35,25 +34,17 @@ EditorialCommissionReviewView::EditorialCommissionReviewView(EditorialDeskState 
     m_confirmation->setDestructive(true);
     outer->addWidget(m_confirmation);
 
-    auto *content = themedPane(palette::entry(palette::Name::canvas), nullptr);
-    content->setFixedWidth(560);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
-    column->addLayout(storyReviewHeader(m_review->title(), QStringLiteral("Close commission review"),
-                                        [this] { requestClose(); }, content));
-    column->addWidget(themedDivider(content));
+    QVBoxLayout *column = nullptr;
+    QWidget *content = storyReviewPane(560, m_review->title(), QStringLiteral("Close commission review"),
+                                       [this] { requestClose(); }, column);
     QLabel *title = themedLabel(m_review->intent().story.title, interFont(18, FontWeight::Bold),
                                 palette::entry(palette::Name::textPrimary), content, QStringLiteral("storyTitle"));
     title->setWordWrap(true);
     column->addWidget(title);
     column->addWidget(storyReviewMuted(m_review->explanation(), 14, content, QStringLiteral("explanation")));
     if (m_review->showsReason()) {
-        m_reason = new QLineEdit(content);
-        m_reason->setObjectName(QStringLiteral("commissionReason"));
-        m_reason->setPlaceholderText(QStringLiteral("Reason for reversing"));
-        m_reason->setAccessibleName(QStringLiteral("Commission reversal reason"));
-        applyEditorialPlainFieldStyle(m_reason);
+        m_reason = storyReviewReasonField(QStringLiteral("Reason for reversing"), QStringLiteral("Commission reversal reason"),
+                                          QStringLiteral("commissionReason"), content);
         column->addWidget(m_reason);
         connect(m_reason, &QLineEdit::textEdited, m_review, &EditorialCommissionReview::setReason);
     }

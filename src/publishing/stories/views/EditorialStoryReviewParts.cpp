@@ -2,6 +2,7 @@
 
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/EditorialPlainField.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,6 +37,30 @@ QHBoxLayout *storyReviewHeader(const QString &title, const QString &closeName, s
     if (titleLabel)
         *titleLabel = heading;
     return row;
+}
+
+QWidget *storyReviewPane(int width, const QString &title, const QString &closeName, std::function<void()> close,
+                         QVBoxLayout *&column, QLabel **titleLabel)
+{
+    QWidget *pane = themedPane(palette::entry(palette::Name::canvas), nullptr);
+    pane->setFixedWidth(width);
+    column = new QVBoxLayout(pane);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(20);
+    column->addLayout(storyReviewHeader(title, closeName, std::move(close), pane, titleLabel));
+    column->addWidget(themedDivider(pane));
+    return pane;
+}
+
+QLineEdit *storyReviewReasonField(const QString &placeholder, const QString &accessibleName, const QString &objectName,
+                                  QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(accessibleName);
+    applyEditorialPlainFieldStyle(field);
+    return field;
 }
 
 StoryReviewFooter storyReviewFooter(QVBoxLayout *column, const QString &leave, const QString &decide, QWidget *parent)

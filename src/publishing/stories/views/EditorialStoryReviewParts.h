@@ -7,6 +7,7 @@
 class QHBoxLayout;
 class QKeySequence;
 class QLabel;
+class QLineEdit;
 class QShortcut;
 class QToolButton;
 class QVBoxLayout;
@@ -32,6 +33,13 @@ StoryReviewFooter storyReviewFooter(QVBoxLayout *column, const QString &leave, c
 // ("xmark") at the trailing edge that runs `close`.
 QHBoxLayout *storyReviewHeader(const QString &title, const QString &closeName, std::function<void()> close,
                                QWidget *parent, QLabel **titleLabel = nullptr);
+// A sheet's pane on the ground colour, `width` wide, padded 28 with rows 20
+// apart, opened by the header and a rule; `column` takes the other rows.
+QWidget *storyReviewPane(int width, const QString &title, const QString &closeName, std::function<void()> close,
+                         QVBoxLayout *&column, QLabel **titleLabel = nullptr);
+// A reason's one-line field in the editorial field look.
+QLineEdit *storyReviewReasonField(const QString &placeholder, const QString &accessibleName, const QString &objectName,
+                                  QWidget *parent);
 // A wrapping label of plain text at `size` in the muted colour.
 QLabel *storyReviewMuted(const QString &text, qreal size, QWidget *parent, const QString &objectName = {});
 // A key of the sheet (Escape, Return) that runs `run`.
