@@ -270,6 +270,22 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
         // The stylist is weighed for two Stories: the inspector lists both.
         demoDeskCandidate(QStringLiteral("ateliers"), kDemoDeskPeople[1]),
         demoDeskCandidate(QStringLiteral("coast"), kDemoDeskPeople[1]),
+        // A set designer typed by hand: the booking review offers to save them in the Directory.
+        {{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/candidate/harbour-sol"))},
+         {QStringLiteral("story_id"), demoDeskId(QStringLiteral("desk/story/harbour"))},
+         {QStringLiteral("reference_id"), demoDeskId(QStringLiteral("desk/reference/sol-typed"))},
+         {QStringLiteral("role_key"), QStringLiteral("set_designer")},
+         {QStringLiteral("consideration"), QStringLiteral("Met at the harbour festival.")},
+         {QStringLiteral("selected"), true},
+         {QStringLiteral("removed"), false},
+         {QStringLiteral("revision"), 1},
+         {QStringLiteral("identity"),
+          QJsonObject{{QStringLiteral("state"), QStringLiteral("available")},
+                      {QStringLiteral("kind"), QStringLiteral("manual")},
+                      {QStringLiteral("name"), QStringLiteral("Sol Ferreira")},
+                      {QStringLiteral("instagram"), QStringLiteral("sol.writes")},
+                      {QStringLiteral("email"), QStringLiteral("sol@ferreira.example")},
+                      {QStringLiteral("reference_revision"), 1}}}},
     };
     s.owners = {{{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/owner/demo"))},
                  {QStringLiteral("name"), QString::fromLatin1(kOperatorName)}}};

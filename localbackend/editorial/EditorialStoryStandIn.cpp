@@ -330,6 +330,61 @@ struct StoryStandInWrite
         receipt.insert(QStringLiteral("revision"), found->value(QStringLiteral("revision")));
     }
 
+    // The hand-entered person as a new Directory contact (needs the
+    // Directory right), or attached to one on file; either way the candidate
+    // then names the contact.
+    void saveInDirectory(bool creating)
+    {
+        if (creating && !s.directoryCanWrite)
+            return void(refusal = refused(QStringLiteral("editorial action candidate_save_directory")));
+        QJsonObject *owning = nullptr;
+        QJsonObject *found = candidate(owning);
+        if (!found)
+            return;
+        const QJsonObject manual = found->value(QStringLiteral("identity")).toObject();
+        if (rowText(manual, "kind") != QLatin1String("manual"))
+            return void(refusal = storyStandInRule("independent_manual_directory_save_required"));
+        QJsonObject person;
+        if (creating) {
+            const QJsonObject contact = payload.value(QStringLiteral("contact")).toObject();
+            const QString name =
+                (rowText(contact, "p_first_name") + QLatin1Char(' ') + rowText(contact, "p_last_name")).trimmed();
+            if (name.isEmpty())
+                return void(refusal = conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
+            for (const QJsonObject &known : s.directoryPeople) {
+                if (sameText(rowText(known, "name"), name))
+                    return void(refusal = storyStandInRule("directory_duplicate"));
+            }
+            person = QJsonObject{{QStringLiteral("kind"), QStringLiteral("directory")},
+                                 {QStringLiteral("contact_id"), newId()},
+                                 {QStringLiteral("name"), name}};
+            const std::pair<const char *, const char *> kept[] = {{"p_instagram_handle", "instagram"},
+                                                                  {"p_primary_email", "email"}};
+            for (const auto &[asked, stored] : kept) {
+                if (const QString value = rowText(contact, asked); !value.isEmpty())
+                    person.insert(QString::fromLatin1(stored), value);
+            }
+            s.directoryPeople.append(person);
+        } else {
+            QJsonObject *known = nullptr;
+            for (QJsonObject &row : s.directoryPeople) {
+                if (sameId(rowText(row, "contact_id"), text("contact_id")))
+                    known = &row;
+            }
+            if (!known)
+                return void(refusal = notFound(QStringLiteral("contact")));
+            person = *known;
+        }
+        person.insert(QStringLiteral("state"), QStringLiteral("available"));
+        person.insert(QStringLiteral("in_directory"), true);
+        person.insert(QStringLiteral("reference_revision"), storyStandInNumber(manual, "reference_revision") + 1);
+        found->insert(QStringLiteral("identity"), person);
+        storyStandInBump(*found);
+        receipt.insert(QStringLiteral("entity_id"), rowText(*found, "id").toLower());
+        receipt.insert(QStringLiteral("contact_id"), rowText(person, "contact_id"));
+        receipt.insert(QStringLiteral("revision"), found->value(QStringLiteral("revision")));
+    }
+
     void decideBooking(QJsonObject &row, QJsonObject booking, const QString &state)
     {
         if (booking.isEmpty())
@@ -357,7 +412,8 @@ bool isEditorialStoryAction(const QString &action)
                                      QStringLiteral("output_edit"), QStringLiteral("story_commission"),
                                      QStringLiteral("story_reverse_commission"),
                                      QStringLiteral("candidate_book"), QStringLiteral("candidate_release"),
-                                     QStringLiteral("candidate_representative_add")};
+                                     QStringLiteral("candidate_representative_add"),
+                                     QStringLiteral("candidate_save_directory"), QStringLiteral("candidate_link_directory")};
     return actions.contains(action);
 }
 
@@ -377,6 +433,8 @@ std::optional<RpcResult> applyEditorialStoryAction(EditorialDeskStandIn &s, cons
         write.release();
     else if (action == QLatin1String("candidate_representative_add"))
         write.addRepresentative();
+    else if (action == QLatin1String("candidate_save_directory") || action == QLatin1String("candidate_link_directory"))
+        write.saveInDirectory(action == QLatin1String("candidate_save_directory"));
     else
         write.refusal = invalid(QStringLiteral("unknown action"));
     return write.refusal;

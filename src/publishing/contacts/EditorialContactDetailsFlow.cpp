@@ -247,22 +247,29 @@ std::optional<DirectoryCreationAdapter> EditorialContactDetailsFlow::directoryAd
         return std::nullopt;
     QPointer<EditorialDeskState> desk = m_desk;
     const EditorialEntry captured = *live;
+    DirectoryCreationAdapter adapter = directoryAdapterFrame(desk, std::move(close));
+    adapter.prefill = directoryPrefill(captured.identity);
+    adapter.canSave = canSaveInDirectory();
+    adapter.create = [desk, captured](LegacyCreateParams params) {
+        return saveInDirectory(desk, captured, std::move(params));
+    };
+    adapter.useExisting = [desk, captured](QUuid id) { return useExistingContact(desk, captured, id); };
+    return adapter;
+}
+
+DirectoryCreationAdapter EditorialContactDetailsFlow::directoryAdapterFrame(QPointer<EditorialDeskState> desk,
+                                                                            std::function<void()> close)
+{
     DirectoryCreationAdapter adapter;
     adapter.heading = QStringLiteral("SAVE IN DIRECTORY");
     adapter.saveLabel = QStringLiteral("[ SAVE IN DIRECTORY ]");
     adapter.existingLabel = QStringLiteral("Use existing contact");
-    adapter.prefill = directoryPrefill(captured.identity);
-    adapter.canSave = canSaveInDirectory();
-    adapter.hasPending = m_desk->pending().has_value();
-    adapter.create = [desk, captured](LegacyCreateParams params) {
-        return saveInDirectory(desk, captured, std::move(params));
-    };
+    adapter.hasPending = desk && desk->pending().has_value();
     adapter.duplicates = [desk](QString name, QString email, QString instagram) {
         return findDirectoryCandidates(desk, std::move(name), std::move(email), std::move(instagram));
     };
-    adapter.useExisting = [desk, captured](QUuid id) { return useExistingContact(desk, captured, id); };
     adapter.cancel = close;
-    adapter.complete = close;
+    adapter.complete = std::move(close);
     return adapter;
 }
 

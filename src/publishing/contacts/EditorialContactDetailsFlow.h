@@ -86,6 +86,10 @@ public:
     bool canSaveInDirectory() const;
     // Without a live entry there is no adapter (the page falls back).
     std::optional<DirectoryCreationAdapter> directoryAdapter(std::function<void()> close) const;
+    // What every Directory save through the desk shares: the captions, the
+    // duplicate search and closing; the caller adds the prefill, the rights
+    // and its own save and link.
+    static DirectoryCreationAdapter directoryAdapterFrame(QPointer<EditorialDeskState> desk, std::function<void()> close);
 
     // The hooks, each on the entry the page showed when it was built.
     static QCoro::Task<QUuid> saveInDirectory(QPointer<EditorialDeskState> desk, EditorialEntry captured,

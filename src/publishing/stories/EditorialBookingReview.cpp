@@ -3,6 +3,7 @@
 #include "editorial/EditorialService.h"
 #include "editorial/EditorialText.h"
 #include "platform/json/UuidText.h"
+#include "publishing/stories/EditorialAccessIdentity.h"
 #include "publishing/desk/EditorialDeskState.h"
 
 #include <QPointer>
@@ -29,19 +30,6 @@ const EditorialJSON::Object *bookingReviewHeldFor(const EditorialDeskState &desk
         return nullptr;
     const std::optional<QString> id = bookingReviewText(held->payload, "candidate_id");
     return id && QUuid(*id) == candidateId ? &held->payload : nullptr;
-}
-
-struct BookingReviewIdentity
-{
-    std::optional<QUuid> tenant;
-    std::optional<QUuid> actor;
-    friend bool operator==(const BookingReviewIdentity &, const BookingReviewIdentity &) = default;
-};
-
-BookingReviewIdentity bookingReviewIdentity(const EditorialDeskState &desk)
-{
-    const auto &access = desk.access();
-    return access ? BookingReviewIdentity{access->tenantId, access->actorId} : BookingReviewIdentity{};
 }
 
 } // namespace
@@ -141,7 +129,7 @@ QCoro::Task<void> EditorialBookingReview::loadOptions()
 {
     if (!candidate())
         co_return;
-    const BookingReviewIdentity before = bookingReviewIdentity(*m_desk);
+    const EditorialAccessIdentity before = editorialAccessIdentity(*m_desk);
     const quint64 generation = ++m_generation;
     m_phase = EditorialLoad::loading;
     m_error.reset();
@@ -169,7 +157,7 @@ QCoro::Task<void> EditorialBookingReview::loadOptions()
         co_return;
     }
     const auto &access = m_desk->access();
-    if (bookingReviewIdentity(*m_desk) != before || !access || !access->canRead) {
+    if (editorialAccessIdentity(*m_desk) != before || !access || !access->canRead) {
         m_options.reset();
         m_phase = EditorialLoad::denied;
         emit stateChanged();

@@ -63,6 +63,39 @@ QCoro::Task<void> EditorialRepresentativeReview::completed()
         emit self->closeRequested();
 }
 
+RepresentationLinkEditorModel::Inputs
+EditorialRepresentativeReview::editorInputs(std::function<QWidget *(QWidget *parent)> recovery)
+{
+    QPointer<EditorialRepresentativeReview> self(this);
+    RepresentationLinkEditorModel::Inputs in;
+    in.subjectName = m_candidate.identity.name;
+    if (TovelRelationshipState *relationships = m_desk->relationships())
+        in.client = relationships->client();
+    in.storyRecovery = std::move(recovery);
+    in.canCreate = false;
+    in.canLink = m_frozen.has_value() && m_desk->canWrite();
+    in.hasPendingChange = m_desk->pending().has_value();
+    in.close = [self] {
+        if (self)
+            self->dismiss();
+    };
+    in.saved = [self]() -> QCoro::Task<void> {
+        if (self)
+            co_await self->completed();
+    };
+    in.persist = [self](QUuid, EditorialJSON::Object payload) -> QCoro::Task<WriteOutcome> {
+        if (!self)
+            co_return WriteOutcome::refused(QString());
+        try {
+            co_await self->link(std::move(payload));
+        } catch (const EditorialFailure &failure) {
+            co_return WriteOutcome::refused(failure.message(), failure.code());
+        }
+        co_return WriteOutcome::applied();
+    };
+    return in;
+}
+
 void EditorialRepresentativeReview::dismiss()
 {
     if (!m_desk->writing())

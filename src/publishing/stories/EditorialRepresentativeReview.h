@@ -1,6 +1,7 @@
 #pragma once
 
 #include "publishing/EditorialStoryRecords.h"
+#include "representation/RepresentationLinkEditorModel.h"
 
 #include <QObject>
 #include <QUuid>
@@ -36,6 +37,12 @@ public:
     QCoro::Task<void> completed();
     // The editor's close: nothing while the desk writes.
     void dismiss();
+    // The shared link editor's configuration for this candidate: no new
+    // person, the link only while the revisions are frozen and the desk can
+    // write (as it stands now), persist is link() (its failure the editor's
+    // message), saved is completed(), close is dismiss(). `recovery` is the
+    // view of the desk's pending change.
+    RepresentationLinkEditorModel::Inputs editorInputs(std::function<QWidget *(QWidget *parent)> recovery);
 
 signals:
     void closeRequested();

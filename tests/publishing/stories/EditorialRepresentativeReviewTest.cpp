@@ -5,6 +5,8 @@
 #include "editorial/EditorialFailure.h"
 #include "publishing/stories/EditorialRepresentativeReview.h"
 
+#include <QSignalSpy>
+
 namespace orvo::test {
 namespace {
 
@@ -64,6 +66,31 @@ TEST_F(EditorialRepresentativeReviewTest, FailuresNameTheirCause)
     data->candidates[0].insert(QStringLiteral("revision"), 9); // changed meanwhile
     EXPECT_EQ(representativeFailureCode(review, representativePayload()), QStringLiteral("representative_link"));
     EXPECT_TRUE(desk().pending()) << "a conflict is held for review";
+}
+
+// What the shared link editor is given: it may only link an existing
+// contact, and only on frozen revisions; its persist answers the outcome.
+TEST_F(EditorialRepresentativeReviewTest, EditorLinksOnlyOnFrozenRevisions)
+{
+    loaded();
+    EditorialRepresentativeReview review(desk(), desk().storyData()->candidates[0]);
+    EXPECT_FALSE(review.editorInputs({}).canLink) << "nothing frozen yet";
+    await(review.comeOnScreen(), kStandInFinishes);
+    RepresentationLinkEditorModel::Inputs in = review.editorInputs({});
+    EXPECT_TRUE(in.canLink);
+    EXPECT_FALSE(in.canCreate);
+    EXPECT_EQ(in.subjectName, QStringLiteral("Ada Marsh"));
+
+    EditorialJSON::Object noPerson = representativePayload();
+    noPerson.remove(QStringLiteral("person"));
+    const WriteOutcome refused = await(in.persist(QUuid::createUuid(), noPerson), kStandInFinishes);
+    EXPECT_FALSE(refused.isApplied());
+    EXPECT_EQ(refused.message(), QStringLiteral("Reopen the Story to refresh this candidate."));
+    EXPECT_TRUE(await(in.persist(QUuid::createUuid(), representativePayload()), kStandInFinishes).isApplied());
+
+    QSignalSpy closed(&review, &EditorialRepresentativeReview::closeRequested);
+    await(in.saved(), kStandInFinishes);
+    EXPECT_EQ(closed.size(), 1);
 }
 
 } // namespace

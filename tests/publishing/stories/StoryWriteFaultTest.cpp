@@ -1,11 +1,12 @@
 // Story creation's writes in the fault matrix (see support/WriteFaultMatrix.h):
 // a new Story, a new and an edited output, a commission, a recommission and a
-// reversed one, a booking and its release and a representative link, as the
-// forms and reviews send them.
+// reversed one, a booking and its release, a representative link and a
+// candidate saved in or linked to the Directory, as the forms and reviews send them.
 #include "publishing/stories/StoriesFixture.h"
 
 #include "publishing/EditorialDeskFaultSupport.h"
 #include "publishing/stories/EditorialBookingReview.h"
+#include "publishing/stories/EditorialCandidateDirectoryForm.h"
 #include "publishing/stories/EditorialCommissionReview.h"
 #include "publishing/stories/EditorialNewStoryForm.h"
 #include "publishing/stories/EditorialOutputForm.h"
@@ -208,6 +209,42 @@ protected:
             kStoryFaultTitle);
     }
 
+    // A hand-entered candidate saved as a new Directory contact, or linked to one on file.
+    WriteFaultRow directoryRow(bool creating)
+    {
+        const QString contact = QStringLiteral("7d000000-0000-4000-8000-0000000000f1");
+        data->candidates[0].insert(QStringLiteral("identity"),
+                                   QJsonObject{{"state", "available"}, {"kind", "manual"}, {"name", kStoryFaultTitle},
+                                               {"reference_revision", 3}});
+        data->directoryPeople = {{{"kind", "directory"}, {"contact_id", contact}, {"name", "Filed Contact"}}};
+        return row(
+            [this] {
+                directory = std::make_unique<EditorialCandidateDirectoryForm>(desk(), desk().storyData()->candidates[0]);
+                directory->comeOnScreen();
+            },
+            [this, creating, contact]() -> QCoro::Task<bool> {
+                try {
+                    if (creating) {
+                        LegacyCreateParams params;
+                        params.firstName = QStringLiteral("Fault");
+                        params.lastName = QStringLiteral("Row Story");
+                        co_await directory->save(std::move(params));
+                    } else {
+                        co_await directory->link(QUuid(contact));
+                    }
+                } catch (const EditorialFailure &) {
+                    co_return false;
+                }
+                co_return true;
+            },
+            [this] {
+                const QJsonObject identity = data->candidates[0].value(QStringLiteral("identity")).toObject();
+                return identity.contains(QStringLiteral("contact_id")) ? 1 : 0;
+            },
+            [this] { return directory ? directory->candidate().identity.name : QString(); }, kStoryFaultTitle);
+    }
+
+    std::unique_ptr<EditorialCandidateDirectoryForm> directory;
     std::unique_ptr<EditorialRepresentativeReview> representative;
     std::unique_ptr<EditorialBookingReview> booking;
     std::unique_ptr<EditorialNewStoryForm> storyForm;
@@ -237,6 +274,8 @@ const std::vector<WriteFaultRowEntry<StoryFaultT>> &StoryWriteFaultTest::rows()
              return t.commissionRow(2);
          }},
         {"ReleaseCandidate", [](StoryFaultT &t) { return t.releaseRow(); }},
+        {"SaveCandidateInDirectory", [](StoryFaultT &t) { return t.directoryRow(true); }},
+        {"LinkCandidateToDirectory", [](StoryFaultT &t) { return t.directoryRow(false); }},
     };
     return table;
 }
