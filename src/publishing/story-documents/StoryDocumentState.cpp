@@ -103,6 +103,7 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
         m_notice = kStoryDocumentsUnreadableJournal;
         m_phase = EditorialLoad::failed;
     }
+    installComposerHooks();
     emit changed();
     if (m_editor && m_editor->saved && !m_editor->isLetter()) {
         QCoro::Task<void> closing = closeSavedSheet(epoch);
@@ -308,6 +309,24 @@ bool StoryDocumentState::canClose()
         closeEditor();
     emit changed();
     return true;
+}
+
+void StoryDocumentState::installComposerHooks()
+{
+    QPointer<StoryDocumentState> self(this);
+    StoryDocumentLetterHooks hooks;
+    hooks.submit = [self](LORDraft draft, LORSheetMode mode) -> QCoro::Task<QUuid> {
+        if (!self)
+            throw CancelledError();
+        QCoro::Task<QUuid> submitting = self->submitLetter(std::move(draft), std::move(mode));
+        co_return co_await std::move(submitting);
+    };
+    hooks.canClose = [self] { return self && self->canClose(); };
+    hooks.rendered = [self](QUuid documentId, bool pdfReady) {
+        if (self)
+            self->letterRendered(documentId, pdfReady);
+    };
+    m_letters.install(std::move(hooks));
 }
 
 void StoryDocumentState::letterRendered(const QUuid &documentId, bool pdfReady)

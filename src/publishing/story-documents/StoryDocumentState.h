@@ -84,6 +84,9 @@ public:
     // The composer's close guard.
     bool canClose();
     void letterRendered(const QUuid &documentId, bool pdfReady);
+    // Points the composers' save, close guard and render report at this
+    // store; the hooks hold it weakly.
+    void installComposerHooks();
 
     // Saving.
     QCoro::Task<QUuid> submitLetter(LORDraft draft, LORSheetMode mode);

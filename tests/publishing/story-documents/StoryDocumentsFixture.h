@@ -99,7 +99,10 @@ public:
         co_return pdfReady;
     }
 
+    void install(StoryDocumentLetterHooks installed) override { hooks = std::move(installed); }
+
     LORDraft typed;
+    StoryDocumentLetterHooks hooks;
     std::optional<LORSheetMode> shownMode;
     bool shownRestored = false;
     int presented = 0;
