@@ -9,6 +9,7 @@
 
 #include "editorial/EditorialMutation.h"
 #include "platform/json/WireField.h"
+#include "publishing/callsheets/CallSheetDraft.h"
 #include "publishing/documents/LetterRecords.h"
 
 #include <QByteArrayView>
@@ -250,6 +251,7 @@ struct StoryDocumentEditor
     std::optional<QString> documentUpdatedAt;
     std::optional<qint64> documentRevision;
     std::optional<LORDraft> letter;
+    std::optional<CallSheetDraft> sheet;
     bool dateConfirmed = false;
     // The save under its client-made id; its outcome is unknown while
     // `saved` is absent.
@@ -280,6 +282,7 @@ struct StoryDocumentEditor
                           field(u"documentUpdatedAt", &R::documentUpdatedAt),
                           field(u"documentRevision", &R::documentRevision),
                           field(u"letter", &R::letter),
+                          field(u"sheet", &R::sheet),
                           field(u"dateConfirmed", &R::dateConfirmed),
                           field(u"operation", &R::operation),
                           field(u"saved", &R::saved),

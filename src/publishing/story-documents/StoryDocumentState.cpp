@@ -5,6 +5,7 @@
 #include "platform/async/CancelledError.h"
 #include "platform/json/UuidText.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
+#include "publishing/story-documents/StoryDocumentSheets.h"
 
 #include <QPointer>
 
@@ -22,8 +23,8 @@ const QString kStoryDocumentsRefreshFailed = QStringLiteral("Document access cou
 } // namespace
 
 StoryDocumentState::StoryDocumentState(std::shared_ptr<EditorialClient> client, KeychainStore &keychain,
-                                       StoryDocumentLetters &letters, QObject *parent)
-    : WorkspaceStore(parent), m_client(std::move(client)), m_journal(keychain), m_letters(letters)
+                                       StoryDocumentLetters &letters, StoryDocumentSheets &sheets, QObject *parent)
+    : WorkspaceStore(parent), m_client(std::move(client)), m_journal(keychain), m_letters(letters), m_sheets(sheets)
 {
     m_draftTimer.setSingleShot(true);
     m_draftTimer.setInterval(kProtectionQuietMs);
@@ -247,6 +248,8 @@ QCoro::Task<void> StoryDocumentState::restoreEditor(StoryDocumentEditor editor)
         m_letters.present(*editor.letter,
                           editor.documentId ? LORSheetMode::amend(*editor.documentId) : LORSheetMode::issue(), true);
     }
+    if (editor.sheet)
+        m_sheets.present({*editor.sheet, editor.documentId, editor.dateConfirmed, true, std::nullopt});
     m_visible = true;
     emit changed();
 }
@@ -255,8 +258,14 @@ QCoro::Task<void> StoryDocumentState::protectInput()
 {
     if (!m_editor || m_journalBlocked)
         co_return;
-    if (m_visible && !m_editor->operation && m_editor->isLetter())
-        m_editor->letter = m_letters.draft();
+    if (m_visible && !m_editor->operation) {
+        if (m_editor->isLetter()) {
+            m_editor->letter = m_letters.draft();
+        } else {
+            m_editor->sheet = m_sheets.draft();
+            m_editor->dateConfirmed = m_sheets.dateConfirmed();
+        }
+    }
     QPointer<StoryDocumentState> self(this);
     try {
         QCoro::Task<void> writing = writeJournal();
@@ -327,6 +336,15 @@ void StoryDocumentState::installComposerHooks()
             self->letterRendered(documentId, pdfReady);
     };
     m_letters.install(std::move(hooks));
+    StoryDocumentSheetHooks sheetHooks;
+    sheetHooks.submit = [self](CallSheetDraft draft) -> QCoro::Task<QUuid> {
+        if (!self)
+            throw CancelledError();
+        QCoro::Task<QUuid> submitting = self->submitCallSheet(std::move(draft));
+        co_return co_await std::move(submitting);
+    };
+    sheetHooks.canClose = [self] { return self && self->canClose(); };
+    m_sheets.install(std::move(sheetHooks));
 }
 
 void StoryDocumentState::letterRendered(const QUuid &documentId, bool pdfReady)

@@ -16,7 +16,7 @@ protected:
         StoryDocumentsTest::SetUp();
         composer = std::make_unique<StoryDocumentPublishingLetters>(client, keychain, [] { return context(); });
         composer->attach(&appState());
-        real = std::make_unique<StoryDocumentState>(client, keychain, *composer);
+        real = std::make_unique<StoryDocumentState>(client, keychain, *composer, sheets);
         real->attach(&appState());
         ASSERT_NO_THROW(await(real->bind(tenant(), kDocsActor, kDocsStory), kStandInFinishes));
     }
@@ -37,7 +37,7 @@ protected:
     PublishingState &letterStore() { return composer->state(); }
     void openNewLetter()
     {
-        ASSERT_NO_THROW(await(real->openLetter(SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt),
+        ASSERT_NO_THROW(await(real->open(QStringLiteral("lor"), SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt),
                               kStandInFinishes));
         ASSERT_TRUE(real->visible()) << real->notice().value_or(QString()).toStdString();
         letterStore().editDraft([](LORDraft &draft) {

@@ -11,6 +11,7 @@
 #include "localbackend/storydocs/StoryDocumentsStandIn.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
+#include "publishing/story-documents/StoryDocumentSheets.h"
 #include "publishing/story-documents/StoryDocumentState.h"
 
 #include <QJsonArray>
@@ -112,6 +113,62 @@ public:
     bool pdfReady = true;
 };
 
+// The call-sheet composer as the store sees it: what it was shown, what is
+// typed in it and the stored sheets it lists.
+class ComposerSheets final : public StoryDocumentSheets
+{
+public:
+    CallSheetDraft draft() const override { return typed; }
+    bool dateConfirmed() const override { return confirmed; }
+    void present(const StoryDocumentSheetShown &shown) override
+    {
+        typed = shown.draft;
+        confirmed = shown.dateConfirmed;
+        last = shown;
+        ++presented;
+    }
+    QCoro::Task<void> load(QUuid) override
+    {
+        ++loads;
+        co_return;
+    }
+    std::optional<CallSheetRead> sheet(const QUuid &sheetId) const override
+    {
+        const auto found = listed.constFind(sheetId);
+        return found == listed.constEnd() ? std::nullopt : std::optional<CallSheetRead>(*found);
+    }
+    CallSheetDraft newSheet() const override
+    {
+        CallSheetDraft draft;
+        draft.productionDate = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+        return draft;
+    }
+    QCoro::Task<std::optional<CallSheetDraft>> openStored(QUuid sheetId, QUuid) override
+    {
+        const auto found = stored.constFind(sheetId);
+        co_return found == stored.constEnd() ? std::nullopt : std::optional<CallSheetDraft>(*found);
+    }
+    void install(StoryDocumentSheetHooks installed) override { hooks = std::move(installed); }
+    void list(const QUuid &id, const QString &status, qint64 revision = 3)
+    {
+        CallSheetRead read;
+        read.id = id;
+        read.status = status;
+        read.revision = revision;
+        read.updatedAt = QStringLiteral("2026-12-02T09:00:00Z");
+        listed.insert(id, read);
+    }
+
+    CallSheetDraft typed;
+    bool confirmed = false;
+    std::optional<StoryDocumentSheetShown> last;
+    int presented = 0;
+    int loads = 0;
+    QHash<QUuid, CallSheetRead> listed;
+    QHash<QUuid, CallSheetDraft> stored;
+    StoryDocumentSheetHooks hooks;
+};
+
 inline QJsonObject docsPersonJson(const QString &candidate, const QString &role, const QString &name, bool available = true)
 {
     return {{"candidate_id", candidate}, {"role_key", role}, {"name", name}, {"available", available}};
@@ -139,7 +196,7 @@ protected:
                              {{"title", "Night"}, {"can_lor", true}, {"can_sheet", false}});
         localbackend::StoryDocumentsStandIn::install(standIn.backend(), data);
         client = std::make_shared<EditorialService>(appState().tenant().supabase(), std::chrono::milliseconds(1500));
-        store = std::make_unique<StoryDocumentState>(client, keychain, letters);
+        store = std::make_unique<StoryDocumentState>(client, keychain, letters, sheets);
         store->attach(&appState());
     }
 
@@ -227,6 +284,7 @@ protected:
     std::shared_ptr<localbackend::StoryDocumentsStandIn> data;
     CountingKeychain keychain;
     ComposerLetters letters;
+    ComposerSheets sheets;
     std::shared_ptr<EditorialService> client;
     std::unique_ptr<StoryDocumentState> store;
 };
