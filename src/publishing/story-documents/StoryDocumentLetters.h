@@ -42,6 +42,14 @@ public:
     virtual QCoro::Task<bool> render(QUuid letterId, QUuid tenantId) = 0;
     // Replaces the hooks the composer calls back through.
     virtual void install(StoryDocumentLetterHooks hooks) = 0;
+
+    // What the document host shows: the composer is open, the letterhead
+    // sheet is raised, a PDF is being rendered.
+    virtual bool composerOpen() const = 0;
+    virtual bool stationeryShown() const = 0;
+    virtual bool rendering() const = 0;
+    // Closes the composer through its close guard.
+    virtual void closeComposer() = 0;
 };
 
 } // namespace orvo

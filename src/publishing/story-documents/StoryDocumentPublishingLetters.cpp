@@ -84,4 +84,24 @@ void StoryDocumentPublishingLetters::install(StoryDocumentLetterHooks hooks)
     m_state->contextualRendered = std::move(hooks.rendered);
 }
 
+bool StoryDocumentPublishingLetters::composerOpen() const
+{
+    return m_state->sheetMode.has_value();
+}
+
+bool StoryDocumentPublishingLetters::stationeryShown() const
+{
+    return m_state->stationery().showStationery;
+}
+
+bool StoryDocumentPublishingLetters::rendering() const
+{
+    return m_state->composer().rendering;
+}
+
+void StoryDocumentPublishingLetters::closeComposer()
+{
+    m_state->closeSheet();
+}
+
 } // namespace orvo

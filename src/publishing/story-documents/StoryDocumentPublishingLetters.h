@@ -37,6 +37,10 @@ public:
     LORDraft newLetter() const override;
     QCoro::Task<bool> render(QUuid letterId, QUuid tenantId) override;
     void install(StoryDocumentLetterHooks hooks) override;
+    bool composerOpen() const override;
+    bool stationeryShown() const override;
+    bool rendering() const override;
+    void closeComposer() override;
 
 private:
     // The bound workspace when it is `tenantId`'s.

@@ -86,6 +86,7 @@ struct StoryDocumentShoot
 struct StoryDocumentShootWorkspace
 {
     QList<StoryDocumentShoot> shoots;
+    bool canWrite = false; // the operator may change the Story's shoots
 };
 
 // Where a story document comes from.

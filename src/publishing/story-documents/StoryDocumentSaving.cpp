@@ -184,6 +184,7 @@ QCoro::Task<void> StoryDocumentState::renderIssuedLetter()
     QPointer<StoryDocumentState> self(this);
     const QUuid letter = m_editor->saved->documentId;
     QCoro::Task<bool> rendering = m_letters.render(letter, *m_tenant);
+    emit changed(); // the PDF buttons wait for the render
     const bool ready = co_await std::move(rendering);
     if (self)
         letterRendered(letter, ready);
@@ -365,6 +366,7 @@ QCoro::Task<void> StoryDocumentState::rebuildLetterPDF(QUuid letterId)
         co_return;
     QPointer<StoryDocumentState> self(this);
     QCoro::Task<bool> rendering = m_letters.render(letterId, *m_tenant);
+    emit changed();
     const bool ready = co_await std::move(rendering);
     if (!self)
         co_return;

@@ -57,6 +57,10 @@ public:
     virtual QCoro::Task<std::optional<CallSheetDraft>> openStored(QUuid sheetId, QUuid tenantId) = 0;
     // Replaces the hooks the composer calls back through.
     virtual void install(StoryDocumentSheetHooks hooks) = 0;
+
+    // The composer is open; closing it goes through its close guard.
+    virtual bool composerOpen() const = 0;
+    virtual void closeComposer() = 0;
 };
 
 } // namespace orvo

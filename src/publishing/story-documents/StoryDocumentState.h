@@ -57,6 +57,10 @@ public:
     // The outcome of the last save request, as the store base published it.
     const std::optional<WriteOutcome> &saveOutcome() const noexcept { return m_saveSlot.outcome(); }
 
+    // The store's own composers, for the views that show them.
+    StoryDocumentLetters &letters() const noexcept { return m_letters; }
+    StoryDocumentSheets &sheets() const noexcept { return m_sheets; }
+
     // The composer is shown, an opening or check runs, or a save is pending.
     bool holdsInput() const;
 

@@ -101,6 +101,16 @@ public:
     }
 
     void install(StoryDocumentLetterHooks installed) override { hooks = std::move(installed); }
+    bool composerOpen() const override { return shownMode.has_value(); }
+    bool stationeryShown() const override { return stationery; }
+    bool rendering() const override { return renderingNow; }
+    void closeComposer() override
+    {
+        if (!hooks.canClose || hooks.canClose())
+            shownMode.reset();
+    }
+    bool stationery = false;
+    bool renderingNow = false;
 
     LORDraft typed;
     StoryDocumentLetterHooks hooks;
@@ -125,6 +135,7 @@ public:
         typed = shown.draft;
         confirmed = shown.dateConfirmed;
         last = shown;
+        open = true;
         ++presented;
     }
     QCoro::Task<void> load(QUuid) override
@@ -149,6 +160,13 @@ public:
         co_return found == stored.constEnd() ? std::nullopt : std::optional<CallSheetDraft>(*found);
     }
     void install(StoryDocumentSheetHooks installed) override { hooks = std::move(installed); }
+    bool composerOpen() const override { return open; }
+    void closeComposer() override
+    {
+        if (!hooks.canClose || hooks.canClose())
+            open = false;
+    }
+    bool open = false;
     void list(const QUuid &id, const QString &status, qint64 revision = 3)
     {
         CallSheetRead read;
