@@ -343,12 +343,26 @@ TEST_F(StoryDocumentsSectionTest, TheHostReviewsAnUnsettledSaveAndHoldsTheCompos
     EXPECT_FALSE(host.reviewPanel());
     EXPECT_TRUE(host.composer()->isEnabled());
 
-    // Leaving the screen protects what is typed.
+    // Leaving the screen protects what is typed, and so does closing the
+    // window the host is shown in.
+    const auto protectedAs = [&](const QString &title) {
+        return waitUntil([&] { return journalEditor() && journalEditor()->letter->projectTitle == title; },
+                         kStandInFinishes);
+    };
     host.show();
     letters.typed.projectTitle = QStringLiteral("Typed before leaving");
     host.hide();
-    ASSERT_TRUE(waitUntil([&] { return journalEditor() && journalEditor()->letter->projectTitle == letters.typed.projectTitle; },
-                          kStandInFinishes));
+    EXPECT_TRUE(protectedAs(letters.typed.projectTitle));
+    QWidget window;
+    auto *shown = new StoryDocumentHost(*store, &window);
+    window.show();
+    letters.typed.projectTitle = QStringLiteral("Typed before closing");
+    store->scheduleProtection(); // still waiting when the window closes
+    const int writes = keychain.writes;
+    window.close();
+    EXPECT_EQ(keychain.writes, writes + 1) << "protected at once, not after the pause";
+    EXPECT_TRUE(protectedAs(letters.typed.projectTitle));
+    EXPECT_FALSE(shown->isVisible());
 }
 
 TEST_F(StoryDocumentsSectionTest, Screenshots)

@@ -7,6 +7,7 @@
 #include "publishing/story-documents/StoryDocumentLetters.h"
 #include "publishing/story-documents/StoryDocumentSheets.h"
 #include "publishing/story-documents/StoryDocumentState.h"
+#include "publishing/story-documents/views/StoryDocumentsContent.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -74,17 +75,9 @@ void StoryDocumentHost::hideEvent(QHideEvent *event)
 
 void StoryDocumentHost::sync()
 {
-    if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
     m_review = nullptr;
     m_composer = nullptr;
-    m_content = new QWidget(this);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = storyDocumentsFreshColumn(m_content, this, QMargins(), 0);
     buildReview(column);
     buildComposer(column);
     layout()->addWidget(m_content);

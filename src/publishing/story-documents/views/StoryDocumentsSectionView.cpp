@@ -10,6 +10,7 @@
 #include "publishing/story-documents/StoryDocumentShoots.h"
 #include "publishing/story-documents/StoryDocumentState.h"
 #include "publishing/story-documents/views/StoryDocumentHostView.h"
+#include "publishing/story-documents/views/StoryDocumentsContent.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,18 +87,9 @@ void StoryDocumentsSection::guarded(const std::function<void()> &open)
 
 void StoryDocumentsSection::sync()
 {
-    // The old content goes once its own handlers have returned.
-    if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
     m_prepare = nullptr;
     m_menu = nullptr;
-    m_content = new QWidget(m_body);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 20, 0, 20);
-    column->setSpacing(12);
+    QVBoxLayout *column = storyDocumentsFreshColumn(m_content, m_body, QMargins(0, 20, 0, 20), 12);
     buildHeader(column);
     buildEditorStrip(column);
     buildList(column);
