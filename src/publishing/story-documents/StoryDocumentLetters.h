@@ -12,12 +12,14 @@
 namespace orvo {
 
 // What the letter composer hands back to the store that opened it: its save
-// (answering the saved letter's id), its close guard and each PDF outcome.
+// (answering the saved letter's id), its close guard, each PDF outcome and
+// each change of its draft.
 struct StoryDocumentLetterHooks
 {
     std::function<QCoro::Task<QUuid>(LORDraft, LORSheetMode)> submit;
     std::function<bool()> canClose;
     std::function<void(QUuid, bool)> rendered;
+    std::function<void()> edited;
 };
 
 // The letter composer a story document store drives: the store's own letter

@@ -14,6 +14,13 @@ StoryDocumentPublishingLetters::StoryDocumentPublishingLetters(std::shared_ptr<E
     : m_state(std::make_unique<PublishingState>(std::nullopt, std::move(client), keychain)),
       m_context(std::move(context))
 {
+    QObject::connect(m_state.get(), &WorkspaceStore::changed, m_state.get(), [this] {
+        if (m_state->composer().draft == m_seenDraft)
+            return;
+        m_seenDraft = m_state->composer().draft;
+        if (m_edited)
+            m_edited();
+    });
 }
 
 StoryDocumentPublishingLetters::~StoryDocumentPublishingLetters() = default;
@@ -39,6 +46,7 @@ LORDraft StoryDocumentPublishingLetters::draft() const
 void StoryDocumentPublishingLetters::present(const LORDraft &draft, const LORSheetMode &mode, bool restored)
 {
     m_state->contextualRestoredInput = restored;
+    m_seenDraft = draft; // shown, not edited
     m_state->openComposer(mode, draft);
 }
 
@@ -82,6 +90,7 @@ void StoryDocumentPublishingLetters::install(StoryDocumentLetterHooks hooks)
     m_state->contextualSubmit = std::move(hooks.submit);
     m_state->contextualCanClose = std::move(hooks.canClose);
     m_state->contextualRendered = std::move(hooks.rendered);
+    m_edited = std::move(hooks.edited);
 }
 
 bool StoryDocumentPublishingLetters::composerOpen() const

@@ -48,6 +48,9 @@ private:
 
     std::unique_ptr<PublishingState> m_state;
     std::function<std::optional<TenantContext>()> m_context;
+    std::function<void()> m_edited;
+    // The draft as last seen, to tell an edit from the store's other changes.
+    LORDraft m_seenDraft;
 };
 
 } // namespace orvo

@@ -335,6 +335,10 @@ void StoryDocumentState::installComposerHooks()
         if (self)
             self->letterRendered(documentId, pdfReady);
     };
+    hooks.edited = [self] {
+        if (self && self->m_visible)
+            self->scheduleProtection();
+    };
     m_letters.install(std::move(hooks));
     StoryDocumentSheetHooks sheetHooks;
     sheetHooks.submit = [self](CallSheetDraft draft) -> QCoro::Task<QUuid> {

@@ -79,8 +79,14 @@ TEST_F(StoryDocumentLetterStoreTest, AnIssuedLetterIsSavedAsOneOperationAndClose
 TEST_F(StoryDocumentLetterStoreTest, TypedInputIsProtectedAndAnUnsettledSaveKeepsTheComposerOpen)
 {
     openNewLetter();
-    ASSERT_NO_THROW(await(real->protectInput(), kStandInFinishes));
+    // Edits in the letter store are protected once the typing pauses.
+    const int writes = keychain.writes;
+    for (const char *place : {"Pa", "Par", "Paris"})
+        letterStore().editDraft([place](LORDraft &draft) { draft.issuedPlace = QString::fromLatin1(place); });
+    ASSERT_TRUE(waitUntil([&] { return keychain.writes > writes; }, kStandInFinishes));
+    EXPECT_EQ(keychain.writes, writes + 1) << "one write for the burst";
     ASSERT_TRUE(journalEditor());
+    EXPECT_EQ(journalEditor()->letter->issuedPlace, QStringLiteral("Paris"));
     EXPECT_EQ(journalEditor()->letter->bearerName, QStringLiteral("Ines Paz")) << "read from the letter store";
 
     standIn.addFault(rpc(StoryDocumentState::kSaveProcedure), localbackend::Fault::respond(localbackend::HttpResponse::json(
