@@ -3,9 +3,8 @@
 // Story, named as the card reads and opened by its press action.
 #include "publishing/production/views/ProductionCanvas.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QHash>
+#include "design/kit/PaintedItemsAccessible.h"
+
 #include <QPointer>
 #include <QWindow>
 
@@ -71,37 +70,13 @@ private:
 };
 
 // The page's list: a pane whose children are its Stories, in order.
-class ProductionCanvasAccessible final : public QAccessibleWidget
+class ProductionCanvasAccessible final : public PaintedItemsAccessible
 {
 public:
-    explicit ProductionCanvasAccessible(ProductionCanvas *canvas) : QAccessibleWidget(canvas, QAccessible::Pane) {}
-    ~ProductionCanvasAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_children))
-            QAccessible::deleteAccessibleInterface(id);
-    }
+    explicit ProductionCanvasAccessible(ProductionCanvas *canvas) : PaintedItemsAccessible(canvas, QAccessible::Pane) {}
 
     ProductionCanvas *canvas() const { return static_cast<ProductionCanvas *>(widget()); }
     int childCount() const override { return int(canvas()->count()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        QAccessible::Id &id = m_children[index];
-        if (!id)
-            id = QAccessible::registerAccessibleInterface(new ProductionItemAccessible(canvas(), index));
-        return QAccessible::accessibleInterface(id);
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child)
-            return -1;
-        const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface *>(child));
-        for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
-            if (it.value() == id)
-                return it.key() < childCount() ? it.key() : -1;
-        return -1;
-    }
     QAccessibleInterface *childAt(int x, int y) const override
     {
         const QPoint at = canvas()->mapFromGlobal(QPoint(x, y));
@@ -116,8 +91,8 @@ public:
         return focused && canvas()->hasFocus() ? child(int(*focused)) : nullptr;
     }
 
-private:
-    mutable QHash<int, QAccessible::Id> m_children;
+protected:
+    QAccessibleInterface *makeChild(int index) const override { return new ProductionItemAccessible(canvas(), index); }
 };
 
 QAccessibleInterface *productionCanvasAccessibleFactory(const QString &key, QObject *object)
@@ -141,14 +116,8 @@ void installProductionCanvasAccessibility()
 
 void ProductionCanvas::announceFocus()
 {
-    if (!m_focused || !hasFocus() || !QAccessible::isActive())
-        return;
-    if (QAccessibleInterface *canvas = QAccessible::queryAccessibleInterface(this)) {
-        if (QAccessibleInterface *child = canvas->child(int(*m_focused))) {
-            QAccessibleEvent event(child, QAccessible::Focus);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
+    if (m_focused && hasFocus())
+        announcePaintedItemFocus(this, int(*m_focused));
 }
 
 } // namespace orvo
