@@ -138,19 +138,11 @@ protected:
     }
     static QString story() { return kDocsStory.toString(QUuid::WithoutBraces); }
     // The Story's one shoot day, with `facts` over a planned, confirmed one.
-    void setDay(const QJsonObject &facts)
+    void setDay(QJsonObject facts)
     {
-        QJsonObject day{{"id", kSheetDay.toString(QUuid::WithoutBraces)},
-                        {"label", "Day 1"},
-                        {"state", "planned"},
-                        {"plan_state", "confirmed"},
-                        {"sheet_designated", false},
-                        {"schedule_source", "planning"},
-                        {"scheduled_on", "2027-03-14"},
-                        {"schedule_timezone", "Europe/Lisbon"}};
-        for (auto it = facts.begin(); it != facts.end(); ++it)
-            day.insert(it.key(), it.value());
-        data->stories[story()].insert("days", QJsonArray{day});
+        if (!facts.contains("schedule_timezone"))
+            facts.insert("schedule_timezone", "Europe/Lisbon");
+        setStoryDay(kSheetDay, facts);
     }
     void openSheet(std::optional<QUuid> documentId = std::nullopt, const QUuid &day = kSheetDay)
     {

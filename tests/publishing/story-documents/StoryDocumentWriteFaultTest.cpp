@@ -55,18 +55,11 @@ public:
     void editingSheet()
     {
         sheetRow = true;
-        data->stories[kDocsStory.toString(QUuid::WithoutBraces)].insert(
-            "days", QJsonArray{QJsonObject{{"id", "da000000-0000-4000-8000-0000000000c1"},
-                                           {"label", "Day 1"},
-                                           {"state", "planned"},
-                                           {"plan_state", "confirmed"},
-                                           {"sheet_designated", false},
-                                           {"schedule_source", "planning"},
-                                           {"scheduled_on", "2027-03-14"}}});
+        const QUuid day(QStringLiteral("da000000-0000-4000-8000-0000000000c1"));
+        setStoryDay(day);
         bind();
         ASSERT_NO_THROW(await(store->open(QStringLiteral("sheet"),
-                                          SharedDocumentOrigin{kDocsStory, QUuid::createUuid(),
-                                                               QUuid(QStringLiteral("da000000-0000-4000-8000-0000000000c1")), {}},
+                                          SharedDocumentOrigin{kDocsStory, QUuid::createUuid(), day, {}},
                                           std::nullopt),
                               kStandInFinishes));
         ASSERT_TRUE(store->visible());

@@ -267,6 +267,21 @@ protected:
     {
         ASSERT_NO_THROW(await(store->bind(tenant(), kDocsActor, story), kStandInFinishes));
     }
+    // Gives the Story one planned, confirmed shoot day with a scheduled
+    // date, `facts` set over it.
+    void setStoryDay(const QUuid &day, const QJsonObject &facts = {})
+    {
+        QJsonObject row{{"id", day.toString(QUuid::WithoutBraces)},
+                        {"label", "Day 1"},
+                        {"state", "planned"},
+                        {"plan_state", "confirmed"},
+                        {"sheet_designated", false},
+                        {"schedule_source", "planning"},
+                        {"scheduled_on", "2027-03-14"}};
+        for (auto it = facts.begin(); it != facts.end(); ++it)
+            row.insert(it.key(), it.value());
+        data->stories[kDocsStory.toString(QUuid::WithoutBraces)].insert("days", QJsonArray{row});
+    }
     // A letter being edited in the composer, its input protected.
     void editingLetter(const StoryDocumentEditor &editor = letterEditor())
     {

@@ -213,14 +213,7 @@ TEST_F(StoryDocumentsSectionTest, ThePrepareMenuFollowsAccessAndTheShootDays)
 
 TEST_F(StoryDocumentsSectionTest, ChoosingAnItemOpensOnlyWhenTheStorySheetAllows)
 {
-    data->stories[kDocsStory.toString(QUuid::WithoutBraces)].insert(
-        "days", QJsonArray{QJsonObject{{"id", "da000000-0000-4000-8000-000000000001"},
-                                       {"label", "Day 1"},
-                                       {"state", "planned"},
-                                       {"plan_state", "confirmed"},
-                                       {"sheet_designated", false},
-                                       {"schedule_source", "planning"},
-                                       {"scheduled_on", "2027-03-14"}}});
+    setStoryDay(QUuid(QStringLiteral("da000000-0000-4000-8000-000000000001")));
     shoots.set(EditorialLoad::loaded, sectionShoots({sectionDay("da000000-0000-4000-8000-000000000001")}));
     canOpen = false;
     menuAction(section->prepareMenu(), QStringLiteral("Letter of Responsibility"))->trigger();
