@@ -9,6 +9,8 @@
 #include "publishing/story-documents/views/StoryDocumentHostView.h"
 #include "publishing/story-documents/views/StoryDocumentsSectionView.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
@@ -288,6 +290,19 @@ TEST_F(StoryDocumentsSectionTest, HeldInputIsOfferedAgainAndUnreadableInputCanBe
     canOpen = true;
     sectionButton(section.get(), QStringLiteral("[ RESUME DOCUMENT ]"))->click();
     ASSERT_TRUE(waitUntil([&] { return store->visible(); }, kStandInFinishes));
+
+    // A letter issued with its PDF owed offers the PDF, never the issue again.
+    StoryDocumentEditor issued = letterEditor();
+    issued.saved = StoryDocumentResult{kDocsLetter, QStringLiteral("lor"), false};
+    bind(kDocsOtherStory); // the resumed input is protected as it is left
+    keepInJournal(issued);
+    bind();
+    EXPECT_TRUE(sectionTexts(section.get()).contains(QStringLiteral("Letter issued. Its PDF still needs rendering.")));
+    EXPECT_FALSE(sectionButton(section.get(), QStringLiteral("[ RESUME DOCUMENT ]")));
+    sectionButton(section.get(), QStringLiteral("[ RETRY PDF ]"))->click();
+    ASSERT_TRUE(waitUntil([&] { return !store->editor(); }, kStandInFinishes));
+    EXPECT_EQ(letters.rendered, QList<QUuid>{kDocsLetter});
+    EXPECT_TRUE(sectionTexts(section.get()).contains(QStringLiteral("Letter issued. Its PDF is ready.")));
 
     // Input that cannot be read is said so, and goes only after a confirmation.
     keychain.inner.setItem(EditorialJournal::service(), scope(kDocsOtherStory), "{not json");
