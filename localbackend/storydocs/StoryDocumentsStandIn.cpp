@@ -28,6 +28,13 @@ RpcResult storyDocsPrepare(StoryDocumentsStandIn &s, const RpcCall &call)
     if (found == s.stories.constEnd())
         return notFound(QStringLiteral("story"));
     QJsonObject answer = *found;
+    // The shoot day the origin names, among the Story's days.
+    const QString dayId = storyDocsOrigin(call).value(QStringLiteral("day_id")).toString();
+    answer.remove(QStringLiteral("days"));
+    for (const QJsonValue &day : found->value(QStringLiteral("days")).toArray()) {
+        if (!dayId.isEmpty() && sameId(day.toObject().value(QStringLiteral("id")).toString(), dayId))
+            answer.insert(QStringLiteral("day"), day);
+    }
     answer.insert(QStringLiteral("story_id"), story);
     answer.insert(QStringLiteral("tenant_id"), lowerUuid(s.tenant()));
     if (!answer.contains(QStringLiteral("fingerprint")))

@@ -42,6 +42,8 @@ public:
     // The context of each Story by lower-case story id: "title",
     // "issue_label", "can_lor", "can_sheet", "people" and "documents" as
     // answered; "fingerprint" moves on with every change of its people.
+    // "days" lists its shoot days: the one the origin names is answered as
+    // "day".
     QHash<QString, QJsonObject> stories;
     // What each applied operation answered and was asked, by lower-case id.
     QHash<QString, QJsonObject> results;

@@ -40,6 +40,7 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("person"), QStringLiteral("user-identity")},
         {QStringLiteral("building.2"), QStringLiteral("go-home")},
         {QStringLiteral("doc.text"), QStringLiteral("text-x-generic")},
+        {QStringLiteral("doc"), QStringLiteral("x-office-document")},
         {QStringLiteral("person.3"), QStringLiteral("user-group-properties")},
         {QStringLiteral("antenna.radiowaves.left.and.right"), QStringLiteral("network-wireless")},
         {QStringLiteral("info.circle"), QStringLiteral("help-about")},

@@ -17,6 +17,8 @@
 
 namespace orvo {
 
+class JsonReader;
+
 // An additional location of a sheet.
 struct CallSheetNamedLocation
 {
@@ -27,6 +29,14 @@ struct CallSheetNamedLocation
     std::optional<double> lat;
     std::optional<double> lng;
     bool operator==(const CallSheetNamedLocation &) const = default;
+
+    template <typename R = CallSheetNamedLocation>
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{field(u"id", &R::id),           field(u"label", &R::label), field(u"address", &R::address),
+                          field(u"placeId", &R::placeId), field(u"lat", &R::lat),     field(u"lng", &R::lng)};
+    }
 };
 
 // One line of a sheet's schedule.
@@ -41,6 +51,20 @@ struct CallSheetScheduleBeat
     QStringList departments;
     QStringList people;
     bool operator==(const CallSheetScheduleBeat &) const = default;
+
+    template <typename R = CallSheetScheduleBeat>
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{field(u"id", &R::id),
+                          field(u"label", &R::label),
+                          field(u"time", &R::time),
+                          field(u"department", &R::department),
+                          field(u"roleKey", &R::roleKey),
+                          field(u"slot", &R::slot),
+                          field(u"departments", &R::departments),
+                          field(u"people", &R::people)};
+    }
 };
 
 // A day contact of a sheet.
@@ -52,6 +76,14 @@ struct CallSheetContact
     std::optional<QString> phone;
     std::optional<QString> email;
     bool operator==(const CallSheetContact &) const = default;
+
+    template <typename R = CallSheetContact>
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{field(u"id", &R::id), field(u"name", &R::name), field(u"role", &R::role),
+                          field(u"phone", &R::phone), field(u"email", &R::email)};
+    }
 };
 
 // One crew slot of the composer.
@@ -62,6 +94,13 @@ struct CallSheetTeamRow
         QUuid subjectId; // the agent's contact
         RepresentationFact fact;
         bool operator==(const SharedAgent &) const = default;
+
+        template <typename R = SharedAgent>
+        static auto wireFields()
+        {
+            using wire::field;
+            return std::tuple{field(u"subjectId", &R::subjectId), field(u"fact", &R::fact)};
+        }
     };
 
     QUuid id;
@@ -120,6 +159,66 @@ struct CallSheetTeamRow
     // A slot counts when it names someone (and, for a custom role, its label).
     bool isFilled() const;
     bool operator==(const CallSheetTeamRow &) const = default;
+
+    // The protected form: the field names as keys, absent values left out,
+    // the call time as ISO text and the remembered agents as an object by
+    // contact id.
+    static CallSheetTeamRow fromJson(const JsonReader &reader);
+    QJsonObject toJson() const;
+
+    // Every member but the call time and the remembered agents.
+    template <typename R = CallSheetTeamRow>
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{field(u"id", &R::id),
+                          field(u"key", &R::key),
+                          field(u"slot", &R::slot),
+                          field(u"name", &R::name),
+                          field(u"customLabel", &R::customLabel),
+                          field(u"department", &R::department),
+                          field(u"email", &R::email),
+                          field(u"phone", &R::phone),
+                          field(u"onSet", &R::onSet),
+                          field(u"callLocationName", &R::callLocationName),
+                          field(u"callLocationAddress", &R::callLocationAddress),
+                          field(u"callLocationPlaceId", &R::callLocationPlaceId),
+                          field(u"callLocationLat", &R::callLocationLat),
+                          field(u"callLocationLng", &R::callLocationLng),
+                          field(u"personalNote", &R::personalNote),
+                          field(u"contactId", &R::contactId),
+                          field(u"sheetRecipientId", &R::sheetRecipientId),
+                          field(u"personEpoch", &R::personEpoch),
+                          field(u"savedName", &R::savedName),
+                          field(u"savedEmail", &R::savedEmail),
+                          field(u"savedContactId", &R::savedContactId),
+                          field(u"keepInDirectory", &R::keepInDirectory),
+                          field(u"documentCandidateId", &R::documentCandidateId),
+                          field(u"representedPeople", &R::representedPeople),
+                          field(u"sharedAgent", &R::sharedAgent),
+                          field(u"agentMemberId", &R::agentMemberId),
+                          field(u"dietarySelections", &R::dietarySelections),
+                          field(u"dietaryNote", &R::dietaryNote),
+                          field(u"dietaryConfirmedNone", &R::dietaryConfirmedNone),
+                          field(u"dietaryTouched", &R::dietaryTouched),
+                          field(u"dietaryLoaded", &R::dietaryLoaded),
+                          field(u"dietaryLoadFailed", &R::dietaryLoadFailed),
+                          field(u"dietaryContactState", &R::dietaryContactState),
+                          field(u"dietaryContactSelections", &R::dietaryContactSelections),
+                          field(u"dietaryContactNote", &R::dietaryContactNote),
+                          field(u"dietaryContactUpdatedAt", &R::dietaryContactUpdatedAt),
+                          field(u"dietaryReplaceContact", &R::dietaryReplaceContact),
+                          field(u"dietaryAdoptedFromContact", &R::dietaryAdoptedFromContact),
+                          field(u"dietaryFailure", &R::dietaryFailure),
+                          field(u"dietaryFailedContactId", &R::dietaryFailedContactId),
+                          field(u"dietaryMemberAccess", &R::dietaryMemberAccess),
+                          field(u"dietaryMemberSelections", &R::dietaryMemberSelections),
+                          field(u"dietaryMemberNote", &R::dietaryMemberNote),
+                          field(u"dietarySource", &R::dietarySource),
+                          field(u"dietaryApplicableContactNote", &R::dietaryApplicableContactNote),
+                          field(u"dietaryRequirementsCleared", &R::dietaryRequirementsCleared),
+                          field(u"dietaryPrefilledFromContact", &R::dietaryPrefilledFromContact)};
+    }
 };
 
 // The composer's editable call sheet.
@@ -167,6 +266,45 @@ struct CallSheetDraft
     // The production and location contacts, then the extra ones.
     QList<CallSheetContact> composedContacts() const;
     bool operator==(const CallSheetDraft &) const = default;
+
+    // The protected form kept while the sheet is edited: the field names as
+    // keys, absent values left out, times as ISO text and the payload digest
+    // as base64. Throws JsonError when a required field is missing or mistyped.
+    static CallSheetDraft fromJson(const JsonReader &reader);
+    QJsonObject toJson() const;
+
+    // Every member but the three times and the payload digest.
+    template <typename R = CallSheetDraft>
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{field(u"representationOperation", &R::representationOperation),
+                          field(u"representationBaseUpdatedAt", &R::representationBaseUpdatedAt),
+                          field(u"productionTitle", &R::productionTitle),
+                          field(u"unitLabel", &R::unitLabel),
+                          field(u"clientName", &R::clientName),
+                          field(u"timezone", &R::timezone),
+                          field(u"locationName", &R::locationName),
+                          field(u"locationAddress", &R::locationAddress),
+                          field(u"locationPlaceId", &R::locationPlaceId),
+                          field(u"locationLat", &R::locationLat),
+                          field(u"locationLng", &R::locationLng),
+                          field(u"locationNotes", &R::locationNotes),
+                          field(u"locations", &R::locations),
+                          field(u"hospitalName", &R::hospitalName),
+                          field(u"hospitalAddress", &R::hospitalAddress),
+                          field(u"hospitalPhone", &R::hospitalPhone),
+                          field(u"weatherNote", &R::weatherNote),
+                          field(u"generalNotes", &R::generalNotes),
+                          field(u"team", &R::team),
+                          field(u"schedule", &R::schedule),
+                          field(u"productionContactName", &R::productionContactName),
+                          field(u"productionContactPhone", &R::productionContactPhone),
+                          field(u"locationContactName", &R::locationContactName),
+                          field(u"locationContactPhone", &R::locationContactPhone),
+                          field(u"contacts", &R::contacts),
+                          field(u"callTimesFollowSchedule", &R::callTimesFollowSchedule)};
+    }
 };
 
 // A complete sample sheet for previews; touches nothing.

@@ -77,6 +77,11 @@ void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> dr
 
 void PublishingState::beginNewLetter(const TenantContext &context)
 {
+    openComposer(LORSheetMode::issue(), newLetterDraft(context));
+}
+
+LORDraft PublishingState::newLetterDraft(const TenantContext &context) const
+{
     LORDraft draft;
     draft.addresseeMode = QStringLiteral("named");
     const QString publication = context.tenantName.value_or(QString()).trimmed();
@@ -88,7 +93,7 @@ void PublishingState::beginNewLetter(const TenantContext &context)
     const LORStationery &held = m_stationery.stationery;
     draft.signatoryName = held.signatoryName ? *held.signatoryName : context.operatorName;
     draft.signatoryTitle = held.signatoryTitle.value_or(QString());
-    openComposer(LORSheetMode::issue(), draft);
+    return draft;
 }
 
 void PublishingState::beginAmend(const VerifyCredential &letter)

@@ -259,6 +259,8 @@ public:
     // A fresh letter: the default body for the workspace, the letterhead's
     // signatory or else the operator.
     void beginNewLetter(const TenantContext &context);
+    // The draft beginNewLetter opens, without opening it.
+    LORDraft newLetterDraft(const TenantContext &context) const;
     // Refused, changing nothing, for a withdrawn or archived letter.
     void beginAmend(const VerifyCredential &letter);
     // Closes at once when nothing was edited, else asks to discard first.

@@ -6,12 +6,24 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace orvo {
 
-// The letter composer a story document store drives: the letter store of
-// the Story sheet stands behind it.
+// What the letter composer hands back to the store that opened it: its save
+// (answering the saved letter's id), its close guard, each PDF outcome and
+// each change of its draft.
+struct StoryDocumentLetterHooks
+{
+    std::function<QCoro::Task<QUuid>(LORDraft, LORSheetMode)> submit;
+    std::function<bool()> canClose;
+    std::function<void(QUuid, bool)> rendered;
+    std::function<void()> edited;
+};
+
+// The letter composer a story document store drives: the store's own letter
+// store stands behind it.
 class StoryDocumentLetters
 {
 public:
@@ -30,6 +42,16 @@ public:
     virtual LORDraft newLetter() const = 0;
     // Renders an issued letter's PDF; true when it is ready. Never throws.
     virtual QCoro::Task<bool> render(QUuid letterId, QUuid tenantId) = 0;
+    // Replaces the hooks the composer calls back through.
+    virtual void install(StoryDocumentLetterHooks hooks) = 0;
+
+    // What the document host shows: the composer is open, the letterhead
+    // sheet is raised, a PDF is being rendered.
+    virtual bool composerOpen() const = 0;
+    virtual bool stationeryShown() const = 0;
+    virtual bool rendering() const = 0;
+    // Closes the composer through its close guard.
+    virtual void closeComposer() = 0;
 };
 
 } // namespace orvo

@@ -1,7 +1,10 @@
 #include "publishing/story-documents/StoryDocumentState.h"
 
 #include "editorial/EditorialFailure.h"
+#include "platform/json/DayDate.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
+#include "publishing/story-documents/StoryDocumentSheets.h"
+#include "publishing/story-documents/StoryDocumentTeamRows.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -19,6 +22,9 @@ QString openingNamesOf(const StoryDocumentSource &source, QLatin1StringView role
     }
     return names.join(QStringLiteral(", "));
 }
+
+const QString kOpeningSaveNote =
+    QStringLiteral("Save as a draft and link it as this Shoot day\u2019s Call Sheet. Activate and send separately.");
 
 } // namespace
 
@@ -41,7 +47,7 @@ LORDraft storyDocumentLetterPrefill(LORDraft draft, const StoryDocumentSource &s
     return draft;
 }
 
-QCoro::Task<void> StoryDocumentState::openLetter(SharedDocumentOrigin origin, std::optional<QUuid> documentId)
+QCoro::Task<void> StoryDocumentState::open(QString kind, SharedDocumentOrigin origin, std::optional<QUuid> documentId)
 {
     if (m_busy || m_journalBlocked || !m_tenant)
         co_return;
@@ -59,35 +65,21 @@ QCoro::Task<void> StoryDocumentState::openLetter(SharedDocumentOrigin origin, st
         } else {
             QCoro::Task<StoryDocumentSource> preparing = prepare(origin);
             const StoryDocumentSource source = co_await std::move(preparing);
-            if (!source.canLor)
+            const bool letter = kind == QLatin1String("lor");
+            if (!(letter ? source.canLor : source.canSheet))
                 throw EditorialFailure(QStringLiteral("42501"),
                                        QStringLiteral("This workspace does not currently have document-authoring access."));
             StoryDocumentEditor editor;
             editor.origin = origin;
             editor.origin.fingerprint = source.fingerprint;
-            editor.kind = QStringLiteral("lor");
+            editor.kind = kind;
             editor.documentId = documentId;
             editor.dateConfirmed = true;
             editor.prefill = source;
-            QCoro::Task<void> loading = m_letters.load(tenant);
-            co_await std::move(loading);
-            if (!self || epoch != m_epoch)
+            QCoro::Task<bool> prefilling = letter ? prefillLetter(editor, tenant, epoch)
+                                                  : prefillSheet(editor, tenant, epoch);
+            if (!co_await std::move(prefilling))
                 co_return; // the rebinding owns `busy` now
-            LORDraft draft;
-            LORSheetMode mode = LORSheetMode::issue();
-            if (documentId) {
-                const std::optional<VerifyCredential> letter = m_letters.letter(*documentId);
-                if (!letter || letter->publicStateRaw == QLatin1String("revoked") || letter->archivedAt)
-                    throw EditorialFailure(QStringLiteral("document"),
-                                           QStringLiteral("This letter is not available for amendment."));
-                draft = LORDraft(*letter);
-                mode = LORSheetMode::amend(*documentId);
-                editor.documentUpdatedAt = letter->updatedAt;
-            } else {
-                draft = storyDocumentLetterPrefill(m_letters.newLetter(), source);
-            }
-            editor.letter = draft;
-            m_letters.present(draft, mode, false);
             m_editor = editor;
             try {
                 QCoro::Task<void> writing = writeJournal();
@@ -108,6 +100,87 @@ QCoro::Task<void> StoryDocumentState::openLetter(SharedDocumentOrigin origin, st
         m_busy = false;
         emit changed();
     }
+}
+
+QCoro::Task<bool> StoryDocumentState::prefillLetter(StoryDocumentEditor &editor, QUuid tenant, qint64 epoch)
+{
+    QPointer<StoryDocumentState> self(this);
+    QCoro::Task<void> loading = m_letters.load(tenant);
+    co_await std::move(loading);
+    if (!self || epoch != m_epoch)
+        co_return false;
+    LORDraft draft;
+    LORSheetMode mode = LORSheetMode::issue();
+    if (editor.documentId) {
+        const std::optional<VerifyCredential> letter = m_letters.letter(*editor.documentId);
+        if (!letter || letter->publicStateRaw == QLatin1String("revoked") || letter->archivedAt)
+            throw EditorialFailure(QStringLiteral("document"), QStringLiteral("This letter is not available for amendment."));
+        draft = LORDraft(*letter);
+        mode = LORSheetMode::amend(*editor.documentId);
+        editor.documentUpdatedAt = letter->updatedAt;
+    } else {
+        draft = storyDocumentLetterPrefill(m_letters.newLetter(), *editor.prefill);
+    }
+    editor.letter = draft;
+    m_letters.present(draft, mode, false);
+    co_return true;
+}
+
+QCoro::Task<bool> StoryDocumentState::prefillSheet(StoryDocumentEditor &editor, QUuid tenant, qint64 epoch)
+{
+    const StoryDocumentSource &source = *editor.prefill;
+    if (!source.day || source.day->state != QLatin1String("planned"))
+        throw EditorialFailure(QStringLiteral("document"), QStringLiteral("Choose an unfinished Shoot day for this Call Sheet."));
+    if (!editor.documentId && source.day->sheetDesignated)
+        throw EditorialFailure(QStringLiteral("schedule"),
+                               QStringLiteral("To prepare another Call Sheet, first choose Edit Day \u2192 Start a new "
+                                              "plan. The current sheet stays authoritative until you make that "
+                                              "deliberate change."));
+    QPointer<StoryDocumentState> self(this);
+    QCoro::Task<void> loading = m_sheets.load(tenant);
+    co_await std::move(loading);
+    if (!self || epoch != m_epoch)
+        co_return false;
+    StoryDocumentSheetShown shown;
+    shown.saveNote = kOpeningSaveNote;
+    if (editor.documentId) {
+        const std::optional<CallSheetRead> stored = m_sheets.sheet(*editor.documentId);
+        if (!stored || stored->status != QLatin1String("draft"))
+            throw EditorialFailure(QStringLiteral("document"),
+                                   QStringLiteral("This Call Sheet is already active. Continue in Call Sheets to "
+                                                  "revise, activate or send it."));
+        QCoro::Task<std::optional<CallSheetDraft>> opening = m_sheets.openStored(*editor.documentId, tenant);
+        const std::optional<CallSheetDraft> opened = co_await std::move(opening);
+        if (!self || epoch != m_epoch)
+            co_return false;
+        if (!opened)
+            throw EditorialFailure(QStringLiteral("document"), QStringLiteral("The saved crew could not be opened. Try again."));
+        editor.documentRevision = stored->revision;
+        editor.documentUpdatedAt = stored->updatedAt;
+        shown.draft = *opened;
+        shown.sheetId = editor.documentId;
+        shown.dateConfirmed = true;
+    } else {
+        CallSheetDraft draft = m_sheets.newSheet();
+        draft.productionTitle = source.title;
+        // A date that does not read is not confirmed: the sheet would
+        // otherwise save the composer's default date as the shoot's.
+        const std::optional<QDate> day =
+            source.day->scheduledOn ? parseDayDate(*source.day->scheduledOn) : std::optional<QDate>();
+        if (day)
+            draft.productionDate = QDateTime(*day, QTime(0, 0));
+        draft.timezone = source.day->scheduleTimezone.value_or(QString());
+        draft.team = storyDocumentTeamRows(source);
+        editor.prefilledRows.clear();
+        for (const CallSheetTeamRow &row : draft.team)
+            editor.prefilledRows.append(row.id);
+        editor.dateConfirmed = day.has_value();
+        shown.draft = draft;
+        shown.dateConfirmed = editor.dateConfirmed;
+    }
+    editor.sheet = shown.draft;
+    m_sheets.present(shown);
+    co_return true;
 }
 
 } // namespace orvo

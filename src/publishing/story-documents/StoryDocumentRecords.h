@@ -9,6 +9,7 @@
 
 #include "editorial/EditorialMutation.h"
 #include "platform/json/WireField.h"
+#include "publishing/callsheets/CallSheetDraft.h"
 #include "publishing/documents/LetterRecords.h"
 
 #include <QByteArrayView>
@@ -85,6 +86,7 @@ struct StoryDocumentShoot
 struct StoryDocumentShootWorkspace
 {
     QList<StoryDocumentShoot> shoots;
+    bool canWrite = false; // the operator may change the Story's shoots
 };
 
 // Where a story document comes from.
@@ -250,6 +252,7 @@ struct StoryDocumentEditor
     std::optional<QString> documentUpdatedAt;
     std::optional<qint64> documentRevision;
     std::optional<LORDraft> letter;
+    std::optional<CallSheetDraft> sheet;
     bool dateConfirmed = false;
     // The save under its client-made id; its outcome is unknown while
     // `saved` is absent.
@@ -280,6 +283,7 @@ struct StoryDocumentEditor
                           field(u"documentUpdatedAt", &R::documentUpdatedAt),
                           field(u"documentRevision", &R::documentRevision),
                           field(u"letter", &R::letter),
+                          field(u"sheet", &R::sheet),
                           field(u"dateConfirmed", &R::dateConfirmed),
                           field(u"operation", &R::operation),
                           field(u"saved", &R::saved),

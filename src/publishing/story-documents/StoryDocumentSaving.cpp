@@ -4,7 +4,10 @@
 #include "editorial/EditorialService.h"
 #include "platform/async/CancelledError.h"
 #include "platform/json/UuidText.h"
+#include "publishing/documents/PublishingService.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
+#include "publishing/story-documents/StoryDocumentSheets.h"
+#include "publishing/story-documents/StoryDocumentTeamRows.h"
 
 #include <QPointer>
 
@@ -42,6 +45,24 @@ QCoro::Task<QUuid> StoryDocumentState::submitLetter(LORDraft draft, LORSheetMode
     const EditorialJSON payload = draft.storyDocumentPayload(recipient);
     QCoro::Task<StoryDocumentResult> saving = save(payload.toObject());
     const StoryDocumentResult result = co_await std::move(saving);
+    co_return result.documentId;
+}
+
+QCoro::Task<QUuid> StoryDocumentState::submitCallSheet(CallSheetDraft draft)
+{
+    if (!m_sheets.dateConfirmed())
+        throw EditorialFailure(QStringLiteral("date"), QStringLiteral("Choose a production date before saving."));
+    if (m_editor) {
+        m_editor->sheet = draft;
+        m_editor->dateConfirmed = true;
+    }
+    // The fields and crew as the call-sheet write sends them.
+    EditorialJSON::Object payload = PublishingService::representedSheetInput(draft);
+    QPointer<StoryDocumentState> self(this);
+    QCoro::Task<StoryDocumentResult> saving = save(std::move(payload));
+    const StoryDocumentResult result = co_await std::move(saving);
+    if (self)
+        closeEditor();
     co_return result.documentId;
 }
 
@@ -163,6 +184,7 @@ QCoro::Task<void> StoryDocumentState::renderIssuedLetter()
     QPointer<StoryDocumentState> self(this);
     const QUuid letter = m_editor->saved->documentId;
     QCoro::Task<bool> rendering = m_letters.render(letter, *m_tenant);
+    emit changed(); // the PDF buttons wait for the render
     const bool ready = co_await std::move(rendering);
     if (self)
         letterRendered(letter, ready);
@@ -289,6 +311,13 @@ void StoryDocumentState::useCurrentContext()
         return;
     const std::optional<StoryDocumentSource> &old = m_editor->prefill;
     const StoryDocumentSource fresh = *m_contextReview;
+    if (m_editor->sheet) {
+        CallSheetDraft sheet = *m_editor->sheet;
+        sheet.team = storyDocumentRefreshedTeam(sheet.team, m_editor->prefilledRows, fresh);
+        m_editor->sheet = sheet;
+        if (m_visible)
+            m_sheets.present({sheet, m_editor->documentId, m_editor->dateConfirmed, true, std::nullopt});
+    }
     if (m_editor->letter) {
         LORDraft draft = *m_editor->letter;
         if (old && draft.projectTitle == old->title)
@@ -337,6 +366,7 @@ QCoro::Task<void> StoryDocumentState::rebuildLetterPDF(QUuid letterId)
         co_return;
     QPointer<StoryDocumentState> self(this);
     QCoro::Task<bool> rendering = m_letters.render(letterId, *m_tenant);
+    emit changed();
     const bool ready = co_await std::move(rendering);
     if (!self)
         co_return;

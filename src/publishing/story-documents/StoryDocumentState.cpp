@@ -3,8 +3,10 @@
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialService.h"
 #include "platform/async/CancelledError.h"
+#include "platform/json/JsonParse.h"
 #include "platform/json/UuidText.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
+#include "publishing/story-documents/StoryDocumentSheets.h"
 
 #include <QPointer>
 
@@ -22,8 +24,8 @@ const QString kStoryDocumentsRefreshFailed = QStringLiteral("Document access cou
 } // namespace
 
 StoryDocumentState::StoryDocumentState(std::shared_ptr<EditorialClient> client, KeychainStore &keychain,
-                                       StoryDocumentLetters &letters, QObject *parent)
-    : WorkspaceStore(parent), m_client(std::move(client)), m_journal(keychain), m_letters(letters)
+                                       StoryDocumentLetters &letters, StoryDocumentSheets &sheets, QObject *parent)
+    : WorkspaceStore(parent), m_client(std::move(client)), m_journal(keychain), m_letters(letters), m_sheets(sheets)
 {
     m_draftTimer.setSingleShot(true);
     m_draftTimer.setInterval(kProtectionQuietMs);
@@ -103,6 +105,7 @@ QCoro::Task<void> StoryDocumentState::bind(std::optional<QUuid> tenant, std::opt
         m_notice = kStoryDocumentsUnreadableJournal;
         m_phase = EditorialLoad::failed;
     }
+    installComposerHooks();
     emit changed();
     if (m_editor && m_editor->saved && !m_editor->isLetter()) {
         QCoro::Task<void> closing = closeSavedSheet(epoch);
@@ -246,6 +249,8 @@ QCoro::Task<void> StoryDocumentState::restoreEditor(StoryDocumentEditor editor)
         m_letters.present(*editor.letter,
                           editor.documentId ? LORSheetMode::amend(*editor.documentId) : LORSheetMode::issue(), true);
     }
+    if (editor.sheet)
+        m_sheets.present({*editor.sheet, editor.documentId, editor.dateConfirmed, true, std::nullopt});
     m_visible = true;
     emit changed();
 }
@@ -254,8 +259,14 @@ QCoro::Task<void> StoryDocumentState::protectInput()
 {
     if (!m_editor || m_journalBlocked)
         co_return;
-    if (m_visible && !m_editor->operation && m_editor->isLetter())
-        m_editor->letter = m_letters.draft();
+    if (m_visible && !m_editor->operation) {
+        if (m_editor->isLetter()) {
+            m_editor->letter = m_letters.draft();
+        } else {
+            m_editor->sheet = m_sheets.draft();
+            m_editor->dateConfirmed = m_sheets.dateConfirmed();
+        }
+    }
     QPointer<StoryDocumentState> self(this);
     try {
         QCoro::Task<void> writing = writeJournal();
@@ -308,6 +319,37 @@ bool StoryDocumentState::canClose()
         closeEditor();
     emit changed();
     return true;
+}
+
+void StoryDocumentState::installComposerHooks()
+{
+    QPointer<StoryDocumentState> self(this);
+    StoryDocumentLetterHooks hooks;
+    hooks.submit = [self](LORDraft draft, LORSheetMode mode) -> QCoro::Task<QUuid> {
+        if (!self)
+            throw CancelledError();
+        QCoro::Task<QUuid> submitting = self->submitLetter(std::move(draft), std::move(mode));
+        co_return co_await std::move(submitting);
+    };
+    hooks.canClose = [self] { return self && self->canClose(); };
+    hooks.rendered = [self](QUuid documentId, bool pdfReady) {
+        if (self)
+            self->letterRendered(documentId, pdfReady);
+    };
+    hooks.edited = [self] {
+        if (self && self->m_visible)
+            self->scheduleProtection();
+    };
+    m_letters.install(std::move(hooks));
+    StoryDocumentSheetHooks sheetHooks;
+    sheetHooks.submit = [self](CallSheetDraft draft) -> QCoro::Task<QUuid> {
+        if (!self)
+            throw CancelledError();
+        QCoro::Task<QUuid> submitting = self->submitCallSheet(std::move(draft));
+        co_return co_await std::move(submitting);
+    };
+    sheetHooks.canClose = [self] { return self && self->canClose(); };
+    m_sheets.install(std::move(sheetHooks));
 }
 
 void StoryDocumentState::letterRendered(const QUuid &documentId, bool pdfReady)

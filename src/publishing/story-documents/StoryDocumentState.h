@@ -20,6 +20,7 @@ namespace orvo {
 class EditorialClient;
 class KeychainStore;
 class StoryDocumentLetters;
+class StoryDocumentSheets;
 
 // The store behind one Story's documents: binds to a workspace, operator and
 // Story, keeps the operator's document input in a keychain journal until its
@@ -37,9 +38,9 @@ public:
     static constexpr char kLookupProcedure[] = "orvo_tovel_get_story_document_operation";
     static constexpr int kProtectionQuietMs = 300;
 
-    // The client, the keychain and the letter composer outlive the store.
+    // The client, the keychain and the two composers outlive the store.
     StoryDocumentState(std::shared_ptr<EditorialClient> client, KeychainStore &keychain,
-                       StoryDocumentLetters &letters, QObject *parent = nullptr);
+                       StoryDocumentLetters &letters, StoryDocumentSheets &sheets, QObject *parent = nullptr);
     ~StoryDocumentState() override;
 
     const std::optional<StoryDocumentSource> &source() const noexcept { return m_source; }
@@ -56,6 +57,10 @@ public:
     // The outcome of the last save request, as the store base published it.
     const std::optional<WriteOutcome> &saveOutcome() const noexcept { return m_saveSlot.outcome(); }
 
+    // The store's own composers, for the views that show them.
+    StoryDocumentLetters &letters() const noexcept { return m_letters; }
+    StoryDocumentSheets &sheets() const noexcept { return m_sheets; }
+
     // The composer is shown, an opening or check runs, or a save is pending.
     bool holdsInput() const;
 
@@ -71,9 +76,10 @@ public:
     QCoro::Task<void> resume();
     QCoro::Task<void> restoreEditor(StoryDocumentEditor editor);
 
-    // Starts a letter from the Story, or amends a listed one, prefilled from
-    // the prepared context; an editor already held is shown again instead.
-    QCoro::Task<void> openLetter(SharedDocumentOrigin origin, std::optional<QUuid> documentId);
+    // Starts a letter ("lor") or a call sheet (any other kind) from the
+    // Story, or continues a listed one, prefilled from the prepared context;
+    // an editor already held is shown again instead.
+    QCoro::Task<void> open(QString kind, SharedDocumentOrigin origin, std::optional<QUuid> documentId);
 
     // The journal.
     QCoro::Task<void> protectInput();
@@ -84,9 +90,13 @@ public:
     // The composer's close guard.
     bool canClose();
     void letterRendered(const QUuid &documentId, bool pdfReady);
+    // Points the composers' save, close guard and render report at this
+    // store; the hooks hold it weakly.
+    void installComposerHooks();
 
     // Saving.
     QCoro::Task<QUuid> submitLetter(LORDraft draft, LORSheetMode mode);
+    QCoro::Task<QUuid> submitCallSheet(CallSheetDraft draft);
     QCoro::Task<StoryDocumentResult> save(EditorialJSON::Object payload);
     QCoro::Task<StoryDocumentResult> sendOperation();
     QCoro::Task<void> renderIssuedLetter();
@@ -105,6 +115,10 @@ public:
 
 private:
     void setNotice(std::optional<QString> notice);
+    // Fill `editor` and show its composer; false when a rebinding overtook
+    // the opening. Refusals are thrown.
+    QCoro::Task<bool> prefillLetter(StoryDocumentEditor &editor, QUuid tenant, qint64 epoch);
+    QCoro::Task<bool> prefillSheet(StoryDocumentEditor &editor, QUuid tenant, qint64 epoch);
     // A saved call sheet left in the journal: its item is removed and the
     // editor closed; a failed removal is shown and tried again on refresh.
     QCoro::Task<void> closeSavedSheet(qint64 epoch);
@@ -121,6 +135,7 @@ private:
     std::shared_ptr<EditorialClient> m_client;
     EditorialJournal m_journal;
     StoryDocumentLetters &m_letters;
+    StoryDocumentSheets &m_sheets;
 
     std::optional<StoryDocumentSource> m_source;
     EditorialLoad m_phase = EditorialLoad::idle;

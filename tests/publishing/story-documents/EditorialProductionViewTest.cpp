@@ -14,6 +14,7 @@
 #include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/production/views/ProductionCanvas.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -280,6 +281,18 @@ TEST_F(EditorialProductionViewTest, OpeningAStoryGoesThroughTheDesk)
     QTest::keyClick(&canvas, Qt::Key_Return);
     EXPECT_EQ(desk().openedStory(), commissioned);
     EXPECT_EQ(desk().storyEntryGroup, QStringLiteral("Team"));
+
+    // Assistive technology sees each painted card by its name, follows the
+    // focus and opens a card the same way.
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&canvas);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), canvas.count());
+    EXPECT_EQ(list->child(2)->text(QAccessible::Name), canvas.cardAccessibleName(2));
+    EXPECT_EQ(list->focusChild(), list->child(2));
+    EXPECT_EQ(list->indexOfChild(list->child(1)), 1);
+    desk().closeStory();
+    list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(desk().openedStory(), commissioned);
 
     // A group of a strip opens at that group.
     desk().closeStory();

@@ -82,7 +82,7 @@ TEST_F(StoryDocumentsTest, UnreadableInputCanBeDiscardedOnRequest)
     ASSERT_NO_THROW(await(store->discardSavedInput(), kStandInFinishes));
     EXPECT_FALSE(store->journalBlocked());
     EXPECT_FALSE(journal());
-    ASSERT_NO_THROW(await(store->openLetter(SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt), kStandInFinishes));
+    ASSERT_NO_THROW(await(store->open(QStringLiteral("lor"), SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt), kStandInFinishes));
     EXPECT_TRUE(store->visible());
 }
 
@@ -352,7 +352,7 @@ TEST_F(StoryDocumentsTest, ANewLetterIsPrefilledFromTheAvailablePeople)
                                            {"contact_id", kDocsBearerContact.toString(QUuid::WithoutBraces)},
                                            {"available", true}}});
     bind();
-    ASSERT_NO_THROW(await(store->openLetter(SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt), kStandInFinishes));
+    ASSERT_NO_THROW(await(store->open(QStringLiteral("lor"), SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt), kStandInFinishes));
     ASSERT_TRUE(store->visible());
     const LORDraft &draft = letters.typed;
     EXPECT_EQ(draft.projectTitle, QStringLiteral("Coast"));
@@ -374,7 +374,7 @@ TEST_F(StoryDocumentsTest, ANewLetterIsPrefilledFromTheAvailablePeople)
     letters.typed.projectTitle = QStringLiteral("Coast, typed");
     ASSERT_NO_THROW(await(store->protectInput(), kStandInFinishes));
     letters.presented = 0;
-    ASSERT_NO_THROW(await(store->openLetter(SharedDocumentOrigin{kDocsStory, {}, {}, {}}, kDocsLetter), kStandInFinishes));
+    ASSERT_NO_THROW(await(store->open(QStringLiteral("lor"), SharedDocumentOrigin{kDocsStory, {}, {}, {}}, kDocsLetter), kStandInFinishes));
     EXPECT_EQ(letters.presented, 1);
     EXPECT_TRUE(letters.shownRestored);
     EXPECT_EQ(letters.typed.projectTitle, QStringLiteral("Coast, typed"));
@@ -406,7 +406,7 @@ TEST_F(StoryDocumentsTest, OpeningRefusalsLeaveNothingOpen)
         data->stories[kDocsStory.toString(QUuid::WithoutBraces)].insert("can_lor", true);
         c.arrange();
         bind();
-        ASSERT_NO_THROW(await(store->openLetter(SharedDocumentOrigin{kDocsStory, {}, {}, {}}, c.documentId),
+        ASSERT_NO_THROW(await(store->open(QStringLiteral("lor"), SharedDocumentOrigin{kDocsStory, {}, {}, {}}, c.documentId),
                               kStandInFinishes));
         EXPECT_FALSE(store->visible());
         EXPECT_FALSE(store->editor());
@@ -428,7 +428,7 @@ TEST_F(StoryDocumentsTest, UsingTheCurrentContextRefreshesOnlyTheSuggestedPeople
                                                   {"available", true}},
                                       docsPersonJson("7c000000-0000-4000-8000-0000000000b2", "photographer", "Ada")});
     bind();
-    ASSERT_NO_THROW(await(store->openLetter(SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt), kStandInFinishes));
+    ASSERT_NO_THROW(await(store->open(QStringLiteral("lor"), SharedDocumentOrigin{kDocsStory, {}, {}, {}}, std::nullopt), kStandInFinishes));
     ASSERT_EQ(letters.typed.bearerName, QStringLiteral("Sam"));
     letters.typed.projectTitle = QStringLiteral("My own title");
     refuse(kSave, 500, QStringLiteral("XX000"), QStringLiteral("Failed for the test."));
@@ -508,8 +508,9 @@ TEST_F(StoryDocumentsDemoTest, TheDemoStoriesHaveDocumentContexts)
 {
     CountingKeychain keychain;
     ComposerLetters letters;
+    ComposerSheets sheets;
     auto client = std::make_shared<EditorialService>(session->appState().tenant().supabase());
-    StoryDocumentState store(client, keychain, letters);
+    StoryDocumentState store(client, keychain, letters, sheets);
     const QUuid coast = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/coast"));
     ASSERT_NO_THROW(await(store.bind(localbackend::demo::tenantId(), kDocsActor, coast), kStandInFinishes));
     ASSERT_NO_THROW(await(store.refresh(), kStandInFinishes));

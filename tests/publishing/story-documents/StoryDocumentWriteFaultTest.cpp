@@ -17,7 +17,7 @@ public:
     QCoro::Task<void> issueQuietly()
     {
         try {
-            QCoro::Task<QUuid> issuing = issue();
+            QCoro::Task<QUuid> issuing = sheetRow ? store->submitCallSheet(sheets.typed) : issue();
             co_await std::move(issuing);
         } catch (...) {
             // The composer shows the failure; the store keeps what it needs.
@@ -42,14 +42,30 @@ public:
     {
         const QString notice = store->notice().value_or(QString());
         if (!store->editor())
-            return notice == QLatin1String("Letter issued. Its PDF is ready.") ? ShownOutcome::success()
-                                                                             : ShownOutcome::failure(notice);
+            return notice == QLatin1String(sheetRow ? "Call Sheet draft saved and linked." : "Letter issued. Its PDF is ready.")
+                ? ShownOutcome::success()
+                : ShownOutcome::failure(notice);
         if (store->editor()->saved)
             return ShownOutcome::success();
         if (store->editor()->operation)
             return ShownOutcome::unclear(notice);
         return ShownOutcome::failure(notice);
     }
+    // A new call sheet for the Story's shoot day, its date confirmed.
+    void editingSheet()
+    {
+        sheetRow = true;
+        const QUuid day(QStringLiteral("da000000-0000-4000-8000-0000000000c1"));
+        setStoryDay(day);
+        bind();
+        ASSERT_NO_THROW(await(store->open(QStringLiteral("sheet"),
+                                          SharedDocumentOrigin{kDocsStory, QUuid::createUuid(), day, {}},
+                                          std::nullopt),
+                              kStandInFinishes));
+        ASSERT_TRUE(store->visible());
+    }
+
+    bool sheetRow = false;
 };
 
 const std::vector<WriteFaultRowEntry<StoryDocumentWriteFaultTest>> &StoryDocumentWriteFaultTest::rows()
@@ -66,6 +82,21 @@ const std::vector<WriteFaultRowEntry<StoryDocumentWriteFaultTest>> &StoryDocumen
              row.typed = [&t] {
                  return t.store->editor() && t.store->editor()->letter ? t.store->editor()->letter->projectTitle
                                                                        : QString();
+             };
+             row.typedText = QStringLiteral("Coast");
+             return row;
+         }},
+        {"SaveCallSheet", [](StoryDocumentWriteFaultTest &t) {
+             WriteFaultRow row;
+             row.request = t.rpc("orvo_tovel_save_story_document");
+             row.prepare = [&t] { t.editingSheet(); };
+             row.start = [&t] { return t.issueQuietly(); };
+             row.retry = [&t] { return t.settleAndIssue(); };
+             row.applied = [&t] { return int(t.data->results.size()); };
+             row.shown = [&t] { return t.shown(); };
+             row.typed = [&t] {
+                 return t.store->editor() && t.store->editor()->sheet ? t.store->editor()->sheet->productionTitle
+                                                                      : QString();
              };
              row.typedText = QStringLiteral("Coast");
              return row;

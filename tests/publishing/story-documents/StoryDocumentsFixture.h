@@ -11,6 +11,7 @@
 #include "localbackend/storydocs/StoryDocumentsStandIn.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
+#include "publishing/story-documents/StoryDocumentSheets.h"
 #include "publishing/story-documents/StoryDocumentState.h"
 
 #include <QJsonArray>
@@ -99,7 +100,20 @@ public:
         co_return pdfReady;
     }
 
+    void install(StoryDocumentLetterHooks installed) override { hooks = std::move(installed); }
+    bool composerOpen() const override { return shownMode.has_value(); }
+    bool stationeryShown() const override { return stationery; }
+    bool rendering() const override { return renderingNow; }
+    void closeComposer() override
+    {
+        if (!hooks.canClose || hooks.canClose())
+            shownMode.reset();
+    }
+    bool stationery = false;
+    bool renderingNow = false;
+
     LORDraft typed;
+    StoryDocumentLetterHooks hooks;
     std::optional<LORSheetMode> shownMode;
     bool shownRestored = false;
     int presented = 0;
@@ -107,6 +121,70 @@ public:
     int loads = 0;
     QList<QUuid> rendered;
     bool pdfReady = true;
+};
+
+// The call-sheet composer as the store sees it: what it was shown, what is
+// typed in it and the stored sheets it lists.
+class ComposerSheets final : public StoryDocumentSheets
+{
+public:
+    CallSheetDraft draft() const override { return typed; }
+    bool dateConfirmed() const override { return confirmed; }
+    void present(const StoryDocumentSheetShown &shown) override
+    {
+        typed = shown.draft;
+        confirmed = shown.dateConfirmed;
+        last = shown;
+        open = true;
+        ++presented;
+    }
+    QCoro::Task<void> load(QUuid) override
+    {
+        ++loads;
+        co_return;
+    }
+    std::optional<CallSheetRead> sheet(const QUuid &sheetId) const override
+    {
+        const auto found = listed.constFind(sheetId);
+        return found == listed.constEnd() ? std::nullopt : std::optional<CallSheetRead>(*found);
+    }
+    CallSheetDraft newSheet() const override
+    {
+        CallSheetDraft draft;
+        draft.productionDate = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+        return draft;
+    }
+    QCoro::Task<std::optional<CallSheetDraft>> openStored(QUuid sheetId, QUuid) override
+    {
+        const auto found = stored.constFind(sheetId);
+        co_return found == stored.constEnd() ? std::nullopt : std::optional<CallSheetDraft>(*found);
+    }
+    void install(StoryDocumentSheetHooks installed) override { hooks = std::move(installed); }
+    bool composerOpen() const override { return open; }
+    void closeComposer() override
+    {
+        if (!hooks.canClose || hooks.canClose())
+            open = false;
+    }
+    bool open = false;
+    void list(const QUuid &id, const QString &status, qint64 revision = 3)
+    {
+        CallSheetRead read;
+        read.id = id;
+        read.status = status;
+        read.revision = revision;
+        read.updatedAt = QStringLiteral("2026-12-02T09:00:00Z");
+        listed.insert(id, read);
+    }
+
+    CallSheetDraft typed;
+    bool confirmed = false;
+    std::optional<StoryDocumentSheetShown> last;
+    int presented = 0;
+    int loads = 0;
+    QHash<QUuid, CallSheetRead> listed;
+    QHash<QUuid, CallSheetDraft> stored;
+    StoryDocumentSheetHooks hooks;
 };
 
 inline QJsonObject docsPersonJson(const QString &candidate, const QString &role, const QString &name, bool available = true)
@@ -136,7 +214,7 @@ protected:
                              {{"title", "Night"}, {"can_lor", true}, {"can_sheet", false}});
         localbackend::StoryDocumentsStandIn::install(standIn.backend(), data);
         client = std::make_shared<EditorialService>(appState().tenant().supabase(), std::chrono::milliseconds(1500));
-        store = std::make_unique<StoryDocumentState>(client, keychain, letters);
+        store = std::make_unique<StoryDocumentState>(client, keychain, letters, sheets);
         store->attach(&appState());
     }
 
@@ -189,6 +267,21 @@ protected:
     {
         ASSERT_NO_THROW(await(store->bind(tenant(), kDocsActor, story), kStandInFinishes));
     }
+    // Gives the Story one planned, confirmed shoot day with a scheduled
+    // date, `facts` set over it.
+    void setStoryDay(const QUuid &day, const QJsonObject &facts = {})
+    {
+        QJsonObject row{{"id", day.toString(QUuid::WithoutBraces)},
+                        {"label", "Day 1"},
+                        {"state", "planned"},
+                        {"plan_state", "confirmed"},
+                        {"sheet_designated", false},
+                        {"schedule_source", "planning"},
+                        {"scheduled_on", "2027-03-14"}};
+        for (auto it = facts.begin(); it != facts.end(); ++it)
+            row.insert(it.key(), it.value());
+        data->stories[kDocsStory.toString(QUuid::WithoutBraces)].insert("days", QJsonArray{row});
+    }
     // A letter being edited in the composer, its input protected.
     void editingLetter(const StoryDocumentEditor &editor = letterEditor())
     {
@@ -224,6 +317,7 @@ protected:
     std::shared_ptr<localbackend::StoryDocumentsStandIn> data;
     CountingKeychain keychain;
     ComposerLetters letters;
+    ComposerSheets sheets;
     std::shared_ptr<EditorialService> client;
     std::unique_ptr<StoryDocumentState> store;
 };

@@ -3,6 +3,7 @@
 // child per card, each with its manage button as a child of its own.
 #include "publishing/board/views/EditorialBoardCanvas.h"
 
+#include "design/kit/PaintedItemsAccessible.h"
 #include "publishing/board/EditorialBoardState.h"
 #include "publishing/desk/EditorialDeskState.h"
 
@@ -168,37 +169,13 @@ private:
 };
 
 // The board area: a pane whose children are its cards, in layout order.
-class BoardCanvasAccessible final : public QAccessibleWidget
+class BoardCanvasAccessible final : public PaintedItemsAccessible
 {
 public:
-    explicit BoardCanvasAccessible(EditorialBoardCanvas *canvas) : QAccessibleWidget(canvas, QAccessible::Pane) {}
-    ~BoardCanvasAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_children))
-            QAccessible::deleteAccessibleInterface(id);
-    }
+    explicit BoardCanvasAccessible(EditorialBoardCanvas *canvas) : PaintedItemsAccessible(canvas, QAccessible::Pane) {}
 
     EditorialBoardCanvas *canvas() const { return static_cast<EditorialBoardCanvas *>(widget()); }
     int childCount() const override { return int(canvas()->layout().cards.size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (index < 0 || index >= childCount())
-            return nullptr;
-        QAccessible::Id &id = m_children[index];
-        if (!id)
-            id = QAccessible::registerAccessibleInterface(new BoardCardAccessible(canvas(), index));
-        return QAccessible::accessibleInterface(id);
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (!child)
-            return -1;
-        const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface *>(child));
-        for (auto it = m_children.cbegin(); it != m_children.cend(); ++it)
-            if (it.value() == id)
-                return it.key() < childCount() ? it.key() : -1;
-        return -1;
-    }
     QAccessibleInterface *childAt(int x, int y) const override
     {
         return child(canvas()->layout().cardAt(QPointF(canvas()->mapFromGlobal(QPoint(x, y)))));
@@ -211,8 +188,8 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
-private:
-    mutable QHash<int, QAccessible::Id> m_children;
+protected:
+    QAccessibleInterface *makeChild(int index) const override { return new BoardCardAccessible(canvas(), index); }
 };
 
 QAccessibleInterface *boardCanvasAccessibleFactory(const QString &key, QObject *object)
@@ -263,15 +240,7 @@ void EditorialBoardCanvas::focusCard(int card, Qt::FocusReason reason)
 
 void EditorialBoardCanvas::announceFocus() const
 {
-    const int card = focusedCard();
-    if (card < 0 || !QAccessible::isActive())
-        return;
-    if (QAccessibleInterface *canvas = QAccessible::queryAccessibleInterface(const_cast<EditorialBoardCanvas *>(this))) {
-        if (QAccessibleInterface *child = canvas->child(card)) {
-            QAccessibleEvent event(child, QAccessible::Focus);
-            QAccessible::updateAccessibility(&event);
-        }
-    }
+    announcePaintedItemFocus(const_cast<EditorialBoardCanvas *>(this), focusedCard());
 }
 
 void EditorialBoardCanvas::followDesk()

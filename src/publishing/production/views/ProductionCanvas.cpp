@@ -70,7 +70,9 @@ void canvasPortrait(QPainter &painter, const QRect &box, const QString &name)
 ProductionCanvas::ProductionCanvas(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("productionCanvas"));
+    setAccessibleName(QStringLiteral("Production Stories"));
     setFocusPolicy(Qt::StrongFocus);
+    installProductionCanvasAccessibility();
 }
 
 ProductionCanvas::~ProductionCanvas() = default;
@@ -463,18 +465,24 @@ void ProductionCanvas::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Space:
         if (at < 0)
             return QWidget::keyPressEvent(event);
-        if (m_table) {
-            if (m_open)
-                m_open(story(at).id, std::nullopt, std::nullopt);
-        } else {
-            openCard(at);
-        }
+        activate(at);
         return;
     default: return QWidget::keyPressEvent(event);
     }
     m_focused = std::clamp(next, qsizetype(0), m_rows.size() - 1);
     update();
     emit focusMoved(itemRect(*m_focused));
+    announceFocus();
+}
+
+void ProductionCanvas::activate(qsizetype index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    if (!m_table)
+        openCard(index);
+    else if (m_open)
+        m_open(story(index).id, std::nullopt, std::nullopt);
 }
 
 bool ProductionCanvas::event(QEvent *event)

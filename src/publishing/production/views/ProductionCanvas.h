@@ -15,6 +15,9 @@ namespace orvo {
 
 class EditorialConnectedProgress;
 
+// Lets assistive technology see the painted cards and rows; once per process.
+void installProductionCanvasAccessibility();
+
 // The Stories of the production page, painted: a grid of cards or a table
 // with a header row. Only what is on screen is projected and given a
 // progress strip (a few strips are reused as the view scrolls), so a large
@@ -63,6 +66,8 @@ public:
 
     // The card or row with keyboard focus.
     std::optional<qsizetype> focusedIndex() const noexcept { return m_focused; }
+    // Opens the card's Story where its stage points, or a row's Story.
+    void activate(qsizetype index);
 
     QSize sizeHint() const override;
 
@@ -97,6 +102,8 @@ private:
     void paintHeader(QPainter &painter) const;
     void openCard(qsizetype index);
     qsizetype indexAt(const QPoint &point) const;
+    // Tells assistive technology which card or row has the focus now.
+    void announceFocus();
 
     QList<Row> m_rows;
     std::optional<EditorialStoryWorkspace> m_workspace;

@@ -1,0 +1,164 @@
+#include "publishing/story-documents/views/StoryDocumentHostView.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "publishing/story-documents/StoryDocumentLetters.h"
+#include "publishing/story-documents/StoryDocumentSheets.h"
+#include "publishing/story-documents/StoryDocumentState.h"
+#include "publishing/story-documents/views/StoryDocumentsContent.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace orvo {
+
+namespace {
+
+QLabel *hostLine(const QString &text, DynamicColor ink, QWidget *parent)
+{
+    auto *label = themedLabel(text, interFont(12), ink, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A composer that is not part of this build: says so and closes.
+QWidget *hostPlaceholder(const QString &title, const QString &message, const std::function<void()> &close,
+                         QWidget *parent)
+{
+    auto *pane = new QWidget(parent);
+    pane->setObjectName(QStringLiteral("storyDocumentComposerPlaceholder"));
+    pane->setAccessibleName(title);
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(10);
+    column->addWidget(themedLabel(title.toUpper(), interFont(15, FontWeight::Bold),
+                                  palette::entry(palette::Name::textPrimary), pane));
+    column->addWidget(hostLine(message, palette::entry(palette::Name::textSecondary), pane));
+    auto *row = new QHBoxLayout;
+    auto *closeButton = new OrvoCompactButton(QStringLiteral("[ CLOSE ]"), OrvoCompactButton::Kind::secondary, pane);
+    QObject::connect(closeButton, &QAbstractButton::clicked, pane, close);
+    row->addWidget(closeButton);
+    row->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    return pane;
+}
+
+const QString kHostPlaceholderText =
+    QStringLiteral("This composer is not available in this version. Your input is protected and stays with the Story.");
+
+} // namespace
+
+StoryDocumentHost::StoryDocumentHost(StoryDocumentState &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    setThemedBackground(this, palette::entry(palette::Name::canvas));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    connect(&m_state, &StoryDocumentState::changed, this, &StoryDocumentHost::sync);
+    // Quitting with the host shown protects the input once more.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { m_state.protectInput(); });
+    sync();
+}
+
+void StoryDocumentHost::hideEvent(QHideEvent *event)
+{
+    m_state.protectInput();
+    QWidget::hideEvent(event);
+}
+
+void StoryDocumentHost::sync()
+{
+    m_review = nullptr;
+    m_composer = nullptr;
+    QVBoxLayout *column = storyDocumentsFreshColumn(m_content, this, QMargins(), 0);
+    buildReview(column);
+    buildComposer(column);
+    layout()->addWidget(m_content);
+}
+
+void StoryDocumentHost::buildReview(QVBoxLayout *into)
+{
+    const std::optional<StoryDocumentEditor> &editor = m_state.editor();
+    if (!editor || !editor->operation || editor->saved)
+        return;
+    m_review = new QWidget(m_content);
+    m_review->setObjectName(QStringLiteral("storyDocumentSaveReview"));
+    setThemedBackground(m_review, palette::entry(palette::Name::mutedSurface));
+    auto *column = new QVBoxLayout(m_review);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    column->addWidget(hostLine(m_state.notice().value_or(
+                                   QStringLiteral("The save needs checking before you repeat or change it.")),
+                               palette::entry(palette::Name::textPrimary), m_review));
+    auto *buttons = new QWidget(m_review);
+    auto *row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    const auto add = [&](const QString &caption, const std::function<void()> &act) {
+        auto *button = new OrvoCompactButton(caption, OrvoCompactButton::Kind::secondary, buttons);
+        connect(button, &QAbstractButton::clicked, this, act);
+        row->addWidget(button);
+    };
+    add(QStringLiteral("[ CHECK SAVE ]"), [this] { m_state.checkSave(); });
+    if (m_state.checkedMissing())
+        add(QStringLiteral("[ RETRY SAME SAVE ]"), [this] { m_state.retrySave(); });
+    if (m_state.checkedMissing() && !m_state.contextReview())
+        add(QStringLiteral("[ KEEP EDITING ]"), [this] { m_state.keepEditing(); });
+    row->addStretch(1);
+    buttons->setEnabled(!m_state.busy());
+    column->addWidget(buttons);
+    if (const std::optional<StoryDocumentSource> &review = m_state.contextReview()) {
+        column->addWidget(hostLine(QStringLiteral("Current Story: ") + review->title + QStringLiteral(" \u00b7 ")
+                                       + (review->day ? shootDayScheduleLabel(*review->day)
+                                                      : QStringLiteral("No Shoot required")),
+                                   palette::entry(palette::Name::textPrimary), m_review));
+        column->addWidget(hostLine(QStringLiteral("Refresh the suggested people from the current Story; keep the other "
+                                                  "fields you completed."),
+                                   palette::entry(palette::Name::textSecondary), m_review));
+        auto *use = new OrvoCompactButton(QStringLiteral("[ USE CURRENT CONTEXT ]"), OrvoCompactButton::Kind::secondary,
+                                          m_review);
+        use->setEnabled(!m_state.busy());
+        connect(use, &QAbstractButton::clicked, this, [this] { m_state.useCurrentContext(); });
+        auto *useRow = new QHBoxLayout;
+        useRow->addWidget(use);
+        useRow->addStretch(1);
+        column->addLayout(useRow);
+    }
+    into->addWidget(m_review);
+    into->addWidget(themedDivider(m_content));
+}
+
+void StoryDocumentHost::buildComposer(QVBoxLayout *into)
+{
+    const std::optional<StoryDocumentEditor> &editor = m_state.editor();
+    StoryDocumentLetters &letters = m_state.letters();
+    StoryDocumentSheets &sheets = m_state.sheets();
+    if (letters.stationeryShown()) {
+        m_composer = hostPlaceholder(QStringLiteral("Letterhead"), kHostPlaceholderText,
+                                     [&letters] { letters.closeComposer(); }, m_content);
+    } else if (editor && editor->isLetter() && letters.composerOpen()) {
+        m_composer = hostPlaceholder(QStringLiteral("Letter of Responsibility composer"), kHostPlaceholderText,
+                                     [&letters] { letters.closeComposer(); }, m_content);
+    } else if (sheets.composerOpen()) {
+        m_composer = hostPlaceholder(QStringLiteral("Call Sheet composer"), kHostPlaceholderText,
+                                     [&sheets] { sheets.closeComposer(); }, m_content);
+    }
+    if (!m_composer) {
+        into->addStretch(1);
+        return;
+    }
+    // Input whose save is in flight or unsettled is not changed: the review
+    // above is the way forward. The letterhead is never held back.
+    if (editor && editor->operation && !letters.stationeryShown())
+        m_composer->setEnabled(false);
+    into->addWidget(m_composer, 1);
+}
+
+} // namespace orvo

@@ -1,0 +1,299 @@
+#include "publishing/story-documents/views/StoryDocumentsSectionView.h"
+
+#include "design/confirm/OrvoConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "publishing/story-documents/StoryDocumentLetters.h"
+#include "publishing/story-documents/StoryDocumentShoots.h"
+#include "publishing/story-documents/StoryDocumentState.h"
+#include "publishing/story-documents/views/StoryDocumentHostView.h"
+#include "publishing/story-documents/views/StoryDocumentsContent.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace orvo {
+
+namespace {
+
+DynamicColor sectionSecondaryInk()
+{
+    return palette::entry(palette::Name::textSecondary);
+}
+
+QLabel *sectionLine(const QString &text, qreal size, QWidget *parent)
+{
+    auto *label = themedLabel(text, interFont(size), sectionSecondaryInk(), parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+OrvoCompactButton *sectionButton(const QString &caption, QWidget *parent)
+{
+    return new OrvoCompactButton(caption, OrvoCompactButton::Kind::secondary, parent);
+}
+
+// A row of a line and its buttons.
+QHBoxLayout *sectionRow(QVBoxLayout *into)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    into->addLayout(row);
+    return row;
+}
+
+} // namespace
+
+StoryDocumentsSection::StoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoots &shoots, QUuid story,
+                                             std::function<bool()> canOpen, QWidget *parent)
+    : QWidget(parent), m_state(state), m_shoots(shoots), m_story(story), m_canOpen(std::move(canOpen))
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_confirmation = new OrvoConfirmation(this);
+    m_confirmation->setTitle(QStringLiteral("Discard the saved document input?"));
+    m_confirmation->setMessage(QStringLiteral("It cannot be read, so it cannot be resumed. Discarding it removes it "
+                                              "for good and lets this Story take new documents again."));
+    m_confirmation->setConfirmLabel(QStringLiteral("Discard"));
+    m_confirmation->setCancelLabel(QStringLiteral("Keep it"));
+    m_confirmation->setDestructive(true);
+    m_body = new QWidget(m_confirmation);
+    auto *body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    m_confirmation->setContent(m_body);
+    outer->addWidget(m_confirmation);
+    connect(m_confirmation, &OrvoConfirmation::confirmed, this, [this] { m_state.discardSavedInput(); });
+    connect(&m_state, &StoryDocumentState::changed, this, &StoryDocumentsSection::sync);
+    connect(&m_shoots, &StoryDocumentShoots::changed, this, &StoryDocumentsSection::sync);
+    sync();
+}
+
+void StoryDocumentsSection::guarded(const std::function<void()> &open)
+{
+    if (m_canOpen && !m_canOpen())
+        return;
+    open();
+}
+
+void StoryDocumentsSection::sync()
+{
+    m_prepare = nullptr;
+    m_menu = nullptr;
+    QVBoxLayout *column = storyDocumentsFreshColumn(m_content, m_body, QMargins(0, 20, 0, 20), 12);
+    buildHeader(column);
+    buildEditorStrip(column);
+    buildList(column);
+    m_body->layout()->addWidget(m_content);
+}
+
+void StoryDocumentsSection::buildHeader(QVBoxLayout *into)
+{
+    QHBoxLayout *row = sectionRow(into);
+    row->addWidget(themedLabel(QStringLiteral("Documents"), interFont(18, FontWeight::Bold),
+                               palette::entry(palette::Name::textPrimary), m_content));
+    row->addStretch(1);
+    const std::optional<StoryDocumentSource> &source = m_state.source();
+    if (!source || !(source->canLor || source->canSheet))
+        return;
+    std::optional<bool> writeAccess;
+    if (m_shoots.phase() == EditorialLoad::loaded) {
+        const std::optional<StoryDocumentShootWorkspace> workspace = m_shoots.workspace();
+        writeAccess = workspace && workspace->canWrite;
+    }
+    if (writeAccess == false)
+        return;
+    m_prepare = new QToolButton(m_content);
+    m_prepare->setText(QStringLiteral("[ PREPARE ]"));
+    m_prepare->setFont(monoFont(10, FontWeight::Bold));
+    m_prepare->setAutoRaise(true);
+    m_prepare->setAccessibleName(QStringLiteral("Prepare document"));
+    m_prepare->setEnabled(!m_state.busy());
+    m_menu = new QMenu(m_prepare);
+    buildPrepareMenu();
+    connect(m_prepare, &QToolButton::clicked, m_prepare, [button = m_prepare, menu = m_menu] {
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
+    row->addWidget(m_prepare);
+}
+
+void StoryDocumentsSection::buildPrepareMenu()
+{
+    const StoryDocumentSource &source = *m_state.source();
+    const bool loaded = m_shoots.phase() == EditorialLoad::loaded;
+    const QPointer<StoryDocumentsSection> self(this);
+    if (source.canLor) {
+        const bool access = loaded && m_shoots.workspace() && m_shoots.workspace()->canWrite;
+        QAction *letter = m_menu->addAction(access ? QStringLiteral("Letter of Responsibility")
+                                                   : QStringLiteral("Letter of Responsibility \u2014 Story access unavailable"));
+        letter->setEnabled(access);
+        connect(letter, &QAction::triggered, this, [this] {
+            guarded([this] { m_state.open(QStringLiteral("lor"), SharedDocumentOrigin{m_story, {}, {}, {}}, std::nullopt); });
+        });
+    }
+    if (!source.canSheet)
+        return;
+    if (!loaded) {
+        m_menu->addAction(QStringLiteral("Call Sheet \u2014 Shoot details unavailable"))->setEnabled(false);
+        QAction *refresh = m_menu->addAction(QStringLiteral("Refresh Shoot details"));
+        connect(refresh, &QAction::triggered, this, [this] { m_shoots.refresh(); });
+        return;
+    }
+    const QList<StoryDocumentDayChoice> choices = storyDocumentDayChoices(m_shoots.workspace());
+    if (choices.isEmpty()) {
+        m_menu->addAction(QStringLiteral("Call Sheet \u2014 Plan a shoot first"))->setEnabled(false);
+        return;
+    }
+    const bool canEdit = m_shoots.canEdit();
+    const auto chooseDay = [this](const StoryDocumentDayChoice &choice) {
+        if (!choice.canPrepare)
+            return;
+        guarded([this, choice] {
+            m_state.open(QStringLiteral("sheet"), SharedDocumentOrigin{m_story, choice.shootId, choice.id, {}},
+                         choice.documentId);
+        });
+    };
+    if (choices.size() == 1) {
+        const StoryDocumentDayChoice &only = choices.first();
+        QAction *sheet = m_menu->addAction(only.canPrepare ? QStringLiteral("Call Sheet")
+                                                           : QStringLiteral("Call Sheet \u2014 Continue in Call Sheets"));
+        sheet->setEnabled(only.canPrepare && canEdit);
+        connect(sheet, &QAction::triggered, this, [chooseDay, only] { chooseDay(only); });
+        return;
+    }
+    QMenu *days = m_menu->addMenu(QStringLiteral("Call Sheet"));
+    for (const StoryDocumentDayChoice &choice : choices) {
+        QAction *day = days->addAction(choice.canPrepare ? choice.title
+                                                         : choice.title + QStringLiteral(" \u00b7 Continue in Call Sheets"));
+        day->setData(choice.id);
+        day->setEnabled(choice.canPrepare && canEdit);
+        connect(day, &QAction::triggered, this, [chooseDay, choice] { chooseDay(choice); });
+    }
+}
+
+void StoryDocumentsSection::buildEditorStrip(QVBoxLayout *into)
+{
+    const std::optional<StoryDocumentEditor> &editor = m_state.editor();
+    const std::optional<QString> &notice = m_state.notice();
+    if (m_state.journalBlocked()) {
+        // Input that cannot be read never locks the Story: it can be dropped.
+        QHBoxLayout *row = sectionRow(into);
+        row->addWidget(sectionLine(notice.value_or(QString()), 12, m_content), 1);
+        auto *discard = sectionButton(QStringLiteral("[ DISCARD ]"), m_content);
+        connect(discard, &QAbstractButton::clicked, this, [this] { m_confirmation->setPresented(true); });
+        row->addWidget(discard);
+        return;
+    }
+    if (!editor) {
+        if (notice)
+            into->addWidget(sectionLine(*notice, 12, m_content));
+        return;
+    }
+    if (editor->saved && editor->saved->kind == QLatin1String("lor")) {
+        QHBoxLayout *row = sectionRow(into);
+        row->addWidget(sectionLine(notice.value_or(QStringLiteral("Letter issued. Its PDF still needs rendering.")), 12,
+                                   m_content),
+                       1);
+        auto *retry = sectionButton(QStringLiteral("[ RETRY PDF ]"), m_content);
+        retry->setEnabled(!m_state.letters().rendering());
+        connect(retry, &QAbstractButton::clicked, this, [this] { m_state.renderIssuedLetter(); });
+        row->addWidget(retry);
+        return;
+    }
+    // A notice about the held input (a resume that failed, say) stays in view
+    // while the host is not shown.
+    if (notice && !m_state.visible())
+        into->addWidget(sectionLine(*notice, 12, m_content));
+    QHBoxLayout *row = sectionRow(into);
+    row->addWidget(sectionLine(QStringLiteral("Unfinished document input is saved."), 12, m_content), 1);
+    auto *resume = sectionButton(QStringLiteral("[ RESUME DOCUMENT ]"), m_content);
+    connect(resume, &QAbstractButton::clicked, this, [this] { guarded([this] { m_state.resume(); }); });
+    row->addWidget(resume);
+}
+
+void StoryDocumentsSection::buildList(QVBoxLayout *into)
+{
+    const std::optional<StoryDocumentSource> &source = m_state.source();
+    if (m_state.phase() != EditorialLoad::loaded || !source || !source->documents) {
+        into->addWidget(sectionLine(m_state.phase() == EditorialLoad::loading
+                                        ? QStringLiteral("Checking document access\u2026")
+                                        : QStringLiteral("Document links could not be refreshed."),
+                                    13, m_content));
+        QHBoxLayout *row = sectionRow(into);
+        auto *again = sectionButton(QStringLiteral("[ TRY AGAIN ]"), m_content);
+        connect(again, &QAbstractButton::clicked, this, [this] { m_state.refresh(); });
+        row->addWidget(again);
+        row->addStretch(1);
+        return;
+    }
+    if (source->documents->isEmpty())
+        into->addWidget(sectionLine(QStringLiteral("Prepare a Letter of Responsibility or a Call Sheet."), 13, m_content));
+    const bool rendering = m_state.letters().rendering();
+    for (const StoryDocumentLink &link : *source->documents) {
+        auto *rowWidget = new QWidget(m_content);
+        rowWidget->setObjectName(QStringLiteral("storyDocumentRow"));
+        auto *row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 6, 0, 6);
+        row->setSpacing(10);
+        auto *symbol = new QLabel(rowWidget);
+        setTintedSymbol(symbol, link.isLetter() ? QStringLiteral("doc") : QStringLiteral("doc.text"), 16,
+                        sectionSecondaryInk());
+        row->addWidget(symbol);
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(3);
+        lines->addWidget(themedLabel(link.title.value_or(QStringLiteral("Document unavailable")),
+                                     interFont(13, FontWeight::Medium), palette::entry(palette::Name::textPrimary),
+                                     rowWidget));
+        lines->addWidget(themedLabel((link.isLetter() ? QStringLiteral("LOR") : QStringLiteral("CALL SHEET"))
+                                         + QStringLiteral(" \u00b7 ") + link.status.toUpper(),
+                                     monoFont(9), sectionSecondaryInk(), rowWidget));
+        row->addLayout(lines);
+        row->addStretch(1);
+        const bool revoked = link.status == QLatin1String("revoked");
+        const bool unavailable = link.status == QLatin1String("unavailable");
+        if (link.isLetter() && link.pdfReady == false && !unavailable) {
+            auto *retry = sectionButton(QStringLiteral("[ RETRY PDF ]"), rowWidget);
+            retry->setEnabled(!rendering);
+            connect(retry, &QAbstractButton::clicked, this,
+                    [this, id = link.documentId] { m_state.rebuildLetterPDF(id); });
+            row->addWidget(retry);
+        }
+        const SharedDocumentOrigin origin{m_story, link.shootId, link.dayId, {}};
+        if (link.isLetter() && !revoked && !unavailable) {
+            auto *amend = sectionButton(QStringLiteral("[ AMEND ]"), rowWidget);
+            connect(amend, &QAbstractButton::clicked, this, [this, origin, id = link.documentId] {
+                guarded([this, origin, id] { m_state.open(QStringLiteral("lor"), origin, id); });
+            });
+            row->addWidget(amend);
+        } else if (!link.isLetter() && link.status == QLatin1String("draft") && link.dayId && link.shootId) {
+            auto *draft = sectionButton(QStringLiteral("[ OPEN DRAFT ]"), rowWidget);
+            connect(draft, &QAbstractButton::clicked, this, [this, origin, id = link.documentId] {
+                guarded([this, origin, id] { m_state.open(QStringLiteral("sheet"), origin, id); });
+            });
+            row->addWidget(draft);
+        }
+        into->addWidget(rowWidget);
+    }
+}
+
+QWidget *makeStoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoots &shoots, QUuid story,
+                                   std::function<bool()> canOpen, QWidget *parent)
+{
+    return new StoryDocumentsSection(state, shoots, story, std::move(canOpen), parent);
+}
+
+QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent)
+{
+    return new StoryDocumentHost(state, parent);
+}
+
+} // namespace orvo

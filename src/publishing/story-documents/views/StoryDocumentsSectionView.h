@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+
+namespace orvo {
+
+class OrvoConfirmation;
+class StoryDocumentShoots;
+class StoryDocumentState;
+
+// The Documents section of a Story: the documents linked to it with their
+// actions, "[ PREPARE ]" for a new letter or call sheet, and a line for
+// input the store still holds. Unreadable saved input is said so, with
+// "[ DISCARD ]" behind a confirmation. Every action that opens an editor
+// first asks `canOpen`; the section never calls the backend itself.
+class StoryDocumentsSection final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    StoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoots &shoots, QUuid story,
+                          std::function<bool()> canOpen, QWidget *parent = nullptr);
+
+    // None while the Prepare menu is not offered.
+    QToolButton *prepareButton() const { return m_prepare; }
+    QMenu *prepareMenu() const { return m_menu; }
+    OrvoConfirmation *discardConfirmation() const { return m_confirmation; }
+
+private:
+    void sync();
+    void buildHeader(QVBoxLayout *into);
+    void buildPrepareMenu();
+    void buildEditorStrip(QVBoxLayout *into);
+    void buildList(QVBoxLayout *into);
+    // Runs `open` unless the Story sheet has other work open.
+    void guarded(const std::function<void()> &open);
+
+    StoryDocumentState &m_state;
+    StoryDocumentShoots &m_shoots;
+    QUuid m_story;
+    std::function<bool()> m_canOpen;
+    OrvoConfirmation *m_confirmation = nullptr;
+    QWidget *m_body = nullptr;
+    QWidget *m_content = nullptr;
+    QToolButton *m_prepare = nullptr;
+    QMenu *m_menu = nullptr;
+};
+
+// The section and the host as the Story sheet builds them.
+QWidget *makeStoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoots &shoots, QUuid story,
+                                   std::function<bool()> canOpen, QWidget *parent);
+QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent);
+
+} // namespace orvo

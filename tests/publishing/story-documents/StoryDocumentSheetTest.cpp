@@ -1,0 +1,353 @@
+// Call sheets prepared from a Story: the sheet's protected form, the crew
+// suggested from the Story's people, opening, saving and the crew's refresh
+// from a newer context.
+#include "StoryDocumentsFixture.h"
+
+#include "editorial/EditorialFailure.h"
+#include "platform/json/JsonError.h"
+#include "publishing/story-documents/StoryDocumentTeamRows.h"
+
+namespace orvo::test {
+namespace {
+
+constexpr char kSheetSave[] = "orvo_tovel_save_story_document";
+
+const QUuid kSheetDay{QStringLiteral("da000000-0000-4000-8000-0000000000d1")};
+const QUuid kSheetShoot{QStringLiteral("5e000000-0000-4000-8000-0000000000d1")};
+const QUuid kStoredSheet{QStringLiteral("c5000000-0000-4000-8000-0000000000d1")};
+const QUuid kContactA{QStringLiteral("7d000000-0000-4000-8000-0000000000a1")};
+const QUuid kContactB{QStringLiteral("7d000000-0000-4000-8000-0000000000a2")};
+const QUuid kContactC{QStringLiteral("7d000000-0000-4000-8000-0000000000a3")};
+
+StoryDocumentPerson sheetPerson(const QString &role, const QString &name, std::optional<QUuid> contact,
+                                std::optional<QUuid> member = std::nullopt, bool available = true)
+{
+    StoryDocumentPerson person;
+    person.candidateId = QUuid::createUuid();
+    person.roleKey = role;
+    person.name = name;
+    person.contactId = contact;
+    person.memberId = member;
+    person.email = name.toLower() + QStringLiteral("@example.org");
+    person.available = available;
+    return person;
+}
+
+QJsonObject sheetPersonJson(const QString &candidate, const QString &role, const QString &name, const QUuid &contact)
+{
+    QJsonObject person = docsPersonJson(candidate, role, name);
+    person.insert("contact_id", contact.toString(QUuid::WithoutBraces));
+    return person;
+}
+
+TEST(StoryDocumentSheetFormTest, AnEditedSheetSurvivesTheProtectedFormAndAMissingTeamFailsIt)
+{
+    CallSheetTeamRow row;
+    row.id = QUuid::createUuid();
+    row.key = QStringLiteral("photographer");
+    row.slot = 1;
+    row.name = QStringLiteral("Ada Marsh");
+    row.callTime = QDateTime(QDate(2027, 3, 14), QTime(7, 30, 15, 250));
+    row.contactId = kContactA;
+    row.representedPeople = QList<QUuid>{kContactB};
+    row.sharedAgent = CallSheetTeamRow::SharedAgent{kContactC, {QStringLiteral("agent"), QStringLiteral("Lu"), {}, {}}};
+    row.rememberAgents = QMap<QUuid, QUuid>{{kContactA, kContactB}};
+    row.dietarySelections = {QStringLiteral("vegan")};
+    CallSheetDraft sheet;
+    sheet.representationPayloadDigest = QByteArray("\x01\xfe digest", 9);
+    sheet.productionTitle = QStringLiteral("Coast & Sea");
+    sheet.productionDate = QDateTime(QDate(2027, 3, 14), QTime(0, 0));
+    sheet.generalCall = QDateTime(QDate(2027, 3, 14), QTime(8, 0));
+    sheet.locationLat = 48.85;
+    sheet.locations = {CallSheetNamedLocation{QUuid::createUuid(), QStringLiteral("Base"), QStringLiteral("Quai 1"), {}, 1.5, {}}};
+    sheet.schedule = {CallSheetScheduleBeat{QUuid::createUuid(), QStringLiteral("Call"), QStringLiteral("08:00"),
+                                            QString(), QString(), 2, {QStringLiteral("photo")}, {}}};
+    sheet.contacts = {CallSheetContact{QUuid::createUuid(), QStringLiteral("Desk"), {}, QStringLiteral("+33 1"), {}}};
+    sheet.team = {row};
+    StoryDocumentEditor editor;
+    editor.origin = SharedDocumentOrigin{kDocsStory, kSheetShoot, kSheetDay, QStringLiteral("ctx-1")};
+    editor.kind = QStringLiteral("sheet");
+    editor.sheet = sheet;
+    editor.dateConfirmed = true;
+    editor.prefilledRows = {row.id};
+
+    const StoryDocumentEditor back = StoryDocumentEditor::fromJournalValue(editor.journalValue());
+    EXPECT_EQ(back, editor);
+    ASSERT_TRUE(back.sheet);
+    EXPECT_EQ(back.sheet->team.at(0).callTime, row.callTime) << "milliseconds kept";
+
+    QJsonObject stored = editor.journalValue().toJsonValue().toObject();
+    QJsonObject storedSheet = stored.value("sheet").toObject();
+    storedSheet.remove("team");
+    stored.insert("sheet", storedSheet);
+    EXPECT_THROW(StoryDocumentEditor::fromJournalValue(EditorialJSON::fromJsonValue(stored)), JsonError);
+}
+
+TEST(StoryDocumentTeamRowsTest, TheAvailablePeopleBecomeOneRowEach)
+{
+    const QUuid member = QUuid::createUuid();
+    StoryDocumentSource source;
+    source.people = {sheetPerson(QStringLiteral("photographer"), QStringLiteral("Ada"), kContactA),
+                     sheetPerson(QStringLiteral("stylist"), QStringLiteral("Ada again"), kContactA),
+                     sheetPerson(QStringLiteral("photographer"), QStringLiteral("Bo"), kContactB),
+                     sheetPerson(QStringLiteral("talent"), QStringLiteral("Cy"), std::nullopt, member),
+                     sheetPerson(QStringLiteral("stylist"), QStringLiteral("Di"), std::nullopt),
+                     sheetPerson(QStringLiteral("set_designer_x"), QStringLiteral("Ed"), kContactC),
+                     sheetPerson(QStringLiteral("hair"), QStringLiteral("Fay"), QUuid::createUuid(), {}, false)};
+    const QList<CallSheetTeamRow> rows = storyDocumentTeamRows(source);
+    struct Expected
+    {
+        const char *name;
+        const char *key;
+        qint64 slot;
+        std::optional<QUuid> contact;
+        qsizetype person; // where the person stands in the Story's list
+    };
+    const Expected expected[] = {{"Ada", "photographer", 1, kContactA, 0},
+                                 {"Bo", "photographer", 2, kContactB, 2},
+                                 {"Cy", "talent", 1, std::nullopt, 3},
+                                 {"Ed", "custom", 1, kContactC, 5}};
+    ASSERT_EQ(rows.size(), std::size(expected)) << "a repeated contact, no identity and unavailable people give none";
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(rows[i].name, QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(rows[i].key, QString::fromLatin1(expected[i].key));
+        EXPECT_EQ(rows[i].slot, expected[i].slot);
+        EXPECT_EQ(rows[i].contactId, expected[i].contact);
+        EXPECT_EQ(rows[i].documentCandidateId, source.people[expected[i].person].candidateId);
+        EXPECT_FALSE(rows[i].keepInDirectory);
+        EXPECT_TRUE(rows[i].dietaryLoaded);
+    }
+    EXPECT_TRUE(rows[0].customLabel.isEmpty());
+    EXPECT_FALSE(rows[3].customLabel.isEmpty()) << "a role outside the catalogue keeps a label of its own";
+    EXPECT_EQ(rows[3].department, QStringLiteral("other"));
+}
+
+class StoryDocumentSheetStoreTest : public StoryDocumentsTest
+{
+protected:
+    void SetUp() override
+    {
+        StoryDocumentsTest::SetUp();
+        setDay({});
+        data->setPeople(story(), QJsonArray{sheetPersonJson("7c000000-0000-4000-8000-0000000000e1", "photographer",
+                                                            "Ada Marsh", kContactA),
+                                            sheetPersonJson("7c000000-0000-4000-8000-0000000000e2", "stylist",
+                                                            "Bo Lind", kContactB)});
+        bind();
+    }
+    static QString story() { return kDocsStory.toString(QUuid::WithoutBraces); }
+    // The Story's one shoot day, with `facts` over a planned, confirmed one.
+    void setDay(QJsonObject facts)
+    {
+        if (!facts.contains("schedule_timezone"))
+            facts.insert("schedule_timezone", "Europe/Lisbon");
+        setStoryDay(kSheetDay, facts);
+    }
+    void openSheet(std::optional<QUuid> documentId = std::nullopt, const QUuid &day = kSheetDay)
+    {
+        ASSERT_NO_THROW(await(store->open(QStringLiteral("sheet"), SharedDocumentOrigin{kDocsStory, kSheetShoot, day, {}},
+                                          documentId),
+                              kStandInFinishes));
+    }
+    QCoro::Task<QUuid> submitSheet() { return store->submitCallSheet(sheets.typed); }
+    QJsonObject lastSavePayload() const
+    {
+        const auto requests = standIn.rpcRequests(QString::fromLatin1(kSheetSave));
+        return requests.isEmpty() ? QJsonObject() : requests.last().jsonBody().toObject().value("p_payload").toObject();
+    }
+};
+
+TEST_F(StoryDocumentSheetStoreTest, ANewSheetIsPrefilledFromTheDayAndThePeople)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonValue scheduledOn;
+        bool confirmed;
+    };
+    const Case cases[] = {{"a scheduled day", "2027-03-14", true},
+                          {"no scheduled date", QJsonValue(), false},
+                          {"a date that does not read", "14/03/2027", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setDay({{"scheduled_on", c.scheduledOn}});
+        bind(kDocsOtherStory);
+        bind();
+        openSheet();
+        ASSERT_TRUE(store->visible()) << store->notice().value_or(QString()).toStdString();
+        ASSERT_TRUE(sheets.last);
+        EXPECT_EQ(sheets.last->dateConfirmed, c.confirmed);
+        EXPECT_EQ(store->editor()->dateConfirmed, c.confirmed);
+        EXPECT_EQ(sheets.typed.productionTitle, QStringLiteral("Coast"));
+        EXPECT_EQ(sheets.typed.productionDate.date(), c.confirmed ? QDate(2027, 3, 14) : QDate(2026, 1, 1))
+            << "an unread date leaves the composer's own";
+        EXPECT_EQ(sheets.typed.timezone, QStringLiteral("Europe/Lisbon"));
+        ASSERT_EQ(sheets.typed.team.size(), 2);
+        EXPECT_EQ(store->editor()->prefilledRows,
+                  (QList<QUuid>{sheets.typed.team[0].id, sheets.typed.team[1].id}));
+        EXPECT_FALSE(sheets.last->sheetId);
+        ASSERT_TRUE(journalEditor());
+        EXPECT_EQ(journalEditor()->sheet, sheets.typed) << "protected as it opened";
+        store->canClose();
+    }
+}
+
+TEST_F(StoryDocumentSheetStoreTest, OpeningRefusalsLeaveNothingOpen)
+{
+    struct Case
+    {
+        const char *name;
+        QJsonObject day;
+        std::optional<QUuid> documentId;
+        const char *listedStatus; // the stored sheet as the call-sheet list has it; none when unlisted
+        bool crewOpens;
+        QString notice;
+    };
+    const QString unfinished = QStringLiteral("Choose an unfinished Shoot day for this Call Sheet.");
+    const Case cases[] = {
+        {"a finished day", {{"state", "completed"}}, std::nullopt, nullptr, true, unfinished},
+        {"a day the origin does not name", {{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}}, std::nullopt,
+         nullptr, true, unfinished},
+        {"a new sheet for a designated day", {{"sheet_designated", true}}, std::nullopt, nullptr, true,
+         QStringLiteral("To prepare another Call Sheet, first choose Edit Day \u2192 Start a new plan. The current "
+                        "sheet stays authoritative until you make that deliberate change.")},
+        {"an active sheet", {}, kStoredSheet, "active", true,
+         QStringLiteral("This Call Sheet is already active. Continue in Call Sheets to revise, activate or send it.")},
+        {"an unlisted sheet", {}, kStoredSheet, nullptr, true,
+         QStringLiteral("This Call Sheet is already active. Continue in Call Sheets to revise, activate or send it.")},
+        {"a crew that does not open", {}, kStoredSheet, "draft", false,
+         QStringLiteral("The saved crew could not be opened. Try again.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setDay(c.day);
+        sheets.listed.clear();
+        sheets.stored.clear();
+        if (c.listedStatus)
+            sheets.list(kStoredSheet, QString::fromLatin1(c.listedStatus));
+        if (c.crewOpens)
+            sheets.stored.insert(kStoredSheet, CallSheetDraft());
+        openSheet(c.documentId);
+        EXPECT_FALSE(store->editor());
+        EXPECT_FALSE(store->visible());
+        EXPECT_FALSE(store->busy());
+        EXPECT_EQ(store->notice(), c.notice);
+        EXPECT_FALSE(journal());
+    }
+}
+
+TEST_F(StoryDocumentSheetStoreTest, ASheetIsSavedOnlyWithAConfirmedDateAndThenClosed)
+{
+    setDay({{"scheduled_on", QJsonValue()}});
+    bind(kDocsOtherStory);
+    bind();
+    openSheet();
+    ASSERT_TRUE(store->visible());
+    try {
+        await(submitSheet(), kStandInFinishes);
+        ADD_FAILURE() << "an unconfirmed date was saved";
+    } catch (const EditorialFailure &failure) {
+        EXPECT_EQ(failure.message(), QStringLiteral("Choose a production date before saving."));
+    }
+    EXPECT_EQ(calls(kSheetSave), 0);
+    EXPECT_FALSE(store->editor()->operation);
+
+    sheets.confirmed = true;
+    sheets.typed.productionDate = QDateTime(QDate(2027, 4, 2), QTime(0, 0));
+    const QUuid saved = await(submitSheet(), kStandInFinishes);
+    EXPECT_EQ(calls(kSheetSave), 1);
+    const QJsonObject payload = lastSavePayload();
+    EXPECT_EQ(payload.value("fields").toObject().value("p_production_title").toString(), QStringLiteral("Coast"));
+    EXPECT_EQ(payload.value("fields").toObject().value("p_production_date").toString(), QStringLiteral("2027-04-02"));
+    EXPECT_EQ(payload.value("team").toArray().size(), 2);
+    EXPECT_TRUE(payload.value("document_id").isNull());
+    EXPECT_FALSE(store->editor());
+    EXPECT_FALSE(journal()) << "the journal item goes with the editor";
+    EXPECT_EQ(store->notice(), QStringLiteral("Call Sheet draft saved and linked."));
+    const QJsonArray links = data->stories.value(story()).value("documents").toArray();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.at(0).toObject().value("document_id").toString(), saved.toString(QUuid::WithoutBraces));
+}
+
+TEST_F(StoryDocumentSheetStoreTest, AStoredDraftIsContinuedAtItsRevisionAndTypedInputComesBackAfterARebind)
+{
+    data->stories[story()].insert("documents", QJsonArray{QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                                      {"kind", "sheet"},
+                                                                      {"document_id", kStoredSheet.toString(QUuid::WithoutBraces)},
+                                                                      {"status", "draft"},
+                                                                      {"revision", 3}}});
+    setDay({{"sheet_designated", true}, {"call_sheet_id", kStoredSheet.toString(QUuid::WithoutBraces)}});
+    sheets.list(kStoredSheet, QStringLiteral("draft"), 3);
+    CallSheetDraft stored;
+    stored.productionTitle = QStringLiteral("Stored title");
+    sheets.stored.insert(kStoredSheet, stored);
+    openSheet(kStoredSheet);
+    ASSERT_TRUE(store->visible()) << store->notice().value_or(QString()).toStdString();
+    EXPECT_EQ(sheets.last->sheetId, kStoredSheet);
+    EXPECT_TRUE(store->editor()->prefilledRows.isEmpty()) << "a stored crew is not a suggestion";
+    EXPECT_EQ(store->editor()->documentRevision, 3);
+
+    // What is typed is protected and shown again, restored, after a rebind.
+    sheets.typed.generalNotes = QStringLiteral("Bring the long lens");
+    ASSERT_NO_THROW(await(store->protectInput(), kStandInFinishes));
+    bind(kDocsOtherStory);
+    sheets.typed = CallSheetDraft();
+    bind();
+    ASSERT_NO_THROW(await(store->resume(), kStandInFinishes));
+    ASSERT_TRUE(sheets.last);
+    EXPECT_TRUE(sheets.last->restored);
+    EXPECT_EQ(sheets.last->sheetId, kStoredSheet);
+    EXPECT_TRUE(sheets.last->dateConfirmed);
+    EXPECT_EQ(sheets.typed.generalNotes, QStringLiteral("Bring the long lens"));
+
+    await(submitSheet(), kStandInFinishes);
+    const QJsonObject payload = lastSavePayload();
+    EXPECT_EQ(payload.value("document_id").toString(), kStoredSheet.toString(QUuid::WithoutBraces));
+    EXPECT_EQ(payload.value("document_revision").toInteger(), 3);
+    EXPECT_EQ(payload.value("fields").toObject().value("p_general_notes").toString(), QStringLiteral("Bring the long lens"));
+}
+
+TEST_F(StoryDocumentSheetStoreTest, UsingTheCurrentContextRefreshesOnlyTheSuggestedCrew)
+{
+    openSheet();
+    ASSERT_EQ(sheets.typed.team.size(), 2);
+    const QDateTime call(QDate(2027, 3, 14), QTime(6, 45));
+    sheets.typed.team[0].callTime = call;
+    CallSheetTeamRow own;
+    own.id = QUuid::createUuid();
+    own.key = QStringLiteral("photographer");
+    own.name = QStringLiteral("My assistant");
+    own.representedPeople = QList<QUuid>{kContactB, kContactA};
+    sheets.typed.team.append(own);
+    sheets.confirmed = true;
+    refuse(kSheetSave, 500, QStringLiteral("XX000"), QStringLiteral("Failed for the test."));
+    EXPECT_ANY_THROW(await(submitSheet(), kStandInFinishes));
+    standIn.clearFaults();
+    recoverIfNeeded();
+
+    // Meanwhile the stylist left, the photographer's name changed and a
+    // talent joined.
+    data->setPeople(story(), QJsonArray{sheetPersonJson("7c000000-0000-4000-8000-0000000000e1", "photographer",
+                                                        "Ada Marsh-Ito", kContactA),
+                                        sheetPersonJson("7c000000-0000-4000-8000-0000000000e3", "talent", "Cy Ro",
+                                                        kContactC)});
+    ASSERT_NO_THROW(await(store->checkSave(), kStandInFinishes));
+    ASSERT_TRUE(store->contextReview());
+    store->useCurrentContext();
+
+    const QList<CallSheetTeamRow> &team = store->editor()->sheet->team;
+    ASSERT_EQ(team.size(), 3);
+    EXPECT_EQ(team[0].name, QStringLiteral("Ada Marsh-Ito"));
+    EXPECT_EQ(team[0].callTime, call) << "what the operator set on a suggested row stays";
+    EXPECT_EQ(team[1].name, QStringLiteral("Cy Ro"));
+    EXPECT_EQ(team[2].name, QStringLiteral("My assistant")) << "the operator's own rows follow";
+    EXPECT_EQ(team[2].slot, 2) << "slots count again per role";
+    EXPECT_EQ(team[2].representedPeople, QList<QUuid>{kContactA}) << "the stylist left every agent row";
+    EXPECT_EQ(store->editor()->prefilledRows, (QList<QUuid>{team[0].id, team[1].id}));
+    EXPECT_FALSE(store->editor()->operation) << "the next save is a new operation";
+    EXPECT_EQ(sheets.typed.team, team) << "the composer shows the refreshed crew";
+}
+
+} // namespace
+} // namespace orvo::test
