@@ -60,7 +60,9 @@ TEST(LoopingVideoPlayer, LoopsFromTheStartSilently)
     // The clip lasts a second; it must come round again and again.
     ASSERT_TRUE(waitUntil([&] { return view->loopCount() >= 2; }, std::chrono::seconds(15)));
     EXPECT_FALSE(view->currentFrame().isNull());
-    EXPECT_EQ(view->mediaPlayer()->property("playbackState").toInt(), 1); // playing
+    // Playing again: at the moment a loop ends the player may be between the end and the restart.
+    EXPECT_TRUE(waitUntil([&] { return view->mediaPlayer()->property("playbackState").toInt() == 1; },
+                          std::chrono::seconds(2)));
     // Not a burst of restarts at the end: about one loop per second.
     EXPECT_LE(view->loopCount(), 8);
 }
