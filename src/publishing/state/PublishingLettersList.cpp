@@ -22,6 +22,15 @@ QCoro::Task<void> PublishingState::loadLetters(TenantContext context)
     QPointer<PublishingState> self(this);
     const QUuid tenant = context.tenantId;
     adoptTenant(tenant);
+    // Loads overlap (a render's reload and a write's): once a later load has
+    // shown its answer, what this one answers afterwards is dropped.
+    const qint64 run = ++m_lettersLoadRun;
+    const auto superseded = [&] {
+        if (!self || !sameTenant(tenant) || run < m_lettersShownRun)
+            return true;
+        m_lettersShownRun = run;
+        return false;
+    };
     m_letters.loading = true;
     m_letters.error.reset();
     emit changed();
@@ -35,8 +44,8 @@ QCoro::Task<void> PublishingState::loadLetters(TenantContext context)
     } catch (...) {
         failure = std::current_exception();
     }
-    // A late answer for a workspace no longer adopted is dropped.
-    if (!self || !sameTenant(tenant))
+    // A late answer for a workspace no longer adopted is dropped too.
+    if (superseded())
         co_return;
     if (read) {
         m_letters.credentials = std::move(*read);
@@ -56,24 +65,24 @@ QCoro::Task<void> PublishingState::loadLetters(TenantContext context)
 
     QCoro::Task<void> stationery = loadStationery(context);
     co_await std::move(stationery);
-    if (!self || !sameTenant(tenant))
+    if (superseded())
         co_return;
 
     bool checked = false;
     try {
         QCoro::Task<bool> issuing = calls.canIssueLetters(tenant);
         const bool canIssue = co_await std::move(issuing);
-        if (!self || !sameTenant(tenant))
+        if (superseded())
             co_return;
         m_letters.canIssue = canIssue;
         QCoro::Task<bool> enabled = calls.isDocumentServiceEnabled(tenant, QStringLiteral("verify"));
         const bool verify = co_await std::move(enabled);
-        if (!self || !sameTenant(tenant))
+        if (superseded())
             co_return;
         m_letters.verifyAllocated = verify;
         checked = true;
     } catch (...) {
-        if (!self || !sameTenant(tenant))
+        if (superseded())
             co_return;
     }
     if (!checked) {

@@ -352,6 +352,10 @@ private:
     qint64 m_signaturePreviewEpoch = 0;
     qint64 m_setupCallSheetGeneration = 0;
     qint64 m_renderRun = 0;
+    // Letters loads in start order, and the latest one whose answer is shown:
+    // an older load answering after it is dropped.
+    qint64 m_lettersLoadRun = 0;
+    qint64 m_lettersShownRun = 0;
     WriteSlot m_letterWrites;
     WriteSlot m_deliveryWrites;
     WriteSlot m_stationeryWrites;

@@ -186,11 +186,13 @@ TEST_F(PublishingStateTest, OneLetterPerPressAndAnUnclearIssueReloadsTheList)
 
     // The answer lost, and the check cannot read the list either: the operator
     // is told the letter may exist, and the next press looks for it first.
+    // Every read fails: the first letter's render may still be running, and
+    // its reload must not use up a one-time fault meant for the check.
     store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray")));
     const quint64 drop = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
     const quint64 unread = standIn.addFault(
         localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
-        localbackend::Fault::status(503));
+        localbackend::Fault::status(503).persistent());
     EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
     standIn.removeFault(drop);
     standIn.removeFault(unread);

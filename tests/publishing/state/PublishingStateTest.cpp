@@ -157,6 +157,39 @@ TEST_F(PublishingStateTest, AFailedLettersReadKeepsTheLettersAndStillChecksAcces
     EXPECT_FALSE(store->letters().loading);
 }
 
+TEST_F(PublishingStateTest, AnOlderListAnswerArrivingLateNeverReplacesANewerOne)
+{
+    const QString readPath = QStringLiteral("/rest/v1/orvo_verify_credential_read");
+    struct Case
+    {
+        const char *name;
+        localbackend::Fault late;
+    };
+    const Case cases[] = {
+        {"a list read before the new letter", localbackend::Fault::applyThenAnswerAfter(300ms)},
+        {"a failure", localbackend::Fault::status(500, R"({"message":"boom"})").after(300ms)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        addLetter({});
+        load();
+        const qsizetype reads = standIn.requestsTo(readPath).size();
+        const quint64 fault = standIn.addFault(localbackend::RequestMatch::prefix(readPath), c.late);
+        QCoro::Task<void> older = store->loadLetters(context());
+        ASSERT_TRUE(waitUntil([&] { return standIn.requestsTo(readPath).size() > reads; }, kStandInFinishes));
+        standIn.removeFault(fault);
+        const QUuid added = addLetter({{"project_title", "Added"}});
+        load();
+        store->selectCredential(added);
+        const qsizetype shown = store->letters().credentials.size();
+        await(std::move(older), kStandInFinishes);
+        EXPECT_EQ(store->letters().credentials.size(), shown);
+        EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(added));
+        EXPECT_FALSE(store->letters().error);
+        EXPECT_FALSE(store->letters().loading);
+    }
+}
+
 TEST_F(PublishingStateTest, TheTwoAccessChecksDecideCanIssue)
 {
     struct Case
