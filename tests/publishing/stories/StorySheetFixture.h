@@ -46,6 +46,8 @@ protected:
     void run(QCoro::Task<void> task) { await(std::move(task), kStandInFinishes); }
     std::optional<EditorialCandidate> candidate(const QString &id)
     {
+        if (!desk().storyData())
+            return std::nullopt;
         for (const EditorialCandidate &row : desk().storyData()->candidates) {
             if (row.id == QUuid(id))
                 return row;
