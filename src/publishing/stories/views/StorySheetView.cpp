@@ -290,10 +290,13 @@ void EditorialStorySheetView::follow()
 
 void EditorialStorySheetView::rebuild()
 {
-    if (m_body)
-        m_body->deleteLater();
-    if (m_body)
+    // The old body may be what asked for this (a button in it): it goes later,
+    // out of the view at once.
+    if (m_body) {
         m_body->hide();
+        m_body->setParent(nullptr);
+        m_body->deleteLater();
+    }
     m_body = buildBody(nullptr);
     m_bodyHolder->addWidget(m_body);
 }
