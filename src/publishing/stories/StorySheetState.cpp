@@ -50,7 +50,12 @@ EditorialStorySheet::EditorialStorySheet(EditorialDeskState &desk, QUuid id, std
     m_lastScopeText = storySheetScopeText(currentStory());
 }
 
-EditorialStorySheet::~EditorialStorySheet() = default;
+EditorialStorySheet::~EditorialStorySheet()
+{
+    // Unbound quietly: whoever watched the sheet may be going too.
+    if (m_documents)
+        QCoro::connect(m_documents->detach(), m_documents, [] {});
+}
 
 QSize EditorialStorySheet::sheetSize(QSize viewport)
 {

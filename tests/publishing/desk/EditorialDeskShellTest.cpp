@@ -20,6 +20,8 @@
 #include "publishing/forms/views/EditorialManualFields.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "publishing/views/EditorialStoryCatalogueView.h"
+#include "publishing/stories/StorySheetState.h"
+#include "publishing/stories/views/StorySheetView.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
@@ -196,6 +198,14 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             return edit ? edit->text() : QString();
         };
     };
+    const auto storyTitle = [](SheetHost &sheet) -> QLineEdit * {
+        auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
+        if (!story)
+            return nullptr;
+        if (auto *begin = story->findChild<QAbstractButton *>(QStringLiteral("storyTitle")); begin && !story->sheet().editing())
+            begin->click();
+        return story->findChild<QLineEdit *>(QStringLiteral("storyEditField"));
+    };
     const SheetGateFlipRow rows[] = {
         {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return newIssueName(s) != nullptr; }),
          typeInto(newIssueName), readFrom(newIssueName)},
@@ -225,11 +235,35 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              return shown;
          },
          typeInto(slotTitle), readFrom(slotTitle)},
+        {"the Story's title",
+         [&]() -> SheetHost * {
+             waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); },
+                       std::chrono::seconds(8));
+             desk().storyReadsRequested = true;
+             if (!desk().storyData())
+                 await(desk().load(true, false, false), kStandInFinishes);
+             desk().openStory(desk().storyData()->stories.first().id);
+             SheetHost *shown = nullptr;
+             waitUntil([&] {
+                 shown = shownSheetUnder(stage->shell());
+                 return shown && storyTitle(*shown);
+             });
+             return shown;
+         },
+         typeInto(storyTitle),
+         [](SheetHost &sheet) {
+             // The field comes back once the desk has read the Story again;
+             // until then the text is the sheet's.
+             auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
+             auto *field = story ? story->findChild<QLineEdit *>(QStringLiteral("storyEditField")) : nullptr;
+             return field ? field->text() : story ? story->sheet().text() : QString();
+         }},
     };
     for (const SheetGateFlipRow &row : rows) {
         runSheetGateFlipRow(stage->stage(), row);
         view().viewState().dismissSheet();
         view().sheets().closeBoardEditor();
+        desk().closeStory();
     }
 }
 

@@ -222,9 +222,12 @@ bool EditorialStorySheetView::holdsInput() const
 
 bool EditorialStorySheetView::refusesClose() const
 {
-    // The platform's own ways out stay shut while work would be left behind;
-    // the close button and Escape ask through the sheet's guards.
-    return m_sheet.blocksDismissal();
+    // The platform's own ways out stay shut while a write runs or a store
+    // of the Story is busy; typed text gets the host's discard question, and
+    // a pending desk change stays in the desk's journal.
+    const EditorialDeskState &desk = m_sheet.desk();
+    return desk.writing() || m_sheet.files().busyOrPending() || m_sheet.shoots().busyOrPending()
+           || m_sheet.documentsBusyOrPending();
 }
 
 QSize EditorialStorySheetView::sizeHint() const

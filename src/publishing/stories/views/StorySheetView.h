@@ -14,6 +14,7 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class EditorialDeskState;
 class EditorialStorySheet;
 class OrvoConfirmation;
 
