@@ -58,12 +58,22 @@ struct StorySheetStandInWrite
         }
         return row;
     }
+    // A person's or an output's change, with the Story it moved on.
+    void childReceipt(const QJsonObject &row, const QJsonObject &owning)
+    {
+        receipt.insert(QStringLiteral("entity_id"), rowText(row, "id").toLower());
+        receipt.insert(QStringLiteral("revision"), row.value(QStringLiteral("revision")));
+        receipt.insert(QStringLiteral("story_id"), rowText(owning, "id").toLower());
+        receipt.insert(QStringLiteral("story_revision"), owning.value(QStringLiteral("revision")));
+        remember(rowText(row, "id"), rowText(owning, "id"));
+    }
     void storyReceipt(const QJsonObject &row)
     {
         receipt.insert(QStringLiteral("entity_id"), rowText(row, "id").toLower());
         receipt.insert(QStringLiteral("revision"), row.value(QStringLiteral("revision")));
         receipt.insert(QStringLiteral("story_id"), rowText(row, "id").toLower());
         receipt.insert(QStringLiteral("story_revision"), row.value(QStringLiteral("revision")));
+        remember(rowText(row, "id"), rowText(row, "id"));
     }
     void remember(const QString &objectId, const QString &storyId)
     {
@@ -99,7 +109,6 @@ struct StorySheetStandInWrite
         }
         storySheetStandInBump(*row);
         storyReceipt(*row);
-        remember(rowText(*row, "id"), rowText(*row, "id"));
     }
 
     // Sets or clears the format; a format takes its current defaults.
@@ -126,7 +135,6 @@ struct StorySheetStandInWrite
         row->insert(QStringLiteral("scope_reason"), text("reason"));
         storySheetStandInBump(*row);
         storyReceipt(*row);
-        remember(rowText(*row, "id"), rowText(*row, "id"));
     }
 
     bool bookedCandidates(const QString &storyId) const
@@ -172,7 +180,6 @@ struct StorySheetStandInWrite
         }
         storySheetStandInBump(*row);
         storyReceipt(*row);
-        remember(rowText(*row, "id"), rowText(*row, "id"));
     }
 
     // A candidate of the Story at its revision and its person's reference revision.
@@ -219,11 +226,7 @@ struct StorySheetStandInWrite
         }
         storySheetStandInBump(*row);
         storySheetStandInBump(*owning);
-        receipt.insert(QStringLiteral("entity_id"), rowText(*row, "id").toLower());
-        receipt.insert(QStringLiteral("revision"), row->value(QStringLiteral("revision")));
-        receipt.insert(QStringLiteral("story_id"), rowText(*owning, "id").toLower());
-        receipt.insert(QStringLiteral("story_revision"), owning->value(QStringLiteral("revision")));
-        remember(rowText(*row, "id"), rowText(*owning, "id"));
+        childReceipt(*row, *owning);
     }
 
     void outputArchive()
@@ -242,11 +245,7 @@ struct StorySheetStandInWrite
         row->insert(QStringLiteral("archived"), archiving);
         storySheetStandInBump(*row);
         storySheetStandInBump(*owning);
-        receipt.insert(QStringLiteral("entity_id"), rowText(*row, "id").toLower());
-        receipt.insert(QStringLiteral("revision"), row->value(QStringLiteral("revision")));
-        receipt.insert(QStringLiteral("story_id"), rowText(*owning, "id").toLower());
-        receipt.insert(QStringLiteral("story_revision"), owning->value(QStringLiteral("revision")));
-        remember(rowText(*row, "id"), rowText(*owning, "id"));
+        childReceipt(*row, *owning);
     }
 };
 

@@ -25,28 +25,6 @@ namespace orvo::story_sheet_parts {
 
 namespace {
 
-DynamicColor storyHeadMuted()
-{
-    return palette::entry(palette::Name::textSecondary);
-}
-
-DynamicColor storyHeadText()
-{
-    return palette::entry(palette::Name::textPrimary);
-}
-
-// A borderless button whose label is text (a title, a brief, a page name).
-QToolButton *storyHeadPlain(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(text);
-    button->setFont(font);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setThemedInk(button, color);
-    return button;
-}
-
 // The inline edit field's focus and keys, reported to the sheet.
 class StoryHeadFieldWatch final : public QObject
 {
@@ -84,11 +62,11 @@ QWidget *storyHeadIssueLine(EditorialStorySheet &sheet, QWidget *parent)
     auto *line = new QWidget(parent);
     auto *row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(themedLabel(sheet.issueLine(), monoFont(9), storyHeadMuted(), line, QStringLiteral("storyIssueLine")));
+    row->addWidget(themedLabel(sheet.issueLine(), monoFont(9), mutedInk(), line, QStringLiteral("storyIssueLine")));
     row->addStretch(1);
     for (const QString &page : {QStringLiteral("Overview"), QStringLiteral("Team"), QStringLiteral("Files")}) {
         const bool open = sheet.tab() == page;
-        QToolButton *button = storyHeadPlain(page, interFont(12), open ? storyHeadText() : storyHeadMuted(), line);
+        QToolButton *button = plainButton(page, interFont(12), open ? textInk() : mutedInk(), line);
         button->setObjectName(QStringLiteral("storyPage") + page);
         button->setAccessibleName(QStringLiteral("Story ") + page);
         if (open)
@@ -97,15 +75,6 @@ QWidget *storyHeadIssueLine(EditorialStorySheet &sheet, QWidget *parent)
         row->addWidget(button);
     }
     return line;
-}
-
-OrvoFilterMenu *storyHeadMenu(const QString &value, const QString &title, QWidget *parent)
-{
-    auto *menu = new OrvoFilterMenu(parent);
-    menu->setValue(value);
-    menu->setActive(true);
-    menu->setAccessibilityTitle(title);
-    return menu;
 }
 
 QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story, QWidget *parent)
@@ -119,7 +88,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     const bool edits = sheet.canEdit();
 
     OrvoFilterMenu *format =
-        storyHeadMenu(story.formatName.value_or(QStringLiteral("Format not selected")), QStringLiteral("Story format"), facts);
+        filterMenu(story.formatName.value_or(QStringLiteral("Format not selected")), QStringLiteral("Story format"), facts);
     format->setObjectName(QStringLiteral("storyFormatMenu"));
     const QList<StorySheetFormatChoice> choices = sheet.formatChoices();
     for (qsizetype i = 0; i < choices.size(); ++i) {
@@ -134,7 +103,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     format->setEnabled(sheet.formatControlsEnabled());
     row->addWidget(format);
 
-    OrvoFilterMenu *owner = storyHeadMenu(EditorialStorySheet::ownerText(story), QStringLiteral("Story accountable owner"), facts);
+    OrvoFilterMenu *owner = filterMenu(EditorialStorySheet::ownerText(story), QStringLiteral("Story accountable owner"), facts);
     owner->setObjectName(QStringLiteral("storyOwnerMenu"));
     for (const EditorialChoice &choice : sheet.ownerChoices())
         owner->addChoice(choice.name, choice.id);
@@ -144,8 +113,8 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     row->addWidget(owner);
 
     const bool cover = sheet.shownIsCover(story).value_or(false);
-    QToolButton *chip = storyHeadPlain(cover ? QStringLiteral("COVER STORY") : QStringLiteral("INSIDE STORY"),
-                                       monoFont(9, cover ? FontWeight::Bold : FontWeight::Regular), storyHeadText(), facts);
+    QToolButton *chip = plainButton(cover ? QStringLiteral("COVER STORY") : QStringLiteral("INSIDE STORY"),
+                                       monoFont(9, cover ? FontWeight::Bold : FontWeight::Regular), textInk(), facts);
     chip->setObjectName(QStringLiteral("storyCoverChip"));
     chip->setAccessibleName(QStringLiteral("Toggle cover Story intention"));
     if (cover)
@@ -154,7 +123,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     QObject::connect(chip, &QToolButton::clicked, &sheet, [&sheet, story] { start(&sheet, sheet.toggleCoverIntention(story)); });
     row->addWidget(chip);
 
-    OrvoFilterMenu *issue = storyHeadMenu(sheet.issueText(story), QStringLiteral("Story Issue"), facts);
+    OrvoFilterMenu *issue = filterMenu(sheet.issueText(story), QStringLiteral("Story Issue"), facts);
     issue->setObjectName(QStringLiteral("storyIssueMenu"));
     for (const EditorialChoice &choice : sheet.issueChoices())
         issue->addChoice(choice.name, choice.id);
@@ -168,12 +137,12 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     auto *dot = new QWidget(facts);
     dot->setObjectName(QStringLiteral("storyCommissionDot"));
     dot->setFixedSize(6, 6);
-    setThemedPlate(dot, ThemedPlate{story.isCommissioned() ? palette::entry(palette::Name::accent) : storyHeadMuted(),
+    setThemedPlate(dot, ThemedPlate{story.isCommissioned() ? palette::entry(palette::Name::accent) : mutedInk(),
                                     std::nullopt, 3});
     row->addWidget(dot);
 
     OrvoFilterMenu *status =
-        storyHeadMenu(story.archived ? QStringLiteral("Archived") : story.stageLabel(), QStringLiteral("Story status"), facts);
+        filterMenu(story.archived ? QStringLiteral("Archived") : story.stageLabel(), QStringLiteral("Story status"), facts);
     status->setObjectName(QStringLiteral("storyStatusMenu"));
     const QList<StorySheetStatusChoice> statusChoices = sheet.storyStatusChoices(story);
     for (const StorySheetStatusChoice &choice : statusChoices) {
@@ -206,6 +175,36 @@ void start(QObject *context, QCoro::Task<void> task)
     QCoro::connect(std::move(task), context, [] {});
 }
 
+DynamicColor mutedInk()
+{
+    return palette::entry(palette::Name::textSecondary);
+}
+
+DynamicColor textInk()
+{
+    return palette::entry(palette::Name::textPrimary);
+}
+
+QToolButton *plainButton(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setFont(font);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setThemedInk(button, color);
+    return button;
+}
+
+OrvoFilterMenu *filterMenu(const QString &value, const QString &title, QWidget *parent)
+{
+    auto *menu = new OrvoFilterMenu(parent);
+    menu->setValue(value);
+    menu->setActive(true);
+    menu->setAccessibilityTitle(title);
+    return menu;
+}
+
 QWidget *head(EditorialStorySheet &sheet, QWidget *parent)
 {
     const EditorialStory story = *sheet.currentStory();
@@ -230,7 +229,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent)
         QObject::connect(field, &QLineEdit::returnPressed, &sheet, [&sheet] { start(&sheet, sheet.commitEdit()); });
         column->addWidget(field);
     } else {
-        QToolButton *title = storyHeadPlain(story.title, interFont(30, FontWeight::Bold), storyHeadText(), block);
+        QToolButton *title = plainButton(story.title, interFont(30, FontWeight::Bold), textInk(), block);
         title->setObjectName(QStringLiteral("storyTitle"));
         title->setAccessibleName(QStringLiteral("Edit Story title: ") + story.title);
         title->setEnabled(sheet.canEdit());
@@ -253,7 +252,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent)
         column->addWidget(editor);
     } else {
         const QString brief = story.conceptText.isEmpty() ? QStringLiteral("Add a brief") : story.conceptText;
-        QToolButton *briefButton = storyHeadPlain(brief, interFont(14), storyHeadMuted(), block);
+        QToolButton *briefButton = plainButton(brief, interFont(14), mutedInk(), block);
         briefButton->setObjectName(QStringLiteral("storyConcept"));
         briefButton->setAccessibleName(QStringLiteral("Edit Story concept"));
         briefButton->setEnabled(sheet.canEdit());
@@ -265,7 +264,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent)
     if (sheet.editing()) {
         auto *draft = new QHBoxLayout;
         draft->addWidget(themedLabel(QStringLiteral("DRAFT \u00b7 Return / \u2318Return to finish"), monoFont(9),
-                                     storyHeadMuted(), block));
+                                     mutedInk(), block));
         draft->addStretch(1);
         auto *cancel = new OrvoCompactButton(QStringLiteral("[ CANCEL EDIT ]"), OrvoCompactButton::Kind::secondary, block);
         cancel->setObjectName(QStringLiteral("cancelEdit"));
@@ -309,9 +308,9 @@ QWidget *commissionBlock(EditorialStorySheet &sheet, QWidget *parent)
     }
     if (const std::optional<QString> notice = sheet.formatDefaultsNotice()) {
         auto *defaults = new QHBoxLayout;
-        defaults->addWidget(themedLabel(*notice, interFont(12), storyHeadMuted(), block, QStringLiteral("formatDefaultsNotice")));
+        defaults->addWidget(themedLabel(*notice, interFont(12), mutedInk(), block, QStringLiteral("formatDefaultsNotice")));
         defaults->addStretch(1);
-        QToolButton *use = storyHeadPlain(QStringLiteral("Use format defaults"), interFont(12), storyHeadText(), block);
+        QToolButton *use = plainButton(QStringLiteral("Use format defaults"), interFont(12), textInk(), block);
         use->setObjectName(QStringLiteral("useFormatDefaults"));
         use->setEnabled(sheet.canEdit());
         QObject::connect(use, &QToolButton::clicked, &sheet, [&sheet] { sheet.askFormatDefaults(); });
@@ -365,8 +364,8 @@ QWidget *panelDisclosure(EditorialStorySheet &sheet, QWidget *parent)
         if (group.id != *key)
             continue;
         for (const EditorialProductionFact &fact : group.facts) {
-            column->addWidget(themedLabel(fact.title, interFont(17, FontWeight::Bold), storyHeadText(), facts));
-            column->addWidget(themedLabel(fact.detail, interFont(13), storyHeadMuted(), facts));
+            column->addWidget(themedLabel(fact.title, interFont(17, FontWeight::Bold), textInk(), facts));
+            column->addWidget(themedLabel(fact.detail, interFont(13), mutedInk(), facts));
         }
     }
     return facts;

@@ -24,39 +24,9 @@ namespace orvo::story_sheet_parts {
 
 namespace {
 
-DynamicColor storyPagesMuted()
-{
-    return palette::entry(palette::Name::textSecondary);
-}
-
-DynamicColor storyPagesText()
-{
-    return palette::entry(palette::Name::textPrimary);
-}
-
 DynamicColor storyPagesGreen()
 {
     return palette::entry(palette::Name::accent);
-}
-
-QToolButton *storyPagesPlain(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(text);
-    button->setFont(font);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setThemedInk(button, color);
-    return button;
-}
-
-OrvoFilterMenu *storyPagesMenu(const QString &value, const QString &title, QWidget *parent)
-{
-    auto *menu = new OrvoFilterMenu(parent);
-    menu->setValue(value);
-    menu->setActive(true);
-    menu->setAccessibilityTitle(title);
-    return menu;
 }
 
 QVBoxLayout *storyPagesColumn(QWidget *widget, int spacing)
@@ -95,29 +65,29 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     person->setAccessibleName(QStringLiteral("Contact Details: ") + name);
     auto *personColumn = storyPagesColumn(person, 3);
     personColumn->setContentsMargins(0, 0, 0, 0);
-    personColumn->addWidget(themedLabel(name.toUpper(), interFont(12, FontWeight::Bold), storyPagesText(), person));
+    personColumn->addWidget(themedLabel(name.toUpper(), interFont(12, FontWeight::Bold), textInk(), person));
     if (booked)
         personColumn->addWidget(themedLabel(QStringLiteral("BOOKED"), monoFont(9, FontWeight::Bold), storyPagesGreen(), person,
                                             QStringLiteral("bookingBadge")));
     else if (released)
         personColumn->addWidget(
-            themedLabel(QStringLiteral("RELEASED"), monoFont(9), storyPagesMuted(), person, QStringLiteral("bookingBadge")));
+            themedLabel(QStringLiteral("RELEASED"), monoFont(9), mutedInk(), person, QStringLiteral("bookingBadge")));
     const bool selected = candidate.selected && !candidate.removed;
     const QString status = candidate.removed ? QStringLiteral("REMOVED")
                                              : (candidate.selected ? QStringLiteral("\u2713 SELECTED") : QStringLiteral("ALTERNATIVE"));
-    personColumn->addWidget(themedLabel(status, monoFont(9), selected ? storyPagesGreen() : storyPagesMuted(), person));
+    personColumn->addWidget(themedLabel(status, monoFont(9), selected ? storyPagesGreen() : mutedInk(), person));
     person->setMinimumHeight(personColumn->sizeHint().height());
     person->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QObject::connect(person, &QToolButton::clicked, &sheet, [&sheet, id = candidate.id] { sheet.openContactDetails(id); });
     line->addWidget(person, 1);
 
     auto *saving = themedLabel(sheet.candidateInFlight() == candidate.id ? QStringLiteral("\u2026") : QString(), monoFont(9),
-                               storyPagesMuted(), rowWidget, QStringLiteral("candidateSaving"));
+                               mutedInk(), rowWidget, QStringLiteral("candidateSaving"));
     saving->setAccessibleName(QStringLiteral("Saving ") + name);
     saving->setFixedSize(14, 14);
     line->addWidget(saving);
 
-    OrvoFilterMenu *role = storyPagesMenu(EditorialStorySheet::candidateRoleLabel(candidate.roleKey),
+    OrvoFilterMenu *role = filterMenu(EditorialStorySheet::candidateRoleLabel(candidate.roleKey),
                                           QStringLiteral("Story role for ") + name, rowWidget);
     role->setObjectName(QStringLiteral("candidateRole"));
     role->setFixedWidth(140);
@@ -129,7 +99,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     role->setEnabled(!locked);
     line->addWidget(role);
 
-    OrvoFilterMenu *consideration = storyPagesMenu(EditorialStorySheet::considerationLabel(candidate.consideration),
+    OrvoFilterMenu *consideration = filterMenu(EditorialStorySheet::considerationLabel(candidate.consideration),
                                                    QStringLiteral("Consideration for ") + name, rowWidget);
     consideration->setObjectName(QStringLiteral("candidateConsideration"));
     consideration->setFixedWidth(170);
@@ -147,7 +117,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     selection->setFixedSize(28, 28);
     selection->setIcon(tintedIcon(symbolIcon(candidate.selected ? QStringLiteral("arrow.triangle.branch")
                                                                 : QStringLiteral("arrow.up.right")),
-                                  storyPagesText()));
+                                  textInk()));
     selection->setAccessibleName((candidate.selected ? QStringLiteral("Make alternative ") : QStringLiteral("Select candidate "))
                                  + name);
     selection->setEnabled(!locked);
@@ -174,7 +144,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     line->addWidget(removal);
     column->addLayout(line);
     if (candidate.booking && candidate.booking->routeWarning) {
-        QLabel *warning = themedLabel(*candidate.booking->routeWarning, interFont(11), storyPagesMuted(), rowWidget);
+        QLabel *warning = themedLabel(*candidate.booking->routeWarning, interFont(11), mutedInk(), rowWidget);
         warning->setIndent(42);
         column->addWidget(warning);
     }
@@ -190,12 +160,12 @@ QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialStory &s
     auto *column = storyPagesColumn(rowWidget, 6);
     column->setContentsMargins(0, 4, 0, 4);
     column->addWidget(themedLabel(output.title + (output.archived ? QStringLiteral(" \u00b7 Archived") : QString()),
-                                  interFont(13, FontWeight::Bold), storyPagesText(), rowWidget, QStringLiteral("outputTitle")));
-    column->addWidget(themedLabel(sheet.outputDetail(output), interFont(12), storyPagesMuted(), rowWidget,
+                                  interFont(13, FontWeight::Bold), textInk(), rowWidget, QStringLiteral("outputTitle")));
+    column->addWidget(themedLabel(sheet.outputDetail(output), interFont(12), mutedInk(), rowWidget,
                                   QStringLiteral("outputDetail")));
     auto *controls = new QHBoxLayout;
     EditorialDeskState *desk = &sheet.desk();
-    OrvoFilterMenu *stage = storyPagesMenu(desk->filters().storyStage, QStringLiteral("Editorial stage filter"), rowWidget);
+    OrvoFilterMenu *stage = filterMenu(desk->filters().storyStage, QStringLiteral("Editorial stage filter"), rowWidget);
     for (const char *choice : {"All stages", "In development", "Commissioned", "Commission reversed", "Paused"})
         stage->addChoice(QString::fromLatin1(choice), QString::fromLatin1(choice));
     QObject::connect(stage, &OrvoFilterMenu::choiceTriggered, desk, [desk](const QVariant &data) {
@@ -206,7 +176,7 @@ QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialStory &s
     controls->addWidget(stage);
     const bool open = sheet.canEdit() && !output.archived;
     OrvoFilterMenu *appearance =
-        storyPagesMenu(EditorialStorySheet::outputRoleLabel(output.appearanceRole), QStringLiteral("Output appearance"), rowWidget);
+        filterMenu(EditorialStorySheet::outputRoleLabel(output.appearanceRole), QStringLiteral("Output appearance"), rowWidget);
     appearance->setObjectName(QStringLiteral("outputAppearance"));
     appearance->addChoice(QStringLiteral("Use as primary magazine appearance\u2026"), QStringLiteral("primary"));
     appearance->addChoice(QStringLiteral("Keep as an additional output\u2026"), QStringLiteral("additional"));
@@ -216,13 +186,13 @@ QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialStory &s
     appearance->setEnabled(open);
     controls->addWidget(appearance);
     controls->addStretch(1);
-    QToolButton *edit = storyPagesPlain(QStringLiteral("Edit"), interFont(11), storyPagesText(), rowWidget);
+    QToolButton *edit = plainButton(QStringLiteral("Edit"), interFont(11), textInk(), rowWidget);
     edit->setObjectName(QStringLiteral("outputEdit"));
     edit->setEnabled(open);
     QObject::connect(edit, &QToolButton::clicked, &sheet, [&sheet, output] { sheet.editOutput(output); });
     controls->addWidget(edit);
-    QToolButton *archive = storyPagesPlain(output.archived ? QStringLiteral("Restore") : QStringLiteral("Archive"),
-                                           interFont(11), storyPagesText(), rowWidget);
+    QToolButton *archive = plainButton(output.archived ? QStringLiteral("Restore") : QStringLiteral("Archive"),
+                                           interFont(11), textInk(), rowWidget);
     archive->setObjectName(QStringLiteral("outputArchive"));
     archive->setEnabled(sheet.canEdit());
     QObject::connect(archive, &QToolButton::clicked, &sheet,
@@ -236,7 +206,7 @@ QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialStory &s
 QToolButton *storyPagesDisclosure(const QString &caption, bool expanded, const QFont &font, DynamicColor color,
                                   QWidget *parent)
 {
-    QToolButton *header = storyPagesPlain((expanded ? QStringLiteral("\u25be ") : QStringLiteral("\u25b8 ")) + caption, font,
+    QToolButton *header = plainButton((expanded ? QStringLiteral("\u25be ") : QStringLiteral("\u25b8 ")) + caption, font,
                                           color, parent);
     header->setCheckable(true);
     header->setChecked(expanded);
@@ -250,8 +220,8 @@ QWidget *notHereYet(const QString &title, QWidget *parent)
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("storySectionPlaceholder"));
     auto *column = storyPagesColumn(section, 6);
-    column->addWidget(themedLabel(title, interFont(17, FontWeight::Bold), storyPagesText(), section));
-    column->addWidget(themedLabel(QStringLiteral("Not available in this version."), interFont(12), storyPagesMuted(), section));
+    column->addWidget(themedLabel(title, interFont(17, FontWeight::Bold), textInk(), section));
+    column->addWidget(themedLabel(QStringLiteral("Not available in this version."), interFont(12), mutedInk(), section));
     return section;
 }
 
@@ -262,7 +232,7 @@ QWidget *teamPage(EditorialStorySheet &sheet, QWidget *parent)
     auto *column = storyPagesColumn(page, 12);
     column->setContentsMargins(0, 10, 0, 10);
     auto *header = new QHBoxLayout;
-    header->addWidget(themedLabel(QStringLiteral("Team & Alternatives"), interFont(17, FontWeight::Bold), storyPagesText(), page));
+    header->addWidget(themedLabel(QStringLiteral("Team & Alternatives"), interFont(17, FontWeight::Bold), textInk(), page));
     header->addStretch(1);
     auto *removed = new QCheckBox(QStringLiteral("Removed"), page);
     removed->setObjectName(QStringLiteral("showRemoved"));
@@ -288,7 +258,7 @@ QWidget *teamPage(EditorialStorySheet &sheet, QWidget *parent)
         column->addWidget(storyPagesCandidateRow(sheet, candidate, page));
     if (candidates.isEmpty())
         column->addWidget(themedLabel(QStringLiteral("Consider people before making a decision."), interFont(13),
-                                      storyPagesMuted(), page, QStringLiteral("teamEmpty")));
+                                      mutedInk(), page, QStringLiteral("teamEmpty")));
     return page;
 }
 
@@ -299,7 +269,7 @@ QWidget *outputsList(EditorialStorySheet &sheet, QWidget *parent)
     auto *column = storyPagesColumn(list, 12);
     column->setContentsMargins(0, 12, 0, 0);
     auto *header = new QHBoxLayout;
-    header->addWidget(themedLabel(QStringLiteral("Separate adaptations and releases"), interFont(12), storyPagesMuted(), list));
+    header->addWidget(themedLabel(QStringLiteral("Separate adaptations and releases"), interFont(12), mutedInk(), list));
     header->addStretch(1);
     auto *add = new OrvoCompactButton(QStringLiteral("[ + OUTPUT ]"), OrvoCompactButton::Kind::secondary, list);
     add->setObjectName(QStringLiteral("addOutput"));
@@ -309,7 +279,7 @@ QWidget *outputsList(EditorialStorySheet &sheet, QWidget *parent)
     column->addLayout(header);
     const QList<EditorialOutput> outputs = sheet.storyOutputs();
     if (outputs.isEmpty())
-        column->addWidget(themedLabel(QStringLiteral("No additional outputs."), interFont(12), storyPagesMuted(), list,
+        column->addWidget(themedLabel(QStringLiteral("No additional outputs."), interFont(12), mutedInk(), list,
                                       QStringLiteral("outputsEmpty")));
     const std::optional<EditorialStory> story = sheet.currentStory();
     for (const EditorialOutput &output : outputs)
@@ -331,7 +301,7 @@ QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent)
     left->addWidget(notHereYet(QStringLiteral("Story documents"), working));
     left->addWidget(themedDivider(working));
     QToolButton *outputs = storyPagesDisclosure(QStringLiteral("Additional outputs"), sheet.showOutputs(),
-                                                interFont(17, FontWeight::Bold), storyPagesText(), working);
+                                                interFont(17, FontWeight::Bold), textInk(), working);
     outputs->setObjectName(QStringLiteral("additionalOutputs"));
     QObject::connect(outputs, &QToolButton::toggled, &sheet, [&sheet](bool on) { sheet.setShowOutputs(on); });
     left->addWidget(outputs, 0, Qt::AlignLeft);
@@ -350,9 +320,9 @@ QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent)
     team->setObjectName(QStringLiteral("storyTeamColumn"));
     auto *column = storyPagesColumn(team, 16);
     auto *header = new QHBoxLayout;
-    header->addWidget(themedLabel(QStringLiteral("Team"), interFont(17, FontWeight::Bold), storyPagesText(), team));
+    header->addWidget(themedLabel(QStringLiteral("Team"), interFont(17, FontWeight::Bold), textInk(), team));
     header->addStretch(1);
-    QToolButton *add = storyPagesPlain(QStringLiteral("+"), interFont(17), storyPagesText(), team);
+    QToolButton *add = plainButton(QStringLiteral("+"), interFont(17), textInk(), team);
     add->setObjectName(QStringLiteral("addCandidateFromOverview"));
     add->setAccessibleName(QStringLiteral("Add Story candidate"));
     add->setEnabled(sheet.canEdit());
@@ -369,22 +339,22 @@ QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent)
         person->setAutoRaise(true);
         person->setAccessibleName(QStringLiteral("Contact Details: ") + candidate.identity.name);
         auto *lines = storyPagesColumn(person, 3);
-        lines->addWidget(themedLabel(candidate.identity.name.toUpper(), interFont(12, FontWeight::Bold), storyPagesText(), person));
-        lines->addWidget(themedLabel(EditorialStorySheet::candidateRoleLabel(candidate.roleKey), monoFont(9), storyPagesMuted(), person));
+        lines->addWidget(themedLabel(candidate.identity.name.toUpper(), interFont(12, FontWeight::Bold), textInk(), person));
+        lines->addWidget(themedLabel(EditorialStorySheet::candidateRoleLabel(candidate.roleKey), monoFont(9), mutedInk(), person));
         if (storyPagesBooked(candidate))
             lines->addWidget(themedLabel(QStringLiteral("BOOKED"), monoFont(9), storyPagesGreen(), person));
         if (candidate.booking && candidate.booking->routeWarning)
-            lines->addWidget(themedLabel(*candidate.booking->routeWarning, interFont(10), storyPagesMuted(), person));
+            lines->addWidget(themedLabel(*candidate.booking->routeWarning, interFont(10), mutedInk(), person));
         person->setMinimumHeight(lines->sizeHint().height());
         person->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         QObject::connect(person, &QToolButton::clicked, &sheet, [&sheet, id = candidate.id] { sheet.openContactDetails(id); });
         column->addWidget(person);
     }
     if (shown == 0)
-        column->addWidget(themedLabel(QStringLiteral("No selection yet"), interFont(12), storyPagesMuted(), team,
+        column->addWidget(themedLabel(QStringLiteral("No selection yet"), interFont(12), mutedInk(), team,
                                       QStringLiteral("noSelection")));
     if (const std::optional<QString> alternatives = sheet.alternativesText()) {
-        QToolButton *more = storyPagesPlain(*alternatives, interFont(12), storyPagesMuted(), team);
+        QToolButton *more = plainButton(*alternatives, interFont(12), mutedInk(), team);
         more->setObjectName(QStringLiteral("alternatives"));
         QObject::connect(more, &QToolButton::clicked, &sheet, [&sheet] { sheet.showTeam(); });
         column->addWidget(more, 0, Qt::AlignLeft);
@@ -406,7 +376,7 @@ QWidget *history(EditorialStorySheet &sheet, QWidget *parent)
     // The disclosure's own state: kept while the sheet is shown, never stored.
     const bool expanded = section->parent() && sheet.property("storyHistoryExpanded").toBool();
     QToolButton *header = storyPagesDisclosure(QStringLiteral("Story history (%1)").arg(entries.size()), expanded,
-                                               interFont(12), storyPagesMuted(), section);
+                                               interFont(12), mutedInk(), section);
     header->setObjectName(QStringLiteral("historyDisclosure"));
     QObject::connect(header, &QToolButton::toggled, &sheet, [&sheet](bool on) {
         sheet.setProperty("storyHistoryExpanded", on);
@@ -419,9 +389,9 @@ QWidget *history(EditorialStorySheet &sheet, QWidget *parent)
             auto *block = new QWidget(section);
             block->setObjectName(QStringLiteral("historyEntry"));
             auto *lines = storyPagesColumn(block, 4);
-            lines->addWidget(themedLabel(storyHistoryLabel(entry), interFont(12), storyPagesText(), block));
+            lines->addWidget(themedLabel(storyHistoryLabel(entry), interFont(12), textInk(), block));
             lines->addWidget(themedLabel(entry.actorName + QStringLiteral(" \u00b7 ") + EditorialStorySheet::historyDay(entry.createdAt),
-                                         monoFont(9), storyPagesMuted(), block, QStringLiteral("historyLine")));
+                                         monoFont(9), mutedInk(), block, QStringLiteral("historyLine")));
             column->addWidget(block);
         }
     }
@@ -440,7 +410,7 @@ QWidget *archivedPage(EditorialStorySheet &sheet, QWidget *parent)
     auto *column = storyPagesColumn(page, 20);
     column->setContentsMargins(0, 20, 0, 20);
     column->addWidget(themedLabel(QStringLiteral("Archived \u00b7 ") + sheet.currentStory()->stageLabel() + QStringLiteral(" preserved"),
-                                  interFont(13), storyPagesText(), page, QStringLiteral("archivedNote")));
+                                  interFont(13), textInk(), page, QStringLiteral("archivedNote")));
     column->addWidget(notHereYet(QStringLiteral("Creative references"), page));
     return page;
 }
