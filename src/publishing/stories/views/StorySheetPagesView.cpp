@@ -202,14 +202,13 @@ QWidget *storyPagesOutputRow(EditorialStorySheet &sheet, const EditorialStory &s
     return rowWidget;
 }
 
-// A disclosure header: its caption with an arrow; toggling calls `toggle`.
+// A disclosure header: its caption after an arrow that says whether it is open.
 QToolButton *storyPagesDisclosure(const QString &caption, bool expanded, const QFont &font, DynamicColor color,
                                   QWidget *parent)
 {
     QToolButton *header = plainButton((expanded ? QStringLiteral("\u25be ") : QStringLiteral("\u25b8 ")) + caption, font,
                                           color, parent);
-    header->setCheckable(true);
-    header->setChecked(expanded);
+    header->setProperty("expanded", expanded);
     return header;
 }
 
@@ -303,7 +302,7 @@ QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent)
     QToolButton *outputs = storyPagesDisclosure(QStringLiteral("Additional outputs"), sheet.showOutputs(),
                                                 interFont(17, FontWeight::Bold), textInk(), working);
     outputs->setObjectName(QStringLiteral("additionalOutputs"));
-    QObject::connect(outputs, &QToolButton::toggled, &sheet, [&sheet](bool on) { sheet.setShowOutputs(on); });
+    QObject::connect(outputs, &QToolButton::clicked, &sheet, [&sheet] { sheet.setShowOutputs(!sheet.showOutputs()); });
     left->addWidget(outputs, 0, Qt::AlignLeft);
     if (sheet.showOutputs())
         left->addWidget(outputsList(sheet, working));
@@ -378,8 +377,8 @@ QWidget *history(EditorialStorySheet &sheet, QWidget *parent)
     QToolButton *header = storyPagesDisclosure(QStringLiteral("Story history (%1)").arg(entries.size()), expanded,
                                                interFont(12), mutedInk(), section);
     header->setObjectName(QStringLiteral("historyDisclosure"));
-    QObject::connect(header, &QToolButton::toggled, &sheet, [&sheet](bool on) {
-        sheet.setProperty("storyHistoryExpanded", on);
+    QObject::connect(header, &QToolButton::clicked, &sheet, [&sheet, expanded] {
+        sheet.setProperty("storyHistoryExpanded", !expanded);
         emit sheet.changed();
     });
     column->addWidget(header, 0, Qt::AlignLeft);
