@@ -10,10 +10,13 @@
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace orvo::test {
@@ -121,6 +124,27 @@ TEST_F(StorySheetViewTest, EscapeTakesTheHintThenTheEditThenCloses)
     EXPECT_FALSE(part(QStringLiteral("storyEditField")));
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(StorySheetViewTest, ABuildAgainDuringATitleEditKeepsItOpenAndSendsNothing)
+{
+    loaded();
+    show();
+    part<QAbstractButton>(QStringLiteral("storyTitle"))->click();
+    QApplication::setActiveWindow(view.get());
+    auto *field = part<QLineEdit>(QStringLiteral("storyEditField"));
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("line"));
+    sheet->setShowRemoved(true); // what the page shows changes: the body is built again
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(sent().isEmpty()) << "the title went nowhere";
+    EXPECT_EQ(sheet->editing(), QStringLiteral("title"));
+    auto *again = part<QLineEdit>(QStringLiteral("storyEditField"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->text(), QStringLiteral("Coastline"));
+    EXPECT_TRUE(again->hasFocus());
 }
 
 TEST_F(StorySheetViewTest, FormatMenuWithoutFormatsOffersTheStartersAndNewFormat)
@@ -237,6 +261,27 @@ TEST_F(StorySheetViewTest, HistoryShowsTheDayOrThatItIsUnavailable)
     disclosure->click();
     EXPECT_EQ(labels(QStringLiteral("historyLine")),
               (QStringList{"Demo Owner \u00b7 4 MAR 2025", "Demo Owner \u00b7 Date unavailable"}));
+}
+
+TEST_F(StorySheetViewTest, AnEntryActionBringsItsCandidateIntoView)
+{
+    for (int i = 0; i < 12; ++i) {
+        QJsonObject more = data->candidates[0];
+        more.insert(QStringLiteral("id"), QStringLiteral("7c000000-0000-4000-8000-0000000001%1").arg(i, 2, 10, QLatin1Char('0')));
+        data->candidates.append(more);
+    }
+    const QString last = QStringLiteral("7c000000-0000-4000-8000-000000000111");
+    loaded();
+    desk().openStory(QUuid(kDeskStory), std::nullopt, QStringLiteral("team:") + last);
+    sheet = std::make_unique<EditorialStorySheet>(desk(), QUuid(kDeskStory), [] {}, QSize(1200, 700));
+    sheet->appear();
+    view = std::make_unique<EditorialStorySheetView>(*sheet, StorySheetItemMaker());
+    view->resize(1152, 652);
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->pendingScroll(); }, kStandInFinishes));
+    EXPECT_EQ(sheet->tab(), QStringLiteral("Team"));
+    auto *scroll = part<QScrollArea>(QStringLiteral("storyScroll"));
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0) << "scrolled down to the last row";
 }
 
 TEST_F(StorySheetViewTest, Screenshots)

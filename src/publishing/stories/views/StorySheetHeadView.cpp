@@ -12,6 +12,7 @@
 #include "publishing/stories/StorySheetState.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,7 +40,7 @@ protected:
     {
         if (event->type() == QEvent::FocusIn)
             m_sheet.setFieldFocus(true);
-        else if (event->type() == QEvent::FocusOut)
+        else if (event->type() == QEvent::FocusOut && takesFocusAway(watched, static_cast<QFocusEvent *>(event)))
             m_sheet.setFieldFocus(false);
         else if (m_concept && event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
@@ -53,6 +54,16 @@ protected:
     }
 
 private:
+    // The operator moved on. A field going with a rebuild (the sheet builds
+    // it again with the same text), the window going inactive or a popup
+    // opening leaves the edit where it is.
+    static bool takesFocusAway(QObject *watched, const QFocusEvent *event)
+    {
+        const auto *field = qobject_cast<const QWidget *>(watched);
+        return field && field->isVisible() && event->reason() != Qt::ActiveWindowFocusReason
+               && event->reason() != Qt::PopupFocusReason;
+    }
+
     EditorialStorySheet &m_sheet;
     bool m_concept;
 };

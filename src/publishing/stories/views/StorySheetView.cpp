@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -289,6 +290,42 @@ void EditorialStorySheetView::follow()
     }
     showQuestion();
     syncItemSheets();
+    if (m_sheet.pendingScroll())
+        QTimer::singleShot(0, this, &EditorialStorySheetView::bringTargetIntoView);
+}
+
+void EditorialStorySheetView::bringTargetIntoView()
+{
+    const std::optional<ProductionActionTarget> target = m_sheet.pendingScroll();
+    auto *scroll = findChild<QScrollArea *>(QStringLiteral("storyScroll"));
+    if (!target || !scroll)
+        return;
+    QWidget *shown = nullptr;
+    switch (target->kind) {
+    case ProductionActionTarget::Kind::team:
+        for (QWidget *row : scroll->findChildren<QWidget *>(QStringLiteral("candidateRow"))) {
+            if (target->id && row->property("candidate").toUuid() == *target->id)
+                shown = row;
+        }
+        if (!shown)
+            shown = scroll->findChild<QWidget *>(QStringLiteral("storyTeamPage"));
+        break;
+    case ProductionActionTarget::Kind::shoot:
+        return; // waits for the shoot to be there
+    case ProductionActionTarget::Kind::format:
+        shown = scroll->findChild<QWidget *>(QStringLiteral("storyFormatMenu"));
+        break;
+    case ProductionActionTarget::Kind::requirements:
+        shown = scroll->findChild<QWidget *>(QStringLiteral("storyRequirements"));
+        break;
+    case ProductionActionTarget::Kind::commitment:
+        shown = scroll->findChild<QWidget *>(QStringLiteral("storyStatusMenu"));
+        break;
+    }
+    if (!shown)
+        return;
+    scroll->ensureWidgetVisible(shown, 0, scroll->viewport()->height() / 2);
+    m_sheet.clearPendingScroll();
 }
 
 void EditorialStorySheetView::rebuild()

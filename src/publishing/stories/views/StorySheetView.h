@@ -58,6 +58,7 @@ private:
     void rebuild();
     void showQuestion();
     void syncItemSheets();
+    void bringTargetIntoView();
     QWidget *buildBody(QWidget *parent);
 
     EditorialStorySheet &m_sheet;
