@@ -6,6 +6,8 @@
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "publishing/production/views/EditorialScopeFormView.h"
+#include "publishing/stories/views/StorySheetItemSheets.h"
 #include "publishing/stories/views/StorySheetView.h"
 #include "support/ThemeScreenshots.h"
 
@@ -145,6 +147,24 @@ TEST_F(StorySheetViewTest, ABuildAgainDuringATitleEditKeepsItOpenAndSendsNothing
     ASSERT_TRUE(again);
     EXPECT_EQ(again->text(), QStringLiteral("Coastline"));
     EXPECT_TRUE(again->hasFocus());
+}
+
+TEST_F(StorySheetViewTest, RequirementsOpenTheRequirementsEditorAndItsCloseEndsTheRequest)
+{
+    data->stories[0].insert(QStringLiteral("format_id"), kStoriesFormatEssay);
+    data->stories[0].insert(QStringLiteral("format_name"), QStringLiteral("essay"));
+    loaded();
+    open();
+    view = std::make_unique<EditorialStorySheetView>(*sheet, storySheetItemMaker());
+    view->show();
+    part<QAbstractButton>(QStringLiteral("storyRequirements"))->click();
+    SheetHost *host = view->itemSheet(StorySheetItem::scope);
+    ASSERT_TRUE(waitUntil([&] { return host->isShown(); }, kStandInFinishes));
+    auto *form = qobject_cast<EditorialScopeFormView *>(host->content());
+    ASSERT_TRUE(form);
+    form->cancel();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->scopeIntent(); }, kStandInFinishes));
+    EXPECT_FALSE(host->isRequested());
 }
 
 TEST_F(StorySheetViewTest, FormatMenuWithoutFormatsOffersTheStartersAndNewFormat)

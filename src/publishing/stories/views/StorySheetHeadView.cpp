@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -253,6 +254,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent)
         auto *editor = new QPlainTextEdit(block);
         editor->setObjectName(QStringLiteral("storyEditField"));
         editor->setPlainText(sheet.text());
+        editor->moveCursor(QTextCursor::End); // built again mid-edit: typing goes on at the end
         editor->setAccessibleName(QStringLiteral("Story concept"));
         editor->setFont(interFont(14));
         editor->setFixedHeight(70);

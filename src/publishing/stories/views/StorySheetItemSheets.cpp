@@ -1,12 +1,34 @@
 #include "publishing/stories/views/StorySheetItemSheets.h"
 
+#include "publishing/production/views/EditorialScopeFormView.h"
 #include "publishing/stories/StorySheetState.h"
 
 namespace orvo {
 
 StorySheetItemMaker storySheetItemMaker()
 {
-    return [](StorySheetItem, EditorialStorySheet &, std::function<void()>, QWidget *) -> QWidget * { return nullptr; };
+    return [](StorySheetItem item, EditorialStorySheet &sheet, std::function<void()> close, QWidget *parent) -> QWidget * {
+        switch (item) {
+        case StorySheetItem::scope: {
+            if (!sheet.scopeIntent())
+                return nullptr;
+            auto *form = new EditorialScopeFormView(sheet.desk(), sheet.id(), *sheet.scopeIntent(), parent);
+            QObject::connect(form, &EditorialScopeFormView::closeRequested, form, close);
+            return form;
+        }
+        // The reviews, the person picker, the contact details, the output
+        // form and the board's confirmations come with their own views.
+        case StorySheetItem::commission:
+        case StorySheetItem::booking:
+        case StorySheetItem::contact:
+        case StorySheetItem::candidate:
+        case StorySheetItem::output:
+        case StorySheetItem::assignment:
+        case StorySheetItem::outputRole:
+            return nullptr;
+        }
+        return nullptr;
+    };
 }
 
 EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid story, std::function<void()> close,
