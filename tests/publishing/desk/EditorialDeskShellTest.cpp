@@ -28,8 +28,11 @@
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+
+#include <algorithm>
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QTableView>
@@ -265,6 +268,27 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
         view().sheets().closeBoardEditor();
         desk().closeStory();
     }
+}
+
+TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
+{
+    desk().storyReadsRequested = true;
+    ASSERT_NO_THROW(await(desk().load(true, false, false), kStandInFinishes));
+    ASSERT_TRUE(desk().storyData());
+    const auto coast = std::find_if(desk().storyData()->stories.begin(), desk().storyData()->stories.end(),
+                                    [](const EditorialStory &s) { return s.title == QStringLiteral("The Northern Coast"); });
+    ASSERT_NE(coast, desk().storyData()->stories.end());
+    desk().openStory(coast->id);
+    EditorialStorySheetView *story = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        SheetHost *shown = shownSheetUnder(stage->shell());
+        story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
+        return story && story->findChild<QWidget *>(QStringLiteral("storyTitle"));
+    }));
+    EXPECT_EQ(story->sheet().id(), coast->id);
+    EXPECT_EQ(story->sheet().storyOutputs().size(), 1) << "the demo Story's film";
+    story->findChild<QAbstractButton *>(QStringLiteral("closeStory"))->click();
+    EXPECT_TRUE(waitUntil([&] { return !desk().openedStory(); })) << "the close button closes it";
 }
 
 TEST_F(DeskShellTest, ByStoryShowsTheCatalogueOverTheDesksStoriesAndItsSelection)
