@@ -53,7 +53,9 @@ protected:
     {
         QStringList items;
         for (QAction *action : menu->menu()->actions())
-            items.append(action->isSeparator() ? QStringLiteral("-") : (action->isEnabled() ? QString() : QStringLiteral("!")) + action->text());
+            // As the menu draws it: a lone "&" would mark a shortcut.
+            items.append(action->isSeparator() ? QStringLiteral("-")
+                                               : (action->isEnabled() ? QString() : QStringLiteral("!")) + action->iconText());
         return items;
     }
     QString screenshotDir() const { return QDir::current().absoluteFilePath(QStringLiteral("screenshots/story-sheet")); }

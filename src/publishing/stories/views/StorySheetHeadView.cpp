@@ -7,6 +7,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
+#include "publishing/desk/EditorialDeskControls.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/production/views/EditorialConnectedProgress.h"
 #include "publishing/stories/StorySheetState.h"
@@ -107,7 +108,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
         if (choices[i].kind == StorySheetFormatChoice::Kind::divider)
             format->menu()->addSeparator();
         else
-            format->addChoice(choices[i].label, int(i));
+            format->addChoice(editorialPlainMenuText(choices[i].label), int(i));
     }
     QObject::connect(format, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, choices](const QVariant &data) {
         start(&sheet, sheet.chooseFormat(choices.value(data.toInt())));
@@ -118,7 +119,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     OrvoFilterMenu *owner = filterMenu(EditorialStorySheet::ownerText(story), QStringLiteral("Story accountable owner"), facts);
     owner->setObjectName(QStringLiteral("storyOwnerMenu"));
     for (const EditorialChoice &choice : sheet.ownerChoices())
-        owner->addChoice(choice.name, choice.id);
+        owner->addChoice(editorialPlainMenuText(choice.name), choice.id);
     QObject::connect(owner, &OrvoFilterMenu::choiceTriggered, &sheet,
                      [&sheet](const QVariant &data) { start(&sheet, sheet.chooseOwner(data.toUuid())); });
     owner->setEnabled(edits && !editing);
@@ -138,7 +139,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     OrvoFilterMenu *issue = filterMenu(sheet.issueText(story), QStringLiteral("Story Issue"), facts);
     issue->setObjectName(QStringLiteral("storyIssueMenu"));
     for (const EditorialChoice &choice : sheet.issueChoices())
-        issue->addChoice(choice.name, choice.id);
+        issue->addChoice(editorialPlainMenuText(choice.name), choice.id);
     QObject::connect(issue, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, story](const QVariant &data) {
         const QUuid target = data.toUuid();
         start(&sheet, sheet.requestReassignment(story, target.isNull() ? std::nullopt : std::optional<QUuid>(target)));

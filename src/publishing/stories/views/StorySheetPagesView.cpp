@@ -11,6 +11,7 @@
 #include "design/theme/Palette.h"
 #include "publishing/CallSheetCatalogRole.h"
 #include "publishing/EditorialStoryLabels.h"
+#include "publishing/desk/EditorialDeskControls.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/stories/StorySheetState.h"
 
@@ -92,7 +93,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     role->setObjectName(QStringLiteral("candidateRole"));
     role->setFixedWidth(140);
     for (const CallSheetCatalogRole &entry : CallSheetCatalogRole::all())
-        role->addChoice(entry.label, entry.key);
+        role->addChoice(editorialPlainMenuText(entry.label), entry.key);
     QObject::connect(role, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, candidate](const QVariant &data) {
         start(&sheet, sheet.changeCandidateRole(candidate, data.toString()));
     });

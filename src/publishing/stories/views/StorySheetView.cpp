@@ -284,6 +284,11 @@ void EditorialStorySheetView::follow()
     }
     if (auto *done = findChild<QAbstractButton *>(QStringLiteral("finishEdit")))
         done->setEnabled(m_sheet.canFinishEdit());
+    // Shortly after the sheet is shown the close button takes the focus, once.
+    if (m_sheet.closeFocused()) {
+        m_close->setFocus(Qt::OtherFocusReason);
+        m_sheet.setCloseFocused(false);
+    }
     if (m_sheet.fieldFocus() && !m_confirm->isPresented()) {
         if (auto *field = findChild<QWidget *>(QStringLiteral("storyEditField")); field && !field->hasFocus())
             field->setFocus();
