@@ -6,6 +6,7 @@
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/controls/OrvoFilterMenu.h"
+#include "publishing/board/views/EditorialBoardConfirmation.h"
 #include "publishing/production/views/EditorialScopeFormView.h"
 #include "publishing/stories/views/StorySheetItemSheets.h"
 #include "publishing/stories/views/StorySheetView.h"
@@ -167,6 +168,28 @@ TEST_F(StorySheetViewTest, RequirementsOpenTheRequirementsEditorAndItsCloseEndsT
     form->cancel();
     ASSERT_TRUE(waitUntil([&] { return !sheet->scopeIntent(); }, kStandInFinishes));
     EXPECT_FALSE(host->isRequested());
+}
+
+TEST_F(StorySheetViewTest, AnotherIssueIsCheckedConfirmedAndTheStoryMoves)
+{
+    loaded();
+    open();
+    view = std::make_unique<EditorialStorySheetView>(*sheet, storySheetItemMaker());
+    view->show();
+    auto *issues = part<OrvoFilterMenu>(QStringLiteral("storyIssueMenu"));
+    ASSERT_TRUE(issues);
+    EXPECT_EQ(menuItems(issues), (QStringList{"No issue yet", "Issue A", "Issue B"}));
+    issues->menu()->actions().at(2)->trigger();
+    SheetHost *host = view->itemSheet(StorySheetItem::assignment);
+    ASSERT_TRUE(waitUntil([&] { return host->isShown(); }, kStandInFinishes));
+    EXPECT_EQ(sheet->assignmentIntent()->target, QStringLiteral("Issue B"));
+    auto *confirmation = qobject_cast<EditorialBoardConfirmation *>(host->content());
+    ASSERT_TRUE(confirmation);
+    confirmation->confirmButton().click();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->assignmentIntent(); }, kStandInFinishes));
+    EXPECT_EQ(sentPayload("board_reassign").value(QStringLiteral("target_issue_id")).toString(), kDeskIssueB);
+    EXPECT_EQ(sheet->currentStory()->issueId, QUuid(kDeskIssueB));
+    EXPECT_EQ(sheet->issueLine(), QStringLiteral("ISSUE B"));
 }
 
 TEST_F(StorySheetViewTest, FormatMenuWithoutFormatsOffersTheStartersAndNewFormat)

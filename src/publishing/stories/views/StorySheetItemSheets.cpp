@@ -1,5 +1,6 @@
 #include "publishing/stories/views/StorySheetItemSheets.h"
 
+#include "publishing/board/views/EditorialBoardConfirmation.h"
 #include "publishing/production/views/EditorialScopeFormView.h"
 #include "publishing/stories/StorySheetState.h"
 
@@ -16,15 +17,21 @@ StorySheetItemMaker storySheetItemMaker()
             QObject::connect(form, &EditorialScopeFormView::closeRequested, form, close);
             return form;
         }
-        // The reviews, the person picker, the contact details, the output
-        // form and the board's confirmations come with their own views.
+        case StorySheetItem::assignment:
+            return sheet.assignmentIntent()
+                       ? makeAssignmentConfirmation(sheet.desk(), *sheet.assignmentIntent(), close, parent)
+                       : nullptr;
+        case StorySheetItem::outputRole:
+            return sheet.outputRoleIntent()
+                       ? makeOutputRoleConfirmation(sheet.desk(), *sheet.outputRoleIntent(), close, parent)
+                       : nullptr;
+        // The reviews, the person picker, the contact details and the output
+        // form come with their own views.
         case StorySheetItem::commission:
         case StorySheetItem::booking:
         case StorySheetItem::contact:
         case StorySheetItem::candidate:
         case StorySheetItem::output:
-        case StorySheetItem::assignment:
-        case StorySheetItem::outputRole:
             return nullptr;
         }
         return nullptr;
