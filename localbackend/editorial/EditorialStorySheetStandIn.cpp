@@ -23,6 +23,12 @@ qint64 storySheetStandInNumber(const QJsonObject &row, const char *key)
     return row.value(QLatin1String(key)).toInteger();
 }
 
+// The Story or record is no longer as the caller read it.
+RpcResult storySheetStandInStale()
+{
+    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+}
+
 void storySheetStandInBump(QJsonObject &row)
 {
     row.insert(QStringLiteral("revision"), storySheetStandInNumber(row, "revision") + 1);
@@ -53,7 +59,7 @@ struct StorySheetStandInWrite
             return nullptr;
         }
         if (storySheetStandInNumber(*row, "revision") != number(revisionKey)) {
-            refusal = conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+            refusal = storySheetStandInStale();
             return nullptr;
         }
         return row;
@@ -125,7 +131,7 @@ struct StorySheetStandInWrite
             if (!format)
                 return void(refusal = notFound(QStringLiteral("format")));
             if (storySheetStandInNumber(*format, "revision") != number("format_revision"))
-                return void(refusal = conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision")));
+                return void(refusal = storySheetStandInStale());
             row->insert(QStringLiteral("format_id"), rowText(*format, "id").toLower());
             row->insert(QStringLiteral("format_name"), format->value(QStringLiteral("name")));
             row->insert(QStringLiteral("format_revision"), format->value(QStringLiteral("revision")));
@@ -157,12 +163,12 @@ struct StorySheetStandInWrite
         const bool paused = rowText(*row, "stage") == QLatin1String("paused");
         if (action == QLatin1String("story_pause")) {
             if (paused)
-                return void(refusal = conflict(QStringLiteral("P0001"), QStringLiteral("story_already_paused")));
+                return void(refusal = storySheetStandInStale());
             row->insert(QStringLiteral("stage_before_pause"), row->value(QStringLiteral("stage")));
             row->insert(QStringLiteral("stage"), QStringLiteral("paused"));
         } else if (action == QLatin1String("story_resume")) {
             if (!paused)
-                return void(refusal = conflict(QStringLiteral("P0001"), QStringLiteral("story_not_paused")));
+                return void(refusal = storySheetStandInStale());
             const QString before = rowText(*row, "stage_before_pause");
             row->insert(QStringLiteral("stage"), before.isEmpty() ? QStringLiteral("planning") : before);
             row->remove(QStringLiteral("stage_before_pause"));
@@ -175,7 +181,7 @@ struct StorySheetStandInWrite
             row->insert(QStringLiteral("archived"), true);
         } else {
             if (!archived)
-                return void(refusal = notFound(QStringLiteral("archived story")));
+                return void(refusal = storySheetStandInStale());
             row->insert(QStringLiteral("archived"), false);
         }
         storySheetStandInBump(*row);
@@ -196,7 +202,7 @@ struct StorySheetStandInWrite
         const QJsonObject identity = row->value(QStringLiteral("identity")).toObject();
         if (storySheetStandInNumber(*row, "revision") != number("revision")
             || storySheetStandInNumber(identity, "reference_revision") != number("reference_revision")) {
-            refusal = conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+            refusal = storySheetStandInStale();
             return nullptr;
         }
         return row;
@@ -218,7 +224,8 @@ struct StorySheetStandInWrite
                 return void(refusal = notFound(QStringLiteral("candidate")));
             const bool decides = payload.contains(QStringLiteral("selected")) || payload.contains(QStringLiteral("role_key"));
             if (booked && decides)
-                return void(refusal = conflict(QStringLiteral("P0001"), QStringLiteral("release_booking_first")));
+                return void(refusal = conflict(QStringLiteral("P0001"),
+                                               QStringLiteral("release_booking_before_changing_person_or_role")));
             for (const char *key : {"role_key", "consideration", "selected"}) {
                 if (payload.contains(QLatin1String(key)))
                     row->insert(QLatin1String(key), payload.value(QLatin1String(key)));
@@ -238,7 +245,7 @@ struct StorySheetStandInWrite
         if (!row || !sameId(rowText(*row, "story_id"), rowText(*owning, "id")))
             return void(refusal = notFound(QStringLiteral("output")));
         if (storySheetStandInNumber(*row, "revision") != number("revision"))
-            return void(refusal = conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision")));
+            return void(refusal = storySheetStandInStale());
         const bool archiving = action == QLatin1String("output_archive");
         if (row->value(QStringLiteral("archived")).toBool() == archiving)
             return void(refusal = notFound(archiving ? QStringLiteral("output") : QStringLiteral("archived output")));

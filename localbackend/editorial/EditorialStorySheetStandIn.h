@@ -16,8 +16,11 @@ class EditorialDeskStandIn;
 // or none), "story_pause", "story_resume", "story_archive" (refused, P0001
 // "reverse_commission_and_release_bookings_before_archiving", while a
 // commission is active or a person is booked), "story_restore",
-// "candidate_edit", "candidate_restore", "output_archive" and
-// "output_restore". Revisions are checked (PT409 "stale_revision"); an
+// "candidate_edit" (a booked person's role or selection: P0001
+// "release_booking_before_changing_person_or_role"), "candidate_restore",
+// "output_archive" and "output_restore". Revisions are checked, and a
+// lifecycle change of a Story no longer in the state read (PT409
+// "stale_revision"); an
 // archived Story takes no change but its restore (42501). Each applied
 // change adds a history entry naming its Story. None when applied (receipt
 // filled); the refusal otherwise, nothing changed.

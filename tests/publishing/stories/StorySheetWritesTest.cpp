@@ -300,6 +300,16 @@ TEST_F(StorySheetWritesTest, ArchivingAnActiveCommissionIsRefusedWithItsReason)
               QStringLiteral("Reverse the commission and release existing bookings before archiving this Story."));
 }
 
+TEST_F(StorySheetWritesTest, ABookedPersonKeepsTheirRoleUntilReleased)
+{
+    data->candidates[0].insert(QStringLiteral("booking"), storiesBookedBooking());
+    loaded();
+    EditorialStorySheet &shown = open();
+    run(shown.changeCandidateRole(*candidate(kDeskCandidate), QStringLiteral("stylist")));
+    EXPECT_EQ(data->candidates[0].value(QStringLiteral("role_key")).toString(), QStringLiteral("photographer"));
+    EXPECT_EQ(desk().notice(), QStringLiteral("Release this booking before changing the person, role or selection."));
+}
+
 TEST_F(StorySheetWritesTest, StatusChoicesFollowTheCommission)
 {
     loaded();
