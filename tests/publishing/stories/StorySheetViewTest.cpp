@@ -192,6 +192,21 @@ TEST_F(StorySheetViewTest, AnotherIssueIsCheckedConfirmedAndTheStoryMoves)
     EXPECT_EQ(sheet->issueLine(), QStringLiteral("ISSUE B"));
 }
 
+TEST_F(StorySheetViewTest, TheFormatEntryOpensTheFormatChoices)
+{
+    loaded();
+    desk().openStory(QUuid(kDeskStory), std::nullopt, QStringLiteral("format"));
+    sheet = std::make_unique<EditorialStorySheet>(desk(), QUuid(kDeskStory), [] {}, QSize(1200, 900));
+    sheet->appear();
+    view = std::make_unique<EditorialStorySheetView>(*sheet, StorySheetItemMaker());
+    view->show();
+    auto *format = part<OrvoFilterMenu>(QStringLiteral("storyFormatMenu"));
+    ASSERT_TRUE(format);
+    ASSERT_TRUE(waitUntil([&] { return format->menu()->isVisible(); }, kStandInFinishes));
+    EXPECT_FALSE(sheet->choosingFormat());
+    format->menu()->close();
+}
+
 TEST_F(StorySheetViewTest, FormatMenuWithoutFormatsOffersTheStartersAndNewFormat)
 {
     data->formats.clear();

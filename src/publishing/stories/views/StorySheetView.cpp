@@ -2,6 +2,7 @@
 
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoFilterMenu.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/panel/EditorialEmptyState.h"
@@ -253,7 +254,8 @@ QString EditorialStorySheetView::signature() const
                       m_sheet.panel().value_or(QString()),
                       m_sheet.editing().value_or(QString()),
                       m_sheet.commissionHint().value_or(QString()),
-                      desk.notice().value_or(QString())};
+                      desk.notice().value_or(QString()),
+                      desk.filters().storyStage};
     for (const bool flag : {m_sheet.canEdit(), m_sheet.isIdle(), m_sheet.showRemoved(), m_sheet.showOutputs(),
                             desk.canWrite(), desk.writing(), desk.pending().has_value(),
                             desk.bookingReview().has_value(), m_sheet.coverPreviewIsThisStory(),
@@ -284,6 +286,12 @@ void EditorialStorySheetView::follow()
     }
     if (auto *done = findChild<QAbstractButton *>(QStringLiteral("finishEdit")))
         done->setEnabled(m_sheet.canFinishEdit());
+    // The format entry opens the format choices where the format is shown.
+    if (m_sheet.choosingFormat()) {
+        m_sheet.setChoosingFormat(false);
+        if (auto *format = findChild<OrvoFilterMenu *>(QStringLiteral("storyFormatMenu")); format && format->isEnabled())
+            QTimer::singleShot(0, format, &OrvoFilterMenu::showMenu);
+    }
     // Shortly after the sheet is shown the close button takes the focus, once.
     if (m_sheet.closeFocused()) {
         m_close->setFocus(Qt::OtherFocusReason);
