@@ -10,6 +10,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/CallSheetCatalogRole.h"
+#include "publishing/contacts/views/EditorialPortraitView.h"
 #include "publishing/EditorialStoryLabels.h"
 #include "publishing/desk/EditorialDeskControls.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -64,8 +65,13 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     person->setObjectName(QStringLiteral("candidateContact"));
     person->setAutoRaise(true);
     person->setAccessibleName(QStringLiteral("Contact Details: ") + name);
-    auto *personColumn = storyPagesColumn(person, 3);
-    personColumn->setContentsMargins(0, 0, 0, 0);
+    auto *personRow = new QHBoxLayout(person);
+    personRow->setContentsMargins(0, 0, 0, 0);
+    personRow->setSpacing(8);
+    personRow->addWidget(new EditorialPortraitView(candidate.identity, name, 34, nullptr, person));
+    auto *personColumn = new QVBoxLayout;
+    personColumn->setSpacing(3);
+    personRow->addLayout(personColumn, 1);
     personColumn->addWidget(themedLabel(name.toUpper(), interFont(12, FontWeight::Bold), textInk(), person));
     if (booked)
         personColumn->addWidget(themedLabel(QStringLiteral("BOOKED"), monoFont(9, FontWeight::Bold), storyPagesGreen(), person,
@@ -77,7 +83,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     const QString status = candidate.removed ? QStringLiteral("REMOVED")
                                              : (candidate.selected ? QStringLiteral("\u2713 SELECTED") : QStringLiteral("ALTERNATIVE"));
     personColumn->addWidget(themedLabel(status, monoFont(9), selected ? storyPagesGreen() : mutedInk(), person));
-    person->setMinimumHeight(personColumn->sizeHint().height());
+    person->setMinimumHeight(personRow->sizeHint().height());
     person->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QObject::connect(person, &QToolButton::clicked, &sheet, [&sheet, id = candidate.id] { sheet.openContactDetails(id); });
     line->addWidget(person, 1);
@@ -338,14 +344,20 @@ QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent)
         person->setObjectName(QStringLiteral("selectedPerson"));
         person->setAutoRaise(true);
         person->setAccessibleName(QStringLiteral("Contact Details: ") + candidate.identity.name);
-        auto *lines = storyPagesColumn(person, 3);
+        auto *row = new QHBoxLayout(person);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(new EditorialPortraitView(candidate.identity, candidate.identity.name, 28, nullptr, person));
+        auto *lines = new QVBoxLayout;
+        lines->setSpacing(3);
+        row->addLayout(lines, 1);
         lines->addWidget(themedLabel(candidate.identity.name.toUpper(), interFont(12, FontWeight::Bold), textInk(), person));
         lines->addWidget(themedLabel(EditorialStorySheet::candidateRoleLabel(candidate.roleKey), monoFont(9), mutedInk(), person));
         if (storyPagesBooked(candidate))
             lines->addWidget(themedLabel(QStringLiteral("BOOKED"), monoFont(9), storyPagesGreen(), person));
         if (candidate.booking && candidate.booking->routeWarning)
             lines->addWidget(themedLabel(*candidate.booking->routeWarning, interFont(10), mutedInk(), person));
-        person->setMinimumHeight(lines->sizeHint().height());
+        person->setMinimumHeight(row->sizeHint().height());
         person->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         QObject::connect(person, &QToolButton::clicked, &sheet, [&sheet, id = candidate.id] { sheet.openContactDetails(id); });
         column->addWidget(person);
