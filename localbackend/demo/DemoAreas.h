@@ -27,6 +27,8 @@ void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 void installEditorialDesk(LocalBackend &backend);
 // DemoEditorialBoard.cpp, called by installEditorialDesk: the spring Issue's board.
 void seedDemoEditorialBoard(EditorialDeskStandIn &s);
+// DemoStorySheet.cpp, called by installEditorialDesk: the first Story's concept, format, output and history.
+void seedDemoStorySheet(EditorialDeskStandIn &s);
 // DemoStoryDocuments.cpp, called by installEditorial: the documents of the desk's Stories.
 void installStoryDocuments(LocalBackend &backend);
 // DemoRelationships.cpp: brands, agencies, relationships, leads and their history.

@@ -354,6 +354,7 @@ void installEditorialDesk(LocalBackend &backend)
     if (!kept) {
         seedDemoEditorialDesk(*desk);
         seedDemoEditorialBoard(*desk);
+        seedDemoStorySheet(*desk);
     }
     EditorialDeskStandIn::install(backend, desk);
 }

@@ -3,6 +3,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/editorial/EditorialBoardStandIn.h"
 #include "localbackend/editorial/EditorialStoryStandIn.h"
+#include "localbackend/editorial/EditorialStorySheetStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 
 #include <QJsonArray>
@@ -542,6 +543,8 @@ struct EditorialDeskStandInWrite
             saveFormat();
         else if (isEditorialStoryAction(action))
             refusal = applyEditorialStoryAction(s, deskStandInCaller(call), action, payload, receipt);
+        else if (isEditorialStorySheetAction(action))
+            refusal = applyEditorialStorySheetAction(s, action, payload, receipt);
         else
             refuse(invalid(QStringLiteral("unknown action")));
     }

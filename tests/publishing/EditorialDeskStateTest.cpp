@@ -86,14 +86,15 @@ TEST_F(EditorialDeskTest, AdoptionAndResetsPutBackWhatTheyOwn)
         bool storyFiltersBack;
         bool productionBack; // owner filter and anchor: adoption only
         bool journalErased;
+        bool storyKept; // a lost connection keeps the Story open in its sheet
     };
     const QUuid other = QUuid::createUuid();
     const std::vector<Case> cases{
         {"same tenant", [](EditorialDeskState &d) { d.adoptTenant(localbackend::demo::tenantId()); }, false, false,
-         false, false, false},
-        {"other tenant", [&](EditorialDeskState &d) { d.adoptTenant(other); }, true, true, true, true, false},
-        {"reset", [](EditorialDeskState &d) { d.reset(false); }, true, false, true, false, false},
-        {"reset erasing", [](EditorialDeskState &d) { d.reset(true); }, true, false, true, false, true},
+         false, false, false, true},
+        {"other tenant", [&](EditorialDeskState &d) { d.adoptTenant(other); }, true, true, true, true, false, false},
+        {"reset", [](EditorialDeskState &d) { d.reset(false); }, true, false, true, false, false, true},
+        {"reset erasing", [](EditorialDeskState &d) { d.reset(true); }, true, false, true, false, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +126,7 @@ TEST_F(EditorialDeskTest, AdoptionAndResetsPutBackWhatTheyOwn)
         EXPECT_EQ(f.productionOwner == QLatin1String("All owners"), c.productionBack);
         EXPECT_EQ(!desk().productionScrollPosition().id(), c.productionBack);
         EXPECT_EQ(!desk().storyEntryGroup, c.productionBack);
-        EXPECT_EQ(!desk().openedStory(), c.deskEmptied);
+        EXPECT_EQ(desk().openedStory().has_value(), c.storyKept);
         EXPECT_EQ(f.storySort, QStringLiteral("Title")) << "the order outlives every reset";
         EXPECT_EQ(desk().deskPage(), QStringLiteral("Production"));
         EXPECT_EQ(!desk().bookingReview(), c.deskEmptied);

@@ -96,6 +96,7 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("xmark"), QStringLiteral("window-close")},
         {QStringLiteral("person.crop.rectangle.stack"), QStringLiteral("view-pim-contacts")},
         {QStringLiteral("arrow.up.right"), QStringLiteral("go-jump-locationbar")},
+        {QStringLiteral("arrow.triangle.branch"), QStringLiteral("vcs-branch")},
         {QStringLiteral("chevron.up"), QStringLiteral("go-up")},
         {QStringLiteral("chevron.down"), QStringLiteral("go-down")},
         {QStringLiteral("checkmark.circle"), QStringLiteral("task-complete")},

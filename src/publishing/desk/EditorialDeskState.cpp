@@ -227,10 +227,14 @@ void EditorialDeskState::reset(bool erasing)
     }
     clearPicks();
     m_bookingReview.reset();
-    storyReadsRequested = false;
+    // A lost connection keeps the Story open in its sheet, and its reads:
+    // the sheet holds what the operator typed. Sign-out ends it.
+    const bool keepsStory = !erasing && m_openedStory;
+    storyReadsRequested = keepsStory && storyReadsRequested;
     m_storyData.reset();
     m_storyPhase = EditorialLoad::idle;
-    m_openedStory.reset();
+    if (!keepsStory)
+        m_openedStory.reset();
     m_scope.reset();
     m_journalRead = false;
     m_writing = false;

@@ -28,14 +28,19 @@
 #include "relationships/leads/views/LeadInspectorSections.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
 #include "design/table/PaintedTable.h"
+#include "publishing/stories/StorySheetState.h"
+#include "publishing/stories/views/StorySheetView.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+
+#include <algorithm>
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QTableView>
@@ -232,6 +237,14 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             return edit ? edit->text() : QString();
         };
     };
+    const auto sheetStoryTitle = [](SheetHost &sheet) -> QLineEdit * {
+        auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
+        if (!story)
+            return nullptr;
+        if (auto *begin = story->findChild<QAbstractButton *>(QStringLiteral("storyTitle")); begin && !story->sheet().editing())
+            begin->click();
+        return story->findChild<QLineEdit *>(QStringLiteral("storyEditField"));
+    };
     const SheetGateFlipRow rows[] = {
         {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return newIssueName(s) != nullptr; }),
          typeInto(newIssueName), readFrom(newIssueName)},
@@ -263,11 +276,35 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
          typeInto(slotTitle), readFrom(slotTitle)},
         {"new Story", opens(EditorialSheet::newStory, [&](SheetHost &s) { return storyTitle(s) != nullptr; }),
          typeInto(storyTitle), readFrom(storyTitle)},
+        {"the Story's title",
+         [&]() -> SheetHost * {
+             waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); },
+                       std::chrono::seconds(8));
+             desk().storyReadsRequested = true;
+             if (!desk().storyData())
+                 await(desk().load(true, false, false), kStandInFinishes);
+             desk().openStory(desk().storyData()->stories.first().id);
+             SheetHost *shown = nullptr;
+             waitUntil([&] {
+                 shown = shownSheetUnder(stage->shell());
+                 return shown && sheetStoryTitle(*shown);
+             });
+             return shown;
+         },
+         typeInto(sheetStoryTitle),
+         [](SheetHost &sheet) {
+             // The field comes back once the desk has read the Story again;
+             // until then the text is the sheet's.
+             auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
+             auto *field = story ? story->findChild<QLineEdit *>(QStringLiteral("storyEditField")) : nullptr;
+             return field ? field->text() : story ? story->sheet().text() : QString();
+         }},
     };
     for (const SheetGateFlipRow &row : rows) {
         runSheetGateFlipRow(stage->stage(), row);
         view().viewState().dismissSheet();
         view().sheets().closeBoardEditor();
+        desk().closeStory();
     }
 }
 
@@ -342,6 +379,25 @@ TEST_F(DeskShellTest, TheNewStorySpotsOpenTheFormWithTheirOrigin)
         EXPECT_FALSE(view().viewState().sheet.has_value());
         EXPECT_FALSE(view().sheets().boardEditor().has_value());
     }
+TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
+{
+    desk().storyReadsRequested = true;
+    ASSERT_NO_THROW(await(desk().load(true, false, false), kStandInFinishes));
+    ASSERT_TRUE(desk().storyData());
+    const auto coast = std::find_if(desk().storyData()->stories.begin(), desk().storyData()->stories.end(),
+                                    [](const EditorialStory &s) { return s.title == QStringLiteral("The Northern Coast"); });
+    ASSERT_NE(coast, desk().storyData()->stories.end());
+    desk().openStory(coast->id);
+    EditorialStorySheetView *story = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        SheetHost *shown = shownSheetUnder(stage->shell());
+        story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
+        return story && story->findChild<QWidget *>(QStringLiteral("storyTitle"));
+    }));
+    EXPECT_EQ(story->sheet().id(), coast->id);
+    EXPECT_EQ(story->sheet().storyOutputs().size(), 1) << "the demo Story's film";
+    story->findChild<QAbstractButton *>(QStringLiteral("closeStory"))->click();
+    EXPECT_TRUE(waitUntil([&] { return !desk().openedStory(); })) << "the close button closes it";
 }
 
 TEST_F(DeskShellTest, ByStoryShowsTheCatalogueOverTheDesksStoriesAndItsSelection)

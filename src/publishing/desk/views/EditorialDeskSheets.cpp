@@ -19,6 +19,7 @@
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
+#include "publishing/stories/views/StorySheetItemSheets.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -86,8 +87,11 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
                            m_view.dismissSheet();
                        });
     m_story = make(
-        [this](QDialog &dialog) {
-            return deskSheetPlaceholder(QStringLiteral("Story"), [this] { m_desk.closeStory(); }, &dialog);
+        [this](QDialog &dialog) -> QWidget * {
+            const std::optional<QUuid> story = m_desk.openedStory();
+            if (!story)
+                return nullptr;
+            return makeStorySheetView(m_desk, *story, [this] { m_desk.closeStory(); }, m_view.viewport, &dialog);
         },
         [this] {
             m_builtStory.reset();

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "design/sheet/SheetHost.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QToolButton;
+class QVBoxLayout;
+
+namespace orvo {
+
+class EditorialDeskState;
+class EditorialStorySheet;
+class OrvoConfirmation;
+
+// The item sheets the Story sheet presents over itself.
+enum class StorySheetItem { commission, booking, contact, candidate, scope, output, assignment, outputRole };
+
+// Builds an item sheet's content for the sheet's request; `close` clears
+// the request. Unset, or answering null: a placeholder that says the form
+// is not here yet.
+using StorySheetItemMaker =
+    std::function<QWidget *(StorySheetItem item, EditorialStorySheet &sheet, std::function<void()> close, QWidget *parent)>;
+
+// The Story sheet's widgets over its state: the header, the Story head with
+// its inline edits and facts, the commission block, the pages (Overview,
+// Team, Files), the desk's notice, the confirmations and the item sheets.
+// Built again from the state whenever what it shows changes; what is typed
+// lives in the state, so nothing is lost by a rebuild.
+class EditorialStorySheetView final : public QWidget, public SheetInput, public SheetLock
+{
+    Q_OBJECT
+
+public:
+    // The view takes no ownership of the sheet, which outlives it.
+    EditorialStorySheetView(EditorialStorySheet &sheet, StorySheetItemMaker items, QWidget *parent = nullptr);
+    ~EditorialStorySheetView() override;
+
+    EditorialStorySheet &sheet() const { return m_sheet; }
+    OrvoConfirmation *confirmation() const { return m_confirm; }
+    SheetHost *itemSheet(StorySheetItem item) const;
+
+    bool holdsInput() const override;
+    bool refusesClose() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void follow();
+    QString signature() const;
+    void rebuild();
+    void showQuestion();
+    void syncItemSheets();
+    void bringTargetIntoView();
+    QWidget *buildBody(QWidget *parent);
+
+    EditorialStorySheet &m_sheet;
+    StorySheetItemMaker m_items;
+    OrvoConfirmation *m_confirm = nullptr;
+    QLabel *m_needsChecking = nullptr;
+    QLabel *m_writing = nullptr;
+    QToolButton *m_close = nullptr;
+    QVBoxLayout *m_bodyHolder = nullptr;
+    QPointer<QWidget> m_body;
+    QString m_built;
+    QString m_asked;
+    QList<SheetHost *> m_itemSheets;
+    QList<QString> m_itemIds;
+};
+
+} // namespace orvo
