@@ -135,7 +135,8 @@ QList<StorySheetFormatChoice> EditorialStorySheet::formatChoices() const
     for (const EditorialFormat &format : formats)
         choices.append({Kind::format, format.name, format.id, {}});
     choices.append({Kind::divider, {}, {}, {}});
-    for (const auto &[name, content] : editorialFormatStarters()) {
+    for (const auto &starter : editorialFormatStarters()) {
+        const QString &name = starter.first;
         const bool taken = std::any_of(formats.cbegin(), formats.cend(), [&](const EditorialFormat &format) {
             return format.name.compare(name, Qt::CaseInsensitive) == 0;
         });

@@ -379,6 +379,8 @@ TEST_F(DeskShellTest, TheNewStorySpotsOpenTheFormWithTheirOrigin)
         EXPECT_FALSE(view().viewState().sheet.has_value());
         EXPECT_FALSE(view().sheets().boardEditor().has_value());
     }
+}
+
 TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
 {
     desk().storyReadsRequested = true;
