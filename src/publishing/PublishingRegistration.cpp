@@ -159,6 +159,7 @@ EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &c
     inputs.makeAgencyLibrary = offers.editorialAgencyLibrary;
     inputs.subscribeDiscussionSources = offers.editorialDiscussionSources;
     inputs.makeLeadsPage = offers.editorialLeadsPage;
+    inputs.makeRepresentativeEditor = offers.representationLinkEditor;
     inputs.makeLeadHeaderActions = offers.editorialLeadHeaderActions;
     if (offers.directoryCreationForm)
         inputs.makeDirectoryForm = offers.directoryCreationForm;

@@ -195,4 +195,11 @@ private:
 // the rest after the white space that ended the last piece kept unchanged.
 QStringList splitOnWhitespace(const QString &text, int maxSplits = -1);
 
+// The editor's inputs as one forward-declarable type, for the seams that hand
+// the editor to other areas.
+struct RepresentationLinkEditorInputs
+{
+    RepresentationLinkEditorModel::Inputs inputs;
+};
+
 } // namespace orvo

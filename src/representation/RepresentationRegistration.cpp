@@ -1,7 +1,10 @@
 #include "representation/RepresentationRegistration.h"
 
 #include "directory/DirectoryState.h"
+#include "representation/RepresentationContactSearch.h"
+#include "representation/RepresentationLinkEditorModel.h"
 #include "representation/RepresentationSeams.h"
+#include "representation/views/RepresentationLinkEditorView.h"
 #include "representation/views/RepresentationSectionView.h"
 
 #include <QHash>
@@ -147,6 +150,15 @@ AreaRegistration representationRegistration()
         };
         offers.deskRepresentation = [seams](const DeskRepresentationInputs &inputs, QWidget *parent) {
             return representationDeskBlock(inputs, parent, seams);
+        };
+        offers.representationLinkEditor = [](const RepresentationLinkEditorInputs &in, QWidget *parent) -> QWidget * {
+            const std::shared_ptr<EditorialClient> client = in.inputs.client;
+            auto *model = new RepresentationLinkEditorModel(in.inputs);
+            auto *search = new RepresentationContactSearch(client);
+            auto *view = new RepresentationLinkEditorView(model, search, parent);
+            model->setParent(view);
+            search->setParent(view);
+            return view;
         };
         offers.memberSharedRepresentation = [seams](DirectoryState &directory, const EditorialIdentity &person,
                                                     QWidget *parent) {

@@ -28,6 +28,7 @@ struct DirectoryCreationAdapter;
 struct EditorialDiscussionDestination;
 struct EditorialIdentity;
 struct RepresentationBrandPanelInputs;
+struct RepresentationLinkEditorInputs;
 struct TenantContext;
 
 // What a workspace session gives each area while it builds the area's part.
@@ -100,6 +101,9 @@ struct AreaOffers
         directoryPersonRecord;
     // The brand library's panel at the head of a representation dossier.
     std::function<QWidget *(const RepresentationBrandPanelInputs &inputs, QWidget *parent)> representationBrandPanel;
+    // The representation link editor over the given inputs, for sheets of
+    // other areas (a Story candidate's representative; the representation area's).
+    std::function<QWidget *(const RepresentationLinkEditorInputs &inputs, QWidget *parent)> representationLinkEditor;
     // A contributor's representation block in the editorial desk's inspector
     // (the representation area's).
     std::function<QWidget *(const DeskRepresentationInputs &inputs, QWidget *parent)> deskRepresentation;

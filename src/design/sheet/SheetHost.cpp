@@ -44,11 +44,22 @@ bool SheetHost::isShown() const
 
 void SheetHost::setHeldBack(bool held, std::function<void()> bringForward)
 {
+    // Sheets opened from this one's content follow it: hidden before it,
+    // shown again after it.
+    const QList<SheetHost *> nested = m_dialog ? m_dialog->findChildren<SheetHost *>() : QList<SheetHost *>();
+    if (held) {
+        for (SheetHost *sheet : nested)
+            sheet->setHeldBack(true, bringForward);
+    }
     m_bringForward = held ? std::move(bringForward) : nullptr;
-    if (m_heldBack == held)
-        return;
-    m_heldBack = held;
-    sync();
+    if (m_heldBack != held) {
+        m_heldBack = held;
+        sync();
+    }
+    if (!held) {
+        for (SheetHost *sheet : nested)
+            sheet->setHeldBack(false);
+    }
 }
 
 bool SheetHost::holdsInput() const

@@ -23,6 +23,7 @@ class DirectoryState;
 class TovelImageCache;
 class TovelRelationshipState;
 struct DirectoryCreationAdapter;
+struct RepresentationLinkEditorInputs;
 struct EditorialDiscussionDestination;
 
 // The forms the desk shows as its one desk sheet; the raw value is the case name.
@@ -56,6 +57,8 @@ struct EditorialDeskInputs
         makeAgencyLibrary;
     std::function<QWidget *(DirectoryState &directory, DirectoryCreationAdapter adapter, QWidget *parent)>
         makeDirectoryForm;
+    // The representation link editor, for a Story candidate's representative.
+    std::function<QWidget *(const RepresentationLinkEditorInputs &inputs, QWidget *parent)> makeRepresentativeEditor;
     // The workspace's context as it is now (a refreshed one replaces it);
     // unset: `context` throughout.
     std::function<TenantContext()> currentContext;

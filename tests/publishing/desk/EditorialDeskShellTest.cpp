@@ -29,6 +29,8 @@
 #include "relationships/views/TovelRelationshipLinkRow.h"
 #include "design/table/PaintedTable.h"
 #include "publishing/stories/StorySheetState.h"
+#include "publishing/stories/views/EditorialOutputFormView.h"
+#include "publishing/stories/views/EditorialStoryReviewViews.h"
 #include "publishing/stories/views/StorySheetView.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
@@ -237,6 +239,12 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             return edit ? edit->text() : QString();
         };
     };
+    const auto outputTitle = [](SheetHost &sheet) -> QLineEdit * {
+        auto *form = sheet.content() ? sheet.content()->findChild<EditorialOutputFormView *>() : nullptr;
+        if (!form)
+            form = qobject_cast<EditorialOutputFormView *>(sheet.content());
+        return form ? form->titleField() : nullptr;
+    };
     const auto sheetStoryTitle = [](SheetHost &sheet) -> QLineEdit * {
         auto *story = qobject_cast<EditorialStorySheetView *>(sheet.content());
         if (!story)
@@ -299,6 +307,31 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              auto *field = story ? story->findChild<QLineEdit *>(QStringLiteral("storyEditField")) : nullptr;
              return field ? field->text() : story ? story->sheet().text() : QString();
          }},
+        {"a Story's output form",
+         [&]() -> SheetHost * {
+             waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); },
+                       std::chrono::seconds(8));
+             desk().storyReadsRequested = true;
+             if (!desk().storyData())
+                 await(desk().load(true, false, false), kStandInFinishes);
+             desk().openStory(desk().storyData()->stories.first().id);
+             EditorialStorySheetView *story = nullptr;
+             waitUntil([&] {
+                 SheetHost *shown = shownSheetUnder(stage->shell());
+                 story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
+                 return story != nullptr;
+             });
+             if (!story)
+                 return nullptr;
+             story->sheet().addOutput();
+             SheetHost *item = nullptr;
+             waitUntil([&] {
+                 item = story->itemSheet(StorySheetItem::output);
+                 return item && outputTitle(*item);
+             });
+             return item;
+         },
+         typeInto(outputTitle), readFrom(outputTitle)},
     };
     for (const SheetGateFlipRow &row : rows) {
         runSheetGateFlipRow(stage->stage(), row);
@@ -398,6 +431,34 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     }));
     EXPECT_EQ(story->sheet().id(), coast->id);
     EXPECT_EQ(story->sheet().storyOutputs().size(), 1) << "the demo Story's film";
+
+    // Its item sheets are the console's own: the output form and the commission
+    // review; the booking review gets the Directory form and the link editor.
+    const auto shownItem = [&](const char *className) {
+        return waitUntil([&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                for (QWidget *child : top->findChildren<QWidget *>()) {
+                    if (child->inherits(className) && child->isVisible())
+                        return true;
+                }
+            }
+            return false;
+        });
+    };
+    story->sheet().addOutput();
+    EXPECT_TRUE(shownItem("orvo::EditorialOutputFormView"));
+    story->sheet().closeOutput();
+    story->sheet().openCommissionReview(*coast, false);
+    EXPECT_TRUE(shownItem("orvo::EditorialCommissionReviewView"));
+    story->sheet().closeCommission();
+    const EditorialStoryReviewSeams seams = view().sheets().storyReviewSeams();
+    EXPECT_TRUE(seams.directoryForm);
+    ASSERT_TRUE(seams.representativeEditor);
+    RepresentationLinkEditorModel::Inputs editor;
+    editor.subjectName = QStringLiteral("Ada Marsh");
+    editor.client = desk().client();
+    const std::unique_ptr<QWidget> linkEditor(seams.representativeEditor(editor, nullptr));
+    EXPECT_NE(linkEditor, nullptr);
     story->findChild<QAbstractButton *>(QStringLiteral("closeStory"))->click();
     EXPECT_TRUE(waitUntil([&] { return !desk().openedStory(); })) << "the close button closes it";
 }

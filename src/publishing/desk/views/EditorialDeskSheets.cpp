@@ -91,7 +91,8 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
             const std::optional<QUuid> story = m_desk.openedStory();
             if (!story)
                 return nullptr;
-            return makeStorySheetView(m_desk, *story, [this] { m_desk.closeStory(); }, m_view.viewport, &dialog);
+            return makeStorySheetView(m_desk, *story, [this] { m_desk.closeStory(); }, m_view.viewport, &dialog,
+                                      storyReviewSeams(), m_view.inputs().gateSource);
         },
         [this] {
             m_builtStory.reset();
@@ -244,6 +245,18 @@ QWidget *EditorialDeskSheets::deskSheetContent(QDialog &dialog)
     }
     }
     return nullptr;
+}
+
+EditorialStoryReviewSeams EditorialDeskSheets::storyReviewSeams() const
+{
+    EditorialStoryReviewSeams seams;
+    seams.directoryForm = m_view.inputs().makeDirectoryForm;
+    if (const auto &make = m_view.inputs().makeRepresentativeEditor) {
+        seams.representativeEditor = [make](RepresentationLinkEditorModel::Inputs inputs, QWidget *parent) {
+            return make(RepresentationLinkEditorInputs{std::move(inputs)}, parent);
+        };
+    }
+    return seams;
 }
 
 EditorialContactDetailsParts EditorialDeskSheets::contactParts()

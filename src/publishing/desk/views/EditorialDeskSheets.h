@@ -16,6 +16,7 @@ namespace orvo {
 
 class EditorialDeskState;
 class SheetHost;
+struct EditorialStoryReviewSeams;
 struct EditorialContactDetailsParts;
 
 // The desk's sheets: the desk sheet that the view state's `sheet` drives, the
@@ -46,6 +47,8 @@ public:
     void closeBoardEditor();
     // Whether any of the desk's sheets is requested.
     bool anyRequested() const;
+    // The other areas' widgets the Story sheet's booking review shows.
+    EditorialStoryReviewSeams storyReviewSeams() const;
 
     // The agency library's frame in a window `viewport` big: 32 points inside
     // it on every side, at least 680 by 480 and at most 1050 by 760.

@@ -3,12 +3,13 @@
 #include "publishing/board/views/EditorialBoardConfirmation.h"
 #include "publishing/production/views/EditorialScopeFormView.h"
 #include "publishing/stories/StorySheetState.h"
+#include "publishing/stories/views/EditorialOutputFormView.h"
 
 namespace orvo {
 
-StorySheetItemMaker storySheetItemMaker()
+StorySheetItemMaker storySheetItemMaker(EditorialStoryReviewSeams seams)
 {
-    return [](StorySheetItem item, EditorialStorySheet &sheet, std::function<void()> close, QWidget *parent) -> QWidget * {
+    return [seams](StorySheetItem item, EditorialStorySheet &sheet, std::function<void()> close, QWidget *parent) -> QWidget * {
         switch (item) {
         case StorySheetItem::scope: {
             if (!sheet.scopeIntent())
@@ -25,13 +26,21 @@ StorySheetItemMaker storySheetItemMaker()
             return sheet.outputRoleIntent()
                        ? makeOutputRoleConfirmation(sheet.desk(), *sheet.outputRoleIntent(), close, parent)
                        : nullptr;
-        // The reviews, the person picker, the contact details and the output
-        // form come with their own views.
         case StorySheetItem::commission:
+            return sheet.commissionIntent()
+                       ? makeEditorialCommissionReviewView(sheet.desk(), *sheet.commissionIntent(), close, parent)
+                       : nullptr;
         case StorySheetItem::booking:
+            return sheet.bookingIntent()
+                       ? makeEditorialBookingReviewView(sheet.desk(), sheet.bookingIntent()->id, seams, close, parent)
+                       : nullptr;
+        case StorySheetItem::output:
+            return sheet.outputIntent()
+                       ? makeEditorialOutputFormView(sheet.desk(), sheet.id(), sheet.outputIntent()->output, close, parent)
+                       : nullptr;
+        // The person picker and the contact details come with their own views.
         case StorySheetItem::contact:
         case StorySheetItem::candidate:
-        case StorySheetItem::output:
             return nullptr;
         }
         return nullptr;
@@ -39,10 +48,11 @@ StorySheetItemMaker storySheetItemMaker()
 }
 
 EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid story, std::function<void()> close,
-                                            QSize viewport, QWidget *parent)
+                                            QSize viewport, QWidget *parent, EditorialStoryReviewSeams seams,
+                                            AppState *gate)
 {
     auto *sheet = new EditorialStorySheet(desk, story, std::move(close), viewport);
-    auto *view = new EditorialStorySheetView(*sheet, storySheetItemMaker(), parent);
+    auto *view = new EditorialStorySheetView(*sheet, storySheetItemMaker(std::move(seams)), parent, gate);
     sheet->setParent(view);
     sheet->appear();
     return view;

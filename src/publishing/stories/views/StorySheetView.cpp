@@ -1,5 +1,6 @@
 #include "publishing/stories/views/StorySheetView.h"
 
+#include "appstate/AppState.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -124,7 +125,8 @@ QWidget *storySheetItemPlaceholder(const QString &title, std::function<void()> c
 
 } // namespace
 
-EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, StorySheetItemMaker items, QWidget *parent)
+EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, StorySheetItemMaker items, QWidget *parent,
+                                                 AppState *gate)
     : QWidget(parent), m_sheet(sheet), m_items(std::move(items))
 {
     setObjectName(QStringLiteral("storySheet"));
@@ -193,13 +195,13 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
 
     for (const StorySheetItem item : kStorySheetItems) {
         const auto close = [this, item] { storySheetCloseItem(m_sheet, item); };
-        auto *host = new SheetHost(
-            this, nullptr,
-            [this, item, close](QDialog &dialog) {
-                QWidget *made = m_items ? m_items(item, m_sheet, close, &dialog) : nullptr;
-                return made ? made : storySheetItemPlaceholder(storySheetItemTitle(item), close, &dialog);
-            },
-            close);
+        SheetHost::Content content = [this, item, close](QDialog &dialog) {
+            QWidget *made = m_items ? m_items(item, m_sheet, close, &dialog) : nullptr;
+            return made ? made : storySheetItemPlaceholder(storySheetItemTitle(item), close, &dialog);
+        };
+        // Item sheets hold typed input too: nothing of them over a recovering session.
+        auto *host = gate ? new SheetHost(this, gate, std::move(content), close)
+                          : new SheetHost(this, nullptr, std::move(content), close);
         host->setObjectName(QStringLiteral("storySheetItem%1").arg(int(item)));
         m_itemSheets.append(host);
         m_itemIds.append(QString());

@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace orvo {
 
+class AppState;
+
 class EditorialDeskState;
 class EditorialStorySheet;
 class OrvoConfirmation;
@@ -38,7 +40,9 @@ class EditorialStorySheetView final : public QWidget, public SheetInput, public 
 
 public:
     // The view takes no ownership of the sheet, which outlives it.
-    EditorialStorySheetView(EditorialStorySheet &sheet, StorySheetItemMaker items, QWidget *parent = nullptr);
+    // `gate`: the session gate the item sheets follow (none: always open).
+    EditorialStorySheetView(EditorialStorySheet &sheet, StorySheetItemMaker items, QWidget *parent = nullptr,
+                            AppState *gate = nullptr);
     ~EditorialStorySheetView() override;
 
     EditorialStorySheet &sheet() const { return m_sheet; }
