@@ -23,7 +23,9 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installEditorial(backend);
     demo::installDirectory(backend, directoryContacts);
     demo::installRelationships(backend);
-    demo::installDocuments(backend);
+    letters = demo::installDocuments(backend);
+    // A letter saved through a Story is a letter of the letters service too.
+    demo::installStoryDocuments(backend, letters);
     demo::installEvents(backend);
     demo::installMaps(backend);
     demo::installCacheSync(backend);

@@ -2,8 +2,11 @@
 
 #include "localbackend/demo/DemoConstants.h"
 
+#include <memory>
+
 namespace orvo::localbackend {
 
+class DocumentsStandIn;
 class LocalBackend;
 
 // The synthetic workspace of demo mode: registers the answers that let the
@@ -20,6 +23,10 @@ public:
     int directoryContacts = 300;
 
     void install(LocalBackend &backend);
+
+    // The letters service install() set up: a Story's documents installed
+    // over the demo link their letters to it.
+    std::shared_ptr<DocumentsStandIn> letters;
 };
 
 } // namespace orvo::localbackend

@@ -10,10 +10,12 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 namespace orvo::localbackend {
 
 class DirectoryStandIn;
+class DocumentsStandIn;
 class LocalBackend;
 class EditorialDeskStandIn;
 
@@ -29,8 +31,9 @@ void installEditorialDesk(LocalBackend &backend);
 void seedDemoEditorialBoard(EditorialDeskStandIn &s);
 // DemoStorySheet.cpp, called by installEditorialDesk: the first Story's concept, format, output and history.
 void seedDemoStorySheet(EditorialDeskStandIn &s);
-// DemoStoryDocuments.cpp, called by installEditorial: the documents of the desk's Stories.
-void installStoryDocuments(LocalBackend &backend);
+// DemoStoryDocuments.cpp: the documents of the desk's Stories, their letters
+// held by `letters` (installDocuments' letters service) as well.
+void installStoryDocuments(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn> &letters);
 // DemoRelationships.cpp: brands, agencies, relationships, leads and their history.
 void installRelationships(LocalBackend &backend);
 // The desk's network members as the Directory reads them, each with a photo
@@ -48,7 +51,7 @@ void installDiscovery(LocalBackend &backend, DirectoryStandIn &directory);
 // (called by installDirectory before the Directory's procedures are installed).
 void installRepresentations(DirectoryStandIn &directory);
 // DemoDocuments.cpp: letters in every segment, the letterhead and two call sheets.
-void installDocuments(LocalBackend &backend);
+std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend);
 // DemoEvents.cpp: a season of events around today, served by the events stand-in.
 void installEvents(LocalBackend &backend);
 // DemoEventMail.cpp, called by installEvents: event mails, legacy invitations,

@@ -26,13 +26,13 @@ QString demoDocumentsId(const char *what)
 // Letters in each segment (an active one ready to send, one withdrawn, one
 // past, one archived), the letterhead on a verified sending domain, and two
 // call sheets: one live with its crew, one draft.
-void installDocuments(LocalBackend &backend)
+std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
 {
     auto documents = std::make_shared<DocumentsStandIn>(tenantId());
     auto *rest = backend.service<RestService>();
     if (rest && procedure_kit::hasKeptArea(*rest, QString::fromLatin1(DocumentsStandIn::kKeptAreaName))) {
         DocumentsStandIn::install(backend, documents);
-        return;
+        return documents;
     }
     documents->stationery = QJsonObject{{"verify_letterhead_footer", "Orvo Demo Studio · 12 Rue de l'Exemple · Paris"},
                                         {"verify_signatory_name", QString::fromLatin1(kOperatorName)},
@@ -113,6 +113,7 @@ void installDocuments(LocalBackend &backend)
                              crew("producer", 0, "Sam Placeholder", "sam.placeholder@orvo-tovel.test", false),
                              crew("talent", 0, "Jordan Model", "jordan.model@orvo-tovel.test", false)};
     DocumentsStandIn::install(backend, documents);
+    return documents;
 }
 
 } // namespace orvo::localbackend::demo

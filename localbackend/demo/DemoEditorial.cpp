@@ -160,7 +160,6 @@ void installEditorial(LocalBackend &backend)
 {
     // The demo's desk answers its operations itself, so its reads show them.
     installEditorialDesk(backend);
-    installStoryDocuments(backend);
 }
 
 } // namespace orvo::localbackend::demo

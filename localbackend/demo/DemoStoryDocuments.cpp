@@ -2,6 +2,7 @@
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoConstants.h"
+#include "localbackend/documents/DocumentsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "localbackend/storydocs/StoryDocumentsStandIn.h"
 
@@ -73,16 +74,43 @@ void seedDemoStoryDocuments(StoryDocumentsStandIn &s)
                       {QStringLiteral("people"), QJsonArray()}});
 }
 
+// The Ateliers letter as the letters service holds it, rendered.
+void seedDemoStoryLetter(DocumentsStandIn &letters)
+{
+    const QString id = demoStoryDocsId(QStringLiteral("storydocs/letter/ateliers"));
+    const QJsonObject fields{{QStringLiteral("p_project_title"), QStringLiteral("Inside the Ateliers")},
+                             {QStringLiteral("p_issue_label"), QStringLiteral("Spring 2027")},
+                             {QStringLiteral("p_body_text"),
+                              QStringLiteral("We confirm that the bearer is working on this Story for our publication.")},
+                             {QStringLiteral("p_signatory_name"), QString::fromLatin1(kOperatorName)},
+                             {QStringLiteral("p_addressee_mode"), QStringLiteral("named")},
+                             {QStringLiteral("p_valid_until"), QStringLiteral("2027-04-30")}};
+    const QJsonObject bearer{{QStringLiteral("p_full_name"), QStringLiteral("Lucie Armand")},
+                             {QStringLiteral("p_email"), QStringLiteral("lucie.armand@orvo-tovel.test")},
+                             {QStringLiteral("p_role"), QStringLiteral("stylist")},
+                             {QStringLiteral("p_keep_in_directory"), false}};
+    letters.holdStoryLetter(id, {{QStringLiteral("fields"), fields}, {QStringLiteral("bearer"), bearer}});
+    for (QJsonObject &letter : letters.letters) {
+        if (procedure_kit::sameId(procedure_kit::rowText(letter, "id"), id))
+            letters.storeRenderedLetter(letter);
+    }
+    letters.publish();
+}
+
 } // namespace
 
-void installStoryDocuments(LocalBackend &backend)
+void installStoryDocuments(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn> &letters)
 {
     auto *rest = backend.service<RestService>();
     if (!rest)
         return;
     auto documents = std::make_shared<StoryDocumentsStandIn>(tenantId());
-    if (!procedure_kit::hasKeptArea(*rest, QString::fromLatin1(StoryDocumentsStandIn::kKeptAreaName)))
+    documents->letterService = letters;
+    if (!procedure_kit::hasKeptArea(*rest, QString::fromLatin1(StoryDocumentsStandIn::kKeptAreaName))) {
         seedDemoStoryDocuments(*documents);
+        if (letters)
+            seedDemoStoryLetter(*letters);
+    }
     StoryDocumentsStandIn::install(backend, documents);
 }
 

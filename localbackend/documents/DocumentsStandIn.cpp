@@ -90,17 +90,6 @@ QString documentsToday()
     return QDate::currentDate().toString(Qt::ISODate);
 }
 
-// The columns a letter procedure writes from its parameters.
-void documentsApplyLetterFields(QJsonObject &row, const RpcCall &call)
-{
-    for (const char *key : {"project_title", "body_text", "signatory_name", "signatory_title", "addressee_mode",
-                            "issue_label", "season_label", "expected_release", "page_extent", "photographer_name",
-                            "talent_name", "shoot_date", "shoot_location", "issued_place", "valid_until"}) {
-        const QString param = QStringLiteral("p_") + QLatin1String(key);
-        row.insert(QLatin1String(key), documentsTextOrNull(call, param.toLatin1().constData()));
-    }
-}
-
 const QStringList kLetterOptional{"p_signatory_title",   "p_issue_label",  "p_season_label",   "p_expected_release",
                                   "p_page_extent",       "p_photographer_name", "p_talent_name", "p_shoot_date",
                                   "p_shoot_location",    "p_issued_place", "p_valid_until"};
@@ -276,6 +265,28 @@ void DocumentsStandIn::restoreState(const QJsonObject &state)
     stationery = state.value(QStringLiteral("stationery")).toObject();
 }
 
+// The columns a letter procedure writes from its parameters.
+void documentsApplyLetterFields(QJsonObject &row, const RpcCall &call)
+{
+    for (const char *key : {"project_title", "body_text", "signatory_name", "signatory_title", "addressee_mode",
+                            "issue_label", "season_label", "expected_release", "page_extent", "photographer_name",
+                            "talent_name", "shoot_date", "shoot_location", "issued_place", "valid_until"}) {
+        const QString param = QStringLiteral("p_") + QLatin1String(key);
+        row.insert(QLatin1String(key), documentsTextOrNull(call, param.toLatin1().constData()));
+    }
+}
+
+QJsonObject documentsBearerColumns(const DocumentsStandIn &documents, const QString &recipientId)
+{
+    const QJsonObject bearer = documents.bearers.value(recipientId);
+    return {{"recipient_id", recipientId},
+            {"bearer_name", bearer.value("name")},
+            {"bearer_email", bearer.value("email")},
+            {"bearer_role", "stylist"},
+            {"bearer_contact_id", bearer.value("contact_id")},
+            {"bearer_member_id", bearer.value("member_id")}};
+}
+
 struct DocumentsStandInInstall
 {
     static void bind(DocumentsStandIn &documents, RestService *rest, StorageService *storage)
@@ -294,14 +305,8 @@ void installLetterProcedures(RestService &rest, const std::shared_ptr<DocumentsS
                               "p_addressee_mode", "p_write_holding"};
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_issue_credential"), issueRequired, kLetterOptional,
                     [](S &s, const RpcCall &call) {
-                        const QString recipient = param(call, "p_recipient_id").toLower();
-                        const QJsonObject bearer = s.bearers.value(recipient);
-                        QJsonObject row = s.letterRow({{"recipient_id", recipient},
-                                                       {"bearer_name", bearer.value("name")},
-                                                       {"bearer_email", bearer.value("email")},
-                                                       {"bearer_role", "stylist"},
-                                                       {"bearer_contact_id", bearer.value("contact_id")},
-                                                       {"bearer_member_id", bearer.value("member_id")}});
+                        QJsonObject row =
+                            s.letterRow(documentsBearerColumns(s, param(call, "p_recipient_id").toLower()));
                         documentsApplyLetterFields(row, call);
                         s.letters.prepend(row);
                         s.publish();

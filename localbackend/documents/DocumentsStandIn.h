@@ -17,6 +17,7 @@ namespace orvo::localbackend {
 
 class LocalBackend;
 class RestService;
+class RpcResult;
 class StorageService;
 
 // The documents of the workspace signed-in callers belong to, as the
@@ -97,6 +98,14 @@ public:
 
     // Stores a rendered letter and makes it sendable when it has a bearer e-mail.
     void storeRenderedLetter(QJsonObject &letter);
+
+    // A letter saved through a Story is a letter here too, under the Story's
+    // document id: the save payload's "bearer" is resolved as
+    // orvo_verify_resolve_recipient resolves it, and its "fields" are the
+    // letter procedures' parameters. Issues the letter or updates it (a
+    // rendered one becomes stale); answers the resolution's failure, or
+    // nothing.
+    RpcResult holdStoryLetter(const QString &id, const QJsonObject &payload);
 
 private:
     friend struct DocumentsStandInInstall;

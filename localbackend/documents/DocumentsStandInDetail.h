@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QString>
 
 #include <memory>
 
@@ -9,6 +10,7 @@ namespace orvo::localbackend {
 class DocumentsStandIn;
 class LocalBackend;
 class RestService;
+struct RpcCall;
 
 // The parts of DocumentsStandIn::install kept in their own files.
 void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsStandIn> &documents);
@@ -17,5 +19,9 @@ void installDocumentRenderer(LocalBackend &backend, const std::shared_ptr<Docume
 void installDocumentLetterExtras(RestService &rest, const std::shared_ptr<DocumentsStandIn> &documents);
 // A letter that is neither expired nor withdrawn: it cannot be archived or deleted.
 bool documentsLetterIsLive(const QJsonObject &letter);
+// Writes the letter columns the letter procedures take from their parameters.
+void documentsApplyLetterFields(QJsonObject &row, const RpcCall &call);
+// The recipient and bearer columns of a letter to this recipient.
+QJsonObject documentsBearerColumns(const DocumentsStandIn &documents, const QString &recipientId);
 
 } // namespace orvo::localbackend

@@ -7,6 +7,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace orvo::localbackend {
 
 using namespace procedure_kit;
@@ -74,6 +76,39 @@ RpcResult lettersRevoke(DocumentsStandIn &s, const RpcCall &call)
 }
 
 } // namespace
+
+RpcResult DocumentsStandIn::holdStoryLetter(const QString &id, const QJsonObject &payload)
+{
+    RpcCall bearerCall;
+    bearerCall.params = payload.value(QStringLiteral("bearer")).toObject();
+    const RpcResult resolved = lettersResolveRecipient(*this, bearerCall);
+    if (resolved.error())
+        return resolved;
+    const QString recipient = resolved.json() ? rowText(resolved.json()->toArray().at(0).toObject(), "out_recipient_id")
+                                              : QString();
+    if (recipient.isEmpty())
+        return invalid(QStringLiteral("bearer_required"));
+    RpcCall fieldsCall;
+    fieldsCall.params = payload.value(QStringLiteral("fields")).toObject();
+    auto found = std::find_if(letters.begin(), letters.end(),
+                              [&id](const QJsonObject &row) { return sameId(rowText(row, "id"), id); });
+    if (found == letters.end()) {
+        QJsonObject facts = documentsBearerColumns(*this, recipient);
+        facts.insert("id", id.toLower());
+        letters.prepend(letterRow(facts));
+        found = letters.begin();
+    } else {
+        const QJsonObject bearer = documentsBearerColumns(*this, recipient);
+        for (auto it = bearer.begin(); it != bearer.end(); ++it)
+            found->insert(it.key(), it.value());
+        found->insert("updated_at", now());
+        if (!rowText(*found, "pdf_path").isEmpty())
+            found->insert("document_is_stale", true);
+    }
+    documentsApplyLetterFields(*found, fieldsCall);
+    publish();
+    return RpcResult::nothing();
+}
 
 void installDocumentLetterExtras(RestService &rest, const std::shared_ptr<DocumentsStandIn> &documents)
 {

@@ -1,6 +1,7 @@
 #include "localbackend/storydocs/StoryDocumentsStandIn.h"
 
 #include "localbackend/LocalBackend.h"
+#include "localbackend/documents/DocumentsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 
 #include <QJsonArray>
@@ -21,6 +22,26 @@ QString storyDocsStoryOf(const RpcCall &call)
     return storyDocsOrigin(call).value(QStringLiteral("story_id")).toString().toLower();
 }
 
+// A Story's letters as the letters service holds them: their PDF is ready
+// once rendered for the letter as it stands.
+QJsonArray storyDocsWithLetterPdfs(const DocumentsStandIn &letters, const QJsonObject &story)
+{
+    QJsonArray documents = story.value(QStringLiteral("documents")).toArray();
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        QJsonObject link = documents.at(i).toObject();
+        if (link.value(QStringLiteral("kind")).toString() != QLatin1String("lor"))
+            continue;
+        for (const QJsonObject &letter : letters.letters) {
+            if (!sameId(rowText(letter, "id"), link.value(QStringLiteral("document_id")).toString()))
+                continue;
+            link.insert(QStringLiteral("pdf_ready"),
+                        !rowText(letter, "pdf_path").isEmpty() && !letter.value(QStringLiteral("document_is_stale")).toBool());
+            documents.replace(i, link);
+        }
+    }
+    return documents;
+}
+
 RpcResult storyDocsPrepare(StoryDocumentsStandIn &s, const RpcCall &call)
 {
     const QString story = storyDocsStoryOf(call);
@@ -35,6 +56,8 @@ RpcResult storyDocsPrepare(StoryDocumentsStandIn &s, const RpcCall &call)
         if (!dayId.isEmpty() && sameId(day.toObject().value(QStringLiteral("id")).toString(), dayId))
             answer.insert(QStringLiteral("day"), day);
     }
+    if (s.letterService && answer.contains(QStringLiteral("documents")))
+        answer.insert(QStringLiteral("documents"), storyDocsWithLetterPdfs(*s.letterService, answer));
     answer.insert(QStringLiteral("story_id"), story);
     answer.insert(QStringLiteral("tenant_id"), lowerUuid(s.tenant()));
     if (!answer.contains(QStringLiteral("fingerprint")))
@@ -105,6 +128,12 @@ RpcResult storyDocsSave(StoryDocumentsStandIn &s, const RpcCall &call)
             if (!value.isEmpty())
                 link.insert(QLatin1String(key), value.toLower());
         }
+    }
+    if (letter && s.letterService) {
+        const RpcResult held =
+            s.letterService->holdStoryLetter(link.value(QStringLiteral("document_id")).toString(), payload);
+        if (held.error())
+            return held;
     }
     link.insert(QStringLiteral("title"), storyDocsTitle(kind, payload));
     link.insert(QStringLiteral("updated_at"), now());

@@ -10,6 +10,7 @@
 
 namespace orvo::localbackend {
 
+class DocumentsStandIn;
 class LocalBackend;
 
 // The documents of the workspace's Stories as the stand-in keeps them.
@@ -25,6 +26,10 @@ class LocalBackend;
 // save of an existing document at another revision is refused (PT409
 // "stale_revision"); a save without the right, 42501. Rows are wire objects
 // (snake_case keys, lower-case ids), kept across restarts.
+//
+// With a letters service linked (letterService), a letter saved through a
+// Story is a letter of that service too, under the same id, and a Story's
+// letters answer "pdf_ready" as that service's letters stand.
 class StoryDocumentsStandIn
 {
 public:
@@ -50,6 +55,8 @@ public:
     QHash<QString, QJsonObject> asked;
     QSet<QString> abandoned;
     bool canWrite = true;
+    // The letters service the Story's letters are held by; none: kept here only.
+    std::shared_ptr<DocumentsStandIn> letterService;
 
     // Replaces a Story's people and gives its context a new fingerprint.
     void setPeople(const QString &storyId, const QJsonArray &people);

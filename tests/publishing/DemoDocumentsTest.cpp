@@ -1,5 +1,7 @@
 // The demo workspace answers the documents service with letters in every
-// segment, its letterhead and two call sheets.
+// segment, its letterhead and two call sheets; the letters of its Stories
+// are letters of that service too.
+#include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendTestSupport.h"
 #include "publishing/callsheets/CallSheetRead.h"
@@ -7,6 +9,8 @@
 #include "publishing/documents/PublishingService.h"
 #include "publishing/documents/StationeryRecords.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -64,6 +68,60 @@ TEST_F(DemoDocumentsTest, LettersInEverySegmentAndTwoCallSheets)
         crew += run(service->loadCallSheetRecipients(sheet.id)).size();
     EXPECT_GT(crew, 0);
     EXPECT_TRUE(run(service->renderCallSheet(sheets.first().id)).startsWith("%PDF-"));
+}
+
+TEST_F(DemoDocumentsTest, StoryLettersAreLettersOfTheLettersService)
+{
+    const QUuid tenant = localbackend::demo::tenantId();
+    const auto listed = [&](const QUuid &id) -> std::optional<VerifyCredential> {
+        for (const VerifyCredential &letter : run(service->loadCredentials(tenant)))
+            if (letter.id == id)
+                return letter;
+        return std::nullopt;
+    };
+    // The letter the Ateliers Story links is listed, its PDF rendered.
+    const std::optional<VerifyCredential> ateliers =
+        listed(localbackend::demo::demo_directory_detail::stableId(QStringLiteral("storydocs/letter/ateliers")));
+    ASSERT_TRUE(ateliers);
+    EXPECT_EQ(ateliers->projectTitle, QStringLiteral("Inside the Ateliers"));
+    ASSERT_TRUE(ateliers->pdfPath);
+    EXPECT_TRUE(run(service->documentData(*ateliers->pdfPath)).startsWith("%PDF-"));
+
+    // A letter saved through the coast Story renders as any other letter.
+    const QString story = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/coast")).toString(QUuid::WithoutBraces);
+    const QJsonObject fields{{"p_project_title", "The Northern Coast"}, {"p_body_text", "Body"},
+                             {"p_signatory_name", "Demo Owner"}, {"p_addressee_mode", "named"},
+                             {"p_valid_until", "2027-04-30"}};
+    const QJsonObject bearer{{"p_full_name", "Ines Marchetti"}, {"p_email", "ines@marchetti.example"},
+                             {"p_role", "stylist"}, {"p_keep_in_directory", false}};
+    const auto save = [&](const QJsonObject &who) {
+        BackendRequest request;
+        request.method = "POST";
+        request.path = QStringLiteral("/rest/v1/rpc/orvo_tovel_save_story_document");
+        request.headers = {{"Content-Type", "application/json"}};
+        request.body = QJsonDocument(QJsonObject{{"p_operation_id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                                 {"p_origin", QJsonObject{{"story_id", story}}},
+                                                 {"p_kind", "lor"},
+                                                 {"p_payload", QJsonObject{{"fields", fields}, {"bearer", who}}}})
+                           .toJson(QJsonDocument::Compact);
+        return run(http->send(request));
+    };
+    // A letter needs a bearer: a save without one is refused and lists no letter.
+    const qsizetype before = run(service->loadCredentials(tenant)).size();
+    EXPECT_EQ(save(QJsonObject{{"p_role", "stylist"}, {"p_keep_in_directory", false}}).status, 400);
+    EXPECT_EQ(run(service->loadCredentials(tenant)).size(), before);
+
+    const BackendResponse saved = save(bearer);
+    ASSERT_TRUE(saved.isSuccess()) << saved.body.toStdString();
+    const QUuid letterId(QJsonDocument::fromJson(saved.body).object().value("document_id").toString());
+    ASSERT_FALSE(letterId.isNull());
+    ASSERT_NO_THROW(run(service->renderCredential(letterId)));
+    const std::optional<VerifyCredential> rendered = listed(letterId);
+    ASSERT_TRUE(rendered);
+    EXPECT_EQ(rendered->tenantId, tenant);
+    EXPECT_EQ(rendered->projectTitle, QStringLiteral("The Northern Coast"));
+    EXPECT_EQ(rendered->bearerFullName, QStringLiteral("Ines Marchetti"));
+    EXPECT_TRUE(rendered->pdfPath);
 }
 
 } // namespace

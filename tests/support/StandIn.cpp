@@ -2,6 +2,7 @@
 
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/auth/AuthService.h"
+#include "localbackend/documents/DocumentsStandIn.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"
@@ -188,7 +189,9 @@ BackendHttp StandIn::http(QNetworkAccessManager *network) const
 
 void StandIn::installDemo()
 {
-    localbackend::DemoWorkspace().install(*m_backend);
+    localbackend::DemoWorkspace demo;
+    demo.install(*m_backend);
+    m_demoLetters = demo.letters;
 }
 
 QString StandIn::demoEmail()

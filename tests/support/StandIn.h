@@ -28,6 +28,7 @@ class RequestGuard;
 
 namespace localbackend {
 class AuthService;
+class DocumentsStandIn;
 class FunctionsService;
 class RealtimeService;
 class RestService;
@@ -103,6 +104,9 @@ public:
     // --- the demo workspace and sessions ---
     // DemoWorkspace::install() on this stand-in.
     void installDemo();
+    // The demo's letters service once installDemo() ran: a Story's documents
+    // installed over the demo link their letters to it.
+    const std::shared_ptr<localbackend::DocumentsStandIn> &demoLetters() const { return m_demoLetters; }
     static QString demoEmail();
     // Signs in as the console does (code requested, the mailed code typed)
     // with a client of its own and answers the session; the stand-in's auth
@@ -150,6 +154,7 @@ private:
     std::unique_ptr<localbackend::LocalBackend> m_own;
     localbackend::LocalBackend *m_backend = nullptr;
     std::optional<QSslConfiguration> m_defaultBeforeTrust;
+    std::shared_ptr<localbackend::DocumentsStandIn> m_demoLetters;
 };
 
 } // namespace test

@@ -4,6 +4,7 @@
 // starts them in the demo workspace.
 #include "support/DemoWorkspaceTest.h"
 #include "support/WriteFaultMatrix.h"
+#include "publishing/StandInRendering.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/backend/BackendClient.h"
@@ -16,13 +17,6 @@ namespace orvo::test {
 namespace {
 
 const QString kFaultTitle = QStringLiteral("Fault Row Letter");
-
-QCoro::Task<QString> faultRowToken(SupabaseManager *manager)
-{
-    QCoro::Task<AuthSession> reading = manager->client().auth().session();
-    const AuthSession session = co_await std::move(reading);
-    co_return session.accessToken;
-}
 
 class PublishingWriteFaultTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<WriteFaultCase>
 {
@@ -42,11 +36,7 @@ protected:
         documents->bearers.insert(row.value(QStringLiteral("recipient_id")).toString(),
                                   QJsonObject{{"name", "Ana Lis"}, {"email", "ana@x.org"}, {"member_id", kMember}});
         localbackend::DocumentsStandIn::install(standIn.backend(), documents);
-        PublishingSettings settings;
-        settings.rendererBase = standIn.baseUrl();
-        SupabaseManager *manager = &runs.manager();
-        store().setService(PublishingService(PublishingService::Connection{
-            appState().tenant().supabase(), [manager] { return faultRowToken(manager); }, settings}));
+        store().setService(standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
     }
 
     PublishingState &store() { return session->publishingState(); }

@@ -2,8 +2,13 @@
 // opens, saves through and closes is the real one.
 #include "StoryDocumentsFixture.h"
 
+#include "publishing/StandInRendering.h"
+
 #include "publishing/state/PublishingState.h"
 #include "publishing/story-documents/StoryDocumentPublishingLetters.h"
+#include "localbackend/documents/DocumentsStandIn.h"
+
+#include <string>
 
 namespace orvo::test {
 namespace {
@@ -16,6 +21,8 @@ protected:
         StoryDocumentsTest::SetUp();
         composer = std::make_unique<StoryDocumentPublishingLetters>(client, keychain, [] { return context(); });
         composer->attach(&appState());
+        // The letter store renders at the stand-in, as the demo's settings point it.
+        composer->state().setService(standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
         real = std::make_unique<StoryDocumentState>(client, keychain, *composer, sheets);
         real->attach(&appState());
         ASSERT_NO_THROW(await(real->bind(tenant(), kDocsActor, kDocsStory), kStandInFinishes));
@@ -51,8 +58,24 @@ protected:
     std::unique_ptr<StoryDocumentState> real;
 };
 
-TEST_F(StoryDocumentLetterStoreTest, AnIssuedLetterIsSavedAsOneOperationAndClosedWithItsPdfOutcome)
+// How the renderer answers the first render of the saved letter, and what
+// the Story then says about its PDF.
+struct StoryLetterRenderCase {
+    const char *name;
+    bool rendererFails;
+    const char *notice;
+};
+
+class StoryDocumentLetterRenderTest : public StoryDocumentLetterStoreTest,
+                                      public ::testing::WithParamInterface<StoryLetterRenderCase>
 {
+};
+
+TEST_P(StoryDocumentLetterRenderTest, AnIssuedLetterIsALetterOfTheLettersServiceAndClosesWithItsPdfOutcome)
+{
+    const StoryLetterRenderCase &c = GetParam();
+    if (c.rendererFails)
+        standIn.demoLetters()->rendererPlans.push_back({502, {}, R"({"error":"render_failed"})"});
     openNewLetter();
     ASSERT_TRUE(letterStore().sheetMode);
     EXPECT_FALSE(letterStore().contextualRestoredInput);
@@ -65,16 +88,47 @@ TEST_F(StoryDocumentLetterStoreTest, AnIssuedLetterIsSavedAsOneOperationAndClose
     EXPECT_TRUE(await(letterStore().submit(context(), *letterStore().sheetMode), kStandInFinishes))
         << letterStore().composer().issueError.value_or(QString()).toStdString();
     EXPECT_EQ(calls(StoryDocumentState::kSaveProcedure), 1);
+    EXPECT_EQ(calls("orvo_verify_issue_credential"), 0);
     EXPECT_FALSE(letterStore().sheetMode) << "the composer closed on the receipt";
-    // The letters service of the stand-in does not hold letters saved
-    // through a Story, so their render fails: the letter stays issued and
-    // the editor closes saying its PDF is owed.
     ASSERT_TRUE(waitUntil([&] { return !real->editor(); }, kStandInFinishes));
-    EXPECT_EQ(letterStore().composer().pdfError, QString::fromUtf8(PublishingState::kRenderFailedText));
-    EXPECT_EQ(real->notice(),
-              QStringLiteral("Letter issued. Its PDF still needs rendering; retry the PDF without issuing again."));
+    EXPECT_EQ(real->notice(), QString::fromUtf8(c.notice));
     EXPECT_FALSE(journal()) << "the journal item goes with the editor";
+
+    // The render was asked for the Story's document: the same letter.
+    const QJsonArray links = data->stories.value(kDocsStory.toString(QUuid::WithoutBraces)).value("documents").toArray();
+    ASSERT_EQ(links.size(), 1);
+    const QUuid documentId(links.at(0).toObject().value("document_id").toString());
+    ASSERT_FALSE(standIn.demoLetters()->renderRequests.isEmpty());
+    EXPECT_EQ(QUuid(standIn.demoLetters()->renderRequests.last().value("credentialId").toString()), documentId);
+    if (c.rendererFails) {
+        EXPECT_EQ(letterStore().composer().pdfError, QString::fromUtf8(PublishingState::kRenderFailedText));
+        // The letter stays issued: the letters read lists it, its PDF owed.
+        ASSERT_NO_THROW(await(letterStore().loadLetters(context()), kStandInFinishes));
+    } else {
+        EXPECT_FALSE(letterStore().composer().pdfError);
+    }
+    const std::optional<VerifyCredential> listed = composer->letter(documentId);
+    ASSERT_TRUE(listed) << "the letters read lists the Story's letter";
+    EXPECT_EQ(listed->tenantId, tenant());
+    EXPECT_EQ(listed->projectTitle, QStringLiteral("Coast"));
+    EXPECT_EQ(listed->bearerFullName, QStringLiteral("Ines Paz"));
+    EXPECT_EQ(listed->bearerEmail, QStringLiteral("ines@example.org"));
+    EXPECT_EQ(listed->pdfPath.has_value(), !c.rendererFails);
+
+    // The Story's context answers the letter's PDF as the letters service holds it.
+    const StoryDocumentSource source =
+        await(real->prepare(SharedDocumentOrigin{kDocsStory, {}, {}, {}}), kStandInFinishes);
+    ASSERT_TRUE(source.documents && source.documents->size() == 1);
+    EXPECT_EQ(source.documents->at(0).pdfReady, !c.rendererFails);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Renders, StoryDocumentLetterRenderTest,
+    ::testing::Values(StoryLetterRenderCase{"Rendered", false, "Letter issued. Its PDF is ready."},
+                      StoryLetterRenderCase{"RendererFails", true,
+                                            "Letter issued. Its PDF still needs rendering; retry the PDF without "
+                                            "issuing again."}),
+    [](const ::testing::TestParamInfo<StoryLetterRenderCase> &param) { return std::string(param.param.name); });
 
 TEST_F(StoryDocumentLetterStoreTest, TypedInputIsProtectedAndAnUnsettledSaveKeepsTheComposerOpen)
 {

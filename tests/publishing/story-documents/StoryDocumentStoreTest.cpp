@@ -3,9 +3,12 @@
 #include "editorial/EditorialFailure.h"
 
 #include "localbackend/demo/DemoAreas.h"
+#include "localbackend/documents/DocumentsStandIn.h"
 
 #include <QJsonDocument>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace orvo::test {
 namespace {
@@ -145,6 +148,15 @@ TEST_F(StoryDocumentsTest, RefreshReadsTheContextAndDropsALateAnswer)
 TEST_F(StoryDocumentsTest, ASavedLetterIsRenderedAndClosesTheEditor)
 {
     letters.list(kDocsLetter, kDocsBearerContact);
+    // The Story's letter as the letters service holds it, rendered.
+    localbackend::DocumentsStandIn &held = *standIn.demoLetters();
+    const QString bearer = kDocsBearerContact.toString(QUuid::WithoutBraces);
+    held.bearers.insert(bearer, QJsonObject{{"name", "Ada Marsh"}});
+    QJsonObject heldLetter = held.letterRow({{"id", kDocsLetter.toString(QUuid::WithoutBraces)},
+                                             {"recipient_id", bearer},
+                                             {"project_title", "Before"}});
+    held.storeRenderedLetter(heldLetter);
+    held.letters.prepend(heldLetter);
     StoryDocumentEditor amending = letterEditor();
     data->stories[kDocsStory.toString(QUuid::WithoutBraces)].insert(
         "documents", QJsonArray{QJsonObject{{"id", "1a000000-0000-4000-8000-0000000000d1"},
@@ -166,6 +178,14 @@ TEST_F(StoryDocumentsTest, ASavedLetterIsRenderedAndClosesTheEditor)
     EXPECT_EQ(payload.value("bearer").toObject().value("p_recipient_id").toString(),
               kDocsBearerContact.toString(QUuid::WithoutBraces));
     EXPECT_EQ(sent.value("p_origin").toObject().value("fingerprint").toString(), QStringLiteral("ctx-1"));
+    // The amend is the letters service's letter too, its PDF now built from the old text.
+    const qsizetype heldCount = std::count_if(held.letters.cbegin(), held.letters.cend(), [](const QJsonObject &row) {
+        return QUuid(row.value("id").toString()) == kDocsLetter;
+    });
+    EXPECT_EQ(heldCount, 1);
+    EXPECT_EQ(held.letters.first().value("project_title").toString(), QStringLiteral("Coast"));
+    EXPECT_EQ(held.letters.first().value("bearer_name").toString(), QStringLiteral("Ada Marsh"));
+    EXPECT_TRUE(held.letters.first().value("document_is_stale").toBool());
 
     EXPECT_FALSE(store->visible());
     ASSERT_TRUE(store->editor() && store->editor()->saved) << "kept until its PDF is reported";
@@ -465,6 +485,8 @@ TEST_F(StoryDocumentsTest, UsingTheCurrentContextRefreshesOnlyTheSuggestedPeople
     EXPECT_FALSE(store->checkedMissing());
     EXPECT_EQ(store->editor()->origin.fingerprint, data->stories[story].value("fingerprint").toString());
 
+    // A letter needs its bearer: the operator names the one who goes now.
+    letters.typed.bearerName = QStringLiteral("Bea");
     const QUuid saved = await(issue(), kStandInFinishes);
     EXPECT_FALSE(saved.isNull());
     EXPECT_EQ(data->results.size(), 1);

@@ -193,7 +193,8 @@ inline QJsonObject docsPersonJson(const QString &candidate, const QString &role,
 }
 
 // The demo workspace open, with a Story's documents of our own on the
-// stand-in and a store bound over a counting keychain.
+// stand-in (their letters held by the demo's letters service) and a store
+// bound over a counting keychain.
 class StoryDocumentsTest : public DemoWorkspaceTest
 {
 protected:
@@ -212,6 +213,7 @@ protected:
                               {"documents", QJsonArray()}});
         data->stories.insert(kDocsOtherStory.toString(QUuid::WithoutBraces),
                              {{"title", "Night"}, {"can_lor", true}, {"can_sheet", false}});
+        data->letterService = standIn.demoLetters();
         localbackend::StoryDocumentsStandIn::install(standIn.backend(), data);
         client = std::make_shared<EditorialService>(appState().tenant().supabase(), std::chrono::milliseconds(1500));
         store = std::make_unique<StoryDocumentState>(client, keychain, letters, sheets);
