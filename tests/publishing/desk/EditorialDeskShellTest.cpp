@@ -451,6 +451,15 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     story->sheet().openCommissionReview(*coast, false);
     EXPECT_TRUE(shownItem("orvo::EditorialCommissionReviewView"));
     story->sheet().closeCommission();
+    story->sheet().addCandidate();
+    EXPECT_TRUE(shownItem("orvo::EditorialPersonFormView")) << "the person picker for a new candidate";
+    story->sheet().closeCandidate();
+    const auto candidate = std::find_if(desk().storyData()->candidates.begin(), desk().storyData()->candidates.end(),
+                                        [&](const EditorialCandidate &c) { return c.storyId == coast->id; });
+    ASSERT_NE(candidate, desk().storyData()->candidates.end());
+    story->sheet().openContactDetails(candidate->id);
+    EXPECT_TRUE(shownItem("orvo::EditorialStoryContactDetails"));
+    story->sheet().closeContact();
     const EditorialStoryReviewSeams seams = view().sheets().storyReviewSeams();
     EXPECT_TRUE(seams.directoryForm);
     ASSERT_TRUE(seams.representativeEditor);

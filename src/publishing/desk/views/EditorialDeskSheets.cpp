@@ -91,8 +91,15 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
             const std::optional<QUuid> story = m_desk.openedStory();
             if (!story)
                 return nullptr;
+            StorySheetItemParts parts;
+            parts.reviews = storyReviewSeams();
+            if (const auto &open = m_view.inputs().openIdentity)
+                parts.openIdentity = [open](const EditorialIdentity &identity) { open(identity); };
+            parts.directory = m_view.inputs().directory;
+            parts.images = m_view.inputs().images;
+            parts.gate = m_view.inputs().gateSource;
             return makeStorySheetView(m_desk, *story, [this] { m_desk.closeStory(); }, m_view.viewport, &dialog,
-                                      storyReviewSeams(), m_view.inputs().gateSource);
+                                      std::move(parts));
         },
         [this] {
             m_builtStory.reset();

@@ -3,13 +3,16 @@
 #include "publishing/board/views/EditorialBoardConfirmation.h"
 #include "publishing/production/views/EditorialScopeFormView.h"
 #include "publishing/stories/StorySheetState.h"
+#include "publishing/contacts/views/EditorialStoryContactDetails.h"
+#include "publishing/forms/EditorialPersonForm.h"
+#include "publishing/forms/views/EditorialPersonFormView.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
 
 namespace orvo {
 
-StorySheetItemMaker storySheetItemMaker(EditorialStoryReviewSeams seams)
+StorySheetItemMaker storySheetItemMaker(StorySheetItemParts parts)
 {
-    return [seams](StorySheetItem item, EditorialStorySheet &sheet, std::function<void()> close, QWidget *parent) -> QWidget * {
+    return [parts](StorySheetItem item, EditorialStorySheet &sheet, std::function<void()> close, QWidget *parent) -> QWidget * {
         switch (item) {
         case StorySheetItem::scope: {
             if (!sheet.scopeIntent())
@@ -32,27 +35,38 @@ StorySheetItemMaker storySheetItemMaker(EditorialStoryReviewSeams seams)
                        : nullptr;
         case StorySheetItem::booking:
             return sheet.bookingIntent()
-                       ? makeEditorialBookingReviewView(sheet.desk(), sheet.bookingIntent()->id, seams, close, parent)
+                       ? makeEditorialBookingReviewView(sheet.desk(), sheet.bookingIntent()->id, parts.reviews, close,
+                                                        parent)
                        : nullptr;
         case StorySheetItem::output:
             return sheet.outputIntent()
                        ? makeEditorialOutputFormView(sheet.desk(), sheet.id(), sheet.outputIntent()->output, close, parent)
                        : nullptr;
-        // The person picker and the contact details come with their own views.
+        case StorySheetItem::candidate: {
+            if (!sheet.candidateIntent())
+                return nullptr;
+            EditorialPersonForm *form = EditorialPersonForm::forStory(sheet.desk(), sheet.id(), sheet.candidateIntent()->role);
+            auto *view = new EditorialPersonFormView(form, parent);
+            form->setParent(view);
+            QObject::connect(form, &EditorialPersonForm::closeRequested, view, close);
+            return view;
+        }
         case StorySheetItem::contact:
-        case StorySheetItem::candidate:
-            return nullptr;
+            if (!sheet.contactIntent())
+                return nullptr;
+            return new EditorialStoryContactDetails(sheet.desk(), sheet.contactIntent()->id, parts.openIdentity, close, {},
+                                                    parts.directory, parent, parts.images);
         }
         return nullptr;
     };
 }
 
 EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid story, std::function<void()> close,
-                                            QSize viewport, QWidget *parent, EditorialStoryReviewSeams seams,
-                                            AppState *gate)
+                                            QSize viewport, QWidget *parent, StorySheetItemParts parts)
 {
     auto *sheet = new EditorialStorySheet(desk, story, std::move(close), viewport);
-    auto *view = new EditorialStorySheetView(*sheet, storySheetItemMaker(std::move(seams)), parent, gate);
+    AppState *gate = parts.gate;
+    auto *view = new EditorialStorySheetView(*sheet, storySheetItemMaker(std::move(parts)), parent, gate);
     sheet->setParent(view);
     sheet->appear();
     return view;

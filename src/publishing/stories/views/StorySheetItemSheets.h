@@ -8,15 +8,32 @@
 
 namespace orvo {
 
+class AppState;
+class DirectoryState;
+class TovelImageCache;
+struct EditorialIdentity;
+
+// What the opener hands the item sheets: other areas' widgets and the
+// desk's openers.
+struct StorySheetItemParts
+{
+    EditorialStoryReviewSeams reviews;
+    // Opens a person's record outside the desk (contact details); unset: none.
+    std::function<void(EditorialIdentity)> openIdentity;
+    DirectoryState *directory = nullptr;
+    TovelImageCache *images = nullptr;
+    // The session gate the item sheets follow; null: always open.
+    AppState *gate = nullptr;
+};
+
 // The item sheets the Story sheet opens (reviews, picker, forms and
 // confirmations) as the console builds them; an item not built yet answers
 // null and the sheet shows its placeholder.
-StorySheetItemMaker storySheetItemMaker(EditorialStoryReviewSeams seams = {});
+StorySheetItemMaker storySheetItemMaker(StorySheetItemParts parts = {});
 
 // The Story sheet for the desk's opened Story: its state (owned by the
 // view) and its widgets, sized for `viewport`; `close` runs when it closes.
 EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid story, std::function<void()> close,
-                                            QSize viewport, QWidget *parent, EditorialStoryReviewSeams seams = {},
-                                            AppState *gate = nullptr);
+                                            QSize viewport, QWidget *parent, StorySheetItemParts parts = {});
 
 } // namespace orvo
