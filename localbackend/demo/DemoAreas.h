@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 
 namespace orvo::localbackend {
 
@@ -25,6 +26,8 @@ void installTenant(LocalBackend &backend); // DemoTenant.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoEditorialDesk.cpp, called by installEditorial: Issues, shortlists, Stories and people.
 void installEditorialDesk(LocalBackend &backend);
+// The desk installEditorialDesk made, while it lives (a lead's Story is made there).
+std::shared_ptr<EditorialDeskStandIn> demoEditorialDeskStandIn();
 // DemoEditorialBoard.cpp, called by installEditorialDesk: the spring Issue's board.
 void seedDemoEditorialBoard(EditorialDeskStandIn &s);
 // DemoStoryDocuments.cpp, called by installEditorial: the documents of the desk's Stories.

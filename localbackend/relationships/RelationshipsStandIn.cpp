@@ -52,6 +52,12 @@ QJsonObject relationshipsStandInNextStep(const QJsonObject &opportunity)
             {QStringLiteral("next_step_completed"), opportunity.value(QStringLiteral("next_step_completed"))}};
 }
 
+bool relationshipsStandInStoryAction(const QString &action)
+{
+    return action == QLatin1String("develop_story") || action == QLatin1String("story_link")
+           || action == QLatin1String("story_unlink");
+}
+
 // One write applied to the workspace; answers the receipt's ids or a refusal.
 struct RelationshipsStandInWrite
 {
@@ -62,6 +68,7 @@ struct RelationshipsStandInWrite
     QJsonObject event;
 
     std::optional<RpcResult> refusal;
+    QString caller = {}; // the signed-in operator's id
 
     void refuse(RpcResult result) { refusal = std::move(result); }
 
@@ -294,6 +301,45 @@ struct RelationshipsStandInWrite
             event.insert(QStringLiteral("brand_id"), row->value(QStringLiteral("brand_id")));
     }
 
+    // A lead's Stories: a new one developed from it (made by the editorial
+    // side when it is wired, else just named), or a link added or dropped.
+    bool storyLinks(QJsonObject &lead)
+    {
+        QJsonArray stories = lead.value(QStringLiteral("story_ids")).toArray();
+        QString story = payload.value(QStringLiteral("story_id")).toString().toLower();
+        if (action == QLatin1String("develop_story")) {
+            if (payload.value(QStringLiteral("title")).toString().trimmed().isEmpty()) {
+                refuse(conflict(QStringLiteral("23502"), QStringLiteral("title is required")));
+                return false;
+            }
+            story = s.developStory ? s.developStory(payload, caller) : newId();
+            if (story.isEmpty()) {
+                refuse(invalid(QStringLiteral("story could not be created")));
+                return false;
+            }
+            story = story.toLower();
+        } else if (QUuid(story).isNull()) {
+            refuse(conflict(QStringLiteral("22P02"), QStringLiteral("invalid story id")));
+            return false;
+        }
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < stories.size(); ++i)
+            if (sameId(stories.at(i).toString(), story))
+                at = i;
+        if (action == QLatin1String("story_unlink")) {
+            if (at < 0) {
+                refuse(notFound(QStringLiteral("story link")));
+                return false;
+            }
+            stories.removeAt(at);
+        } else if (at < 0) {
+            stories.append(story);
+        }
+        lead.insert(QStringLiteral("story_ids"), stories);
+        receipt.insert(QStringLiteral("story_id"), story);
+        return true;
+    }
+
     void opportunity()
     {
         QJsonObject *row = relationshipsStandInFind(s.opportunities, payload.value(QStringLiteral("id")).toString());
@@ -302,10 +348,14 @@ struct RelationshipsStandInWrite
         if (!relationshipsStandInCurrent(*row, payload))
             return refuse(relationshipsStandInStale());
         const QJsonObject before = relationshipsStandInNextStep(*row);
+        // An update's or a Story's fields ("title", "owner_id") are not the lead's.
+        const bool leadFields = action != QLatin1String("event_add") && !relationshipsStandInStoryAction(action);
         for (const char *key : {"stage", "outcome", "owner_id", "summary", "title", "due_date", "action_owner_id",
                                 "target_slot", "brand_tie_in", "contact_association_id", "representative_id"})
-            if (payload.contains(QLatin1String(key)))
+            if (leadFields && payload.contains(QLatin1String(key)))
                 row->insert(QLatin1String(key), payload.value(QLatin1String(key)));
+        if (relationshipsStandInStoryAction(action) && !storyLinks(*row))
+            return;
         if (payload.contains(QStringLiteral("next_action"))) {
             const QString next = payload.value(QStringLiteral("next_action")).toString();
             if (next != rowText(*row, "next_action") && row->value(QStringLiteral("next_step_completed")).isBool())
@@ -324,8 +374,17 @@ struct RelationshipsStandInWrite
         const QString type = action == QLatin1String("event_add")
                                  ? payload.value(QStringLiteral("event_type")).toString(action)
                                  : action;
-        history(type, payload.value(QStringLiteral("title")).toString(), payload.value(QStringLiteral("detail")).toString(),
+        QString title = payload.value(QStringLiteral("title")).toString();
+        if (action == QLatin1String("story_link") || action == QLatin1String("story_unlink"))
+            title = action == QLatin1String("story_link") ? QStringLiteral("Story linked") : QStringLiteral("Story unlinked");
+        history(type, title, payload.value(QStringLiteral("detail")).toString(),
                 {{QStringLiteral("before"), before}, {QStringLiteral("after"), relationshipsStandInNextStep(*row)}});
+        if (action == QLatin1String("event_add")) {
+            // Who made the statement, and the update this one corrects.
+            for (const char *key : {"statement_source", "statement_identity", "supersedes"})
+                if (payload.contains(QLatin1String(key)))
+                    event.insert(QLatin1String(key), payload.value(QLatin1String(key)));
+        }
         event.insert(QStringLiteral("relationship_id"), row->value(QStringLiteral("relationship_id")));
         event.insert(QStringLiteral("opportunity_id"), row->value(QStringLiteral("id")));
         event.insert(QStringLiteral("context_issues"), row->value(QStringLiteral("issue_ids")));
@@ -460,6 +519,7 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
         return refused(QStringLiteral("relationship action ") + action);
 
     RelationshipsStandInWrite write{s, action, payload, {}, {}, std::nullopt};
+    write.caller = call.claims->value(QStringLiteral("sub")).toString().toLower();
     if (action.startsWith(QLatin1String("brand_")))
         write.organisation();
     else if (action.startsWith(QLatin1String("association_")))
