@@ -347,6 +347,16 @@ struct RelationshipsStandInWrite
             return refuse(notFound(QStringLiteral("opportunity")));
         if (!relationshipsStandInCurrent(*row, payload))
             return refuse(relationshipsStandInStale());
+        // A known contact's statement is kept with the person as the backend knows them.
+        QJsonObject statementIdentity = payload.value(QStringLiteral("statement_identity")).toObject();
+        if (action == QLatin1String("event_add") && payload.contains(QStringLiteral("statement_identity"))) {
+            if (s.completeIdentity)
+                statementIdentity = s.completeIdentity(statementIdentity);
+            if (!statementIdentity.contains(QStringLiteral("state")))
+                statementIdentity.insert(QStringLiteral("state"), QStringLiteral("available"));
+            if (statementIdentity.value(QStringLiteral("name")).toString().trimmed().isEmpty())
+                return refuse(conflict(QStringLiteral("23502"), QStringLiteral("statement person is required")));
+        }
         const QJsonObject before = relationshipsStandInNextStep(*row);
         // An update's or a Story's fields ("title", "owner_id") are not the lead's.
         const bool leadFields = action != QLatin1String("event_add") && !relationshipsStandInStoryAction(action);
@@ -381,9 +391,11 @@ struct RelationshipsStandInWrite
                 {{QStringLiteral("before"), before}, {QStringLiteral("after"), relationshipsStandInNextStep(*row)}});
         if (action == QLatin1String("event_add")) {
             // Who made the statement, and the update this one corrects.
-            for (const char *key : {"statement_source", "statement_identity", "supersedes"})
+            for (const char *key : {"statement_source", "supersedes"})
                 if (payload.contains(QLatin1String(key)))
                     event.insert(QLatin1String(key), payload.value(QLatin1String(key)));
+            if (payload.contains(QStringLiteral("statement_identity")))
+                event.insert(QStringLiteral("statement_identity"), statementIdentity);
         }
         event.insert(QStringLiteral("relationship_id"), row->value(QStringLiteral("relationship_id")));
         event.insert(QStringLiteral("opportunity_id"), row->value(QStringLiteral("id")));
