@@ -53,6 +53,7 @@ EditorialStoryLinkPicker::EditorialStoryLinkPicker(Setup setup, QWidget *parent)
     m_search = new TovelFloatingSearchField(QStringLiteral("Search Stories"), QStringLiteral("Search Stories"), false,
                                             true, search);
     m_search->setObjectName(QStringLiteral("link-story-search"));
+    m_search->lineEdit()->setObjectName(QStringLiteral("storyLinkQuery"));
     connect(m_search, &TovelFloatingSearchField::queryChanged, this, &EditorialStoryLinkPicker::queryEdited);
     connect(m_search, &TovelFloatingSearchField::selected, this, &EditorialStoryLinkPicker::chooseSuggestion);
     block->addWidget(m_search);
