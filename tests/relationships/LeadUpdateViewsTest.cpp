@@ -12,8 +12,6 @@
 #include "design/suggestions/TovelFloatingSearchField.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
-#include "directory/state/DirectoryStateTestSupport.h"
-#include "relationships/RelationshipDirectoryStore.h"
 #include "relationships/leads/TovelOperationalEventEditor.h"
 #include "relationships/leads/views/EditorialStoryLinkPicker.h"
 #include "relationships/leads/views/LeadInspectorSections.h"
@@ -264,28 +262,9 @@ TEST_F(LeadUpdateViews, Screenshots)
     ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 
-class LeadUpdateGateFlip : public DirectoryStateTest
+TEST_F(LeadsGateFlipTest, TheUpdateAndLinkSheetsHoldTheirInput)
 {
-protected:
-    TovelRelationshipState &relationships()
-    {
-        return static_cast<RelationshipDirectoryStore *>(store->organisations())->store();
-    }
-};
-
-TEST_F(LeadUpdateGateFlip, TheUpdateAndLinkSheetsHoldTheirInput)
-{
-    auto data = std::make_shared<localbackend::RelationshipsStandIn>(directory->tenant());
-    data->brands = {{{"id", kStateBrand}, {"name", "Maison Verrier"}, {"revision", 1}, {"archived", false}}};
-    data->relationships = {{{"id", kStateRelationship}, {"kind", "brand"}, {"brand_id", kStateBrand},
-                            {"archived", false}, {"classification", "T2"}, {"revision", 1}}};
-    data->opportunities = {{{"id", kStateLead}, {"relationship_id", kStateRelationship}, {"title", "Cover"},
-                            {"summary", ""}, {"stage", "idea"}, {"next_action", "Call"}, {"next_step_completed", false},
-                            {"revision", 4}, {"archived", false}, {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}}};
-    localbackend::RelationshipsStandIn::install(standIn.backend(), data);
-    ASSERT_TRUE(store->organisations());
-    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
-    ASSERT_TRUE(waitUntil([&] { return relationships().canPerform(QStringLiteral("event_add")); }));
+    ASSERT_NO_FATAL_FAILURE(installWorkspace());
     LeadUpdateStoryDesk desk;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);

@@ -17,24 +17,16 @@ std::optional<LeadStoryAction> leadStoryActionFromKey(const QString &key)
 TovelLeadStoryForm::TovelLeadStoryForm(LeadStoryDesk *desk, TovelRelationshipState &state, TovelOpportunity opportunity,
                                        TovelContinuingRelationship relationship, std::function<void()> close,
                                        QObject *parent)
-    : QObject(parent)
+    : LeadOwnWriteSheet(state, QStringLiteral("develop_story"), std::move(close), parent)
     , m_desk(desk)
-    , m_state(&state)
     , m_opportunity(std::move(opportunity))
     , m_relationship(std::move(relationship))
-    , m_close(std::move(close))
 {
-    connect(&state, &TovelRelationshipState::changed, this, &TovelLeadStoryForm::storeChanged);
 }
 
 QString TovelLeadStoryForm::updateServiceText()
 {
     return QStringLiteral("Update the relationship service to create a Story from this opportunity.");
-}
-
-TovelRelationshipState *TovelLeadStoryForm::state() const
-{
-    return m_state;
 }
 
 void TovelLeadStoryForm::prepare()
@@ -96,9 +88,9 @@ EditorialJSON::Object TovelLeadStoryForm::developPayload(EditorialJSON::Object f
 
 QCoro::Task<void> TovelLeadStoryForm::developStory(EditorialJSON::Object fields)
 {
-    if (!m_state || !canSaveLead())
+    if (!canSaveLead())
         return []() -> QCoro::Task<void> { co_return; }();
-    return m_write.perform(*m_state, developPayload(std::move(fields)), this, [this] { emit changed(); });
+    return send(developPayload(std::move(fields)));
 }
 
 void TovelLeadStoryForm::guardedClose()
@@ -135,20 +127,11 @@ LeadNewStoryRequest TovelLeadStoryForm::request()
     return made;
 }
 
-void TovelLeadStoryForm::storeChanged()
+void TovelLeadStoryForm::ownWriteCompleted()
 {
-    if (!m_state)
-        return;
-    if (m_write.completed(*m_state)) {
-        // The new Story shows in the desk's lists; it is not opened.
-        if (QPointer<LeadStoryDesk> desk = m_desk)
-            QCoro::connect(desk->readStories(), desk.data(), [] {});
-        emit finished();
-        if (m_close)
-            m_close();
-        return;
-    }
-    emit changed();
+    // The new Story shows in the desk's lists; it is not opened.
+    if (QPointer<LeadStoryDesk> desk = m_desk)
+        QCoro::connect(desk->readStories(), desk.data(), [] {});
 }
 
 } // namespace orvo

@@ -2,7 +2,7 @@
 
 #include "editorial/EditorialJSON.h"
 #include "relationships/RelationshipRecords.h"
-#include "relationships/brands/OwnRelationshipWrite.h"
+#include "relationships/leads/LeadOwnWriteSheet.h"
 #include "relationships/leads/LeadInspectorRecords.h"
 #include "relationships/leads/LeadStoryDesk.h"
 
@@ -27,7 +27,7 @@ std::optional<LeadStoryAction> leadStoryActionFromKey(const QString &key);
 // store as "develop_story". The revision is the lead's when the sheet was
 // first shown. It finishes only when the store completes its own operation,
 // then asks the desk to read its Stories again.
-class TovelLeadStoryForm final : public QObject
+class TovelLeadStoryForm final : public LeadOwnWriteSheet
 {
     Q_OBJECT
 
@@ -38,12 +38,10 @@ public:
 
     static QString updateServiceText();
 
-    TovelRelationshipState *state() const;
     LeadStoryDesk *desk() const { return m_desk; }
     // First showing only: the lead as it is then.
     void prepare();
     const TovelOpportunity &currentLead() const { return m_opened ? *m_opened : m_opportunity; }
-    bool attempted() const noexcept { return m_write.attempted(); }
 
     // A relationship service with lead-controls version 2 or later.
     bool developAvailable() const;
@@ -62,20 +60,13 @@ public:
     // What the desk's form is opened with.
     LeadNewStoryRequest request();
 
-signals:
-    void changed();
-    void finished();
-
 private:
-    void storeChanged();
+    void ownWriteCompleted() override;
 
     QPointer<LeadStoryDesk> m_desk;
-    QPointer<TovelRelationshipState> m_state;
     TovelOpportunity m_opportunity;
     TovelContinuingRelationship m_relationship;
-    std::function<void()> m_close;
     std::optional<TovelOpportunity> m_opened;
-    OwnRelationshipWrite m_write{QStringLiteral("develop_story")};
 };
 
 } // namespace orvo

@@ -10,14 +10,11 @@ namespace orvo {
 TovelOperationalEventEditor::TovelOperationalEventEditor(TovelRelationshipState &state, TovelOpportunity opportunity,
                                                          TovelContinuingRelationship relationship, DirtySetter setDirty,
                                                          std::function<void()> close, QObject *parent)
-    : QObject(parent)
-    , m_state(&state)
+    : LeadOwnWriteSheet(state, QStringLiteral("event_add"), std::move(close), parent)
     , m_opportunity(std::move(opportunity))
     , m_relationship(std::move(relationship))
     , m_setDirty(std::move(setDirty))
-    , m_close(std::move(close))
 {
-    connect(&state, &TovelRelationshipState::changed, this, &TovelOperationalEventEditor::storeChanged);
 }
 
 const QList<std::pair<QString, QString>> &TovelOperationalEventEditor::updateTypes()
@@ -36,11 +33,6 @@ QString TovelOperationalEventEditor::typeLabel(const QString &key)
         if (typeKey == key)
             return label;
     return QStringLiteral("Proposal");
-}
-
-TovelRelationshipState *TovelOperationalEventEditor::state() const
-{
-    return m_state;
 }
 
 void TovelOperationalEventEditor::prepare()
@@ -207,9 +199,9 @@ EditorialJSON::Object TovelOperationalEventEditor::payload() const
 
 QCoro::Task<void> TovelOperationalEventEditor::record()
 {
-    if (!m_state || !recordEnabled())
+    if (!recordEnabled())
         return []() -> QCoro::Task<void> { co_return; }();
-    return m_write.perform(*m_state, payload(), this, [this] { emit changed(); });
+    return send(payload());
 }
 
 void TovelOperationalEventEditor::edited()
@@ -219,19 +211,10 @@ void TovelOperationalEventEditor::edited()
     emit changed();
 }
 
-void TovelOperationalEventEditor::storeChanged()
+void TovelOperationalEventEditor::ownWriteCompleted()
 {
-    if (!m_state)
-        return;
-    if (m_write.completed(*m_state)) {
-        if (m_setDirty)
-            m_setDirty(false);
-        emit finished();
-        if (m_close)
-            m_close();
-        return;
-    }
-    emit changed();
+    if (m_setDirty)
+        m_setDirty(false);
 }
 
 } // namespace orvo

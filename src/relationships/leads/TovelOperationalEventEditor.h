@@ -3,7 +3,7 @@
 #include "editorial/EditorialIdentity.h"
 #include "editorial/EditorialJSON.h"
 #include "relationships/RelationshipRecords.h"
-#include "relationships/brands/OwnRelationshipWrite.h"
+#include "relationships/leads/LeadOwnWriteSheet.h"
 
 #include <QList>
 #include <QObject>
@@ -27,7 +27,7 @@ class TovelRelationshipState;
 // store, and the form finishes only when the store completes the operation
 // it sent. Who made a statement travels in the payload (and so in the
 // store's protected journal), never in a log.
-class TovelOperationalEventEditor final : public QObject
+class TovelOperationalEventEditor final : public LeadOwnWriteSheet
 {
     Q_OBJECT
 
@@ -45,7 +45,6 @@ public:
     // A key without a label shows as "Proposal".
     static QString typeLabel(const QString &key);
 
-    TovelRelationshipState *state() const;
     const TovelOpportunity &opportunity() const noexcept { return m_opportunity; }
 
     // Each showing: the revision the update is written against, once.
@@ -58,7 +57,6 @@ public:
     const QString &source() const noexcept { return m_source; }
     const std::optional<QUuid> &supersedes() const noexcept { return m_supersedes; }
     const std::optional<EditorialIdentity> &statement() const noexcept { return m_statement; }
-    bool attempted() const noexcept { return m_write.attempted(); }
 
     void setType(const QString &key);
     void setTitle(const QString &text);
@@ -87,20 +85,13 @@ public:
     EditorialJSON::Object payload() const;
     QCoro::Task<void> record();
 
-signals:
-    void changed();
-    // The store completed this form's own "event_add".
-    void finished();
-
 private:
     void edited();
-    void storeChanged();
+    void ownWriteCompleted() override;
 
-    QPointer<TovelRelationshipState> m_state;
     TovelOpportunity m_opportunity;
     TovelContinuingRelationship m_relationship;
     DirtySetter m_setDirty;
-    std::function<void()> m_close;
     QString m_type = QStringLiteral("proposal");
     std::optional<qint64> m_expectedRevision;
     QString m_title;
@@ -108,7 +99,6 @@ private:
     QString m_source;
     std::optional<QUuid> m_supersedes;
     std::optional<EditorialIdentity> m_statement;
-    OwnRelationshipWrite m_write{QStringLiteral("event_add")};
 };
 
 } // namespace orvo

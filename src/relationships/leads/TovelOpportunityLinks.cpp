@@ -7,20 +7,12 @@ namespace orvo {
 
 TovelOpportunityLinks::TovelOpportunityLinks(LeadStoryDesk *desk, TovelRelationshipState &state,
                                              TovelOpportunity opportunity, std::function<void()> close, QObject *parent)
-    : QObject(parent)
+    : LeadOwnWriteSheet(state, QStringLiteral("story_link"), std::move(close), parent)
     , m_desk(desk)
-    , m_state(&state)
     , m_opportunity(std::move(opportunity))
-    , m_close(std::move(close))
 {
-    connect(&state, &TovelRelationshipState::changed, this, &TovelOpportunityLinks::storeChanged);
     if (desk)
         connect(desk, &LeadStoryDesk::changed, this, &TovelOpportunityLinks::changed);
-}
-
-TovelRelationshipState *TovelOpportunityLinks::state() const
-{
-    return m_state;
 }
 
 std::optional<TovelOpportunity> TovelOpportunityLinks::currentOpportunity() const
@@ -102,7 +94,7 @@ QCoro::Task<void> TovelOpportunityLinks::submit()
         return []() -> QCoro::Task<void> { co_return; }();
     m_submitted = action();
     m_write.setAction(*m_submitted);
-    return m_write.perform(*m_state, payload(*m_selection), this, [this] { emit changed(); });
+    return send(payload(*m_selection));
 }
 
 void TovelOpportunityLinks::loadStories()
@@ -124,19 +116,6 @@ QCoro::Task<void> TovelOpportunityLinks::retry()
         co_await state->waitForReceiptRead();
     else
         co_await state->refresh();
-}
-
-void TovelOpportunityLinks::storeChanged()
-{
-    if (!m_state)
-        return;
-    if (m_write.completed(*m_state)) {
-        emit finished();
-        if (m_close)
-            m_close();
-        return;
-    }
-    emit changed();
 }
 
 } // namespace orvo

@@ -2,7 +2,7 @@
 
 #include "editorial/EditorialJSON.h"
 #include "relationships/RelationshipRecords.h"
-#include "relationships/brands/OwnRelationshipWrite.h"
+#include "relationships/leads/LeadOwnWriteSheet.h"
 #include "relationships/leads/LeadStoryDesk.h"
 
 #include <QObject>
@@ -24,7 +24,7 @@ class TovelRelationshipState;
 // lead's revision of that moment, and the write goes to the store as
 // "story_link" or "story_unlink". The sheet finishes only when the store
 // completes the operation it sent.
-class TovelOpportunityLinks final : public QObject
+class TovelOpportunityLinks final : public LeadOwnWriteSheet
 {
     Q_OBJECT
 
@@ -39,7 +39,6 @@ public:
     TovelOpportunityLinks(LeadStoryDesk *desk, TovelRelationshipState &state, TovelOpportunity opportunity,
                           std::function<void()> close, QObject *parent = nullptr);
 
-    TovelRelationshipState *state() const;
     LeadStoryDesk *desk() const { return m_desk; }
     const TovelOpportunity &opportunity() const noexcept { return m_opportunity; }
 
@@ -65,21 +64,12 @@ public:
     // "Try again": the desk's Stories, then the workspace.
     QCoro::Task<void> retry();
 
-signals:
-    void changed();
-    void finished();
-
 private:
-    void storeChanged();
-
     QPointer<LeadStoryDesk> m_desk;
-    QPointer<TovelRelationshipState> m_state;
     TovelOpportunity m_opportunity;
-    std::function<void()> m_close;
     QString m_query;
     std::optional<Selection> m_selection;
     std::optional<QString> m_submitted;
-    OwnRelationshipWrite m_write{QStringLiteral("story_link")};
 };
 
 } // namespace orvo
