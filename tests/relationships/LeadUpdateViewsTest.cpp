@@ -22,6 +22,7 @@
 #include "relationships/leads/views/OpportunityLinksView.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
 #include "support/SheetGateFlip.h"
+#include "support/ThemeScreenshots.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -201,65 +202,49 @@ TEST_F(LeadUpdateViews, Screenshots)
     data->events.append(leadsViewHistoryEvent(1, "proposal", "First rates", "Sent"));
     ASSERT_TRUE(loaded());
     const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/leads"));
-    QDir().mkpath(dir);
-    const auto save = [&dir](QWidget &widget, const QString &name, Appearance a) {
-        if (QWidget *focus = QApplication::focusWidget())
-            focus->clearFocus();
-        QApplication::processEvents();
-        const QString file =
-            QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? QStringLiteral("dark") : QStringLiteral("light"));
-        EXPECT_TRUE(widget.grab().save(QDir(dir).filePath(file))) << file.toStdString();
-    };
-    const auto framed = [](QWidget &widget, Appearance a, OrvoProxyStyle &style, QSize size) {
-        widget.setPalette(orvoQPalette(a));
-        widget.setAutoFillBackground(true);
-        widget.setStyle(&style);
-        for (QWidget *w : widget.findChildren<QWidget *>())
-            w->setStyle(&style);
-        widget.resize(size);
-        widget.show();
-        QApplication::processEvents();
-    };
-    for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-        ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-        OrvoProxyStyle style;
-        TovelOperationalEventEditor model(*store, *lead(kStateLead), *relationship(kStateRelationship), {}, {});
-        OperationalEventEditorView editor(&model);
-        model.setType(QStringLiteral("external_reply"));
-        editor.titleField()->setText(QStringLiteral("Rates agreed"));
-        model.setTitle(QStringLiteral("Rates agreed"));
-        editor.detailField()->setPlainText(QStringLiteral("Inès confirmed the day rate & the usage by mail."));
-        editor.sourceField()->setText(QStringLiteral("Inès, Maison Verrier"));
-        model.setSource(QStringLiteral("Inès, Maison Verrier"));
-        framed(editor, a, style, QSize(640, 820));
-        save(editor, QStringLiteral("lead-update-editor"), a);
-
-        auto view = page();
+    saveThemeScreenshots(
+        dir, QStringLiteral("lead-update-editor"),
+        [&](QWidget &window) -> QWidget * {
+            auto *model = new TovelOperationalEventEditor(*store, *lead(kStateLead), *relationship(kStateRelationship), {}, {});
+            auto *editor = new OperationalEventEditorView(model, &window);
+            model->setParent(editor);
+            model->setType(QStringLiteral("external_reply"));
+            QTest::keyClicks(editor->titleField(), QStringLiteral("Rates agreed"));
+            editor->detailField()->setPlainText(QStringLiteral("Inès confirmed the day rate & the usage by mail."));
+            editor->sourceField()->setText(QStringLiteral("Inès, Maison Verrier"));
+            model->setSource(editor->sourceField()->text());
+            return editor;
+        },
+        QSize(640, 820));
+    // The page belongs to each theme's window.
+    QPointer<EditorialLeadsView> view;
+    const auto inspector = [&](QWidget &window) -> QWidget * {
+        view = page().release();
+        view->setParent(&window);
         view->table()->rowClicked(rowOf(*view, kStateLead));
-        framed(*view, a, style, QSize(1280, 760));
-        save(*view->inspector(), QStringLiteral("lead-inspector-story-work"), a);
+        return view;
+    };
+    saveThemeScreenshots(dir, QStringLiteral("lead-inspector-story-work"), inspector, QSize(1280, 760),
+                         [&](QWidget &) -> QWidget * { return view->inspector(); });
+    saveThemeScreenshots(dir, QStringLiteral("lead-story-menu"), inspector, QSize(1280, 760), [&](QWidget &) -> QWidget * {
         LeadStoryMenu *menu = view->inspector()->storyMenu();
-        menu->menu()->setPalette(orvoQPalette(a));
-        menu->menu()->setStyle(&style);
         menu->click();
-        QApplication::processEvents();
-        save(*menu->menu(), QStringLiteral("lead-story-menu"), a);
-        menu->menu()->hide();
-
-        for (const bool empty : {true, false}) {
-            desk.list = empty ? QList<LeadLinkStory>() : LeadUpdateStoryDesk().list;
-            auto *model2 = new TovelOpportunityLinks(&desk, *store, *lead(kStateLead), {});
-            OpportunityLinksView links(model2);
-            model2->setParent(&links);
-            framed(links, a, style, QSize(520, 420));
-            if (!empty) {
-                links.picker()->chooseSuggestion(uuidText(QUuid(kUpdateStoryCoast)));
-                QApplication::processEvents();
-            }
-            save(links, empty ? QStringLiteral("lead-link-picker-empty") : QStringLiteral("lead-link-picker"), a);
-        }
+        return menu->menu();
+    });
+    for (const bool empty : {true, false}) {
+        desk.list = empty ? QList<LeadLinkStory>() : LeadUpdateStoryDesk().list;
+        saveThemeScreenshots(
+            dir, empty ? QStringLiteral("lead-link-picker-empty") : QStringLiteral("lead-link-picker"),
+            [&](QWidget &window) -> QWidget * {
+                auto *model = new TovelOpportunityLinks(&desk, *store, *lead(kStateLead), {});
+                auto *links = new OpportunityLinksView(model, &window);
+                model->setParent(links);
+                if (!empty)
+                    links->picker()->chooseSuggestion(uuidText(QUuid(kUpdateStoryCoast)));
+                return links;
+            },
+            QSize(520, 330));
     }
-    ThemeManager::shared().setMode(QStringLiteral("dark"));
 }
 
 TEST_F(LeadsGateFlipTest, TheUpdateAndLinkSheetsHoldTheirInput)

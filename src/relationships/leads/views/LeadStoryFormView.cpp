@@ -28,7 +28,7 @@ LeadStoryFormView::LeadStoryFormView(TovelLeadStoryForm *model, QWidget *parent)
     build();
     // The version gate follows the store's workspace.
     connect(m_model, &TovelLeadStoryForm::changed, this, [this] {
-        if (m_model && m_model->developAvailable() != m_builtAvailable)
+        if (m_model)
             build();
     });
 }
@@ -38,15 +38,13 @@ void LeadStoryFormView::build()
     const bool available = m_model->developAvailable();
     if (m_built && available == m_builtAvailable)
         return;
-    if (m_body) {
-        // Whatever was typed into the desk's form stays with it while it lasts.
-        if (m_form && !available && static_cast<bool>(dynamic_cast<SheetInput *>(m_form.data()))
-            && dynamic_cast<SheetInput *>(m_form.data())->holdsInput())
-            return;
-        delete m_body;
-        m_body = nullptr;
-        m_closeButton = nullptr;
-    }
+    // A form holding typed input stays while the service reads as too old
+    // for a moment (a failed refresh); it cannot save meanwhile.
+    if (m_built && !available && holdsInput())
+        return;
+    delete m_body;
+    m_body = nullptr;
+    m_closeButton = nullptr;
     m_built = true;
     m_builtAvailable = available;
     m_body = new QWidget(this);
