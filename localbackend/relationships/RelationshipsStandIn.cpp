@@ -1,4 +1,5 @@
 #include "localbackend/relationships/RelationshipsStandIn.h"
+#include "localbackend/relationships/RelationshipsStandInLeads.h"
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/rest/ProcedureKit.h"
@@ -50,12 +51,6 @@ QJsonObject relationshipsStandInNextStep(const QJsonObject &opportunity)
 {
     return {{QStringLiteral("next_action"), opportunity.value(QStringLiteral("next_action"))},
             {QStringLiteral("next_step_completed"), opportunity.value(QStringLiteral("next_step_completed"))}};
-}
-
-bool relationshipsStandInStoryAction(const QString &action)
-{
-    return action == QLatin1String("develop_story") || action == QLatin1String("story_link")
-           || action == QLatin1String("story_unlink");
 }
 
 // One write applied to the workspace; answers the receipt's ids or a refusal.
@@ -301,45 +296,6 @@ struct RelationshipsStandInWrite
             event.insert(QStringLiteral("brand_id"), row->value(QStringLiteral("brand_id")));
     }
 
-    // A lead's Stories: a new one developed from it (made by the editorial
-    // side when it is wired, else just named), or a link added or dropped.
-    bool storyLinks(QJsonObject &lead)
-    {
-        QJsonArray stories = lead.value(QStringLiteral("story_ids")).toArray();
-        QString story = payload.value(QStringLiteral("story_id")).toString().toLower();
-        if (action == QLatin1String("develop_story")) {
-            if (payload.value(QStringLiteral("title")).toString().trimmed().isEmpty()) {
-                refuse(conflict(QStringLiteral("23502"), QStringLiteral("title is required")));
-                return false;
-            }
-            story = s.developStory ? s.developStory(payload, caller) : newId();
-            if (story.isEmpty()) {
-                refuse(invalid(QStringLiteral("story could not be created")));
-                return false;
-            }
-            story = story.toLower();
-        } else if (QUuid(story).isNull()) {
-            refuse(conflict(QStringLiteral("22P02"), QStringLiteral("invalid story id")));
-            return false;
-        }
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < stories.size(); ++i)
-            if (sameId(stories.at(i).toString(), story))
-                at = i;
-        if (action == QLatin1String("story_unlink")) {
-            if (at < 0) {
-                refuse(notFound(QStringLiteral("story link")));
-                return false;
-            }
-            stories.removeAt(at);
-        } else if (at < 0) {
-            stories.append(story);
-        }
-        lead.insert(QStringLiteral("story_ids"), stories);
-        receipt.insert(QStringLiteral("story_id"), story);
-        return true;
-    }
-
     void opportunity()
     {
         QJsonObject *row = relationshipsStandInFind(s.opportunities, payload.value(QStringLiteral("id")).toString());
@@ -347,15 +303,10 @@ struct RelationshipsStandInWrite
             return refuse(notFound(QStringLiteral("opportunity")));
         if (!relationshipsStandInCurrent(*row, payload))
             return refuse(relationshipsStandInStale());
-        // A known contact's statement is kept with the person as the backend knows them.
-        QJsonObject statementIdentity = payload.value(QStringLiteral("statement_identity")).toObject();
+        QJsonObject statementIdentity;
         if (action == QLatin1String("event_add") && payload.contains(QStringLiteral("statement_identity"))) {
-            if (s.completeIdentity)
-                statementIdentity = s.completeIdentity(statementIdentity);
-            if (!statementIdentity.contains(QStringLiteral("state")))
-                statementIdentity.insert(QStringLiteral("state"), QStringLiteral("available"));
-            if (statementIdentity.value(QStringLiteral("name")).toString().trimmed().isEmpty())
-                return refuse(conflict(QStringLiteral("23502"), QStringLiteral("statement person is required")));
+            if (std::optional<RpcResult> refusedPerson = relationshipsStandInStatement(s, payload, statementIdentity))
+                return refuse(*refusedPerson);
         }
         const QJsonObject before = relationshipsStandInNextStep(*row);
         // An update's or a Story's fields ("title", "owner_id") are not the lead's.
@@ -364,8 +315,10 @@ struct RelationshipsStandInWrite
                                 "target_slot", "brand_tie_in", "contact_association_id", "representative_id"})
             if (leadFields && payload.contains(QLatin1String(key)))
                 row->insert(QLatin1String(key), payload.value(QLatin1String(key)));
-        if (relationshipsStandInStoryAction(action) && !storyLinks(*row))
-            return;
+        if (relationshipsStandInStoryAction(action)) {
+            if (std::optional<RpcResult> refusedLink = relationshipsStandInStoryLinks(s, action, payload, caller, *row, receipt))
+                return refuse(*refusedLink);
+        }
         if (payload.contains(QStringLiteral("next_action"))) {
             const QString next = payload.value(QStringLiteral("next_action")).toString();
             if (next != rowText(*row, "next_action") && row->value(QStringLiteral("next_step_completed")).isBool())
