@@ -27,6 +27,8 @@ void installTenant(LocalBackend &backend); // DemoTenant.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoEditorialDesk.cpp, called by installEditorial: Issues, shortlists, Stories and people.
 void installEditorialDesk(LocalBackend &backend);
+// The desk installEditorialDesk made, while it lives (a lead's Story is made there).
+std::shared_ptr<EditorialDeskStandIn> demoEditorialDeskStandIn();
 // DemoEditorialBoard.cpp, called by installEditorialDesk: the spring Issue's board.
 void seedDemoEditorialBoard(EditorialDeskStandIn &s);
 // DemoStorySheet.cpp, called by installEditorialDesk: the first Story's concept, format, output and history.

@@ -344,6 +344,21 @@ void addEditorialDeskMembers(LocalBackend &backend, DirectoryStandIn &directory)
     }
 }
 
+namespace {
+
+std::weak_ptr<EditorialDeskStandIn> &demoDeskStandInSlot()
+{
+    static std::weak_ptr<EditorialDeskStandIn> slot;
+    return slot;
+}
+
+} // namespace
+
+std::shared_ptr<EditorialDeskStandIn> demoEditorialDeskStandIn()
+{
+    return demoDeskStandInSlot().lock();
+}
+
 void installEditorialDesk(LocalBackend &backend)
 {
     auto *rest = backend.service<RestService>();
@@ -356,6 +371,7 @@ void installEditorialDesk(LocalBackend &backend)
         seedDemoEditorialBoard(*desk);
         seedDemoStorySheet(*desk);
     }
+    demoDeskStandInSlot() = desk;
     EditorialDeskStandIn::install(backend, desk);
 }
 

@@ -4,6 +4,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/directory/DirectoryStandIn.h"
+#include "localbackend/editorial/EditorialStoryStandIn.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
 #include "platform/json/IsoDateTime.h"
@@ -343,6 +344,20 @@ void installRelationships(LocalBackend &backend)
 {
     auto relationships = std::make_shared<RelationshipsStandIn>(tenantId());
     relationships->completeIdentity = demoRelCompleteIdentity;
+    // A Story developed from a lead is the desk's own new Story.
+    relationships->developStory = [desk = std::weak_ptr<EditorialDeskStandIn>(demoEditorialDeskStandIn())](
+                                      const QJsonObject &payload, const QString &caller) -> QString {
+        const std::shared_ptr<EditorialDeskStandIn> stories = desk.lock();
+        if (!stories)
+            return procedure_kit::newId();
+        QJsonObject fields = payload;
+        fields.remove(QStringLiteral("id"));
+        fields.remove(QStringLiteral("revision"));
+        QJsonObject receipt;
+        if (applyEditorialStoryAction(*stories, caller, QStringLiteral("story_create"), fields, receipt))
+            return {};
+        return receipt.value(QStringLiteral("story_id")).toString();
+    };
     auto *rest = backend.service<RestService>();
     const bool kept = rest && procedure_kit::hasKeptArea(*rest, QString::fromLatin1(RelationshipsStandIn::kKeptAreaName));
     if (!kept)

@@ -1,4 +1,5 @@
 #include "localbackend/relationships/RelationshipsStandIn.h"
+#include "localbackend/relationships/RelationshipsStandInLeads.h"
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/rest/ProcedureKit.h"
@@ -62,6 +63,7 @@ struct RelationshipsStandInWrite
     QJsonObject event;
 
     std::optional<RpcResult> refusal;
+    QString caller = {}; // the signed-in operator's id
 
     void refuse(RpcResult result) { refusal = std::move(result); }
 
@@ -301,11 +303,22 @@ struct RelationshipsStandInWrite
             return refuse(notFound(QStringLiteral("opportunity")));
         if (!relationshipsStandInCurrent(*row, payload))
             return refuse(relationshipsStandInStale());
+        QJsonObject statementIdentity;
+        if (action == QLatin1String("event_add") && payload.contains(QStringLiteral("statement_identity"))) {
+            if (std::optional<RpcResult> refusedPerson = relationshipsStandInStatement(s, payload, statementIdentity))
+                return refuse(*refusedPerson);
+        }
         const QJsonObject before = relationshipsStandInNextStep(*row);
+        // An update's or a Story's fields ("title", "owner_id") are not the lead's.
+        const bool leadFields = action != QLatin1String("event_add") && !relationshipsStandInStoryAction(action);
         for (const char *key : {"stage", "outcome", "owner_id", "summary", "title", "due_date", "action_owner_id",
                                 "target_slot", "brand_tie_in", "contact_association_id", "representative_id"})
-            if (payload.contains(QLatin1String(key)))
+            if (leadFields && payload.contains(QLatin1String(key)))
                 row->insert(QLatin1String(key), payload.value(QLatin1String(key)));
+        if (relationshipsStandInStoryAction(action)) {
+            if (std::optional<RpcResult> refusedLink = relationshipsStandInStoryLinks(s, action, payload, caller, *row, receipt))
+                return refuse(*refusedLink);
+        }
         if (payload.contains(QStringLiteral("next_action"))) {
             const QString next = payload.value(QStringLiteral("next_action")).toString();
             if (next != rowText(*row, "next_action") && row->value(QStringLiteral("next_step_completed")).isBool())
@@ -324,8 +337,19 @@ struct RelationshipsStandInWrite
         const QString type = action == QLatin1String("event_add")
                                  ? payload.value(QStringLiteral("event_type")).toString(action)
                                  : action;
-        history(type, payload.value(QStringLiteral("title")).toString(), payload.value(QStringLiteral("detail")).toString(),
+        QString title = payload.value(QStringLiteral("title")).toString();
+        if (action == QLatin1String("story_link") || action == QLatin1String("story_unlink"))
+            title = action == QLatin1String("story_link") ? QStringLiteral("Story linked") : QStringLiteral("Story unlinked");
+        history(type, title, payload.value(QStringLiteral("detail")).toString(),
                 {{QStringLiteral("before"), before}, {QStringLiteral("after"), relationshipsStandInNextStep(*row)}});
+        if (action == QLatin1String("event_add")) {
+            // Who made the statement, and the update this one corrects.
+            for (const char *key : {"statement_source", "supersedes"})
+                if (payload.contains(QLatin1String(key)))
+                    event.insert(QLatin1String(key), payload.value(QLatin1String(key)));
+            if (payload.contains(QStringLiteral("statement_identity")))
+                event.insert(QStringLiteral("statement_identity"), statementIdentity);
+        }
         event.insert(QStringLiteral("relationship_id"), row->value(QStringLiteral("relationship_id")));
         event.insert(QStringLiteral("opportunity_id"), row->value(QStringLiteral("id")));
         event.insert(QStringLiteral("context_issues"), row->value(QStringLiteral("issue_ids")));
@@ -460,6 +484,7 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
         return refused(QStringLiteral("relationship action ") + action);
 
     RelationshipsStandInWrite write{s, action, payload, {}, {}, std::nullopt};
+    write.caller = call.claims->value(QStringLiteral("sub")).toString().toLower();
     if (action.startsWith(QLatin1String("brand_")))
         write.organisation();
     else if (action.startsWith(QLatin1String("association_")))

@@ -30,7 +30,9 @@ class LocalBackend;
 // drops the roster entries the caller confirmed; "representative_add" gives a
 // talent relationship a representative; "opportunity_create" opens a lead
 // for a brand (by id, or a new one by name) or a talent (a relationship, or
-// a person that gets one), checking the chosen contact's "contact_revision")
+// a person that gets one), checking the chosen contact's "contact_revision";
+// "event_add" keeps who made a statement and what it supersedes;
+// "develop_story", "story_link" and "story_unlink" change a lead's Stories)
 // and the operation check
 // (orvo_tovel_get_relationship_operation). Anonymous callers are refused.
 class RelationshipsStandIn
@@ -72,6 +74,10 @@ public:
     // What the read answers as "lead_controls_version" (none: left out).
     std::optional<int> leadControlsVersion = 3;
 
+    // Makes the Story a "develop_story" asks for (its payload holds the Story
+    // fields) and answers its id, empty when it could not. Without it the
+    // lead just names a new id.
+    std::function<QString(const QJsonObject &payload, const QString &caller)> developStory;
     // Called after every applied write (the Directory's checkpoint moves on).
     std::function<void()> changed;
     // Completes a link's person as the backend does from its own records: a

@@ -5,6 +5,9 @@
 // a note, and the desk hooks the page reads.
 #include "LeadFormFixture.h"
 
+#include "directory/state/DirectoryStateTestSupport.h"
+#include "relationships/RelationshipDirectoryStore.h"
+
 #include "design/controls/OrvoFilterMenu.h"
 #include "relationships/LeadSteps.h"
 #include "relationships/leads/views/EditorialLeadsView.h"
@@ -114,5 +117,30 @@ protected:
     QList<std::pair<LeadStoryAction, QUuid>> chosenStoryWork;
 };
 
+
+// The Leads page's sheets in the gate-flip table: the session the Directory
+// keeps, over a workspace of one brand lead.
+class LeadsGateFlipTest : public DirectoryStateTest
+{
+protected:
+    TovelRelationshipState &relationships()
+    {
+        return static_cast<RelationshipDirectoryStore *>(store->organisations())->store();
+    }
+    void installWorkspace()
+    {
+        auto data = std::make_shared<localbackend::RelationshipsStandIn>(directory->tenant());
+        data->brands = {{{"id", kStateBrand}, {"name", "Maison Verrier"}, {"revision", 1}, {"archived", false}}};
+        data->relationships = {{{"id", kStateRelationship}, {"kind", "brand"}, {"brand_id", kStateBrand},
+                                {"archived", false}, {"classification", "T2"}, {"revision", 1}}};
+        data->opportunities = {{{"id", kStateLead}, {"relationship_id", kStateRelationship}, {"title", "Cover"},
+                                {"summary", ""}, {"stage", "idea"}, {"next_action", "Call"}, {"next_step_completed", false},
+                                {"revision", 4}, {"archived", false}, {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}}};
+        localbackend::RelationshipsStandIn::install(standIn.backend(), data);
+        ASSERT_TRUE(store->organisations());
+        ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return relationships().canPerform(QStringLiteral("opportunity_create")); }));
+    }
+};
 
 } // namespace orvo::test

@@ -281,28 +281,9 @@ TEST_F(LeadsViewTest, RepresentationUnavailableOffersARetry)
 }
 
 // The page's sheets over the store the Directory makes, under the session gate.
-class LeadsGateFlipTest : public DirectoryStateTest
-{
-protected:
-    TovelRelationshipState &relationships()
-    {
-        return static_cast<RelationshipDirectoryStore *>(store->organisations())->store();
-    }
-};
-
 TEST_F(LeadsGateFlipTest, TheSheetsHoldTheirInputThroughTheGate)
 {
-    auto data = std::make_shared<localbackend::RelationshipsStandIn>(directory->tenant());
-    data->brands = {{{"id", kStateBrand}, {"name", "Maison Verrier"}, {"revision", 1}, {"archived", false}}};
-    data->relationships = {{{"id", kStateRelationship}, {"kind", "brand"}, {"brand_id", kStateBrand},
-                            {"archived", false}, {"classification", "T2"}, {"revision", 1}}};
-    data->opportunities = {{{"id", kStateLead}, {"relationship_id", kStateRelationship}, {"title", "Cover"},
-                            {"summary", ""}, {"stage", "idea"}, {"next_action", "Call"}, {"next_step_completed", false},
-                            {"revision", 4}, {"archived", false}, {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}}};
-    localbackend::RelationshipsStandIn::install(standIn.backend(), data);
-    ASSERT_TRUE(store->organisations());
-    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
-    ASSERT_TRUE(waitUntil([&] { return relationships().canPerform(QStringLiteral("opportunity_create")); }));
+    ASSERT_NO_FATAL_FAILURE(installWorkspace());
     TovelLeadsNavigation navigation;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);

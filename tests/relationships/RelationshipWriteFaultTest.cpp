@@ -15,6 +15,9 @@
 #include "relationships/leads/LeadWrites.h"
 #include "relationships/leads/TovelNewOpportunity.h"
 #include "relationships/leads/TovelOpportunityEditor.h"
+#include "relationships/leads/TovelLeadStoryForm.h"
+#include "relationships/leads/TovelOperationalEventEditor.h"
+#include "relationships/leads/TovelOpportunityLinks.h"
 
 #include <QJsonArray>
 
@@ -296,6 +299,39 @@ protected:
         return performed(QStringLiteral("opportunity_edit"), editor.editPayload());
     }
 
+    // A lead's update and Story writes, with the payloads their sheets build.
+    QCoro::Task<void> recordLeadUpdate()
+    {
+        TovelOperationalEventEditor form(relationships(), relationships().data()->opportunities.first(),
+                                         relationships().data()->relationships.first(), {}, {});
+        form.prepare();
+        form.setTitle(QStringLiteral("Fault row update"));
+        form.setDetail(QStringLiteral("Rates agreed"));
+        return performed(QStringLiteral("event_add"), form.payload());
+    }
+    QCoro::Task<void> developLeadStory()
+    {
+        TovelLeadStoryForm form(nullptr, relationships(), relationships().data()->opportunities.first(),
+                                relationships().data()->relationships.first(), {});
+        form.prepare();
+        return performed(QStringLiteral("develop_story"),
+                         form.developPayload({{QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Fault row Story"))}}));
+    }
+    QCoro::Task<void> linkLeadStory(const char *action)
+    {
+        TovelOpportunityLinks sheet(nullptr, relationships(), relationships().data()->opportunities.first(), {});
+        sheet.choose({QUuid(kRelFaultContact), QStringLiteral("Fault row Story"), false, QString()});
+        return performed(QString::fromLatin1(action), sheet.payload(*sheet.selection()));
+    }
+    // Every applied lead write moves the lead's revision on once.
+    int leadWritesApplied() const
+    {
+        for (const QJsonObject &row : data->opportunities)
+            if (row.value(QStringLiteral("id")).toString() == kRelFaultLead)
+                return int(row.value(QStringLiteral("revision")).toInteger() - 4);
+        return 0;
+    }
+
     int revisionsOf(const QList<QJsonObject> &rows, const QString &id) const
     {
         for (const QJsonObject &row : rows)
@@ -350,6 +386,18 @@ const std::vector<WriteFaultRowEntry<T>> &RelationshipWriteFaultTest::rows()
         {"AssociationEnd", [](T &t) { return t.row([&t] { return t.endLink(); }, [&t] { return t.revisionsOf(t.data->agencyAssociations, kRelFaultLink); }); }},
         {"OpportunityCreate", [](T &t) { return t.row([&t] { return t.createLead(); }, [&t] { return t.leadsMade(); }); }},
         {"OpportunityEdit", [](T &t) { return t.row([&t] { return t.editLead(); }, [&t] { return t.stepsMade(); }); }},
+        {"LeadEventAdd", [](T &t) { return t.row([&t] { return t.recordLeadUpdate(); }, [&t] { return t.leadWritesApplied(); }); }},
+        {"LeadDevelopStory", [](T &t) { return t.row([&t] { return t.developLeadStory(); }, [&t] { return t.leadWritesApplied(); }); }},
+        {"LeadStoryLink", [](T &t) { return t.row([&t] { return t.linkLeadStory("story_link"); }, [&t] { return t.leadWritesApplied(); }); }},
+        {"LeadStoryUnlink", [](T &t) {
+             WriteFaultRow made = t.row([&t] { return t.linkLeadStory("story_unlink"); }, [&t] { return t.leadWritesApplied(); });
+             made.prepare = [&t] {
+                 t.prepareWorkspace();
+                 t.data->opportunities.first().insert(QStringLiteral("story_ids"), QJsonArray{kRelFaultContact});
+                 EXPECT_TRUE(await(t.relationships().refresh(), kStandInFinishes));
+             };
+             return made;
+         }},
     };
     return table;
 }

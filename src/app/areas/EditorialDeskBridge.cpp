@@ -14,6 +14,8 @@
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/views/EditorialLeadHeaderActions.h"
 #include "relationships/leads/views/EditorialLeadsView.h"
+#include "relationships/leads/views/LeadStoryDestination.h"
+#include "app/areas/EditorialDeskLeadStories.h"
 
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/views/brands/TovelBrandLibraryView.h"
@@ -91,11 +93,22 @@ QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
     hooks.brandLibrary = [relationships](QDialog &dialog, std::function<void()> close) -> QWidget * {
         return editorialDeskBrandLibrary(*relationships, TovelOrganisationKind::brand(), std::move(close), &dialog);
     };
+    // A lead's Story work opens the page's Story sheet over the desk.
+    auto storySheets = std::make_shared<QPointer<LeadStorySheets>>();
+    hooks.storyAction = [storySheets](LeadStoryAction action, const LeadRow &row) {
+        if (*storySheets)
+            (*storySheets)->presentStory(action, row);
+    };
+    hooks.recordUpdate = [storySheets](const LeadRow &row) {
+        if (*storySheets)
+            (*storySheets)->presentUpdate(row);
+    };
     const auto owners = hooks.owners;
     const auto storyIssues = hooks.storyIssues;
     const auto stories = hooks.stories;
     const auto storyPhase = hooks.storyPhase;
     auto *page = new EditorialLeadsView(*relationships, desk.leadsNavigation(), std::move(hooks), parent);
+    *storySheets = new LeadStorySheets(*relationships, new EditorialDeskLeadStories(desk, page), page);
     // The desk's Story reads arrive on their own: the page redraws when what
     // it reads of them (owners, Stories and their Issues, the Stories' load
     // phase) changes, not on every change.

@@ -264,6 +264,8 @@ bool EditorialNewStoryForm::canCreate() const
 {
     if (!m_desk->canWrite() || !m_origin.canSaveLead)
         return false;
+    if (m_origin.leadSaveAllowed && !m_origin.leadSaveAllowed())
+        return false;
     if (editorialTrimmed(m_title).isEmpty() || !m_owner)
         return false;
     if ((m_origin.entry || m_origin.leadTalent) && m_role.isEmpty())

@@ -34,6 +34,9 @@ struct EditorialNewStoryOrigin
     // being sent as "story_create".
     std::function<QCoro::Task<void>(EditorialJSON::Object)> saveLead = {};
     bool canSaveLead = true;
+    // Asked on every decision besides `canSaveLead`: the lead view's store
+    // may allow the save now and refuse it a moment later.
+    std::function<bool()> leadSaveAllowed = {};
 };
 
 // The new-Story form's state and rules, and the creation: the draft, the

@@ -472,6 +472,7 @@ void EditorialLeadsView::syncInspector()
     context.edit = [this](const LeadRow &row) { openEditor(row); };
     context.openStory = m_hooks.openStory;
     context.storyAction = m_hooks.storyAction;
+    context.recordUpdate = m_hooks.recordUpdate;
     m_inspector = new LeadInspectorView(*m_state, *selected, context, m_inspectorHost);
     layout->addWidget(m_inspector);
 }

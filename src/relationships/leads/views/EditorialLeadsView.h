@@ -49,6 +49,8 @@ struct LeadsDeskHooks
     // Story work on a lead (a new Story from it, links); none while the desk
     // offers none.
     std::function<void(LeadStoryAction, const LeadRow &)> storyAction;
+    // "Record an update" for a lead; none while the desk offers none.
+    std::function<void(const LeadRow &)> recordUpdate;
     // The brand library for the page's sheet; `close` ends the sheet.
     std::function<QWidget *(QDialog &dialog, std::function<void()> close)> brandLibrary;
 };

@@ -196,7 +196,18 @@ void LeadInspectorView::buildPlan(QWidget *body, QVBoxLayout *column)
 
 void LeadInspectorView::buildHistory(QWidget *body, QVBoxLayout *column)
 {
-    column->addWidget(leadSectionsCaption(QStringLiteral("Recent history"), body, QStringLiteral("leadHistoryCaption")));
+    auto *header = new QHBoxLayout;
+    header->addWidget(leadSectionsCaption(QStringLiteral("Recent history"), body, QStringLiteral("leadHistoryCaption")));
+    header->addStretch(1);
+    if (m_context.recordUpdate) {
+        auto *record = new OrvoCompactButton(QStringLiteral("[ + UPDATE ]"), OrvoCompactButton::Kind::secondary, body);
+        record->setObjectName(QStringLiteral("leadRecordUpdate"));
+        record->setAccessibleName(QStringLiteral("Record an update"));
+        record->setEnabled(!m_row.o.archived);
+        connect(record, &QAbstractButton::clicked, this, [open = m_context.recordUpdate, row = m_row] { open(row); });
+        header->addWidget(record);
+    }
+    column->addLayout(header);
     if (!m_state || !m_state->data())
         return;
     const TovelRelationshipWorkspace &data = *m_state->data();

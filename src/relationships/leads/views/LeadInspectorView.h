@@ -58,6 +58,8 @@ public:
         std::function<void(const QUuid &)> openStory; // opens a Story on the desk
         // Story work chosen in the Story menu; none while the host offers none.
         std::function<void(LeadStoryAction, const LeadRow &)> storyAction;
+        // "Record an update" for the lead; none while the host offers none.
+        std::function<void(const LeadRow &)> recordUpdate;
     };
 
     LeadInspectorView(TovelRelationshipState &state, LeadRow row, Context context, QWidget *parent = nullptr);

@@ -1,0 +1,65 @@
+#include "localbackend/relationships/RelationshipsStandInLeads.h"
+
+#include "localbackend/relationships/RelationshipsStandIn.h"
+#include "localbackend/rest/ProcedureKit.h"
+
+#include <QJsonArray>
+#include <QUuid>
+
+namespace orvo::localbackend {
+
+using namespace procedure_kit;
+
+bool relationshipsStandInStoryAction(const QString &action)
+{
+    return action == QLatin1String("develop_story") || action == QLatin1String("story_link")
+           || action == QLatin1String("story_unlink");
+}
+
+std::optional<RpcResult> relationshipsStandInStoryLinks(RelationshipsStandIn &s, const QString &action,
+                                                        const QJsonObject &payload, const QString &caller,
+                                                        QJsonObject &lead, QJsonObject &receipt)
+{
+    QJsonArray stories = lead.value(QStringLiteral("story_ids")).toArray();
+    QString story = payload.value(QStringLiteral("story_id")).toString().toLower();
+    if (action == QLatin1String("develop_story")) {
+        if (payload.value(QStringLiteral("title")).toString().trimmed().isEmpty())
+            return conflict(QStringLiteral("23502"), QStringLiteral("title is required"));
+        // The demo's desk makes the Story; without it the lead just names a new one.
+        story = s.developStory ? s.developStory(payload, caller) : newId();
+        if (story.isEmpty())
+            return invalid(QStringLiteral("story could not be created"));
+        story = story.toLower();
+    } else if (QUuid(story).isNull()) {
+        return conflict(QStringLiteral("22P02"), QStringLiteral("invalid story id"));
+    }
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < stories.size(); ++i)
+        if (sameId(stories.at(i).toString(), story))
+            at = i;
+    if (action == QLatin1String("story_unlink")) {
+        if (at < 0)
+            return notFound(QStringLiteral("story link"));
+        stories.removeAt(at);
+    } else if (at < 0) {
+        stories.append(story);
+    }
+    lead.insert(QStringLiteral("story_ids"), stories);
+    receipt.insert(QStringLiteral("story_id"), story);
+    return std::nullopt;
+}
+
+std::optional<RpcResult> relationshipsStandInStatement(const RelationshipsStandIn &s, const QJsonObject &payload,
+                                                       QJsonObject &identity)
+{
+    identity = payload.value(QStringLiteral("statement_identity")).toObject();
+    if (s.completeIdentity)
+        identity = s.completeIdentity(identity);
+    if (!identity.contains(QStringLiteral("state")))
+        identity.insert(QStringLiteral("state"), QStringLiteral("available"));
+    if (identity.value(QStringLiteral("name")).toString().trimmed().isEmpty())
+        return conflict(QStringLiteral("23502"), QStringLiteral("statement person is required"));
+    return std::nullopt;
+}
+
+} // namespace orvo::localbackend

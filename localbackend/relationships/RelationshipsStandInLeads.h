@@ -1,0 +1,29 @@
+#pragma once
+
+#include "localbackend/rest/RestService.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace orvo::localbackend {
+
+class RelationshipsStandIn;
+
+// A lead's Story actions: "develop_story", "story_link", "story_unlink".
+bool relationshipsStandInStoryAction(const QString &action);
+
+// Changes the lead's "story_ids" for a Story action and names the Story in
+// the receipt ("story_id"); a refusal otherwise (a developed Story needs a
+// title, a link a Story id, an unlink an existing link).
+std::optional<RpcResult> relationshipsStandInStoryLinks(RelationshipsStandIn &s, const QString &action,
+                                                        const QJsonObject &payload, const QString &caller,
+                                                        QJsonObject &lead, QJsonObject &receipt);
+
+// The person an update's statement names, as the backend keeps them
+// (completed from its own records); a person without a name is refused.
+std::optional<RpcResult> relationshipsStandInStatement(const RelationshipsStandIn &s, const QJsonObject &payload,
+                                                       QJsonObject &identity);
+
+} // namespace orvo::localbackend

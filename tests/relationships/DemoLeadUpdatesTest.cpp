@@ -1,0 +1,95 @@
+// The demo workspace answers a lead's updates and Story work: on the spring
+// cover lead an operator records an update from a brand contact, develops a
+// Story (which the demo desk then holds) and links and unlinks Stories.
+#include "directory/state/DirectoryStateTestSupport.h"
+
+#include "localbackend/demo/DemoAreas.h"
+#include "localbackend/editorial/EditorialDeskStandIn.h"
+#include "relationships/RelationshipDirectoryStore.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/leads/TovelLeadStoryForm.h"
+#include "relationships/leads/TovelOperationalEventEditor.h"
+#include "relationships/leads/TovelOpportunityLinks.h"
+
+namespace orvo::test {
+namespace {
+
+class DemoLeadUpdatesTest : public DirectoryStateTest
+{
+protected:
+    TovelRelationshipState &relationships()
+    {
+        return static_cast<RelationshipDirectoryStore *>(store->organisations())->store();
+    }
+    std::optional<TovelOpportunity> leadTitled(const QString &title)
+    {
+        for (const TovelOpportunity &lead : relationships().data()->opportunities)
+            if (lead.title == title)
+                return lead;
+        return std::nullopt;
+    }
+    TovelContinuingRelationship relationshipOf(const TovelOpportunity &lead)
+    {
+        for (const TovelContinuingRelationship &relationship : relationships().data()->relationships)
+            if (relationship.id == lead.relationshipId)
+                return relationship;
+        return {};
+    }
+};
+
+TEST_F(DemoLeadUpdatesTest, ASpringCoverLeadTakesUpdatesAndStories)
+{
+    ASSERT_NE(store->organisations(), nullptr);
+    TovelRelationshipState &state = relationships();
+    ASSERT_TRUE(await(state.refresh(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return state.canPerform(QStringLiteral("event_add")); }, kStandInFinishes));
+    const auto settled = [&] { return waitUntil([&] { return !state.isBusy(); }, kStandInFinishes); };
+    int closed = 0;
+    const QString title = QStringLiteral("Spring cover partnership");
+    ASSERT_TRUE(leadTitled(title));
+
+    // An external reply from one of the brand's contacts.
+    TovelOperationalEventEditor update(state, *leadTitled(title), relationshipOf(*leadTitled(title)), {}, [&] { ++closed; });
+    update.prepare();
+    ASSERT_FALSE(update.knownContacts().isEmpty());
+    update.setType(QStringLiteral("external_reply"));
+    update.setStatement(update.knownContacts().first());
+    update.setTitle(QStringLiteral("Rates agreed"));
+    update.setDetail(QStringLiteral("Confirmed by mail."));
+    await(update.record(), kStandInFinishes);
+    ASSERT_TRUE(waitUntil([&] { return closed == 1; }, kStandInFinishes));
+    EXPECT_EQ(state.data()->events.first().statementIdentity->name, update.knownContacts().first().name);
+
+    // A Story developed from it is the desk's own Story, linked to the lead.
+    const std::shared_ptr<localbackend::EditorialDeskStandIn> desk = localbackend::demo::demoEditorialDeskStandIn();
+    ASSERT_TRUE(desk);
+    const int deskStories = desk->stories.size();
+    TovelLeadStoryForm develop(nullptr, state, *leadTitled(title), relationshipOf(*leadTitled(title)), [&] { ++closed; });
+    ASSERT_TRUE(develop.developAvailable());
+    ASSERT_TRUE(develop.canSaveLead());
+    await(develop.developStory({{QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Spring cover shoot"))},
+                                {QStringLiteral("concept"), EditorialJSON::string(QString())},
+                                {QStringLiteral("owner_id"), EditorialJSON::string(lowerUuidText(*leadTitled(title)->ownerId))},
+                                {QStringLiteral("issue_id"), EditorialJSON::null()},
+                                {QStringLiteral("format"), EditorialJSON::null()}}),
+          kStandInFinishes);
+    ASSERT_TRUE(waitUntil([&] { return closed == 2; }, kStandInFinishes)) << state.notice().value_or(QString()).toStdString();
+    ASSERT_EQ(desk->stories.size(), deskStories + 1);
+    const QUuid made(desk->stories.last().value(QStringLiteral("id")).toString());
+    EXPECT_TRUE(leadTitled(title)->storyIds.contains(made));
+    EXPECT_EQ(leadTitled(title)->title, title);
+
+    // Unlinked, then linked again.
+    ASSERT_TRUE(settled());
+    for (const bool linked : {true, false}) {
+        TovelOpportunityLinks links(nullptr, state, *leadTitled(title), {});
+        links.choose({made, QStringLiteral("Spring cover shoot"), false, QString()});
+        EXPECT_EQ(links.action(), linked ? QStringLiteral("story_unlink") : QStringLiteral("story_link"));
+        EXPECT_TRUE(await(state.perform(links.action(), links.payload(*links.selection())), kStandInFinishes));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(leadTitled(title)->storyIds.contains(made), !linked);
+    }
+}
+
+} // namespace
+} // namespace orvo::test
