@@ -19,6 +19,7 @@ class AppState;
 class EditorialDeskState;
 class EditorialStorySheet;
 class OrvoConfirmation;
+class OrvoTransition;
 
 // The item sheets the Story sheet presents over itself.
 enum class StorySheetItem { commission, booking, contact, candidate, scope, output, assignment, outputRole };
@@ -72,6 +73,10 @@ private:
     QLabel *m_writing = nullptr;
     QToolButton *m_close = nullptr;
     QVBoxLayout *m_bodyHolder = nullptr;
+    // The progress strip's padding, which follows the commission (a move,
+    // or a jump with reduced motion); jumps for the first Story shown.
+    OrvoTransition *m_stripPadding = nullptr;
+    bool m_stripPaddingSet = false;
     QPointer<QWidget> m_body;
     QString m_built;
     QString m_asked;
