@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QLayout>
 
+#include <optional>
+#include <utility>
+
 namespace orvo::test {
 namespace {
 
@@ -84,25 +87,38 @@ TEST_F(StorySheetHeadViewTest, RequirementsEndTheFactsRowWhenItFitsElseSitBelowA
 TEST_F(StorySheetHeadViewTest, StripPaddingMovesWithTheCommissionUnlessMotionIsReduced)
 {
     loaded();
-    for (const bool reduced : {false, true}) {
-        SCOPED_TRACE(reduced);
-        MotionPreference::shared().setReduceMotionOverride(reduced);
+    const struct
+    {
+        bool operatorReduces;
+        bool previewReduces;
+        bool moves;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.operatorReduces << c.previewReduces);
+        MotionPreference::shared().setReduceMotionOverride(c.operatorReduces);
         view.reset();
         data->stories[0].remove(QStringLiteral("commission"));
         load(true);
         open();
         ASSERT_FALSE(sheet->isCommissioned());
-        show(1160);
+        show(1160).setPreviewReduceMotion(c.previewReduces);
         EXPECT_EQ(stripPadding(), std::make_pair(5, 5)) << "the first build takes its padding at once";
 
+        // Read in the turn that builds the sheet again, before any frame of a move.
+        std::optional<std::pair<int, int>> rebuilt;
+        const QMetaObject::Connection probe = QObject::connect(&desk(), &EditorialDeskState::changed, [&] {
+            if (!rebuilt && sheet->isCommissioned())
+                rebuilt = stripPadding();
+        });
         data->stories[0].insert(QStringLiteral("commission"), storiesActiveCommission());
         load(true);
-        ASSERT_TRUE(sheet->isCommissioned());
-        if (reduced) {
-            EXPECT_EQ(stripPadding(), std::make_pair(12, 12)) << "no motion: at once";
-        } else {
-            EXPECT_LT(stripPadding().first, 12) << "moves there";
+        QObject::disconnect(probe);
+        ASSERT_TRUE(rebuilt);
+        if (c.moves) {
+            EXPECT_EQ(*rebuilt, std::make_pair(5, 5)) << "moves from where it was";
             EXPECT_TRUE(waitUntil([&] { return stripPadding() == std::make_pair(12, 12); }, kStandInFinishes));
+        } else {
+            EXPECT_EQ(*rebuilt, std::make_pair(12, 12)) << "no motion: at once";
         }
     }
 }

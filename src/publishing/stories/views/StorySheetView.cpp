@@ -388,7 +388,7 @@ QWidget *EditorialStorySheetView::buildBody(QWidget *parent)
     column->addWidget(story_sheet_parts::head(m_sheet, page));
     column->addSpacing(16);
     const qreal padding = m_sheet.isCommissioned() ? 12.0 : 5.0;
-    if (m_stripPaddingSet) {
+    if (m_stripPaddingSet && !m_previewReduceMotion) {
         m_stripPadding->animateTo(padding, 240, orvoEaseOut());
     } else {
         m_stripPadding->jumpTo(padding);

@@ -50,6 +50,9 @@ public:
     OrvoConfirmation *confirmation() const { return m_confirm; }
     SheetHost *itemSheet(StorySheetItem item) const;
 
+    // The host's own reduced-motion flag, on top of the operator's setting.
+    void setPreviewReduceMotion(bool reduce) { m_previewReduceMotion = reduce; }
+
     bool holdsInput() const override;
     bool refusesClose() const override;
     QSize sizeHint() const override;
@@ -77,6 +80,7 @@ private:
     // or a jump with reduced motion); jumps for the first Story shown.
     OrvoTransition *m_stripPadding = nullptr;
     bool m_stripPaddingSet = false;
+    bool m_previewReduceMotion = false;
     QPointer<QWidget> m_body;
     QString m_built;
     QString m_asked;
