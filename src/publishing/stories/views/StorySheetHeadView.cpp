@@ -6,6 +6,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/OrvoTransition.h"
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskControls.h"
 #include "publishing/desk/EditorialDeskState.h"
@@ -23,6 +24,8 @@
 #include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvo::story_sheet_parts {
 
@@ -90,12 +93,85 @@ QWidget *storyHeadIssueLine(EditorialStorySheet &sheet, QWidget *parent)
     return line;
 }
 
+// The facts row and the requirements button: the button ends the row when
+// both fit the width at their ideal sizes, else it sits on a row of its own
+// below, at the trailing end.
+class StoryFactsBlock final : public QWidget
+{
+public:
+    explicit StoryFactsBlock(QWidget *parent) : QWidget(parent), m_facts(new QWidget(this)), m_trail(new QWidget(this))
+    {
+        setObjectName(QStringLiteral("storyFacts"));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 4, 0, 0);
+        column->setSpacing(6);
+        m_top = new QHBoxLayout;
+        m_top->setSpacing(kStoryFactsSpacing);
+        m_top->addWidget(m_facts, 1);
+        column->addLayout(m_top);
+        auto *trail = new QHBoxLayout(m_trail);
+        trail->setContentsMargins(0, 0, 0, 0);
+        trail->addStretch(1);
+        column->addWidget(m_trail);
+        m_trail->hide();
+    }
+
+    QWidget *facts() const { return m_facts; }
+    void setRequirements(QWidget *button)
+    {
+        m_requirements = button;
+        m_top->addWidget(button);
+        place();
+    }
+    bool requirementsInline() const { return !m_requirements || m_trail->isHidden(); }
+
+    // The stacked form is the least the block needs.
+    QSize minimumSizeHint() const override
+    {
+        const QSize facts = m_facts->minimumSizeHint();
+        if (!m_requirements)
+            return facts + QSize(0, 4);
+        const QSize button = m_requirements->sizeHint();
+        return {std::max(facts.width(), button.width()), 4 + facts.height() + 6 + button.height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    static constexpr int kStoryFactsSpacing = 12;
+
+    void place()
+    {
+        if (!m_requirements)
+            return;
+        const bool fits =
+            width() >= m_facts->sizeHint().width() + kStoryFactsSpacing + m_requirements->sizeHint().width();
+        if (fits == requirementsInline())
+            return;
+        if (fits)
+            m_top->addWidget(m_requirements);
+        else
+            m_trail->layout()->addWidget(m_requirements);
+        m_trail->setVisible(!fits);
+    }
+
+    QWidget *m_facts;
+    QWidget *m_trail;
+    QHBoxLayout *m_top = nullptr;
+    QWidget *m_requirements = nullptr;
+};
+
 QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story, QWidget *parent)
 {
-    auto *facts = new QWidget(parent);
-    facts->setObjectName(QStringLiteral("storyFacts"));
+    auto *block = new StoryFactsBlock(parent);
+    QWidget *facts = block->facts();
     auto *row = new QHBoxLayout(facts);
-    row->setContentsMargins(0, 4, 0, 0);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     const bool editing = sheet.editing().has_value();
     const bool edits = sheet.canEdit();
@@ -172,13 +248,13 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     row->addStretch(1);
 
     if (story.formatId) {
-        auto *requirements = new OrvoCompactButton(QStringLiteral("[ REQUIREMENTS ]"), OrvoCompactButton::Kind::secondary, facts);
+        auto *requirements = new OrvoCompactButton(QStringLiteral("[ REQUIREMENTS ]"), OrvoCompactButton::Kind::secondary, block);
         requirements->setObjectName(QStringLiteral("storyRequirements"));
         requirements->setEnabled(edits);
         QObject::connect(requirements, &QAbstractButton::clicked, &sheet, [&sheet] { sheet.openRequirements(); });
-        row->addWidget(requirements);
+        block->setRequirements(requirements);
     }
-    return facts;
+    return block;
 }
 
 } // namespace
@@ -296,7 +372,7 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent)
     return block;
 }
 
-QWidget *commissionBlock(EditorialStorySheet &sheet, QWidget *parent)
+QWidget *commissionBlock(EditorialStorySheet &sheet, OrvoTransition &stripPadding, QWidget *parent)
 {
     auto *block = new QWidget(parent);
     block->setObjectName(QStringLiteral("commissionBlock"));
@@ -343,10 +419,17 @@ QWidget *commissionBlock(EditorialStorySheet &sheet, QWidget *parent)
     strip->setActivate([&sheet](const EditorialProductionGroup &group) { sheet.toggleProgressPanel(group.id); });
     QObject::connect(strip, &EditorialConnectedProgress::commissionHintChanged, &sheet,
                      [&sheet, strip] { sheet.setCommissionHint(strip->commissionHint()); });
-    const int padding = sheet.isCommissioned() ? 12 : 5;
-    column->addSpacing(padding);
-    column->addWidget(strip);
-    column->addSpacing(padding);
+    auto *frame = new QWidget(block);
+    frame->setObjectName(QStringLiteral("storyProgressFrame"));
+    auto *framed = new QVBoxLayout(frame);
+    const auto pad = [framed](qreal padding) {
+        const int points = qRound(padding);
+        framed->setContentsMargins(0, points, 0, points);
+    };
+    pad(stripPadding.value());
+    QObject::connect(&stripPadding, &OrvoTransition::valueChanged, frame, pad);
+    framed->addWidget(strip);
+    column->addWidget(frame);
     column->addWidget(themedDivider(block));
     return block;
 }

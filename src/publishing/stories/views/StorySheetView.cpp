@@ -8,6 +8,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/panel/EditorialEmptyState.h"
 #include "design/theme/Fonts.h"
+#include "design/theme/OrvoTransition.h"
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/forms/views/EditorialPendingActionsView.h"
@@ -131,6 +132,7 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
 {
     setObjectName(QStringLiteral("storySheet"));
     setFocusPolicy(Qt::StrongFocus);
+    m_stripPadding = new OrvoTransition(0.0, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_confirm = new OrvoConfirmation(this);
@@ -195,13 +197,13 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
 
     for (const StorySheetItem item : kStorySheetItems) {
         const auto close = [this, item] { storySheetCloseItem(m_sheet, item); };
-        SheetHost::Content content = [this, item, close](QDialog &dialog) {
+        SheetHost::Content itemContent = [this, item, close](QDialog &dialog) {
             QWidget *made = m_items ? m_items(item, m_sheet, close, &dialog) : nullptr;
             return made ? made : storySheetItemPlaceholder(storySheetItemTitle(item), close, &dialog);
         };
         // Item sheets hold typed input too: nothing of them over a recovering session.
-        auto *host = gate ? new SheetHost(this, gate, std::move(content), close)
-                          : new SheetHost(this, nullptr, std::move(content), close);
+        auto *host = gate ? new SheetHost(this, gate, std::move(itemContent), close)
+                          : new SheetHost(this, nullptr, std::move(itemContent), close);
         host->setObjectName(QStringLiteral("storySheetItem%1").arg(int(item)));
         m_itemSheets.append(host);
         m_itemIds.append(QString());
@@ -385,7 +387,14 @@ QWidget *EditorialStorySheetView::buildBody(QWidget *parent)
     column->setSpacing(0);
     column->addWidget(story_sheet_parts::head(m_sheet, page));
     column->addSpacing(16);
-    column->addWidget(story_sheet_parts::commissionBlock(m_sheet, page));
+    const qreal padding = m_sheet.isCommissioned() ? 12.0 : 5.0;
+    if (m_stripPaddingSet && !m_previewReduceMotion) {
+        m_stripPadding->animateTo(padding, 240, orvoEaseOut());
+    } else {
+        m_stripPadding->jumpTo(padding);
+        m_stripPaddingSet = true;
+    }
+    column->addWidget(story_sheet_parts::commissionBlock(m_sheet, *m_stripPadding, page));
     if (QWidget *panel = story_sheet_parts::panelDisclosure(m_sheet, page))
         column->addWidget(panel);
     column->addSpacing(20);

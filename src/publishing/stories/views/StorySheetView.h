@@ -19,6 +19,7 @@ class AppState;
 class EditorialDeskState;
 class EditorialStorySheet;
 class OrvoConfirmation;
+class OrvoTransition;
 
 // The item sheets the Story sheet presents over itself.
 enum class StorySheetItem { commission, booking, contact, candidate, scope, output, assignment, outputRole };
@@ -49,6 +50,9 @@ public:
     OrvoConfirmation *confirmation() const { return m_confirm; }
     SheetHost *itemSheet(StorySheetItem item) const;
 
+    // The host's own reduced-motion flag, on top of the operator's setting.
+    void setPreviewReduceMotion(bool reduce) { m_previewReduceMotion = reduce; }
+
     bool holdsInput() const override;
     bool refusesClose() const override;
     QSize sizeHint() const override;
@@ -72,6 +76,11 @@ private:
     QLabel *m_writing = nullptr;
     QToolButton *m_close = nullptr;
     QVBoxLayout *m_bodyHolder = nullptr;
+    // The progress strip's padding, which follows the commission (a move,
+    // or a jump with reduced motion); jumps for the first Story shown.
+    OrvoTransition *m_stripPadding = nullptr;
+    bool m_stripPaddingSet = false;
+    bool m_previewReduceMotion = false;
     QPointer<QWidget> m_body;
     QString m_built;
     QString m_asked;

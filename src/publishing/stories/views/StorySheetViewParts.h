@@ -15,6 +15,7 @@ namespace orvo {
 
 class EditorialStorySheet;
 class OrvoFilterMenu;
+class OrvoTransition;
 
 // The parts of the Story sheet's page column, each built afresh from the
 // sheet's state.
@@ -31,7 +32,9 @@ QToolButton *plainButton(const QString &text, const QFont &font, DynamicColor co
 OrvoFilterMenu *filterMenu(const QString &value, const QString &title, QWidget *parent);
 
 QWidget *head(EditorialStorySheet &sheet, QWidget *parent);        // Issue line, title, concept, draft bar, facts
-QWidget *commissionBlock(EditorialStorySheet &sheet, QWidget *parent);
+// `stripPadding`: the progress strip's vertical padding, kept by the view
+// across builds so that a change of commission moves it.
+QWidget *commissionBlock(EditorialStorySheet &sheet, OrvoTransition &stripPadding, QWidget *parent);
 QWidget *panelDisclosure(EditorialStorySheet &sheet, QWidget *parent); // null when no panel shows
 QWidget *teamPage(EditorialStorySheet &sheet, QWidget *parent);
 QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent);

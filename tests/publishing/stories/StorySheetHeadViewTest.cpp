@@ -1,0 +1,139 @@
+// The Story head's facts at two widths and the progress strip's padding as
+// the commission changes, offscreen against the stand-in's desk.
+#include "publishing/stories/StorySheetFixture.h"
+
+#include "design/theme/MotionPreference.h"
+#include "publishing/stories/views/StorySheetView.h"
+#include "support/ThemeScreenshots.h"
+
+#include <QDir>
+#include <QLayout>
+
+#include <optional>
+#include <utility>
+
+namespace orvo::test {
+namespace {
+
+class StorySheetHeadViewTest : public StorySheetTest
+{
+protected:
+    void SetUp() override
+    {
+        StorySheetTest::SetUp();
+        data->stories[0].insert(QStringLiteral("format_id"), kStoriesFormatEssay);
+        data->stories[0].insert(QStringLiteral("format_name"), QStringLiteral("essay"));
+        data->stories[0].insert(QStringLiteral("commissioning_available"), true);
+    }
+    void TearDown() override
+    {
+        MotionPreference::shared().setReduceMotionOverride(std::nullopt);
+        view.reset();
+        StorySheetTest::TearDown();
+    }
+    EditorialStorySheetView &show(int width)
+    {
+        view = std::make_unique<EditorialStorySheetView>(*sheet, StorySheetItemMaker());
+        view->resize(width, 840);
+        view->show();
+        QCoreApplication::processEvents();
+        return *view;
+    }
+    QWidget *part(const QString &name) const { return view->findChild<QWidget *>(name); }
+    // The strip's padding above and below, as laid out now.
+    std::pair<int, int> stripPadding() const
+    {
+        const QMargins margins = part(QStringLiteral("storyProgressFrame"))->layout()->contentsMargins();
+        return {margins.top(), margins.bottom()};
+    }
+
+    std::unique_ptr<EditorialStorySheetView> view;
+};
+
+TEST_F(StorySheetHeadViewTest, RequirementsEndTheFactsRowWhenItFitsElseSitBelowAtTheTrailingEnd)
+{
+    loaded();
+    open();
+    const struct
+    {
+        int width;
+        bool inlineRequirements;
+    } cases[] = {{1160, true}, {560, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        show(c.width);
+        QWidget *facts = part(QStringLiteral("storyFacts"));
+        QWidget *format = part(QStringLiteral("storyFormatMenu"));
+        QWidget *status = part(QStringLiteral("storyStatusMenu"));
+        QWidget *button = part(QStringLiteral("storyRequirements"));
+        ASSERT_TRUE(facts && format && status && button);
+        ASSERT_TRUE(button->isVisible());
+        const QRect formatBox(format->mapTo(facts, QPoint()), format->size());
+        const QRect statusBox(status->mapTo(facts, QPoint()), status->size());
+        const QRect buttonBox(button->mapTo(facts, QPoint()), button->size());
+        EXPECT_EQ(buttonBox.right(), facts->rect().right()) << "at the trailing end";
+        EXPECT_EQ(statusBox.center().y(), formatBox.center().y()) << "the facts stay on one row";
+        if (c.inlineRequirements) {
+            EXPECT_EQ(buttonBox.center().y(), formatBox.center().y());
+            EXPECT_GE(buttonBox.left(), statusBox.right() + 12);
+        } else {
+            EXPECT_EQ(buttonBox.top(), formatBox.bottom() + 1 + 6) << "6 points below the facts";
+            EXPECT_LE(facts->minimumSizeHint().width(), c.width) << "the stacked form fits";
+            EXPECT_LE(facts->geometry().right(), part(QStringLiteral("storyScroll"))->width()) << "no sideways scrolling";
+        }
+    }
+}
+
+TEST_F(StorySheetHeadViewTest, StripPaddingMovesWithTheCommissionUnlessMotionIsReduced)
+{
+    loaded();
+    const struct
+    {
+        bool operatorReduces;
+        bool previewReduces;
+        bool moves;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.operatorReduces << c.previewReduces);
+        MotionPreference::shared().setReduceMotionOverride(c.operatorReduces);
+        view.reset();
+        data->stories[0].remove(QStringLiteral("commission"));
+        load(true);
+        open();
+        ASSERT_FALSE(sheet->isCommissioned());
+        show(1160).setPreviewReduceMotion(c.previewReduces);
+        EXPECT_EQ(stripPadding(), std::make_pair(5, 5)) << "the first build takes its padding at once";
+
+        // Read in the turn that builds the sheet again, before any frame of a move.
+        std::optional<std::pair<int, int>> rebuilt;
+        const QMetaObject::Connection probe = QObject::connect(&desk(), &EditorialDeskState::changed, [&] {
+            if (!rebuilt && sheet->isCommissioned())
+                rebuilt = stripPadding();
+        });
+        data->stories[0].insert(QStringLiteral("commission"), storiesActiveCommission());
+        load(true);
+        QObject::disconnect(probe);
+        ASSERT_TRUE(rebuilt);
+        if (c.moves) {
+            EXPECT_EQ(*rebuilt, std::make_pair(5, 5)) << "moves from where it was";
+            EXPECT_TRUE(waitUntil([&] { return stripPadding() == std::make_pair(12, 12); }, kStandInFinishes));
+        } else {
+            EXPECT_EQ(*rebuilt, std::make_pair(12, 12)) << "no motion: at once";
+        }
+    }
+}
+
+TEST_F(StorySheetHeadViewTest, NarrowFactsScreenshots)
+{
+    loaded();
+    open();
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/story-sheet"));
+    saveThemeScreenshots(
+        dir, QStringLiteral("facts-narrow"),
+        [this](QWidget &window) { return new EditorialStorySheetView(*sheet, StorySheetItemMaker(), &window); },
+        QSize(560, 520));
+    EXPECT_TRUE(QFile::exists(QDir(dir).filePath(QStringLiteral("facts-narrow-dark.png"))));
+}
+
+} // namespace
+} // namespace orvo::test
