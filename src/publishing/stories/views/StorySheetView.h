@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
@@ -19,6 +20,7 @@ class AppState;
 class EditorialDeskState;
 class EditorialStorySheet;
 class OrvoConfirmation;
+class StoryDocumentState;
 
 // The item sheets the Story sheet presents over itself.
 enum class StorySheetItem { commission, booking, contact, candidate, scope, output, assignment, outputRole };
@@ -48,6 +50,9 @@ public:
     EditorialStorySheet &sheet() const { return m_sheet; }
     OrvoConfirmation *confirmation() const { return m_confirm; }
     SheetHost *itemSheet(StorySheetItem item) const;
+    // The Story's document page, laid over the sheet while its store shows a
+    // composer; none until the sheet has a documents store.
+    QWidget *documentHost() const { return m_documentHost; }
 
     bool holdsInput() const override;
     bool refusesClose() const override;
@@ -62,6 +67,7 @@ private:
     void rebuild();
     void showQuestion();
     void syncItemSheets();
+    void syncDocumentHost();
     void bringTargetIntoView();
     QWidget *buildBody(QWidget *parent);
 
@@ -72,6 +78,10 @@ private:
     QLabel *m_writing = nullptr;
     QToolButton *m_close = nullptr;
     QVBoxLayout *m_bodyHolder = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_sheetPage = nullptr;
+    QPointer<QWidget> m_documentHost;
+    StoryDocumentState *m_hostStore = nullptr; // what m_documentHost shows
     QPointer<QWidget> m_body;
     QString m_built;
     QString m_asked;
