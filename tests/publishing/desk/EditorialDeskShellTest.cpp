@@ -514,6 +514,16 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
         scroll->ensureWidgetVisible(story->findChild<StoryDocumentsSection *>());
     storyShots(QStringLiteral("overview-documents"));
 
+    // While an inline edit is open the section stays, but opens nothing.
+    story->sheet().beginEdit(QStringLiteral("title"), coast->title);
+    QApplication::processEvents();
+    ASSERT_NE(story->findChild<StoryDocumentsSection *>(), nullptr);
+    story->findChild<StoryDocumentsSection *>()->prepareMenu()->actions().first()->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(documents->busy() || documents->visible()) << "the sheet is not idle";
+    story->sheet().clearEditing();
+    QApplication::processEvents();
+
     // Prepare -> letter lays the document page over the sheet; closing its
     // composer brings the Story back with the section.
     story->findChild<StoryDocumentsSection *>()->prepareMenu()->actions().first()->trigger();
