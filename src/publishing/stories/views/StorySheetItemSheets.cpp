@@ -11,6 +11,8 @@
 #include "publishing/story-documents/StoryDocumentNoShoots.h"
 #include "publishing/story-documents/StoryDocumentStores.h"
 
+#include <QPointer>
+
 namespace orvo {
 
 StorySheetItemMaker storySheetItemMaker(StorySheetItemParts parts)
@@ -74,7 +76,7 @@ EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid stor
     StoryDocumentStores *documents = nullptr;
     if (gate) {
         documents = new StoryDocumentStores(
-            desk.client(), *gate, [&desk] { return desk.documentContext; }, [sheet] { return sheet->storyWritable(); });
+            desk.client(), *gate, [&desk] { return desk.documentContext; }, [held = QPointer<EditorialStorySheet>(sheet)] { return held && held->storyWritable(); });
         sheet->setDocuments(&documents->state(), &documents->shoots());
         QObject::connect(sheet, &EditorialStorySheet::changed, &documents->shoots(), &StoryDocumentNoShoots::recheck);
     }
