@@ -2,6 +2,7 @@
 
 #include "platform/json/UuidText.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "publishing/story-documents/StoryDocumentShoots.h"
 #include "publishing/story-documents/StoryDocumentState.h"
 
 #include <algorithm>
@@ -53,8 +54,10 @@ EditorialStorySheet::EditorialStorySheet(EditorialDeskState &desk, QUuid id, std
 EditorialStorySheet::~EditorialStorySheet()
 {
     // Unbound quietly: whoever watched the sheet may be going too.
-    if (m_documents)
+    if (m_documents) {
+        disconnect(m_documents, nullptr, this, nullptr);
         QCoro::connect(m_documents->detach(), m_documents, [] {});
+    }
 }
 
 QSize EditorialStorySheet::sheetSize(QSize viewport)
@@ -72,11 +75,16 @@ EditorialBoardState *EditorialStorySheet::board() const
     return dynamic_cast<EditorialBoardState *>(&m_desk.board());
 }
 
-void EditorialStorySheet::setDocuments(StoryDocumentState *documents)
+void EditorialStorySheet::setDocuments(StoryDocumentState *documents, StoryDocumentShoots *shoots)
 {
     if (m_documents)
         disconnect(m_documents, nullptr, this, nullptr);
     m_documents = documents;
+    if (m_documentShoots)
+        disconnect(m_documentShoots, nullptr, this, nullptr);
+    m_documentShoots = shoots;
+    if (shoots)
+        connect(shoots, &QObject::destroyed, this, [this] { m_documentShoots = nullptr; });
     if (documents) {
         connect(documents, &StoryDocumentState::changed, this, &EditorialStorySheet::changed);
         connect(documents, &QObject::destroyed, this, [this] { m_documents = nullptr; });

@@ -24,6 +24,7 @@
 namespace orvo {
 
 class EditorialDeskState;
+class StoryDocumentShoots;
 class StoryDocumentState;
 
 // A request for the person picker of a new candidate; a new id per request.
@@ -108,9 +109,11 @@ public:
     const QUuid &id() const noexcept { return m_id; }
 
     // --- the Story's own stores ---
-    // The documents store the opener made for this sheet (it outlives the sheet).
-    void setDocuments(StoryDocumentState *documents);
+    // The documents store the opener made for this sheet (it outlives the
+    // sheet) and the Story's shoots its documents section reads.
+    void setDocuments(StoryDocumentState *documents, StoryDocumentShoots *shoots = nullptr);
     StoryDocumentState *documents() const { return m_documents; }
+    StoryDocumentShoots *documentShoots() const { return m_documentShoots; }
     const StorySheetSideWork &files() const noexcept { return m_files; }
     const StorySheetSideWork &shoots() const noexcept { return m_shoots; }
     void setFiles(StorySheetSideWork work) { publish(m_files, work); }
@@ -336,6 +339,7 @@ private:
     QSize m_viewport;
 
     StoryDocumentState *m_documents = nullptr; // cleared when the store goes
+    StoryDocumentShoots *m_documentShoots = nullptr; // cleared when the store goes
     StorySheetSideWork m_files;
     StorySheetSideWork m_shoots;
     QString m_boundKey;

@@ -32,6 +32,9 @@
 #include "publishing/stories/views/EditorialOutputFormView.h"
 #include "publishing/stories/views/EditorialStoryReviewViews.h"
 #include "publishing/stories/views/StorySheetView.h"
+#include "publishing/story-documents/StoryDocumentState.h"
+#include "publishing/story-documents/views/StoryDocumentHostView.h"
+#include "publishing/story-documents/views/StoryDocumentsSectionView.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
@@ -45,6 +48,9 @@
 #include <algorithm>
 #include <QAbstractItemModel>
 #include <QLineEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -468,8 +474,108 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     editor.client = desk().client();
     const std::unique_ptr<QWidget> linkEditor(seams.representativeEditor(editor, nullptr));
     EXPECT_NE(linkEditor, nullptr);
+
+    // The overview holds the Story's documents section over a store of its
+    // own. No shoots store yet: Prepare offers the letter, and a call sheet
+    // only says it needs a planned shoot.
+    StoryDocumentState *documents = story->sheet().documents();
+    ASSERT_NE(documents, nullptr) << "the opener gives the sheet its documents store";
+    StoryDocumentsSection *section = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            section = story->findChild<StoryDocumentsSection *>();
+            return section && section->isVisible() && section->prepareMenu();
+        },
+        kStandInFinishes))
+        << documents->notice().value_or(QString()).toStdString();
+    EXPECT_EQ(documents->source()->storyId, coast->id);
+    QStringList offered;
+    for (QAction *action : section->prepareMenu()->actions())
+        offered << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Letter of Responsibility"),
+                                    QStringLiteral("Call Sheet \u2014 Plan a shoot first (off)")}));
+    for (QWidget *placeholder : story->findChildren<QWidget *>(QStringLiteral("storySectionPlaceholder"))) {
+        for (QLabel *label : placeholder->findChildren<QLabel *>())
+            EXPECT_NE(label->text(), QStringLiteral("Story documents")) << "the section replaces its placeholder";
+    }
+    const auto storyShots = [&](const QString &name) {
+        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-desk"));
+        QDir().mkpath(dir);
+        story->window()->resize(story->sheet().size()); // as large as the sheet asks, not the small stage
+        for (const char *mode : {"dark", "light"}) {
+            ThemeManager::shared().setMode(QString::fromLatin1(mode));
+            QApplication::processEvents();
+            const QString file = QStringLiteral("story-%1-%2.png").arg(name, QString::fromLatin1(mode));
+            EXPECT_TRUE(story->window()->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+        }
+        ThemeManager::shared().setMode(QStringLiteral("dark"));
+    };
+    if (auto *scroll = story->findChild<QScrollArea *>(QStringLiteral("storyScroll")))
+        scroll->ensureWidgetVisible(story->findChild<StoryDocumentsSection *>());
+    storyShots(QStringLiteral("overview-documents"));
+
+    // While an inline edit is open the section stays, but opens nothing.
+    story->sheet().beginEdit(QStringLiteral("title"), coast->title);
+    QApplication::processEvents();
+    ASSERT_NE(story->findChild<StoryDocumentsSection *>(), nullptr);
+    story->findChild<StoryDocumentsSection *>()->prepareMenu()->actions().first()->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(documents->busy() || documents->visible()) << "the sheet is not idle";
+    story->sheet().clearEditing();
+    QApplication::processEvents();
+
+    // Prepare -> letter lays the document page over the sheet; closing its
+    // composer brings the Story back with the section.
+    story->findChild<StoryDocumentsSection *>()->prepareMenu()->actions().first()->trigger();
+    StoryDocumentHost *host = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            host = qobject_cast<StoryDocumentHost *>(story->documentHost());
+            return host && host->isVisible() && host->composer();
+        },
+        kStandInFinishes))
+        << documents->notice().value_or(QString()).toStdString();
+    EXPECT_EQ(host->composer()->accessibleName(), QStringLiteral("Letter of Responsibility composer"));
+    EXPECT_FALSE(story->findChild<QWidget *>(QStringLiteral("storyScroll"))->isVisible());
+    QAbstractButton *closeComposer = nullptr;
+    for (QAbstractButton *button : host->composer()->findChildren<QAbstractButton *>()) {
+        if (button->text() == QStringLiteral("[ CLOSE ]"))
+            closeComposer = button;
+    }
+    ASSERT_NE(closeComposer, nullptr);
+    closeComposer->click();
+    EXPECT_TRUE(waitUntil([&] {
+        auto *shown = story->findChild<StoryDocumentsSection *>();
+        return !documents->visible() && shown && shown->isVisible();
+    }));
+
     story->findChild<QAbstractButton *>(QStringLiteral("closeStory"))->click();
     EXPECT_TRUE(waitUntil([&] { return !desk().openedStory(); })) << "the close button closes it";
+
+    // A Story with a letter lists it, with its amend action.
+    const auto ateliers = std::find_if(desk().storyData()->stories.begin(), desk().storyData()->stories.end(),
+                                       [](const EditorialStory &s) { return s.title == QStringLiteral("Inside the Ateliers"); });
+    ASSERT_NE(ateliers, desk().storyData()->stories.end());
+    desk().openStory(ateliers->id);
+    QWidget *row = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            SheetHost *shown = shownSheetUnder(stage->shell());
+            story = shown ? qobject_cast<EditorialStorySheetView *>(shown->content()) : nullptr;
+            row = story ? story->findChild<QWidget *>(QStringLiteral("storyDocumentRow")) : nullptr;
+            return row && story->sheet().id() == ateliers->id;
+        },
+        kStandInFinishes));
+    QStringList shownText;
+    for (QLabel *label : row->findChildren<QLabel *>())
+        shownText << label->text();
+    for (QAbstractButton *button : row->findChildren<QAbstractButton *>())
+        shownText << button->text();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("Inside the Ateliers"))) << shownText.join(u'|').toStdString();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("LOR \u00b7 ACTIVE"))) << shownText.join(u'|').toStdString();
+    EXPECT_TRUE(shownText.contains(QStringLiteral("[ AMEND ]"))) << shownText.join(u'|').toStdString();
+    story->findChild<QAbstractButton *>(QStringLiteral("closeStory"))->click();
+    EXPECT_TRUE(waitUntil([&] { return !desk().openedStory(); }));
 }
 
 TEST_F(DeskShellTest, ByStoryShowsTheCatalogueOverTheDesksStoriesAndItsSelection)

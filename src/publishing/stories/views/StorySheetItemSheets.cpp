@@ -7,6 +7,11 @@
 #include "publishing/forms/EditorialPersonForm.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
+#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/story-documents/StoryDocumentNoShoots.h"
+#include "publishing/story-documents/StoryDocumentStores.h"
+
+#include <QPointer>
 
 namespace orvo {
 
@@ -66,8 +71,20 @@ EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid stor
 {
     auto *sheet = new EditorialStorySheet(desk, story, std::move(close), viewport);
     AppState *gate = parts.gate;
+    // The Story's documents need the session's keychain: without a gate the
+    // sheet shows no documents section.
+    StoryDocumentStores *documents = nullptr;
+    if (gate) {
+        documents = new StoryDocumentStores(
+            desk.client(), *gate, [&desk] { return desk.documentContext; }, [held = QPointer<EditorialStorySheet>(sheet)] { return held && held->storyWritable(); });
+        sheet->setDocuments(&documents->state(), &documents->shoots());
+        QObject::connect(sheet, &EditorialStorySheet::changed, &documents->shoots(), &StoryDocumentNoShoots::recheck);
+    }
     auto *view = new EditorialStorySheetView(*sheet, storySheetItemMaker(std::move(parts)), parent, gate);
+    // The sheet goes first and unbinds the documents store, which goes after it.
     sheet->setParent(view);
+    if (documents)
+        documents->setParent(view);
     sheet->appear();
     return view;
 }

@@ -15,6 +15,7 @@
 #include "publishing/desk/EditorialDeskControls.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/stories/StorySheetState.h"
+#include "publishing/story-documents/views/StoryDocumentsSectionView.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -304,7 +305,13 @@ QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent)
     auto *left = storyPagesColumn(working, 20);
     left->addWidget(notHereYet(QStringLiteral("Creative"), working));
     left->addWidget(themedDivider(working));
-    left->addWidget(notHereYet(QStringLiteral("Story documents"), working));
+    if (sheet.documents() && sheet.documentShoots()) {
+        // The section asks at the moment of each opening whether the sheet is idle.
+        left->addWidget(makeStoryDocumentsSection(*sheet.documents(), *sheet.documentShoots(), sheet.id(),
+                                                  [&sheet] { return sheet.isIdle(); }, working));
+    } else {
+        left->addWidget(notHereYet(QStringLiteral("Story documents"), working));
+    }
     left->addWidget(themedDivider(working));
     QToolButton *outputs = storyPagesDisclosure(QStringLiteral("Additional outputs"), sheet.showOutputs(),
                                                 interFont(17, FontWeight::Bold), textInk(), working);

@@ -14,6 +14,7 @@
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 #include "publishing/stories/StorySheetState.h"
 #include "publishing/stories/views/StorySheetViewParts.h"
+#include "publishing/story-documents/views/StoryDocumentsSectionView.h"
 
 #include <QCryptographicHash>
 #include <QDialog>
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -170,7 +172,11 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
     m_bodyHolder = new QVBoxLayout;
     m_bodyHolder->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_bodyHolder, 1);
-    m_confirm->setContent(content);
+    // The document page takes the sheet's place while a composer is open.
+    m_pages = new QStackedWidget;
+    m_pages->addWidget(content);
+    m_sheetPage = content;
+    m_confirm->setContent(m_pages);
 
     connect(m_confirm, &OrvoConfirmation::confirmed, this, [this] {
         const QString asked = std::exchange(m_asked, QString());
@@ -214,7 +220,11 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
     follow();
 }
 
-EditorialStorySheetView::~EditorialStorySheetView() = default;
+EditorialStorySheetView::~EditorialStorySheetView()
+{
+    // The sheet and the documents store go after the view's own parts.
+    disconnect(&m_sheet, nullptr, this, nullptr);
+}
 
 SheetHost *EditorialStorySheetView::itemSheet(StorySheetItem item) const
 {
@@ -307,8 +317,23 @@ void EditorialStorySheetView::follow()
     }
     showQuestion();
     syncItemSheets();
+    syncDocumentHost();
     if (m_sheet.pendingScroll())
         QTimer::singleShot(0, this, &EditorialStorySheetView::bringTargetIntoView);
+}
+
+void EditorialStorySheetView::syncDocumentHost()
+{
+    StoryDocumentState *documents = m_sheet.documents();
+    if (m_documentHost && m_hostStore != documents)
+        delete m_documentHost;
+    if (documents && !m_documentHost) {
+        m_documentHost = makeStoryDocumentHost(*documents, m_pages);
+        m_documentHost->setObjectName(QStringLiteral("storyDocumentHost"));
+        m_pages->addWidget(m_documentHost);
+        m_hostStore = documents;
+    }
+    m_pages->setCurrentWidget(m_documentHost && m_sheet.documentsVisible() ? m_documentHost.data() : m_sheetPage);
 }
 
 void EditorialStorySheetView::bringTargetIntoView()

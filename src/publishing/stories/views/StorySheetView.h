@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
@@ -20,6 +21,7 @@ class EditorialDeskState;
 class EditorialStorySheet;
 class OrvoConfirmation;
 class OrvoTransition;
+class StoryDocumentState;
 
 // The item sheets the Story sheet presents over itself.
 enum class StorySheetItem { commission, booking, contact, candidate, scope, output, assignment, outputRole };
@@ -49,6 +51,9 @@ public:
     EditorialStorySheet &sheet() const { return m_sheet; }
     OrvoConfirmation *confirmation() const { return m_confirm; }
     SheetHost *itemSheet(StorySheetItem item) const;
+    // The Story's document page, laid over the sheet while its store shows a
+    // composer; none until the sheet has a documents store.
+    QWidget *documentHost() const { return m_documentHost; }
 
     // The host's own reduced-motion flag, on top of the operator's setting.
     void setPreviewReduceMotion(bool reduce) { m_previewReduceMotion = reduce; }
@@ -66,6 +71,7 @@ private:
     void rebuild();
     void showQuestion();
     void syncItemSheets();
+    void syncDocumentHost();
     void bringTargetIntoView();
     QWidget *buildBody(QWidget *parent);
 
@@ -81,6 +87,10 @@ private:
     OrvoTransition *m_stripPadding = nullptr;
     bool m_stripPaddingSet = false;
     bool m_previewReduceMotion = false;
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_sheetPage = nullptr;
+    QPointer<QWidget> m_documentHost;
+    StoryDocumentState *m_hostStore = nullptr; // what m_documentHost shows
     QPointer<QWidget> m_body;
     QString m_built;
     QString m_asked;

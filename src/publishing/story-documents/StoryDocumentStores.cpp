@@ -1,0 +1,32 @@
+#include "publishing/story-documents/StoryDocumentStores.h"
+
+#include "appstate/AppState.h"
+#include "backend/AuthService.h"
+#include "publishing/state/PublishingState.h"
+#include "publishing/story-documents/StoryDocumentHeldSheets.h"
+#include "publishing/story-documents/StoryDocumentNoShoots.h"
+#include "publishing/story-documents/StoryDocumentPublishingLetters.h"
+#include "publishing/story-documents/StoryDocumentState.h"
+
+#include <utility>
+
+namespace orvo {
+
+StoryDocumentStores::StoryDocumentStores(std::shared_ptr<EditorialClient> client, AppState &gate,
+                                         std::function<std::optional<TenantContext>()> context,
+                                         std::function<bool()> canWrite, QObject *parent)
+    : QObject(parent)
+{
+    KeychainStore &keychain = gate.auth().keychain();
+    m_letters = std::make_unique<StoryDocumentPublishingLetters>(client, keychain, std::move(context));
+    m_letters->attach(&gate);
+    // The call sheets are read over the session's own client, as the letters are.
+    m_sheets = std::make_unique<StoryDocumentHeldSheets>(m_letters->state().service());
+    m_shoots = std::make_unique<StoryDocumentNoShoots>(std::move(canWrite));
+    m_state = std::make_unique<StoryDocumentState>(std::move(client), keychain, *m_letters, *m_sheets);
+    m_state->attach(&gate);
+}
+
+StoryDocumentStores::~StoryDocumentStores() = default;
+
+} // namespace orvo

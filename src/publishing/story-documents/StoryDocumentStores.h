@@ -1,0 +1,46 @@
+#pragma once
+
+#include "appstate/TenantContext.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvo {
+
+class AppState;
+class EditorialClient;
+class StoryDocumentHeldSheets;
+class StoryDocumentNoShoots;
+class StoryDocumentPublishingLetters;
+class StoryDocumentState;
+
+// The document stores of one open Story sheet: the story document store
+// over a letter store and call sheets of its own, and the Story's shoots as
+// its documents section reads them. The sheet's opener makes it beside the
+// sheet, and it goes with the sheet.
+class StoryDocumentStores final : public QObject
+{
+public:
+    // `gate`: the session the stores follow and whose keychain protects the
+    // input; it outlives this. `context`: the workspace the Story sheet shows
+    // documents for. `canWrite`: whether the operator may change the Story.
+    StoryDocumentStores(std::shared_ptr<EditorialClient> client, AppState &gate,
+                        std::function<std::optional<TenantContext>()> context, std::function<bool()> canWrite,
+                        QObject *parent = nullptr);
+    ~StoryDocumentStores() override;
+
+    StoryDocumentState &state() const { return *m_state; }
+    StoryDocumentNoShoots &shoots() const { return *m_shoots; }
+
+private:
+    // The composers and the shoots outlive the store that uses them.
+    std::unique_ptr<StoryDocumentPublishingLetters> m_letters;
+    std::unique_ptr<StoryDocumentHeldSheets> m_sheets;
+    std::unique_ptr<StoryDocumentNoShoots> m_shoots;
+    std::unique_ptr<StoryDocumentState> m_state;
+};
+
+} // namespace orvo
