@@ -241,5 +241,49 @@ TEST_F(TalentDirectoryFormTest, AnUnclearSaveClosesTheFormOnceTheStoreConfirmsIt
     EXPECT_EQ(writesSent(), 1);
 }
 
+// The stand-in refuses either write without both rights, and a talent who
+// is in the Directory already.
+TEST_F(TalentDirectoryFormTest, TheStandInRefusesWithoutTheRightsOrTwice)
+{
+    struct Case
+    {
+        const char *name;
+        bool directoryRight;
+        bool editorialRight;
+        const char *kind;
+        const char *code;
+    };
+    for (const Case &c : {Case{"no directory right", false, true, "manual", "42501"},
+                          Case{"no editorial right", true, false, "manual", "42501"},
+                          Case{"already in the Directory", true, true, "directory", "23505"}}) {
+        for (const bool linking : {false, true}) {
+            // A refused right loses the store its workspace: each case starts afresh.
+            InMemoryKeychainStore caseKeychain;
+            store = std::make_unique<TovelRelationshipState>(client, caseKeychain);
+            data->directoryCanWrite = true;
+            data->editorialCanWrite = true;
+            QJsonObject identity = data->relationships.last().value(QStringLiteral("identity")).toObject();
+            identity.insert(QStringLiteral("kind"), QString::fromLatin1(c.kind));
+            data->relationships.last().insert(QStringLiteral("identity"), identity);
+            ASSERT_TRUE(loaded()) << c.name;
+            // The rights change after the read: the store still offers the write.
+            data->directoryCanWrite = c.directoryRight;
+            data->editorialCanWrite = c.editorialRight;
+            EditorialJSON::Object payload{{QStringLiteral("id"), EditorialJSON::string(kTalentFormRelationship)},
+                                          {QStringLiteral("revision"), EditorialJSON::number(3)}};
+            if (linking)
+                payload.insert(QStringLiteral("contact_id"), EditorialJSON::string(kTalentFormContact.toLower()));
+            else
+                payload.insert(QStringLiteral("contact"),
+                               EditorialJSON::fromJsonValue(QJsonObject{{"p_first_name", "Ann"}, {"p_last_name", "Lee"}}));
+            EXPECT_FALSE(perform(linking ? "talent_link_directory" : "talent_save_directory", payload)) << c.name;
+            ASSERT_TRUE(store->writeSlot().outcome()) << c.name;
+            EXPECT_EQ(store->writeSlot().outcome()->code(), QString::fromLatin1(c.code)) << c.name << linking;
+            EXPECT_EQ(storedTalent().value(QStringLiteral("revision")).toInteger(), 3) << c.name;
+            store.reset();
+        }
+    }
+}
+
 } // namespace
 } // namespace orvo::test
