@@ -352,6 +352,8 @@ signals:
     void representationGenerationChanged();
 
 private:
+    // The open member and contact records and their reads, gone.
+    void forgetRecordDetails();
     struct BookOutcome;
     struct OrganisationRead;
     using Access = std::optional<DirectoryAccess>;

@@ -341,7 +341,7 @@ QCoro::Task<void> revealReset(QPointer<DirectoryState> self, DirectoryState::Sle
 
 } // namespace directory_records_detail
 
-void DirectoryState::clearRecordDetails()
+void DirectoryState::forgetRecordDetails()
 {
     m_memberDetailRequest = QUuid::createUuid();
     m_legacyDetailRequest = QUuid::createUuid();
@@ -349,6 +349,11 @@ void DirectoryState::clearRecordDetails()
     m_legacyContactDetail.reset();
     m_memberEventHistory.clear();
     m_memberRequestHistory.clear();
+}
+
+void DirectoryState::clearRecordDetails()
+{
+    forgetRecordDetails();
     m_memberDetailLoading = false;
     m_legacyContactDetailLoading = false;
     emit changed();

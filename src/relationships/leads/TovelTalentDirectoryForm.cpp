@@ -155,33 +155,45 @@ bool TovelTalentDirectoryForm::committed(const QString &action) const
            && (!m_state->pending() || m_state->pending()->action == action);
 }
 
-QCoro::Task<QUuid> TovelTalentDirectoryForm::saveInDirectory(LegacyCreateParams params)
+QCoro::Task<bool> TovelTalentDirectoryForm::send(QString action, QString failureCode, const char *failureText,
+                                                 EditorialJSON::Object details)
 {
-    if (m_savedWithoutContact)
-        throw EditorialFailure(QStringLiteral("saved"), QString::fromUtf8(kSavedText));
-    const EditorialJSON contact = EditorialJSON::fromJsonValue(params.toJson());
+    // The relationship as the form opened on it, then what the write adds.
     EditorialJSON::Object payload{{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(m_relationship.id))},
-                                  {QStringLiteral("revision"), EditorialJSON::number(revisionToSend())},
-                                  {QStringLiteral("contact"), contact}};
+                                  {QStringLiteral("revision"), EditorialJSON::number(revisionToSend())}};
+    for (auto it = details.begin(); it != details.end(); ++it)
+        payload.insert(it.key(), it.value());
     QPointer<TovelTalentDirectoryForm> self(this);
     QPointer<TovelRelationshipState> state = m_state;
     bool applied = false;
     if (state) {
-        QCoro::Task<bool> performing = state->perform(QStringLiteral("talent_save_directory"), std::move(payload));
+        QCoro::Task<bool> performing = state->perform(action, std::move(payload));
         applied = co_await std::move(performing);
     }
     if (!self)
-        throw EditorialFailure(QStringLiteral("save"), QString::fromUtf8(kSaveFailedText));
-    const QString action = QStringLiteral("talent_save_directory");
-    if (state && (applied || self->committed(action))) {
-        if (state->lastReceipt() && state->lastReceipt()->contactId)
-            co_return *state->lastReceipt()->contactId;
-        // Committed all the same: saying it failed would invite a second contact.
-        self->m_savedWithoutContact = true;
-        throw EditorialFailure(QStringLiteral("saved"), QString::fromUtf8(kSavedText));
-    }
+        throw EditorialFailure(failureCode, QString::fromUtf8(failureText));
+    if (state && (applied || self->committed(action)))
+        co_return true;
     self->m_recovering = state && state->pending().has_value();
-    throw EditorialFailure(QStringLiteral("save"), talentFormNotice(state, kSaveFailedText));
+    throw EditorialFailure(failureCode, talentFormNotice(state, failureText));
+}
+
+QCoro::Task<QUuid> TovelTalentDirectoryForm::saveInDirectory(LegacyCreateParams params)
+{
+    if (m_savedWithoutContact)
+        throw EditorialFailure(QStringLiteral("saved"), QString::fromUtf8(kSavedText));
+    QPointer<TovelTalentDirectoryForm> self(this);
+    QCoro::Task<bool> sending =
+        send(QStringLiteral("talent_save_directory"), QStringLiteral("save"), kSaveFailedText,
+             {{QStringLiteral("contact"), EditorialJSON::fromJsonValue(params.toJson())}});
+    co_await std::move(sending);
+    if (!self || !self->m_state)
+        throw EditorialFailure(QStringLiteral("save"), QString::fromUtf8(kSaveFailedText));
+    if (const std::optional<TovelRelationshipReceipt> &receipt = self->m_state->lastReceipt(); receipt && receipt->contactId)
+        co_return *receipt->contactId;
+    // Committed all the same: saying it failed would invite a second contact.
+    self->m_savedWithoutContact = true;
+    throw EditorialFailure(QStringLiteral("saved"), QString::fromUtf8(kSavedText));
 }
 
 QCoro::Task<QList<LegacyContactDuplicate>> TovelTalentDirectoryForm::directoryCandidates(QString name, QString email,
@@ -197,22 +209,10 @@ QCoro::Task<QList<LegacyContactDuplicate>> TovelTalentDirectoryForm::directoryCa
 
 QCoro::Task<void> TovelTalentDirectoryForm::linkExisting(QUuid contactId)
 {
-    EditorialJSON::Object payload{{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(m_relationship.id))},
-                                  {QStringLiteral("revision"), EditorialJSON::number(revisionToSend())},
-                                  {QStringLiteral("contact_id"), EditorialJSON::string(lowerUuidText(contactId))}};
-    QPointer<TovelTalentDirectoryForm> self(this);
-    QPointer<TovelRelationshipState> state = m_state;
-    bool applied = false;
-    if (state) {
-        QCoro::Task<bool> performing = state->perform(QStringLiteral("talent_link_directory"), std::move(payload));
-        applied = co_await std::move(performing);
-    }
-    if (!self)
-        throw EditorialFailure(QStringLiteral("link"), QString::fromUtf8(kLinkFailedText));
-    if (applied || self->committed(QStringLiteral("talent_link_directory")))
-        co_return;
-    self->m_recovering = state && state->pending().has_value();
-    throw EditorialFailure(QStringLiteral("link"), talentFormNotice(state, kLinkFailedText));
+    QCoro::Task<bool> sending =
+        send(QStringLiteral("talent_link_directory"), QStringLiteral("link"), kLinkFailedText,
+             {{QStringLiteral("contact_id"), EditorialJSON::string(lowerUuidText(contactId))}});
+    co_await std::move(sending);
 }
 
 void TovelTalentDirectoryForm::finishRecovery()

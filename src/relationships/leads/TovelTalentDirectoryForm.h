@@ -3,6 +3,7 @@
 #include "appstate/TenantContext.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
 #include "editorial/EditorialIdentity.h"
+#include "editorial/EditorialJSON.h"
 #include "relationships/RelationshipRecords.h"
 
 #include <QHash>
@@ -78,6 +79,9 @@ public:
 
 private:
     bool committed(const QString &action) const;
+    // Sends one write on the relationship; true once committed, else throws
+    // the store's notice (or `failureText`).
+    QCoro::Task<bool> send(QString action, QString failureCode, const char *failureText, EditorialJSON::Object details);
     void close();
 
     QPointer<TovelRelationshipState> m_state;

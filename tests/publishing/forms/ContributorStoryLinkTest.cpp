@@ -1,7 +1,8 @@
 // Adding a shortlisted person to a Story as a candidate, against the
 // stand-in's desk: the starting role, when linking is allowed, the seven keys
 // it sends, and what stops it.
-#include "publishing/EditorialDeskFixture.h"
+#include "ContributorStoryLinkFixture.h"
+
 #include "publishing/forms/ContributorStoryLink.h"
 
 #include <functional>
@@ -11,45 +12,19 @@ namespace orvo::test {
 namespace {
 
 const QString kLinkHarbour = QStringLiteral("75000000-0000-4000-8000-0000000000a2");
-const QString kLinkBoReference = QStringLiteral("7f000000-0000-4000-8000-0000000000b2");
 
-class ContributorStoryLinkTest : public EditorialDeskTest
+class ContributorStoryLinkTest : public ContributorStoryLinkDeskTest
 {
 protected:
     void SetUp() override
     {
-        EditorialDeskTest::SetUp();
-        // Bo is a candidate of "Coast" as a stylist already.
-        data->entries[1].insert(QStringLiteral("reference_id"), kLinkBoReference);
-        data->entries[1].insert(QStringLiteral("discipline"), QStringLiteral("stylist"));
-        data->candidates.append({{"id", "7c000000-0000-4000-8000-0000000000b2"},
-                                 {"story_id", kDeskStory},
-                                 {"reference_id", kLinkBoReference},
-                                 {"role_key", "stylist"},
-                                 {"consideration", ""},
-                                 {"selected", false},
-                                 {"removed", false},
-                                 {"revision", 1},
-                                 {"identity", data->entries[1].value(QStringLiteral("identity"))}});
+        ContributorStoryLinkDeskTest::SetUp();
         QJsonObject harbour = data->stories.first();
         harbour.insert(QStringLiteral("id"), kLinkHarbour);
         harbour.insert(QStringLiteral("title"), QStringLiteral("Harbour"));
         data->stories.append(harbour);
     }
 
-    void storiesLoaded()
-    {
-        desk().storyReadsRequested = true;
-        loaded();
-        ASSERT_EQ(desk().storyPhase(), EditorialLoad::loaded);
-    }
-    EditorialEntry entry(const QString &id)
-    {
-        for (const EditorialEntry &listed : desk().workspace()->entries)
-            if (listed.id == QUuid(id))
-                return listed;
-        return {};
-    }
     EditorialStory story(const QString &id)
     {
         for (const EditorialStory &listed : desk().storyData()->stories)
@@ -121,8 +96,8 @@ TEST_F(ContributorStoryLinkTest, AHeldRoleIsOffAndAnotherRoleLinksWithSevenKeys)
     const QJsonObject payload = lastCall(EditorialDeskState::kMutateProcedure).value(QStringLiteral("p_payload")).toObject();
     EXPECT_EQ(payload,
               (QJsonObject{{"story_id", kDeskStory}, {"story_revision", 4}, {"entry_id", kDeskEntryBo}, {"entry_revision", 1},
-                           {"reference_id", kLinkBoReference}, {"reference_revision", 3}, {"role_key", "stylist_assistant"}}));
-    EXPECT_EQ(candidatesOf(kLinkBoReference, "stylist_assistant"), 1);
+                           {"reference_id", kContributorLinkBoReference}, {"reference_revision", 3}, {"role_key", "stylist_assistant"}}));
+    EXPECT_EQ(candidatesOf(kContributorLinkBoReference, "stylist_assistant"), 1);
     // Read again, the person holds the Story under that role now.
     EXPECT_TRUE(bo->holdsPerson(QUuid(kDeskStory)));
     EXPECT_FALSE(bo->canLink());
@@ -223,7 +198,7 @@ TEST_F(ContributorStoryLinkTest, ARefusedLinkKeepsTheSheetOpen)
     EXPECT_TRUE(desk().notice().has_value());
     EXPECT_EQ(bo->selection()->id, QUuid(kLinkHarbour));
     EXPECT_EQ(bo->role(), QStringLiteral("stylist"));
-    EXPECT_EQ(candidatesOf(kLinkBoReference, "stylist"), 1);
+    EXPECT_EQ(candidatesOf(kContributorLinkBoReference, "stylist"), 1);
 }
 
 TEST_F(ContributorStoryLinkTest, StoriesAreAskedForUnlessTheDeskHoldsThem)

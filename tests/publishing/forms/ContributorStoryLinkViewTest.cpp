@@ -1,7 +1,7 @@
 // The contributor link sheet offscreen over the stand-in's desk: the role
 // menu and "[ LINK ]", the notice and the missing-details line, and
 // screenshots in both looks.
-#include "publishing/EditorialDeskFixture.h"
+#include "ContributorStoryLinkFixture.h"
 
 #include "design/controls/EditorialCreationSheet.h"
 #include "publishing/forms/ContributorStoryLink.h"
@@ -17,35 +17,15 @@
 namespace orvo::test {
 namespace {
 
-const QString kLinkViewBoReference = QStringLiteral("7f000000-0000-4000-8000-0000000000c2");
-
-class ContributorStoryLinkViewTest : public EditorialDeskTest
+class ContributorStoryLinkViewTest : public ContributorStoryLinkDeskTest
 {
 protected:
     void SetUp() override
     {
-        EditorialDeskTest::SetUp();
-        data->entries[1].insert(QStringLiteral("reference_id"), kLinkViewBoReference);
-        data->entries[1].insert(QStringLiteral("discipline"), QStringLiteral("Stylist"));
-        data->candidates.append({{"id", "7c000000-0000-4000-8000-0000000000c2"},
-                                 {"story_id", kDeskStory},
-                                 {"reference_id", kLinkViewBoReference},
-                                 {"role_key", "stylist"},
-                                 {"consideration", ""},
-                                 {"selected", false},
-                                 {"removed", false},
-                                 {"revision", 1},
-                                 {"identity", data->entries[1].value(QStringLiteral("identity"))}});
-        desk().storyReadsRequested = true;
-        loaded();
+        ContributorStoryLinkDeskTest::SetUp();
+        storiesLoaded();
     }
-    EditorialEntry bo()
-    {
-        for (const EditorialEntry &listed : desk().workspace()->entries)
-            if (listed.id == QUuid(kDeskEntryBo))
-                return listed;
-        return {};
-    }
+    EditorialEntry bo() { return entry(kDeskEntryBo); }
     static void chooseRole(ContributorStoryLinkView &view, const QString &label)
     {
         for (QAction *action : view.findChild<QMenu *>(QStringLiteral("storyRoleChoices"))->actions())

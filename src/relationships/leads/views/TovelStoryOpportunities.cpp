@@ -6,6 +6,7 @@
 #include "design/theme/Palette.h"
 #include "platform/json/UuidText.h"
 #include "relationships/TovelRelationshipState.h"
+#include "relationships/brands/TovelBrandLibrary.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,20 +24,6 @@ namespace {
 DynamicColor storyOpportunitiesMuted()
 {
     return palette::entry(palette::Name::textSecondary);
-}
-
-// Joins the read after a receipt when one runs, else reads the workspace.
-QCoro::Task<void> storyOpportunitiesRefresh(QPointer<TovelRelationshipState> state)
-{
-    if (!state)
-        co_return;
-    if (state->hasReceiptRead()) {
-        QCoro::Task<bool> waiting = state->waitForReceiptRead();
-        co_await std::move(waiting);
-        co_return;
-    }
-    QCoro::Task<bool> reading = state->refresh();
-    co_await std::move(reading);
 }
 
 QCoro::Task<void> storyOpportunitiesLink(QPointer<TovelRelationshipState> state, EditorialJSON::Object payload)
@@ -178,7 +165,7 @@ void TovelStoryOpportunities::showEvent(QShowEvent *event)
 
 void TovelStoryOpportunities::refresh()
 {
-    QCoro::connect(storyOpportunitiesRefresh(m_state), this, [] {});
+    QCoro::connect(refreshRelationshipsOnAppear(m_state), this, [] {});
 }
 
 void TovelStoryOpportunities::sync()
