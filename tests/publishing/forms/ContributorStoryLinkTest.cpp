@@ -219,5 +219,42 @@ TEST_F(ContributorStoryLinkTest, StoriesAreAskedForUnlessTheDeskHoldsThem)
     EXPECT_EQ(standIn.requests().size(), reads) << "the desk holds its Stories";
 }
 
+// The stand-in checks what the sheet checked, in case the desk moved on
+// meanwhile: the right to write, the person's revisions and a candidacy held.
+TEST_F(ContributorStoryLinkTest, TheStandInRefusesWhatTheSheetWouldNotSend)
+{
+    struct Case
+    {
+        const char *name;
+        const char *role;
+        qint64 entryRevision;
+        bool right;
+        const char *code;
+    };
+    for (const Case &c : {Case{"held already", "stylist", 1, true, "23505"}, Case{"entry moved on", "stylist_assistant", 2, true, "PT409"},
+                          Case{"no right", "stylist_assistant", 1, false, "42501"}}) {
+        SCOPED_TRACE(c.name);
+        data->canWrite = true;
+        storiesLoaded();
+        data->canWrite = c.right;
+        const qsizetype sent = calls(EditorialDeskState::kMutateProcedure);
+        EXPECT_FALSE(mutate("candidate_add", {{QStringLiteral("story_id"), id(kDeskStory)},
+                                              {QStringLiteral("story_revision"), EditorialJSON::number(4)},
+                                              {QStringLiteral("entry_id"), id(kDeskEntryBo)},
+                                              {QStringLiteral("entry_revision"), EditorialJSON::number(c.entryRevision)},
+                                              {QStringLiteral("reference_id"), id(kContributorLinkBoReference)},
+                                              {QStringLiteral("reference_revision"), EditorialJSON::number(3)},
+                                              {QStringLiteral("role_key"), EditorialJSON::string(QString::fromLatin1(c.role))}}));
+        ASSERT_EQ(calls(EditorialDeskState::kMutateProcedure), sent + 1);
+        EXPECT_TRUE(desk().notice().has_value());
+        EXPECT_EQ(candidatesOf(kContributorLinkBoReference, "stylist"), 1);
+        EXPECT_EQ(candidatesOf(kContributorLinkBoReference, "stylist_assistant"), 0);
+        if (desk().pending()) {
+            ASSERT_NO_THROW(await(desk().keepCurrentVersion(), kStandInFinishes));
+        }
+        recoverIfNeeded();
+    }
+}
+
 } // namespace
 } // namespace orvo::test
