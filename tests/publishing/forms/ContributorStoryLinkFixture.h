@@ -35,6 +35,8 @@ protected:
     }
     EditorialEntry entry(const QString &id)
     {
+        if (!desk().workspace())
+            return {};
         for (const EditorialEntry &listed : desk().workspace()->entries)
             if (listed.id == QUuid(id))
                 return listed;

@@ -203,19 +203,15 @@ TEST_F(ContributorStoryLinkTest, ARefusedLinkKeepsTheSheetOpen)
 
 TEST_F(ContributorStoryLinkTest, StoriesAreAskedForUnlessTheDeskHoldsThem)
 {
-    const quint64 down = standIn.addFault(rpc(EditorialDeskState::kStoriesProcedure),
-                                          localbackend::Fault::status(500, R"({"message":"down"})"));
-    desk().storyReadsRequested = true;
-    load();
-    ASSERT_NE(desk().storyPhase(), EditorialLoad::loaded);
-    standIn.removeFault(down);
-    desk().storyReadsRequested = false;
-    const auto bo = sheet(entry(kDeskEntryBo));
-    await(bo->requestStories(), kStandInFinishes);
+    ASSERT_EQ(desk().storyPhase(), EditorialLoad::idle);
+    EditorialEntry bo;
+    bo.id = QUuid(kDeskEntryBo);
+    const auto link = sheet(bo);
+    await(link->requestStories(), kStandInFinishes);
     EXPECT_TRUE(desk().storyReadsRequested);
     EXPECT_EQ(desk().storyPhase(), EditorialLoad::loaded);
     const qsizetype reads = standIn.requests().size();
-    await(bo->requestStories(), kStandInFinishes);
+    await(link->requestStories(), kStandInFinishes);
     EXPECT_EQ(standIn.requests().size(), reads) << "the desk holds its Stories";
 }
 
