@@ -258,16 +258,37 @@ struct EditorialDeskStandInWrite
         if (story->value(QStringLiteral("revision")).toInteger()
             != payload.value(QStringLiteral("story_revision")).toInteger())
             return refuse(deskStandInStale());
+        const QString role = payload.value(QStringLiteral("role_key")).toString();
+        QString reference = newId();
+        QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
+        // A shortlisted person, named by entry and reference at the revisions seen.
+        if (payload.contains(QStringLiteral("entry_id"))) {
+            const QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("entry_id")).toString());
+            if (!entry || entry->value(QStringLiteral("archived")).toBool())
+                return refuse(notFound(QStringLiteral("entry")));
+            identity = entry->value(QStringLiteral("identity")).toObject();
+            reference = payload.value(QStringLiteral("reference_id")).toString();
+            if (entry->value(QStringLiteral("revision")).toInteger()
+                    != payload.value(QStringLiteral("entry_revision")).toInteger()
+                || !sameId(rowText(*entry, "reference_id"), reference)
+                || identity.value(QStringLiteral("reference_revision")).toInteger()
+                       != payload.value(QStringLiteral("reference_revision")).toInteger())
+                return refuse(deskStandInStale());
+            for (const QJsonObject &held : s.candidates)
+                if (sameId(rowText(held, "story_id"), rowText(*story, "id")) && sameId(rowText(held, "reference_id"), reference)
+                    && rowText(held, "role_key") == role && !held.value(QStringLiteral("removed")).toBool())
+                    return refuse(conflict(QStringLiteral("23505"), QStringLiteral("candidate already added")));
+        }
         const QString id = newId();
         s.candidates.append(QJsonObject{{QStringLiteral("id"), id},
                                         {QStringLiteral("story_id"), rowText(*story, "id").toLower()},
-                                        {QStringLiteral("reference_id"), newId()},
-                                        {QStringLiteral("role_key"), payload.value(QStringLiteral("role_key")).toString()},
+                                        {QStringLiteral("reference_id"), reference.toLower()},
+                                        {QStringLiteral("role_key"), role},
                                         {QStringLiteral("consideration"), QString()},
                                         {QStringLiteral("selected"), false},
                                         {QStringLiteral("removed"), false},
                                         {QStringLiteral("revision"), 1},
-                                        {QStringLiteral("identity"), payload.value(QStringLiteral("identity")).toObject()}});
+                                        {QStringLiteral("identity"), identity}});
         story->insert(QStringLiteral("revision"), story->value(QStringLiteral("revision")).toInteger() + 1);
         receipt.insert(QStringLiteral("entity_id"), id);
         receipt.insert(QStringLiteral("revision"), 1);

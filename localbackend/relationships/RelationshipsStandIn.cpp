@@ -359,6 +359,56 @@ struct RelationshipsStandInWrite
         receipt.insert(QStringLiteral("relationship_id"), row->value(QStringLiteral("relationship_id")));
     }
 
+    // A talent relationship's hand-typed person made a Directory contact: a
+    // new one from the contact sent, or one that exists.
+    void talent()
+    {
+        QJsonObject *row = relationshipsStandInFind(s.relationships, payload.value(QStringLiteral("id")).toString());
+        if (!row || rowText(*row, "kind") != QLatin1String("talent"))
+            return refuse(notFound(QStringLiteral("talent relationship")));
+        if (!relationshipsStandInCurrent(*row, payload))
+            return refuse(relationshipsStandInStale());
+        const QJsonObject manual = row->value(QStringLiteral("identity")).toObject();
+        if (manual.value(QStringLiteral("kind")).toString() != QLatin1String("manual"))
+            return refuse(conflict(QStringLiteral("23505"), QStringLiteral("talent already in the Directory")));
+        QJsonObject person{{QStringLiteral("state"), QStringLiteral("available")},
+                           {QStringLiteral("kind"), QStringLiteral("directory")},
+                           {QStringLiteral("name"), manual.value(QStringLiteral("name"))},
+                           {QStringLiteral("in_directory"), true}};
+        if (action == QLatin1String("talent_save_directory")) {
+            const QJsonObject contact = payload.value(QStringLiteral("contact")).toObject();
+            const QString name =
+                (rowText(contact, "p_first_name") + QLatin1Char(' ') + rowText(contact, "p_last_name")).trimmed();
+            if (name.isEmpty())
+                return refuse(conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
+            person.insert(QStringLiteral("name"), name);
+            person.insert(QStringLiteral("contact_id"), newId());
+            for (const char *key : {"instagram", "city", "country", "role"})
+                if (manual.contains(QLatin1String(key)))
+                    person.insert(QLatin1String(key), manual.value(QLatin1String(key)));
+        } else if (action == QLatin1String("talent_link_directory")) {
+            const QString contact = payload.value(QStringLiteral("contact_id")).toString();
+            if (QUuid(contact).isNull())
+                return refuse(invalid(QStringLiteral("contact_id is required")));
+            person.insert(QStringLiteral("contact_id"), contact.toLower());
+            if (s.completeIdentity)
+                person = s.completeIdentity(person);
+        } else {
+            return refuse(invalid(QStringLiteral("unknown action")));
+        }
+        row->insert(QStringLiteral("identity"), person);
+        row->insert(QStringLiteral("revision"), row->value(QStringLiteral("revision")).toInteger() + 1);
+        receipt.insert(QStringLiteral("entity_id"), row->value(QStringLiteral("id")));
+        receipt.insert(QStringLiteral("relationship_id"), row->value(QStringLiteral("id")));
+        if (!s.talentReceiptWithoutContactId)
+            receipt.insert(QStringLiteral("contact_id"), person.value(QStringLiteral("contact_id")));
+        history(action,
+                action == QLatin1String("talent_save_directory") ? QStringLiteral("Talent saved in Directory")
+                                                                  : QStringLiteral("Talent linked to Directory"),
+                person.value(QStringLiteral("name")).toString());
+        event.insert(QStringLiteral("relationship_id"), row->value(QStringLiteral("id")));
+    }
+
     // The relationship a new lead belongs to: the brand's (made with the
     // brand when it is new), or the talent's (made for a person sent).
     QJsonObject *leadRelationship()
@@ -480,7 +530,9 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
     const QJsonObject payload = call.params.value(QStringLiteral("p_payload")).toObject();
     const bool directoryAction =
         action.startsWith(QLatin1String("brand_")) || action.startsWith(QLatin1String("association_"));
-    if (directoryAction ? !s.directoryCanWrite : !s.editorialCanWrite)
+    // A talent's Directory save or link writes both sides.
+    const bool talentAction = action.startsWith(QLatin1String("talent_"));
+    if (directoryAction ? !s.directoryCanWrite : !s.editorialCanWrite || (talentAction && !s.directoryCanWrite))
         return refused(QStringLiteral("relationship action ") + action);
 
     RelationshipsStandInWrite write{s, action, payload, {}, {}, std::nullopt};
@@ -495,6 +547,8 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
         write.relationship();
     else if (action == QLatin1String("opportunity_create"))
         write.createOpportunity();
+    else if (action.startsWith(QLatin1String("talent_")))
+        write.talent();
     else
         write.opportunity();
     if (write.refusal)

@@ -32,7 +32,9 @@ class LocalBackend;
 // for a brand (by id, or a new one by name) or a talent (a relationship, or
 // a person that gets one), checking the chosen contact's "contact_revision";
 // "event_add" keeps who made a statement and what it supersedes;
-// "develop_story", "story_link" and "story_unlink" change a lead's Stories)
+// "develop_story", "story_link" and "story_unlink" change a lead's Stories;
+// "talent_save_directory" and "talent_link_directory" make a talent's manual
+// person a Directory contact, answering its "contact_id")
 // and the operation check
 // (orvo_tovel_get_relationship_operation). Anonymous callers are refused.
 class RelationshipsStandIn
@@ -71,6 +73,8 @@ public:
     // Answers a committed "opportunity_create" without the new lead's id, as
     // an older backend does.
     bool createReceiptWithoutOpportunityId = false;
+    // Answers a committed talent save or link without its contact id.
+    bool talentReceiptWithoutContactId = false;
     // What the read answers as "lead_controls_version" (none: left out).
     std::optional<int> leadControlsVersion = 3;
 

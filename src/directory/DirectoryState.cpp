@@ -366,14 +366,8 @@ void DirectoryState::resetAll()
     m_loadedOrganisationVersion.reset();
     m_relationshipVersion.reset();
     invalidateRepresentations();
-    if (m_owner) {
-        m_memberDetailRequest = QUuid::createUuid();
-        m_legacyDetailRequest = QUuid::createUuid();
-        m_memberDetail.reset();
-        m_legacyContactDetail.reset();
-        m_memberEventHistory.clear();
-        m_memberRequestHistory.clear();
-    }
+    if (m_owner)
+        forgetRecordDetails();
     for (const auto *task : {&m_book.task, &m_groups.task, &m_members.task}) {
         if (*task)
             (*task)->cancel();

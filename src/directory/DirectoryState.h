@@ -230,6 +230,9 @@ public:
     // --- the open legacy contact record ---
     bool legacyContactDetailLoading() const noexcept { return m_legacyContactDetailLoading; }
     QCoro::Task<void> refreshLegacyContactDetail(QUuid contactId, bool silent);
+    // Forgets the member and contact records shown (another person opens
+    // next); a read still out for them is dropped.
+    void clearRecordDetails();
 
     // --- opening a contact from elsewhere, and the warm-up ---
     const std::optional<QString> &revealedMemberId() const noexcept { return m_revealedMemberId; }
@@ -349,6 +352,8 @@ signals:
     void representationGenerationChanged();
 
 private:
+    // The open member and contact records and their reads, gone.
+    void forgetRecordDetails();
     struct BookOutcome;
     struct OrganisationRead;
     using Access = std::optional<DirectoryAccess>;

@@ -9,6 +9,7 @@
 #include "relationships/brands/TovelPersonAssociation.h"
 #include "relationships/leads/LeadRows.h"
 #include "relationships/leads/TovelNewOpportunity.h"
+#include "relationships/leads/TovelTalentDirectoryForm.h"
 
 namespace orvo::test {
 namespace {
@@ -110,6 +111,40 @@ TEST_F(DemoBrandLibraryTest, LeadsOfBothKindsAndANewOne)
     await(form.create(), kStandInFinishes);
     ASSERT_TRUE(waitUntil([&] { return made.has_value(); }, kStandInFinishes));
     EXPECT_EQ(leadRows(state.data(), {}, talent, {}).size(), 3);
+}
+
+// A demo talent typed in by hand can be saved in the Directory; the next
+// one is linked to a contact already there.
+TEST_F(DemoBrandLibraryTest, HandTypedTalentCanBeSavedOrLinked)
+{
+    ASSERT_NE(store->organisations(), nullptr);
+    TovelRelationshipState &relationshipStore = relationships();
+    ASSERT_TRUE(await(relationshipStore.refresh(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return relationshipStore.canPerform(QStringLiteral("talent_save_directory")); },
+                          kStandInFinishes));
+    QList<TovelContinuingRelationship> manual;
+    for (const TovelContinuingRelationship &row : relationshipStore.data()->relationships)
+        if (row.kind == QLatin1String("talent") && row.identity && row.identity->kind == QLatin1String("manual"))
+            manual.append(row);
+    ASSERT_GE(manual.size(), 2);
+
+    TovelTalentDirectoryForm saving(relationshipStore, manual.at(0), {}, {});
+    saving.holdIdentity();
+    ASSERT_TRUE(saving.available());
+    LegacyCreateParams params;
+    params.firstName = saving.prefill(*saving.identityInUse()).value(QStringLiteral("firstName"));
+    params.lastName = saving.prefill(*saving.identityInUse()).value(QStringLiteral("lastName"));
+    const QUuid contact = await(saving.saveInDirectory(params), kStandInFinishes);
+    EXPECT_FALSE(contact.isNull());
+
+    TovelTalentDirectoryForm linking(relationshipStore, manual.at(1), {}, {});
+    linking.holdIdentity();
+    EXPECT_NO_THROW(await(linking.linkExisting(contact), kStandInFinishes));
+    for (const TovelContinuingRelationship &row : relationshipStore.data()->relationships)
+        if (row.id == manual.at(1).id) {
+            EXPECT_EQ(row.identity->kind, QStringLiteral("directory"));
+            EXPECT_EQ(row.identity->contactId, contact);
+        }
 }
 
 } // namespace

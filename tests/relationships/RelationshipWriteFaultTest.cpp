@@ -18,6 +18,9 @@
 #include "relationships/leads/TovelLeadStoryForm.h"
 #include "relationships/leads/TovelOperationalEventEditor.h"
 #include "relationships/leads/TovelOpportunityLinks.h"
+#include "editorial/EditorialFailure.h"
+#include "relationships/leads/TovelTalentDirectoryForm.h"
+#include "relationships/leads/views/TovelStoryOpportunities.h"
 
 #include <QJsonArray>
 
@@ -31,6 +34,8 @@ const QString kRelFaultAgency = QStringLiteral("0a1b2c3d-0000-4000-8000-00000000
 const QString kRelFaultLink = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f6");
 const QString kRelFaultContact = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f7");
 const QString kRelFaultOwner = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f8");
+const QString kRelFaultTalent = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f9");
+const QUuid kRelFaultStory(QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000fa"));
 
 class RelationshipWriteFaultTest : public DirectoryStateTest, public ::testing::WithParamInterface<WriteFaultCase>
 {
@@ -55,6 +60,11 @@ protected:
                                 {"summary", ""}, {"stage", "idea"}, {"next_action", "Call"},
                                 {"next_step_completed", leadStepDone}, {"revision", 4}, {"archived", false},
                                 {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}}};
+        // A talent known only by a hand-typed name, for the Directory saves.
+        data->relationships.append({{"id", kRelFaultTalent}, {"kind", "talent"}, {"archived", false},
+                                    {"classification", ""}, {"revision", 1},
+                                    {"identity", QJsonObject{{"state", "available"}, {"kind", "manual"},
+                                                             {"name", "Fault Row Talent"}}}});
         data->brands = {{{"id", kRelFaultBrand}, {"name", "Fault Row House"}, {"revision", 1}, {"archived", false}}};
         data->agencies = {{{"id", kRelFaultAgency}, {"name", "Fault Row Agency"}, {"revision", 1}, {"archived", false}}};
         data->agencyAssociations = {{{"id", kRelFaultLink}, {"brand_id", kRelFaultAgency}, {"kind", "contact"},
@@ -347,7 +357,43 @@ protected:
         return count;
     }
 
+    // The talent form's writes, as the Directory's form starts them (it
+    // shows what they throw).
+    TovelTalentDirectoryForm &talentForm()
+    {
+        if (!talent) {
+            TovelContinuingRelationship shown;
+            for (const TovelContinuingRelationship &row : relationships().data()->relationships)
+                if (row.id == QUuid(kRelFaultTalent))
+                    shown = row;
+            talent = std::make_unique<TovelTalentDirectoryForm>(relationships(), shown, TalentDirectoryDesk{}, [] {});
+            talent->holdIdentity();
+        }
+        return *talent;
+    }
+    QCoro::Task<void> saveTalent()
+    {
+        LegacyCreateParams params;
+        params.firstName = QStringLiteral("Fault");
+        params.lastName = QStringLiteral("Row Talent");
+        try {
+            QCoro::Task<QUuid> saving = talentForm().saveInDirectory(params);
+            co_await std::move(saving);
+        } catch (const EditorialFailure &) {
+        }
+    }
+    QCoro::Task<void> linkTalent()
+    {
+        try {
+            QCoro::Task<void> linking = talentForm().linkExisting(QUuid(kRelFaultContact));
+            co_await std::move(linking);
+        } catch (const EditorialFailure &) {
+        }
+    }
+    int talentsInDirectory() const { return revisionsOf(data->relationships, kRelFaultTalent); }
+
     std::shared_ptr<localbackend::RelationshipsStandIn> data;
+    std::unique_ptr<TovelTalentDirectoryForm> talent;
     // The lead's step starts done (for the undo row).
     bool leadStepDone = false;
 };
@@ -397,6 +443,12 @@ const std::vector<WriteFaultRowEntry<T>> &RelationshipWriteFaultTest::rows()
                  EXPECT_TRUE(await(t.relationships().refresh(), kStandInFinishes));
              };
              return made;
+         }},
+        {"TalentSaveDirectory", [](T &t) { return t.row([&t] { return t.saveTalent(); }, [&t] { return t.talentsInDirectory(); }); }},
+        {"TalentLinkDirectory", [](T &t) { return t.row([&t] { return t.linkTalent(); }, [&t] { return t.talentsInDirectory(); }); }},
+        {"StoryOpportunitiesLink", [](T &t) {
+             return t.row([&t] { return t.performed(QStringLiteral("story_link"), TovelStoryOpportunities::linkPayload(t.shownLead(), kRelFaultStory)); },
+                          [&t] { return t.stepsMade(); });
          }},
     };
     return table;

@@ -341,6 +341,24 @@ QCoro::Task<void> revealReset(QPointer<DirectoryState> self, DirectoryState::Sle
 
 } // namespace directory_records_detail
 
+void DirectoryState::forgetRecordDetails()
+{
+    m_memberDetailRequest = QUuid::createUuid();
+    m_legacyDetailRequest = QUuid::createUuid();
+    m_memberDetail.reset();
+    m_legacyContactDetail.reset();
+    m_memberEventHistory.clear();
+    m_memberRequestHistory.clear();
+}
+
+void DirectoryState::clearRecordDetails()
+{
+    forgetRecordDetails();
+    m_memberDetailLoading = false;
+    m_legacyContactDetailLoading = false;
+    emit changed();
+}
+
 void DirectoryState::clearRevealIf(const QString &memberId)
 {
     if (m_revealedMemberId != memberId)

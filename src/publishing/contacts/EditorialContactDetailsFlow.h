@@ -3,6 +3,7 @@
 #include "directory/contactform/LegacyContactFormTypes.h"
 #include "editorial/EditorialIdentity.h"
 #include "editorial/EditorialIssue.h"
+#include "editorial/EditorialNameSplit.h"
 #include "publishing/EditorialDeskRecords.h"
 #include "publishing/EditorialPersonDraft.h"
 
@@ -24,14 +25,6 @@ class EditorialDeskState;
 // Whether opening the person leads to a Directory contact page rather than
 // a member profile.
 bool editorialOpensDirectoryContact(const EditorialIdentity &identity);
-
-// The first word of a name and everything after the one blank that ends it.
-struct EditorialNameSplit
-{
-    QString first;
-    QString rest;
-};
-EditorialNameSplit editorialSplitName(const QString &name);
 
 // The country a chosen catalogue city implies: the city's region code; with
 // no (known) slug, empty when the city text is empty, else the country as it is.
