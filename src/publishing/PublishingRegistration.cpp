@@ -160,6 +160,7 @@ EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &c
     inputs.subscribeDiscussionSources = offers.editorialDiscussionSources;
     inputs.makeLeadsPage = offers.editorialLeadsPage;
     inputs.makeRepresentativeEditor = offers.representationLinkEditor;
+    inputs.makeStoryOpportunities = offers.editorialStoryOpportunities;
     inputs.makeLeadHeaderActions = offers.editorialLeadHeaderActions;
     if (offers.directoryCreationForm)
         inputs.makeDirectoryForm = offers.directoryCreationForm;

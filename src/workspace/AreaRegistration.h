@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QUuid>
 
 #include <QCoro/QCoroTask>
 
@@ -107,6 +108,11 @@ struct AreaOffers
     // A contributor's representation block in the editorial desk's inspector
     // (the representation area's).
     std::function<QWidget *(const DeskRepresentationInputs &inputs, QWidget *parent)> deskRepresentation;
+    // A Story's leads for its sheet: each opens with `open` (the relationship
+    // area's); none made: the sheet says they are unavailable.
+    std::function<QWidget *(EditorialDeskState &desk, const QUuid &story, std::function<void(const QUuid &)> open,
+                            QWidget *parent)>
+        editorialStoryOpportunities;
     // The editorial desk's Leads page (the relationship area's).
     std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> editorialLeadsPage;
     std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> editorialLeadHeaderActions;

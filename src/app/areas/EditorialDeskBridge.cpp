@@ -15,6 +15,7 @@
 #include "relationships/leads/views/EditorialLeadHeaderActions.h"
 #include "relationships/leads/views/EditorialLeadsView.h"
 #include "relationships/leads/views/LeadStoryDestination.h"
+#include "relationships/leads/views/TovelStoryOpportunities.h"
 #include "app/areas/EditorialDeskLeadStories.h"
 
 #include "relationships/brands/TovelBrandLibrary.h"
@@ -139,6 +140,11 @@ AreaRegistration editorialDeskBridgeRegistration()
             return editorialDeskBrandLibrary(relationships, TovelOrganisationKind::agency(), std::move(close), parent);
         };
         offers.editorialLeadsPage = editorialDeskLeadsPage;
+        offers.editorialStoryOpportunities = [](EditorialDeskState &desk, const QUuid &story,
+                                                std::function<void(const QUuid &)> open, QWidget *parent) -> QWidget * {
+            TovelRelationshipState *relationships = desk.relationships();
+            return relationships ? makeTovelStoryOpportunities(*relationships, story, std::move(open), parent) : nullptr;
+        };
         offers.editorialLeadHeaderActions = [](EditorialDeskState &desk, QWidget *parent) -> QWidget * {
             TovelRelationshipState *relationships = desk.relationships();
             if (!relationships)

@@ -69,6 +69,11 @@ struct EditorialDeskInputs
     // The contributor's representation block in the inspector (another
     // area's view); unset: the inspector shows none.
     std::function<QWidget *(const EditorialEntry &entry, bool editable, QWidget *parent)> representationSection;
+    // A Story's leads in its sheet (another area's view); unset or none
+    // made: the sheet's placeholder.
+    std::function<QWidget *(EditorialDeskState &desk, const QUuid &story, std::function<void(const QUuid &)> open,
+                            QWidget *parent)>
+        makeStoryOpportunities;
     // The Leads page over the desk's relationship store (another area's
     // view); unset or none made: the page says it is unavailable.
     std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> makeLeadsPage;

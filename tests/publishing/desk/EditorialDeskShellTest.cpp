@@ -437,6 +437,13 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     }));
     EXPECT_EQ(story->sheet().id(), coast->id);
     EXPECT_EQ(story->sheet().storyOutputs().size(), 1) << "the demo Story's film";
+    EXPECT_TRUE(waitUntil([&] {
+        for (QWidget *child : story->findChildren<QWidget *>()) {
+            if (child->inherits("orvo::TovelStoryOpportunities") && child->isVisible())
+                return true;
+        }
+        return false;
+    })) << "the overview lists the Story's leads (the relationship area's block)";
 
     // Its item sheets are the console's own: the output form and the commission
     // review; the booking review gets the Directory form and the link editor.

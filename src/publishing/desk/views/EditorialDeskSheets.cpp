@@ -19,6 +19,7 @@
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
+#include "publishing/stories/StorySheetState.h"
 #include "publishing/stories/views/StorySheetItemSheets.h"
 
 #include <QDialog>
@@ -98,6 +99,15 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
             parts.directory = m_view.inputs().directory;
             parts.images = m_view.inputs().images;
             parts.gate = m_view.inputs().gateSource;
+            if (const auto &leads = m_view.inputs().makeStoryOpportunities) {
+                parts.opportunities = [leads, desk = &m_desk](EditorialStorySheet &sheet, QWidget *parent) {
+                    QPointer<EditorialStorySheet> opened(&sheet);
+                    return leads(*desk, sheet.id(), [opened](const QUuid &lead) {
+                        if (opened)
+                            opened->openOpportunity(lead);
+                    }, parent);
+                };
+            }
             return makeStorySheetView(m_desk, *story, [this] { m_desk.closeStory(); }, m_view.viewport, &dialog,
                                       std::move(parts));
         },

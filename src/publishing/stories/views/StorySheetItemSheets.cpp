@@ -80,7 +80,9 @@ EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid stor
         sheet->setDocuments(&documents->state(), &documents->shoots());
         QObject::connect(sheet, &EditorialStorySheet::changed, &documents->shoots(), &StoryDocumentNoShoots::recheck);
     }
-    auto *view = new EditorialStorySheetView(*sheet, storySheetItemMaker(std::move(parts)), parent, gate);
+    StorySheetSectionMaker opportunities = parts.opportunities;
+    auto *view = new EditorialStorySheetView(*sheet, storySheetItemMaker(std::move(parts)), parent, gate,
+                                             std::move(opportunities));
     // The sheet goes first and unbinds the documents store, which goes after it.
     sheet->setParent(view);
     if (documents)

@@ -24,6 +24,8 @@ struct StorySheetItemParts
     TovelImageCache *images = nullptr;
     // The session gate the item sheets follow; null: always open.
     AppState *gate = nullptr;
+    // The Story's leads in the overview (the relationship area's); unset: its placeholder.
+    StorySheetSectionMaker opportunities;
 };
 
 // The item sheets the Story sheet opens (reviews, picker, forms and

@@ -294,7 +294,7 @@ QWidget *outputsList(EditorialStorySheet &sheet, QWidget *parent)
     return list;
 }
 
-QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent)
+QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &opportunities)
 {
     auto *sections = new QWidget(parent);
     sections->setObjectName(QStringLiteral("storyWorkingSections"));
@@ -322,12 +322,12 @@ QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent)
         left->addWidget(outputsList(sheet, working));
     left->addStretch(1);
     columns->addWidget(working, 22);
-    auto *team = teamColumn(sheet, sections);
+    auto *team = teamColumn(sheet, sections, opportunities);
     columns->addWidget(team, 10);
     return sections;
 }
 
-QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent)
+QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &opportunities)
 {
     auto *team = new QWidget(parent);
     team->setObjectName(QStringLiteral("storyTeamColumn"));
@@ -379,7 +379,8 @@ QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent)
         column->addWidget(more, 0, Qt::AlignLeft);
     }
     column->addWidget(themedDivider(team));
-    column->addWidget(notHereYet(QStringLiteral("Opportunities"), team));
+    QWidget *leads = opportunities ? opportunities(sheet, team) : nullptr;
+    column->addWidget(leads ? leads : notHereYet(QStringLiteral("Opportunities"), team));
     column->addWidget(themedDivider(team));
     column->addWidget(history(sheet, team));
     column->addStretch(1);

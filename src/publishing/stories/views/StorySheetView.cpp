@@ -129,8 +129,8 @@ QWidget *storySheetItemPlaceholder(const QString &title, std::function<void()> c
 } // namespace
 
 EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, StorySheetItemMaker items, QWidget *parent,
-                                                 AppState *gate)
-    : QWidget(parent), m_sheet(sheet), m_items(std::move(items))
+                                                 AppState *gate, StorySheetSectionMaker opportunities)
+    : QWidget(parent), m_sheet(sheet), m_items(std::move(items)), m_opportunities(std::move(opportunities))
 {
     setObjectName(QStringLiteral("storySheet"));
     setFocusPolicy(Qt::StrongFocus);
@@ -431,7 +431,7 @@ QWidget *EditorialStorySheetView::buildBody(QWidget *parent)
     else if (tab == QLatin1String("Files"))
         column->addWidget(story_sheet_parts::filesPage(m_sheet, page));
     else
-        column->addWidget(story_sheet_parts::workingSections(m_sheet, page));
+        column->addWidget(story_sheet_parts::workingSections(m_sheet, page, m_opportunities));
     const EditorialDeskState &desk = m_sheet.desk();
     if (!desk.pending() && desk.notice()) {
         column->addSpacing(16);

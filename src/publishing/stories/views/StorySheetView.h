@@ -31,6 +31,9 @@ enum class StorySheetItem { commission, booking, contact, candidate, scope, outp
 // is not here yet.
 using StorySheetItemMaker =
     std::function<QWidget *(StorySheetItem item, EditorialStorySheet &sheet, std::function<void()> close, QWidget *parent)>;
+// A section of another area the overview shows (the Story's leads); none:
+// its placeholder.
+using StorySheetSectionMaker = std::function<QWidget *(EditorialStorySheet &sheet, QWidget *parent)>;
 
 // The Story sheet's widgets over its state: the header, the Story head with
 // its inline edits and facts, the commission block, the pages (Overview,
@@ -45,7 +48,7 @@ public:
     // The view takes no ownership of the sheet, which outlives it.
     // `gate`: the session gate the item sheets follow (none: always open).
     EditorialStorySheetView(EditorialStorySheet &sheet, StorySheetItemMaker items, QWidget *parent = nullptr,
-                            AppState *gate = nullptr);
+                            AppState *gate = nullptr, StorySheetSectionMaker opportunities = {});
     ~EditorialStorySheetView() override;
 
     EditorialStorySheet &sheet() const { return m_sheet; }
@@ -77,6 +80,7 @@ private:
 
     EditorialStorySheet &m_sheet;
     StorySheetItemMaker m_items;
+    StorySheetSectionMaker m_opportunities;
     OrvoConfirmation *m_confirm = nullptr;
     QLabel *m_needsChecking = nullptr;
     QLabel *m_writing = nullptr;

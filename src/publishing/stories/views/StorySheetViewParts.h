@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/theme/Palette.h"
+#include "publishing/stories/views/StorySheetView.h"
 
 #include <QCoro/QCoroTask>
 
@@ -37,9 +38,9 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent);        // Issue line
 QWidget *commissionBlock(EditorialStorySheet &sheet, OrvoTransition &stripPadding, QWidget *parent);
 QWidget *panelDisclosure(EditorialStorySheet &sheet, QWidget *parent); // null when no panel shows
 QWidget *teamPage(EditorialStorySheet &sheet, QWidget *parent);
-QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent);
+QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &opportunities);
 QWidget *outputsList(EditorialStorySheet &sheet, QWidget *parent);
-QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent);
+QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent, const StorySheetSectionMaker &opportunities);
 QWidget *history(EditorialStorySheet &sheet, QWidget *parent);
 QWidget *filesPage(EditorialStorySheet &sheet, QWidget *parent);
 QWidget *archivedPage(EditorialStorySheet &sheet, QWidget *parent);
