@@ -25,6 +25,7 @@ class TovelImageCache;
 class TovelRelationshipState;
 class WorkspaceStore;
 struct DeskRepresentationInputs;
+struct ContributorStoryPickerInputs;
 struct DirectoryCreationAdapter;
 struct EditorialDiscussionDestination;
 struct EditorialIdentity;
@@ -113,6 +114,10 @@ struct AreaOffers
     std::function<QWidget *(EditorialDeskState &desk, const QUuid &story, std::function<void(const QUuid &)> open,
                             QWidget *parent)>
         editorialStoryOpportunities;
+    // The Story search and choice of the desk's "Link Story" sheet for a
+    // contributor (the relationship area's Story link picker).
+    std::function<QWidget *(EditorialDeskState &desk, const ContributorStoryPickerInputs &inputs, QWidget *parent)>
+        editorialContributorStoryPicker;
     // The editorial desk's Leads page (the relationship area's).
     std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> editorialLeadsPage;
     std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> editorialLeadHeaderActions;

@@ -16,6 +16,8 @@
 #include "relationships/leads/views/EditorialLeadsView.h"
 #include "relationships/leads/views/LeadStoryDestination.h"
 #include "relationships/leads/views/TovelStoryOpportunities.h"
+#include "relationships/leads/views/EditorialStoryLinkPicker.h"
+#include "publishing/forms/views/ContributorStoryLinkView.h"
 #include "app/areas/EditorialDeskLeadStories.h"
 
 #include "relationships/brands/TovelBrandLibrary.h"
@@ -140,6 +142,33 @@ AreaRegistration editorialDeskBridgeRegistration()
             return editorialDeskBrandLibrary(relationships, TovelOrganisationKind::agency(), std::move(close), parent);
         };
         offers.editorialLeadsPage = editorialDeskLeadsPage;
+        offers.editorialContributorStoryPicker = [](EditorialDeskState &desk, const ContributorStoryPickerInputs &in,
+                                                    QWidget *parent) -> QWidget * {
+            auto *stories = new EditorialDeskLeadStories(desk);
+            EditorialStoryLinkPicker::Setup setup;
+            setup.desk = stories;
+            setup.context = in.context;
+            setup.person = in.person;
+            setup.selected = in.selected;
+            setup.ready = in.ready;
+            setup.linked = in.linked;
+            setup.choose = [choose = in.choose](const LeadLinkStory &story) {
+                if (choose)
+                    choose(story.id);
+            };
+            setup.retry = [held = QPointer<EditorialDeskLeadStories>(stories)]() -> QCoro::Task<void> {
+                if (held)
+                    co_await held->readStories();
+            };
+            setup.close = in.close;
+            setup.extra = in.extra;
+            setup.footer = in.footer;
+            auto *picker = new EditorialStoryLinkPicker(std::move(setup), parent);
+            stories->setParent(picker);
+            if (in.queryEdited)
+                QObject::connect(picker, &EditorialStoryLinkPicker::queryEdited, picker, in.queryEdited);
+            return picker;
+        };
         offers.editorialStoryOpportunities = [](EditorialDeskState &desk, const QUuid &story,
                                                 std::function<void(const QUuid &)> open, QWidget *parent) -> QWidget * {
             TovelRelationshipState *relationships = desk.relationships();

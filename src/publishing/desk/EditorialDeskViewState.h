@@ -22,6 +22,7 @@ class EditorialDeskState;
 class DirectoryState;
 class TovelImageCache;
 class TovelRelationshipState;
+struct ContributorStoryPickerInputs;
 struct DirectoryCreationAdapter;
 struct RepresentationLinkEditorInputs;
 struct EditorialDiscussionDestination;
@@ -69,6 +70,10 @@ struct EditorialDeskInputs
     // The contributor's representation block in the inspector (another
     // area's view); unset: the inspector shows none.
     std::function<QWidget *(const EditorialEntry &entry, bool editable, QWidget *parent)> representationSection;
+    // The Story search of "Link Story" for a contributor (another area's
+    // view); unset: the sheet shows its role and footer only.
+    std::function<QWidget *(EditorialDeskState &desk, const ContributorStoryPickerInputs &inputs, QWidget *parent)>
+        makeContributorStoryPicker;
     // A Story's leads in its sheet (another area's view); unset or none
     // made: the sheet's placeholder.
     std::function<QWidget *(EditorialDeskState &desk, const QUuid &story, std::function<void(const QUuid &)> open,

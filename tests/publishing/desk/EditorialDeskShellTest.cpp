@@ -420,6 +420,31 @@ TEST_F(DeskShellTest, TheNewStorySpotsOpenTheFormWithTheirOrigin)
     }
 }
 
+// "Link Story" for a contributor: the desk's sheet with the relationship
+// area's Story search in it.
+TEST_F(DeskShellTest, LinkingAContributorToAStoryShowsTheStorySearch)
+{
+    std::optional<EditorialEntry> entry;
+    for (const EditorialEntry &e : desk().workspace()->entries) {
+        if (!e.archived && !entry)
+            entry = e;
+    }
+    ASSERT_TRUE(entry);
+    view().viewState().update(view().viewState().developmentEntry, entry);
+    view().viewState().setSheet(EditorialSheet::linkStory);
+    QWidget *link = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        SheetHost *shown = shownSheetUnder(stage->shell());
+        link = shown ? shown->content() : nullptr;
+        return link && link->inherits("orvo::ContributorStoryLinkView");
+    }));
+    bool search = false;
+    for (QWidget *child : link->findChildren<QWidget *>())
+        search = search || child->inherits("orvo::EditorialStoryLinkPicker");
+    EXPECT_TRUE(search) << "the Story search comes from the relationship area";
+    view().viewState().dismissSheet();
+}
+
 TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
 {
     desk().storyReadsRequested = true;

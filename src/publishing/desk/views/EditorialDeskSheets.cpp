@@ -17,6 +17,7 @@
 #include "publishing/forms/views/EditorialIssueFormView.h"
 #include "publishing/forms/views/EditorialManualFields.h"
 #include "publishing/forms/views/EditorialPendingActionsView.h"
+#include "publishing/forms/views/ContributorStoryLinkView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/stories/StorySheetState.h"
@@ -248,8 +249,18 @@ QWidget *EditorialDeskSheets::deskSheetContent(QDialog &dialog)
         library->setFixedSize(agencyLibrarySize(m_view.viewport));
         return library;
     }
-    case EditorialSheet::linkStory:
-        return deskSheetPlaceholder(deskSheetTitle(*m_view.sheet), close, &dialog);
+    case EditorialSheet::linkStory: {
+        // The inspector sets the entry before it asks for the sheet.
+        if (!m_view.developmentEntry)
+            return deskSheetPlaceholder(deskSheetTitle(*m_view.sheet), close, &dialog);
+        ContributorStoryPicker picker;
+        if (const auto &make = m_view.inputs().makeContributorStoryPicker) {
+            picker = [make, desk = &m_desk](ContributorStoryPickerInputs inputs, QWidget *parent) {
+                return make(*desk, inputs, parent);
+            };
+        }
+        return new ContributorStoryLinkView(m_desk, *m_view.developmentEntry, close, std::move(picker), &dialog);
+    }
     case EditorialSheet::newStory:
     case EditorialSheet::developStory: {
         // Developing starts in the entry's Issue; without an entry it is a new Story.
