@@ -245,6 +245,14 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             return edit ? edit->text() : QString();
         };
     };
+    // The desk's first Story in its sheet, once the desk can write and has read its Stories.
+    const auto openFirstStory = [&] {
+        waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); }, std::chrono::seconds(8));
+        desk().storyReadsRequested = true;
+        if (!desk().storyData())
+            await(desk().load(true, false, false), kStandInFinishes);
+        desk().openStory(desk().storyData()->stories.first().id);
+    };
     const auto outputTitle = [](SheetHost &sheet) -> QLineEdit * {
         auto *form = sheet.content() ? sheet.content()->findChild<EditorialOutputFormView *>() : nullptr;
         if (!form)
@@ -292,12 +300,7 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
          typeInto(storyTitle), readFrom(storyTitle)},
         {"the Story's title",
          [&]() -> SheetHost * {
-             waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); },
-                       std::chrono::seconds(8));
-             desk().storyReadsRequested = true;
-             if (!desk().storyData())
-                 await(desk().load(true, false, false), kStandInFinishes);
-             desk().openStory(desk().storyData()->stories.first().id);
+             openFirstStory();
              SheetHost *shown = nullptr;
              waitUntil([&] {
                  shown = shownSheetUnder(stage->shell());
@@ -315,12 +318,7 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
          }},
         {"a Story's output form",
          [&]() -> SheetHost * {
-             waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); },
-                       std::chrono::seconds(8));
-             desk().storyReadsRequested = true;
-             if (!desk().storyData())
-                 await(desk().load(true, false, false), kStandInFinishes);
-             desk().openStory(desk().storyData()->stories.first().id);
+             openFirstStory();
              EditorialStorySheetView *story = nullptr;
              waitUntil([&] {
                  SheetHost *shown = shownSheetUnder(stage->shell());

@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/panel/EditorialEmptyState.h"
+#include "design/sheet/UnavailableFormPage.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
 #include "publishing/board/EditorialBoardState.h"
@@ -37,21 +38,7 @@ namespace {
 // not here yet and a way out.
 QWidget *deskSheetPlaceholder(const QString &title, std::function<void()> close, QWidget *parent)
 {
-    auto *page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("deskSheetPlaceholder"));
-    page->setMinimumSize(520, 320);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->addWidget(new EditorialEmptyState(title, QStringLiteral("This form is not available in this version."),
-                                              QStringLiteral("doc.text"), page));
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *done = new OrvoSecondaryButton(QStringLiteral("[ CLOSE ]"), page);
-    done->setObjectName(QStringLiteral("closeSheet"));
-    QObject::connect(done, &QAbstractButton::clicked, page, [close] { close(); });
-    row->addWidget(done);
-    column->addLayout(row);
-    return page;
+    return unavailableFormPage(title, std::move(close), QSize(520, 320), QStringLiteral("deskSheetPlaceholder"), parent);
 }
 
 QString deskSheetTitle(EditorialSheet sheet)

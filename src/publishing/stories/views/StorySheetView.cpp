@@ -7,6 +7,7 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/panel/EditorialEmptyState.h"
+#include "design/sheet/UnavailableFormPage.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/OrvoTransition.h"
 #include "design/theme/Palette.h"
@@ -109,21 +110,8 @@ void storySheetCloseItem(EditorialStorySheet &sheet, StorySheetItem item)
 
 QWidget *storySheetItemPlaceholder(const QString &title, std::function<void()> close, QWidget *parent)
 {
-    auto *page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("storySheetItemPlaceholder"));
-    page->setMinimumSize(480, 280);
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->addWidget(new EditorialEmptyState(title, QStringLiteral("This form is not available in this version."),
-                                              QStringLiteral("doc.text"), page));
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *done = new OrvoSecondaryButton(QStringLiteral("[ CLOSE ]"), page);
-    done->setObjectName(QStringLiteral("closeSheet"));
-    QObject::connect(done, &QAbstractButton::clicked, page, [close] { close(); });
-    row->addWidget(done);
-    column->addLayout(row);
-    return page;
+    return unavailableFormPage(title, std::move(close), QSize(480, 280), QStringLiteral("storySheetItemPlaceholder"),
+                               parent);
 }
 
 } // namespace
