@@ -21,8 +21,9 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installSignIn(backend);
     demo::installTenant(backend);
     demo::installEditorial(backend);
-    demo::installDirectory(backend, directoryContacts);
-    demo::installRelationships(backend);
+    directory = demo::installDirectory(backend, directoryContacts);
+    // A talent saved in the Directory through a relationship is a contact there.
+    demo::installRelationships(backend, directory);
     letters = demo::installDocuments(backend);
     // A letter saved through a Story is a letter of the letters service too.
     demo::installStoryDocuments(backend, letters);

@@ -6,6 +6,7 @@
 
 namespace orvo::localbackend {
 
+class DirectoryStandIn;
 class DocumentsStandIn;
 class LocalBackend;
 
@@ -27,6 +28,9 @@ public:
     // The letters service install() set up: a Story's documents installed
     // over the demo link their letters to it.
     std::shared_ptr<DocumentsStandIn> letters;
+    // The Directory install() set up: the relationships' talent saves make
+    // its contacts.
+    std::shared_ptr<DirectoryStandIn> directory;
 };
 
 } // namespace orvo::localbackend

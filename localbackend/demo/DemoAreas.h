@@ -36,16 +36,19 @@ void seedDemoStorySheet(EditorialDeskStandIn &s);
 // DemoStoryDocuments.cpp: the documents of the desk's Stories, their letters
 // held by `letters` (installDocuments' letters service) as well.
 void installStoryDocuments(LocalBackend &backend, const std::shared_ptr<DocumentsStandIn> &letters);
-// DemoRelationships.cpp: brands, agencies, relationships, leads and their history.
-void installRelationships(LocalBackend &backend);
+// DemoRelationships.cpp: brands, agencies, relationships, leads and their
+// history; a talent saved in the Directory becomes a contact of `directory`,
+// and a person linked by id is named from it.
+void installRelationships(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory);
 // The desk's network members as the Directory reads them, each with a photo
 // in the demo portraits bucket (called by installDirectory, after the bucket).
 void addEditorialDeskMembers(LocalBackend &backend, DirectoryStandIn &directory); // DemoEditorialDesk.cpp
 // Notes the Directory's people that the relationship links name (called by
 // installDirectory, which runs first).
 void noteDirectoryPeopleForRelationships(const DirectoryStandIn &directory);
-// DemoDirectory.cpp: `contacts` people in all, two in five of them members.
-void installDirectory(LocalBackend &backend, int contacts);
+// DemoDirectory.cpp: `contacts` people in all, two in five of them members;
+// answers the Directory it installed.
+std::shared_ptr<DirectoryStandIn> installDirectory(LocalBackend &backend, int contacts);
 // DemoDiscovery.cpp: the member network beside the Directory (called by
 // installDirectory before the Directory's procedures are installed).
 void installDiscovery(LocalBackend &backend, DirectoryStandIn &directory);

@@ -164,7 +164,7 @@ struct Generator
 
 } // namespace demo_directory_detail
 
-void installDirectory(LocalBackend &backend, int contacts)
+std::shared_ptr<DirectoryStandIn> installDirectory(LocalBackend &backend, int contacts)
 {
     using namespace demo_directory_detail;
     auto directory = std::make_shared<DirectoryStandIn>(tenantId());
@@ -173,7 +173,7 @@ void installDirectory(LocalBackend &backend, int contacts)
         rest && procedure_kit::hasKeptArea(*rest, QString::fromLatin1(DirectoryStandIn::kKeptAreaName))) {
         // A restart on a kept state: the Directory is what clients left there.
         DirectoryStandIn::install(backend, directory);
-        return;
+        return directory;
     }
     Generator gen;
     const QString tenantText = procedure_kit::lowerUuid(tenantId());
@@ -421,6 +421,7 @@ void installDirectory(LocalBackend &backend, int contacts)
     addEditorialDeskMembers(backend, *directory);
     noteDirectoryPeopleForRelationships(*directory);
     DirectoryStandIn::install(backend, directory);
+    return directory;
 }
 
 } // namespace orvo::localbackend::demo

@@ -340,10 +340,20 @@ void noteDirectoryPeopleForRelationships(const DirectoryStandIn &directory)
             people.append(contact);
 }
 
-void installRelationships(LocalBackend &backend)
+void installRelationships(LocalBackend &backend, const std::shared_ptr<DirectoryStandIn> &directory)
 {
     auto relationships = std::make_shared<RelationshipsStandIn>(tenantId());
-    relationships->completeIdentity = demoRelCompleteIdentity;
+    relationships->directoryService = directory;
+    // A person linked by id is named from the Directory as it stands now, so
+    // a talent saved there a moment ago is found too.
+    relationships->completeIdentity = [known = std::weak_ptr<DirectoryStandIn>(directory)](
+                                          const QJsonObject &identity) {
+        const std::shared_ptr<DirectoryStandIn> people = known.lock();
+        const QJsonObject *contact
+            = people ? people->legacyContact(identity.value(QStringLiteral("contact_id")).toString()) : nullptr;
+        return contact && !contact->contains(QStringLiteral("archived_at")) ? demoRelDirectoryPerson(*contact)
+                                                                            : demoRelCompleteIdentity(identity);
+    };
     // A Story developed from a lead is the desk's own new Story.
     relationships->developStory = [desk = std::weak_ptr<EditorialDeskStandIn>(demoEditorialDeskStandIn())](
                                       const QJsonObject &payload, const QString &caller) -> QString {

@@ -109,6 +109,10 @@ public:
     // Rows without "tenant_id" unless the scope is "legacy".
     const ScopeSnapshot &snapshot(const QString &scope, const QJsonObject &params, bool firstPage);
 
+    // A new legacy contact of the workspace from the create procedure's
+    // parameters ("p_first_name", ...), made by `creator`; the version moves on.
+    QJsonObject addContact(const QJsonObject &params, const QString &creator);
+
     // The legacy contact of this workspace with that id (any letter case).
     QJsonObject *legacyContact(const QString &id);
     bool isOtherWorkspaces(const QString &legacyId) const;

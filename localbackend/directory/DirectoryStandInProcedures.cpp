@@ -577,11 +577,8 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
                      if (memberAddressLocked(dir, param(call, "p_primary_email")))
                          return RpcResult::failure(RestFailure::withCode(QStringLiteral("PT409"),
                                                                          QStringLiteral("email_belongs_to_member")));
-                     const QJsonObject contact =
-                         newContact(dir, call.params, QStringLiteral("p_"), call.claims->value(QStringLiteral("sub")).toString());
-                     dir.legacy.append(contact);
-                     ++dir.version;
-                     return one(createdRow(contact));
+                     const QString creator = call.claims->value(QStringLiteral("sub")).toString();
+                     return one(createdRow(dir.addContact(call.params, creator)));
                  });
     setProcedure(rest, d, QStringLiteral("orvo_tovel_update_legacy_contact"), {QStringLiteral("p_contact_id")},
                  prefixed(editableColumns()), [](DirectoryStandIn &dir, const RpcCall &call) {
@@ -669,4 +666,13 @@ void installLegacyContacts(RestService &rest, const std::shared_ptr<DirectorySta
 }
 
 } // namespace directory_procedures_detail
+
+QJsonObject DirectoryStandIn::addContact(const QJsonObject &params, const QString &creator)
+{
+    const QJsonObject contact = directory_procedures_detail::newContact(*this, params, QStringLiteral("p_"), creator);
+    legacy.append(contact);
+    ++version;
+    return contact;
+}
+
 } // namespace orvo::localbackend

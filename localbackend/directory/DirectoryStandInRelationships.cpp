@@ -99,10 +99,7 @@ std::optional<RpcResult> contactFromForm(DirectoryStandIn &dir, const RpcCall &c
             return RpcResult::failure(
                 RestFailure::withCode(QStringLiteral("P0001"), QStringLiteral("choose_existing_contact")));
     }
-    const QJsonObject contact
-        = newContact(dir, form, QStringLiteral("p_"), call.claims->value(QStringLiteral("sub")).toString());
-    dir.legacy.append(contact);
-    ++dir.version;
+    const QJsonObject contact = dir.addContact(form, call.claims->value(QStringLiteral("sub")).toString());
     person = {{QStringLiteral("state"), QStringLiteral("available")},
               {QStringLiteral("kind"), QStringLiteral("directory")},
               {QStringLiteral("contact_id"), contact.value(QStringLiteral("id")).toString().toLower()},

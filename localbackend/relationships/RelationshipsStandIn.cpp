@@ -1,4 +1,6 @@
 #include "localbackend/relationships/RelationshipsStandIn.h"
+
+#include "localbackend/directory/DirectoryStandIn.h"
 #include "localbackend/relationships/RelationshipsStandInLeads.h"
 
 #include "localbackend/LocalBackend.h"
@@ -382,7 +384,9 @@ struct RelationshipsStandInWrite
             if (name.isEmpty())
                 return refuse(conflict(QStringLiteral("23502"), QStringLiteral("name is required")));
             person.insert(QStringLiteral("name"), name);
-            person.insert(QStringLiteral("contact_id"), newId());
+            person.insert(QStringLiteral("contact_id"),
+                          s.directoryService ? rowText(s.directoryService->addContact(contact, caller), "id").toLower()
+                                             : newId());
             for (const char *key : {"instagram", "city", "country", "role"})
                 if (manual.contains(QLatin1String(key)))
                     person.insert(QLatin1String(key), manual.value(QLatin1String(key)));

@@ -14,6 +14,7 @@
 
 namespace orvo::localbackend {
 
+class DirectoryStandIn;
 class LocalBackend;
 
 // The relationship workspace as the stand-in keeps it, for the workspace
@@ -88,6 +89,11 @@ public:
     // Directory contact or member is sent by id alone. Without it (or when
     // it knows nobody) the identity is kept as sent.
     std::function<QJsonObject(const QJsonObject &identity)> completeIdentity;
+
+    // The Directory a talent saved through "talent_save_directory" becomes a
+    // contact of (the same id, made from the contact sent); none: the talent
+    // just names a new contact id.
+    std::shared_ptr<DirectoryStandIn> directoryService;
 
 private:
     QUuid m_tenant;

@@ -134,8 +134,20 @@ TEST_F(DemoBrandLibraryTest, HandTypedTalentCanBeSavedOrLinked)
     LegacyCreateParams params;
     params.firstName = saving.prefill(*saving.identityInUse()).value(QStringLiteral("firstName"));
     params.lastName = saving.prefill(*saving.identityInUse()).value(QStringLiteral("lastName"));
+    params.fields.city = QStringLiteral("Lisbon");
     const QUuid contact = await(saving.saveInDirectory(params), kStandInFinishes);
-    EXPECT_FALSE(contact.isNull());
+    ASSERT_FALSE(contact.isNull());
+
+    // The saved talent's record opens from the demo's Directory (the fixture's
+    // own Directory stepped aside), with the name and fields the save sent.
+    localbackend::DirectoryStandIn::install(standIn.backend(), standIn.demoDirectory());
+    await(store->refreshLegacyContactDetail(contact, false), kStandInFinishes);
+    ASSERT_TRUE(store->legacyContactDetail().has_value());
+    EXPECT_EQ(store->legacyContactDetail()->id, contact);
+    EXPECT_EQ(store->legacyContactDetail()->firstName, params.firstName);
+    EXPECT_EQ(store->legacyContactDetail()->lastName, params.lastName);
+    ASSERT_TRUE(store->legacyContactDetail()->city.has_value());
+    EXPECT_EQ(*store->legacyContactDetail()->city, QStringLiteral("Lisbon"));
 
     TovelTalentDirectoryForm linking(relationshipStore, manual.at(1), {}, {});
     linking.holdIdentity();
@@ -144,6 +156,8 @@ TEST_F(DemoBrandLibraryTest, HandTypedTalentCanBeSavedOrLinked)
         if (row.id == manual.at(1).id) {
             EXPECT_EQ(row.identity->kind, QStringLiteral("directory"));
             EXPECT_EQ(row.identity->contactId, contact);
+            EXPECT_EQ(row.identity->name, (params.firstName + u' ' + params.lastName).trimmed())
+                << "named from the Directory contact just saved";
         }
 }
 

@@ -192,6 +192,7 @@ void StandIn::installDemo()
     localbackend::DemoWorkspace demo;
     demo.install(*m_backend);
     m_demoLetters = demo.letters;
+    m_demoDirectory = demo.directory;
 }
 
 QString StandIn::demoEmail()

@@ -28,6 +28,7 @@ class RequestGuard;
 
 namespace localbackend {
 class AuthService;
+class DirectoryStandIn;
 class DocumentsStandIn;
 class FunctionsService;
 class RealtimeService;
@@ -107,6 +108,9 @@ public:
     // The demo's letters service once installDemo() ran: a Story's documents
     // installed over the demo link their letters to it.
     const std::shared_ptr<localbackend::DocumentsStandIn> &demoLetters() const { return m_demoLetters; }
+    // The demo's Directory once installDemo() ran: the demo's talent saves
+    // make its contacts.
+    const std::shared_ptr<localbackend::DirectoryStandIn> &demoDirectory() const { return m_demoDirectory; }
     static QString demoEmail();
     // Signs in as the console does (code requested, the mailed code typed)
     // with a client of its own and answers the session; the stand-in's auth
@@ -155,6 +159,7 @@ private:
     localbackend::LocalBackend *m_backend = nullptr;
     std::optional<QSslConfiguration> m_defaultBeforeTrust;
     std::shared_ptr<localbackend::DocumentsStandIn> m_demoLetters;
+    std::shared_ptr<localbackend::DirectoryStandIn> m_demoDirectory;
 };
 
 } // namespace test
