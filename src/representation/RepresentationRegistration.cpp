@@ -1,7 +1,6 @@
 #include "representation/RepresentationRegistration.h"
 
 #include "directory/DirectoryState.h"
-#include "representation/RepresentationContactSearch.h"
 #include "representation/RepresentationLinkEditorModel.h"
 #include "representation/RepresentationSeams.h"
 #include "representation/views/RepresentationLinkEditorView.h"
@@ -152,13 +151,7 @@ AreaRegistration representationRegistration()
             return representationDeskBlock(inputs, parent, seams);
         };
         offers.representationLinkEditor = [](const RepresentationLinkEditorInputs &in, QWidget *parent) -> QWidget * {
-            const std::shared_ptr<EditorialClient> client = in.inputs.client;
-            auto *model = new RepresentationLinkEditorModel(in.inputs);
-            auto *search = new RepresentationContactSearch(client);
-            auto *view = new RepresentationLinkEditorView(model, search, parent);
-            model->setParent(view);
-            search->setParent(view);
-            return view;
+            return makeRepresentationLinkEditor(in.inputs, parent);
         };
         offers.memberSharedRepresentation = [seams](DirectoryState &directory, const EditorialIdentity &person,
                                                     QWidget *parent) {

@@ -3,7 +3,6 @@
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
 #include "relationships/views/brands/ContactBrandPanel.h"
-#include "representation/RepresentationContactSearch.h"
 #include "representation/RepresentationLinkEditorModel.h"
 #include "representation/RepresentationSeams.h"
 #include "representation/views/RepresentationLinkEditorView.h"
@@ -28,12 +27,7 @@ QWidget *brandPanelLinkForm(AssociationLinkFormInputs in, const std::shared_ptr<
     inputs.canLink = in.canLink;
     inputs.close = in.close;
     inputs.persist = in.persist;
-    auto *model = new RepresentationLinkEditorModel(std::move(inputs));
-    auto *search = new RepresentationContactSearch(client);
-    auto *view = new RepresentationLinkEditorView(model, search, parent);
-    model->setParent(view);
-    search->setParent(view);
-    return view;
+    return makeRepresentationLinkEditor(std::move(inputs), parent);
 }
 
 AreaRegistration brandPanelBridgeRegistration()

@@ -329,4 +329,16 @@ void RepresentationLinkEditorView::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+RepresentationLinkEditorView *makeRepresentationLinkEditor(RepresentationLinkEditorModel::Inputs inputs,
+                                                           QWidget *parent)
+{
+    const std::shared_ptr<EditorialClient> client = inputs.client;
+    auto *model = new RepresentationLinkEditorModel(std::move(inputs));
+    auto *search = new RepresentationContactSearch(client);
+    auto *view = new RepresentationLinkEditorView(model, search, parent);
+    model->setParent(view);
+    search->setParent(view);
+    return view;
+}
+
 } // namespace orvo

@@ -68,4 +68,8 @@ private:
     OrvoWindowConfirmation *m_discard = nullptr;
 };
 
+// The editor over its own model and contact search, both owned by the view.
+RepresentationLinkEditorView *makeRepresentationLinkEditor(RepresentationLinkEditorModel::Inputs inputs,
+                                                           QWidget *parent);
+
 } // namespace orvo

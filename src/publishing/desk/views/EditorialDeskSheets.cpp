@@ -82,8 +82,7 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
                 return nullptr;
             StorySheetItemParts parts;
             parts.reviews = storyReviewSeams();
-            if (const auto &open = m_view.inputs().openIdentity)
-                parts.openIdentity = [open](const EditorialIdentity &identity) { open(identity); };
+            parts.openIdentity = m_view.inputs().openIdentity;
             parts.directory = m_view.inputs().directory;
             parts.images = m_view.inputs().images;
             parts.gate = m_view.inputs().gateSource;
