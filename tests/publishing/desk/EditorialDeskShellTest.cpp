@@ -245,6 +245,17 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             return edit ? edit->text() : QString();
         };
     };
+    // The Story search of the contributor's "Link Story" sheet.
+    const auto linkSearch = [](SheetHost &sheet) -> QLineEdit * {
+        QWidget *content = sheet.content();
+        if (!content || !content->inherits("orvo::ContributorStoryLinkView"))
+            return nullptr;
+        for (QWidget *child : content->findChildren<QWidget *>()) {
+            if (child->inherits("orvo::EditorialStoryLinkPicker"))
+                return child->findChild<QLineEdit *>();
+        }
+        return nullptr;
+    };
     // The desk's first Story in its sheet, once the desk can write and has read its Stories.
     const auto openFirstStory = [&] {
         waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); }, std::chrono::seconds(8));
@@ -316,6 +327,25 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              auto *field = story ? story->findChild<QLineEdit *>(QStringLiteral("storyEditField")) : nullptr;
              return field ? field->text() : story ? story->sheet().text() : QString();
          }},
+        {"link a contributor to a Story",
+         [&]() -> SheetHost * {
+             std::optional<EditorialEntry> entry;
+             for (const EditorialEntry &e : desk().workspace()->entries) {
+                 if (!e.archived && !entry)
+                     entry = e;
+             }
+             if (!entry)
+                 return nullptr;
+             view().viewState().update(view().viewState().developmentEntry, entry);
+             view().viewState().setSheet(EditorialSheet::linkStory);
+             SheetHost *shown = nullptr;
+             waitUntil([&] {
+                 shown = shownSheetUnder(stage->shell());
+                 return shown && linkSearch(*shown);
+             });
+             return shown;
+         },
+         typeInto(linkSearch), readFrom(linkSearch)},
         {"a Story's output form",
          [&]() -> SheetHost * {
              openFirstStory();
