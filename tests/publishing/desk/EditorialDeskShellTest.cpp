@@ -329,6 +329,10 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
          }},
         {"link a contributor to a Story",
          [&]() -> SheetHost * {
+             waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().workspace(); },
+                       std::chrono::seconds(8));
+             if (!desk().workspace())
+                 return nullptr;
              std::optional<EditorialEntry> entry;
              for (const EditorialEntry &e : desk().workspace()->entries) {
                  if (!e.archived && !entry)
@@ -452,6 +456,8 @@ TEST_F(DeskShellTest, TheNewStorySpotsOpenTheFormWithTheirOrigin)
 // area's Story search in it.
 TEST_F(DeskShellTest, LinkingAContributorToAStoryShowsTheStorySearch)
 {
+    ASSERT_TRUE(waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().workspace(); },
+                          std::chrono::seconds(8)));
     std::optional<EditorialEntry> entry;
     for (const EditorialEntry &e : desk().workspace()->entries) {
         if (!e.archived && !entry)
