@@ -237,9 +237,7 @@ QWidget *RepresentationSectionView::buildEditor(QDialog &dialog, std::optional<P
     };
     if (replacing)
         editor.removeCurrentAgent = [section, link = *replacing] { return sectionRemoveAgent(section, link); };
-    auto *model = new RepresentationLinkEditorModel(std::move(editor), &dialog);
-    auto *search = new RepresentationContactSearch(in.client, &dialog);
-    return new RepresentationLinkEditorView(model, search, &dialog);
+    return makeRepresentationLinkEditor(std::move(editor), &dialog);
 }
 
 QWidget *RepresentationSectionView::buildManual(QDialog &dialog)
