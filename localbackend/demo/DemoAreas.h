@@ -18,6 +18,7 @@ class DirectoryStandIn;
 class DocumentsStandIn;
 class LocalBackend;
 class EditorialDeskStandIn;
+class RelationshipsStandIn;
 
 namespace demo {
 
@@ -70,6 +71,10 @@ void installMaps(LocalBackend &backend);
 void installCacheSync(LocalBackend &backend);
 int pushNotification(LocalBackend &backend, const QString &notificationType, const QUuid &tenant = tenantId());
 int pushMemberNudge(LocalBackend &backend, bool update, const QUuid &tenant = tenantId());
+
+// DemoRelationshipPage.cpp, called by the relationship seed: the history and
+// leads the relationship page shows for one talent and one brand.
+void seedDemoRelationshipPage(RelationshipsStandIn &s);
 
 // Shared by the Directory, the network and the events: stable ids and drawn
 // pictures (PNG bytes; `pixel` writes the red, green and blue of one pixel).

@@ -327,6 +327,7 @@ void seedDemoRelationships(RelationshipsStandIn &s)
     };
     // The latest call was about the spring Issue.
     s.events.first().insert(QStringLiteral("context_issues"), QJsonArray{demoRelId(QStringLiteral("issue/spring"))});
+    seedDemoRelationshipPage(s);
 }
 
 } // namespace

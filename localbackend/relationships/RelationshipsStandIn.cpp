@@ -2,6 +2,7 @@
 
 #include "localbackend/directory/DirectoryStandIn.h"
 #include "localbackend/relationships/RelationshipsStandInLeads.h"
+#include "localbackend/relationships/RelationshipsStandInNotes.h"
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/rest/ProcedureKit.h"
@@ -539,8 +540,20 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
     if (directoryAction ? !s.directoryCanWrite : !s.editorialCanWrite || (talentAction && !s.directoryCanWrite))
         return refused(QStringLiteral("relationship action ") + action);
 
+    const QString caller = call.claims->value(QStringLiteral("sub")).toString().toLower();
+    // An update's own edit or removal changes the entry itself and logs nothing new.
+    if (relationshipsStandInNoteAction(action)) {
+        QJsonObject receipt;
+        if (std::optional<RpcResult> refusedNote = relationshipsStandInNote(s, action, payload, caller, receipt))
+            return *refusedNote;
+        receipt.insert(QStringLiteral("operation_id"), operation);
+        s.receipts.insert(operation, receipt);
+        if (s.changed)
+            s.changed();
+        return RpcResult::value(receipt);
+    }
     RelationshipsStandInWrite write{s, action, payload, {}, {}, std::nullopt};
-    write.caller = call.claims->value(QStringLiteral("sub")).toString().toLower();
+    write.caller = caller;
     if (action.startsWith(QLatin1String("brand_")))
         write.organisation();
     else if (action.startsWith(QLatin1String("association_")))
@@ -588,7 +601,7 @@ QJsonObject relationshipsStandInWorkspace(const RelationshipsStandIn &s, const R
             {QStringLiteral("relationships"), relationshipsStandInArray(s.relationships)},
             {QStringLiteral("representatives"), relationshipsStandInArray(s.representatives)},
             {QStringLiteral("opportunities"), relationshipsStandInArray(s.opportunities)},
-            {QStringLiteral("events"), relationshipsStandInArray(s.events)},
+            {QStringLiteral("events"), relationshipsStandInEvents(s.events, call.claims->value(QStringLiteral("sub")).toString().toLower())},
             {QStringLiteral("general_updates"), true},
             {QStringLiteral("contact_link_creation"), true}};
     if (s.leadControlsVersion)

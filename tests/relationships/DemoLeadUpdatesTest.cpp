@@ -91,5 +91,56 @@ TEST_F(DemoLeadUpdatesTest, ASpringCoverLeadTakesUpdatesAndStories)
     }
 }
 
+// Ada Voss's updates are the signed-in operator's own: they may be edited
+// (each edit moves the note's revision) and removed.
+TEST_F(DemoLeadUpdatesTest, TheOperatorsOwnUpdatesAreEditedAndRemovedByRevision)
+{
+    ASSERT_NE(store->organisations(), nullptr);
+    TovelRelationshipState &state = relationships();
+    ASSERT_TRUE(await(state.refresh(), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return state.canPerform(QStringLiteral("note_edit")); }, kStandInFinishes));
+    const auto entryTitled = [&](const QString &title) -> std::optional<TovelRelationshipEvent> {
+        for (const TovelRelationshipEvent &entry : state.data()->events)
+            if (entry.title == title)
+                return entry;
+        return std::nullopt;
+    };
+    const auto settled = [&] { return waitUntil([&] { return !state.isBusy(); }, kStandInFinishes); };
+    const auto payload = [](const TovelRelationshipEvent &entry, qint64 revision, const QString &detail) {
+        return EditorialJSON::Object{{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(entry.id))},
+                                     {QStringLiteral("revision"), EditorialJSON::number(double(revision))},
+                                     {QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Rates agreed"))},
+                                     {QStringLiteral("detail"), EditorialJSON::string(detail)}};
+    };
+
+    const std::optional<TovelRelationshipEvent> proposal = entryTitled(QStringLiteral("Rates for the portfolio"));
+    ASSERT_TRUE(proposal);
+    EXPECT_EQ(proposal->actorId, state.data()->access.actorId) << "the demo's operator logged it";
+    ASSERT_EQ(proposal->noteRevision, 1);
+    const std::optional<TovelRelationshipEvent> correction = entryTitled(QStringLiteral("Availability"));
+    ASSERT_TRUE(correction);
+    EXPECT_EQ(correction->eventType, QStringLiteral("correction"));
+    EXPECT_TRUE(correction->supersedes);
+
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(await(state.perform(QStringLiteral("note_edit"), payload(*proposal, 1, QStringLiteral("Ten pages."))),
+                      kStandInFinishes))
+        << state.notice().value_or(QString()).toStdString();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(waitUntil([&] { return entryTitled(QStringLiteral("Rates agreed")).has_value(); }, kStandInFinishes));
+    EXPECT_EQ(entryTitled(QStringLiteral("Rates agreed"))->detail, QStringLiteral("Ten pages."));
+    EXPECT_EQ(entryTitled(QStringLiteral("Rates agreed"))->noteRevision, 2);
+
+    // An empty text is refused and changes nothing.
+    EXPECT_FALSE(await(state.perform(QStringLiteral("note_edit"), payload(*proposal, 2, QStringLiteral("  "))),
+                       kStandInFinishes));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(entryTitled(QStringLiteral("Rates agreed"))->detail, QStringLiteral("Ten pages."));
+
+    EXPECT_TRUE(await(state.perform(QStringLiteral("note_delete"), payload(*proposal, 2, {})), kStandInFinishes));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(waitUntil([&] { return !entryTitled(QStringLiteral("Rates agreed")); }, kStandInFinishes));
+}
+
 } // namespace
 } // namespace orvo::test
