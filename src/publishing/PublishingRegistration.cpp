@@ -161,6 +161,7 @@ EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &c
     inputs.makeLeadsPage = offers.editorialLeadsPage;
     inputs.makeRepresentativeEditor = offers.representationLinkEditor;
     inputs.makeStoryOpportunities = offers.editorialStoryOpportunities;
+    inputs.makeRelationshipPage = offers.editorialRelationshipPage;
     inputs.makeContributorStoryPicker = offers.editorialContributorStoryPicker;
     inputs.makeLeadHeaderActions = offers.editorialLeadHeaderActions;
     if (offers.directoryCreationForm)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QUuid>
 
@@ -11,6 +12,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class QObject;
 class QWidget;
@@ -73,6 +75,21 @@ struct AreaSetup
     }
 };
 
+// How a host opens the relationship page: entered by a lead (`opportunity`)
+// or by a brand (`brand`), in a window area `viewport` big. `openStory` asks
+// the host to show a Story (the page is left first), `close` to end the page;
+// `openDirectory` opens a person's record outside the page, unset: the page's
+// own Directory sheet.
+struct EditorialRelationshipPageRequest
+{
+    std::optional<QUuid> opportunity;
+    std::optional<QUuid> brand;
+    QSize viewport;
+    std::function<void(const EditorialIdentity &)> openDirectory;
+    std::function<void(const QUuid &)> openStory;
+    std::function<void()> close;
+};
+
 // What areas hand to other areas' hosts; each stays empty until the area that
 // owns it offers it.
 struct AreaOffers
@@ -121,6 +138,11 @@ struct AreaOffers
     // The editorial desk's Leads page (the relationship area's).
     std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> editorialLeadsPage;
     std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> editorialLeadHeaderActions;
+    // The relationship page over the desk and its relationship store (the
+    // relationship area's); none made: the host keeps its placeholder.
+    std::function<QWidget *(EditorialDeskState &desk, const EditorialRelationshipPageRequest &request,
+                            QWidget *parent)>
+        editorialRelationshipPage;
     // The agency library over a relationship store, for the editorial
     // desk's sheet (the brand library's); `close` ends the sheet.
     std::function<QWidget *(TovelRelationshipState &relationships, std::function<void()> close, QWidget *parent)>

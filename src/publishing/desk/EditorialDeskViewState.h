@@ -24,6 +24,7 @@ class TovelImageCache;
 class TovelRelationshipState;
 struct ContributorStoryPickerInputs;
 struct DirectoryCreationAdapter;
+struct EditorialRelationshipPageRequest;
 struct RepresentationLinkEditorInputs;
 struct EditorialDiscussionDestination;
 
@@ -79,6 +80,11 @@ struct EditorialDeskInputs
     std::function<QWidget *(EditorialDeskState &desk, const QUuid &story, std::function<void(const QUuid &)> open,
                             QWidget *parent)>
         makeStoryOpportunities;
+    // The relationship page of a lead or a brand (another area's view); unset
+    // or none made: the sheet's placeholder.
+    std::function<QWidget *(EditorialDeskState &desk, const EditorialRelationshipPageRequest &request,
+                            QWidget *parent)>
+        makeRelationshipPage;
     // The Leads page over the desk's relationship store (another area's
     // view); unset or none made: the page says it is unavailable.
     std::function<QWidget *(EditorialDeskState &desk, QWidget *parent)> makeLeadsPage;

@@ -23,12 +23,14 @@
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/stories/StorySheetState.h"
 #include "publishing/stories/views/StorySheetItemSheets.h"
+#include "workspace/AreaRegistration.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvo {
 
@@ -86,6 +88,7 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
             parts.directory = m_view.inputs().directory;
             parts.images = m_view.inputs().images;
             parts.gate = m_view.inputs().gateSource;
+            parts.relationshipPage = m_view.inputs().makeRelationshipPage;
             if (const auto &leads = m_view.inputs().makeStoryOpportunities) {
                 parts.opportunities = [leads, desk = &m_desk](EditorialStorySheet &sheet, QWidget *parent) {
                     QPointer<EditorialStorySheet> opened(&sheet);
@@ -110,10 +113,25 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
     m_removal = make([this](QDialog &dialog) { return new EditorialRemovalConfirmation(m_desk, m_view, &dialog); },
                      [this] { m_view.update(m_view.shortlistRemoval, std::optional<EditorialEntry>()); });
     m_relationship = make(
-        [this](QDialog &dialog) {
-            QWidget *page = deskSheetPlaceholder(
-                QStringLiteral("Relationship"),
-                [this] { m_view.update(m_view.discussionOpportunity, std::optional<QUuid>()); }, &dialog);
+        [this](QDialog &dialog) -> QWidget * {
+            const auto close = [this] { m_view.update(m_view.discussionOpportunity, std::optional<QUuid>()); };
+            QWidget *page = nullptr;
+            const auto &make = m_view.inputs().makeRelationshipPage;
+            if (make && m_view.discussionOpportunity && m_desk.relationships()) {
+                EditorialRelationshipPageRequest request;
+                request.opportunity = m_view.discussionOpportunity;
+                request.viewport = m_view.viewport;
+                request.openDirectory = m_view.inputs().openIdentity;
+                // The Story opens once the sheet has gone (sync()).
+                request.openStory = [this, close](const QUuid &story) {
+                    m_view.storyAfterRelationship = story;
+                    close();
+                };
+                request.close = close;
+                page = make(m_desk, request, &dialog);
+            }
+            if (!page)
+                page = deskSheetPlaceholder(QStringLiteral("Relationship"), close, &dialog);
             page->setFixedSize(relationshipSize(m_view.viewport));
             return page;
         },
@@ -186,6 +204,7 @@ void EditorialDeskSheets::sync()
     m_story->setRequested(story.has_value());
 
     m_removal->setRequested(m_view.shortlistRemoval.has_value());
+    const bool relationshipWasUp = m_relationship->isRequested();
     m_relationship->setRequested(m_view.discussionOpportunity.has_value());
 
     const std::optional<QUuid> editor = m_editor ? std::optional<QUuid>(m_editor->id) : std::nullopt;
@@ -193,6 +212,12 @@ void EditorialDeskSheets::sync()
         m_boardEditor->setRequested(false);
     m_builtEditor = editor;
     m_boardEditor->setRequested(editor.has_value());
+
+    // The page asked for a Story and went: the Story opens now.
+    if (relationshipWasUp && !m_relationship->isRequested()) {
+        if (const std::optional<QUuid> chosen = std::exchange(m_view.storyAfterRelationship, std::nullopt))
+            m_desk.openListedStory(*chosen);
+    }
 }
 
 QWidget *EditorialDeskSheets::deskSheetContent(QDialog &dialog)

@@ -11,7 +11,15 @@
 #include "publishing/story-documents/StoryDocumentNoShoots.h"
 #include "publishing/story-documents/StoryDocumentStores.h"
 
+#include "design/sheet/SheetHost.h"
+#include "design/sheet/UnavailableFormPage.h"
+#include "workspace/AreaRegistration.h"
+
+#include <QDialog>
 #include <QPointer>
+
+#include <algorithm>
+#include <memory>
 
 namespace orvo {
 
@@ -66,6 +74,66 @@ StorySheetItemMaker storySheetItemMaker(StorySheetItemParts parts)
     };
 }
 
+namespace {
+
+// The relationship page of the lead the sheet opened, over the sheet; its
+// close and a dismissal clear the sheet's intent. A Story the page opens
+// ends the page and, when it is another Story, opens that one on the desk.
+void storySheetRelationshipHost(EditorialStorySheet &sheet, EditorialStorySheetView &view, AppState *gate,
+                                StorySheetItemParts::RelationshipPage make)
+{
+    QPointer<EditorialStorySheet> held(&sheet);
+    SheetHost::Content content = [held, make](QDialog &dialog) -> QWidget * {
+        if (!held || !held->openedOpportunity())
+            return nullptr;
+        const auto close = [held] {
+            if (held)
+                held->closeOpportunity();
+        };
+        QWidget *page = nullptr;
+        if (make) {
+            EditorialRelationshipPageRequest request;
+            request.opportunity = held->openedOpportunity();
+            request.viewport = held->viewport();
+            request.close = close;
+            request.openStory = [held](const QUuid &story) {
+                if (!held)
+                    return;
+                held->closeOpportunity();
+                if (story != held->id())
+                    held->desk().openListedStory(story);
+            };
+            page = make(held->desk(), request, &dialog);
+        }
+        if (!page)
+            page = unavailableFormPage(QStringLiteral("Relationship"), close, QSize(520, 320),
+                                       QStringLiteral("storySheetRelationshipPlaceholder"), &dialog);
+        const QSize viewport = held->viewport();
+        page->setFixedSize(std::min(viewport.width(), 1180), std::min(viewport.height(), 820));
+        return page;
+    };
+    const auto dismissed = [held] {
+        if (held)
+            held->closeOpportunity();
+    };
+    SheetHost *host = gate ? new SheetHost(&view, gate, std::move(content), dismissed)
+                           : new SheetHost(&view, nullptr, std::move(content), dismissed);
+    host->setObjectName(QStringLiteral("relationshipSheet"));
+    // Another lead starts a new page.
+    auto built = std::make_shared<std::optional<QUuid>>();
+    const auto follow = [held, host, built] {
+        const std::optional<QUuid> opened = held ? held->openedOpportunity() : std::nullopt;
+        if (*built != opened && host->isRequested())
+            host->setRequested(false);
+        *built = opened;
+        host->setRequested(opened.has_value());
+    };
+    QObject::connect(&sheet, &EditorialStorySheet::changed, host, follow);
+    follow();
+}
+
+} // namespace
+
 EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid story, std::function<void()> close,
                                             QSize viewport, QWidget *parent, StorySheetItemParts parts)
 {
@@ -81,8 +149,10 @@ EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid stor
         QObject::connect(sheet, &EditorialStorySheet::changed, &documents->shoots(), &StoryDocumentNoShoots::recheck);
     }
     StorySheetSectionMaker opportunities = parts.opportunities;
+    StorySheetItemParts::RelationshipPage relationshipPage = parts.relationshipPage;
     auto *view = new EditorialStorySheetView(*sheet, storySheetItemMaker(std::move(parts)), parent, gate,
                                              std::move(opportunities));
+    storySheetRelationshipHost(*sheet, *view, gate, std::move(relationshipPage));
     // The sheet goes first and unbinds the documents store, which goes after it.
     sheet->setParent(view);
     if (documents)

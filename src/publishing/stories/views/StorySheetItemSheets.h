@@ -12,6 +12,7 @@ class AppState;
 class DirectoryState;
 class TovelImageCache;
 struct EditorialIdentity;
+struct EditorialRelationshipPageRequest;
 
 // What the opener hands the item sheets: other areas' widgets and the
 // desk's openers.
@@ -26,6 +27,11 @@ struct StorySheetItemParts
     AppState *gate = nullptr;
     // The Story's leads in the overview (the relationship area's); unset: its placeholder.
     StorySheetSectionMaker opportunities;
+    // The relationship page of a lead opened from the sheet, laid over it
+    // (the relationship area's); unset or none made: a placeholder.
+    using RelationshipPage = std::function<QWidget *(EditorialDeskState &desk,
+                                                     const EditorialRelationshipPageRequest &request, QWidget *parent)>;
+    RelationshipPage relationshipPage;
 };
 
 // The item sheets the Story sheet opens (reviews, picker, forms and
@@ -35,6 +41,8 @@ StorySheetItemMaker storySheetItemMaker(StorySheetItemParts parts = {});
 
 // The Story sheet for the desk's opened Story: its state (owned by the
 // view) and its widgets, sized for `viewport`; `close` runs when it closes.
+// A lead the sheet opens shows its relationship page in a sheet over it
+// (`relationshipSheet` under the view), closed again by the page.
 EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid story, std::function<void()> close,
                                             QSize viewport, QWidget *parent, StorySheetItemParts parts = {});
 

@@ -24,6 +24,7 @@
 #include "relationships/views/TovelRelationshipFeedback.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -251,6 +252,33 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
             m_navigation.notify();
         });
 
+    m_relationship = new SheetHost(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            if (!m_opened || !m_hooks.relationshipPage)
+                return nullptr;
+            const auto close = [this] {
+                m_opened.reset();
+                sync();
+            };
+            QWidget *page = m_hooks.relationshipPage(
+                *m_opened, size(),
+                [this, close](const QUuid &story) {
+                    m_storyAfterSheet = story;
+                    close();
+                },
+                close, dialog);
+            if (page)
+                page->setFixedSize(relationshipSize(size()));
+            return page;
+        },
+        [this] {
+            m_opened.reset();
+            m_navigation.library = false;
+            m_navigation.creating = false;
+            m_navigation.notify();
+        });
+
     m_finish = new LeadStepFinish(this);
     connect(m_finish, &LeadStepFinish::changed, this, &EditorialLeadsView::sync);
     connect(&state, &TovelRelationshipState::changed, this, &EditorialLeadsView::sync);
@@ -346,6 +374,7 @@ void EditorialLeadsView::sync()
 {
     if (!m_state)
         return;
+    syncRelationshipSheet();
     if (!ready()) {
         const EditorialLoad phase = m_state->phase();
         QString text = openingText();
@@ -394,6 +423,30 @@ void EditorialLeadsView::sync()
         return;
     }
     m_library->setRequested(m_navigation.library);
+}
+
+void EditorialLeadsView::syncRelationshipSheet()
+{
+    const bool pageWasUp = m_relationship->isRequested();
+    m_relationship->setRequested(m_opened && !m_navigation.library && !m_navigation.creating);
+    // The page asked for a Story and went: the desk opens it now.
+    if (pageWasUp && !m_relationship->isRequested()) {
+        if (const std::optional<QUuid> story = std::exchange(m_storyAfterSheet, std::nullopt); story && m_hooks.openStory)
+            m_hooks.openStory(*story);
+    }
+}
+
+void EditorialLeadsView::openRelationship(const QUuid &opportunity)
+{
+    if (!m_hooks.relationshipPage)
+        return;
+    m_opened = opportunity;
+    sync();
+}
+
+QSize EditorialLeadsView::relationshipSize(QSize viewport)
+{
+    return {std::min(viewport.width() - 36, 1180), std::min(viewport.height() - 48, 820)};
 }
 
 void EditorialLeadsView::syncFilters()
@@ -473,6 +526,8 @@ void EditorialLeadsView::syncInspector()
     context.openStory = m_hooks.openStory;
     context.storyAction = m_hooks.storyAction;
     context.recordUpdate = m_hooks.recordUpdate;
+    if (m_hooks.relationshipPage)
+        context.full = [this, id = selected->id()] { openRelationship(id); };
     m_inspector = new LeadInspectorView(*m_state, *selected, context, m_inspectorHost);
     layout->addWidget(m_inspector);
 }

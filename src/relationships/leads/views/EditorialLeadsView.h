@@ -5,6 +5,7 @@
 #include "relationships/leads/TovelNewOpportunity.h"
 
 #include <QHash>
+#include <QSize>
 #include <QPointer>
 #include <QWidget>
 
@@ -53,6 +54,12 @@ struct LeadsDeskHooks
     std::function<void(const LeadRow &)> recordUpdate;
     // The brand library for the page's sheet; `close` ends the sheet.
     std::function<QWidget *(QDialog &dialog, std::function<void()> close)> brandLibrary;
+    // A lead's full relationship page for the page's sheet, in a window area
+    // `viewport` big: `openStory` leaves it for a Story, `close` ends it.
+    // None: the inspector offers no full page.
+    std::function<QWidget *(const QUuid &opportunity, QSize viewport, std::function<void(const QUuid &)> openStory,
+                            std::function<void()> close, QDialog &dialog)>
+        relationshipPage;
 };
 
 // The desk's Leads page: its states (opening, failed with a retry, access
@@ -88,6 +95,11 @@ public:
     SheetHost *creationSheet() const { return m_creation; }
     SheetHost *editorSheet() const { return m_editorSheet; }
     SheetHost *librarySheet() const { return m_library; }
+    SheetHost *relationshipSheet() const { return m_relationship; }
+    // The inspector's "[ OPEN FULL RELATIONSHIP ]": the lead's page in the sheet.
+    void openRelationship(const QUuid &opportunity);
+    // The relationship page's frame in a page `viewport` big.
+    static QSize relationshipSize(QSize viewport);
     void openEditor(const LeadRow &row);
     // Opens the row's next step for editing in place.
     bool beginInlineStep(int row);
@@ -98,6 +110,7 @@ private:
     void sync();
     void syncFilters();
     void syncInspector();
+    void syncRelationshipSheet();
     bool finishMoved(const LeadRow &row) const;
     void selectRow(int row);
     void moveSelection(int step);
@@ -130,6 +143,11 @@ private:
     SheetHost *m_creation = nullptr;
     SheetHost *m_editorSheet = nullptr;
     SheetHost *m_library = nullptr;
+    SheetHost *m_relationship = nullptr;
+    // The lead whose page the sheet shows, and the Story the page asked for,
+    // opened once the sheet is gone.
+    std::optional<QUuid> m_opened;
+    std::optional<QUuid> m_storyAfterSheet;
     LeadInlineStep *m_inline = nullptr;
     LeadStepFinish *m_finish = nullptr;
 };

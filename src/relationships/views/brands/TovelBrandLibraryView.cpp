@@ -200,7 +200,8 @@ TovelBrandLibraryView::TovelBrandLibraryView(TovelBrandLibrary *library, BrandLi
             if (!brand)
                 return new QWidget(&dialog);
             if (m_hooks.relationshipPage)
-                return m_hooks.relationshipPage(*brand, close, &dialog);
+                if (QWidget *page = m_hooks.relationshipPage(*brand, size(), close, &dialog))
+                    return page;
             return brandRelationshipPlaceholder(*brand, close, size(), &dialog);
         },
         [this] { m_library->setHistoryBrand(std::nullopt); });

@@ -3,6 +3,7 @@
 #include "relationships/brands/TovelAssociationEditor.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -34,7 +35,10 @@ struct BrandLibraryHooks
 {
     std::function<QWidget *(AssociationLinkFormInputs inputs, QWidget *parent)> linkForm;
     std::function<QWidget *(const EditorialIdentity &person, std::function<void()> back, QWidget *parent)> directoryRecord;
-    std::function<QWidget *(const TovelBrand &brand, std::function<void()> close, QWidget *parent)> relationshipPage;
+    // The brand's relationship page in the library's sheet, framed for a
+    // library `viewport` big.
+    std::function<QWidget *(const TovelBrand &brand, QSize viewport, std::function<void()> close, QWidget *parent)>
+        relationshipPage;
 };
 
 // The library screen: header (eyebrow, title, close), then the store's
