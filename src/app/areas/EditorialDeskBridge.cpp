@@ -19,6 +19,7 @@
 #include "relationships/leads/views/EditorialStoryLinkPicker.h"
 #include "publishing/forms/views/ContributorStoryLinkView.h"
 #include "app/areas/EditorialDeskLeadStories.h"
+#include "app/areas/EditorialDeskPageDesk.h"
 
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/views/brands/TovelBrandLibraryView.h"
@@ -60,16 +61,7 @@ QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
         }
         return issues;
     };
-    hooks.owners = [store] {
-        QList<LeadOwnerChoice> owners;
-        // The people who may own editorial work and leads, in the server's
-        // order; the desk's colleague list stays empty by design.
-        if (store && store->storyData()) {
-            for (const EditorialChoice &choice : store->storyData()->owners)
-                owners.append(LeadOwnerChoice{choice.id, choice.name});
-        }
-        return owners;
-    };
+    hooks.owners = [store] { return editorialDeskOwnerChoices(store); };
     hooks.stories = [store] {
         QList<LeadStoryChoice> stories;
         if (store && store->storyData()) {

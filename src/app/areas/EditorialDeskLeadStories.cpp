@@ -1,5 +1,7 @@
 #include "app/areas/EditorialDeskLeadStories.h"
 
+#include "app/areas/EditorialDeskPageDesk.h"
+
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "relationships/TovelRelationshipState.h"
@@ -37,11 +39,7 @@ std::optional<QList<LeadLinkStory>> EditorialDeskLeadStories::stories() const
 
 QCoro::Task<void> EditorialDeskLeadStories::readStories()
 {
-    QPointer<EditorialDeskState> desk = m_desk;
-    if (!desk)
-        co_return;
-    desk->storyReadsRequested = true;
-    co_await desk->reloadIfFilterChanged();
+    return editorialDeskReadStories(m_desk);
 }
 
 QWidget *EditorialDeskLeadStories::newStoryForm(LeadNewStoryRequest request, QWidget *parent)
