@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QPushButton>
+#include "relationships/views/LeadCopyButton.h"
+
 #include <QUuid>
 #include <QWidget>
 
 #include <optional>
-
-class QTimer;
 
 namespace orvo {
 
@@ -33,31 +32,6 @@ public:
 private:
     std::optional<QUuid> m_id;
     AvatarView *m_avatar = nullptr;
-};
-
-// "COPY" beside an address: puts it on the clipboard and reads "COPIED" for
-// 1.4 s; a second copy meanwhile does not extend that. Off without an address.
-class LeadCopyButton final : public QPushButton
-{
-    Q_OBJECT
-
-public:
-    explicit LeadCopyButton(std::optional<QString> email, QWidget *parent = nullptr);
-
-    bool copied() const noexcept { return m_copied; }
-    QTimer *resetTimer() const { return m_reset; }
-    void copy();
-    // Back to "COPY" (the timer's end).
-    void resetCopied();
-
-    static constexpr int kCopiedMilliseconds = 1400;
-
-private:
-    void setCopied(bool copied);
-
-    std::optional<QString> m_email;
-    QTimer *m_reset = nullptr;
-    bool m_copied = false;
 };
 
 } // namespace orvo

@@ -1,0 +1,280 @@
+#include "relationships/views/page/RelationshipOpportunityColumn.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/leads/TovelOpportunityEditor.h"
+#include "relationships/leads/views/LeadInspectorView.h"
+#include "relationships/leads/views/LeadOwnerViews.h"
+#include "relationships/leads/views/OpportunityEditorView.h"
+#include "relationships/page/RelationshipPageDesk.h"
+#include "relationships/page/RelationshipPageRules.h"
+#include "relationships/page/RelationshipPageState.h"
+#include "relationships/views/page/RelationshipContactsSection.h"
+#include "relationships/views/page/RelationshipLinkedStoriesSection.h"
+#include "relationships/views/page/RelationshipNextStepCard.h"
+#include "relationships/views/page/RelationshipPageChrome.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace kc = kit_colors;
+
+namespace {
+
+QList<LeadOwnerChoice> opportunityColumnOwners(const RelationshipPageState &page)
+{
+    return page.desk() ? page.desk()->owners() : QList<LeadOwnerChoice>();
+}
+
+} // namespace
+
+RelationshipOpportunityColumn::RelationshipOpportunityColumn(RelationshipPageState &page, QWidget *parent)
+    : QWidget(parent)
+    , m_page(&page)
+{
+    setObjectName(QStringLiteral("opportunityColumn"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(32, 28, 32, 28);
+    m_column->setSpacing(0);
+
+    // Conversations come with a later version; the block keeps its place and
+    // its name, which a conversation link scrolls to.
+    m_discussion = new QWidget(this);
+    m_discussion->setObjectName(QStringLiteral("lead-discussion"));
+    auto *discussion = new QVBoxLayout(m_discussion);
+    discussion->setContentsMargins(0, 0, 0, 0);
+    discussion->setSpacing(6);
+    discussion->addWidget(relationshipPageCaption(QStringLiteral("Discussion"), m_discussion));
+    discussion->addWidget(relationshipPageText(QStringLiteral("Discussions are not available on this desk yet."), 12,
+                                               m_discussion, kc::textSecondary(), QStringLiteral("leadDiscussionText")));
+    sync();
+}
+
+RelationshipOpportunityColumn::~RelationshipOpportunityColumn() = default;
+
+QMenu *RelationshipOpportunityColumn::titleMenu() const
+{
+    return m_titleMenu ? m_titleMenu->menu() : nullptr;
+}
+
+void RelationshipOpportunityColumn::clearTransient()
+{
+    while (QLayoutItem *item = m_column->takeAt(0))
+        delete item;
+    for (const QPointer<QWidget> &widget : m_transient)
+        if (widget) {
+            widget->hide();
+            widget->deleteLater();
+        }
+    m_transient.clear();
+    m_heading = nullptr;
+    m_titleMenu = nullptr;
+    m_edit = nullptr;
+    m_archive = nullptr;
+}
+
+void RelationshipOpportunityColumn::sync()
+{
+    // The editor moves to the new plate; keep it out of the old one's end.
+    if (m_editor)
+        m_editor->setParent(this);
+    clearTransient();
+    if (!m_page)
+        return;
+    RelationshipPageState &page = *m_page;
+    const std::optional<TovelOpportunity> opportunity = page.opportunity();
+    const std::optional<TovelContinuingRelationship> relationship = page.relationship();
+    if (!opportunity || !relationship) {
+        m_discussion->hide();
+        return;
+    }
+    const auto add = [this](QWidget *widget) {
+        if (!widget)
+            return;
+        m_transient.append(widget);
+        m_column->addWidget(widget);
+        widget->show();
+    };
+
+    auto *heading = themedLabel(opportunityColumnHeading(*opportunity),
+                                withTracking(monoFont(10, FontWeight::Medium), 0.5), kc::textSecondary(), this,
+                                QStringLiteral("opportunityHeading"));
+    heading->setContentsMargins(0, 0, 0, 10);
+    m_heading = heading;
+    add(heading);
+    add(buildPlate(*opportunity, *relationship));
+
+    std::optional<QString> actionOwner = leadOwnerName(opportunityColumnOwners(page), opportunity->actionOwnerId);
+    add(new RelationshipNextStepCard(page.state(), *opportunity, actionOwner, this));
+    add(relationshipPageDivider(this, 16));
+
+    if (!m_contacts || m_contactsFor != relationship->id) {
+        delete m_contacts;
+        m_contacts = new RelationshipContactsSection(page, page.state().client(), this);
+        m_contactsFor = relationship->id;
+    }
+    m_contacts->sync(*opportunity, *relationship);
+    m_column->addWidget(m_contacts);
+    m_contacts->show();
+    add(relationshipPageDivider(this, 16));
+
+    auto *stories = new QWidget(this);
+    stories->setObjectName(QStringLiteral("linkedStories"));
+    auto *storyColumn = new QVBoxLayout(stories);
+    storyColumn->setContentsMargins(0, 0, 0, 0);
+    storyColumn->setSpacing(0);
+    addRelationshipLinkedStories(page, *opportunity, storyColumn, stories);
+    add(stories);
+    add(relationshipTalentBlock(page, *relationship, this));
+    add(relationshipPageDivider(this, 22));
+    m_column->addWidget(m_discussion);
+    m_discussion->show();
+
+    auto *archiveRow = new QWidget(this);
+    auto *archiveLayout = new QHBoxLayout(archiveRow);
+    archiveLayout->setContentsMargins(0, 16, 0, 0);
+    archiveLayout->addStretch(1);
+    const bool archived = opportunity->archived;
+    m_archive = new RelationshipPageIconButton(
+        archived ? QStringLiteral("arrow.uturn.backward") : QStringLiteral("archivebox"), 28,
+        archived ? QStringLiteral("Restore opportunity") : QStringLiteral("Archive opportunity"), true, archiveRow);
+    m_archive->setObjectName(QStringLiteral("opportunityArchive"));
+    m_archive->setEnabled(page.archiveButtonEnabled());
+    connect(m_archive, &QAbstractButton::clicked, this, [this, target = *opportunity] {
+        if (m_page)
+            m_page->requestArchive(target);
+    });
+    archiveLayout->addWidget(m_archive);
+    add(archiveRow);
+    m_column->addStretch(1);
+}
+
+QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &opportunity,
+                                                   const TovelContinuingRelationship &relationship)
+{
+    RelationshipPageState &page = *m_page;
+    QVBoxLayout *lines = nullptr;
+    QWidget *plate = relationshipPagePlate(this, &lines, 8);
+    plate->setObjectName(QStringLiteral("opportunityPlate"));
+    if (page.editingOpportunity()) {
+        OpportunityEditorView *editor = editorFor(opportunity, relationship);
+        editor->setParent(plate);
+        lines->addWidget(editor);
+        editor->show();
+        return plate;
+    }
+    if (m_editor) {
+        m_editor->hide();
+        m_editor->deleteLater();
+        m_editor = nullptr;
+        m_editorFor.reset();
+    }
+
+    const QList<TovelOpportunity> all = page.state().data()
+                                            ? relationshipOpportunities(*page.state().data(), relationship.id)
+                                            : QList<TovelOpportunity>();
+    if (all.size() < 2) {
+        lines->addWidget(relationshipPageText(opportunity.title, 14, plate, kc::textPrimary(),
+                                              QStringLiteral("opportunityTitle")));
+        lines->itemAt(lines->count() - 1)->widget()->setFont(interFont(14, FontWeight::Semibold));
+    } else {
+        lines->addWidget(buildTitleMenu(opportunity, all, plate), 0, Qt::AlignLeft);
+    }
+
+    if (const std::optional<QString> caption =
+            opportunityCaptionLine(opportunity, relationship, page.opportunityIssueNames(opportunity)))
+        lines->addWidget(themedLabel(*caption, monoFont(10), kc::textSecondary(), plate,
+                                     QStringLiteral("opportunityCaption")));
+    if (!opportunity.summary.isEmpty())
+        lines->addWidget(relationshipPageText(opportunity.summary, 13, plate, kc::textSecondary(),
+                                              QStringLiteral("opportunityAngle")));
+    lines->addWidget(themedDivider(plate));
+
+    auto *owner = new QHBoxLayout;
+    owner->addWidget(new LeadOwner(opportunity.ownerId,
+                                   leadOwnerName(opportunityColumnOwners(page), opportunity.ownerId), 26, plate));
+    owner->addStretch(1);
+    m_edit = new OrvoCompactButton(QStringLiteral("[ EDIT ]"), OrvoCompactButton::Kind::secondary, plate);
+    m_edit->setObjectName(QStringLiteral("opportunityEdit"));
+    m_edit->setEnabled(page.canEditOpportunity());
+    connect(m_edit, &QAbstractButton::clicked, this, [this] {
+        if (m_page)
+            m_page->beginEditing();
+    });
+    owner->addWidget(m_edit);
+    lines->addLayout(owner);
+    return plate;
+}
+
+QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &opportunity,
+                                                       const QList<TovelOpportunity> &all, QWidget *parent)
+{
+    RelationshipPageState &page = *m_page;
+    auto *button = new QPushButton(opportunity.title, parent);
+    button->setObjectName(QStringLiteral("opportunityMenu"));
+    button->setFlat(true);
+    button->setFont(interFont(14, FontWeight::Semibold));
+    button->setIcon(tintedSymbolIcon(QStringLiteral("chevron.down"), kc::textSecondary()));
+    button->setLayoutDirection(Qt::RightToLeft);
+    button->setAccessibleName(QStringLiteral("Opportunity in this relationship"));
+    setThemedInk(button, kc::textPrimary());
+    auto *menu = new QMenu(button);
+    const auto item = [this, menu](const RelationshipOpportunityMenuItem &choice) {
+        QAction *action = menu->addAction(leadMenuText(choice.text));
+        action->setData(choice.id);
+        connect(action, &QAction::triggered, this, [this, id = choice.id] {
+            if (m_page)
+                m_page->selectOpportunity(id);
+        });
+    };
+    const RelationshipOpportunityMenu items = opportunityMenuItems(
+        all, [&page](const TovelOpportunity &choice) { return page.opportunityIssueNames(choice); });
+    for (const RelationshipOpportunityMenuItem &choice : items.active)
+        item(choice);
+    if (!items.past.isEmpty()) {
+        menu->addSection(opportunityPastSectionTitle());
+        for (const RelationshipOpportunityMenuItem &choice : items.past)
+            item(choice);
+    }
+    button->setMenu(menu);
+    button->setEnabled(page.opportunityMenuEnabled());
+    m_titleMenu = button;
+    return button;
+}
+
+OpportunityEditorView *RelationshipOpportunityColumn::editorFor(const TovelOpportunity &opportunity,
+                                                               const TovelContinuingRelationship &relationship)
+{
+    if (m_editor && m_editorFor == opportunity.id)
+        return m_editor;
+    if (m_editor) {
+        m_editor->hide();
+        m_editor->deleteLater();
+    }
+    QPointer<RelationshipPageState> page = m_page;
+    auto *model = new TovelOpportunityEditor(m_page->state(), opportunity, relationship, [page] {
+        if (page)
+            page->endEditing();
+    });
+    m_editor = new OpportunityEditorView(model, opportunityColumnOwners(*m_page), this);
+    m_editor->setObjectName(QStringLiteral("opportunityEditor"));
+    model->setParent(m_editor);
+    m_editorFor = opportunity.id;
+    // The page's unsaved-input flag follows the editor's draft.
+    connect(model, &TovelOpportunityEditor::changed, this, [page, model] {
+        if (page && page->dirty() != model->dirty())
+            page->setDirty(model->dirty());
+    });
+    return m_editor;
+}
+
+} // namespace orvo

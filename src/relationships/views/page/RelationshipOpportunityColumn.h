@@ -1,0 +1,71 @@
+#pragma once
+
+#include "relationships/RelationshipRecords.h"
+#include "relationships/leads/views/OpportunityEditorView.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+
+namespace orvo {
+
+class OpportunityEditorView;
+class OrvoCompactButton;
+class RelationshipContactsSection;
+class RelationshipPageIconButton;
+class RelationshipPageState;
+
+// The left column of the relationship page for the current opportunity: the
+// heading, the plate (title or the title menu, caption line, working angle,
+// owner and "[ EDIT ]", or the opportunity editor in its place), the next
+// step, representation and contacts, the linked Stories, the talent block,
+// the lead's discussion and the archive or restore button. It is built again
+// from the page on `sync()`; the open editor, the contacts' lookup and the
+// discussion are kept while they still belong to what is shown.
+class RelationshipOpportunityColumn final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RelationshipOpportunityColumn(RelationshipPageState &page, QWidget *parent = nullptr);
+    ~RelationshipOpportunityColumn() override;
+
+    void sync();
+
+    // What shows now (tests and the page).
+    QWidget *heading() const { return m_heading; }
+    QPushButton *titleMenuButton() const { return m_titleMenu; }
+    QMenu *titleMenu() const;
+    OrvoCompactButton *editButton() const { return m_edit; }
+    OpportunityEditorView *editor() const { return m_editor; }
+    RelationshipContactsSection *contacts() const { return m_contacts; }
+    QWidget *discussion() const { return m_discussion; }
+    RelationshipPageIconButton *archiveButton() const { return m_archive; }
+
+private:
+    void clearTransient();
+    QWidget *buildPlate(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship);
+    QWidget *buildTitleMenu(const TovelOpportunity &opportunity, const QList<TovelOpportunity> &all, QWidget *parent);
+    OpportunityEditorView *editorFor(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship);
+
+    QPointer<RelationshipPageState> m_page;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_heading = nullptr;
+    QPushButton *m_titleMenu = nullptr;
+    OrvoCompactButton *m_edit = nullptr;
+    QPointer<OpportunityEditorView> m_editor;
+    std::optional<QUuid> m_editorFor;
+    RelationshipContactsSection *m_contacts = nullptr;
+    std::optional<QUuid> m_contactsFor;
+    QWidget *m_discussion = nullptr;
+    RelationshipPageIconButton *m_archive = nullptr;
+    QList<QPointer<QWidget>> m_transient;
+};
+
+} // namespace orvo

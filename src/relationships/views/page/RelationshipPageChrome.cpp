@@ -1,0 +1,83 @@
+#include "relationships/views/page/RelationshipPageChrome.h"
+
+#include "design/icons/OrvoSymbols.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace kc = kit_colors;
+
+QLabel *relationshipPageCaption(const QString &text, QWidget *parent, const QString &objectName)
+{
+    return themedLabel(text.toUpper(), withTracking(monoFont(10, FontWeight::Medium), 0.5), kc::textSecondary(),
+                       parent, objectName);
+}
+
+QLabel *relationshipPageText(const QString &text, qreal size, QWidget *parent, DynamicColor color,
+                             const QString &objectName)
+{
+    QLabel *label = themedLabel(text, interFont(size), color, parent, objectName);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget *relationshipPagePlate(QWidget *parent, QVBoxLayout **column, int spacing)
+{
+    auto *plate = new QWidget(parent);
+    setThemedPlate(plate, ThemedPlate{kc::surfaceRaised(), kc::strokeStrong(), 10});
+    auto *layout = new QVBoxLayout(plate);
+    layout->setContentsMargins(15, 15, 15, 15);
+    layout->setSpacing(spacing);
+    if (column)
+        *column = layout;
+    return plate;
+}
+
+QWidget *relationshipPageDivider(QWidget *parent, int padding)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, padding, 0, padding);
+    layout->addWidget(themedDivider(box));
+    return box;
+}
+
+RelationshipPageIconButton::RelationshipPageIconButton(const QString &symbol, int side, const QString &label,
+                                                       bool outlined, QWidget *parent)
+    : QToolButton(parent)
+    , m_outlined(outlined)
+{
+    setAutoRaise(true);
+    setFixedSize(side, side);
+    setIconSize(QSize(side / 2, side / 2));
+    setAccessibleName(label);
+    setToolTip(plainToolTip(label));
+    setSymbol(symbol);
+}
+
+void RelationshipPageIconButton::setSymbol(const QString &symbol)
+{
+    m_symbol = symbol;
+    setIcon(tintedSymbolIcon(symbol, kc::textPrimary()));
+}
+
+void RelationshipPageIconButton::paintEvent(QPaintEvent *event)
+{
+    QToolButton::paintEvent(event);
+    if (!m_outlined)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor outline = kc::strokeStrong().current();
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}
+
+} // namespace orvo

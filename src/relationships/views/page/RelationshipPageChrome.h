@@ -1,0 +1,50 @@
+#pragma once
+
+#include "design/theme/Palette.h"
+
+#include <QString>
+#include <QToolButton>
+
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace orvo {
+
+// The small pieces the relationship page's areas share: captions, plates,
+// padded dividers and the outlined icon buttons.
+
+// A caption in capitals, 10-point mono with a little tracking, in the caption colour.
+QLabel *relationshipPageCaption(const QString &text, QWidget *parent, const QString &objectName = {});
+// A line of plain text that wraps.
+QLabel *relationshipPageText(const QString &text, qreal size, QWidget *parent, DynamicColor color,
+                             const QString &objectName = {});
+// A plate: the content padded 15, rounded 10, on the plate fill with the
+// plate border. `column` receives the plate's own layout.
+QWidget *relationshipPagePlate(QWidget *parent, QVBoxLayout **column, int spacing);
+// A divider with `padding` above and below.
+QWidget *relationshipPageDivider(QWidget *parent, int padding);
+
+// An icon-only button: the symbol centred in a side × side frame whose whole
+// rectangle clicks; with `outlined`, a rounded one-point outline in the
+// close-button border colour around it.
+class RelationshipPageIconButton final : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    RelationshipPageIconButton(const QString &symbol, int side, const QString &label, bool outlined,
+                               QWidget *parent = nullptr);
+
+    const QString &symbol() const noexcept { return m_symbol; }
+    void setSymbol(const QString &symbol);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_symbol;
+    bool m_outlined;
+};
+
+} // namespace orvo
