@@ -425,6 +425,7 @@ TEST_F(RelationshipPageTest, LinkedStoriesFollowTheDesksListAndPhase)
     EXPECT_EQ(shown->issueLabel(linked.at(0).issueId), QStringLiteral("Spring"));
     EXPECT_EQ(shown->issueLabel(linked.at(1).issueId), QStringLiteral("No issue"));
     EXPECT_EQ(shown->issueLabel(QUuid::createUuid()), QStringLiteral("Issue unavailable"));
+    EXPECT_EQ(shown->linkedStorySubtitle(linked.at(1)), QStringLiteral("No issue \u00B7 Idea"));
 
     struct Case
     {
@@ -455,6 +456,37 @@ TEST_F(RelationshipPageTest, LinkedStoriesFollowTheDesksListAndPhase)
     data->opportunities.first().insert(QStringLiteral("story_ids"), QJsonArray{kPageStoryCoast});
     ASSERT_TRUE(refresh());
     EXPECT_FALSE(shown->linkedStoriesStatus().has_value());
+}
+
+TEST_F(RelationshipPageTest, AnEntryDetailLinksItsOriginalItsCorrectionsAndItsStories)
+{
+    const QString original = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000791");
+    const QString first = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000792");
+    const QString second = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000793");
+    const QJsonObject onLead{{"opportunity_id", kStateLead}};
+    QJsonObject correctsFirst = pageEvent(first, "correction", onLead);
+    correctsFirst.insert(QStringLiteral("supersedes"), original);
+    QJsonObject correctsSecond = pageEvent(second, "correction", onLead);
+    correctsSecond.insert(QStringLiteral("supersedes"), original);
+    QJsonObject stories = pageEvent(original, "proposal", onLead);
+    stories.insert(QStringLiteral("context_stories"), QJsonArray{kPageStoryNight, QStringLiteral("0a1b2c3d-0000-4000-8000-000000000794")});
+    data->events = {correctsSecond, correctsFirst, stories};
+    ASSERT_TRUE(loaded());
+    const auto shown = leadPage();
+    const TovelRelationshipEvent entry = *shownEvent(original);
+    const QList<TovelRelationshipEvent> corrections = shown->supersedingEntries(entry);
+    ASSERT_EQ(corrections.size(), 2);
+    EXPECT_EQ(corrections.first().id, QUuid(second)) << "the store's order";
+    EXPECT_EQ(shown->supersededEntry(*shownEvent(first))->id, QUuid(original));
+    data->events.removeLast();
+    ASSERT_TRUE(refresh());
+    EXPECT_FALSE(shown->supersededEntry(*shownEvent(first)).has_value()) << "an original no longer held";
+
+    const QList<RelationshipPageStory> linked = shown->entryStories(entry);
+    ASSERT_EQ(linked.size(), 1) << "only the Stories the desk holds";
+    EXPECT_EQ(shown->entryStoryLinkText(linked.first()), QStringLiteral("Night Markets \u00B7 No issue"));
+    desk.list.reset();
+    EXPECT_TRUE(shown->entryStories(entry).isEmpty());
 }
 
 TEST_F(RelationshipPageTest, OnlyTheAuthorWithWriteAccessMayEditOrDeleteAnUpdate)
