@@ -574,6 +574,8 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
     write.receipt.insert(QStringLiteral("operation_id"), operation);
     write.receipt.insert(QStringLiteral("event_id"), write.event.value(QStringLiteral("id")));
     write.event.insert(QStringLiteral("actor_id"), call.claims->value(QStringLiteral("sub")).toString().toLower());
+    if (const std::optional<int> first = relationshipsStandInFirstNoteRevision(rowText(write.event, "event_type")))
+        write.event.insert(QStringLiteral("note_revision"), *first);
     s.events.prepend(write.event);
     s.receipts.insert(operation, write.receipt);
     if (s.changed)

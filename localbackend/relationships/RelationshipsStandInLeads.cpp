@@ -4,7 +4,10 @@
 #include "localbackend/rest/ProcedureKit.h"
 
 #include <QJsonArray>
+#include <QStringList>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace orvo::localbackend {
 
@@ -60,6 +63,18 @@ std::optional<RpcResult> relationshipsStandInStatement(const RelationshipsStandI
     if (identity.value(QStringLiteral("name")).toString().trimmed().isEmpty())
         return conflict(QStringLiteral("23502"), QStringLiteral("statement person is required"));
     return std::nullopt;
+}
+
+std::optional<int> relationshipsStandInFirstNoteRevision(const QString &eventType)
+{
+    static const QStringList editable{
+        QStringLiteral("call_pitch"), QStringLiteral("team_note"), QStringLiteral("relationship_note"),
+        QStringLiteral("external_reply"), QStringLiteral("proposal"), QStringLiteral("published"),
+        QStringLiteral("correction"), QStringLiteral("outcome"),
+    };
+    if (!editable.contains(eventType))
+        return std::nullopt;
+    return 1;
 }
 
 } // namespace orvo::localbackend

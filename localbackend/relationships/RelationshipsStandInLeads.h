@@ -26,4 +26,8 @@ std::optional<RpcResult> relationshipsStandInStoryLinks(RelationshipsStandIn &s,
 std::optional<RpcResult> relationshipsStandInStatement(const RelationshipsStandIn &s, const QJsonObject &payload,
                                                        QJsonObject &identity);
 
+// The revision an operator's new update starts at (1), for the types that
+// can be edited; none for other entries.
+std::optional<int> relationshipsStandInFirstNoteRevision(const QString &eventType);
+
 } // namespace orvo::localbackend

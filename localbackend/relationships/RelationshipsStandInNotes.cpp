@@ -1,6 +1,7 @@
 #include "localbackend/relationships/RelationshipsStandInNotes.h"
 
 #include "localbackend/relationships/RelationshipsStandIn.h"
+#include "localbackend/relationships/RelationshipsStandInLeads.h"
 
 #include "localbackend/rest/ProcedureKit.h"
 
@@ -39,7 +40,9 @@ std::optional<RpcResult> relationshipsStandInNote(RelationshipsStandIn &s, const
                                     [&](const QJsonObject &event) { return sameId(rowText(event, "id"), id); });
     if (found == s.events.end())
         return notFound(QStringLiteral("update"));
-    if (!sameId(relationshipsStandInAuthor(*found, caller), caller))
+    if (!relationshipsStandInFirstNoteRevision(rowText(*found, "event_type")))
+        return invalid(QStringLiteral("this entry is not an update"));
+    if (caller.isEmpty() || !sameId(relationshipsStandInAuthor(*found, caller), caller))
         return refused(QStringLiteral("another operator's update"));
     const QJsonValue revision = payload.value(QStringLiteral("revision"));
     const qint64 current = found->value(QStringLiteral("note_revision")).toInteger(1);
