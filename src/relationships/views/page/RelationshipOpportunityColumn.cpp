@@ -72,8 +72,7 @@ void RelationshipOpportunityColumn::clearTransient()
         delete item;
     for (const QPointer<QWidget> &widget : m_transient)
         if (widget) {
-            widget->hide();
-            widget->deleteLater();
+            retireRelationshipPageWidget(widget);
         }
     m_transient.clear();
     m_heading = nullptr;
@@ -173,8 +172,7 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
         return plate;
     }
     if (m_editor) {
-        m_editor->hide();
-        m_editor->deleteLater();
+        retireRelationshipPageWidget(m_editor);
         m_editor = nullptr;
         m_editorFor.reset();
     }
@@ -257,8 +255,7 @@ OpportunityEditorView *RelationshipOpportunityColumn::editorFor(const TovelOppor
     if (m_editor && m_editorFor == opportunity.id)
         return m_editor;
     if (m_editor) {
-        m_editor->hide();
-        m_editor->deleteLater();
+        retireRelationshipPageWidget(m_editor);
     }
     QPointer<RelationshipPageState> page = m_page;
     auto *model = new TovelOpportunityEditor(m_page->state(), opportunity, relationship, [page] {

@@ -117,8 +117,7 @@ void RelationshipSubPageHost::clear()
 {
     if (m_body) {
         m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
+        retireRelationshipPageWidget(m_body);
     }
     m_body = nullptr;
     m_content = nullptr;

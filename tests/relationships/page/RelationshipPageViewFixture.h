@@ -1,0 +1,138 @@
+#pragma once
+
+// The relationship page's widgets over the stand-in: the lead forms'
+// workspace with an annual-partner brand lead ("Cover", one contact), a
+// second and an archived lead on it, and a talent lead for Cleo (a Directory
+// contact); the editorial desk is a small one of the test's own.
+#include "../LeadFormFixture.h"
+
+#include "relationships/page/RelationshipPageDesk.h"
+#include "relationships/page/RelationshipPageState.h"
+#include "relationships/views/page/TovelRelationshipWorkspaceView.h"
+
+#include "support/ThemeScreenshots.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace orvo::test {
+
+inline const QString kPageSecondLead = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000301");
+inline const QString kPageArchivedLead = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000302");
+inline const QString kPageTalentLead = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000303");
+inline const QUuid kPageStoryA(QStringLiteral("0a1b2c3d-0000-4000-8000-000000000501"));
+inline const QUuid kPageStoryB(QStringLiteral("0a1b2c3d-0000-4000-8000-000000000502"));
+inline const QUuid kPageStoryGone(QStringLiteral("0a1b2c3d-0000-4000-8000-000000000503"));
+
+// The editorial desk as the page reads it: Stories, owners and a load phase
+// the test sets, and how often the page asked it to read.
+class RelationshipPageTestDesk final : public RelationshipPageDesk
+{
+public:
+    EditorialLoad storyPhase() const override { return phase; }
+    std::optional<QList<RelationshipPageStory>> stories() const override { return list; }
+    QList<LeadOwnerChoice> owners() const override { return ownerList; }
+    QCoro::Task<void> readStories() override
+    {
+        ++reads;
+        co_return;
+    }
+    void publish() { emit changed(); }
+
+    EditorialLoad phase = EditorialLoad::loaded;
+    std::optional<QList<RelationshipPageStory>> list = QList<RelationshipPageStory>();
+    QList<LeadOwnerChoice> ownerList;
+    int reads = 0;
+};
+
+class RelationshipPageViewTest : public LeadFormTest
+{
+protected:
+    void SetUp() override
+    {
+        LeadFormTest::SetUp();
+        data->brands.first().insert(QStringLiteral("annual_partner"), true);
+        QJsonObject &cover = data->opportunities.first();
+        cover.insert(QStringLiteral("summary"), QStringLiteral("A spring cover with the new fragrance & its makers"));
+        cover.insert(QStringLiteral("issue_ids"), QJsonArray{kLeadIssue});
+        const auto lead = [](const QString &id, const QString &relationship, const char *title, const char *stage,
+                             bool archived) {
+            return QJsonObject{{"id", id},           {"relationship_id", relationship}, {"title", title},
+                               {"summary", ""},      {"stage", stage},                  {"next_action", "Send the deck"},
+                               {"next_step_completed", false}, {"revision", 2},         {"archived", archived},
+                               {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}};
+        };
+        data->opportunities.append(lead(kPageSecondLead, kStateRelationship, "Autumn insert", "idea", false));
+        data->opportunities.append(lead(kPageArchivedLead, kStateRelationship, "Old pitch", "closed", true));
+        data->opportunities.append(lead(kPageTalentLead, kLeadTalent, "Portrait series", "shortlisted", false));
+        // Cleo is in the workspace's Directory.
+        for (QJsonObject &relationship : data->relationships)
+            if (relationship.value(QStringLiteral("id")).toString() == kLeadTalent) {
+                QJsonObject person = relationship.value(QStringLiteral("identity")).toObject();
+                person.insert(QStringLiteral("in_directory"), true);
+                person.insert(QStringLiteral("email"), QStringLiteral("cleo@studio.example"));
+                relationship.insert(QStringLiteral("identity"), person);
+            }
+        desk.ownerList = {{QUuid(QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a9")), QStringLiteral("Lena Ost")}};
+    }
+
+    void TearDown() override
+    {
+        // The page goes before the store it reads.
+        window.reset();
+        LeadFormTest::TearDown();
+    }
+
+    RelationshipPageViewInputs inputs(RelationshipPageEntry entry, QSize viewport = QSize(1000, 720))
+    {
+        RelationshipPageViewInputs made;
+        made.state = store.get();
+        made.desk = &desk;
+        made.entry = entry;
+        made.viewport = viewport;
+        made.openStory = [this](const QUuid &id) { openedStories.append(id); };
+        made.close = [this] { ++closes; };
+        return made;
+    }
+    static RelationshipPageEntry coverEntry() { return RelationshipPageEntry::opportunity(QUuid(kStateLead)); }
+    static RelationshipPageEntry talentEntry() { return RelationshipPageEntry::opportunity(QUuid(kPageTalentLead)); }
+
+    // The page shown in a window of its own at `size`.
+    TovelRelationshipWorkspaceView &show(RelationshipPageViewInputs in, QSize size = QSize(1000, 720))
+    {
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *made = new TovelRelationshipWorkspaceView(std::move(in), window.get());
+        layout->addWidget(made);
+        window->resize(size);
+        window->show();
+        QApplication::processEvents();
+        return *made;
+    }
+
+    static QString screenshotDir()
+    {
+        return QDir::current().absoluteFilePath(QStringLiteral("screenshots/relationship-page"));
+    }
+    // Both themes of the page as `make` builds it in the window.
+    void screenshots(const QString &name, const std::function<QWidget *(QWidget &)> &make,
+                     QSize size = QSize(1000, 720), const std::function<QWidget *(QWidget &)> &grab = {})
+    {
+        saveThemeScreenshots(screenshotDir(), name, make, size, grab);
+    }
+
+    RelationshipPageTestDesk desk;
+    QList<QUuid> openedStories;
+    int closes = 0;
+    std::unique_ptr<QWidget> window;
+};
+
+// The widget of type T named `name` under `root`, or null.
+template <typename T = QWidget>
+T *pageChild(const QWidget *root, const char *name)
+{
+    return root->findChild<T *>(QString::fromLatin1(name));
+}
+
+} // namespace orvo::test
