@@ -119,7 +119,13 @@ protected:
     void screenshots(const QString &name, const std::function<QWidget *(QWidget &)> &make,
                      QSize size = QSize(1000, 720), const std::function<QWidget *(QWidget &)> &grab = {})
     {
-        saveThemeScreenshots(screenshotDir(), name, make, size, grab);
+        // The page fills the window, as in its sheet.
+        const auto filled = [make, size](QWidget &host) {
+            QWidget *made = make(host);
+            made->setMinimumSize(size);
+            return made;
+        };
+        saveThemeScreenshots(screenshotDir(), name, filled, size, grab);
     }
 
     RelationshipPageTestDesk desk;

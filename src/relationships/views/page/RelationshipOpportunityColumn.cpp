@@ -63,7 +63,7 @@ RelationshipOpportunityColumn::~RelationshipOpportunityColumn() = default;
 
 QMenu *RelationshipOpportunityColumn::titleMenu() const
 {
-    return m_titleMenu ? m_titleMenu->menu() : nullptr;
+    return m_titleMenu ? m_menu.data() : nullptr;
 }
 
 void RelationshipOpportunityColumn::clearTransient()
@@ -185,7 +185,7 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
                                               QStringLiteral("opportunityTitle")));
         lines->itemAt(lines->count() - 1)->widget()->setFont(interFont(14, FontWeight::Semibold));
     } else {
-        lines->addWidget(buildTitleMenu(opportunity, all, plate), 0, Qt::AlignLeft);
+        lines->addWidget(buildTitleMenu(opportunity, all, plate), 0, Qt::AlignLeft | Qt::AlignAbsolute);
     }
 
     if (const std::optional<QString> caption =
@@ -243,7 +243,11 @@ QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &o
         for (const RelationshipOpportunityMenuItem &choice : items.past)
             item(choice);
     }
-    button->setMenu(menu);
+    // The menu opens under the title; the button draws no indicator of its own.
+    m_menu = menu;
+    connect(button, &QAbstractButton::clicked, button, [button, menu] {
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
     button->setEnabled(page.opportunityMenuEnabled());
     m_titleMenu = button;
     return button;
