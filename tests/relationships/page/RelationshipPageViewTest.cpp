@@ -234,6 +234,35 @@ TEST_F(RelationshipPageViewTest, TheCloseWithAnOpenEditShowsTheNotice)
     EXPECT_FALSE(page.state().dirty());
 }
 
+TEST_F(RelationshipPageViewTest, AConversationLinkForThisLeadScrollsToItsDiscussion)
+{
+    ASSERT_TRUE(loaded());
+    TovelRelationshipWorkspaceView &page = show(inputs(coverEntry()), QSize(1000, 420));
+    QScrollBar *bar = page.leftScroll()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const TovelRelationshipAccess access = store->data()->access;
+    RelationshipPageDiscussion destination{QStringLiteral("editorial_lead"), QUuid(kStateLead), std::nullopt,
+                                           QUuid::createUuid(), access.actorId, access.tenantId};
+    // Another operator's link is ignored.
+    RelationshipPageDiscussion foreign = destination;
+    foreign.actor = QUuid::createUuid();
+    foreign.messageId = QUuid::createUuid();
+    page.state().setDiscussionDestination(foreign);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    page.state().setDiscussionDestination(destination);
+    EXPECT_TRUE(waitUntil([&] { return bar->value() > 0; }));
+    const int revealed = bar->value();
+    // The same message again does not scroll; another message of the lead does.
+    bar->setValue(0);
+    page.state().setDiscussionDestination(destination);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+    destination.messageId = QUuid::createUuid();
+    page.state().setDiscussionDestination(destination);
+    EXPECT_TRUE(waitUntil([&] { return bar->value() == revealed; }));
+}
+
 TEST_F(RelationshipPageViewTest, Screenshots)
 {
     ASSERT_TRUE(loaded());
