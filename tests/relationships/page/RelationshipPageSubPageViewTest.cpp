@@ -27,7 +27,7 @@ namespace orvo::test {
 
 namespace {
 
-const QString kPageNote = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000601");
+const QString kSubPageViewNote = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000601");
 
 RelationshipSubPageHost *shownSubPage(const TovelRelationshipWorkspaceView &page)
 {
@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         RelationshipPageViewTest::SetUp();
-        data->events = {{{"id", kPageNote}, {"relationship_id", kStateRelationship}, {"opportunity_id", kStateLead},
+        data->events = {{{"id", kSubPageViewNote}, {"relationship_id", kStateRelationship}, {"opportunity_id", kStateLead},
                          {"event_type", "team_note"}, {"title", "Rates"}, {"detail", "Asked for rates"},
                          {"actor_name", "Demo"}, {"statement_source", ""}, {"context_issues", QJsonArray()},
                          {"context_stories", QJsonArray()}, {"changes", QJsonObject()}, {"note_revision", 1},
@@ -75,7 +75,7 @@ TEST_F(RelationshipPageSubPageViewTest, EachSubPageShowsItsContentAndLeaves)
     };
     const Case cases[] = {
         {"update", coverEntry(), TovelRelationshipPage::update(), "relationshipUpdateEditor", true, "closeEditor"},
-        {"event", coverEntry(), TovelRelationshipPage::event(QUuid(kPageNote)), "relationshipEntryDetail", true,
+        {"event", coverEntry(), TovelRelationshipPage::event(QUuid(kSubPageViewNote)), "relationshipEntryDetail", true,
          "closeEditor"},
         {"missing event", coverEntry(), TovelRelationshipPage::event(QUuid::createUuid()),
          "relationshipSubPageUnavailable", false, "closeSheet"},
@@ -287,7 +287,7 @@ TEST_F(RelationshipPageSubPageViewTest, Screenshots)
                 pageChild<QAbstractButton>(&sub, "closeEditor")->click();
             });
     subPage(QStringLiteral("relationship-subpage-event"), inputs(coverEntry()),
-            TovelRelationshipPage::event(QUuid(kPageNote)));
+            TovelRelationshipPage::event(QUuid(kSubPageViewNote)));
     subPage(QStringLiteral("relationship-subpage-contact"), inputs(talentEntry()), TovelRelationshipPage::talentContact());
     subPage(QStringLiteral("relationship-subpage-representative"), withSeams(coverEntry()),
             TovelRelationshipPage::representative());

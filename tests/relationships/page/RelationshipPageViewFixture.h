@@ -3,8 +3,9 @@
 // The relationship page's widgets over the stand-in: the lead forms'
 // workspace with an annual-partner brand lead ("Cover", one contact), a
 // second and an archived lead on it, and a talent lead for Cleo (a Directory
-// contact); the editorial desk is a small one of the test's own.
+// contact); the editorial desk is the page model tests' own.
 #include "../LeadFormFixture.h"
+#include "RelationshipPageFixture.h"
 
 #include "relationships/page/RelationshipPageDesk.h"
 #include "relationships/page/RelationshipPageState.h"
@@ -17,33 +18,12 @@
 
 namespace orvo::test {
 
-inline const QString kPageSecondLead = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000301");
-inline const QString kPageArchivedLead = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000302");
-inline const QString kPageTalentLead = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000303");
-inline const QUuid kPageStoryA(QStringLiteral("0a1b2c3d-0000-4000-8000-000000000501"));
-inline const QUuid kPageStoryB(QStringLiteral("0a1b2c3d-0000-4000-8000-000000000502"));
-inline const QUuid kPageStoryGone(QStringLiteral("0a1b2c3d-0000-4000-8000-000000000503"));
-
-// The editorial desk as the page reads it: Stories, owners and a load phase
-// the test sets, and how often the page asked it to read.
-class RelationshipPageTestDesk final : public RelationshipPageDesk
-{
-public:
-    EditorialLoad storyPhase() const override { return phase; }
-    std::optional<QList<RelationshipPageStory>> stories() const override { return list; }
-    QList<LeadOwnerChoice> owners() const override { return ownerList; }
-    QCoro::Task<void> readStories() override
-    {
-        ++reads;
-        co_return;
-    }
-    void publish() { emit changed(); }
-
-    EditorialLoad phase = EditorialLoad::loaded;
-    std::optional<QList<RelationshipPageStory>> list = QList<RelationshipPageStory>();
-    QList<LeadOwnerChoice> ownerList;
-    int reads = 0;
-};
+inline const QString kPageViewSecondLead = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000301");
+inline const QString kPageViewArchivedLead = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000302");
+inline const QString kPageViewTalentLead = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000303");
+inline const QUuid kPageViewStoryA(QStringLiteral("0a1b2c3d-0000-4000-8000-000000000501"));
+inline const QUuid kPageViewStoryB(QStringLiteral("0a1b2c3d-0000-4000-8000-000000000502"));
+inline const QUuid kPageViewStoryGone(QStringLiteral("0a1b2c3d-0000-4000-8000-000000000503"));
 
 class RelationshipPageViewTest : public LeadFormTest
 {
@@ -62,9 +42,9 @@ protected:
                                {"next_step_completed", false}, {"revision", 2},         {"archived", archived},
                                {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}};
         };
-        data->opportunities.append(lead(kPageSecondLead, kStateRelationship, "Autumn insert", "idea", false));
-        data->opportunities.append(lead(kPageArchivedLead, kStateRelationship, "Old pitch", "closed", true));
-        data->opportunities.append(lead(kPageTalentLead, kLeadTalent, "Portrait series", "shortlisted", false));
+        data->opportunities.append(lead(kPageViewSecondLead, kStateRelationship, "Autumn insert", "idea", false));
+        data->opportunities.append(lead(kPageViewArchivedLead, kStateRelationship, "Old pitch", "closed", true));
+        data->opportunities.append(lead(kPageViewTalentLead, kLeadTalent, "Portrait series", "shortlisted", false));
         // Cleo is in the workspace's Directory.
         for (QJsonObject &relationship : data->relationships)
             if (relationship.value(QStringLiteral("id")).toString() == kLeadTalent) {
@@ -95,7 +75,7 @@ protected:
         return made;
     }
     static RelationshipPageEntry coverEntry() { return RelationshipPageEntry::opportunity(QUuid(kStateLead)); }
-    static RelationshipPageEntry talentEntry() { return RelationshipPageEntry::opportunity(QUuid(kPageTalentLead)); }
+    static RelationshipPageEntry talentEntry() { return RelationshipPageEntry::opportunity(QUuid(kPageViewTalentLead)); }
 
     // The page shown in a window of its own at `size`.
     TovelRelationshipWorkspaceView &show(RelationshipPageViewInputs in, QSize size = QSize(1000, 720))

@@ -152,12 +152,12 @@ TEST_F(RelationshipPageViewTest, TryAgainReadsTheStoreAfterAFailedRead)
 TEST_F(RelationshipPageViewTest, LinkedStoriesInTheDesksOrderAndTheirStatus)
 {
     QJsonObject &cover = data->opportunities.first();
-    cover.insert(QStringLiteral("story_ids"), QJsonArray{kPageStoryGone.toString(QUuid::WithoutBraces),
-                                                          kPageStoryB.toString(QUuid::WithoutBraces),
-                                                          kPageStoryA.toString(QUuid::WithoutBraces)});
-    desk.list = QList<RelationshipPageStory>{{kPageStoryA, QStringLiteral("Spring cover"), QUuid(kLeadIssue),
+    cover.insert(QStringLiteral("story_ids"), QJsonArray{kPageViewStoryGone.toString(QUuid::WithoutBraces),
+                                                          kPageViewStoryB.toString(QUuid::WithoutBraces),
+                                                          kPageViewStoryA.toString(QUuid::WithoutBraces)});
+    desk.list = QList<RelationshipPageStory>{{kPageViewStoryA, QStringLiteral("Spring cover"), QUuid(kLeadIssue),
                                               QStringLiteral("Commissioned")},
-                                             {kPageStoryB, QStringLiteral("Makers & muses"), std::nullopt,
+                                             {kPageViewStoryB, QStringLiteral("Makers & muses"), std::nullopt,
                                               QStringLiteral("Pitched")}};
     ASSERT_TRUE(loaded());
     TovelRelationshipWorkspaceView &page = show(inputs(coverEntry()));
@@ -170,7 +170,7 @@ TEST_F(RelationshipPageViewTest, LinkedStoriesInTheDesksOrderAndTheirStatus)
     EXPECT_EQ(rows[1]->subtitle(), QStringLiteral("No issue · Pitched"));
     EXPECT_EQ(pageLabelText(stories, "linkedStoriesStatusText"), QStringLiteral("Some linked Stories are unavailable."));
     rows[1]->click();
-    EXPECT_EQ(openedStories, QList<QUuid>{kPageStoryB});
+    EXPECT_EQ(openedStories, QList<QUuid>{kPageViewStoryB});
     EXPECT_EQ(page.state().page(), TovelRelationshipPage::history());
 
     screenshots(QStringLiteral("relationship-page-linked-stories"), [&](QWidget &host) -> QWidget * {
@@ -181,7 +181,7 @@ TEST_F(RelationshipPageViewTest, LinkedStoriesInTheDesksOrderAndTheirStatus)
 
     // The desk's reads failed: the rows it still holds stay, with "Try again".
     desk.phase = EditorialLoad::failed;
-    desk.publish();
+    emit desk.changed();
     QApplication::processEvents();
     stories = pageChild(page.opportunityColumn(), "linkedStories");
     EXPECT_EQ(stories->findChildren<TovelRelationshipLinkRow *>().size(), 2);
