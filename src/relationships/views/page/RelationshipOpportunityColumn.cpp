@@ -268,6 +268,10 @@ OpportunityEditorView *RelationshipOpportunityColumn::editorFor(const TovelOppor
     });
     m_editor = new OpportunityEditorView(model, opportunityColumnOwners(*m_page), this);
     m_editor->setObjectName(QStringLiteral("opportunityEditor"));
+    // In place on the plate: the plate pads it and the column sets its width.
+    m_editor->setMinimumWidth(0);
+    m_editor->layout()->setContentsMargins(0, 0, 0, 0);
+    setThemedBackground(m_editor, kc::surfaceRaised());
     model->setParent(m_editor);
     m_editorFor = opportunity.id;
     // The page's unsaved-input flag follows the editor's draft.
