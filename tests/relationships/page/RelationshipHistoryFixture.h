@@ -72,7 +72,9 @@ protected:
         data->issues = {{{"id", kHistoryIssuePrint}, {"name", "Print & Web"}, {"revision", 1}, {"archived", false}},
                         {{"id", kHistoryIssueSpring}, {"name", "Spring"}, {"revision", 1}, {"archived", false}}};
         const QString other = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000009d1");
-        const QJsonObject stage{{"before", QJsonObject{{"stage", "discussion"}}}, {"after", QJsonObject{{"stage", "on_hold"}}}};
+        const QJsonObject stage{
+            {"before", QJsonObject{{"stage", "discussion"}, {"owner_id", kHistoryOwnerRhea.toString(QUuid::WithoutBraces)}}},
+            {"after", QJsonObject{{"stage", "on_hold"}, {"owner_id", kHistoryOwnerOskar.toString(QUuid::WithoutBraces)}}}};
         data->events = {
             entry(1, "team_note", "Rates agreed", "Rates agreed\nThe day rate & usage confirmed by mail.", me(),
                   {{"context_issues", QJsonArray{kHistoryIssuePrint}}}),

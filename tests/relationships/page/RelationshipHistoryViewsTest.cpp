@@ -351,9 +351,11 @@ TEST_F(RelationshipHistoryViews, EntryDetailShowsChangesCorrectionsAndStories)
     ASSERT_TRUE(stage);
     const QList<QLabel *> labels = stage->findChildren<QLabel *>(QStringLiteral("entryDetailChangeLabel"));
     const QList<QLabel *> values = stage->findChildren<QLabel *>(QStringLiteral("entryDetailChangeValue"));
-    ASSERT_EQ(values.size(), 1);
-    EXPECT_EQ(labels.first()->text(), QStringLiteral("STAGE"));
-    EXPECT_EQ(values.first()->text(), QStringLiteral("Discussion \u2192 On Hold"));
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(labels.at(0)->text(), QStringLiteral("STAGE"));
+    EXPECT_EQ(values.at(0)->text(), QStringLiteral("Discussion \u2192 On Hold"));
+    EXPECT_EQ(labels.at(1)->text(), QStringLiteral("ACCOUNTABLE OWNER"));
+    EXPECT_EQ(values.at(1)->text(), QStringLiteral("Rhea Vance \u2192 Oskar Berg")) << "owners named by the desk";
     EXPECT_FALSE(stage->findChild<QLabel *>(QStringLiteral("entryDetailText"))) << "no text element for an empty detail";
 
     const std::unique_ptr<QWidget> correction = detailOf(4);

@@ -71,7 +71,6 @@ RelationshipHistoryList::RelationshipHistoryList(RelationshipPageState &page, QW
     m_toggle = new QPushButton(this);
     m_toggle->setObjectName(QStringLiteral("relationshipSystemChanges"));
     m_toggle->setFlat(true);
-    m_toggle->setCheckable(true);
     m_toggle->setFont(monoFont(10));
     setThemedInk(m_toggle, kc::textSecondary());
     column->addWidget(m_toggle, 0, Qt::AlignLeft);
@@ -136,7 +135,6 @@ void RelationshipHistoryList::setEntries(const QList<TovelRelationshipEvent> &en
     m_rows->setVisible(m_rows->count() > 0);
     const bool open = m_page->showAdministrative();
     m_toggle->setVisible(folded > 0);
-    m_toggle->setChecked(open);
     m_toggle->setText((open ? QStringLiteral("\u25BE ") : QStringLiteral("\u25B8 ")) + systemChangesLabel(folded));
     m_toggle->setAccessibleName(systemChangesLabel(folded));
     m_system->setVisible(folded > 0 && open);

@@ -37,6 +37,7 @@ constexpr int kHistoryPlateGap = 9;
 constexpr int kHistoryIconSide = 24;
 constexpr int kHistoryPortraitSide = 20;
 // A plate not measured yet: one title line, two lines of text and the footer.
+constexpr int kHistoryPlatesMeasuredAhead = 24;
 constexpr int kHistoryPlateEstimate = 2 * kHistoryPlatePadding + 20 + kHistoryPlateGap + 36 + kHistoryPlateGap
                                       + kHistoryIconSide;
 
@@ -53,6 +54,16 @@ QFont historyPlateTitleFont()
 QFont historyPlateDetailFont()
 {
     return interFont(13);
+}
+
+// Plain text as a text layout reads it: its own line breaks become line
+// separators (a layout would otherwise run the lines together).
+QString historyPlatesLines(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return text;
 }
 
 // Lays plain text out in lines of `width`, breaking between words and, for a
@@ -78,7 +89,7 @@ std::pair<int, qreal> historyPlatesLayOut(QTextLayout &layout, qreal width)
 void historyPlatesDrawText(QPainter &painter, const QString &text, const QFont &font, const QRectF &rect,
                            const QColor &color)
 {
-    QTextLayout layout(text, font);
+    QTextLayout layout(historyPlatesLines(text), font);
     historyPlatesLayOut(layout, rect.width());
     painter.setPen(color);
     layout.draw(&painter, rect.topLeft());
@@ -210,7 +221,7 @@ RelationshipHistoryPlates::Geometry RelationshipHistoryPlates::layoutPlate(const
                     dateMetrics.height());
     qreal header = firstLine;
     if (plate.titleShown && !plate.title.isEmpty()) {
-        QTextLayout layout(plate.title, historyPlateTitleFont());
+        QTextLayout layout(historyPlatesLines(plate.title), historyPlateTitleFont());
         const qreal room = std::max<qreal>(g.date.left() - 12 - x, 40);
         const auto [height, widest] = historyPlatesLayOut(layout, room);
         g.title = QRectF(x, pad, std::min(room, std::ceil(widest)), height);
@@ -222,7 +233,7 @@ RelationshipHistoryPlates::Geometry RelationshipHistoryPlates::layoutPlate(const
         g.body = QRectF(pad, y, inner, editorHeight);
         y += editorHeight;
     } else if (!plate.detail.isEmpty()) {
-        QTextLayout layout(plate.detail, historyPlateDetailFont());
+        QTextLayout layout(historyPlatesLines(plate.detail), historyPlateDetailFont());
         const int height = historyPlatesLayOut(layout, inner).first;
         y += kHistoryPlateGap;
         g.body = QRectF(pad, y, inner, height);
@@ -290,6 +301,9 @@ int RelationshipHistoryPlates::totalHeight() const
 int RelationshipHistoryPlates::heightForWidth(int width) const
 {
     resetMeasures(width);
+    // The first screens are measured before they are shown, so a short
+    // history is laid out at its true height from the first frame.
+    measureThrough(std::min(count(), kHistoryPlatesMeasuredAhead) - 1);
     return totalHeight();
 }
 
