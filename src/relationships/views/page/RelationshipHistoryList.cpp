@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace orvo {
 
 namespace kc = kit_colors;
@@ -56,6 +58,24 @@ RelationshipHistoryPlate historyListPlate(const RelationshipPageState &page, con
 }
 
 } // namespace
+
+RelationshipHistoryRebuild::RelationshipHistoryRebuild(RelationshipPageState &page, QObject *owner,
+                                                       std::function<void()> rebuild)
+    : QObject(owner)
+    , m_rebuild(std::move(rebuild))
+{
+    connect(&page, &RelationshipPageState::changed, this, [this] {
+        if (std::exchange(m_pending, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_pending = false;
+                m_rebuild();
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 RelationshipHistoryList::RelationshipHistoryList(RelationshipPageState &page, QWidget *parent)
     : QWidget(parent)
