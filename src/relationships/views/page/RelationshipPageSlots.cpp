@@ -1,41 +1,33 @@
 #include "relationships/views/page/RelationshipPageSlots.h"
 
-#include "relationships/RelationshipRecords.h"
+#include "relationships/views/page/RelationshipEntryDetail.h"
+#include "relationships/views/page/RelationshipGeneralUpdatesSection.h"
+#include "relationships/views/page/RelationshipHistoryBar.h"
+#include "relationships/views/page/RelationshipHistorySection.h"
 
 #include <QWidget>
 
 namespace orvo {
 
-namespace {
-
-QWidget *relationshipPageSlotPlaceholder(const char *objectName, QWidget *parent)
+QWidget *makeRelationshipHistoryBarSlot(RelationshipPageState &page, QWidget *parent)
 {
-    auto *slot = new QWidget(parent);
-    slot->setObjectName(QString::fromLatin1(objectName));
-    return slot;
+    return new RelationshipHistoryBar(page, parent);
 }
 
-} // namespace
-
-// The history column's widgets join these slots with their own branch.
-QWidget *makeRelationshipHistoryBarSlot(RelationshipPageState &, QWidget *parent)
+QWidget *makeRelationshipHistorySectionSlot(RelationshipPageState &page, QWidget *parent)
 {
-    return relationshipPageSlotPlaceholder("relationshipHistoryBar", parent);
+    return new RelationshipHistorySection(page, parent);
 }
 
-QWidget *makeRelationshipHistorySectionSlot(RelationshipPageState &, QWidget *parent)
+QWidget *makeRelationshipGeneralUpdatesSlot(RelationshipPageState &page, QWidget *parent)
 {
-    return relationshipPageSlotPlaceholder("relationshipHistorySection", parent);
+    return new RelationshipGeneralUpdatesSection(page, parent);
 }
 
-QWidget *makeRelationshipGeneralUpdatesSlot(RelationshipPageState &, QWidget *parent)
+QWidget *makeRelationshipEntryDetailSlot(RelationshipPageState &page, const TovelRelationshipEvent &entry,
+                                         QWidget *parent)
 {
-    return relationshipPageSlotPlaceholder("relationshipGeneralUpdates", parent);
-}
-
-QWidget *makeRelationshipEntryDetailSlot(RelationshipPageState &, const TovelRelationshipEvent &, QWidget *parent)
-{
-    return relationshipPageSlotPlaceholder("relationshipEntryDetail", parent);
+    return makeRelationshipEntryDetail(page, entry, parent);
 }
 
 } // namespace orvo

@@ -1,0 +1,121 @@
+#include "relationships/views/page/RelationshipEntryDetail.h"
+
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/leads/views/LeadInspectorView.h"
+#include "relationships/page/RelationshipPageRules.h"
+#include "relationships/page/RelationshipPageState.h"
+#include "relationships/page/TovelRelationshipPage.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace kc = kit_colors;
+
+namespace {
+
+// A link of the detail: a flat button showing its text as typed.
+QPushButton *entryDetailLink(const QString &text, const QFont &font, const QString &name, QWidget *parent,
+                             std::function<void()> open)
+{
+    auto *link = new QPushButton(leadMenuText(text), parent);
+    link->setObjectName(name);
+    link->setFlat(true);
+    link->setFont(font);
+    link->setAccessibleName(text);
+    setThemedInk(link, kc::textPrimary());
+    QObject::connect(link, &QPushButton::clicked, link, std::move(open));
+    return link;
+}
+
+QLabel *entryDetailWrapped(QLabel *label)
+{
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    return label;
+}
+
+} // namespace
+
+QWidget *makeRelationshipEntryDetail(RelationshipPageState &page, const TovelRelationshipEvent &entry, QWidget *parent)
+{
+    auto *detail = new QWidget(parent);
+    detail->setObjectName(QStringLiteral("relationshipEntryDetail"));
+    auto *column = new QVBoxLayout(detail);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(24);
+    const TovelRelationshipWorkspace *data = page.state().data() ? &*page.state().data() : nullptr;
+    const std::optional<QList<RelationshipPageStory>> stories = page.desk() ? page.desk()->stories() : std::nullopt;
+    QPointer<RelationshipPageState> guard(&page);
+    const auto open = [guard](TovelRelationshipPage target) {
+        return [guard, target] {
+            if (guard)
+                guard->navigate(target, false);
+        };
+    };
+
+    column->addWidget(themedLabel(entryDetailMetaLine(entry), monoFont(10), kc::textSecondary(), detail,
+                                  QStringLiteral("entryDetailMeta")));
+    column->addWidget(entryDetailWrapped(themedLabel(historyEntryTitle(entry, std::nullopt, stories),
+                                                     interFont(24, FontWeight::Bold), kc::textPrimary(), detail,
+                                                     QStringLiteral("entryDetailTitle"))));
+    if (const std::optional<QString> issues = data ? entryIssueLine(entry, data->issues) : std::nullopt)
+        column->addWidget(entryDetailWrapped(
+            themedLabel(*issues, monoFont(10), kc::textSecondary(), detail, QStringLiteral("entryDetailIssues"))));
+    if (!entry.detail.isEmpty()) {
+        QLabel *text = entryDetailWrapped(
+            themedLabel(entry.detail, interFont(15), kc::textPrimary(), detail, QStringLiteral("entryDetailText")));
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        column->addWidget(text);
+    }
+    if (const std::optional<QString> statement = entryStatementLine(entry))
+        column->addWidget(entryDetailWrapped(themedLabel(*statement, interFont(13), kc::textSecondary(), detail,
+                                                         QStringLiteral("entryDetailStatement"))));
+    if (data && entry.supersedes) {
+        for (const TovelRelationshipEvent &other : data->events) {
+            if (other.id != *entry.supersedes)
+                continue;
+            column->addWidget(entryDetailLink(QStringLiteral("View original update"), interFont(13),
+                                              QStringLiteral("entryDetailOriginal"), detail,
+                                              open(TovelRelationshipPage::event(other.id))),
+                              0, Qt::AlignLeft);
+            break;
+        }
+    }
+    if (data) {
+        for (const TovelRelationshipEvent &other : data->events)
+            if (supersedesEvent(entry, other))
+                column->addWidget(entryDetailLink(QStringLiteral("View superseding update: ") + other.title,
+                                                  interFont(13), QStringLiteral("entryDetailSuperseding"), detail,
+                                                  open(TovelRelationshipPage::event(other.id))),
+                                  0, Qt::AlignLeft);
+    }
+    for (const RelationshipPageStory &story : historyLinkedStories(entry, stories))
+        column->addWidget(entryDetailLink(story.title + QStringLiteral(" \u00B7 ") + page.issueLabel(story.issueId),
+                                          interFont(13), QStringLiteral("entryDetailStory"), detail,
+                                          open(TovelRelationshipPage::story(story.id))),
+                          0, Qt::AlignLeft);
+    const QList<LeadOwnerChoice> owners = page.desk() ? page.desk()->owners() : QList<LeadOwnerChoice>();
+    for (const RelationshipChangeRow &change : changeRows(entry, owners)) {
+        auto *row = new QWidget(detail);
+        row->setObjectName(QStringLiteral("entryDetailChange"));
+        auto *pair = new QVBoxLayout(row);
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(6);
+        pair->addWidget(themedLabel(change.label.toUpper(), monoFont(10), kc::textSecondary(), row,
+                                    QStringLiteral("entryDetailChangeLabel")));
+        pair->addWidget(entryDetailWrapped(themedLabel(change.value, interFont(14), kc::textPrimary(), row,
+                                                       QStringLiteral("entryDetailChangeValue"))));
+        column->addWidget(row);
+    }
+    column->addStretch(1);
+    return detail;
+}
+
+} // namespace orvo

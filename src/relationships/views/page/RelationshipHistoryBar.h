@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+namespace orvo {
+
+class OrvoFilterMenu;
+class OrvoSegmentedControl;
+class RelationshipPageState;
+
+// The history column's bar: its title (the relationship's name for the
+// general updates, else the opportunity's title), the Issue filter (only for
+// an opportunity's history naming two Issues or more) and the switch between
+// the two modes. Off while an update is being edited.
+class RelationshipHistoryBar final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RelationshipHistoryBar(RelationshipPageState &page, QWidget *parent = nullptr);
+
+    QLabel *title() const { return m_title; }
+    OrvoFilterMenu *issueMenu() const { return m_issues; }
+    OrvoSegmentedControl *modeSwitch() const { return m_mode; }
+    void sync();
+
+private:
+    QPointer<RelationshipPageState> m_page;
+    QLabel *m_title = nullptr;
+    OrvoFilterMenu *m_issues = nullptr;
+    OrvoSegmentedControl *m_mode = nullptr;
+    QList<std::pair<QString, QUuid>> m_shownChoices;
+};
+
+} // namespace orvo
