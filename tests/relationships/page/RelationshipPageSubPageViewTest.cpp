@@ -118,6 +118,16 @@ TEST_F(RelationshipPageSubPageViewTest, TheRepresentativeAndDirectoryPagesEmbedT
     ASSERT_TRUE(waitUntil([&] { return (sub = shownSubPage(brand)) != nullptr; }));
     EXPECT_NE(sub->content()->objectName(), QStringLiteral("relationshipSubPageUnavailable"));
     EXPECT_TRUE(sub->content()->findChild<TovelRelationshipFeedback *>());
+    // Typed into the form, Escape asks the sheet's question instead of stepping back.
+    auto *field = sub->content()->findChild<QLineEdit *>();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Ines"));
+    QTest::keyClick(brand.subPageSheet()->dialog(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(brand.state().page(), TovelRelationshipPage::representative());
+    EXPECT_TRUE(brand.subPageSheet()->isShown());
+    EXPECT_EQ(field->text(), QStringLiteral("Ines"));
 
     // Without the host's link form the page says it is not available.
     TovelRelationshipWorkspaceView &bare = show(inputs(coverEntry()));

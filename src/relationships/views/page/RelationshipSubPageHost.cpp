@@ -36,11 +36,12 @@ namespace kc = kit_colors;
 using SubPage = RelationshipPageState::SubPageContent;
 
 RelationshipSubPageHost::RelationshipSubPageHost(RelationshipPageState &page, const RelationshipPageSeams &seams,
-                                                 QDialog &dialog)
+                                                 QDialog &dialog, std::function<bool()> typedInput)
     : QWidget(&dialog)
     , m_page(&page)
     , m_seams(std::make_unique<RelationshipPageSeams>(seams))
     , m_dialog(&dialog)
+    , m_typedInput(std::move(typedInput))
 {
     setObjectName(QStringLiteral("relationshipSubPage"));
     m_layout = new QVBoxLayout(this);
@@ -74,6 +75,9 @@ bool RelationshipSubPageHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_dialog && m_page) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            // What was typed into an embedded page is asked about first.
+            if (!m_framed && m_typedInput && m_typedInput())
+                return QWidget::eventFilter(watched, event);
             m_page->handleExitCommand();
             return true;
         }

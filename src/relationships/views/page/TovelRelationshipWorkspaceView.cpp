@@ -121,7 +121,10 @@ TovelRelationshipWorkspaceView::TovelRelationshipWorkspaceView(RelationshipPageV
     QPointer<RelationshipPageState> guarded(m_page.get());
     m_subPage = relationshipPageSheetHost(
         this, gate(),
-        [this](QDialog &dialog) -> QWidget * { return new RelationshipSubPageHost(*m_page, m_inputs.seams, dialog); },
+        [this](QDialog &dialog) -> QWidget * {
+            return new RelationshipSubPageHost(*m_page, m_inputs.seams, dialog,
+                                               [this] { return m_subPage && m_subPage->holdsInput(); });
+        },
         [this, guarded] {
             // The operator dismissed the sheet: a step back, which the guard may hold.
             if (guarded && guarded->isSubPagePresented())
@@ -142,6 +145,13 @@ TovelRelationshipWorkspaceView::TovelRelationshipWorkspaceView(RelationshipPageV
 TovelRelationshipWorkspaceView::~TovelRelationshipWorkspaceView()
 {
     m_appear->cancel();
+    // The pieces that read the page state go before it: nothing rebuilds
+    // meanwhile, the sheets close, then the page's widgets.
+    disconnect(m_page.get(), nullptr, this, nullptr);
+    m_directory.reset();
+    delete m_subPage;
+    delete m_noteDeletion;
+    delete m_archive;
 }
 
 RelationshipPageState &TovelRelationshipWorkspaceView::state() const
