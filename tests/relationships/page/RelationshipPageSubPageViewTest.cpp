@@ -338,6 +338,31 @@ TEST_F(RelationshipPageSubPageViewTest, TheConfirmationsArchiveOnTheStandInAndCa
     EXPECT_FALSE(page.state().confirmNoteDeletion());
 }
 
+TEST_F(RelationshipPageSubPageViewTest, AWriteTheStoreIsSendingKeepsEveryWayOutShut)
+{
+    ASSERT_TRUE(loaded());
+    TovelRelationshipWorkspaceView &page = show(inputs(coverEntry()));
+    EXPECT_FALSE(page.refusesClose());
+    standIn.suspendNext(QString::fromLatin1(TovelRelationshipState::kMutateProcedure));
+    page.opportunityColumn()->archiveButton()->click();
+    QApplication::processEvents();
+    page.archiveConfirmation()->card()->confirmButton()->click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    ASSERT_TRUE(waitUntil([&] { return page.state().storeBlocks(); }));
+    EXPECT_TRUE(page.refusesClose());
+    // The close is held, and discarding is off until the write is done.
+    page.closeButton()->click();
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(page.notice()->isVisible());
+    EXPECT_FALSE(page.notice()->discardButton()->isEnabled());
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return lead(kStateLead) && lead(kStateLead)->archived; }, kBackendFinishes));
+    EXPECT_TRUE(waitUntil([&] { return page.notice()->discardButton()->isEnabled(); }));
+    EXPECT_FALSE(page.refusesClose());
+    page.notice()->discardButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return closes == 1; }));
+}
+
 TEST_F(RelationshipPageSubPageViewTest, Screenshots)
 {
     ASSERT_TRUE(loaded());

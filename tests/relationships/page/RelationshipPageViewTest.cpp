@@ -42,7 +42,8 @@ TEST_F(RelationshipPageViewTest, ABrandLeadShowsItsColumnsAndItsOpportunities)
 {
     ASSERT_TRUE(loaded());
     TovelRelationshipWorkspaceView &page = show(inputs(coverEntry()));
-    EXPECT_EQ(page.title()->text(), QStringLiteral("MAISON VERRIER"));
+    EXPECT_EQ(page.fullTitle(), QStringLiteral("MAISON VERRIER"));
+    EXPECT_EQ(page.title()->text(), page.fullTitle());
     EXPECT_TRUE(page.annualPartnerTag()->isVisible());
     ASSERT_EQ(page.mainContent()->objectName(), QStringLiteral("opportunityLayout"));
     ASSERT_EQ(page.mainContent()->width(), 1000);
@@ -86,7 +87,7 @@ TEST_F(RelationshipPageViewTest, ATalentLeadShowsThePersonAndNoTag)
 {
     ASSERT_TRUE(loaded());
     TovelRelationshipWorkspaceView &page = show(inputs(talentEntry()));
-    EXPECT_EQ(page.title()->text(), QStringLiteral("CLEO"));
+    EXPECT_EQ(page.fullTitle(), QStringLiteral("CLEO"));
     EXPECT_FALSE(page.annualPartnerTag()->isVisible());
     RelationshipOpportunityColumn *column = page.opportunityColumn();
     ASSERT_TRUE(column);
@@ -129,7 +130,7 @@ TEST_F(RelationshipPageViewTest, TheMainContentFollowsTheEntryAndTheStore)
     for (const Case &c : cases) {
         TovelRelationshipWorkspaceView &shown = show(inputs(c.entry));
         EXPECT_EQ(shown.mainContent()->objectName(), QLatin1String(c.content)) << c.name;
-        EXPECT_EQ(shown.title()->text(), QLatin1String(c.title)) << c.name;
+        EXPECT_EQ(shown.fullTitle(), QLatin1String(c.title)) << c.name;
     }
 }
 

@@ -186,6 +186,7 @@ QWidget *TovelRelationshipWorkspaceView::buildHeader()
                           QStringLiteral("relationshipTitle"));
     m_title->setWordWrap(false);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->installEventFilter(this);
     row->addWidget(m_title, 1);
     m_annualPartner = new LeadTag(QStringLiteral("Annual partner"), kc::amber(), bar);
     m_annualPartner->setObjectName(QStringLiteral("annualPartnerTag"));
@@ -226,11 +227,19 @@ void TovelRelationshipWorkspaceView::refresh()
 void TovelRelationshipWorkspaceView::syncHeader()
 {
     const QString title = m_page->headerTitle().toUpper();
-    if (m_title->text() != title) {
-        m_title->setText(title);
+    if (m_fullTitle != title) {
+        m_fullTitle = title;
         m_title->setToolTip(plainToolTip(m_page->headerTitle()));
+        elideTitle();
     }
     m_annualPartner->setVisible(m_page->showsAnnualPartner());
+}
+
+void TovelRelationshipWorkspaceView::elideTitle()
+{
+    // One line: a title longer than the bar ends in an ellipsis.
+    const int width = m_title->width() > 0 ? m_title->width() : QWIDGETSIZE_MAX;
+    m_title->setText(m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, width));
 }
 
 void TovelRelationshipWorkspaceView::syncMain()
@@ -337,6 +346,8 @@ QWidget *TovelRelationshipWorkspaceView::buildUnavailable()
 
 bool TovelRelationshipWorkspaceView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_title && event->type() == QEvent::Resize)
+        elideTitle();
     // The left column is exactly a third and a bit of the layout's width.
     if (watched == m_main && event->type() == QEvent::Resize && m_leftScroll)
         m_leftScroll->setFixedWidth(qRound(0.34 * m_main->width()));
