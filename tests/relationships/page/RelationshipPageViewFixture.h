@@ -42,7 +42,7 @@ protected:
                                {"next_step_completed", false}, {"revision", 2},         {"archived", archived},
                                {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}};
         };
-        data->opportunities.append(lead(kPageViewSecondLead, kStateRelationship, "Autumn insert", "idea", false));
+        data->opportunities.append(lead(kPageViewSecondLead, kStateRelationship, "Autumn & winter insert", "idea", false));
         data->opportunities.append(lead(kPageViewArchivedLead, kStateRelationship, "Old pitch", "closed", true));
         data->opportunities.append(lead(kPageViewTalentLead, kLeadTalent, "Portrait series", "shortlisted", false));
         // Cleo is in the workspace's Directory.

@@ -59,7 +59,7 @@ TEST_F(RelationshipPageViewTest, ABrandLeadShowsItsColumnsAndItsOpportunities)
     ASSERT_TRUE(column->titleMenu());
     EXPECT_EQ(column->titleMenuButton()->accessibleName(), QStringLiteral("Opportunity in this relationship"));
     EXPECT_EQ(pageMenuLines(column->titleMenu()),
-              (QStringList{QStringLiteral("Cover · Spring"), QStringLiteral("Autumn insert"),
+              (QStringList{QStringLiteral("Cover · Spring"), QStringLiteral("Autumn && winter insert"),
                            QStringLiteral("-- Past opportunities"), QStringLiteral("Old pitch")}));
     // The brand's contact, with its mail link and quick buttons; no talent block on a brand.
     ASSERT_TRUE(column->contacts());
@@ -102,6 +102,32 @@ TEST_F(RelationshipPageViewTest, ATalentLeadShowsThePersonAndNoTag)
     EXPECT_FALSE(pageChild(column, "talentAddToDirectory"));
     row->click();
     EXPECT_EQ(page.state().page(), TovelRelationshipPage::talentContact());
+}
+
+TEST_F(RelationshipPageViewTest, ATalentTypedByHandShowsItsPortraitLineAndOffersTheDirectory)
+{
+    const QString manual = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000311");
+    const QString manualLead = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000312");
+    data->relationships.append({{"id", manual}, {"kind", "talent"}, {"archived", false}, {"classification", ""},
+                                {"revision", 1}, {"identity", leadFormPerson("Noor <b>Haddad</b>")}});
+    QJsonObject lead = data->opportunities.last();
+    lead.insert(QStringLiteral("id"), manualLead);
+    lead.insert(QStringLiteral("relationship_id"), manual);
+    data->opportunities.append(lead);
+    ASSERT_TRUE(loaded());
+    TovelRelationshipWorkspaceView &page = show(inputs(RelationshipPageEntry::opportunity(QUuid(manualLead))));
+    RelationshipOpportunityColumn *column = page.opportunityColumn();
+    ASSERT_TRUE(column);
+    EXPECT_FALSE(pageChild(column, "talentRow"));
+    ASSERT_TRUE(pageChild(column, "talentPortraitLine"));
+    // The name as typed, markup and all.
+    EXPECT_EQ(pageLabelText(column, "talentName"), QStringLiteral("Noor <b>Haddad</b>"));
+    EXPECT_EQ(pageLabelText(column, "talentSource"), QStringLiteral("Manual entry"));
+    auto *add = pageChild<OrvoCompactButton>(column, "talentAddToDirectory");
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(add->isEnabled());
+    add->click();
+    EXPECT_EQ(page.state().page(), TovelRelationshipPage::directory());
 }
 
 TEST_F(RelationshipPageViewTest, TheMainContentFollowsTheEntryAndTheStore)
