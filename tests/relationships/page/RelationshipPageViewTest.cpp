@@ -4,6 +4,7 @@
 #include "RelationshipPageViewFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "relationships/leads/views/OpportunityEditorView.h"
 #include "relationships/views/page/RelationshipContactsSection.h"
 #include "relationships/views/page/RelationshipOpportunityColumn.h"
 #include "relationships/views/page/RelationshipPageChrome.h"
@@ -288,6 +289,28 @@ TEST_F(RelationshipPageViewTest, AConversationLinkForThisLeadScrollsToItsDiscuss
     destination.messageId = QUuid::createUuid();
     page.state().setDiscussionDestination(destination);
     EXPECT_TRUE(waitUntil([&] { return bar->value() == revealed; }));
+}
+
+TEST_F(RelationshipPageViewTest, TheEditorInPlaceSavesOnTheStandInAndCloses)
+{
+    ASSERT_TRUE(loaded());
+    TovelRelationshipWorkspaceView &page = show(inputs(coverEntry()));
+    page.opportunityColumn()->editButton()->click();
+    QApplication::processEvents();
+    OpportunityEditorView *editor = page.opportunityColumn()->editor();
+    ASSERT_TRUE(editor);
+    editor->titleField()->selectAll();
+    QTest::keyClicks(editor->titleField(), QStringLiteral("Spring cover"));
+    ASSERT_TRUE(page.state().dirty());
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    editor->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return lead(kStateLead) && lead(kStateLead)->title == QLatin1String("Spring cover"); },
+                          kBackendFinishes));
+    EXPECT_TRUE(waitUntil([&] { return !page.state().editingOpportunity(); }, kBackendFinishes));
+    QApplication::processEvents();
+    EXPECT_FALSE(page.state().dirty());
+    EXPECT_FALSE(page.opportunityColumn()->editor());
+    EXPECT_TRUE(page.opportunityColumn()->titleMenu()->actions().first()->text().startsWith(QStringLiteral("Spring cover")));
 }
 
 TEST_F(RelationshipPageViewTest, Screenshots)

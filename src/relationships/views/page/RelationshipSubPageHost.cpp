@@ -33,7 +33,7 @@ namespace orvo {
 
 namespace kc = kit_colors;
 
-using SubPage = RelationshipPageState::SubPageContent;
+using RelationshipSubPageKind = RelationshipPageState::SubPageContent;
 
 RelationshipSubPageHost::RelationshipSubPageHost(RelationshipPageState &page, const RelationshipPageSeams &seams,
                                                  QDialog &dialog, std::function<bool()> typedInput)
@@ -140,7 +140,7 @@ void RelationshipSubPageHost::build()
     QWidget *body = nullptr;
     if (m_framed) {
         QWidget *content = nullptr;
-        if (page.subPageContent() == SubPage::entryDetail) {
+        if (page.subPageContent() == RelationshipSubPageKind::entryDetail) {
             content = makeRelationshipEntryDetailSlot(page, *page.subPageEvent(), nullptr);
         } else {
             auto *model = new TovelOperationalEventEditor(
@@ -239,27 +239,27 @@ QWidget *RelationshipSubPageHost::unframed()
     };
     QWidget *made = nullptr;
     switch (page.subPageContent()) {
-    case SubPage::storyAction:
+    case RelationshipSubPageKind::storyAction:
         if (m_seams->storyDesk)
             made = makeLeadStoryDestination(page.page().action, m_seams->storyDesk, state, *page.opportunity(),
                                             *page.relationship(), dismiss, this);
         break;
-    case SubPage::directory: {
+    case RelationshipSubPageKind::directory: {
         auto *form = new TovelTalentDirectoryForm(state, *page.relationship(), m_seams->talentDesk, dismiss);
         auto *view = new TovelTalentDirectoryFormView(*form, state, m_seams->createAndLinkSheet, dismiss, this);
         form->setParent(view);
         made = view;
         break;
     }
-    case SubPage::talentContact:
+    case RelationshipSubPageKind::talentContact:
         made = contactCard(this);
         break;
-    case SubPage::representativeBrand:
-    case SubPage::representativeTalent: {
+    case RelationshipSubPageKind::representativeBrand:
+    case RelationshipSubPageKind::representativeTalent: {
         if (!m_seams->associationLinkForm)
             break;
         TovelAssociationEditor::Target target = *page.relationship();
-        if (page.subPageContent() == SubPage::representativeBrand)
+        if (page.subPageContent() == RelationshipSubPageKind::representativeBrand)
             target = TovelAssociationEditor::Organisation{*page.representativeBrandRecord(), TovelOrganisationKind::brand()};
         auto *holder = new QWidget(this);
         auto *editor = new TovelAssociationEditor(state, target, std::nullopt, dismiss, holder);
@@ -273,7 +273,7 @@ QWidget *RelationshipSubPageHost::unframed()
         made = holder;
         break;
     }
-    case SubPage::representativeLink:
+    case RelationshipSubPageKind::representativeLink:
         if (m_seams->representativeEditor)
             made = m_seams->representativeEditor(
                 *page.relationshipContact(), dismiss,
