@@ -100,6 +100,7 @@ protected:
         layout->addWidget(made);
         window->resize(size);
         window->show();
+        QApplication::setActiveWindow(window.get());
         QApplication::processEvents();
         return *made;
     }

@@ -233,6 +233,10 @@ TEST_F(RelationshipPageViewTest, TheCloseWithAnOpenEditShowsTheNotice)
     title->setFocus();
     QTest::keyClicks(title, QStringLiteral(" cover"));
     ASSERT_TRUE(page.state().dirty());
+    // The page rebuilt around the open editor: it is the same field, still focused.
+    QApplication::processEvents();
+    EXPECT_EQ(page.opportunityColumn()->editor()->titleField(), title);
+    EXPECT_TRUE(title->hasFocus());
     EXPECT_FALSE(page.opportunityColumn()->archiveButton()->isEnabled());
     EXPECT_TRUE(page.holdsInput());
 
