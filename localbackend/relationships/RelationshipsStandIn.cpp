@@ -541,6 +541,16 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
 
     RelationshipsStandInWrite write{s, action, payload, {}, {}, std::nullopt};
     write.caller = call.claims->value(QStringLiteral("sub")).toString().toLower();
+    // A note action changes the entry itself and writes no entry of its own.
+    if (action.startsWith(QLatin1String("note_"))) {
+        if (std::optional<RpcResult> refusedNote = relationshipsStandInNote(s, action, payload, write.caller, write.receipt))
+            return *refusedNote;
+        write.receipt.insert(QStringLiteral("operation_id"), operation);
+        s.receipts.insert(operation, write.receipt);
+        if (s.changed)
+            s.changed();
+        return RpcResult::value(write.receipt);
+    }
     if (action.startsWith(QLatin1String("brand_")))
         write.organisation();
     else if (action.startsWith(QLatin1String("association_")))
@@ -561,6 +571,8 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
     write.receipt.insert(QStringLiteral("operation_id"), operation);
     write.receipt.insert(QStringLiteral("event_id"), write.event.value(QStringLiteral("id")));
     write.event.insert(QStringLiteral("actor_id"), call.claims->value(QStringLiteral("sub")).toString().toLower());
+    if (const std::optional<int> first = relationshipsStandInFirstNoteRevision(rowText(write.event, "event_type")))
+        write.event.insert(QStringLiteral("note_revision"), *first);
     s.events.prepend(write.event);
     s.receipts.insert(operation, write.receipt);
     if (s.changed)

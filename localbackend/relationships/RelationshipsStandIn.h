@@ -35,7 +35,8 @@ class LocalBackend;
 // "event_add" keeps who made a statement and what it supersedes;
 // "develop_story", "story_link" and "story_unlink" change a lead's Stories;
 // "talent_save_directory" and "talent_link_directory" make a talent's manual
-// person a Directory contact, answering its "contact_id")
+// person a Directory contact, answering its "contact_id"; "note_edit" and
+// "note_delete" change or remove an update its author logged)
 // and the operation check
 // (orvo_tovel_get_relationship_operation). Anonymous callers are refused.
 class RelationshipsStandIn
