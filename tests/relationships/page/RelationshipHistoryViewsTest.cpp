@@ -279,14 +279,15 @@ TEST_F(RelationshipHistoryViews, EditFormSavesThroughThePageAndHidesEveryOtherBu
     EXPECT_EQ(sent.value(QStringLiteral("revision")).toInteger(), 3);
     EXPECT_EQ(sent.value(QStringLiteral("title")).toString(), QStringLiteral("New fee"));
     EXPECT_EQ(sent.value(QStringLiteral("detail")).toString(), QStringLiteral("New fee\nmore\nmore\nmore"));
-    ASSERT_TRUE(waitUntil([&] { return !page->savingNote(); }, kBackendFinishes));
-
-    // However the save went, cancelling closes the form and gives the buttons back.
-    if (page->editingNote())
-        page->cancelNoteEdit();
+    // Accepted: the form closes and the plate shows the update as saved, its buttons back.
+    ASSERT_TRUE(waitUntil([&] { return !page->savingNote() && !page->editingNote(); }, kBackendFinishes));
+    ASSERT_TRUE(waitUntil([&] { return rows->plate(0).title == QLatin1String("New fee"); }, kBackendFinishes));
     settle(*section);
     EXPECT_FALSE(section->list()->noteForm());
     EXPECT_TRUE(rows->plate(0).titleShown);
+    EXPECT_TRUE(rows->plate(0).buttons);
+    EXPECT_EQ(rows->plate(0).detail, QStringLiteral("New fee\nmore\nmore\nmore"));
+    EXPECT_TRUE(bar->isEnabled());
 }
 
 TEST_F(RelationshipHistoryViews, ComposerPostsOnReturnOnlyWhenAllowedAndKeepsThePagesDraft)
