@@ -3,14 +3,18 @@
 #include "design/theme/Palette.h"
 #include "relationships/RelationshipRecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QTextLayout;
 
 namespace orvo {
 
@@ -109,10 +113,13 @@ private:
     {
         int height = 0;
         QRectF tag, check, title, date, body, portrait, byline, edit, remove;
+        // The title and the text as measured, drawn as they were laid out.
+        std::shared_ptr<QTextLayout> titleText, detailText;
     };
 
     void resetMeasures(int width) const;
     void invalidateFrom(int index) const;
+    int editorHeightAt(int index, int width) const;
     void measureThrough(int index) const;
     void measureDownTo(int y) const;
     int plateTop(int index) const;
@@ -133,6 +140,7 @@ private:
     mutable std::vector<int> m_tops;
     mutable int m_measured = 0;
     mutable int m_measureWidth = -1;
+    mutable QHash<int, std::vector<Geometry>> m_tried; // the first screen at widths a layout tried
     std::optional<QUuid> m_editorId;
     QPointer<QWidget> m_editor;
     std::optional<Focus> m_hovered;

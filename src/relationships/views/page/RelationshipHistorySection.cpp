@@ -23,8 +23,6 @@ RelationshipHistorySection::RelationshipHistorySection(RelationshipPageState &pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_composer = new LeadUpdateComposerView(page, this);
-    column->addWidget(m_composer);
     m_list = new RelationshipHistoryList(page, this);
     column->addWidget(m_list);
     m_record = new QPushButton(QStringLiteral("Record a sourced update or correction\u2026"), this);
@@ -39,25 +37,22 @@ RelationshipHistorySection::RelationshipHistorySection(RelationshipPageState &pa
     column->addWidget(m_record, 0, Qt::AlignLeft);
     m_feedback = new TovelRelationshipFeedback(page.state(), this);
     column->addWidget(m_feedback);
-    connect(&page, &RelationshipPageState::changed, this, &RelationshipHistorySection::scheduleRebuild);
+    new RelationshipHistoryRebuild(page, this, [this] { rebuild(); });
     rebuild();
-}
-
-void RelationshipHistorySection::scheduleRebuild()
-{
-    if (m_pending)
-        return;
-    m_pending = true;
-    QMetaObject::invokeMethod(this, &RelationshipHistorySection::rebuild, Qt::QueuedConnection);
 }
 
 void RelationshipHistorySection::rebuild()
 {
-    m_pending = false;
     if (!m_page)
         return;
     const bool general = m_page->generalUpdates();
-    m_composer->setVisible(general);
+    // Made the first time the general updates show: an opportunity's history has none.
+    if (general && !m_composer) {
+        m_composer = new LeadUpdateComposerView(*m_page, this);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_composer);
+    }
+    if (m_composer)
+        m_composer->setVisible(general);
     m_list->setEntries(m_page->historyColumnEvents(), m_page->completedSteps());
     m_record->setVisible(!general);
     m_record->setEnabled(m_page->recordUpdateEnabled());

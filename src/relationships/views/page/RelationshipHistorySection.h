@@ -23,6 +23,7 @@ class RelationshipHistorySection final : public QWidget
 public:
     RelationshipHistorySection(RelationshipPageState &page, QWidget *parent = nullptr);
 
+    // Null until the general updates first show.
     LeadUpdateComposerView *composer() const { return m_composer; }
     RelationshipHistoryList *list() const { return m_list; }
     QPushButton *recordUpdateButton() const { return m_record; }
@@ -31,14 +32,11 @@ public:
     void rebuild();
 
 private:
-    void scheduleRebuild();
-
     QPointer<RelationshipPageState> m_page;
     LeadUpdateComposerView *m_composer = nullptr;
     RelationshipHistoryList *m_list = nullptr;
     QPushButton *m_record = nullptr;
     TovelRelationshipFeedback *m_feedback = nullptr;
-    bool m_pending = false;
 };
 
 } // namespace orvo

@@ -63,7 +63,7 @@ RelationshipOpportunityColumn::~RelationshipOpportunityColumn() = default;
 
 QMenu *RelationshipOpportunityColumn::titleMenu() const
 {
-    return m_titleMenu ? m_titleMenu->menu() : nullptr;
+    return m_titleMenu ? m_menu.data() : nullptr;
 }
 
 void RelationshipOpportunityColumn::clearTransient()
@@ -72,8 +72,7 @@ void RelationshipOpportunityColumn::clearTransient()
         delete item;
     for (const QPointer<QWidget> &widget : m_transient)
         if (widget) {
-            widget->hide();
-            widget->deleteLater();
+            retireRelationshipPageWidget(widget);
         }
     m_transient.clear();
     m_heading = nullptr;
@@ -84,15 +83,20 @@ void RelationshipOpportunityColumn::clearTransient()
 
 void RelationshipOpportunityColumn::sync()
 {
-    // The editor moves to the new plate; keep it out of the old one's end.
-    if (m_editor)
-        m_editor->setParent(this);
     clearTransient();
     if (!m_page)
         return;
     RelationshipPageState &page = *m_page;
     const std::optional<TovelOpportunity> opportunity = page.opportunity();
     const std::optional<TovelContinuingRelationship> relationship = page.relationship();
+    // The open editor keeps its plate, so its focus and what it holds stay put.
+    const bool keepEditor = opportunity && page.editingOpportunity() && m_editor && m_editorFor == opportunity->id;
+    if (!keepEditor) {
+        retireRelationshipPageWidget(m_editorPlate);
+        m_editorPlate = nullptr;
+        m_editor = nullptr;
+        m_editorFor.reset();
+    }
     if (!opportunity || !relationship) {
         m_discussion->hide();
         return;
@@ -111,14 +115,21 @@ void RelationshipOpportunityColumn::sync()
     heading->setContentsMargins(0, 0, 0, 10);
     m_heading = heading;
     add(heading);
-    add(buildPlate(*opportunity, *relationship));
+    if (keepEditor) {
+        m_column->addWidget(m_editorPlate);
+    } else if (page.editingOpportunity()) {
+        m_editorPlate = buildPlate(*opportunity, *relationship);
+        m_column->addWidget(m_editorPlate);
+    } else {
+        add(buildPlate(*opportunity, *relationship));
+    }
 
     std::optional<QString> actionOwner = leadOwnerName(opportunityColumnOwners(page), opportunity->actionOwnerId);
     add(new RelationshipNextStepCard(page.state(), *opportunity, actionOwner, this));
     add(relationshipPageDivider(this, 16));
 
     if (!m_contacts || m_contactsFor != relationship->id) {
-        delete m_contacts;
+        retireRelationshipPageWidget(m_contacts);
         m_contacts = new RelationshipContactsSection(page, page.state().client(), this);
         m_contactsFor = relationship->id;
     }
@@ -166,17 +177,9 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
     QWidget *plate = relationshipPagePlate(this, &lines, 8);
     plate->setObjectName(QStringLiteral("opportunityPlate"));
     if (page.editingOpportunity()) {
-        OpportunityEditorView *editor = editorFor(opportunity, relationship);
-        editor->setParent(plate);
+        OpportunityEditorView *editor = editorFor(opportunity, relationship, plate);
         lines->addWidget(editor);
-        editor->show();
         return plate;
-    }
-    if (m_editor) {
-        m_editor->hide();
-        m_editor->deleteLater();
-        m_editor = nullptr;
-        m_editorFor.reset();
     }
 
     const QList<TovelOpportunity> all = page.state().data()
@@ -187,7 +190,7 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
                                               QStringLiteral("opportunityTitle")));
         lines->itemAt(lines->count() - 1)->widget()->setFont(interFont(14, FontWeight::Semibold));
     } else {
-        lines->addWidget(buildTitleMenu(opportunity, all, plate), 0, Qt::AlignLeft);
+        lines->addWidget(buildTitleMenu(opportunity, all, plate), 0, Qt::AlignLeft | Qt::AlignAbsolute);
     }
 
     if (const std::optional<QString> caption =
@@ -245,28 +248,31 @@ QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &o
         for (const RelationshipOpportunityMenuItem &choice : items.past)
             item(choice);
     }
-    button->setMenu(menu);
+    // The menu opens under the title; the button draws no indicator of its own.
+    m_menu = menu;
+    connect(button, &QAbstractButton::clicked, button, [button, menu] {
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
     button->setEnabled(page.opportunityMenuEnabled());
     m_titleMenu = button;
     return button;
 }
 
 OpportunityEditorView *RelationshipOpportunityColumn::editorFor(const TovelOpportunity &opportunity,
-                                                               const TovelContinuingRelationship &relationship)
+                                                               const TovelContinuingRelationship &relationship,
+                                                               QWidget *plate)
 {
-    if (m_editor && m_editorFor == opportunity.id)
-        return m_editor;
-    if (m_editor) {
-        m_editor->hide();
-        m_editor->deleteLater();
-    }
     QPointer<RelationshipPageState> page = m_page;
     auto *model = new TovelOpportunityEditor(m_page->state(), opportunity, relationship, [page] {
         if (page)
             page->endEditing();
     });
-    m_editor = new OpportunityEditorView(model, opportunityColumnOwners(*m_page), this);
+    m_editor = new OpportunityEditorView(model, opportunityColumnOwners(*m_page), plate);
     m_editor->setObjectName(QStringLiteral("opportunityEditor"));
+    // In place on the plate: the plate pads it and the column sets its width.
+    m_editor->setMinimumWidth(0);
+    m_editor->layout()->setContentsMargins(0, 0, 0, 0);
+    setThemedBackground(m_editor, kc::surfaceRaised());
     model->setParent(m_editor);
     m_editorFor = opportunity.id;
     // The page's unsaved-input flag follows the editor's draft.

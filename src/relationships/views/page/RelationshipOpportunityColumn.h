@@ -2,7 +2,9 @@
 
 #include "relationships/RelationshipRecords.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
+#include "relationships/views/page/RelationshipContactsSection.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -52,16 +54,19 @@ private:
     void clearTransient();
     QWidget *buildPlate(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship);
     QWidget *buildTitleMenu(const TovelOpportunity &opportunity, const QList<TovelOpportunity> &all, QWidget *parent);
-    OpportunityEditorView *editorFor(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship);
+    OpportunityEditorView *editorFor(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship,
+                                     QWidget *plate);
 
     QPointer<RelationshipPageState> m_page;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_heading = nullptr;
     QPushButton *m_titleMenu = nullptr;
+    QPointer<QMenu> m_menu;
     OrvoCompactButton *m_edit = nullptr;
     QPointer<OpportunityEditorView> m_editor;
+    QPointer<QWidget> m_editorPlate;
     std::optional<QUuid> m_editorFor;
-    RelationshipContactsSection *m_contacts = nullptr;
+    QPointer<RelationshipContactsSection> m_contacts;
     std::optional<QUuid> m_contactsFor;
     QWidget *m_discussion = nullptr;
     RelationshipPageIconButton *m_archive = nullptr;

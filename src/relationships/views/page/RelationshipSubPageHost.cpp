@@ -33,14 +33,15 @@ namespace orvo {
 
 namespace kc = kit_colors;
 
-using SubPage = RelationshipPageState::SubPageContent;
+using RelationshipSubPageKind = RelationshipPageState::SubPageContent;
 
 RelationshipSubPageHost::RelationshipSubPageHost(RelationshipPageState &page, const RelationshipPageSeams &seams,
-                                                 QDialog &dialog)
+                                                 QDialog &dialog, std::function<bool()> typedInput)
     : QWidget(&dialog)
     , m_page(&page)
     , m_seams(std::make_unique<RelationshipPageSeams>(seams))
     , m_dialog(&dialog)
+    , m_typedInput(std::move(typedInput))
 {
     setObjectName(QStringLiteral("relationshipSubPage"));
     m_layout = new QVBoxLayout(this);
@@ -74,6 +75,9 @@ bool RelationshipSubPageHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_dialog && m_page) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            // What was typed into an embedded page is asked about first.
+            if (!m_framed && m_typedInput && m_typedInput())
+                return QWidget::eventFilter(watched, event);
             m_page->handleExitCommand();
             return true;
         }
@@ -117,8 +121,7 @@ void RelationshipSubPageHost::clear()
 {
     if (m_body) {
         m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
+        retireRelationshipPageWidget(m_body);
     }
     m_body = nullptr;
     m_content = nullptr;
@@ -137,7 +140,7 @@ void RelationshipSubPageHost::build()
     QWidget *body = nullptr;
     if (m_framed) {
         QWidget *content = nullptr;
-        if (page.subPageContent() == SubPage::entryDetail) {
+        if (page.subPageContent() == RelationshipSubPageKind::entryDetail) {
             content = makeRelationshipEntryDetailSlot(page, *page.subPageEvent(), nullptr);
         } else {
             auto *model = new TovelOperationalEventEditor(
@@ -152,6 +155,9 @@ void RelationshipSubPageHost::build()
                 });
             auto *editor = new OperationalEventEditorView(model);
             editor->setObjectName(QStringLiteral("relationshipUpdateEditor"));
+            // The frame pads and sizes it here, not its own sheet.
+            editor->setMinimumWidth(0);
+            editor->layout()->setContentsMargins(0, 0, 0, 0);
             model->setParent(editor);
             content = editor;
         }
@@ -197,6 +203,7 @@ QWidget *RelationshipSubPageHost::framedSheet(QWidget *content)
     scroll->setObjectName(QStringLiteral("subPageScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget(scroll);
     auto *innerColumn = new QVBoxLayout(inner);
     innerColumn->setContentsMargins(22, 22, 22, 22);
@@ -232,27 +239,27 @@ QWidget *RelationshipSubPageHost::unframed()
     };
     QWidget *made = nullptr;
     switch (page.subPageContent()) {
-    case SubPage::storyAction:
+    case RelationshipSubPageKind::storyAction:
         if (m_seams->storyDesk)
             made = makeLeadStoryDestination(page.page().action, m_seams->storyDesk, state, *page.opportunity(),
                                             *page.relationship(), dismiss, this);
         break;
-    case SubPage::directory: {
+    case RelationshipSubPageKind::directory: {
         auto *form = new TovelTalentDirectoryForm(state, *page.relationship(), m_seams->talentDesk, dismiss);
         auto *view = new TovelTalentDirectoryFormView(*form, state, m_seams->createAndLinkSheet, dismiss, this);
         form->setParent(view);
         made = view;
         break;
     }
-    case SubPage::talentContact:
+    case RelationshipSubPageKind::talentContact:
         made = contactCard(this);
         break;
-    case SubPage::representativeBrand:
-    case SubPage::representativeTalent: {
+    case RelationshipSubPageKind::representativeBrand:
+    case RelationshipSubPageKind::representativeTalent: {
         if (!m_seams->associationLinkForm)
             break;
         TovelAssociationEditor::Target target = *page.relationship();
-        if (page.subPageContent() == SubPage::representativeBrand)
+        if (page.subPageContent() == RelationshipSubPageKind::representativeBrand)
             target = TovelAssociationEditor::Organisation{*page.representativeBrandRecord(), TovelOrganisationKind::brand()};
         auto *holder = new QWidget(this);
         auto *editor = new TovelAssociationEditor(state, target, std::nullopt, dismiss, holder);
@@ -266,7 +273,7 @@ QWidget *RelationshipSubPageHost::unframed()
         made = holder;
         break;
     }
-    case SubPage::representativeLink:
+    case RelationshipSubPageKind::representativeLink:
         if (m_seams->representativeEditor)
             made = m_seams->representativeEditor(
                 *page.relationshipContact(), dismiss,
