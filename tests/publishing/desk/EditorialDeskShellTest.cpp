@@ -40,6 +40,7 @@
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
+#include "DeskShellFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -58,69 +59,6 @@
 namespace orvo::test {
 namespace {
 
-class DeskShellTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        registerBundledFonts();
-        standIn.installDemo();
-        session = &workspace.open();
-        // The Publishing module opens on the Editorial Desk.
-        session->publishingState().setSubarea(PublishingSubarea::editorialDesk);
-        stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing);
-        deskView = stage->moduleView<EditorialDeskView>();
-        ASSERT_NE(deskView, nullptr) << "the Publishing module shows the Editorial Desk";
-        ASSERT_TRUE(waitUntil([&] { return desk().canWrite() && desk().selectedIssue(); }, kStandInFinishes));
-    }
-    void TearDown() override
-    {
-        ThemeManager::shared().setMode(QStringLiteral("dark"));
-        stage.reset();
-        workspace.clear();
-        states.clear();
-        runs.clear();
-    }
-    EditorialDeskState &desk() { return session->publishingState().editorialDesk(); }
-    // The desk view in the shell now (the shell may build it again).
-    EditorialDeskView &view()
-    {
-        deskView = stage->moduleView<EditorialDeskView>();
-        return *deskView;
-    }
-    std::function<SheetHost *()> opens(EditorialSheet sheet, std::function<bool(SheetHost &)> ready)
-    {
-        return [this, sheet, ready] {
-            view().viewState().setSheet(sheet);
-            SheetHost *shown = nullptr;
-            waitUntil([&] {
-                shown = shownSheetUnder(stage->shell());
-                return shown && ready(*shown);
-            });
-            return shown;
-        };
-    }
-    void screenshots(const QString &name)
-    {
-        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-desk"));
-        QDir().mkpath(dir);
-        for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-            ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-            QApplication::processEvents();
-            const QString file = QStringLiteral("console-%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-            EXPECT_TRUE(stage->shell().grab().save(QDir(dir).filePath(file))) << file.toStdString();
-        }
-        ThemeManager::shared().setMode(QStringLiteral("dark"));
-    }
-
-    StandIn standIn;
-    ConsoleRuns runs{standIn};
-    ConsoleStates states{standIn, runs};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession *session = nullptr;
-    std::unique_ptr<ShellSheetStage> stage;
-    EditorialDeskView *deskView = nullptr;
-};
 
 TEST_F(DeskShellTest, TheDemoFillsTheShortlistAndTheInspectorOpensOnTheSelectedEntry)
 {
