@@ -41,6 +41,10 @@
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
 #include "DeskShellFixture.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/page/RelationshipPageState.h"
+#include "relationships/views/page/RelationshipOpportunityColumn.h"
+#include "relationships/views/page/TovelRelationshipWorkspaceView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -51,6 +55,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTableView>
 
@@ -216,6 +221,48 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             begin->click();
         return story->findChild<QLineEdit *>(QStringLiteral("storyEditField"));
     };
+    // The relationship page of Ada Voss's portfolio lead in the desk's sheet,
+    // once its history shows; `then` opens what is typed into.
+    const auto relationshipPage = [&](std::function<SheetHost *(TovelRelationshipWorkspaceView &page)> then) {
+        return [&, then]() -> SheetHost * {
+            waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); }, std::chrono::seconds(8));
+            TovelRelationshipState *store = desk().relationships();
+            if (!store || (!store->data() && !await(store->refresh(), kStandInFinishes)))
+                return nullptr;
+            std::optional<QUuid> portfolio;
+            for (const TovelOpportunity &lead : store->data()->opportunities)
+                if (lead.title == QLatin1String("Portfolio story"))
+                    portfolio = lead.id;
+            view().viewState().update(view().viewState().discussionOpportunity, portfolio);
+            TovelRelationshipWorkspaceView *page = nullptr;
+            waitUntil([&] {
+                SheetHost &sheet = view().sheets().relationshipSheet();
+                page = sheet.isShown() ? qobject_cast<TovelRelationshipWorkspaceView *>(sheet.content()) : nullptr;
+                return page && !page->state().historyColumnEvents().isEmpty() && !store->isBusy();
+            }, kStandInFinishes);
+            return page ? then(*page) : nullptr;
+        };
+    };
+    // The field on screen: the page builds its pieces again as the store
+    // changes, and a piece made while the sheet shows appears on the next turn.
+    const auto shownChild = []<typename Field>(QWidget *under, const QString &name) -> Field * {
+        QCoreApplication::processEvents();
+        if (!under)
+            return nullptr;
+        for (Field *field : under->findChildren<Field *>(name))
+            if (field->isVisible())
+                return field;
+        return nullptr;
+    };
+    const auto composer = [&](SheetHost &sheet) {
+        return shownChild.operator()<QLineEdit>(sheet.content(), QStringLiteral("leadUpdateComposerField"));
+    };
+    const auto noteBody = [&](SheetHost &sheet) {
+        return shownChild.operator()<QPlainTextEdit>(sheet.content(), QStringLiteral("historyNoteBody"));
+    };
+    const auto updateTitle = [&](SheetHost &sheet) {
+        return shownChild.operator()<QLineEdit>(sheet.content(), QStringLiteral("eventTitle"));
+    };
     const SheetGateFlipRow rows[] = {
         {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return newIssueName(s) != nullptr; }),
          typeInto(newIssueName), readFrom(newIssueName)},
@@ -308,9 +355,46 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              return item;
          },
          typeInto(outputTitle), readFrom(outputTitle)},
+        {"the relationship page's general update",
+         relationshipPage([&](TovelRelationshipWorkspaceView &page) -> SheetHost * {
+             page.state().setGeneralUpdates(true);
+             SheetHost *sheet = &view().sheets().relationshipSheet();
+             waitUntil([&] { return composer(*sheet) && composer(*sheet)->isEnabled(); }, kStandInFinishes);
+             return sheet;
+         }),
+         typeInto(composer), readFrom(composer)},
+        {"the relationship page's update edit",
+         relationshipPage([&](TovelRelationshipWorkspaceView &page) -> SheetHost * {
+             for (const TovelRelationshipEvent &entry : page.state().historyColumnEvents()) {
+                 if (!page.state().editingNote() && page.state().noteButtonsShown(entry))
+                     page.state().beginNoteEdit(entry);
+             }
+             SheetHost *sheet = &view().sheets().relationshipSheet();
+             waitUntil([&] { return noteBody(*sheet) != nullptr; }, kStandInFinishes);
+             return sheet;
+         }),
+         [&](SheetHost &sheet, const QString &text) {
+             QPlainTextEdit *body = noteBody(sheet);
+             ASSERT_NE(body, nullptr);
+             body->selectAll();
+             QTest::keyClicks(body, text);
+         },
+         [&](SheetHost &sheet) {
+             QPlainTextEdit *body = noteBody(sheet);
+             return body ? body->toPlainText() : QString();
+         }},
+        {"the relationship page's update sub-page",
+         relationshipPage([&](TovelRelationshipWorkspaceView &page) -> SheetHost * {
+             page.state().navigate(TovelRelationshipPage::update(), false);
+             SheetHost *sheet = page.subPageSheet();
+             waitUntil([&] { return sheet->isShown() && updateTitle(*sheet); }, kStandInFinishes);
+             return sheet;
+         }),
+         typeInto(updateTitle), readFrom(updateTitle)},
     };
     for (const SheetGateFlipRow &row : rows) {
         runSheetGateFlipRow(stage->stage(), row);
+        view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>());
         view().viewState().dismissSheet();
         view().sheets().closeBoardEditor();
         desk().closeStory();
