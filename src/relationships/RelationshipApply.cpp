@@ -1,5 +1,7 @@
 #include "relationships/RelationshipRecords.h"
 
+#include "relationships/RelationshipHistory.h"
+
 #include "editorial/EditorialMutation.h"
 #include "platform/json/IsoDateTime.h"
 
@@ -32,7 +34,23 @@ bool relationshipApplyLineBreak(char32_t c)
     return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-// The detail up to its first line break, at most 160 user-perceived characters.
+QString relationshipApplyNow()
+{
+    return formatIsoDateTime(QDateTime::currentDateTimeUtc(), IsoFraction::None);
+}
+
+TovelRelationshipEvent relationshipApplyEntry(const EditorialMutation &operation, const QString &actorName)
+{
+    TovelRelationshipEvent entry;
+    entry.id = operation.id;
+    entry.actorName = actorName;
+    entry.changes = EditorialJSON::object({});
+    entry.createdAt = relationshipApplyNow();
+    return entry;
+}
+
+} // namespace
+
 QString relationshipNoteTitle(const QString &detail)
 {
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, detail);
@@ -50,23 +68,6 @@ QString relationshipNoteTitle(const QString &detail)
     }
     return detail.left(start);
 }
-
-QString relationshipApplyNow()
-{
-    return formatIsoDateTime(QDateTime::currentDateTimeUtc(), IsoFraction::None);
-}
-
-TovelRelationshipEvent relationshipApplyEntry(const EditorialMutation &operation, const QString &actorName)
-{
-    TovelRelationshipEvent entry;
-    entry.id = operation.id;
-    entry.actorName = actorName;
-    entry.changes = EditorialJSON::object({});
-    entry.createdAt = relationshipApplyNow();
-    return entry;
-}
-
-} // namespace
 
 void TovelRelationshipWorkspace::apply(const EditorialMutation &operation)
 {

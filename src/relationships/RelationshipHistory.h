@@ -29,6 +29,10 @@ QHash<QUuid, QString> completedNextSteps(const QList<TovelRelationshipEvent> &ev
 QString relationshipDisplayTitle(const TovelRelationshipEvent &event,
                                  const std::function<std::optional<QString>(const QUuid &)> &storyTitle);
 
+// A note's title: its text up to the first line break (a CR LF pair is one),
+// at most 160 user-perceived characters; the text is not trimmed first.
+QString relationshipNoteTitle(const QString &detail);
+
 // The day of a "yyyy-MM-dd" text; a longer text (a timestamp) is read by its
 // first ten characters, so its day is the one written, whatever its offset.
 std::optional<QDate> parseRelationshipDay(const QString &text);

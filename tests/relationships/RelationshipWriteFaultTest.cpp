@@ -21,6 +21,7 @@
 #include "editorial/EditorialFailure.h"
 #include "relationships/leads/TovelTalentDirectoryForm.h"
 #include "relationships/leads/views/TovelStoryOpportunities.h"
+#include "relationships/page/RelationshipPageState.h"
 
 #include <QJsonArray>
 
@@ -36,6 +37,7 @@ const QString kRelFaultContact = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000
 const QString kRelFaultOwner = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f8");
 const QString kRelFaultTalent = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000f9");
 const QUuid kRelFaultStory(QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000fa"));
+const QString kRelFaultNote = QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000fb");
 
 class RelationshipWriteFaultTest : public DirectoryStateTest, public ::testing::WithParamInterface<WriteFaultCase>
 {
@@ -392,8 +394,118 @@ protected:
     }
     int talentsInDirectory() const { return revisionsOf(data->relationships, kRelFaultTalent); }
 
+    // The relationship page's writes, through the page's own operations on
+    // the lead's page.
+    RelationshipPageState &leadPage()
+    {
+        if (!page)
+            page = std::make_unique<RelationshipPageState>(relationships(), nullptr,
+                                                           RelationshipPageEntry::opportunity(QUuid(kRelFaultLead)),
+                                                           RelationshipPageState::Actions{}, QSize(1200, 800));
+        return *page;
+    }
+    QCoro::Task<void> untilIdle(std::function<bool()> busy)
+    {
+        while (busy()) {
+            QCoro::Task<void> waiting = QCoro::sleepFor(std::chrono::milliseconds(20));
+            co_await std::move(waiting);
+        }
+    }
+    QCoro::Task<void> postGeneralUpdate()
+    {
+        leadPage().setDraftText(QStringLiteral("  Fault row general update\n"));
+        leadPage().submitGeneralUpdate();
+        QCoro::Task<void> settling = settled();
+        co_await std::move(settling);
+    }
+    int generalUpdatesPosted() const
+    {
+        int count = 0;
+        for (const QJsonObject &row : data->events)
+            count += row.value(QStringLiteral("event_type")).toString() == QLatin1String("relationship_note")
+                     && row.value(QStringLiteral("detail")).toString() == QLatin1String("Fault row general update");
+        return count;
+    }
+    // An update the signed-in operator logged on the lead, read by the store.
+    void prepareNote()
+    {
+        prepareWorkspace();
+        QJsonObject note{{"id", kRelFaultNote}, {"event_type", "team_note"}, {"title", "Fault row note"},
+                         {"detail", "Fault row note"}, {"actor_name", "Demo Operator"}, {"statement_source", ""},
+                         {"context_issues", QJsonArray()}, {"context_stories", QJsonArray()},
+                         {"changes", QJsonObject()}, {"created_at", "2026-06-05T10:00:00Z"},
+                         {"relationship_id", kRelFaultRelationship}, {"opportunity_id", kRelFaultLead},
+                         {"actor_id", uuidText(relationships().data()->access.actorId).toLower()},
+                         {"note_revision", 1}};
+        data->events.prepend(note);
+        ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+    }
+    std::optional<TovelRelationshipEvent> shownNote()
+    {
+        for (const TovelRelationshipEvent &event : relationships().data()->events)
+            if (event.id == QUuid(kRelFaultNote))
+                return event;
+        return std::nullopt;
+    }
+    QCoro::Task<void> editNote()
+    {
+        const std::optional<TovelRelationshipEvent> note = shownNote();
+        if (!note)
+            co_return;
+        if (!leadPage().editingNote())
+            leadPage().beginNoteEdit(*note);
+        leadPage().setNoteBody(QStringLiteral("Fault row note, corrected"));
+        leadPage().saveNote(*leadPage().editingNote());
+        QCoro::Task<void> saving = untilIdle([this] { return leadPage().savingNote(); });
+        co_await std::move(saving);
+    }
+    int noteEditsApplied() const
+    {
+        for (const QJsonObject &row : data->events)
+            if (row.value(QStringLiteral("id")).toString() == kRelFaultNote)
+                return row.value(QStringLiteral("detail")).toString() == QLatin1String("Fault row note, corrected")
+                           ? int(row.value(QStringLiteral("note_revision")).toInteger() - 1)
+                           : 0;
+        return 0;
+    }
+    QCoro::Task<void> deleteNote()
+    {
+        if (const std::optional<TovelRelationshipEvent> note = shownNote()) {
+            leadPage().requestNoteDeletion(*note);
+            leadPage().deleteNote();
+        }
+        QCoro::Task<void> sending = untilIdle([this] { return relationships().writing(); });
+        co_await std::move(sending);
+    }
+    int notesDeleted() const
+    {
+        for (const QJsonObject &row : data->events)
+            if (row.value(QStringLiteral("id")).toString() == kRelFaultNote)
+                return 0;
+        return 1;
+    }
+    QCoro::Task<void> archiveOrRestoreLead()
+    {
+        if (const std::optional<TovelOpportunity> lead = leadPage().opportunity()) {
+            leadPage().requestArchive(*lead);
+            leadPage().archiveOrRestoreTarget();
+        }
+        QCoro::Task<void> sending = untilIdle([this] { return relationships().writing(); });
+        co_await std::move(sending);
+    }
+    int leadArchivedAs(bool archived) const
+    {
+        for (const QJsonObject &row : data->opportunities)
+            if (row.value(QStringLiteral("id")).toString() == kRelFaultLead)
+                return row.value(QStringLiteral("archived")).toBool() == archived
+                           ? int(row.value(QStringLiteral("revision")).toInteger() - 4)
+                           : 0;
+        return 0;
+    }
+
     std::shared_ptr<localbackend::RelationshipsStandIn> data;
     std::unique_ptr<TovelTalentDirectoryForm> talent;
+    std::unique_ptr<RelationshipPageState> page;
     // The lead's step starts done (for the undo row).
     bool leadStepDone = false;
 };
@@ -449,6 +561,29 @@ const std::vector<WriteFaultRowEntry<T>> &RelationshipWriteFaultTest::rows()
         {"StoryOpportunitiesLink", [](T &t) {
              return t.row([&t] { return t.performed(QStringLiteral("story_link"), TovelStoryOpportunities::linkPayload(t.shownLead(), kRelFaultStory)); },
                           [&t] { return t.stepsMade(); });
+         }},
+        {"PageGeneralUpdate", [](T &t) { return t.row([&t] { return t.postGeneralUpdate(); }, [&t] { return t.generalUpdatesPosted(); }); }},
+        {"PageNoteEdit", [](T &t) {
+             WriteFaultRow made = t.row([&t] { return t.editNote(); }, [&t] { return t.noteEditsApplied(); });
+             made.prepare = [&t] { t.prepareNote(); };
+             made.typed = [&t] { return t.leadPage().noteBody(); };
+             made.typedText = QStringLiteral("Fault row note, corrected");
+             return made;
+         }},
+        {"PageNoteDelete", [](T &t) {
+             WriteFaultRow made = t.row([&t] { return t.deleteNote(); }, [&t] { return t.notesDeleted(); });
+             made.prepare = [&t] { t.prepareNote(); };
+             return made;
+         }},
+        {"PageOpportunityArchive", [](T &t) { return t.row([&t] { return t.archiveOrRestoreLead(); }, [&t] { return t.leadArchivedAs(true); }); }},
+        {"PageOpportunityRestore", [](T &t) {
+             WriteFaultRow made = t.row([&t] { return t.archiveOrRestoreLead(); }, [&t] { return t.leadArchivedAs(false); });
+             made.prepare = [&t] {
+                 t.prepareWorkspace();
+                 t.data->opportunities.first().insert(QStringLiteral("archived"), true);
+                 EXPECT_TRUE(await(t.relationships().refresh(), kStandInFinishes));
+             };
+             return made;
          }},
     };
     return table;

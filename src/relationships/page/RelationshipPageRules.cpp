@@ -21,22 +21,6 @@ QString pageRulesJoined(const QStringList &parts)
     return present.join(editorialSeparator());
 }
 
-bool pageRulesIsLineBreak(QChar first)
-{
-    switch (first.unicode()) {
-    case 0x000A:
-    case 0x000B:
-    case 0x000C:
-    case 0x000D:
-    case 0x0085:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool pageRulesIsNumber(const EditorialJSON &value)
 {
     return value.kind() == EditorialJSON::Kind::Number || value.kind() == EditorialJSON::Kind::Decimal;
@@ -297,19 +281,7 @@ QString trimmedNoteText(const QString &text)
 
 QString derivedNoteTitle(const QString &text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    qsizetype characters = 0;
-    while (characters < 160) {
-        const qsizetype end = finder.toNextBoundary();
-        if (end == -1)
-            break;
-        if (pageRulesIsLineBreak(text.at(start)))
-            break;
-        start = end;
-        ++characters;
-    }
-    return text.first(start);
+    return relationshipNoteTitle(text);
 }
 
 bool noteHasOwnTitle(const TovelRelationshipEvent &event)

@@ -65,8 +65,7 @@ void RelationshipContactsSection::fill()
 {
     while (QLayoutItem *item = m_column->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
+            retireRelationshipPageWidget(widget);
         }
         delete item;
     }

@@ -1,6 +1,7 @@
 #include "relationships/views/page/RelationshipDirectoryPersonSheet.h"
 
 #include "appstate/AppState.h"
+#include "relationships/views/page/RelationshipPageChrome.h"
 
 #include <QDialog>
 #include <QVBoxLayout>
@@ -61,8 +62,7 @@ QWidget *RelationshipDirectoryPersonSheet::makeContent(QWidget &dialog)
 void RelationshipDirectoryPersonSheet::placeDestination()
 {
     if (m_destination) {
-        m_destination->hide();
-        m_destination->deleteLater();
+        retireRelationshipPageWidget(m_destination);
         m_destination = nullptr;
     }
     if (!m_person || !m_holder)

@@ -63,7 +63,7 @@ RelationshipOpportunityColumn::~RelationshipOpportunityColumn() = default;
 
 QMenu *RelationshipOpportunityColumn::titleMenu() const
 {
-    return m_titleMenu ? m_titleMenu->menu() : nullptr;
+    return m_titleMenu ? m_menu.data() : nullptr;
 }
 
 void RelationshipOpportunityColumn::clearTransient()
@@ -72,8 +72,7 @@ void RelationshipOpportunityColumn::clearTransient()
         delete item;
     for (const QPointer<QWidget> &widget : m_transient)
         if (widget) {
-            widget->hide();
-            widget->deleteLater();
+            retireRelationshipPageWidget(widget);
         }
     m_transient.clear();
     m_heading = nullptr;
@@ -173,8 +172,7 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
         return plate;
     }
     if (m_editor) {
-        m_editor->hide();
-        m_editor->deleteLater();
+        retireRelationshipPageWidget(m_editor);
         m_editor = nullptr;
         m_editorFor.reset();
     }
@@ -187,7 +185,7 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
                                               QStringLiteral("opportunityTitle")));
         lines->itemAt(lines->count() - 1)->widget()->setFont(interFont(14, FontWeight::Semibold));
     } else {
-        lines->addWidget(buildTitleMenu(opportunity, all, plate), 0, Qt::AlignLeft);
+        lines->addWidget(buildTitleMenu(opportunity, all, plate), 0, Qt::AlignLeft | Qt::AlignAbsolute);
     }
 
     if (const std::optional<QString> caption =
@@ -245,7 +243,11 @@ QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &o
         for (const RelationshipOpportunityMenuItem &choice : items.past)
             item(choice);
     }
-    button->setMenu(menu);
+    // The menu opens under the title; the button draws no indicator of its own.
+    m_menu = menu;
+    connect(button, &QAbstractButton::clicked, button, [button, menu] {
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    });
     button->setEnabled(page.opportunityMenuEnabled());
     m_titleMenu = button;
     return button;
@@ -257,8 +259,7 @@ OpportunityEditorView *RelationshipOpportunityColumn::editorFor(const TovelOppor
     if (m_editor && m_editorFor == opportunity.id)
         return m_editor;
     if (m_editor) {
-        m_editor->hide();
-        m_editor->deleteLater();
+        retireRelationshipPageWidget(m_editor);
     }
     QPointer<RelationshipPageState> page = m_page;
     auto *model = new TovelOpportunityEditor(m_page->state(), opportunity, relationship, [page] {
@@ -267,6 +268,10 @@ OpportunityEditorView *RelationshipOpportunityColumn::editorFor(const TovelOppor
     });
     m_editor = new OpportunityEditorView(model, opportunityColumnOwners(*m_page), this);
     m_editor->setObjectName(QStringLiteral("opportunityEditor"));
+    // In place on the plate: the plate pads it and the column sets its width.
+    m_editor->setMinimumWidth(0);
+    m_editor->layout()->setContentsMargins(0, 0, 0, 0);
+    setThemedBackground(m_editor, kc::surfaceRaised());
     model->setParent(m_editor);
     m_editorFor = opportunity.id;
     // The page's unsaved-input flag follows the editor's draft.

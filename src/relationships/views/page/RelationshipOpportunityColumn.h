@@ -3,6 +3,7 @@
 #include "relationships/RelationshipRecords.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -58,6 +59,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QWidget *m_heading = nullptr;
     QPushButton *m_titleMenu = nullptr;
+    QPointer<QMenu> m_menu;
     OrvoCompactButton *m_edit = nullptr;
     QPointer<OpportunityEditorView> m_editor;
     std::optional<QUuid> m_editorFor;

@@ -48,6 +48,15 @@ QWidget *relationshipPageDivider(QWidget *parent, int padding)
     return box;
 }
 
+void retireRelationshipPageWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 RelationshipPageIconButton::RelationshipPageIconButton(const QString &symbol, int side, const QString &label,
                                                        bool outlined, QWidget *parent)
     : QToolButton(parent)

@@ -25,6 +25,10 @@ QWidget *relationshipPagePlate(QWidget *parent, QVBoxLayout **column, int spacin
 // A divider with `padding` above and below.
 QWidget *relationshipPageDivider(QWidget *parent, int padding);
 
+// Takes a widget out of the page at once and deletes it on the next turn, so
+// a button may retire the row it sits in from its own click.
+void retireRelationshipPageWidget(QWidget *widget);
+
 // An icon-only button: the symbol centred in a side × side frame whose whole
 // rectangle clicks; with `outlined`, a rounded one-point outline in the
 // close-button border colour around it.

@@ -117,8 +117,7 @@ void RelationshipSubPageHost::clear()
 {
     if (m_body) {
         m_layout->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
+        retireRelationshipPageWidget(m_body);
     }
     m_body = nullptr;
     m_content = nullptr;
@@ -152,6 +151,9 @@ void RelationshipSubPageHost::build()
                 });
             auto *editor = new OperationalEventEditorView(model);
             editor->setObjectName(QStringLiteral("relationshipUpdateEditor"));
+            // The frame pads and sizes it here, not its own sheet.
+            editor->setMinimumWidth(0);
+            editor->layout()->setContentsMargins(0, 0, 0, 0);
             model->setParent(editor);
             content = editor;
         }
@@ -197,6 +199,7 @@ QWidget *RelationshipSubPageHost::framedSheet(QWidget *content)
     scroll->setObjectName(QStringLiteral("subPageScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *inner = new QWidget(scroll);
     auto *innerColumn = new QVBoxLayout(inner);
     innerColumn->setContentsMargins(22, 22, 22, 22);

@@ -74,6 +74,11 @@ TovelRelationshipWorkspaceView::TovelRelationshipWorkspaceView(RelationshipPageV
     setObjectName(QStringLiteral("relationshipPage"));
     setFocusPolicy(Qt::StrongFocus);
     setThemedBackground(this, kc::ground());
+    // Counted before the page state hears of it, so its rebuild sees the new count.
+    const auto storeMoved = [this] { ++m_storeGeneration; };
+    connect(m_inputs.state, &TovelRelationshipState::changed, this, storeMoved);
+    if (m_inputs.desk)
+        connect(m_inputs.desk, &RelationshipPageDesk::changed, this, storeMoved);
     m_page = std::make_unique<RelationshipPageState>(
         *m_inputs.state, m_inputs.desk, m_inputs.entry,
         RelationshipPageState::Actions{m_inputs.openDirectory, m_inputs.openStory, m_inputs.close}, m_inputs.viewport);
@@ -130,10 +135,6 @@ TovelRelationshipWorkspaceView::TovelRelationshipWorkspaceView(RelationshipPageV
                     guarded->clearDirectoryTarget();
             });
 
-    const auto storeMoved = [this] { ++m_storeGeneration; };
-    connect(m_inputs.state, &TovelRelationshipState::changed, this, storeMoved);
-    if (m_inputs.desk)
-        connect(m_inputs.desk, &RelationshipPageDesk::changed, this, storeMoved);
     connect(&page, &RelationshipPageState::changed, this, &TovelRelationshipWorkspaceView::refresh);
     refresh();
 }
@@ -228,8 +229,7 @@ void TovelRelationshipWorkspaceView::syncMain()
     if (m_builtContent != int(content)) {
         if (m_main) {
             m_mainLayout->removeWidget(m_main);
-            m_main->hide();
-            m_main->deleteLater();
+            retireRelationshipPageWidget(m_main);
         }
         m_builtColumn.reset();
         m_revealedKey.reset();
@@ -274,7 +274,7 @@ QWidget *TovelRelationshipWorkspaceView::buildOpportunityLayout()
     m_leftScroll->setObjectName(QStringLiteral("relationshipLeftColumn"));
     m_leftScroll->setFrameShape(QFrame::NoFrame);
     m_leftScroll->setWidgetResizable(true);
-    m_leftScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The opportunity editor's rows do not wrap: wider than the column, it scrolls sideways.
     m_leftScroll->setWidget(m_column);
     m_leftColumn = m_leftScroll;
     row->addWidget(m_leftScroll);
