@@ -34,21 +34,12 @@ RelationshipGeneralUpdatesSection::RelationshipGeneralUpdatesSection(Relationshi
     column->addWidget(m_list);
     m_feedback = new TovelRelationshipFeedback(page.state(), this);
     column->addWidget(m_feedback);
-    connect(&page, &RelationshipPageState::changed, this, &RelationshipGeneralUpdatesSection::scheduleRebuild);
+    new RelationshipHistoryRebuild(page, this, [this] { rebuild(); });
     rebuild();
-}
-
-void RelationshipGeneralUpdatesSection::scheduleRebuild()
-{
-    if (m_pending)
-        return;
-    m_pending = true;
-    QMetaObject::invokeMethod(this, &RelationshipGeneralUpdatesSection::rebuild, Qt::QueuedConnection);
 }
 
 void RelationshipGeneralUpdatesSection::rebuild()
 {
-    m_pending = false;
     if (!m_page)
         return;
     const TovelRelationshipState &store = m_page->state();

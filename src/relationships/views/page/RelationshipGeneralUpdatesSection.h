@@ -30,14 +30,11 @@ public:
     void rebuild();
 
 private:
-    void scheduleRebuild();
-
     QPointer<RelationshipPageState> m_page;
     LeadUpdateComposerView *m_composer = nullptr;
     QLabel *m_empty = nullptr;
     RelationshipHistoryList *m_list = nullptr;
     TovelRelationshipFeedback *m_feedback = nullptr;
-    bool m_pending = false;
 };
 
 } // namespace orvo

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace orvo {
 
 namespace kc = kit_colors;
@@ -57,6 +59,24 @@ RelationshipHistoryPlate historyListPlate(const RelationshipPageState &page, con
 
 } // namespace
 
+RelationshipHistoryRebuild::RelationshipHistoryRebuild(RelationshipPageState &page, QObject *owner,
+                                                       std::function<void()> rebuild)
+    : QObject(owner)
+    , m_rebuild(std::move(rebuild))
+{
+    connect(&page, &RelationshipPageState::changed, this, [this] {
+        if (std::exchange(m_pending, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_pending = false;
+                m_rebuild();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 RelationshipHistoryList::RelationshipHistoryList(RelationshipPageState &page, QWidget *parent)
     : QWidget(parent)
     , m_page(&page)
@@ -71,7 +91,6 @@ RelationshipHistoryList::RelationshipHistoryList(RelationshipPageState &page, QW
     m_toggle = new QPushButton(this);
     m_toggle->setObjectName(QStringLiteral("relationshipSystemChanges"));
     m_toggle->setFlat(true);
-    m_toggle->setCheckable(true);
     m_toggle->setFont(monoFont(10));
     setThemedInk(m_toggle, kc::textSecondary());
     column->addWidget(m_toggle, 0, Qt::AlignLeft);
@@ -136,7 +155,6 @@ void RelationshipHistoryList::setEntries(const QList<TovelRelationshipEvent> &en
     m_rows->setVisible(m_rows->count() > 0);
     const bool open = m_page->showAdministrative();
     m_toggle->setVisible(folded > 0);
-    m_toggle->setChecked(open);
     m_toggle->setText((open ? QStringLiteral("\u25BE ") : QStringLiteral("\u25B8 ")) + systemChangesLabel(folded));
     m_toggle->setAccessibleName(systemChangesLabel(folded));
     m_system->setVisible(folded > 0 && open);

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QPushButton;
 
 namespace orvo {
@@ -13,6 +15,20 @@ namespace orvo {
 class RelationshipHistoryNoteForm;
 class RelationshipHistoryPlates;
 class RelationshipPageState;
+
+// Runs `rebuild` on the turn after the page changed, once however often it
+// changed meanwhile (typing in the composer changes it at every key).
+class RelationshipHistoryRebuild final : public QObject
+{
+    Q_OBJECT
+
+public:
+    RelationshipHistoryRebuild(RelationshipPageState &page, QObject *owner, std::function<void()> rebuild);
+
+private:
+    std::function<void()> m_rebuild;
+    bool m_pending = false;
+};
 
 // A list of history entries: the recorded ones (and those in `alwaysListed`)
 // as plates, then every other entry folded into "System record changes (N)",

@@ -64,6 +64,7 @@ RelationshipHistoryNoteForm::RelationshipHistoryNoteForm(RelationshipPageState &
         connect(m_title, &QLineEdit::textChanged, this, [this](const QString &text) {
             if (m_page)
                 m_page->setNoteTitle(text);
+            sync();
         });
         column->addWidget(m_title);
     }
@@ -76,6 +77,7 @@ RelationshipHistoryNoteForm::RelationshipHistoryNoteForm(RelationshipPageState &
     connect(m_body, &QPlainTextEdit::textChanged, this, [this] {
         if (m_page)
             m_page->setNoteBody(m_body->toPlainText());
+        sync();
     });
     column->addWidget(m_body);
 

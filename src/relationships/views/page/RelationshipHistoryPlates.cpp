@@ -37,6 +37,7 @@ constexpr int kHistoryPlateGap = 9;
 constexpr int kHistoryIconSide = 24;
 constexpr int kHistoryPortraitSide = 20;
 // A plate not measured yet: one title line, two lines of text and the footer.
+constexpr int kHistoryPlatesMeasuredAhead = 8;
 constexpr int kHistoryPlateEstimate = 2 * kHistoryPlatePadding + 20 + kHistoryPlateGap + 36 + kHistoryPlateGap
                                       + kHistoryIconSide;
 
@@ -53,6 +54,16 @@ QFont historyPlateTitleFont()
 QFont historyPlateDetailFont()
 {
     return interFont(13);
+}
+
+// Plain text as a text layout reads it: its own line breaks become line
+// separators (a layout would otherwise run the lines together).
+QString historyPlatesLines(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return text;
 }
 
 // Lays plain text out in lines of `width`, breaking between words and, for a
@@ -78,7 +89,7 @@ std::pair<int, qreal> historyPlatesLayOut(QTextLayout &layout, qreal width)
 void historyPlatesDrawText(QPainter &painter, const QString &text, const QFont &font, const QRectF &rect,
                            const QColor &color)
 {
-    QTextLayout layout(text, font);
+    QTextLayout layout(historyPlatesLines(text), font);
     historyPlatesLayOut(layout, rect.width());
     painter.setPen(color);
     layout.draw(&painter, rect.topLeft());
@@ -125,6 +136,7 @@ void RelationshipHistoryPlates::setEntries(QList<TovelRelationshipEvent> entries
     m_geometry.assign(m_entries.size(), Geometry{});
     m_tops.assign(m_entries.size(), 0);
     m_measured = 0;
+    m_tried.clear();
     m_hovered.reset();
     m_pressed.reset();
     // The focus stays on the same entry while it is listed.
@@ -157,8 +169,9 @@ void RelationshipHistoryPlates::setEditor(std::optional<QUuid> id, QWidget *edit
         editor->setParent(this);
         editor->installEventFilter(this);
     }
+    m_tried.clear();
     for (int n = 0; n < count(); ++n)
-        if (m_plates[n] && m_entries.at(n).id == id)
+        if (m_entries.at(n).id == id)
             invalidateFrom(n);
     placeEditor();
     updateGeometry();
@@ -184,6 +197,7 @@ void RelationshipHistoryPlates::resetMeasures(int width) const
 void RelationshipHistoryPlates::invalidateFrom(int index) const
 {
     m_measured = std::min(m_measured, index);
+    m_tried.clear();
 }
 
 RelationshipHistoryPlates::Geometry RelationshipHistoryPlates::layoutPlate(const RelationshipHistoryPlate &plate,
@@ -210,7 +224,7 @@ RelationshipHistoryPlates::Geometry RelationshipHistoryPlates::layoutPlate(const
                     dateMetrics.height());
     qreal header = firstLine;
     if (plate.titleShown && !plate.title.isEmpty()) {
-        QTextLayout layout(plate.title, historyPlateTitleFont());
+        QTextLayout layout(historyPlatesLines(plate.title), historyPlateTitleFont());
         const qreal room = std::max<qreal>(g.date.left() - 12 - x, 40);
         const auto [height, widest] = historyPlatesLayOut(layout, room);
         g.title = QRectF(x, pad, std::min(room, std::ceil(widest)), height);
@@ -222,7 +236,7 @@ RelationshipHistoryPlates::Geometry RelationshipHistoryPlates::layoutPlate(const
         g.body = QRectF(pad, y, inner, editorHeight);
         y += editorHeight;
     } else if (!plate.detail.isEmpty()) {
-        QTextLayout layout(plate.detail, historyPlateDetailFont());
+        QTextLayout layout(historyPlatesLines(plate.detail), historyPlateDetailFont());
         const int height = historyPlatesLayOut(layout, inner).first;
         y += kHistoryPlateGap;
         g.body = QRectF(pad, y, inner, height);
@@ -242,18 +256,21 @@ RelationshipHistoryPlates::Geometry RelationshipHistoryPlates::layoutPlate(const
     return g;
 }
 
+int RelationshipHistoryPlates::editorHeightAt(int index, int width) const
+{
+    if (!m_editor || m_editorId != m_entries.at(index).id)
+        return 0;
+    const int inner = std::max(width - 2 * kHistoryPlatePadding, 80);
+    return m_editor->hasHeightForWidth() ? m_editor->heightForWidth(inner) : m_editor->sizeHint().height();
+}
+
 void RelationshipHistoryPlates::measureThrough(int index) const
 {
     if (index >= count())
         index = count() - 1;
     for (; m_measured <= index; ++m_measured) {
         const int n = m_measured;
-        int editorHeight = 0;
-        if (m_editor && m_editorId == m_entries.at(n).id) {
-            const int inner = std::max(m_measureWidth - 2 * kHistoryPlatePadding, 80);
-            editorHeight = m_editor->hasHeightForWidth() ? m_editor->heightForWidth(inner) : m_editor->sizeHint().height();
-        }
-        m_geometry[n] = layoutPlate(plate(n), std::max(m_measureWidth, 120), editorHeight);
+        m_geometry[n] = layoutPlate(plate(n), std::max(m_measureWidth, 120), editorHeightAt(n, m_measureWidth));
         m_tops[n] = n == 0 ? 0 : m_tops[n - 1] + m_geometry[n - 1].height + kPlateSpacing;
     }
 }
@@ -289,13 +306,27 @@ int RelationshipHistoryPlates::totalHeight() const
 
 int RelationshipHistoryPlates::heightForWidth(int width) const
 {
-    resetMeasures(width);
-    return totalHeight();
+    // At the width the plates have, what is measured counts; a layout trying
+    // other widths gets the first screen measured at that width (kept until
+    // the entries change), so a short history is laid out at its true height
+    // from the first frame and trying a width never drops the measures.
+    if (width == m_measureWidth && m_measured >= std::min(count(), kHistoryPlatesMeasuredAhead))
+        return totalHeight();
+    if (const auto known = m_tried.constFind(width); known != m_tried.constEnd())
+        return *known;
+    const int ahead = std::min(count(), kHistoryPlatesMeasuredAhead);
+    int height = 0;
+    for (int n = 0; n < ahead; ++n)
+        height += layoutPlate(plate(n), std::max(width, 120), editorHeightAt(n, width)).height + kPlateSpacing;
+    height += (count() - ahead) * (kHistoryPlateEstimate + kPlateSpacing);
+    height = std::max(height - kPlateSpacing, 0);
+    m_tried.insert(width, height);
+    return height;
 }
 
 QSize RelationshipHistoryPlates::sizeHint() const
 {
-    return {320, heightForWidth(width() > 0 ? width() : 320)};
+    return {320, m_measureWidth > 0 ? heightForWidth(m_measureWidth) : totalHeight()};
 }
 
 QSize RelationshipHistoryPlates::minimumSizeHint() const

@@ -3,6 +3,7 @@
 #include "design/theme/Palette.h"
 #include "relationships/RelationshipRecords.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QUuid>
@@ -113,6 +114,7 @@ private:
 
     void resetMeasures(int width) const;
     void invalidateFrom(int index) const;
+    int editorHeightAt(int index, int width) const;
     void measureThrough(int index) const;
     void measureDownTo(int y) const;
     int plateTop(int index) const;
@@ -133,6 +135,7 @@ private:
     mutable std::vector<int> m_tops;
     mutable int m_measured = 0;
     mutable int m_measureWidth = -1;
+    mutable QHash<int, int> m_tried; // width → height, for widths a layout tries
     std::optional<QUuid> m_editorId;
     QPointer<QWidget> m_editor;
     std::optional<Focus> m_hovered;

@@ -166,7 +166,10 @@ public:
         if (!isValid() || kind != QAccessible::Name)
             return {};
         const RelationshipHistoryPlate &plate = m_plates->plate(m_index);
-        return plate.tag + QStringLiteral(", ") + plate.title + QStringLiteral(", ") + plate.date;
+        QString name = plate.tag + QStringLiteral(", ") + plate.title + QStringLiteral(", ") + plate.date;
+        if (plate.completed)
+            name += QStringLiteral(", Completed next step");
+        return name;
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override

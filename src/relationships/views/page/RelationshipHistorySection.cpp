@@ -39,21 +39,12 @@ RelationshipHistorySection::RelationshipHistorySection(RelationshipPageState &pa
     column->addWidget(m_record, 0, Qt::AlignLeft);
     m_feedback = new TovelRelationshipFeedback(page.state(), this);
     column->addWidget(m_feedback);
-    connect(&page, &RelationshipPageState::changed, this, &RelationshipHistorySection::scheduleRebuild);
+    new RelationshipHistoryRebuild(page, this, [this] { rebuild(); });
     rebuild();
-}
-
-void RelationshipHistorySection::scheduleRebuild()
-{
-    if (m_pending)
-        return;
-    m_pending = true;
-    QMetaObject::invokeMethod(this, &RelationshipHistorySection::rebuild, Qt::QueuedConnection);
 }
 
 void RelationshipHistorySection::rebuild()
 {
-    m_pending = false;
     if (!m_page)
         return;
     const bool general = m_page->generalUpdates();

@@ -31,14 +31,11 @@ public:
     void rebuild();
 
 private:
-    void scheduleRebuild();
-
     QPointer<RelationshipPageState> m_page;
     LeadUpdateComposerView *m_composer = nullptr;
     RelationshipHistoryList *m_list = nullptr;
     QPushButton *m_record = nullptr;
     TovelRelationshipFeedback *m_feedback = nullptr;
-    bool m_pending = false;
 };
 
 } // namespace orvo
