@@ -4,6 +4,7 @@
 #include "relationships/RelationshipHistory.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/LeadStages.h"
+#include "relationships/leads/TovelNewOpportunity.h"
 #include "relationships/page/RelationshipPageRules.h"
 
 #include <QSet>
@@ -410,6 +411,106 @@ bool RelationshipPageState::revealsDiscussion() const
     return m_discussion && data && current && m_discussion->subjectType == QLatin1String("editorial_lead")
            && m_discussion->subjectId == current->id && m_discussion->actor == data->access.actorId
            && m_discussion->tenant == data->access.tenantId;
+}
+
+// ---- names
+
+std::optional<QList<RelationshipPageStory>> RelationshipPageState::deskStories() const
+{
+    return m_desk ? m_desk->stories() : std::nullopt;
+}
+
+std::optional<QString> RelationshipPageState::deskOwnerName(const std::optional<QUuid> &id) const
+{
+    return m_desk ? leadOwnerName(m_desk->owners(), id) : std::nullopt;
+}
+
+bool RelationshipPageState::showsOpportunityMenu() const
+{
+    const TovelRelationshipWorkspace *data = workspace();
+    const std::optional<TovelContinuingRelationship> rel = relationship();
+    return data && rel && relationshipOpportunities(*data, rel->id).size() >= 2;
+}
+
+RelationshipOpportunityMenu RelationshipPageState::opportunityMenu() const
+{
+    const TovelRelationshipWorkspace *data = workspace();
+    const std::optional<TovelContinuingRelationship> rel = relationship();
+    if (!data || !rel)
+        return {};
+    return opportunityMenuItems(relationshipOpportunities(*data, rel->id),
+                                [this](const TovelOpportunity &o) { return opportunityIssueNames(o); });
+}
+
+std::optional<QString> RelationshipPageState::opportunityCaption() const
+{
+    const std::optional<TovelOpportunity> current = opportunity();
+    const std::optional<TovelContinuingRelationship> rel = relationship();
+    if (!current || !rel)
+        return std::nullopt;
+    return opportunityCaptionLine(*current, *rel, opportunityIssueNames(*current));
+}
+
+QString RelationshipPageState::linkedStorySubtitle(const RelationshipPageStory &story) const
+{
+    return issueLabel(story.issueId) + QStringLiteral(" \u00B7 ") + story.stageLabel;
+}
+
+QString RelationshipPageState::entryStoryLinkText(const RelationshipPageStory &story) const
+{
+    return story.title + QStringLiteral(" \u00B7 ") + issueLabel(story.issueId);
+}
+
+QString RelationshipPageState::contactCardTitle() const
+{
+    const std::optional<EditorialIdentity> contact = relationshipContact();
+    return contact ? contact->name.toUpper() : QStringLiteral("Unavailable");
+}
+
+bool RelationshipPageState::showsTalentBlock() const
+{
+    const std::optional<TovelContinuingRelationship> rel = relationship();
+    return rel && rel->kind == QLatin1String("talent") && rel->identity;
+}
+
+QString RelationshipPageState::entryTitle(const TovelRelationshipEvent &entry,
+                                          const std::optional<QString> &completedText) const
+{
+    return historyEntryTitle(entry, completedText, deskStories());
+}
+
+QList<RelationshipChangeRow> RelationshipPageState::entryChangeRows(const TovelRelationshipEvent &entry) const
+{
+    return changeRows(entry, m_desk ? m_desk->owners() : QList<LeadOwnerChoice>());
+}
+
+QList<RelationshipPageStory> RelationshipPageState::entryStories(const TovelRelationshipEvent &entry) const
+{
+    return historyLinkedStories(entry, deskStories());
+}
+
+std::optional<TovelRelationshipEvent> RelationshipPageState::supersededEntry(const TovelRelationshipEvent &entry) const
+{
+    const TovelRelationshipWorkspace *data = workspace();
+    if (!data || !entry.supersedes)
+        return std::nullopt;
+    for (const TovelRelationshipEvent &event : data->events) {
+        if (event.id == *entry.supersedes)
+            return event;
+    }
+    return std::nullopt;
+}
+
+QList<TovelRelationshipEvent> RelationshipPageState::supersedingEntries(const TovelRelationshipEvent &entry) const
+{
+    QList<TovelRelationshipEvent> result;
+    if (const TovelRelationshipWorkspace *data = workspace()) {
+        for (const TovelRelationshipEvent &event : data->events) {
+            if (supersedesEvent(entry, event))
+                result.append(event);
+        }
+    }
+    return result;
 }
 
 } // namespace orvo

@@ -5,6 +5,7 @@
 #include "relationships/RelationshipRecords.h"
 #include "relationships/brands/OwnRelationshipWrite.h"
 #include "relationships/page/RelationshipPageDesk.h"
+#include "relationships/page/RelationshipPageRules.h"
 #include "relationships/page/TovelRelationshipPage.h"
 
 #include <QHash>
@@ -206,6 +207,32 @@ public:
     // this operator and workspace.
     std::optional<QUuid> discussionRevealKey() const;
     bool revealsDiscussion() const;
+
+    // ---- what the column, the rows and the entry detail name
+    // The desk's Stories (none before its reads answered; none without a desk).
+    std::optional<QList<RelationshipPageStory>> deskStories() const;
+    // The desk's Story owner with the id, none without a match.
+    std::optional<QString> deskOwnerName(const std::optional<QUuid> &id) const;
+    // Two or more opportunities in the relationship: the title is a menu.
+    bool showsOpportunityMenu() const;
+    RelationshipOpportunityMenu opportunityMenu() const;
+    std::optional<QString> opportunityCaption() const;
+    // "<issue label> · <stage label>".
+    QString linkedStorySubtitle(const RelationshipPageStory &story) const;
+    // "<title> · <issue label>", an entry detail's Story link.
+    QString entryStoryLinkText(const RelationshipPageStory &story) const;
+    // The talent contact card's title: the contact's name upper-cased, else "Unavailable".
+    QString contactCardTitle() const;
+    // A talent relationship with a person.
+    bool showsTalentBlock() const;
+    // A row's title, given its completed text (completedSteps()).
+    QString entryTitle(const TovelRelationshipEvent &entry, const std::optional<QString> &completedText) const;
+    QList<RelationshipChangeRow> entryChangeRows(const TovelRelationshipEvent &entry) const;
+    QList<RelationshipPageStory> entryStories(const TovelRelationshipEvent &entry) const;
+    // The update the entry corrects, when the workspace still holds it; the
+    // entries correcting it, in the workspace's order.
+    std::optional<TovelRelationshipEvent> supersededEntry(const TovelRelationshipEvent &entry) const;
+    QList<TovelRelationshipEvent> supersedingEntries(const TovelRelationshipEvent &entry) const;
 
 signals:
     void changed();

@@ -147,6 +147,10 @@ TEST_F(RelationshipPageWriteTest, AConflictingEditAppliesTheOperatorsTextAgainst
     EXPECT_EQ(standInEvent(kPageNote)->value(QStringLiteral("detail")).toString(), QStringLiteral("Mine"));
     EXPECT_EQ(standInEvent(kPageNote)->value(QStringLiteral("note_revision")).toInt(), 3);
     EXPECT_EQ(lastPayload().value(QStringLiteral("revision")).toInt(), 2);
+    const QList<QJsonObject> sent = standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure));
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_NE(sent.first().value(QStringLiteral("p_operation_id")), sent.last().value(QStringLiteral("p_operation_id")))
+        << "applied again under a new operation";
     EXPECT_FALSE(shown->editingNote().has_value()) << "the applied input closes the form";
     EXPECT_FALSE(shown->dirty());
 }
