@@ -12,6 +12,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/stories/views/StorySheetItemSheets.h"
 #include "relationships/TovelRelationshipState.h"
+#include "relationships/page/RelationshipPageState.h"
 #include "relationships/brands/TovelBrandLibrary.h"
 // The page header returns its column through a QPointer, which wants the class.
 #include "relationships/views/page/RelationshipOpportunityColumn.h"
@@ -22,6 +23,7 @@
 #include "representation/views/DirectoryCreateAndLinkSheet.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,6 +32,35 @@
 namespace orvo {
 
 namespace {
+
+// A page whose sheet the session gate held back comes back as the same page:
+// each showing after its first reads again what the closed gate dropped (the
+// desk's reset empties the relationship store), as its first showing does.
+class RelationshipPageReappear final : public QObject
+{
+public:
+    RelationshipPageReappear(TovelRelationshipWorkspaceView &page)
+        : QObject(&page)
+        , m_page(&page)
+    {
+        page.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_page && event->type() == QEvent::Show) {
+            if (m_shown && m_page)
+                QCoro::connect(m_page->state().appear(), this, [] {});
+            m_shown = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<TovelRelationshipWorkspaceView> m_page;
+    bool m_shown = false;
+};
 
 // A Directory store made by the desk, owned by `owner`; none while the desk
 // cannot make one.
@@ -171,6 +202,8 @@ QWidget *makeEditorialRelationshipPage(EditorialDeskState &desk, const Editorial
     inputs.gate = seams.gate;
     inputs.seams = relationshipPageSeams(desk, seams, storyDesk);
     QWidget *page = makeRelationshipPageView(std::move(inputs), parent);
+    if (auto *view = qobject_cast<TovelRelationshipWorkspaceView *>(page))
+        new RelationshipPageReappear(*view);
     // The desk's two faces go after the page that reads them.
     pageDesk->setParent(page);
     storyDesk->setParent(page);

@@ -243,16 +243,17 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             return page ? then(*page) : nullptr;
         };
     };
-    // The field on screen: the page builds its pieces again as the store
-    // changes, and a piece made while the sheet shows appears on the next turn.
+    // The field on screen: a closed gate empties the relationship store, so
+    // the page shows its pieces again once it has read the store anew.
     const auto shownChild = []<typename Field>(QWidget *under, const QString &name) -> Field * {
-        QCoreApplication::processEvents();
-        if (!under)
-            return nullptr;
-        for (Field *field : under->findChildren<Field *>(name))
-            if (field->isVisible())
-                return field;
-        return nullptr;
+        Field *shown = nullptr;
+        waitUntil([&] {
+            for (Field *field : under ? under->findChildren<Field *>(name) : QList<Field *>())
+                if (field->isVisible())
+                    shown = field;
+            return shown != nullptr;
+        }, kStandInFinishes);
+        return shown;
     };
     const auto composer = [&](SheetHost &sheet) {
         return shownChild.operator()<QLineEdit>(sheet.content(), QStringLiteral("leadUpdateComposerField"));
