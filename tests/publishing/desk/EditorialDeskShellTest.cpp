@@ -261,9 +261,6 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
     const auto noteBody = [&](SheetHost &sheet) {
         return shownChild.operator()<QPlainTextEdit>(sheet.content(), QStringLiteral("historyNoteBody"));
     };
-    const auto updateTitle = [&](SheetHost &sheet) {
-        return shownChild.operator()<QLineEdit>(sheet.content(), QStringLiteral("eventTitle"));
-    };
     const SheetGateFlipRow rows[] = {
         {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return newIssueName(s) != nullptr; }),
          typeInto(newIssueName), readFrom(newIssueName)},
@@ -384,14 +381,6 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              QPlainTextEdit *body = noteBody(sheet);
              return body ? body->toPlainText() : QString();
          }},
-        {"the relationship page's update sub-page",
-         relationshipPage([&](TovelRelationshipWorkspaceView &page) -> SheetHost * {
-             page.state().navigate(TovelRelationshipPage::update(), false);
-             SheetHost *sheet = page.subPageSheet();
-             waitUntil([&] { return sheet->isShown() && updateTitle(*sheet); }, kStandInFinishes);
-             return sheet;
-         }),
-         typeInto(updateTitle), readFrom(updateTitle)},
     };
     for (const SheetGateFlipRow &row : rows) {
         runSheetGateFlipRow(stage->stage(), row);

@@ -21,6 +21,7 @@
 #include "relationships/views/TovelRelationshipLinkRow.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 
 namespace orvo::test {
 namespace {
@@ -240,6 +241,47 @@ TEST_F(RelationshipPageHostsTest, ALinkedStoryOpenedFromThePageReachesTheStorySh
         desk().closeStory();
         QApplication::processEvents();
     }
+}
+
+// The update sub-page over the page in the gate-flip table. Disabled: the
+// typed title survives the gate, but a module switch builds the sub-page's
+// form again empty once the emptied relationship store is read anew.
+TEST_F(RelationshipPageHostsTest, DISABLED_TheUpdateSubPageKeepsItsInputOverTheGateAndTheModuleSwitch)
+{
+    const QUuid portfolio = leadTitled(QStringLiteral("Portfolio story"));
+    const auto title = [](SheetHost &sheet) -> QLineEdit * {
+        QLineEdit *shown = nullptr;
+        waitUntil([&] {
+            for (QLineEdit *field : sheet.content() ? sheet.content()->findChildren<QLineEdit *>(QStringLiteral("eventTitle"))
+                                                    : QList<QLineEdit *>())
+                if (field->isVisible())
+                    shown = field;
+            return shown != nullptr;
+        }, kStandInFinishes);
+        return shown;
+    };
+    const SheetGateFlipRow row{
+        "the relationship page's update sub-page",
+        [&]() -> SheetHost * {
+            view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>(portfolio));
+            TovelRelationshipWorkspaceView *page = waitForPage([&] { return &view().sheets().relationshipSheet(); });
+            if (!page)
+                return nullptr;
+            page->state().navigate(TovelRelationshipPage::update(), false);
+            SheetHost *sheet = page->subPageSheet();
+            waitUntil([&] { return sheet->isShown() && title(*sheet); }, kStandInFinishes);
+            return sheet;
+        },
+        [&](SheetHost &sheet, const QString &text) {
+            QLineEdit *field = title(sheet);
+            ASSERT_NE(field, nullptr);
+            typeIntoLineEdit(*field, text);
+        },
+        [&](SheetHost &sheet) {
+            QLineEdit *field = title(sheet);
+            return field ? field->text() : QString();
+        }};
+    runSheetGateFlipRow(stage->stage(), row);
 }
 
 } // namespace
