@@ -243,6 +243,27 @@ TEST_F(RelationshipPageHostsTest, ALinkedStoryOpenedFromThePageReachesTheStorySh
     }
 }
 
+// Ada Voss's page as the Leads page opens it, in both looks.
+TEST_F(RelationshipPageHostsTest, TheLeadsPagesRelationshipPageInBothLooks)
+{
+    EditorialLeadsView *leads = leadsPageOn(QStringLiteral("talent"), leadTitled(QStringLiteral("Portfolio story")));
+    ASSERT_TRUE(leads && leads->inspector());
+    leads->inspector()->footer()->button()->click();
+    TovelRelationshipWorkspaceView *page = waitForPage([&] { return leads->relationshipSheet(); });
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !page->state().historyColumnEvents().isEmpty() && !relationships().isBusy(); },
+                          kStandInFinishes));
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-desk"));
+    QDir().mkpath(dir);
+    for (const char *mode : {"dark", "light"}) {
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QApplication::processEvents();
+        const QString file = QStringLiteral("relationship-page-from-leads-%1.png").arg(QString::fromLatin1(mode));
+        EXPECT_TRUE(page->window()->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+}
+
 // The update sub-page over the page in the gate-flip table. Disabled: the
 // typed title survives the gate, but a module switch builds the sub-page's
 // form again empty once the emptied relationship store is read anew.
