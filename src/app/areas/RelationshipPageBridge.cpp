@@ -6,6 +6,7 @@
 #include "appstate/AppState.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/DirectoryState.h"
+#include "publishing/PublishingRegistration.h"
 #include "publishing/PublishingState.h"
 #include "publishing/contacts/EditorialContactDetailsFlow.h"
 #include "publishing/contacts/views/EditorialContactCard.h"
@@ -62,19 +63,6 @@ private:
     bool m_shown = false;
 };
 
-// A Directory store made by the desk, owned by `owner`; none while the desk
-// cannot make one.
-QCoro::Task<DirectoryState *> relationshipPageMakeDirectory(QPointer<EditorialDeskState> desk, QObject *owner)
-{
-    if (!desk || !desk->makeDirectory)
-        co_return nullptr;
-    std::unique_ptr<DirectoryState> made = co_await desk->makeDirectory();
-    if (!made)
-        co_return nullptr;
-    made->setParent(owner);
-    co_return made.release();
-}
-
 // The representation link editor for a talent's Directory contact: the
 // representation area's section model makes the link (its write helper and
 // retry), parented to the editor.
@@ -118,7 +106,7 @@ RelationshipPageSeams relationshipPageSeams(EditorialDeskState &desk, const Rela
     RelationshipPageSeams seams;
     QPointer<EditorialDeskState> held(&desk);
     seams.storyDesk = storyDesk;
-    seams.makeDirectory = [held](QObject *owner) { return relationshipPageMakeDirectory(held, owner); };
+    seams.makeDirectory = [held](QObject *owner) { return publishingDeskDirectory(held, owner); };
     seams.personRecord = area.personRecord;
     if (area.directory && area.representationSection) {
         const QPointer<DirectoryState> directory = area.directory;
@@ -150,7 +138,7 @@ RelationshipPageSeams relationshipPageSeams(EditorialDeskState &desk, const Rela
         seams.createAndLinkSheet = [held, views](const TenantContext &, DirectoryCreationAdapter adapter,
                                                  QWidget *parent) -> QWidget * {
             RepresentationSectionModel::DirectoryFactory make = [held](QObject *owner) {
-                return relationshipPageMakeDirectory(held, owner);
+                return publishingDeskDirectory(held, owner);
             };
             return new DirectoryCreateAndLinkSheet(std::move(make), std::move(adapter), views, parent);
         };
