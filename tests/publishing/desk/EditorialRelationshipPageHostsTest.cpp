@@ -262,6 +262,11 @@ TEST_F(RelationshipPageHostsTest, TheLeadsPagesRelationshipPageInBothLooks)
         EXPECT_TRUE(page->window()->grab().save(QDir(dir).filePath(file))) << file.toStdString();
     }
     ThemeManager::shared().setMode(QStringLiteral("dark"));
+    // Closed before the shell goes: the shell deletes its direct children from
+    // one list, and an open sheet's dialog is one of them.
+    QPointer<SheetHost> sheet(leads->relationshipSheet());
+    page->footerCloseButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return !sheet || !sheet->isShown(); }, kStandInFinishes));
 }
 
 // The update sub-page over the page in the gate-flip table. Disabled: the
