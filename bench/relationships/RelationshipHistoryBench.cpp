@@ -101,12 +101,16 @@ void BM_RelationshipHistoryFirstPaint2000(benchmark::State &state)
     for (auto _ : state) {
         // The column as the page holds it: a scroll area over the padded section.
         QScrollArea column;
+        column.setFrameShape(QFrame::NoFrame);
         column.setWidgetResizable(true);
+        column.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto *body = new QWidget;
         auto *padded = new QVBoxLayout(body);
         padded->setContentsMargins(22, 22, 22, 22);
+        padded->setSpacing(12);
         auto *section = new RelationshipHistorySection(*stage.page, body);
         padded->addWidget(section);
+        padded->addStretch(1);
         column.setWidget(body);
         column.resize(target.size());
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

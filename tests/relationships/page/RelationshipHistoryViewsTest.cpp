@@ -197,6 +197,31 @@ TEST_F(RelationshipHistoryViews, TitleLinksAndButtonsAnswerPointerKeyboardAndAss
     page->cancelNoteDeletion();
 }
 
+TEST_F(RelationshipHistoryViews, ALongHistoryMeasuresWhatIsShownAndKeepsPlatesInPlace)
+{
+    for (int n = 10; n < 400; ++n)
+        data->events.append(entry(n, "team_note", "Weekly check-in", "Still waiting for the usage terms.", me()));
+    ASSERT_TRUE(openPage());
+    RelationshipHistorySection *section = showSection(QSize(720, 600));
+    RelationshipHistoryPlates *rows = section->list()->rows();
+    ASSERT_EQ(rows->count(), 394);
+    QApplication::processEvents();
+    EXPECT_LT(rows->measuredCount(), 40) << "only the first screens are measured";
+    const int early = rows->plateRect(5).top();
+
+    // Far down by the keyboard: the plate comes into view, those above stay
+    // where they were and follow each other without gaps or overlaps.
+    rows->focusTarget({300, Target::title}, Qt::TabFocusReason);
+    QApplication::processEvents();
+    auto *area = window->findChild<QScrollArea *>();
+    const QRect shown(rows->mapFrom(area->viewport(), QPoint(0, 0)), area->viewport()->size());
+    EXPECT_TRUE(shown.intersects(rows->plateRect(300)));
+    EXPECT_EQ(rows->plateRect(5).top(), early);
+    for (int n = 1; n <= 300; ++n)
+        ASSERT_EQ(rows->plateRect(n).top(), rows->plateRect(n - 1).bottom() + 1 + RelationshipHistoryPlates::kPlateSpacing) << n;
+    EXPECT_GE(rows->height(), rows->plateRect(300).bottom());
+}
+
 TEST_F(RelationshipHistoryViews, EditFormSavesThroughThePageAndHidesEveryOtherButton)
 {
     ASSERT_TRUE(openPage());
@@ -254,14 +279,15 @@ TEST_F(RelationshipHistoryViews, EditFormSavesThroughThePageAndHidesEveryOtherBu
     EXPECT_EQ(sent.value(QStringLiteral("revision")).toInteger(), 3);
     EXPECT_EQ(sent.value(QStringLiteral("title")).toString(), QStringLiteral("New fee"));
     EXPECT_EQ(sent.value(QStringLiteral("detail")).toString(), QStringLiteral("New fee\nmore\nmore\nmore"));
-    ASSERT_TRUE(waitUntil([&] { return !page->savingNote(); }, kBackendFinishes));
-
-    // However the save went, cancelling closes the form and gives the buttons back.
-    if (page->editingNote())
-        page->cancelNoteEdit();
+    // Accepted: the form closes and the plate shows the update as saved, its buttons back.
+    ASSERT_TRUE(waitUntil([&] { return !page->savingNote() && !page->editingNote(); }, kBackendFinishes));
+    ASSERT_TRUE(waitUntil([&] { return rows->plate(0).title == QLatin1String("New fee"); }, kBackendFinishes));
     settle(*section);
     EXPECT_FALSE(section->list()->noteForm());
     EXPECT_TRUE(rows->plate(0).titleShown);
+    EXPECT_TRUE(rows->plate(0).buttons);
+    EXPECT_EQ(rows->plate(0).detail, QStringLiteral("New fee\nmore\nmore\nmore"));
+    EXPECT_TRUE(bar->isEnabled());
 }
 
 TEST_F(RelationshipHistoryViews, ComposerPostsOnReturnOnlyWhenAllowedAndKeepsThePagesDraft)

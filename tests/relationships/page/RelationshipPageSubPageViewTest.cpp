@@ -3,13 +3,17 @@
 // confirmations, over the stand-in.
 #include "RelationshipPageViewFixture.h"
 
+#include "../LeadUpdateFixture.h"
+
 #include "app/areas/BrandPanelBridge.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "relationships/leads/views/LeadStoryFormView.h"
 #include "relationships/leads/views/OperationalEventEditorView.h"
+#include "relationships/leads/views/OpportunityLinksView.h"
 #include "relationships/leads/views/TovelTalentDirectoryFormView.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
 #include "relationships/views/page/RelationshipDirectoryPersonSheet.h"
@@ -114,6 +118,16 @@ TEST_F(RelationshipPageSubPageViewTest, TheRepresentativeAndDirectoryPagesEmbedT
     ASSERT_TRUE(waitUntil([&] { return (sub = shownSubPage(brand)) != nullptr; }));
     EXPECT_NE(sub->content()->objectName(), QStringLiteral("relationshipSubPageUnavailable"));
     EXPECT_TRUE(sub->content()->findChild<TovelRelationshipFeedback *>());
+    // Typed into the form, Escape asks the sheet's question instead of stepping back.
+    auto *field = sub->content()->findChild<QLineEdit *>();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("Ines"));
+    QTest::keyClick(brand.subPageSheet()->dialog(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(brand.state().page(), TovelRelationshipPage::representative());
+    EXPECT_TRUE(brand.subPageSheet()->isShown());
+    EXPECT_EQ(field->text(), QStringLiteral("Ines"));
 
     // Without the host's link form the page says it is not available.
     TovelRelationshipWorkspaceView &bare = show(inputs(coverEntry()));
@@ -128,6 +142,73 @@ TEST_F(RelationshipPageSubPageViewTest, TheRepresentativeAndDirectoryPagesEmbedT
     auto *form = qobject_cast<TovelTalentDirectoryFormView *>(sub->content());
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->fallback());
+}
+
+TEST_F(RelationshipPageSubPageViewTest, TheStoryWorkAndTheRepresentativeEditorComeFromTheSeams)
+{
+    ASSERT_TRUE(loaded());
+    LeadUpdateStoryDesk storyDesk;
+    RelationshipPageViewInputs in = inputs(coverEntry());
+    in.seams.storyDesk = &storyDesk;
+    TovelRelationshipWorkspaceView &page = show(std::move(in));
+    RelationshipSubPageHost *sub = nullptr;
+    page.state().navigate(TovelRelationshipPage::storyAction(LeadStoryAction::link), false);
+    ASSERT_TRUE(waitUntil([&] { return (sub = shownSubPage(page)) != nullptr; }));
+    EXPECT_TRUE(qobject_cast<OpportunityLinksView *>(sub->content()));
+    // Another Story action under the same sheet: the content is built again.
+    page.state().navigate(TovelRelationshipPage::storyAction(LeadStoryAction::develop), false);
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<LeadStoryFormView *>(shownSubPage(page)->content()) != nullptr; }));
+    EXPECT_EQ(page.state().trail().size(), 2);
+
+    // Cleo is a Directory contact: the host's representation link editor; a saved link
+    // refreshes the contacts and steps back.
+    std::function<QCoro::Task<void>()> saved;
+    std::optional<QString> editedPerson;
+    RelationshipPageViewInputs talentIn = inputs(talentEntry());
+    talentIn.seams.representativeEditor = [&](const EditorialIdentity &person, std::function<void()>,
+                                              std::function<QCoro::Task<void>()> afterSave, QWidget *parent) {
+        editedPerson = person.name;
+        saved = std::move(afterSave);
+        auto *editor = new QLabel(QStringLiteral("Link representative"), parent);
+        editor->setObjectName(QStringLiteral("representativeEditorSeam"));
+        return editor;
+    };
+    TovelRelationshipWorkspaceView &talent = show(std::move(talentIn));
+    talent.state().navigate(TovelRelationshipPage::representative(), false);
+    ASSERT_TRUE(waitUntil([&] { return (sub = shownSubPage(talent)) != nullptr; }));
+    EXPECT_EQ(sub->content()->objectName(), QStringLiteral("representativeEditorSeam"));
+    EXPECT_EQ(editedPerson, QStringLiteral("Cleo"));
+    ASSERT_TRUE(saved);
+    await(saved(), kBackendFinishes);
+    EXPECT_EQ(talent.state().contactRefresh(), 1);
+    EXPECT_TRUE(waitUntil([&] { return !talent.subPageSheet()->isShown(); }));
+    EXPECT_EQ(talent.state().page(), TovelRelationshipPage::history());
+}
+
+TEST_F(RelationshipPageSubPageViewTest, TheContactCardOpensThePersonInThePagesDirectorySheet)
+{
+    ASSERT_TRUE(loaded());
+    std::optional<bool> editable;
+    RelationshipPageViewInputs in = inputs(talentEntry());
+    in.seams.contactContent = [&](const EditorialIdentity &person, bool canEdit, QWidget *parent) {
+        editable = canEdit;
+        return new QLabel(person.name, parent);
+    };
+    TovelRelationshipWorkspaceView &page = show(std::move(in));
+    page.state().navigate(TovelRelationshipPage::talentContact(), false);
+    RelationshipSubPageHost *sub = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sub = shownSubPage(page)) != nullptr; }));
+    EXPECT_EQ(editable, true);
+    EXPECT_EQ(static_cast<QLabel *>(pageChild(sub, "contactCardName"))->text(), QStringLiteral("CLEO"));
+    auto *open = pageChild<QAbstractButton>(sub, "openContactInDirectory");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->text(), QStringLiteral("[ OPEN IN DIRECTORY ]"));
+    open->click();
+    // After the store's read the card steps back and the person opens over the page.
+    ASSERT_TRUE(waitUntil([&] { return page.directorySheet()->sheet()->isRequested(); }, kBackendFinishes));
+    EXPECT_EQ(page.state().page(), TovelRelationshipPage::history());
+    ASSERT_TRUE(page.directorySheet()->person());
+    EXPECT_EQ(page.directorySheet()->person()->name, QStringLiteral("Cleo"));
 }
 
 TEST_F(RelationshipPageSubPageViewTest, TheFramedSheetHoldsItsWayOutWhileAnUpdateIsTyped)
@@ -257,6 +338,31 @@ TEST_F(RelationshipPageSubPageViewTest, TheConfirmationsArchiveOnTheStandInAndCa
     EXPECT_FALSE(page.state().confirmNoteDeletion());
 }
 
+TEST_F(RelationshipPageSubPageViewTest, AWriteTheStoreIsSendingKeepsEveryWayOutShut)
+{
+    ASSERT_TRUE(loaded());
+    TovelRelationshipWorkspaceView &page = show(inputs(coverEntry()));
+    EXPECT_FALSE(page.refusesClose());
+    standIn.suspendNext(QString::fromLatin1(TovelRelationshipState::kMutateProcedure));
+    page.opportunityColumn()->archiveButton()->click();
+    QApplication::processEvents();
+    page.archiveConfirmation()->card()->confirmButton()->click();
+    ASSERT_TRUE(standIn.waitForSuspended());
+    ASSERT_TRUE(waitUntil([&] { return page.state().storeBlocks(); }));
+    EXPECT_TRUE(page.refusesClose());
+    // The close is held, and discarding is off until the write is done.
+    page.closeButton()->click();
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(page.notice()->isVisible());
+    EXPECT_FALSE(page.notice()->discardButton()->isEnabled());
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return lead(kStateLead) && lead(kStateLead)->archived; }, kBackendFinishes));
+    EXPECT_TRUE(waitUntil([&] { return page.notice()->discardButton()->isEnabled(); }));
+    EXPECT_FALSE(page.refusesClose());
+    page.notice()->discardButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return closes == 1; }));
+}
+
 TEST_F(RelationshipPageSubPageViewTest, Screenshots)
 {
     ASSERT_TRUE(loaded());
@@ -292,6 +398,10 @@ TEST_F(RelationshipPageSubPageViewTest, Screenshots)
     subPage(QStringLiteral("relationship-subpage-representative"), withSeams(coverEntry()),
             TovelRelationshipPage::representative());
     subPage(QStringLiteral("relationship-subpage-directory"), inputs(talentEntry()), TovelRelationshipPage::directory());
+    LeadUpdateStoryDesk storyDesk;
+    RelationshipPageViewInputs withDesk = inputs(coverEntry());
+    withDesk.seams.storyDesk = &storyDesk;
+    subPage(QStringLiteral("relationship-subpage-story-links"), withDesk, TovelRelationshipPage::storyAction(LeadStoryAction::link));
     subPage(QStringLiteral("relationship-subpage-unavailable"), inputs(coverEntry()),
             TovelRelationshipPage::storyAction(LeadStoryAction::develop));
 }

@@ -42,7 +42,7 @@ protected:
                                {"next_step_completed", false}, {"revision", 2},         {"archived", archived},
                                {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}};
         };
-        data->opportunities.append(lead(kPageViewSecondLead, kStateRelationship, "Autumn insert", "idea", false));
+        data->opportunities.append(lead(kPageViewSecondLead, kStateRelationship, "Autumn & winter insert", "idea", false));
         data->opportunities.append(lead(kPageViewArchivedLead, kStateRelationship, "Old pitch", "closed", true));
         data->opportunities.append(lead(kPageViewTalentLead, kLeadTalent, "Portrait series", "shortlisted", false));
         // Cleo is in the workspace's Directory.
@@ -53,6 +53,19 @@ protected:
                 person.insert(QStringLiteral("email"), QStringLiteral("cleo@studio.example"));
                 relationship.insert(QStringLiteral("identity"), person);
             }
+        // A short history on the cover: an operator's note and a stage change.
+        const auto entry = [](int n, const char *type, const char *title, const char *detail, QJsonObject changes) {
+            return QJsonObject{{"id", QStringLiteral("0a1b2c3d-0000-4000-8000-%1").arg(700 + n, 12, 10, QLatin1Char('0'))},
+                               {"relationship_id", kStateRelationship}, {"opportunity_id", kStateLead},
+                               {"event_type", type}, {"title", title}, {"detail", detail}, {"actor_name", "Demo"},
+                               {"statement_source", ""}, {"context_issues", QJsonArray()},
+                               {"context_stories", QJsonArray()}, {"changes", changes},
+                               {"created_at", QStringLiteral("2026-03-%1T10:00:00Z").arg(20 - n)}};
+        };
+        data->events = {
+            entry(1, "team_note", "Rates agreed", "The day rate & usage confirmed by mail.", {}),
+            entry(2, "opportunity_edit", "Stage changed", "",
+                  {{"before", QJsonObject{{"stage", "discussion"}}}, {"after", QJsonObject{{"stage", "on_hold"}}}})};
         desk.ownerList = {{QUuid(QStringLiteral("0a1b2c3d-0000-4000-8000-0000000000a9")), QStringLiteral("Lena Ost")}};
     }
 
@@ -87,6 +100,7 @@ protected:
         layout->addWidget(made);
         window->resize(size);
         window->show();
+        QApplication::setActiveWindow(window.get());
         QApplication::processEvents();
         return *made;
     }

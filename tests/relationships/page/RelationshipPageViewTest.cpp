@@ -4,6 +4,7 @@
 #include "RelationshipPageViewFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "relationships/leads/views/OpportunityEditorView.h"
 #include "relationships/views/page/RelationshipContactsSection.h"
 #include "relationships/views/page/RelationshipOpportunityColumn.h"
 #include "relationships/views/page/RelationshipPageChrome.h"
@@ -42,7 +43,8 @@ TEST_F(RelationshipPageViewTest, ABrandLeadShowsItsColumnsAndItsOpportunities)
 {
     ASSERT_TRUE(loaded());
     TovelRelationshipWorkspaceView &page = show(inputs(coverEntry()));
-    EXPECT_EQ(page.title()->text(), QStringLiteral("MAISON VERRIER"));
+    EXPECT_EQ(page.fullTitle(), QStringLiteral("MAISON VERRIER"));
+    EXPECT_EQ(page.title()->text(), page.fullTitle());
     EXPECT_TRUE(page.annualPartnerTag()->isVisible());
     ASSERT_EQ(page.mainContent()->objectName(), QStringLiteral("opportunityLayout"));
     ASSERT_EQ(page.mainContent()->width(), 1000);
@@ -58,7 +60,7 @@ TEST_F(RelationshipPageViewTest, ABrandLeadShowsItsColumnsAndItsOpportunities)
     ASSERT_TRUE(column->titleMenu());
     EXPECT_EQ(column->titleMenuButton()->accessibleName(), QStringLiteral("Opportunity in this relationship"));
     EXPECT_EQ(pageMenuLines(column->titleMenu()),
-              (QStringList{QStringLiteral("Cover · Spring"), QStringLiteral("Autumn insert"),
+              (QStringList{QStringLiteral("Cover · Spring"), QStringLiteral("Autumn && winter insert"),
                            QStringLiteral("-- Past opportunities"), QStringLiteral("Old pitch")}));
     // The brand's contact, with its mail link and quick buttons; no talent block on a brand.
     ASSERT_TRUE(column->contacts());
@@ -86,7 +88,7 @@ TEST_F(RelationshipPageViewTest, ATalentLeadShowsThePersonAndNoTag)
 {
     ASSERT_TRUE(loaded());
     TovelRelationshipWorkspaceView &page = show(inputs(talentEntry()));
-    EXPECT_EQ(page.title()->text(), QStringLiteral("CLEO"));
+    EXPECT_EQ(page.fullTitle(), QStringLiteral("CLEO"));
     EXPECT_FALSE(page.annualPartnerTag()->isVisible());
     RelationshipOpportunityColumn *column = page.opportunityColumn();
     ASSERT_TRUE(column);
@@ -101,6 +103,32 @@ TEST_F(RelationshipPageViewTest, ATalentLeadShowsThePersonAndNoTag)
     EXPECT_FALSE(pageChild(column, "talentAddToDirectory"));
     row->click();
     EXPECT_EQ(page.state().page(), TovelRelationshipPage::talentContact());
+}
+
+TEST_F(RelationshipPageViewTest, ATalentTypedByHandShowsItsPortraitLineAndOffersTheDirectory)
+{
+    const QString manual = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000311");
+    const QString manualLead = QStringLiteral("0a1b2c3d-0000-4000-8000-000000000312");
+    data->relationships.append({{"id", manual}, {"kind", "talent"}, {"archived", false}, {"classification", ""},
+                                {"revision", 1}, {"identity", leadFormPerson("Noor <b>Haddad</b>")}});
+    QJsonObject lead = data->opportunities.last();
+    lead.insert(QStringLiteral("id"), manualLead);
+    lead.insert(QStringLiteral("relationship_id"), manual);
+    data->opportunities.append(lead);
+    ASSERT_TRUE(loaded());
+    TovelRelationshipWorkspaceView &page = show(inputs(RelationshipPageEntry::opportunity(QUuid(manualLead))));
+    RelationshipOpportunityColumn *column = page.opportunityColumn();
+    ASSERT_TRUE(column);
+    EXPECT_FALSE(pageChild(column, "talentRow"));
+    ASSERT_TRUE(pageChild(column, "talentPortraitLine"));
+    // The name as typed, markup and all.
+    EXPECT_EQ(pageLabelText(column, "talentName"), QStringLiteral("Noor <b>Haddad</b>"));
+    EXPECT_EQ(pageLabelText(column, "talentSource"), QStringLiteral("Manual entry"));
+    auto *add = pageChild<OrvoCompactButton>(column, "talentAddToDirectory");
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(add->isEnabled());
+    add->click();
+    EXPECT_EQ(page.state().page(), TovelRelationshipPage::directory());
 }
 
 TEST_F(RelationshipPageViewTest, TheMainContentFollowsTheEntryAndTheStore)
@@ -129,7 +157,7 @@ TEST_F(RelationshipPageViewTest, TheMainContentFollowsTheEntryAndTheStore)
     for (const Case &c : cases) {
         TovelRelationshipWorkspaceView &shown = show(inputs(c.entry));
         EXPECT_EQ(shown.mainContent()->objectName(), QLatin1String(c.content)) << c.name;
-        EXPECT_EQ(shown.title()->text(), QLatin1String(c.title)) << c.name;
+        EXPECT_EQ(shown.fullTitle(), QLatin1String(c.title)) << c.name;
     }
 }
 
@@ -205,6 +233,10 @@ TEST_F(RelationshipPageViewTest, TheCloseWithAnOpenEditShowsTheNotice)
     title->setFocus();
     QTest::keyClicks(title, QStringLiteral(" cover"));
     ASSERT_TRUE(page.state().dirty());
+    // The page rebuilt around the open editor: it is the same field, still focused.
+    QApplication::processEvents();
+    EXPECT_EQ(page.opportunityColumn()->editor()->titleField(), title);
+    EXPECT_TRUE(title->hasFocus());
     EXPECT_FALSE(page.opportunityColumn()->archiveButton()->isEnabled());
     EXPECT_TRUE(page.holdsInput());
 
@@ -261,6 +293,28 @@ TEST_F(RelationshipPageViewTest, AConversationLinkForThisLeadScrollsToItsDiscuss
     destination.messageId = QUuid::createUuid();
     page.state().setDiscussionDestination(destination);
     EXPECT_TRUE(waitUntil([&] { return bar->value() == revealed; }));
+}
+
+TEST_F(RelationshipPageViewTest, TheEditorInPlaceSavesOnTheStandInAndCloses)
+{
+    ASSERT_TRUE(loaded());
+    TovelRelationshipWorkspaceView &page = show(inputs(coverEntry()));
+    page.opportunityColumn()->editButton()->click();
+    QApplication::processEvents();
+    OpportunityEditorView *editor = page.opportunityColumn()->editor();
+    ASSERT_TRUE(editor);
+    editor->titleField()->selectAll();
+    QTest::keyClicks(editor->titleField(), QStringLiteral("Spring cover"));
+    ASSERT_TRUE(page.state().dirty());
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+    editor->saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return lead(kStateLead) && lead(kStateLead)->title == QLatin1String("Spring cover"); },
+                          kBackendFinishes));
+    EXPECT_TRUE(waitUntil([&] { return !page.state().editingOpportunity(); }, kBackendFinishes));
+    QApplication::processEvents();
+    EXPECT_FALSE(page.state().dirty());
+    EXPECT_FALSE(page.opportunityColumn()->editor());
+    EXPECT_TRUE(page.opportunityColumn()->titleMenu()->actions().first()->text().startsWith(QStringLiteral("Spring cover")));
 }
 
 TEST_F(RelationshipPageViewTest, Screenshots)

@@ -51,7 +51,6 @@ QWidget *makeRelationshipEntryDetail(RelationshipPageState &page, const TovelRel
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     const TovelRelationshipWorkspace *data = page.state().data() ? &*page.state().data() : nullptr;
-    const std::optional<QList<RelationshipPageStory>> stories = page.desk() ? page.desk()->stories() : std::nullopt;
     QPointer<RelationshipPageState> guard(&page);
     const auto open = [guard](TovelRelationshipPage target) {
         return [guard, target] {
@@ -62,9 +61,8 @@ QWidget *makeRelationshipEntryDetail(RelationshipPageState &page, const TovelRel
 
     column->addWidget(themedLabel(entryDetailMetaLine(entry), monoFont(10), kc::textSecondary(), detail,
                                   QStringLiteral("entryDetailMeta")));
-    column->addWidget(entryDetailWrapped(themedLabel(historyEntryTitle(entry, std::nullopt, stories),
-                                                     interFont(24, FontWeight::Bold), kc::textPrimary(), detail,
-                                                     QStringLiteral("entryDetailTitle"))));
+    column->addWidget(entryDetailWrapped(themedLabel(page.entryTitle(entry, std::nullopt), interFont(24, FontWeight::Bold),
+                                                     kc::textPrimary(), detail, QStringLiteral("entryDetailTitle"))));
     if (const std::optional<QString> issues = data ? entryIssueLine(entry, data->issues) : std::nullopt)
         column->addWidget(entryDetailWrapped(
             themedLabel(*issues, monoFont(10), kc::textSecondary(), detail, QStringLiteral("entryDetailIssues"))));
@@ -77,32 +75,21 @@ QWidget *makeRelationshipEntryDetail(RelationshipPageState &page, const TovelRel
     if (const std::optional<QString> statement = entryStatementLine(entry))
         column->addWidget(entryDetailWrapped(themedLabel(*statement, interFont(13), kc::textSecondary(), detail,
                                                          QStringLiteral("entryDetailStatement"))));
-    if (data && entry.supersedes) {
-        for (const TovelRelationshipEvent &other : data->events) {
-            if (other.id != *entry.supersedes)
-                continue;
-            column->addWidget(entryDetailLink(QStringLiteral("View original update"), interFont(13),
-                                              QStringLiteral("entryDetailOriginal"), detail,
-                                              open(TovelRelationshipPage::event(other.id))),
-                              0, Qt::AlignLeft);
-            break;
-        }
-    }
-    if (data) {
-        for (const TovelRelationshipEvent &other : data->events)
-            if (supersedesEvent(entry, other))
-                column->addWidget(entryDetailLink(QStringLiteral("View superseding update: ") + other.title,
-                                                  interFont(13), QStringLiteral("entryDetailSuperseding"), detail,
-                                                  open(TovelRelationshipPage::event(other.id))),
-                                  0, Qt::AlignLeft);
-    }
-    for (const RelationshipPageStory &story : historyLinkedStories(entry, stories))
-        column->addWidget(entryDetailLink(story.title + QStringLiteral(" \u00B7 ") + page.issueLabel(story.issueId),
-                                          interFont(13), QStringLiteral("entryDetailStory"), detail,
-                                          open(TovelRelationshipPage::story(story.id))),
+    if (const std::optional<TovelRelationshipEvent> original = page.supersededEntry(entry))
+        column->addWidget(entryDetailLink(QStringLiteral("View original update"), interFont(13),
+                                          QStringLiteral("entryDetailOriginal"), detail,
+                                          open(TovelRelationshipPage::event(original->id))),
                           0, Qt::AlignLeft);
-    const QList<LeadOwnerChoice> owners = page.desk() ? page.desk()->owners() : QList<LeadOwnerChoice>();
-    for (const RelationshipChangeRow &change : changeRows(entry, owners)) {
+    for (const TovelRelationshipEvent &correction : page.supersedingEntries(entry))
+        column->addWidget(entryDetailLink(QStringLiteral("View superseding update: ") + correction.title, interFont(13),
+                                          QStringLiteral("entryDetailSuperseding"), detail,
+                                          open(TovelRelationshipPage::event(correction.id))),
+                          0, Qt::AlignLeft);
+    for (const RelationshipPageStory &story : page.entryStories(entry))
+        column->addWidget(entryDetailLink(page.entryStoryLinkText(story), interFont(13), QStringLiteral("entryDetailStory"),
+                                          detail, open(TovelRelationshipPage::story(story.id))),
+                          0, Qt::AlignLeft);
+    for (const RelationshipChangeRow &change : page.entryChangeRows(entry)) {
         auto *row = new QWidget(detail);
         row->setObjectName(QStringLiteral("entryDetailChange"));
         auto *pair = new QVBoxLayout(row);

@@ -139,8 +139,8 @@ void RelationshipHistoryList::setEntries(const QList<TovelRelationshipEvent> &en
     if (!m_page)
         return;
     RelationshipHistorySplit split = splitHistoryList(entries, alwaysListed);
-    const std::optional<QList<RelationshipPageStory>> stories =
-        m_page->desk() ? m_page->desk()->stories() : std::nullopt;
+    // The desk's Stories are read once per rebuild, not once per plate.
+    const std::optional<QList<RelationshipPageStory>> stories = m_page->deskStories();
     QPointer<RelationshipPageState> page = m_page;
     m_rows->setEntries(std::move(split.rows), [page, alwaysListed, stories](const TovelRelationshipEvent &entry) {
         const auto done = alwaysListed.constFind(entry.id);

@@ -18,11 +18,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QStaticText>
+#include <QTextCharFormat>
 #include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace orvo {
 
@@ -86,13 +89,49 @@ std::pair<int, qreal> historyPlatesLayOut(QTextLayout &layout, qreal width)
     return {int(std::ceil(y)), widest};
 }
 
-void historyPlatesDrawText(QPainter &painter, const QString &text, const QFont &font, const QRectF &rect,
-                           const QColor &color)
+// A text laid out once, when its plate is measured, and drawn from that.
+std::shared_ptr<QTextLayout> historyPlatesText(const QString &text, const QFont &font, qreal width,
+                                               std::pair<int, qreal> &measured)
 {
-    QTextLayout layout(historyPlatesLines(text), font);
-    historyPlatesLayOut(layout, rect.width());
-    painter.setPen(color);
-    layout.draw(&painter, rect.topLeft());
+    auto layout = std::make_shared<QTextLayout>(historyPlatesLines(text), font);
+    layout->setCacheEnabled(true);
+    measured = historyPlatesLayOut(*layout, width);
+    return layout;
+}
+
+// The one-line captions of a plate (tag, date, byline) repeat from plate to
+// plate: each is shaped once per face and kept, drawn from the kept glyphs.
+enum class HistoryCaption { tag, date, byline };
+
+QFont historyCaptionFont(HistoryCaption kind)
+{
+    return monoFont(kind == HistoryCaption::tag ? 9 : 10);
+}
+
+const QStaticText &historyCaption(HistoryCaption kind, const QString &text)
+{
+    static QHash<QString, QStaticText> kept[3];
+    QHash<QString, QStaticText> &cache = kept[int(kind)];
+    if (const auto found = cache.constFind(text); found != cache.constEnd())
+        return *found;
+    if (cache.size() > 512)
+        cache.clear();
+    QStaticText shaped(text);
+    shaped.setTextFormat(Qt::PlainText);
+    shaped.setPerformanceHint(QStaticText::AggressiveCaching);
+    shaped.prepare(QTransform(), historyCaptionFont(kind));
+    return *cache.insert(text, shaped);
+}
+
+// A kept caption in `box`, centred on its height, at the box's left or right.
+void historyPlatesDrawCaption(QPainter &painter, HistoryCaption kind, const QString &text, const QRectF &box,
+                              Qt::Alignment side)
+{
+    const QStaticText &shaped = historyCaption(kind, text);
+    const QSizeF size = shaped.size();
+    const qreal x = side == Qt::AlignRight ? box.right() - size.width() : box.left();
+    painter.setFont(historyCaptionFont(kind));
+    painter.drawStaticText(QPointF(x, box.top() + (box.height() - size.height()) / 2), shaped);
 }
 
 const QIcon &historyPlateIcon(const QString &symbol)
@@ -132,9 +171,11 @@ void RelationshipHistoryPlates::setEntries(QList<TovelRelationshipEvent> entries
         m_focus.index >= 0 && m_focus.index < count() ? std::optional(m_entries.at(m_focus.index).id) : std::nullopt;
     m_entries = std::move(entries);
     m_describe = std::move(describe);
-    m_plates.assign(m_entries.size(), std::nullopt);
-    m_geometry.assign(m_entries.size(), Geometry{});
-    m_tops.assign(m_entries.size(), 0);
+    // Only what is described or measured is kept: a long history costs
+    // nothing for its plates out of view.
+    m_plates.clear();
+    m_geometry.clear();
+    m_tops.clear();
     m_measured = 0;
     m_tried.clear();
     m_hovered.reset();
@@ -180,7 +221,9 @@ void RelationshipHistoryPlates::setEditor(std::optional<QUuid> id, QWidget *edit
 
 const RelationshipHistoryPlate &RelationshipHistoryPlates::plate(int index) const
 {
-    std::optional<RelationshipHistoryPlate> &slot = m_plates[index];
+    if (size_t(index) >= m_plates.size())
+        m_plates.resize(size_t(index) + 1);
+    std::optional<RelationshipHistoryPlate> &slot = m_plates[size_t(index)];
     if (!slot)
         slot = m_describe ? m_describe(m_entries.at(index)) : RelationshipHistoryPlate{};
     return *slot;
@@ -190,8 +233,20 @@ void RelationshipHistoryPlates::resetMeasures(int width) const
 {
     if (width == m_measureWidth)
         return;
+    // The first screen at the old width is kept for a layout trying it again.
+    const int ahead = std::min(m_measured, kHistoryPlatesMeasuredAhead);
+    if (m_measureWidth >= 0 && ahead > 0 && !m_tried.contains(m_measureWidth))
+        m_tried.insert(m_measureWidth, std::vector<Geometry>(m_geometry.begin(), m_geometry.begin() + ahead));
     m_measureWidth = width;
     m_measured = 0;
+    const auto tried = m_tried.constFind(width);
+    if (tried == m_tried.constEnd())
+        return;
+    m_geometry.assign(tried->begin(), tried->end());
+    m_tops.resize(m_geometry.size());
+    for (size_t n = 0; n < m_geometry.size(); ++n)
+        m_tops[n] = n == 0 ? 0 : m_tops[n - 1] + m_geometry[n - 1].height + kPlateSpacing;
+    m_measured = int(m_geometry.size());
 }
 
 void RelationshipHistoryPlates::invalidateFrom(int index) const
@@ -206,11 +261,12 @@ RelationshipHistoryPlates::Geometry RelationshipHistoryPlates::layoutPlate(const
     Geometry g;
     const int pad = kHistoryPlatePadding;
     const qreal inner = std::max(width - 2 * pad, 80);
-    const QFontMetrics tagMetrics(monoFont(9));
-    const QFontMetrics dateMetrics(monoFont(10));
+    const QFontMetrics tagMetrics(historyCaptionFont(HistoryCaption::tag));
+    const QFontMetrics dateMetrics(historyCaptionFont(HistoryCaption::date));
     const QFontMetrics titleMetrics(historyPlateTitleFont());
-    const QSizeF tagSize(tagMetrics.horizontalAdvance(plate.tag.toUpper()) + 12, tagMetrics.height() + 6);
-    const qreal dateWidth = dateMetrics.horizontalAdvance(plate.date);
+    const QSizeF tagSize(historyCaption(HistoryCaption::tag, plate.tag.toUpper()).size().width() + 12,
+                         tagMetrics.height() + 6);
+    const qreal dateWidth = std::ceil(historyCaption(HistoryCaption::date, plate.date).size().width());
     const qreal firstLine = std::max<qreal>(titleMetrics.height(), tagSize.height());
 
     qreal x = pad;
@@ -224,11 +280,11 @@ RelationshipHistoryPlates::Geometry RelationshipHistoryPlates::layoutPlate(const
                     dateMetrics.height());
     qreal header = firstLine;
     if (plate.titleShown && !plate.title.isEmpty()) {
-        QTextLayout layout(historyPlatesLines(plate.title), historyPlateTitleFont());
         const qreal room = std::max<qreal>(g.date.left() - 12 - x, 40);
-        const auto [height, widest] = historyPlatesLayOut(layout, room);
-        g.title = QRectF(x, pad, std::min(room, std::ceil(widest)), height);
-        header = std::max<qreal>(header, height);
+        std::pair<int, qreal> measured;
+        g.titleText = historyPlatesText(plate.title, historyPlateTitleFont(), room, measured);
+        g.title = QRectF(x, pad, std::min(room, std::ceil(measured.second)), measured.first);
+        header = std::max<qreal>(header, measured.first);
     }
     qreal y = pad + header;
     if (editorHeight > 0) {
@@ -236,8 +292,9 @@ RelationshipHistoryPlates::Geometry RelationshipHistoryPlates::layoutPlate(const
         g.body = QRectF(pad, y, inner, editorHeight);
         y += editorHeight;
     } else if (!plate.detail.isEmpty()) {
-        QTextLayout layout(historyPlatesLines(plate.detail), historyPlateDetailFont());
-        const int height = historyPlatesLayOut(layout, inner).first;
+        std::pair<int, qreal> measured;
+        g.detailText = historyPlatesText(plate.detail, historyPlateDetailFont(), inner, measured);
+        const int height = measured.first;
         y += kHistoryPlateGap;
         g.body = QRectF(pad, y, inner, height);
         y += height;
@@ -270,6 +327,10 @@ void RelationshipHistoryPlates::measureThrough(int index) const
         index = count() - 1;
     for (; m_measured <= index; ++m_measured) {
         const int n = m_measured;
+        if (size_t(n) >= m_geometry.size()) {
+            m_geometry.resize(size_t(n) + 1);
+            m_tops.resize(size_t(n) + 1);
+        }
         m_geometry[n] = layoutPlate(plate(n), std::max(m_measureWidth, 120), editorHeightAt(n, m_measureWidth));
         m_tops[n] = n == 0 ? 0 : m_tops[n - 1] + m_geometry[n - 1].height + kPlateSpacing;
     }
@@ -307,21 +368,26 @@ int RelationshipHistoryPlates::totalHeight() const
 int RelationshipHistoryPlates::heightForWidth(int width) const
 {
     // At the width the plates have, what is measured counts; a layout trying
-    // other widths gets the first screen measured at that width (kept until
-    // the entries change), so a short history is laid out at its true height
-    // from the first frame and trying a width never drops the measures.
-    if (width == m_measureWidth && m_measured >= std::min(count(), kHistoryPlatesMeasuredAhead))
-        return totalHeight();
-    if (const auto known = m_tried.constFind(width); known != m_tried.constEnd())
-        return *known;
+    // another width gets the first screen measured at that width, kept (until
+    // the entries change) for when the plates take that width. So a short
+    // history is laid out at its true height from the first frame, and trying
+    // widths measures each plate once per width.
+    if (m_measured == 0)
+        resetMeasures(width); // nothing measured yet: this width is as good as any
     const int ahead = std::min(count(), kHistoryPlatesMeasuredAhead);
-    int height = 0;
-    for (int n = 0; n < ahead; ++n)
-        height += layoutPlate(plate(n), std::max(width, 120), editorHeightAt(n, width)).height + kPlateSpacing;
-    height += (count() - ahead) * (kHistoryPlateEstimate + kPlateSpacing);
-    height = std::max(height - kPlateSpacing, 0);
-    m_tried.insert(width, height);
-    return height;
+    if (width == m_measureWidth) {
+        measureThrough(ahead - 1);
+        return totalHeight();
+    }
+    std::vector<Geometry> &prefix = m_tried[width];
+    while (int(prefix.size()) < ahead) {
+        const int n = int(prefix.size());
+        prefix.push_back(layoutPlate(plate(n), std::max(width, 120), editorHeightAt(n, width)));
+    }
+    int height = (count() - ahead) * (kHistoryPlateEstimate + kPlateSpacing);
+    for (const Geometry &g : prefix)
+        height += g.height + kPlateSpacing;
+    return std::max(height - kPlateSpacing, 0);
 }
 
 QSize RelationshipHistoryPlates::sizeHint() const
@@ -521,50 +587,57 @@ void RelationshipHistoryPlates::paintPlate(QPainter &painter, int index) const
 {
     const RelationshipHistoryPlate &p = plate(index);
     const Geometry &g = m_geometry[index];
-    const QRectF frame(0.5, 0.5, width() - 1, g.height - 1);
-    QPainterPath outline;
-    outline.addRoundedRect(frame, 10, 10);
-    painter.fillPath(outline, kc::surfaceRaised().current());
     painter.setPen(QPen(kc::strokeStrong().current(), 1));
-    painter.drawPath(outline);
+    painter.setBrush(kc::surfaceRaised().current());
+    painter.drawRoundedRect(QRectF(0.5, 0.5, width() - 1, g.height - 1), 10, 10);
 
     // The tag, as a lead's tag reads.
     QColor wash = p.tone.current();
     wash.setAlphaF(0.09);
-    QPainterPath tag;
-    tag.addRoundedRect(g.tag, 4, 4);
-    painter.fillPath(tag, wash);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(wash);
+    painter.drawRoundedRect(g.tag, 4, 4);
+    painter.setBrush(Qt::NoBrush);
     painter.setPen(p.tone.current());
-    painter.setFont(monoFont(9));
-    painter.drawText(g.tag.adjusted(6, 3, -6, -3), Qt::AlignCenter | Qt::TextSingleLine, p.tag.toUpper());
+    historyPlatesDrawCaption(painter, HistoryCaption::tag, p.tag.toUpper(), g.tag.adjusted(6, 0, -6, 0), Qt::AlignLeft);
 
     if (p.completed)
         historyPlateIcon(QStringLiteral("check")).paint(&painter, g.check.toAlignedRect());
 
     const std::optional<Focus> focus = focused();
     const bool enabled = isEnabled();
-    if (!g.title.isEmpty()) {
-        QFont font = historyPlateTitleFont();
-        font.setUnderline(m_hovered == Focus{index, Target::title});
-        historyPlatesDrawText(painter, p.title, font, QRectF(g.title.topLeft(), QSizeF(g.title.width() + 1, g.title.height())),
-                              enabled ? kc::textPrimary().current() : atOpacity(kc::textPrimary().current(), 0.5));
+    if (g.titleText) {
+        painter.setPen(enabled ? kc::textPrimary().current() : atOpacity(kc::textPrimary().current(), 0.5));
+        QList<QTextLayout::FormatRange> hover;
+        if (m_hovered == Focus{index, Target::title}) {
+            QTextCharFormat underline;
+            underline.setFontUnderline(true);
+            hover.append({0, int(g.titleText->text().size()), underline});
+        }
+        g.titleText->draw(&painter, g.title.topLeft(), hover);
     }
-    painter.setFont(monoFont(10));
     painter.setPen(historyPlatesMuted().current());
-    painter.drawText(g.date, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, p.date);
+    historyPlatesDrawCaption(painter, HistoryCaption::date, p.date, g.date, Qt::AlignRight);
 
-    if (!g.body.isEmpty() && !(m_editor && m_editorId == m_entries.at(index).id))
-        historyPlatesDrawText(painter, p.detail, historyPlateDetailFont(), g.body, kc::textPrimary().current());
+    if (g.detailText) {
+        painter.setPen(kc::textPrimary().current());
+        g.detailText->draw(&painter, g.body.topLeft());
+    }
 
     if (!p.actorName.isEmpty())
         paintInitialsAvatar(painter, g.portrait, p.actorName);
     else
         historyPlateIcon(QStringLiteral("person")).paint(&painter, g.portrait.adjusted(2, 2, -2, -2).toAlignedRect());
-    painter.setFont(monoFont(10));
     painter.setPen(historyPlatesMuted().current());
     const QString byline = (QStringLiteral("Logged by ") + p.actorName).toUpper();
-    painter.drawText(g.byline, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QFontMetrics(painter.font()).elidedText(byline, Qt::ElideRight, int(g.byline.width())));
+    const QStaticText &shaped = historyCaption(HistoryCaption::byline, byline);
+    if (shaped.size().width() <= g.byline.width()) {
+        historyPlatesDrawCaption(painter, HistoryCaption::byline, byline, g.byline, Qt::AlignLeft);
+    } else {
+        painter.setFont(historyCaptionFont(HistoryCaption::byline));
+        painter.drawText(g.byline, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QFontMetrics(painter.font()).elidedText(byline, Qt::ElideRight, int(g.byline.width())));
+    }
 
     if (p.buttons) {
         for (const Target target : {Target::edit, Target::remove}) {

@@ -10,8 +10,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QTextLayout;
 
 namespace orvo {
 
@@ -110,6 +113,8 @@ private:
     {
         int height = 0;
         QRectF tag, check, title, date, body, portrait, byline, edit, remove;
+        // The title and the text as measured, drawn as they were laid out.
+        std::shared_ptr<QTextLayout> titleText, detailText;
     };
 
     void resetMeasures(int width) const;
@@ -135,7 +140,7 @@ private:
     mutable std::vector<int> m_tops;
     mutable int m_measured = 0;
     mutable int m_measureWidth = -1;
-    mutable QHash<int, int> m_tried; // width → height, for widths a layout tries
+    mutable QHash<int, std::vector<Geometry>> m_tried; // the first screen at widths a layout tried
     std::optional<QUuid> m_editorId;
     QPointer<QWidget> m_editor;
     std::optional<Focus> m_hovered;

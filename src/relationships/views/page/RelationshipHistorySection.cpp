@@ -23,8 +23,6 @@ RelationshipHistorySection::RelationshipHistorySection(RelationshipPageState &pa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    m_composer = new LeadUpdateComposerView(page, this);
-    column->addWidget(m_composer);
     m_list = new RelationshipHistoryList(page, this);
     column->addWidget(m_list);
     m_record = new QPushButton(QStringLiteral("Record a sourced update or correction\u2026"), this);
@@ -48,7 +46,13 @@ void RelationshipHistorySection::rebuild()
     if (!m_page)
         return;
     const bool general = m_page->generalUpdates();
-    m_composer->setVisible(general);
+    // Made the first time the general updates show: an opportunity's history has none.
+    if (general && !m_composer) {
+        m_composer = new LeadUpdateComposerView(*m_page, this);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_composer);
+    }
+    if (m_composer)
+        m_composer->setVisible(general);
     m_list->setEntries(m_page->historyColumnEvents(), m_page->completedSteps());
     m_record->setVisible(!general);
     m_record->setEnabled(m_page->recordUpdateEnabled());

@@ -23,6 +23,7 @@ class RelationshipHistorySection final : public QWidget
 public:
     RelationshipHistorySection(RelationshipPageState &page, QWidget *parent = nullptr);
 
+    // Null until the general updates first show.
     LeadUpdateComposerView *composer() const { return m_composer; }
     RelationshipHistoryList *list() const { return m_list; }
     QPushButton *recordUpdateButton() const { return m_record; }

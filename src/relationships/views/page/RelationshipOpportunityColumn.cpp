@@ -83,15 +83,20 @@ void RelationshipOpportunityColumn::clearTransient()
 
 void RelationshipOpportunityColumn::sync()
 {
-    // The editor moves to the new plate; keep it out of the old one's end.
-    if (m_editor)
-        m_editor->setParent(this);
     clearTransient();
     if (!m_page)
         return;
     RelationshipPageState &page = *m_page;
     const std::optional<TovelOpportunity> opportunity = page.opportunity();
     const std::optional<TovelContinuingRelationship> relationship = page.relationship();
+    // The open editor keeps its plate, so its focus and what it holds stay put.
+    const bool keepEditor = opportunity && page.editingOpportunity() && m_editor && m_editorFor == opportunity->id;
+    if (!keepEditor) {
+        retireRelationshipPageWidget(m_editorPlate);
+        m_editorPlate = nullptr;
+        m_editor = nullptr;
+        m_editorFor.reset();
+    }
     if (!opportunity || !relationship) {
         m_discussion->hide();
         return;
@@ -110,14 +115,21 @@ void RelationshipOpportunityColumn::sync()
     heading->setContentsMargins(0, 0, 0, 10);
     m_heading = heading;
     add(heading);
-    add(buildPlate(*opportunity, *relationship));
+    if (keepEditor) {
+        m_column->addWidget(m_editorPlate);
+    } else if (page.editingOpportunity()) {
+        m_editorPlate = buildPlate(*opportunity, *relationship);
+        m_column->addWidget(m_editorPlate);
+    } else {
+        add(buildPlate(*opportunity, *relationship));
+    }
 
     std::optional<QString> actionOwner = leadOwnerName(opportunityColumnOwners(page), opportunity->actionOwnerId);
     add(new RelationshipNextStepCard(page.state(), *opportunity, actionOwner, this));
     add(relationshipPageDivider(this, 16));
 
     if (!m_contacts || m_contactsFor != relationship->id) {
-        delete m_contacts;
+        retireRelationshipPageWidget(m_contacts);
         m_contacts = new RelationshipContactsSection(page, page.state().client(), this);
         m_contactsFor = relationship->id;
     }
@@ -165,16 +177,9 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
     QWidget *plate = relationshipPagePlate(this, &lines, 8);
     plate->setObjectName(QStringLiteral("opportunityPlate"));
     if (page.editingOpportunity()) {
-        OpportunityEditorView *editor = editorFor(opportunity, relationship);
-        editor->setParent(plate);
+        OpportunityEditorView *editor = editorFor(opportunity, relationship, plate);
         lines->addWidget(editor);
-        editor->show();
         return plate;
-    }
-    if (m_editor) {
-        retireRelationshipPageWidget(m_editor);
-        m_editor = nullptr;
-        m_editorFor.reset();
     }
 
     const QList<TovelOpportunity> all = page.state().data()
@@ -254,19 +259,15 @@ QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &o
 }
 
 OpportunityEditorView *RelationshipOpportunityColumn::editorFor(const TovelOpportunity &opportunity,
-                                                               const TovelContinuingRelationship &relationship)
+                                                               const TovelContinuingRelationship &relationship,
+                                                               QWidget *plate)
 {
-    if (m_editor && m_editorFor == opportunity.id)
-        return m_editor;
-    if (m_editor) {
-        retireRelationshipPageWidget(m_editor);
-    }
     QPointer<RelationshipPageState> page = m_page;
     auto *model = new TovelOpportunityEditor(m_page->state(), opportunity, relationship, [page] {
         if (page)
             page->endEditing();
     });
-    m_editor = new OpportunityEditorView(model, opportunityColumnOwners(*m_page), this);
+    m_editor = new OpportunityEditorView(model, opportunityColumnOwners(*m_page), plate);
     m_editor->setObjectName(QStringLiteral("opportunityEditor"));
     // In place on the plate: the plate pads it and the column sets its width.
     m_editor->setMinimumWidth(0);

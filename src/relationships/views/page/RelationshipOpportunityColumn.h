@@ -2,6 +2,7 @@
 
 #include "relationships/RelationshipRecords.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
+#include "relationships/views/page/RelationshipContactsSection.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -53,7 +54,8 @@ private:
     void clearTransient();
     QWidget *buildPlate(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship);
     QWidget *buildTitleMenu(const TovelOpportunity &opportunity, const QList<TovelOpportunity> &all, QWidget *parent);
-    OpportunityEditorView *editorFor(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship);
+    OpportunityEditorView *editorFor(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship,
+                                     QWidget *plate);
 
     QPointer<RelationshipPageState> m_page;
     QVBoxLayout *m_column = nullptr;
@@ -62,8 +64,9 @@ private:
     QPointer<QMenu> m_menu;
     OrvoCompactButton *m_edit = nullptr;
     QPointer<OpportunityEditorView> m_editor;
+    QPointer<QWidget> m_editorPlate;
     std::optional<QUuid> m_editorFor;
-    RelationshipContactsSection *m_contacts = nullptr;
+    QPointer<RelationshipContactsSection> m_contacts;
     std::optional<QUuid> m_contactsFor;
     QWidget *m_discussion = nullptr;
     RelationshipPageIconButton *m_archive = nullptr;

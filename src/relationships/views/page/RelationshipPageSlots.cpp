@@ -1,6 +1,5 @@
 #include "relationships/views/page/RelationshipPageSlots.h"
 
-#include "relationships/RelationshipRecords.h"
 #include "relationships/views/page/RelationshipEntryDetail.h"
 #include "relationships/views/page/RelationshipGeneralUpdatesSection.h"
 #include "relationships/views/page/RelationshipHistoryBar.h"

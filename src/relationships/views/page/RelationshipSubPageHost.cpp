@@ -33,14 +33,15 @@ namespace orvo {
 
 namespace kc = kit_colors;
 
-using SubPage = RelationshipPageState::SubPageContent;
+using RelationshipSubPageKind = RelationshipPageState::SubPageContent;
 
 RelationshipSubPageHost::RelationshipSubPageHost(RelationshipPageState &page, const RelationshipPageSeams &seams,
-                                                 QDialog &dialog)
+                                                 QDialog &dialog, std::function<bool()> typedInput)
     : QWidget(&dialog)
     , m_page(&page)
     , m_seams(std::make_unique<RelationshipPageSeams>(seams))
     , m_dialog(&dialog)
+    , m_typedInput(std::move(typedInput))
 {
     setObjectName(QStringLiteral("relationshipSubPage"));
     m_layout = new QVBoxLayout(this);
@@ -74,6 +75,9 @@ bool RelationshipSubPageHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_dialog && m_page) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            // What was typed into an embedded page is asked about first.
+            if (!m_framed && m_typedInput && m_typedInput())
+                return QWidget::eventFilter(watched, event);
             m_page->handleExitCommand();
             return true;
         }
@@ -136,7 +140,7 @@ void RelationshipSubPageHost::build()
     QWidget *body = nullptr;
     if (m_framed) {
         QWidget *content = nullptr;
-        if (page.subPageContent() == SubPage::entryDetail) {
+        if (page.subPageContent() == RelationshipSubPageKind::entryDetail) {
             content = makeRelationshipEntryDetailSlot(page, *page.subPageEvent(), nullptr);
         } else {
             auto *model = new TovelOperationalEventEditor(
@@ -235,27 +239,27 @@ QWidget *RelationshipSubPageHost::unframed()
     };
     QWidget *made = nullptr;
     switch (page.subPageContent()) {
-    case SubPage::storyAction:
+    case RelationshipSubPageKind::storyAction:
         if (m_seams->storyDesk)
             made = makeLeadStoryDestination(page.page().action, m_seams->storyDesk, state, *page.opportunity(),
                                             *page.relationship(), dismiss, this);
         break;
-    case SubPage::directory: {
+    case RelationshipSubPageKind::directory: {
         auto *form = new TovelTalentDirectoryForm(state, *page.relationship(), m_seams->talentDesk, dismiss);
         auto *view = new TovelTalentDirectoryFormView(*form, state, m_seams->createAndLinkSheet, dismiss, this);
         form->setParent(view);
         made = view;
         break;
     }
-    case SubPage::talentContact:
+    case RelationshipSubPageKind::talentContact:
         made = contactCard(this);
         break;
-    case SubPage::representativeBrand:
-    case SubPage::representativeTalent: {
+    case RelationshipSubPageKind::representativeBrand:
+    case RelationshipSubPageKind::representativeTalent: {
         if (!m_seams->associationLinkForm)
             break;
         TovelAssociationEditor::Target target = *page.relationship();
-        if (page.subPageContent() == SubPage::representativeBrand)
+        if (page.subPageContent() == RelationshipSubPageKind::representativeBrand)
             target = TovelAssociationEditor::Organisation{*page.representativeBrandRecord(), TovelOrganisationKind::brand()};
         auto *holder = new QWidget(this);
         auto *editor = new TovelAssociationEditor(state, target, std::nullopt, dismiss, holder);
@@ -269,7 +273,7 @@ QWidget *RelationshipSubPageHost::unframed()
         made = holder;
         break;
     }
-    case SubPage::representativeLink:
+    case RelationshipSubPageKind::representativeLink:
         if (m_seams->representativeEditor)
             made = m_seams->representativeEditor(
                 *page.relationshipContact(), dismiss,

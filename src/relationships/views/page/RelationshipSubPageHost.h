@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,8 +26,9 @@ struct RelationshipPageSeams;
 // Directory form, the contact card, the representative or association
 // editor). A page it cannot show says so and offers a way out. Built again
 // when the page changes while the sheet stays up. On the dialog, Escape is
-// the page's exit command, and the platform's close of a framed sheet that
-// may not be dismissed only asks the page to step back (which holds it).
+// the page's exit command (an embedded page holding typed input leaves it to
+// the sheet's discard question), and the platform's close of a framed sheet
+// that may not be dismissed only asks the page to step back (which holds it).
 class RelationshipSubPageHost final : public QWidget, public SheetInput, public SheetLock
 {
     Q_OBJECT
@@ -34,7 +36,9 @@ class RelationshipSubPageHost final : public QWidget, public SheetInput, public 
 public:
     static constexpr char kUnavailableTitle[] = "This page is not available.";
 
-    RelationshipSubPageHost(RelationshipPageState &page, const RelationshipPageSeams &seams, QDialog &dialog);
+    // `typedInput` answers whether the sheet holds typed input (its SheetHost's answer).
+    RelationshipSubPageHost(RelationshipPageState &page, const RelationshipPageSeams &seams, QDialog &dialog,
+                            std::function<bool()> typedInput = {});
     ~RelationshipSubPageHost() override;
 
     bool holdsInput() const override;
@@ -62,6 +66,7 @@ private:
     QPointer<RelationshipPageState> m_page;
     std::unique_ptr<RelationshipPageSeams> m_seams;
     QPointer<QDialog> m_dialog;
+    std::function<bool()> m_typedInput;
     TovelRelationshipPage m_shown;
     bool m_framed = false;
     bool m_rebuildQueued = false;

@@ -121,7 +121,10 @@ TovelRelationshipWorkspaceView::TovelRelationshipWorkspaceView(RelationshipPageV
     QPointer<RelationshipPageState> guarded(m_page.get());
     m_subPage = relationshipPageSheetHost(
         this, gate(),
-        [this](QDialog &dialog) -> QWidget * { return new RelationshipSubPageHost(*m_page, m_inputs.seams, dialog); },
+        [this](QDialog &dialog) -> QWidget * {
+            return new RelationshipSubPageHost(*m_page, m_inputs.seams, dialog,
+                                               [this] { return m_subPage && m_subPage->holdsInput(); });
+        },
         [this, guarded] {
             // The operator dismissed the sheet: a step back, which the guard may hold.
             if (guarded && guarded->isSubPagePresented())
@@ -142,6 +145,13 @@ TovelRelationshipWorkspaceView::TovelRelationshipWorkspaceView(RelationshipPageV
 TovelRelationshipWorkspaceView::~TovelRelationshipWorkspaceView()
 {
     m_appear->cancel();
+    // The pieces that read the page state go before it: nothing rebuilds
+    // meanwhile, the sheets close, then the page's widgets.
+    disconnect(m_page.get(), nullptr, this, nullptr);
+    m_directory.reset();
+    delete m_subPage;
+    delete m_noteDeletion;
+    delete m_archive;
 }
 
 RelationshipPageState &TovelRelationshipWorkspaceView::state() const
@@ -176,6 +186,7 @@ QWidget *TovelRelationshipWorkspaceView::buildHeader()
                           QStringLiteral("relationshipTitle"));
     m_title->setWordWrap(false);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->installEventFilter(this);
     row->addWidget(m_title, 1);
     m_annualPartner = new LeadTag(QStringLiteral("Annual partner"), kc::amber(), bar);
     m_annualPartner->setObjectName(QStringLiteral("annualPartnerTag"));
@@ -216,11 +227,19 @@ void TovelRelationshipWorkspaceView::refresh()
 void TovelRelationshipWorkspaceView::syncHeader()
 {
     const QString title = m_page->headerTitle().toUpper();
-    if (m_title->text() != title) {
-        m_title->setText(title);
+    if (m_fullTitle != title) {
+        m_fullTitle = title;
         m_title->setToolTip(plainToolTip(m_page->headerTitle()));
+        elideTitle();
     }
     m_annualPartner->setVisible(m_page->showsAnnualPartner());
+}
+
+void TovelRelationshipWorkspaceView::elideTitle()
+{
+    // One line: a title longer than the bar ends in an ellipsis.
+    const int width = m_title->width() > 0 ? m_title->width() : QWIDGETSIZE_MAX;
+    m_title->setText(m_title->fontMetrics().elidedText(m_fullTitle, Qt::ElideRight, width));
 }
 
 void TovelRelationshipWorkspaceView::syncMain()
@@ -327,6 +346,8 @@ QWidget *TovelRelationshipWorkspaceView::buildUnavailable()
 
 bool TovelRelationshipWorkspaceView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_title && event->type() == QEvent::Resize)
+        elideTitle();
     // The left column is exactly a third and a bit of the layout's width.
     if (watched == m_main && event->type() == QEvent::Resize && m_leftScroll)
         m_leftScroll->setFixedWidth(qRound(0.34 * m_main->width()));

@@ -103,6 +103,8 @@ public:
 
     // What shows now (tests and the hosts).
     QLabel *title() const { return m_title; }
+    // The title as the page names it, upper-cased (the label may end in an ellipsis).
+    const QString &fullTitle() const noexcept { return m_fullTitle; }
     QWidget *annualPartnerTag() const { return m_annualPartner; }
     QToolButton *closeButton() const { return m_close; }
     OrvoCompactButton *footerCloseButton() const { return m_footerClose; }
@@ -126,6 +128,7 @@ private:
     static QCoro::Task<void> runAppear(QPointer<RelationshipPageState> page, CancelToken token);
     void refresh();
     void syncHeader();
+    void elideTitle();
     void syncMain();
     void syncSheets();
     void syncConfirmations();
@@ -150,6 +153,7 @@ private:
     OrvoConfirmation *m_archive = nullptr;
     QWidget *m_body = nullptr;
     QLabel *m_title = nullptr;
+    QString m_fullTitle;
     QWidget *m_annualPartner = nullptr;
     QToolButton *m_close = nullptr;
     OrvoCompactButton *m_footerClose = nullptr;
