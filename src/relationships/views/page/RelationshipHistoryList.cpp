@@ -157,6 +157,7 @@ void RelationshipHistoryList::setEntries(const QList<TovelRelationshipEvent> &en
     m_toggle->setVisible(folded > 0);
     m_toggle->setText((open ? QStringLiteral("\u25BE ") : QStringLiteral("\u25B8 ")) + systemChangesLabel(folded));
     m_toggle->setAccessibleName(systemChangesLabel(folded));
+    m_toggle->setAccessibleDescription(open ? QStringLiteral("Expanded") : QStringLiteral("Collapsed"));
     m_system->setVisible(folded > 0 && open);
     syncForm();
 }

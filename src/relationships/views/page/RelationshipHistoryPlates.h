@@ -88,6 +88,11 @@ public:
     QSize minimumSizeHint() const override;
 
     static constexpr int kPlateSpacing = 12;
+    // The first plates measured before they are shown (about a screen).
+    static constexpr int kMeasuredAhead = 8;
+    // A plate not measured yet: its padding, one title line, two lines of
+    // text and the footer.
+    static constexpr int kEstimatedHeight = 2 * 15 + 20 + 9 + 36 + 9 + 24;
 
 signals:
     void titleActivated(const QUuid &id);
