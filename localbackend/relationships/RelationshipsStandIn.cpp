@@ -540,20 +540,19 @@ RpcResult relationshipsStandInMutate(RelationshipsStandIn &s, const RpcCall &cal
     if (directoryAction ? !s.directoryCanWrite : !s.editorialCanWrite || (talentAction && !s.directoryCanWrite))
         return refused(QStringLiteral("relationship action ") + action);
 
-    const QString caller = call.claims->value(QStringLiteral("sub")).toString().toLower();
-    // An update's own edit or removal changes the entry itself and logs nothing new.
-    if (relationshipsStandInNoteAction(action)) {
-        QJsonObject receipt;
-        if (std::optional<RpcResult> refusedNote = relationshipsStandInNote(s, action, payload, caller, receipt))
+    RelationshipsStandInWrite write{s, action, payload, {}, {}, std::nullopt};
+    write.caller = call.claims->value(QStringLiteral("sub")).toString().toLower();
+    // A note action changes the entry itself and writes no entry of its own.
+    if (action.startsWith(QLatin1String("note_"))) {
+        relationshipsStandInClaimOperatorEntry(s, payload.value(QStringLiteral("id")).toString(), write.caller);
+        if (std::optional<RpcResult> refusedNote = relationshipsStandInNote(s, action, payload, write.caller, write.receipt))
             return *refusedNote;
-        receipt.insert(QStringLiteral("operation_id"), operation);
-        s.receipts.insert(operation, receipt);
+        write.receipt.insert(QStringLiteral("operation_id"), operation);
+        s.receipts.insert(operation, write.receipt);
         if (s.changed)
             s.changed();
-        return RpcResult::value(receipt);
+        return RpcResult::value(write.receipt);
     }
-    RelationshipsStandInWrite write{s, action, payload, {}, {}, std::nullopt};
-    write.caller = caller;
     if (action.startsWith(QLatin1String("brand_")))
         write.organisation();
     else if (action.startsWith(QLatin1String("association_")))

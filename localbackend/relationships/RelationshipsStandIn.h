@@ -32,8 +32,7 @@ class LocalBackend;
 // talent relationship a representative; "opportunity_create" opens a lead
 // for a brand (by id, or a new one by name) or a talent (a relationship, or
 // a person that gets one), checking the chosen contact's "contact_revision";
-// "event_add" keeps who made a statement and what it supersedes; "note_edit"
-// and "note_delete" change or remove an update its author logged;
+// "event_add" keeps who made a statement and what it supersedes;
 // "develop_story", "story_link" and "story_unlink" change a lead's Stories;
 // "talent_save_directory" and "talent_link_directory" make a talent's manual
 // person a Directory contact, answering its "contact_id"; "note_edit" and

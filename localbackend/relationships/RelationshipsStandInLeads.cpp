@@ -77,4 +77,41 @@ std::optional<int> relationshipsStandInFirstNoteRevision(const QString &eventTyp
     return 1;
 }
 
+std::optional<RpcResult> relationshipsStandInNote(RelationshipsStandIn &s, const QString &action,
+                                                  const QJsonObject &payload, const QString &caller,
+                                                  QJsonObject &receipt)
+{
+    const QString id = payload.value(QStringLiteral("id")).toString();
+    const auto entry = std::find_if(s.events.begin(), s.events.end(),
+                                    [&](const QJsonObject &row) { return sameId(rowText(row, "id"), id); });
+    if (entry == s.events.end())
+        return notFound(QStringLiteral("update"));
+    if (!relationshipsStandInFirstNoteRevision(rowText(*entry, "event_type")))
+        return invalid(QStringLiteral("this entry is not an update"));
+    if (caller.isEmpty() || !sameId(rowText(*entry, "actor_id"), caller))
+        return refused(QStringLiteral("another operator's update"));
+    const qint64 current = entry->value(QStringLiteral("note_revision")).toInteger(1);
+    const QJsonValue revision = payload.value(QStringLiteral("revision"));
+    if (!revision.isDouble() || revision.toInteger() != current)
+        return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+    receipt.insert(QStringLiteral("entity_id"), entry->value(QStringLiteral("id")));
+    receipt.insert(QStringLiteral("event_id"), entry->value(QStringLiteral("id")));
+    for (const char *key : {"relationship_id", "opportunity_id", "brand_id"})
+        if (entry->value(QLatin1String(key)).isString())
+            receipt.insert(QLatin1String(key), entry->value(QLatin1String(key)));
+    if (action == QLatin1String("note_delete")) {
+        s.events.erase(entry);
+        return std::nullopt;
+    }
+    if (action != QLatin1String("note_edit"))
+        return invalid(QStringLiteral("unknown action"));
+    const QString detail = payload.value(QStringLiteral("detail")).toString();
+    if (detail.trimmed().isEmpty())
+        return conflict(QStringLiteral("23502"), QStringLiteral("detail is required"));
+    entry->insert(QStringLiteral("title"), payload.value(QStringLiteral("title")).toString());
+    entry->insert(QStringLiteral("detail"), detail);
+    entry->insert(QStringLiteral("note_revision"), current + 1);
+    return std::nullopt;
+}
+
 } // namespace orvo::localbackend

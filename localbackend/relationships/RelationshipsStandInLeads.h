@@ -26,6 +26,13 @@ std::optional<RpcResult> relationshipsStandInStoryLinks(RelationshipsStandIn &s,
 std::optional<RpcResult> relationshipsStandInStatement(const RelationshipsStandIn &s, const QJsonObject &payload,
                                                        QJsonObject &identity);
 
+// "note_edit" and "note_delete" of a history entry: only its author may, at
+// the entry's current "note_revision" (PT409 "stale_revision" otherwise). An
+// edit replaces title and detail and raises the note revision; a deletion
+// removes the entry. Names the entry's records in the receipt.
+std::optional<RpcResult> relationshipsStandInNote(RelationshipsStandIn &s, const QString &action,
+                                                  const QJsonObject &payload, const QString &caller,
+                                                  QJsonObject &receipt);
 // The revision an operator's new update starts at (1), for the types that
 // can be edited; none for other entries.
 std::optional<int> relationshipsStandInFirstNoteRevision(const QString &eventType);

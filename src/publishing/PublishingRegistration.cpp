@@ -106,15 +106,7 @@ publishingDeskRepresentation(EditorialDeskState &desk,
                 return relationships && relationships->showingSaved();
             };
         }
-        inputs.makeDirectory = [store](QObject *owner) -> QCoro::Task<DirectoryState *> {
-            if (!store || !store->makeDirectory)
-                co_return nullptr;
-            std::unique_ptr<DirectoryState> made = co_await store->makeDirectory();
-            if (!made)
-                co_return nullptr;
-            made->setParent(owner);
-            co_return made.release();
-        };
+        inputs.makeDirectory = [store](QObject *owner) { return publishingDeskDirectory(store, owner); };
         inputs.changed = [store]() -> QCoro::Task<void> {
             if (store)
                 QCoro::connect(store->load(true, false, false), store.data(), [] {});
@@ -170,6 +162,17 @@ EditorialDeskInputs publishingDeskInputs(AppState &state, const TenantContext &c
 }
 
 } // namespace
+
+QCoro::Task<DirectoryState *> publishingDeskDirectory(QPointer<EditorialDeskState> desk, QObject *owner)
+{
+    if (!desk || !desk->makeDirectory)
+        co_return nullptr;
+    std::unique_ptr<DirectoryState> made = co_await desk->makeDirectory();
+    if (!made)
+        co_return nullptr;
+    made->setParent(owner);
+    co_return made.release();
+}
 
 AreaRegistration publishingRegistration()
 {

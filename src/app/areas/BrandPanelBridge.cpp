@@ -1,5 +1,7 @@
 #include "app/areas/BrandPanelBridge.h"
 
+#include "app/areas/RelationshipPageBridge.h"
+
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
 #include "relationships/views/brands/ContactBrandPanel.h"
@@ -38,8 +40,11 @@ AreaRegistration brandPanelBridgeRegistration()
         KeychainStore *keychain = &setup.state.auth().keychain();
         // The Directory has offered its record page by now (it comes before this in the list).
         auto record = offers.directoryPersonRecord;
-        offers.representationBrandPanel = [keychain, record](const RepresentationBrandPanelInputs &in,
-                                                             QWidget *parent) -> QWidget * {
+        // A brand's history opens the relationship page over the Publishing store's desk.
+        auto relationshipPage =
+            brandRelationshipPageHook(publishingDeskAmong(offers.allStores), relationshipPageAreaSeams(setup.state, offers));
+        offers.representationBrandPanel = [keychain, record, relationshipPage](const RepresentationBrandPanelInputs &in,
+                                                                               QWidget *parent) -> QWidget * {
             ContactBrandPanelInputs panel;
             panel.includesBrands = in.includesBrands;
             panel.allowEditing = in.allowEditing;
@@ -62,6 +67,7 @@ AreaRegistration brandPanelBridgeRegistration()
                     return record(*directory, person, host);
                 };
             }
+            panel.hooks.relationshipPage = relationshipPage;
             return makeContactBrandPanel(panel, parent);
         };
     };

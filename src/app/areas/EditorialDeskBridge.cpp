@@ -20,6 +20,7 @@
 #include "publishing/forms/views/ContributorStoryLinkView.h"
 #include "app/areas/EditorialDeskLeadStories.h"
 #include "app/areas/EditorialDeskPageDesk.h"
+#include "app/areas/RelationshipPageBridge.h"
 
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/views/brands/TovelBrandLibraryView.h"
@@ -31,20 +32,21 @@ namespace {
 // The brand library of one organisation kind over the desk's relationship
 // store, as a sheet's content; `close` ends the sheet.
 QWidget *editorialDeskBrandLibrary(TovelRelationshipState &relationships, TovelOrganisationKind kind,
-                                   std::function<void()> close, QWidget *parent)
+                                   std::function<void()> close, BrandLibraryHooks hooks, QWidget *parent)
 {
     TovelBrandLibrary::Opener opener;
     opener.kind = std::move(kind);
     opener.close = std::move(close);
     auto *library = new TovelBrandLibrary(relationships, std::move(opener));
-    auto *view = new TovelBrandLibraryView(library, {}, parent);
+    auto *view = new TovelBrandLibraryView(library, std::move(hooks), parent);
     library->setParent(view);
     return view;
 }
 
 // The Leads page over the desk: its Stories, their Issues and owners, the
-// desk's person search and the brand library for its sheet.
-QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
+// desk's person search, the brand library and a lead's full relationship
+// page for its sheets.
+QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, const RelationshipPageAreaSeams &seams, QWidget *parent)
 {
     TovelRelationshipState *relationships = desk.relationships();
     if (!relationships)
@@ -85,8 +87,23 @@ QWidget *editorialDeskLeadsPage(EditorialDeskState &desk, QWidget *parent)
         if (store)
             store->clearIdentitySearch();
     };
-    hooks.brandLibrary = [relationships](QDialog &dialog, std::function<void()> close) -> QWidget * {
-        return editorialDeskBrandLibrary(*relationships, TovelOrganisationKind::brand(), std::move(close), &dialog);
+    BrandLibraryHooks libraryHooks;
+    libraryHooks.relationshipPage = brandRelationshipPageHook(&desk, seams);
+    hooks.brandLibrary = [relationships, libraryHooks](QDialog &dialog, std::function<void()> close) -> QWidget * {
+        return editorialDeskBrandLibrary(*relationships, TovelOrganisationKind::brand(), std::move(close), libraryHooks,
+                                         &dialog);
+    };
+    hooks.relationshipPage = [store, seams](const QUuid &opportunity, QSize viewport,
+                                            std::function<void(const QUuid &)> openStory, std::function<void()> close,
+                                            QDialog &dialog) -> QWidget * {
+        if (!store)
+            return nullptr;
+        EditorialRelationshipPageRequest request;
+        request.opportunity = opportunity;
+        request.viewport = viewport;
+        request.openStory = std::move(openStory);
+        request.close = std::move(close);
+        return makeEditorialRelationshipPage(*store, request, seams, &dialog);
     };
     // A lead's Story work opens the page's Story sheet over the desk.
     auto storySheets = std::make_shared<QPointer<LeadStorySheets>>();
@@ -128,12 +145,24 @@ AreaRegistration editorialDeskBridgeRegistration()
 {
     AreaRegistration area;
     area.makeStores = [](const AreaSetup &) -> QList<WorkspaceStore *> { return {}; };
-    area.offer = [](const QList<WorkspaceStore *> &, const AreaSetup &, AreaOffers &offers) {
-        offers.editorialAgencyLibrary = [](TovelRelationshipState &relationships, std::function<void()> close,
-                                           QWidget *parent) -> QWidget * {
-            return editorialDeskBrandLibrary(relationships, TovelOrganisationKind::agency(), std::move(close), parent);
+    area.offer = [](const QList<WorkspaceStore *> &, const AreaSetup &setup, AreaOffers &offers) {
+        // Every other area has offered by now (this bridge comes last in the list).
+        const RelationshipPageAreaSeams seams = relationshipPageAreaSeams(setup.state, offers);
+        EditorialDeskState *publishingDesk = publishingDeskAmong(offers.allStores);
+        offers.editorialAgencyLibrary = [publishingDesk, seams](TovelRelationshipState &relationships,
+                                                                std::function<void()> close, QWidget *parent) -> QWidget * {
+            BrandLibraryHooks hooks;
+            hooks.relationshipPage = brandRelationshipPageHook(publishingDesk, seams);
+            return editorialDeskBrandLibrary(relationships, TovelOrganisationKind::agency(), std::move(close),
+                                             std::move(hooks), parent);
         };
-        offers.editorialLeadsPage = editorialDeskLeadsPage;
+        offers.editorialLeadsPage = [seams](EditorialDeskState &desk, QWidget *parent) {
+            return editorialDeskLeadsPage(desk, seams, parent);
+        };
+        offers.editorialRelationshipPage = [seams](EditorialDeskState &desk,
+                                                   const EditorialRelationshipPageRequest &request, QWidget *parent) {
+            return makeEditorialRelationshipPage(desk, request, seams, parent);
+        };
         offers.editorialContributorStoryPicker = [](EditorialDeskState &desk, const ContributorStoryPickerInputs &in,
                                                     QWidget *parent) -> QWidget * {
             auto *stories = new EditorialDeskLeadStories(desk);

@@ -40,6 +40,11 @@
 #include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
+#include "DeskShellFixture.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/page/RelationshipPageState.h"
+#include "relationships/views/page/RelationshipOpportunityColumn.h"
+#include "relationships/views/page/TovelRelationshipWorkspaceView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,6 +55,7 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTableView>
 
@@ -58,69 +64,6 @@
 namespace orvo::test {
 namespace {
 
-class DeskShellTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        registerBundledFonts();
-        standIn.installDemo();
-        session = &workspace.open();
-        // The Publishing module opens on the Editorial Desk.
-        session->publishingState().setSubarea(PublishingSubarea::editorialDesk);
-        stage = std::make_unique<ShellSheetStage>(*session, TovelModule::publishing);
-        deskView = stage->moduleView<EditorialDeskView>();
-        ASSERT_NE(deskView, nullptr) << "the Publishing module shows the Editorial Desk";
-        ASSERT_TRUE(waitUntil([&] { return desk().canWrite() && desk().selectedIssue(); }, kStandInFinishes));
-    }
-    void TearDown() override
-    {
-        ThemeManager::shared().setMode(QStringLiteral("dark"));
-        stage.reset();
-        workspace.clear();
-        states.clear();
-        runs.clear();
-    }
-    EditorialDeskState &desk() { return session->publishingState().editorialDesk(); }
-    // The desk view in the shell now (the shell may build it again).
-    EditorialDeskView &view()
-    {
-        deskView = stage->moduleView<EditorialDeskView>();
-        return *deskView;
-    }
-    std::function<SheetHost *()> opens(EditorialSheet sheet, std::function<bool(SheetHost &)> ready)
-    {
-        return [this, sheet, ready] {
-            view().viewState().setSheet(sheet);
-            SheetHost *shown = nullptr;
-            waitUntil([&] {
-                shown = shownSheetUnder(stage->shell());
-                return shown && ready(*shown);
-            });
-            return shown;
-        };
-    }
-    void screenshots(const QString &name)
-    {
-        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-desk"));
-        QDir().mkpath(dir);
-        for (const Appearance a : {Appearance::Dark, Appearance::Light}) {
-            ThemeManager::shared().setMode(a == Appearance::Light ? QStringLiteral("light") : QStringLiteral("dark"));
-            QApplication::processEvents();
-            const QString file = QStringLiteral("console-%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
-            EXPECT_TRUE(stage->shell().grab().save(QDir(dir).filePath(file))) << file.toStdString();
-        }
-        ThemeManager::shared().setMode(QStringLiteral("dark"));
-    }
-
-    StandIn standIn;
-    ConsoleRuns runs{standIn};
-    ConsoleStates states{standIn, runs};
-    ReadyWorkspace workspace{states};
-    WorkspaceSession *session = nullptr;
-    std::unique_ptr<ShellSheetStage> stage;
-    EditorialDeskView *deskView = nullptr;
-};
 
 TEST_F(DeskShellTest, TheDemoFillsTheShortlistAndTheInspectorOpensOnTheSelectedEntry)
 {
@@ -278,6 +221,46 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
             begin->click();
         return story->findChild<QLineEdit *>(QStringLiteral("storyEditField"));
     };
+    // The relationship page of Ada Voss's portfolio lead in the desk's sheet,
+    // once its history shows; `then` opens what is typed into.
+    const auto relationshipPage = [&](std::function<SheetHost *(TovelRelationshipWorkspaceView &page)> then) {
+        return [&, then]() -> SheetHost * {
+            waitUntil([&] { return desk().phase() == EditorialLoad::loaded && desk().canWrite(); }, std::chrono::seconds(8));
+            TovelRelationshipState *store = desk().relationships();
+            if (!store || (!store->data() && !await(store->refresh(), kStandInFinishes)))
+                return nullptr;
+            std::optional<QUuid> portfolio;
+            for (const TovelOpportunity &lead : store->data()->opportunities)
+                if (lead.title == QLatin1String("Portfolio story"))
+                    portfolio = lead.id;
+            view().viewState().update(view().viewState().discussionOpportunity, portfolio);
+            TovelRelationshipWorkspaceView *page = nullptr;
+            waitUntil([&] {
+                SheetHost &sheet = view().sheets().relationshipSheet();
+                page = sheet.isShown() ? qobject_cast<TovelRelationshipWorkspaceView *>(sheet.content()) : nullptr;
+                return page && !page->state().historyColumnEvents().isEmpty() && !store->isBusy();
+            }, kStandInFinishes);
+            return page ? then(*page) : nullptr;
+        };
+    };
+    // The field on screen: a closed gate empties the relationship store, so
+    // the page shows its pieces again once it has read the store anew.
+    const auto shownChild = []<typename Field>(QWidget *under, const QString &name) -> Field * {
+        Field *shown = nullptr;
+        waitUntil([&] {
+            for (Field *field : under ? under->findChildren<Field *>(name) : QList<Field *>())
+                if (field->isVisible())
+                    shown = field;
+            return shown != nullptr;
+        }, kStandInFinishes);
+        return shown;
+    };
+    const auto composer = [&](SheetHost &sheet) {
+        return shownChild.operator()<QLineEdit>(sheet.content(), QStringLiteral("leadUpdateComposerField"));
+    };
+    const auto noteBody = [&](SheetHost &sheet) {
+        return shownChild.operator()<QPlainTextEdit>(sheet.content(), QStringLiteral("historyNoteBody"));
+    };
     const SheetGateFlipRow rows[] = {
         {"new Issue", opens(EditorialSheet::newIssue, [&](SheetHost &s) { return newIssueName(s) != nullptr; }),
          typeInto(newIssueName), readFrom(newIssueName)},
@@ -370,9 +353,38 @@ TEST_F(DeskShellTest, TheDeskSheetsThatHoldTypedInputSurviveTheGateTheModuleSwit
              return item;
          },
          typeInto(outputTitle), readFrom(outputTitle)},
+        {"the relationship page's general update",
+         relationshipPage([&](TovelRelationshipWorkspaceView &page) -> SheetHost * {
+             page.state().setGeneralUpdates(true);
+             SheetHost *sheet = &view().sheets().relationshipSheet();
+             waitUntil([&] { return composer(*sheet) && composer(*sheet)->isEnabled(); }, kStandInFinishes);
+             return sheet;
+         }),
+         typeInto(composer), readFrom(composer)},
+        {"the relationship page's update edit",
+         relationshipPage([&](TovelRelationshipWorkspaceView &page) -> SheetHost * {
+             for (const TovelRelationshipEvent &entry : page.state().historyColumnEvents()) {
+                 if (!page.state().editingNote() && page.state().noteButtonsShown(entry))
+                     page.state().beginNoteEdit(entry);
+             }
+             SheetHost *sheet = &view().sheets().relationshipSheet();
+             waitUntil([&] { return noteBody(*sheet) != nullptr; }, kStandInFinishes);
+             return sheet;
+         }),
+         [&](SheetHost &sheet, const QString &text) {
+             QPlainTextEdit *body = noteBody(sheet);
+             ASSERT_NE(body, nullptr);
+             body->selectAll();
+             QTest::keyClicks(body, text);
+         },
+         [&](SheetHost &sheet) {
+             QPlainTextEdit *body = noteBody(sheet);
+             return body ? body->toPlainText() : QString();
+         }},
     };
     for (const SheetGateFlipRow &row : rows) {
         runSheetGateFlipRow(stage->stage(), row);
+        view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>());
         view().viewState().dismissSheet();
         view().sheets().closeBoardEditor();
         desk().closeStory();

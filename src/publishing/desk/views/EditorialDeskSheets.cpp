@@ -190,6 +190,15 @@ QWidget *EditorialDeskSheets::boardEditorContent(QDialog &dialog)
 
 void EditorialDeskSheets::sync()
 {
+    // The relationship page asked for a Story and went: the Story opens now,
+    // before the Story sheet follows the desk's opened Story below.
+    const bool relationshipWasUp = m_relationship->isRequested();
+    m_relationship->setRequested(m_view.discussionOpportunity.has_value());
+    if (relationshipWasUp && !m_relationship->isRequested()) {
+        if (const std::optional<QUuid> chosen = std::exchange(m_view.storyAfterRelationship, std::nullopt))
+            m_desk.openListedStory(*chosen);
+    }
+
     // Another value replaces the form: the old one goes before the new one is built.
     if (m_builtSheet != m_view.sheet && m_deskSheet->isRequested())
         m_deskSheet->setRequested(false);
@@ -204,8 +213,6 @@ void EditorialDeskSheets::sync()
     m_story->setRequested(story.has_value());
 
     m_removal->setRequested(m_view.shortlistRemoval.has_value());
-    const bool relationshipWasUp = m_relationship->isRequested();
-    m_relationship->setRequested(m_view.discussionOpportunity.has_value());
 
     const std::optional<QUuid> editor = m_editor ? std::optional<QUuid>(m_editor->id) : std::nullopt;
     if (m_builtEditor != editor && m_boardEditor->isRequested())
@@ -213,11 +220,6 @@ void EditorialDeskSheets::sync()
     m_builtEditor = editor;
     m_boardEditor->setRequested(editor.has_value());
 
-    // The page asked for a Story and went: the Story opens now.
-    if (relationshipWasUp && !m_relationship->isRequested()) {
-        if (const std::optional<QUuid> chosen = std::exchange(m_view.storyAfterRelationship, std::nullopt))
-            m_desk.openListedStory(*chosen);
-    }
 }
 
 QWidget *EditorialDeskSheets::deskSheetContent(QDialog &dialog)

@@ -200,7 +200,7 @@ TovelBrandLibraryView::TovelBrandLibraryView(TovelBrandLibrary *library, BrandLi
             if (!brand)
                 return new QWidget(&dialog);
             if (m_hooks.relationshipPage)
-                if (QWidget *page = m_hooks.relationshipPage(*brand, size(), close, &dialog))
+                if (QWidget *page = m_hooks.relationshipPage(m_library->state(), *brand, size(), close, &dialog))
                     return page;
             return brandRelationshipPlaceholder(*brand, close, size(), &dialog);
         },

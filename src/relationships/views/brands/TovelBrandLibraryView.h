@@ -25,6 +25,7 @@ class OrvoWindowConfirmation;
 class SheetHost;
 class TovelBrandLibrary;
 class TovelBrandEditor;
+class TovelRelationshipState;
 
 // What a host gives the library screen beyond its store: the shared link
 // form "[ + CONTACT ]" opens (the person representation's), a person's
@@ -35,9 +36,10 @@ struct BrandLibraryHooks
 {
     std::function<QWidget *(AssociationLinkFormInputs inputs, QWidget *parent)> linkForm;
     std::function<QWidget *(const EditorialIdentity &person, std::function<void()> back, QWidget *parent)> directoryRecord;
-    // The brand's relationship page in the library's sheet, framed for a
-    // library `viewport` big.
-    std::function<QWidget *(const TovelBrand &brand, QSize viewport, std::function<void()> close, QWidget *parent)>
+    // The brand's relationship page over the library's store in the
+    // library's sheet, framed for a library `viewport` big.
+    std::function<QWidget *(TovelRelationshipState &state, const TovelBrand &brand, QSize viewport,
+                            std::function<void()> close, QWidget *parent)>
         relationshipPage;
 };
 

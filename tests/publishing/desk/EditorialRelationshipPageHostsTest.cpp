@@ -1,0 +1,314 @@
+// The relationship page in the console over the demo: each host opens it for
+// its lead or brand (the Leads page's inspector, the desk's routed lead, the
+// Story sheet's lead, a brand library's history), and a linked Story opened
+// from the page reaches the Story sheet.
+#include "DeskShellFixture.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "publishing/desk/views/EditorialDeskSheets.h"
+#include "publishing/stories/StorySheetState.h"
+#include "publishing/stories/views/StorySheetView.h"
+#include "relationships/LeadSteps.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/brands/TovelBrandLibrary.h"
+#include "relationships/leads/views/EditorialLeadsView.h"
+#include "relationships/leads/views/LeadInspectorView.h"
+#include "relationships/leads/views/LeadRecordChrome.h"
+#include "relationships/page/RelationshipPageState.h"
+#include "relationships/views/brands/TovelBrandLibraryView.h"
+#include "relationships/views/page/RelationshipOpportunityColumn.h"
+#include "relationships/views/page/TovelRelationshipWorkspaceView.h"
+#include "relationships/views/TovelRelationshipLinkRow.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+namespace orvo::test {
+namespace {
+
+class RelationshipPageHostsTest : public DeskShellTest
+{
+protected:
+    void SetUp() override
+    {
+        DeskShellTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        TovelRelationshipState *store = desk().relationships();
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(await(store->refresh(), kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return store->data().has_value() && !store->isBusy(); }, kStandInFinishes));
+        desk().storyReadsRequested = true;
+        await(desk().reloadIfFilterChanged(), kStandInFinishes);
+        ASSERT_TRUE(waitUntil([&] { return desk().storyData().has_value(); }, kStandInFinishes));
+    }
+    TovelRelationshipState &relationships() { return *desk().relationships(); }
+    QUuid leadTitled(const QString &title)
+    {
+        for (const TovelOpportunity &lead : relationships().data()->opportunities)
+            if (lead.title == title)
+                return lead.id;
+        ADD_FAILURE() << "no demo lead " << title.toStdString();
+        return {};
+    }
+    QUuid brandNamed(const QString &name)
+    {
+        for (const TovelBrand &brand : relationships().data()->brands)
+            if (brand.name == name)
+                return brand.id;
+        ADD_FAILURE() << "no demo brand " << name.toStdString();
+        return {};
+    }
+    // The page a shown sheet holds (the page itself, or inside the brand sheet).
+    static TovelRelationshipWorkspaceView *pageIn(SheetHost *sheet)
+    {
+        if (!sheet || !sheet->isShown() || !sheet->content())
+            return nullptr;
+        if (auto *page = qobject_cast<TovelRelationshipWorkspaceView *>(sheet->content()))
+            return page;
+        return sheet->content()->findChild<TovelRelationshipWorkspaceView *>();
+    }
+    TovelRelationshipWorkspaceView *waitForPage(const std::function<SheetHost *()> &sheet)
+    {
+        TovelRelationshipWorkspaceView *page = nullptr;
+        waitUntil([&] { return (page = pageIn(sheet())) != nullptr; }, kStandInFinishes);
+        return page;
+    }
+    EditorialLeadsView *leadsPage()
+    {
+        desk().showPage(QStringLiteral("Leads"));
+        EditorialLeadsView *leads = nullptr;
+        waitUntil([&] {
+            leads = view().findChild<EditorialLeadsView *>();
+            return leads && leads->isVisible() && leads->ready();
+        }, kStandInFinishes);
+        return leads;
+    }
+    // The Leads page on the talent leads, with the named lead selected and its inspector shown.
+    EditorialLeadsView *leadsPageOn(const QString &kind, const QUuid &lead)
+    {
+        TovelLeadsNavigation &navigation = desk().leadsNavigation();
+        navigation.kind = kind;
+        navigation.selected = lead;
+        navigation.inspectorVisible = true;
+        navigation.notify();
+        EditorialLeadsView *leads = leadsPage();
+        if (leads)
+            waitUntil([&] { return leads->inspector() && leads->inspector()->row().o.id == lead; }, kStandInFinishes);
+        return leads;
+    }
+    // The Story sheet of the desk's Story titled so, over the desk.
+    EditorialStorySheetView *storySheetOf(const QString &title)
+    {
+        std::optional<QUuid> id;
+        for (const EditorialStory &story : desk().storyData()->stories)
+            if (story.title == title)
+                id = story.id;
+        if (!id)
+            return nullptr;
+        desk().openStory(*id);
+        EditorialStorySheetView *story = nullptr;
+        waitUntil([&] {
+            story = qobject_cast<EditorialStorySheetView *>(view().sheets().storySheet().content());
+            return story && view().sheets().storySheet().isShown();
+        }, kStandInFinishes);
+        return story;
+    }
+};
+
+// Each host enters the page by its lead or brand and its close ends the host's sheet.
+TEST_F(RelationshipPageHostsTest, EveryHostOpensThePageForItsLeadOrBrand)
+{
+    const QUuid portfolio = leadTitled(QStringLiteral("Portfolio story"));
+    const QUuid verrier = brandNamed(QStringLiteral("Maison Verrier"));
+    struct Host
+    {
+        const char *name;
+        std::function<SheetHost *()> open;
+        RelationshipPageEntry entry;
+        QString title;
+    };
+    const Host hosts[] = {
+        {"the Leads inspector's [ OPEN FULL RELATIONSHIP ]",
+         [&]() -> SheetHost * {
+             EditorialLeadsView *leads = leadsPageOn(QStringLiteral("talent"), portfolio);
+             if (!leads || !leads->inspector())
+                 return nullptr;
+             DeskButtonChrome *full = leads->inspector()->footer()->button();
+             EXPECT_TRUE(full->isEnabled()) << "the desk offers the page";
+             full->click();
+             return leads->relationshipSheet();
+         },
+         RelationshipPageEntry::opportunity(portfolio), QStringLiteral("ADA VOSS")},
+        {"the desk's routed lead",
+         [&]() -> SheetHost * {
+             view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>(portfolio));
+             return &view().sheets().relationshipSheet();
+         },
+         RelationshipPageEntry::opportunity(portfolio), QStringLiteral("ADA VOSS")},
+        {"the Story sheet's lead",
+         [&]() -> SheetHost * {
+             EditorialStorySheetView *story = storySheetOf(QStringLiteral("The Northern Coast"));
+             if (!story)
+                 return nullptr;
+             story->sheet().openOpportunity(leadTitled(QStringLiteral("Spring cover partnership")));
+             return story->findChild<SheetHost *>(QStringLiteral("relationshipSheet"));
+         },
+         RelationshipPageEntry::opportunity(leadTitled(QStringLiteral("Spring cover partnership"))),
+         QStringLiteral("MAISON VERRIER")},
+        {"the brand library's [ RELATIONSHIP HISTORY ]",
+         [&]() -> SheetHost * {
+             EditorialLeadsView *leads = leadsPageOn(QStringLiteral("brand"), leadTitled(QStringLiteral("Spring cover partnership")));
+             if (!leads)
+                 return nullptr;
+             desk().leadsNavigation().library = true;
+             desk().leadsNavigation().notify();
+             TovelBrandLibraryView *library = nullptr;
+             waitUntil([&] {
+                 library = qobject_cast<TovelBrandLibraryView *>(leads->librarySheet()->content());
+                 return library && leads->librarySheet()->isShown();
+             }, kStandInFinishes);
+             if (!library)
+                 return nullptr;
+             library->library()->select(verrier);
+             QAbstractButton *history = nullptr;
+             waitUntil([&] { return (history = library->findChild<QAbstractButton *>(QStringLiteral("relationshipHistory"))); },
+                       kStandInFinishes);
+             if (!history)
+                 return nullptr;
+             history->click();
+             return library->historySheet();
+         },
+         RelationshipPageEntry::brand(verrier), QStringLiteral("MAISON VERRIER")},
+    };
+    for (const Host &host : hosts) {
+        SCOPED_TRACE(host.name);
+        SheetHost *sheet = nullptr;
+        TovelRelationshipWorkspaceView *page = waitForPage([&] { return sheet ? sheet : (sheet = host.open()); });
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->state().entry(), host.entry);
+        EXPECT_TRUE(waitUntil([&] { return page->state().headerTitle().contains(host.title); }, kStandInFinishes))
+            << page->state().headerTitle().toStdString();
+        EXPECT_NE(page->state().desk(), nullptr) << "the page reads the desk";
+        QPointer<SheetHost> held(sheet);
+        page->footerCloseButton()->click();
+        EXPECT_TRUE(waitUntil([&] { return !held || !held->isShown(); }, kStandInFinishes)) << "the page's close ends it";
+        desk().closeStory();
+        desk().leadsNavigation().library = false;
+        desk().leadsNavigation().notify();
+        QApplication::processEvents();
+    }
+}
+
+// A linked Story chosen on the page ends the page, then the Story opens in
+// its sheet over the desk: from the desk's sheet and from the Leads page.
+TEST_F(RelationshipPageHostsTest, ALinkedStoryOpenedFromThePageReachesTheStorySheet)
+{
+    const QUuid cover = leadTitled(QStringLiteral("Spring cover partnership"));
+    const std::function<SheetHost *()> hosts[] = {
+        [&]() -> SheetHost * {
+            view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>(cover));
+            return &view().sheets().relationshipSheet();
+        },
+        [&]() -> SheetHost * {
+            EditorialLeadsView *leads = leadsPageOn(QStringLiteral("brand"), cover);
+            if (!leads || !leads->inspector())
+                return nullptr;
+            leads->inspector()->footer()->button()->click();
+            return leads->relationshipSheet();
+        },
+    };
+    for (const auto &open : hosts) {
+        SheetHost *sheet = open();
+        TovelRelationshipWorkspaceView *page = waitForPage([&] { return sheet; });
+        ASSERT_NE(page, nullptr);
+        // The column builds again as the desk's Stories arrive: the row on screen is the one to press.
+        TovelRelationshipLinkRow *linked = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            linked = nullptr;
+            for (TovelRelationshipLinkRow *row : page->findChildren<TovelRelationshipLinkRow *>(QStringLiteral("linkedStory")))
+                if (row->isVisible())
+                    linked = row;
+            return linked != nullptr;
+        }, kStandInFinishes)) << "the spring cover's Stories are listed";
+        const QUuid story = linked->property("storyId").toUuid();
+        QPointer<SheetHost> held(sheet);
+        linked->click();
+        EXPECT_TRUE(waitUntil([&] { return !held || !held->isShown(); }, kStandInFinishes));
+        EXPECT_TRUE(waitUntil([&] { return desk().openedStory() == story && view().sheets().storySheet().isShown(); },
+                              kStandInFinishes))
+            << "the Story sheet shows the chosen Story";
+        desk().closeStory();
+        QApplication::processEvents();
+    }
+}
+
+// Ada Voss's page as the Leads page opens it, in both looks.
+TEST_F(RelationshipPageHostsTest, TheLeadsPagesRelationshipPageInBothLooks)
+{
+    EditorialLeadsView *leads = leadsPageOn(QStringLiteral("talent"), leadTitled(QStringLiteral("Portfolio story")));
+    ASSERT_TRUE(leads && leads->inspector());
+    leads->inspector()->footer()->button()->click();
+    TovelRelationshipWorkspaceView *page = waitForPage([&] { return leads->relationshipSheet(); });
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !page->state().historyColumnEvents().isEmpty() && !relationships().isBusy(); },
+                          kStandInFinishes));
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-desk"));
+    QDir().mkpath(dir);
+    for (const char *mode : {"dark", "light"}) {
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QApplication::processEvents();
+        const QString file = QStringLiteral("relationship-page-from-leads-%1.png").arg(QString::fromLatin1(mode));
+        EXPECT_TRUE(page->window()->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
+    // Closed before the shell goes: the shell deletes its direct children from
+    // one list, and an open sheet's dialog is one of them.
+    QPointer<SheetHost> sheet(leads->relationshipSheet());
+    page->footerCloseButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return !sheet || !sheet->isShown(); }, kStandInFinishes));
+}
+
+// The update sub-page over the page in the gate-flip table. Disabled: the
+// typed title survives the gate, but a module switch builds the sub-page's
+// form again empty once the emptied relationship store is read anew.
+TEST_F(RelationshipPageHostsTest, DISABLED_TheUpdateSubPageKeepsItsInputOverTheGateAndTheModuleSwitch)
+{
+    const QUuid portfolio = leadTitled(QStringLiteral("Portfolio story"));
+    const auto title = [](SheetHost &sheet) -> QLineEdit * {
+        QLineEdit *shown = nullptr;
+        waitUntil([&] {
+            for (QLineEdit *field : sheet.content() ? sheet.content()->findChildren<QLineEdit *>(QStringLiteral("eventTitle"))
+                                                    : QList<QLineEdit *>())
+                if (field->isVisible())
+                    shown = field;
+            return shown != nullptr;
+        }, kStandInFinishes);
+        return shown;
+    };
+    const SheetGateFlipRow row{
+        "the relationship page's update sub-page",
+        [&]() -> SheetHost * {
+            view().viewState().update(view().viewState().discussionOpportunity, std::optional<QUuid>(portfolio));
+            TovelRelationshipWorkspaceView *page = waitForPage([&] { return &view().sheets().relationshipSheet(); });
+            if (!page)
+                return nullptr;
+            page->state().navigate(TovelRelationshipPage::update(), false);
+            SheetHost *sheet = page->subPageSheet();
+            waitUntil([&] { return sheet->isShown() && title(*sheet); }, kStandInFinishes);
+            return sheet;
+        },
+        [&](SheetHost &sheet, const QString &text) {
+            QLineEdit *field = title(sheet);
+            ASSERT_NE(field, nullptr);
+            typeIntoLineEdit(*field, text);
+        },
+        [&](SheetHost &sheet) {
+            QLineEdit *field = title(sheet);
+            return field ? field->text() : QString();
+        }};
+    runSheetGateFlipRow(stage->stage(), row);
+}
+
+} // namespace
+} // namespace orvo::test
