@@ -134,6 +134,15 @@ QStringList EditorialIdentity::disciplineKeys() const
     return keys;
 }
 
+bool EditorialIdentity::opensDirectoryContact() const
+{
+    if (state != QLatin1String("available"))
+        return false;
+    if (kind == QLatin1String("directory") && contactId)
+        return true;
+    return inDirectory.value_or(false) && (contactId || memberId);
+}
+
 bool EditorialIdentity::needsDirectoryDiscipline() const
 {
     return kind == QStringLiteral("directory") && !memberId && editorialTrimmed(disciplineLabels()).isEmpty();

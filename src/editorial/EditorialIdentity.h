@@ -68,6 +68,10 @@ struct EditorialIdentity
     QString disciplineLabels() const;
     QStringList disciplineKeys() const;
     bool needsDirectoryDiscipline() const;
+    // An available person whose Directory contact can be opened: a Directory
+    // contact with its id, or one marked as in the Directory with a contact or
+    // member id.
+    bool opensDirectoryContact() const;
     static std::optional<QUrl> mailtoURL(const std::optional<QString> &email);
 
     friend bool operator==(const EditorialIdentity &, const EditorialIdentity &) = default;

@@ -1,4 +1,5 @@
 #include "maps/OrvoMapsService.h"
+#include "platform/text/TextLength.h"
 
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
@@ -7,7 +8,6 @@
 #include "platform/json/UuidText.h"
 
 #include <QPointer>
-#include <QTextBoundaryFinder>
 #include <QUuid>
 
 #include <exception>
@@ -46,11 +46,7 @@ OrvoMapsService::~OrvoMapsService() = default;
 
 qsizetype OrvoMapsService::perceivedLength(const QString &text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
+    return graphemeCount(text);
 }
 
 BackendHttp OrvoMapsService::client() const

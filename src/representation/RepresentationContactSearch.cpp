@@ -1,11 +1,11 @@
 #include "representation/RepresentationContactSearch.h"
+#include "platform/text/TextLength.h"
 
 #include "editorial/EditorialReader.h"
 #include "editorial/EditorialService.h"
 #include "platform/async/SleepFor.h"
 #include "platform/json/UuidText.h"
 
-#include <QTextBoundaryFinder>
 
 #include <QCoro/QCoroTask>
 
@@ -15,11 +15,7 @@ namespace {
 
 int contactSearchGraphemes(const QString &text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() >= 0)
-        ++count;
-    return count;
+    return int(graphemeCount(text));
 }
 
 } // namespace

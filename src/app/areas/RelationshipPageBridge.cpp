@@ -34,35 +34,6 @@ namespace orvo {
 
 namespace {
 
-// A page whose sheet the session gate held back comes back as the same page:
-// each showing after its first reads again what the closed gate dropped (the
-// desk's reset empties the relationship store), as its first showing does.
-class RelationshipPageReappear final : public QObject
-{
-public:
-    RelationshipPageReappear(TovelRelationshipWorkspaceView &page)
-        : QObject(&page)
-        , m_page(&page)
-    {
-        page.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_page && event->type() == QEvent::Show) {
-            if (m_shown && m_page)
-                QCoro::connect(m_page->state().appear(), this, [] {});
-            m_shown = true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<TovelRelationshipWorkspaceView> m_page;
-    bool m_shown = false;
-};
-
 // The representation link editor for a talent's Directory contact: the
 // representation area's section model makes the link (its write helper and
 // retry), parented to the editor.
@@ -190,8 +161,6 @@ QWidget *makeEditorialRelationshipPage(EditorialDeskState &desk, const Editorial
     inputs.gate = seams.gate;
     inputs.seams = relationshipPageSeams(desk, seams, storyDesk);
     QWidget *page = makeRelationshipPageView(std::move(inputs), parent);
-    if (auto *view = qobject_cast<TovelRelationshipWorkspaceView *>(page))
-        new RelationshipPageReappear(*view);
     // The desk's two faces go after the page that reads them.
     pageDesk->setParent(page);
     storyDesk->setParent(page);

@@ -1,11 +1,11 @@
 #include "app/launch/LoginModel.h"
+#include "platform/text/TextLength.h"
 
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
 #include "platform/async/LifetimeGuard.h"
 
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 
 namespace orvo {
@@ -42,11 +42,7 @@ bool LoginModel::isValidAddress(const QString &text)
 
 qsizetype LoginModel::visibleLength(const QString &text)
 {
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (graphemes.toNextBoundary() > 0)
-        ++count;
-    return count;
+    return graphemeCount(text);
 }
 
 QString LoginModel::receiptAddress(const QString &email)

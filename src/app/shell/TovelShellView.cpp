@@ -124,7 +124,10 @@ TovelShellView::~TovelShellView()
     if (m_onScreen)
         m_session->disappear();
     // The views go before a session of the shell's own, since they read its stores.
-    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+    // Deleting one can take others with it (a sheet's dialog goes with the view
+    // that hosts it), so each is looked up afresh.
+    while (QWidget *child = findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
 }
 
 const TenantContext &TovelShellView::context() const noexcept

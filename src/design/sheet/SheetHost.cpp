@@ -106,6 +106,7 @@ void SheetHost::askToDiscard(bool thenCloseWindow)
             // The operator let the input go: the sheet ends as if they closed
             // it, and the window's close goes on.
             QPointer<QWidget> window = m_discardClosesWindow ? m_window : nullptr;
+            emit inputDiscarded();
             if (m_dialog)
                 m_dialog->reject();
             if (window)

@@ -102,6 +102,11 @@ public:
     // The content made for the dialog shown now.
     QWidget *content() const { return m_content; }
 
+signals:
+    // The operator answered "Discard" to the discard question; the sheet's
+    // dismissal follows at once.
+    void inputDiscarded();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -1,4 +1,5 @@
 #include "events/forms/EventFormRules.h"
+#include "platform/text/TextLength.h"
 
 #include "design/time/GregorianCalendar.h"
 #include "events/preview/InvitationMailDraft.h"
@@ -14,13 +15,7 @@ namespace orvo::event_form {
 
 qsizetype characterCount(const QString &text)
 {
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
+    return graphemeCount(text);
 }
 
 QString firstCharacters(const QString &text, qsizetype count)

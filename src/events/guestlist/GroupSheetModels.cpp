@@ -1,4 +1,5 @@
 #include "events/guestlist/GroupSheetModels.h"
+#include "platform/text/TextLength.h"
 
 #include "events/EventsState.h"
 
@@ -133,11 +134,7 @@ SaveAsGroupModel::SaveAsGroupModel(EventsState &state, EventRow event, QObject *
 
 int SaveAsGroupModel::visibleLength(const QString &text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
+    return int(graphemeCount(text));
 }
 
 QString SaveAsGroupModel::defaultName(const QString &title)

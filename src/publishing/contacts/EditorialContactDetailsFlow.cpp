@@ -50,13 +50,7 @@ QCoro::Task<QList<EditorialIdentity>> contactDetailsCandidates(QPointer<Editoria
 
 bool editorialOpensDirectoryContact(const EditorialIdentity &identity)
 {
-    if (!contactDetailsIsAvailable(identity))
-        return false;
-    if (identity.kind == QStringLiteral("directory") && identity.contactId)
-        return true;
-    if (identity.inDirectory.value_or(false))
-        return identity.contactId.has_value() || identity.memberId.has_value();
-    return false;
+    return identity.opensDirectoryContact();
 }
 
 QString editorialCountryForCity(const QList<EditorialCity> &cities, const std::optional<QString> &slug,

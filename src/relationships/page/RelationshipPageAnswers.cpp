@@ -43,7 +43,7 @@ bool RelationshipPageState::contactsLinkEnabled() const
                                                                : QStringLiteral("representative_add");
     if (!m_state.canPerform(action))
         return false;
-    if (rel->identity && relationshipOpensDirectoryContact(*rel->identity))
+    if (rel->identity && rel->identity->opensDirectoryContact())
         return data->access.directoryCanWrite;
     return true;
 }
@@ -345,7 +345,7 @@ std::optional<TovelBrand> RelationshipPageState::representativeBrandRecord() con
 std::optional<EditorialIdentity> RelationshipPageState::relationshipContact() const
 {
     const std::optional<TovelContinuingRelationship> rel = relationship();
-    if (rel && rel->identity && relationshipOpensDirectoryContact(*rel->identity))
+    if (rel && rel->identity && rel->identity->opensDirectoryContact())
         return rel->identity;
     return std::nullopt;
 }

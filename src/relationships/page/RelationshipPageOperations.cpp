@@ -69,7 +69,7 @@ QCoro::Task<void> RelationshipPageState::runOpenContact(std::optional<EditorialI
     if (!self)
         co_return;
     const std::optional<TovelContinuingRelationship> rel = self->relationship();
-    if (!rel || !rel->identity || !relationshipOpensDirectoryContact(*rel->identity))
+    if (!rel || !rel->identity || !rel->identity->opensDirectoryContact())
         co_return;
     // The person may have changed while the store read: open only the one the operator pressed.
     if (!contact || contact->id() != rel->identity->id())

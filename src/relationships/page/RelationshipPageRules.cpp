@@ -3,7 +3,6 @@
 #include "editorial/EditorialText.h"
 #include "relationships/RelationshipHistory.h"
 
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -263,17 +262,6 @@ const QStringList &editableNoteTypes()
     return types;
 }
 
-qsizetype graphemeCount(const QString &text)
-{
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
-}
-
 QString trimmedNoteText(const QString &text)
 {
     return editorialTrimmed(text);
@@ -424,15 +412,6 @@ bool supersedesEvent(const TovelRelationshipEvent &entry, const TovelRelationshi
 }
 
 // ---- Sub-pages and confirmations
-
-bool relationshipOpensDirectoryContact(const EditorialIdentity &identity)
-{
-    if (identity.state != QLatin1String("available"))
-        return false;
-    if (identity.kind == QLatin1String("directory") && identity.contactId)
-        return true;
-    return identity.inDirectory.value_or(false) && (identity.contactId || identity.memberId);
-}
 
 QSize framedSubPageSize(QSize viewport)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorial/EditorialJSON.h"
+#include "platform/text/TextLength.h"
 #include "relationships/RelationshipRecords.h"
 #include "relationships/leads/TovelNewOpportunity.h"
 #include "relationships/page/RelationshipPageDesk.h"
@@ -106,8 +107,6 @@ QString historyLoggedByText(const QString &actorName);
 
 // The types whose entries offer editing and deletion, in order.
 const QStringList &editableNoteTypes();
-// User-perceived characters (grapheme clusters).
-qsizetype graphemeCount(const QString &text);
 // Whitespace and line breaks removed at both ends.
 QString trimmedNoteText(const QString &text);
 // The text up to its first line break (CR LF counts as one), cut to 160 characters.
@@ -143,10 +142,6 @@ std::optional<QString> entryStatementLine(const TovelRelationshipEvent &event);
 bool supersedesEvent(const TovelRelationshipEvent &entry, const TovelRelationshipEvent &candidate);
 
 // ---- Sub-pages and people
-
-// An available person who is a Directory contact (by kind and contact id, or
-// marked in the Directory with an id).
-bool relationshipOpensDirectoryContact(const EditorialIdentity &identity);
 
 // min(width - 60, 520) × min(height - 100, 560).
 QSize framedSubPageSize(QSize viewport);

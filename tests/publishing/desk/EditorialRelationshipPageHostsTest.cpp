@@ -262,17 +262,14 @@ TEST_F(RelationshipPageHostsTest, TheLeadsPagesRelationshipPageInBothLooks)
         EXPECT_TRUE(page->window()->grab().save(QDir(dir).filePath(file))) << file.toStdString();
     }
     ThemeManager::shared().setMode(QStringLiteral("dark"));
-    // Closed before the shell goes: the shell deletes its direct children from
-    // one list, and an open sheet's dialog is one of them.
-    QPointer<SheetHost> sheet(leads->relationshipSheet());
-    page->footerCloseButton()->click();
-    EXPECT_TRUE(waitUntil([&] { return !sheet || !sheet->isShown(); }, kStandInFinishes));
+    // Left open: the shell goes with the page's sheet up, whose dialog goes
+    // with the view hosting it while the shell takes its children down.
 }
 
-// The update sub-page over the page in the gate-flip table. Disabled: the
-// typed title survives the gate, but a module switch builds the sub-page's
-// form again empty once the emptied relationship store is read anew.
-TEST_F(RelationshipPageHostsTest, DISABLED_TheUpdateSubPageKeepsItsInputOverTheGateAndTheModuleSwitch)
+// The update sub-page over the page, as the gate-flip table's rows run: the
+// typed title survives the gate and the module switch, while the emptied
+// relationship store is read anew under the form.
+TEST_F(RelationshipPageHostsTest, TheUpdateSubPageKeepsItsInputOverTheGateAndTheModuleSwitch)
 {
     const QUuid portfolio = leadTitled(QStringLiteral("Portfolio story"));
     const auto title = [](SheetHost &sheet) -> QLineEdit * {

@@ -1,4 +1,5 @@
 #include "directory/views/groups/GroupMemberSheets.h"
+#include "platform/text/TextLength.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -22,7 +23,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTextBoundaryFinder>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -420,11 +420,7 @@ void AddGroupMemberSheet::paintEvent(QPaintEvent *)
 
 qsizetype visibleCharacterCount(const QString &text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1)
-        ++count;
-    return count;
+    return graphemeCount(text);
 }
 
 GroupCreateOffer groupCreateOffer(const QList<GroupRow> &groups, const QString &query)

@@ -178,7 +178,7 @@ QWidget *relationshipTalentBlock(RelationshipPageState &page, const TovelContinu
         header->addWidget(add);
     }
     column->addLayout(header);
-    if (relationshipOpensDirectoryContact(person)) {
+    if (person.opensDirectoryContact()) {
         QStringList parts;
         for (const QString &part : {person.roleLine(), person.locationLine(), person.email.value_or(QString())})
             if (!part.isEmpty())

@@ -98,10 +98,7 @@ void RelationshipSubPageHost::pageChanged()
         return;
     if (m_notice)
         m_notice->setVisible(m_page->hasPendingLeave());
-    const bool framedNow = m_page->subPageFramed();
-    if (m_page->page() == m_shown && framedNow == m_framed)
-        return;
-    if (!m_page->isSubPagePresented() || m_rebuildQueued)
+    if (!needsBuild() || !m_page->isSubPagePresented() || m_rebuildQueued)
         return;
     // The change may come from inside the content shown (its close): rebuild
     // after it returns.
@@ -110,11 +107,20 @@ void RelationshipSubPageHost::pageChanged()
         this,
         [this] {
             m_rebuildQueued = false;
-            if (m_page && m_page->isSubPagePresented()
-                && (m_page->page() != m_shown || m_page->subPageFramed() != m_framed))
+            if (m_page && m_page->isSubPagePresented() && needsBuild())
                 build();
         },
         Qt::QueuedConnection);
+}
+
+bool RelationshipSubPageHost::needsBuild() const
+{
+    if (m_page->page() != m_shown)
+        return true;
+    // While the store is emptied and read again (a gate flip resets it) the
+    // same page keeps the form it shows, and what was typed in it.
+    const RelationshipSubPageKind kind = m_page->subPageContent();
+    return kind != m_builtKind && kind != RelationshipSubPageKind::none;
 }
 
 void RelationshipSubPageHost::clear()
@@ -136,6 +142,7 @@ void RelationshipSubPageHost::build()
         return;
     RelationshipPageState &page = *m_page;
     m_shown = page.page();
+    m_builtKind = page.subPageContent();
     m_framed = page.subPageFramed();
     QWidget *body = nullptr;
     if (m_framed) {
@@ -337,7 +344,7 @@ QWidget *RelationshipSubPageHost::contactCard(QWidget *parent)
     auto *footer = new QHBoxLayout;
     footer->addStretch(1);
     if (contact && contact->state == QLatin1String("available") && contact->kind != QLatin1String("manual")) {
-        auto *open = new OrvoSecondaryButton(relationshipOpensDirectoryContact(*contact)
+        auto *open = new OrvoSecondaryButton(contact->opensDirectoryContact()
                                                  ? QStringLiteral("[ OPEN IN DIRECTORY ]")
                                                  : QStringLiteral("[ OPEN PROFILE ]"),
                                              card);

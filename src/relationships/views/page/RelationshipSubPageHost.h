@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/sheet/SheetHost.h"
+#include "relationships/page/RelationshipPageState.h"
 #include "relationships/page/TovelRelationshipPage.h"
 
 #include <QPointer>
@@ -57,6 +58,7 @@ protected:
 private:
     void pageChanged();
     void build();
+    bool needsBuild() const;
     void clear();
     QWidget *framedSheet(QWidget *content);
     QWidget *unframed();
@@ -68,6 +70,7 @@ private:
     QPointer<QDialog> m_dialog;
     std::function<bool()> m_typedInput;
     TovelRelationshipPage m_shown;
+    RelationshipPageState::SubPageContent m_builtKind = RelationshipPageState::SubPageContent::none;
     bool m_framed = false;
     bool m_rebuildQueued = false;
     QVBoxLayout *m_layout = nullptr;

@@ -131,6 +131,12 @@ TovelRelationshipWorkspaceView::TovelRelationshipWorkspaceView(RelationshipPageV
                 guarded->goBack();
             QMetaObject::invokeMethod(this, [this] { syncSheets(); }, Qt::QueuedConnection);
         });
+    // "Discard" to the sheet's question lets the sub-page's input go, so the
+    // dismissal's step back that follows is not held for it.
+    connect(m_subPage, &SheetHost::inputDiscarded, this, [guarded] {
+        if (guarded)
+            guarded->setDirty(false);
+    });
     if (!page.hasOpenDirectory())
         m_directory = std::make_unique<RelationshipDirectoryPersonSheet>(
             this, gate(), m_inputs.seams.makeDirectory, m_inputs.seams.personRecord, [guarded] {
@@ -409,11 +415,11 @@ QCoro::Task<void> TovelRelationshipWorkspaceView::runAppear(QPointer<Relationshi
 void TovelRelationshipWorkspaceView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_appeared)
-        return;
-    m_appeared = true;
-    if (!focusWidget())
+    if (!m_appeared && !focusWidget())
         setFocus(Qt::OtherFocusReason);
+    m_appeared = true;
+    // Every showing reads what is missing: a sheet the session gate held back
+    // comes back over a store the desk's reset emptied.
     m_appear->start([page = QPointer<RelationshipPageState>(m_page.get())](CancelToken token) {
         return runAppear(page, std::move(token));
     });
@@ -427,6 +433,11 @@ void TovelRelationshipWorkspaceView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+RelationshipOpportunityColumn *TovelRelationshipWorkspaceView::opportunityColumn() const
+{
+    return m_column;
 }
 
 QWidget *makeRelationshipPageView(RelationshipPageViewInputs inputs, QWidget *parent)

@@ -117,7 +117,7 @@ public:
     RelationshipDirectoryPersonSheet *directorySheet() const { return m_directory.get(); }
     OrvoWindowConfirmation *noteDeletion() const { return m_noteDeletion; }
     OrvoConfirmation *archiveConfirmation() const { return m_archive; }
-    RelationshipOpportunityColumn *opportunityColumn() const { return m_column; }
+    RelationshipOpportunityColumn *opportunityColumn() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
