@@ -45,7 +45,7 @@ void addRelationshipLinkedStories(RelationshipPageState &page, const TovelOpport
         auto *plateLayout = new QVBoxLayout(plate);
         plateLayout->setContentsMargins(15, 15, 15, 15);
         auto *row = new TovelRelationshipLinkRow(story.title,
-                                                 page.issueLabel(story.issueId) + QStringLiteral(" · ") + story.stageLabel,
+                                                 page.linkedStorySubtitle(story),
                                                  QStringLiteral("arrow.up.right"), std::nullopt,
                                                  TovelRelationshipLinkRow::Presentation::relationship, plate);
         row->setObjectName(QStringLiteral("linkedStory"));

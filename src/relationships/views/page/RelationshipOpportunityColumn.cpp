@@ -124,7 +124,7 @@ void RelationshipOpportunityColumn::sync()
         add(buildPlate(*opportunity, *relationship));
     }
 
-    std::optional<QString> actionOwner = leadOwnerName(opportunityColumnOwners(page), opportunity->actionOwnerId);
+    std::optional<QString> actionOwner = page.deskOwnerName(opportunity->actionOwnerId);
     add(new RelationshipNextStepCard(page.state(), *opportunity, actionOwner, this));
     add(relationshipPageDivider(this, 16));
 
@@ -204,7 +204,7 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
 
     auto *owner = new QHBoxLayout;
     owner->addWidget(new LeadOwner(opportunity.ownerId,
-                                   leadOwnerName(opportunityColumnOwners(page), opportunity.ownerId), 26, plate));
+                                   page.deskOwnerName(opportunity.ownerId), 26, plate));
     owner->addStretch(1);
     m_edit = new OrvoCompactButton(QStringLiteral("[ EDIT ]"), OrvoCompactButton::Kind::secondary, plate);
     m_edit->setObjectName(QStringLiteral("opportunityEdit"));

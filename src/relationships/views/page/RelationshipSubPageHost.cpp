@@ -321,7 +321,7 @@ QWidget *RelationshipSubPageHost::contactCard(QWidget *parent)
     auto *names = new QVBoxLayout;
     names->setSpacing(4);
     names->addWidget(relationshipPageCaption(QStringLiteral("Contact details"), card));
-    names->addWidget(themedLabel(contact ? contact->name.toUpper() : QStringLiteral("Unavailable"),
+    names->addWidget(themedLabel(m_page->contactCardTitle(),
                                  interFont(18, FontWeight::Bold), kc::textPrimary(), card,
                                  QStringLiteral("contactCardName")));
     header->addLayout(names, 1);
