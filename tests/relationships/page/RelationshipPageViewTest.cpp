@@ -11,6 +11,7 @@
 #include "relationships/views/page/RelationshipUnfinishedEditNotice.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
 
+#include <QScrollArea>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +308,13 @@ TEST_F(RelationshipPageViewTest, TheEditorInPlaceSavesOnTheStandInAndCloses)
     QTest::keyClicks(editor->titleField(), QStringLiteral("Spring cover"));
     ASSERT_TRUE(page.state().dirty());
     ASSERT_TRUE(editor->saveButton()->isEnabled());
+    // In place it fits the 340-point column: its menus wrap, nothing scrolls sideways.
+    auto *column = pageChild<QScrollArea>(&page, "relationshipLeftColumn");
+    ASSERT_TRUE(column);
+    column->widget()->layout()->activate();
+    QApplication::processEvents();
+    EXPECT_FALSE(column->horizontalScrollBar()->isVisible());
+    EXPECT_LE(editor->mapTo(column->viewport(), QPoint(editor->width(), 0)).x(), column->viewport()->width());
     editor->saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return lead(kStateLead) && lead(kStateLead)->title == QLatin1String("Spring cover"); },
                           kBackendFinishes));
@@ -328,6 +336,11 @@ TEST_F(RelationshipPageViewTest, Screenshots)
     });
     screenshots(QStringLiteral("relationship-page-brand-updates"), [&](QWidget &host) -> QWidget * {
         return new TovelRelationshipWorkspaceView(inputs(RelationshipPageEntry::brand(QUuid(kLeadNouveau))), &host);
+    });
+    screenshots(QStringLiteral("relationship-page-editor"), [&](QWidget &host) -> QWidget * {
+        auto *page = new TovelRelationshipWorkspaceView(inputs(coverEntry()), &host);
+        QMetaObject::invokeMethod(page, [page] { page->opportunityColumn()->editButton()->click(); }, Qt::QueuedConnection);
+        return page;
     });
     screenshots(QStringLiteral("relationship-page-unavailable"), [&](QWidget &host) -> QWidget * {
         return new TovelRelationshipWorkspaceView(inputs(RelationshipPageEntry::opportunity(QUuid::createUuid())), &host);

@@ -1,6 +1,7 @@
 #include "relationships/leads/views/OpportunityEditorView.h"
 
 #include "design/controls/DeskButtonChrome.h"
+#include "design/layout/FlowLayout.h"
 #include "design/controls/EditorialPlainField.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/KitColors.h"
@@ -85,8 +86,9 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
     }
     column->addLayout(grid);
 
-    auto *menus = new QHBoxLayout;
-    menus->setSpacing(8);
+    // The menus wrap onto more rows where the editor is narrow (in place on the
+    // relationship page's column).
+    auto *menus = new FlowLayout(8);
     m_stage = new OrvoFilterMenu(this);
     m_stage->setObjectName(QStringLiteral("editorStage"));
     m_stage->setAccessibilityTitle(QStringLiteral("Stage"));
@@ -134,14 +136,11 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
     connect(m_contact, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
         m_model->chooseContact(id.isNull() ? std::nullopt : std::optional<QUuid>(id.toUuid()));
     });
-    menus->addStretch(1);
     column->addLayout(menus);
     // Who to talk to and who acts next, on their own row: the names run long.
-    auto *people = new QHBoxLayout;
-    people->setSpacing(8);
+    auto *people = new FlowLayout(8);
     people->addWidget(m_contact);
     people->addWidget(m_actionOwner);
-    people->addStretch(1);
     column->addLayout(people);
 
     auto *due = new QHBoxLayout;

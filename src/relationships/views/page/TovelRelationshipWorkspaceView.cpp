@@ -299,7 +299,7 @@ QWidget *TovelRelationshipWorkspaceView::buildOpportunityLayout()
     m_leftScroll->setObjectName(QStringLiteral("relationshipLeftColumn"));
     m_leftScroll->setFrameShape(QFrame::NoFrame);
     m_leftScroll->setWidgetResizable(true);
-    // The opportunity editor's rows do not wrap: wider than the column, it scrolls sideways.
+    // Anything wider than the column (a long unbroken name) scrolls sideways.
     m_leftScroll->setWidget(m_column);
     m_leftColumn = m_leftScroll;
     row->addWidget(m_leftScroll);
