@@ -4,6 +4,7 @@
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/demo/DemoConstants.h"
 
+#include <algorithm>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -50,7 +51,12 @@ TEST_F(DemoDirectoryTest, HoldsAFewHundredPeopleGroupsAndInvitesOfTheDemoWorkspa
     EXPECT_EQ(entries->size(), groups[0].memberCount);
     // Forty invitations, and four sent to the workspace's own contacts.
     EXPECT_EQ(run(s.listMemberInvites(ListInvitesParams{std::nullopt, std::nullopt, 50, 0})).size(), 44);
-    EXPECT_TRUE(run(s.getMemberDetail(members[0].memberId)).has_value());
+    // A connection already made (the requests just sent carry new ids, so
+    // where they sort changes from run to run).
+    const auto made = std::find_if(members.begin(), members.end(),
+                                   [](const DirectoryMember &m) { return m.relationshipStatus != QLatin1String("pending"); });
+    ASSERT_NE(made, members.end());
+    EXPECT_TRUE(run(s.getMemberDetail(made->memberId)).has_value());
 }
 
 TEST_F(DemoDirectoryTest, PortraitsAreLocallyMadePngImages)
