@@ -266,7 +266,6 @@ public:
 
     // --- team ---
     static QString considerationLabel(const QString &value);
-    static QString candidateRoleLabel(const QString &roleKey);
     // "1 alternative", "2 alternatives"; none without alternatives.
     std::optional<QString> alternativesText() const;
     std::optional<QUuid> heldReviewCandidate() const;

@@ -4,7 +4,6 @@
 #include "publishing/stories/StorySheetState.h"
 
 #include "platform/json/UuidText.h"
-#include "publishing/CallSheetCatalogRole.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "relationships/RelationshipHistory.h"
 
@@ -42,15 +41,6 @@ QString EditorialStorySheet::considerationLabel(const QString &value)
             word = word.left(1).toUpper() + word.mid(1).toLower();
     }
     return words.join(QLatin1Char(' '));
-}
-
-QString EditorialStorySheet::candidateRoleLabel(const QString &roleKey)
-{
-    for (const CallSheetCatalogRole &role : CallSheetCatalogRole::all()) {
-        if (role.key == roleKey)
-            return role.label;
-    }
-    return roleKey;
 }
 
 std::optional<QString> EditorialStorySheet::alternativesText() const

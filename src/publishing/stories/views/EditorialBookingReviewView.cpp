@@ -5,7 +5,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
-#include "publishing/CallSheetCatalogRole.h"
+#include "publishing/contacts/EditorialContactFacts.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/forms/views/EditorialPendingActionsView.h"
 #include "publishing/stories/EditorialBookingReview.h"
@@ -24,15 +24,6 @@
 namespace orvo {
 
 namespace {
-
-QString bookingReviewRoleLabel(const QString &key)
-{
-    for (const CallSheetCatalogRole &role : CallSheetCatalogRole::all()) {
-        if (role.key == key)
-            return role.label;
-    }
-    return key;
-}
 
 QLabel *bookingReviewText(qreal size, QWidget *parent, const QString &name, bool muted = true)
 {
@@ -301,7 +292,7 @@ void EditorialBookingReviewView::sync()
         m_name->setText(candidate->identity.state == QLatin1String("available")
                             ? candidate->identity.name
                             : QStringLiteral("Contributor identity unavailable"));
-        m_role->setText(bookingReviewRoleLabel(candidate->roleKey) + QStringLiteral(" \u00b7 ")
+        m_role->setText(editorialRoleLabel(candidate->roleKey) + QStringLiteral(" \u00b7 ")
                         + (story ? story->title : QStringLiteral("Story unavailable")));
     }
     m_releaseSection->setVisible(releasing);

@@ -10,6 +10,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/CallSheetCatalogRole.h"
+#include "publishing/contacts/EditorialContactFacts.h"
 #include "publishing/contacts/views/EditorialPortraitView.h"
 #include "publishing/EditorialStoryLabels.h"
 #include "publishing/desk/EditorialDeskControls.h"
@@ -95,8 +96,8 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     saving->setFixedSize(14, 14);
     line->addWidget(saving);
 
-    OrvoFilterMenu *role = filterMenu(EditorialStorySheet::candidateRoleLabel(candidate.roleKey),
-                                          QStringLiteral("Story role for ") + name, rowWidget);
+    OrvoFilterMenu *role =
+        filterMenu(editorialRoleLabel(candidate.roleKey), QStringLiteral("Story role for ") + name, rowWidget);
     role->setObjectName(QStringLiteral("candidateRole"));
     role->setFixedWidth(140);
     for (const CallSheetCatalogRole &entry : CallSheetCatalogRole::all())
@@ -359,7 +360,7 @@ QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent, const StoryShee
         lines->setSpacing(3);
         row->addLayout(lines, 1);
         lines->addWidget(themedLabel(candidate.identity.name.toUpper(), interFont(12, FontWeight::Bold), textInk(), person));
-        lines->addWidget(themedLabel(EditorialStorySheet::candidateRoleLabel(candidate.roleKey), monoFont(9), mutedInk(), person));
+        lines->addWidget(themedLabel(editorialRoleLabel(candidate.roleKey), monoFont(9), mutedInk(), person));
         if (storyPagesBooked(candidate))
             lines->addWidget(themedLabel(QStringLiteral("BOOKED"), monoFont(9), storyPagesGreen(), person));
         if (candidate.booking && candidate.booking->routeWarning)
