@@ -116,13 +116,7 @@ void EditorialStorySheet::clearEditing()
 QString EditorialStorySheet::issueLine() const
 {
     const std::optional<EditorialStory> story = currentStory();
-    if (m_desk.workspace() && story && story->issueId) {
-        for (const EditorialIssue &issue : m_desk.workspace()->issues) {
-            if (issue.id == *story->issueId)
-                return issue.name.toUpper();
-        }
-    }
-    return QStringLiteral("NO ISSUE YET");
+    return (story ? issueText(*story) : kStorySheetNoIssue).toUpper();
 }
 
 // --- format and requirements ---
