@@ -150,8 +150,6 @@ QCoro::Task<void> EditorialStorySheet::toggleCandidateRemoval(EditorialCandidate
 QCoro::Task<void> EditorialStorySheet::sendCandidateChange(EditorialCandidate candidate, EditorialJSON::Object extra,
                                                           QString action)
 {
-    if (!storyData())
-        co_return;
     const std::optional<EditorialStory> story = currentStory();
     if (!story || !isIdle())
         co_return;
