@@ -203,8 +203,8 @@ EditorialStorySheetView::EditorialStorySheetView(EditorialStorySheet &sheet, Sto
         m_itemIds.append(QString());
     }
 
+    // The sheet announces every desk change too (it follows the desk first).
     connect(&sheet, &EditorialStorySheet::changed, this, &EditorialStorySheetView::follow);
-    connect(&sheet.desk(), &EditorialDeskState::changed, this, &EditorialStorySheetView::follow);
     follow();
 }
 
