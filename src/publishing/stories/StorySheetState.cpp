@@ -350,6 +350,7 @@ QCoro::Task<void> EditorialStorySheet::refreshStores()
 
 void EditorialStorySheet::followDesk()
 {
+    ++m_deskChanges;
     if (m_shown && bindingKey() != m_boundKey)
         restartBinding();
     const bool commissioned = isCommissioned();

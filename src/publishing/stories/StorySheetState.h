@@ -199,6 +199,9 @@ public:
     QCoro::Task<void> refreshStores();
     // Follows the desk: the binding key, the panel's validity.
     void followDesk();
+    // How many desk changes the sheet has followed: what a view derives from
+    // the desk's data alone holds until this moves.
+    quint64 deskChanges() const noexcept { return m_deskChanges; }
 
     // --- pages ---
     void showPage(const QString &page);
@@ -343,6 +346,7 @@ private:
     StorySheetSideWork m_shoots;
     QString m_boundKey;
     qint64 m_binding = 0; // raised by every new binding: an older pass stops
+    quint64 m_deskChanges = 0;
     QTimer m_refresh;
     bool m_shown = false;
     std::optional<QString> m_lastScopeText;

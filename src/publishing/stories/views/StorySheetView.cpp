@@ -249,7 +249,25 @@ void EditorialStorySheetView::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
-QString EditorialStorySheetView::signature() const
+const QString &EditorialStorySheetView::dataDigest()
+{
+    // Hashed once per desk change, not on every change of the sheet (a keystroke of an edit).
+    if (m_digestAt == m_sheet.deskChanges() && !m_digest.isEmpty())
+        return m_digest;
+    const EditorialDeskState &desk = m_sheet.desk();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (desk.storyData())
+        hash.addData(QJsonDocument(desk.storyData()->toJson()).toJson(QJsonDocument::Compact));
+    if (desk.workspace()) {
+        for (const EditorialIssue &issue : desk.workspace()->issues)
+            hash.addData((issue.id.toString() + issue.name + (issue.archived ? u'a' : u'-')).toUtf8());
+    }
+    m_digest = QString::fromLatin1(hash.result().toHex());
+    m_digestAt = m_sheet.deskChanges();
+    return m_digest;
+}
+
+QString EditorialStorySheetView::signature()
 {
     const EditorialDeskState &desk = m_sheet.desk();
     QStringList parts{m_sheet.tab(),
@@ -265,14 +283,7 @@ QString EditorialStorySheetView::signature() const
                             m_sheet.property("storyHistoryExpanded").toBool()})
         parts.append(flag ? QStringLiteral("1") : QStringLiteral("0"));
     parts.append(QString::number(int(desk.storyPhase())));
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (desk.storyData())
-        hash.addData(QJsonDocument(desk.storyData()->toJson()).toJson(QJsonDocument::Compact));
-    if (desk.workspace()) {
-        for (const EditorialIssue &issue : desk.workspace()->issues)
-            hash.addData((issue.id.toString() + issue.name + (issue.archived ? u'a' : u'-')).toUtf8());
-    }
-    parts.append(QString::fromLatin1(hash.result().toHex()));
+    parts.append(dataDigest());
     return parts.join(QChar(0x1f));
 }
 

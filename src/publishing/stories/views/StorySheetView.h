@@ -70,7 +70,9 @@ protected:
 
 private:
     void follow();
-    QString signature() const;
+    // What the body is built from: the sheet's state and a digest of the desk's data.
+    QString signature();
+    const QString &dataDigest();
     void rebuild();
     void showQuestion();
     void syncItemSheets();
@@ -97,6 +99,8 @@ private:
     StoryDocumentState *m_hostStore = nullptr; // what m_documentHost shows
     QPointer<QWidget> m_body;
     QString m_built;
+    QString m_digest;
+    quint64 m_digestAt = 0; // the sheet's desk change m_digest was taken at
     QString m_asked;
     QList<SheetHost *> m_itemSheets;
     QList<QString> m_itemIds;
