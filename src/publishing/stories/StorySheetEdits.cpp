@@ -35,6 +35,20 @@ const EditorialFormat *storySheetFormat(const QList<EditorialFormat> &formats, c
     return nullptr;
 }
 
+// "story_scope_set" for the Story at its revision: the format (none clears
+// it) at the revision the list gives it.
+EditorialJSON::Object storySheetScopePayload(const EditorialStory &story, const std::optional<QUuid> &format,
+                                             const EditorialFormat *listed)
+{
+    EditorialJSON::Object payload = storySheetStoryPayload(story);
+    payload.insert(QStringLiteral("format_id"), format ? storySheetId(*format) : EditorialJSON::null());
+    payload.insert(QStringLiteral("format_revision"),
+                   listed ? EditorialJSON::number(listed->revision) : EditorialJSON::null());
+    payload.insert(QStringLiteral("reason"), EditorialJSON::string(format ? QStringLiteral("Use this format\u2019s current defaults")
+                                                                          : QStringLiteral("Clear the Story format")));
+    return payload;
+}
+
 } // namespace
 
 // --- inline edits ---
@@ -182,13 +196,8 @@ QCoro::Task<void> EditorialStorySheet::setFormat(std::optional<QUuid> format)
     const std::optional<EditorialStory> story = currentStory();
     if (!story || !isIdle())
         co_return;
-    EditorialJSON::Object payload = storySheetStoryPayload(*story);
-    const EditorialFormat *listed = storySheetFormat(storyData()->formats, format);
-    payload.insert(QStringLiteral("format_id"), format ? storySheetId(*format) : EditorialJSON::null());
-    payload.insert(QStringLiteral("format_revision"),
-                   listed ? EditorialJSON::number(listed->revision) : EditorialJSON::null());
-    payload.insert(QStringLiteral("reason"), EditorialJSON::string(format ? QStringLiteral("Use this format\u2019s current defaults")
-                                                                          : QStringLiteral("Clear the Story format")));
+    EditorialJSON::Object payload =
+        storySheetScopePayload(*story, format, storySheetFormat(storyData()->formats, format));
     QCoro::Task<bool> mutating = m_desk.mutate(QStringLiteral("story_scope_set"), std::move(payload));
     co_await std::move(mutating);
 }
@@ -222,10 +231,7 @@ QCoro::Task<void> EditorialStorySheet::adoptFormatDefaults()
     const std::optional<EditorialStory> current = currentStory();
     if (!listed || !current || !isIdle())
         co_return;
-    EditorialJSON::Object payload = storySheetStoryPayload(*current);
-    payload.insert(QStringLiteral("format_id"), storySheetId(listed->id));
-    payload.insert(QStringLiteral("format_revision"), EditorialJSON::number(listed->revision));
-    payload.insert(QStringLiteral("reason"), EditorialJSON::string(QStringLiteral("Use this format\u2019s current defaults")));
+    EditorialJSON::Object payload = storySheetScopePayload(*current, listed->id, listed);
     QCoro::Task<bool> mutating = m_desk.mutate(QStringLiteral("story_scope_set"), std::move(payload));
     co_await std::move(mutating);
 }
