@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -130,7 +129,6 @@ void StoryDocumentsSection::buildPrepareMenu()
 {
     const StoryDocumentSource &source = *m_state.source();
     const bool loaded = m_shoots.phase() == EditorialLoad::loaded;
-    const QPointer<StoryDocumentsSection> self(this);
     if (source.canLor) {
         const bool access = loaded && m_shoots.workspace() && m_shoots.workspace()->canWrite;
         QAction *letter = m_menu->addAction(access ? QStringLiteral("Letter of Responsibility")
