@@ -65,6 +65,22 @@ public:
         ASSERT_TRUE(store->visible());
     }
 
+    // The document save's row: `prepare` opens the editor, `typed` reads
+    // its title back.
+    WriteFaultRow saveRow(std::function<void()> prepare, std::function<QString()> typed)
+    {
+        WriteFaultRow row;
+        row.request = rpc("orvo_tovel_save_story_document");
+        row.prepare = std::move(prepare);
+        row.start = [this] { return issueQuietly(); };
+        row.retry = [this] { return settleAndIssue(); };
+        row.applied = [this] { return int(data->results.size()); };
+        row.shown = [this] { return shown(); };
+        row.typed = std::move(typed);
+        row.typedText = QStringLiteral("Coast");
+        return row;
+    }
+
     bool sheetRow = false;
 };
 
@@ -72,34 +88,16 @@ const std::vector<WriteFaultRowEntry<StoryDocumentWriteFaultTest>> &StoryDocumen
 {
     static const std::vector<WriteFaultRowEntry<StoryDocumentWriteFaultTest>> table{
         {"IssueLetter", [](StoryDocumentWriteFaultTest &t) {
-             WriteFaultRow row;
-             row.request = t.rpc("orvo_tovel_save_story_document");
-             row.prepare = [&t] { t.editingLetter(); };
-             row.start = [&t] { return t.issueQuietly(); };
-             row.retry = [&t] { return t.settleAndIssue(); };
-             row.applied = [&t] { return int(t.data->results.size()); };
-             row.shown = [&t] { return t.shown(); };
-             row.typed = [&t] {
+             return t.saveRow([&t] { t.editingLetter(); }, [&t] {
                  return t.store->editor() && t.store->editor()->letter ? t.store->editor()->letter->projectTitle
                                                                        : QString();
-             };
-             row.typedText = QStringLiteral("Coast");
-             return row;
+             });
          }},
         {"SaveCallSheet", [](StoryDocumentWriteFaultTest &t) {
-             WriteFaultRow row;
-             row.request = t.rpc("orvo_tovel_save_story_document");
-             row.prepare = [&t] { t.editingSheet(); };
-             row.start = [&t] { return t.issueQuietly(); };
-             row.retry = [&t] { return t.settleAndIssue(); };
-             row.applied = [&t] { return int(t.data->results.size()); };
-             row.shown = [&t] { return t.shown(); };
-             row.typed = [&t] {
+             return t.saveRow([&t] { t.editingSheet(); }, [&t] {
                  return t.store->editor() && t.store->editor()->sheet ? t.store->editor()->sheet->productionTitle
                                                                       : QString();
-             };
-             row.typedText = QStringLiteral("Coast");
-             return row;
+             });
          }},
     };
     return table;

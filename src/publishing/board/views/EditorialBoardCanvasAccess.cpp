@@ -10,7 +10,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFocusEvent>
-#include <QHash>
 #include <QKeyEvent>
 #include <QWindow>
 

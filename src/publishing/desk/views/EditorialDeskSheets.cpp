@@ -1,9 +1,7 @@
 #include "publishing/desk/views/EditorialDeskSheets.h"
 
 #include "appstate/AppState.h"
-#include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
-#include "design/panel/EditorialEmptyState.h"
 #include "design/sheet/UnavailableFormPage.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
@@ -26,8 +24,6 @@
 #include "workspace/AreaRegistration.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
@@ -219,7 +215,6 @@ void EditorialDeskSheets::sync()
         m_boardEditor->setRequested(false);
     m_builtEditor = editor;
     m_boardEditor->setRequested(editor.has_value());
-
 }
 
 QWidget *EditorialDeskSheets::deskSheetContent(QDialog &dialog)

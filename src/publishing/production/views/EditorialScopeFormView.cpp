@@ -4,7 +4,6 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialFormHeader.h"
 #include "design/controls/EditorialPlainField.h"
-#include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -47,10 +46,10 @@ ScopeFormTexts scopeFormTexts(EditorialScopeIntent::Mode mode)
             QStringLiteral("Reason for this format change")};
 }
 
-QCheckBox *scopeFormCheckBox(const QString &text, qreal size, QWidget *parent)
+QCheckBox *scopeFormCheckBox(const QString &text, QWidget *parent)
 {
     auto *box = new QCheckBox(text, parent);
-    box->setFont(interFont(size));
+    box->setFont(interFont(13));
     setThemedInk(box, palette::entry(palette::Name::textPrimary));
     return box;
 }
@@ -110,7 +109,7 @@ EditorialScopeFormView::EditorialScopeFormView(EditorialDeskState &desk, QUuid s
     explanation->setWordWrap(true);
     column->addWidget(explanation);
     if (m_form.formatMode()) {
-        m_apply = scopeFormCheckBox(QStringLiteral("Apply these defaults to this Story too"), 13, content);
+        m_apply = scopeFormCheckBox(QStringLiteral("Apply these defaults to this Story too"), content);
         column->addWidget(m_apply);
         connect(m_apply, &QCheckBox::toggled, this, [this](bool on) {
             m_form.apply = on;

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -130,9 +129,10 @@ void StoryDocumentsSection::buildPrepareMenu()
 {
     const StoryDocumentSource &source = *m_state.source();
     const bool loaded = m_shoots.phase() == EditorialLoad::loaded;
-    const QPointer<StoryDocumentsSection> self(this);
+    // Read once: the letter's access and the call sheet's days both come from it.
+    const std::optional<StoryDocumentShootWorkspace> workspace = loaded ? m_shoots.workspace() : std::nullopt;
     if (source.canLor) {
-        const bool access = loaded && m_shoots.workspace() && m_shoots.workspace()->canWrite;
+        const bool access = workspace && workspace->canWrite;
         QAction *letter = m_menu->addAction(access ? QStringLiteral("Letter of Responsibility")
                                                    : QStringLiteral("Letter of Responsibility \u2014 Story access unavailable"));
         letter->setEnabled(access);
@@ -148,7 +148,7 @@ void StoryDocumentsSection::buildPrepareMenu()
         connect(refresh, &QAction::triggered, this, [this] { m_shoots.refresh(); });
         return;
     }
-    const QList<StoryDocumentDayChoice> choices = storyDocumentDayChoices(m_shoots.workspace());
+    const QList<StoryDocumentDayChoice> choices = storyDocumentDayChoices(workspace);
     if (choices.isEmpty()) {
         m_menu->addAction(QStringLiteral("Call Sheet \u2014 Plan a shoot first"))->setEnabled(false);
         return;
