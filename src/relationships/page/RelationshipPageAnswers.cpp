@@ -14,7 +14,7 @@ namespace orvo {
 bool RelationshipPageState::canEditOpportunity() const
 {
     const std::optional<TovelOpportunity> current = opportunity();
-    return current && !current->archived && !m_hasUpdateDraft && !m_editingNote
+    return current && !current->archived && !hasUpdateDraft() && !m_editingNote
            && m_state.canPerform(QStringLiteral("opportunity_edit"));
 }
 
@@ -26,7 +26,7 @@ bool RelationshipPageState::opportunityMenuEnabled() const
 bool RelationshipPageState::archiveButtonEnabled() const
 {
     const std::optional<TovelOpportunity> current = opportunity();
-    if (!current || m_dirty || m_hasUpdateDraft)
+    if (!current || m_dirty || hasUpdateDraft())
         return false;
     return m_state.canPerform(current->archived ? QStringLiteral("opportunity_restore")
                                                 : QStringLiteral("opportunity_archive"));

@@ -114,7 +114,7 @@ public:
     bool savingNote() const noexcept { return m_savingNote; }
     const QString &draftText() const noexcept { return m_draftText; }
     void setDraftText(QString text);
-    bool hasUpdateDraft() const noexcept { return m_hasUpdateDraft; }
+    bool hasUpdateDraft() const noexcept { return !m_draftText.isEmpty(); }
     int contactRefresh() const noexcept { return m_contactRefresh; }
     const std::optional<RelationshipPageDiscussion> &discussionDestination() const noexcept { return m_discussion; }
     void setDiscussionDestination(std::optional<RelationshipPageDiscussion> destination);
@@ -275,7 +275,6 @@ private:
     std::optional<TovelRelationshipEvent> m_deletingNote;
     bool m_savingNote = false;
     QString m_draftText;
-    bool m_hasUpdateDraft = false;
     int m_contactRefresh = 0;
     std::optional<RelationshipPageDiscussion> m_discussion;
 
