@@ -54,10 +54,8 @@ void RelationshipPageState::observeStore()
 
 void RelationshipPageState::clearForOperatorChange()
 {
-    m_directoryTarget.reset();
+    clearForLostAccess();
     m_dirty = false;
-    m_draftText.clear();
-    m_pendingDirectory.reset();
 }
 
 void RelationshipPageState::clearForLostAccess()
