@@ -467,12 +467,6 @@ QString RelationshipPageState::contactCardTitle() const
     return contact ? contact->name.toUpper() : QStringLiteral("Unavailable");
 }
 
-bool RelationshipPageState::showsTalentBlock() const
-{
-    const std::optional<TovelContinuingRelationship> rel = relationship();
-    return rel && rel->kind == QLatin1String("talent") && rel->identity;
-}
-
 QString RelationshipPageState::entryTitle(const TovelRelationshipEvent &entry,
                                           const std::optional<QString> &completedText) const
 {

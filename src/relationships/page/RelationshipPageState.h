@@ -223,8 +223,6 @@ public:
     QString entryStoryLinkText(const RelationshipPageStory &story) const;
     // The talent contact card's title: the contact's name upper-cased, else "Unavailable".
     QString contactCardTitle() const;
-    // A talent relationship with a person.
-    bool showsTalentBlock() const;
     // A row's title, given its completed text (completedSteps()).
     QString entryTitle(const TovelRelationshipEvent &entry, const std::optional<QString> &completedText) const;
     QList<RelationshipChangeRow> entryChangeRows(const TovelRelationshipEvent &entry) const;
