@@ -109,9 +109,9 @@ void RelationshipOpportunityColumn::sync()
         widget->show();
     };
 
-    auto *heading = themedLabel(opportunityColumnHeading(*opportunity),
-                                withTracking(monoFont(10, FontWeight::Medium), 0.5), kc::textSecondary(), this,
-                                QStringLiteral("opportunityHeading"));
+    // Already upper-cased by the rule; the caption's look is the page's.
+    QLabel *heading =
+        relationshipPageCaption(opportunityColumnHeading(*opportunity), this, QStringLiteral("opportunityHeading"));
     heading->setContentsMargins(0, 0, 0, 10);
     m_heading = heading;
     add(heading);
