@@ -182,15 +182,12 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
         return plate;
     }
 
-    const QList<TovelOpportunity> all = page.state().data()
-                                            ? relationshipOpportunities(*page.state().data(), relationship.id)
-                                            : QList<TovelOpportunity>();
-    if (all.size() < 2) {
+    if (!page.showsOpportunityMenu()) {
         lines->addWidget(relationshipPageText(opportunity.title, 14, plate, kc::textPrimary(),
                                               QStringLiteral("opportunityTitle")));
         lines->itemAt(lines->count() - 1)->widget()->setFont(interFont(14, FontWeight::Semibold));
     } else {
-        lines->addWidget(buildTitleMenu(opportunity, all, plate), 0, Qt::AlignLeft | Qt::AlignAbsolute);
+        lines->addWidget(buildTitleMenu(opportunity, plate), 0, Qt::AlignLeft | Qt::AlignAbsolute);
     }
 
     if (const std::optional<QString> caption =
@@ -218,8 +215,7 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
     return plate;
 }
 
-QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &opportunity,
-                                                       const QList<TovelOpportunity> &all, QWidget *parent)
+QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &opportunity, QWidget *parent)
 {
     RelationshipPageState &page = *m_page;
     auto *button = new QPushButton(opportunity.title, parent);
@@ -239,8 +235,7 @@ QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &o
                 m_page->selectOpportunity(id);
         });
     };
-    const RelationshipOpportunityMenu items = opportunityMenuItems(
-        all, [&page](const TovelOpportunity &choice) { return page.opportunityIssueNames(choice); });
+    const RelationshipOpportunityMenu items = page.opportunityMenu();
     for (const RelationshipOpportunityMenuItem &choice : items.active)
         item(choice);
     if (!items.past.isEmpty()) {
