@@ -420,6 +420,11 @@ std::optional<QList<RelationshipPageStory>> RelationshipPageState::deskStories()
     return m_desk ? m_desk->stories() : std::nullopt;
 }
 
+QList<LeadOwnerChoice> RelationshipPageState::deskOwners() const
+{
+    return m_desk ? m_desk->owners() : QList<LeadOwnerChoice>();
+}
+
 std::optional<QString> RelationshipPageState::deskOwnerName(const std::optional<QUuid> &id) const
 {
     return m_desk ? leadOwnerName(m_desk->owners(), id) : std::nullopt;
@@ -475,7 +480,7 @@ QString RelationshipPageState::entryTitle(const TovelRelationshipEvent &entry,
 
 QList<RelationshipChangeRow> RelationshipPageState::entryChangeRows(const TovelRelationshipEvent &entry) const
 {
-    return changeRows(entry, m_desk ? m_desk->owners() : QList<LeadOwnerChoice>());
+    return changeRows(entry, deskOwners());
 }
 
 QList<RelationshipPageStory> RelationshipPageState::entryStories(const TovelRelationshipEvent &entry) const

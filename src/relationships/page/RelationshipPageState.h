@@ -211,6 +211,8 @@ public:
     // ---- what the column, the rows and the entry detail name
     // The desk's Stories (none before its reads answered; none without a desk).
     std::optional<QList<RelationshipPageStory>> deskStories() const;
+    // The desk's Story owners (none without a desk).
+    QList<LeadOwnerChoice> deskOwners() const;
     // The desk's Story owner with the id, none without a match.
     std::optional<QString> deskOwnerName(const std::optional<QUuid> &id) const;
     // Two or more opportunities in the relationship: the title is a menu.

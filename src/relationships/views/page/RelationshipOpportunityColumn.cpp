@@ -10,7 +10,6 @@
 #include "relationships/leads/views/LeadInspectorView.h"
 #include "relationships/leads/views/LeadOwnerViews.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
-#include "relationships/page/RelationshipPageDesk.h"
 #include "relationships/page/RelationshipPageRules.h"
 #include "relationships/page/RelationshipPageState.h"
 #include "relationships/views/page/RelationshipContactsSection.h"
@@ -27,15 +26,6 @@
 namespace orvo {
 
 namespace kc = kit_colors;
-
-namespace {
-
-QList<LeadOwnerChoice> opportunityColumnOwners(const RelationshipPageState &page)
-{
-    return page.desk() ? page.desk()->owners() : QList<LeadOwnerChoice>();
-}
-
-} // namespace
 
 RelationshipOpportunityColumn::RelationshipOpportunityColumn(RelationshipPageState &page, QWidget *parent)
     : QWidget(parent)
@@ -262,7 +252,7 @@ OpportunityEditorView *RelationshipOpportunityColumn::editorFor(const TovelOppor
         if (page)
             page->endEditing();
     });
-    m_editor = new OpportunityEditorView(model, opportunityColumnOwners(*m_page), plate);
+    m_editor = new OpportunityEditorView(model, m_page->deskOwners(), plate);
     m_editor->setObjectName(QStringLiteral("opportunityEditor"));
     // In place on the plate: the plate pads it and the column sets its width.
     m_editor->setMinimumWidth(0);
