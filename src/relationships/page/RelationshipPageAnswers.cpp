@@ -14,7 +14,7 @@ namespace orvo {
 bool RelationshipPageState::canEditOpportunity() const
 {
     const std::optional<TovelOpportunity> current = opportunity();
-    return current && !current->archived && !m_hasUpdateDraft && !m_editingNote
+    return current && !current->archived && !hasUpdateDraft() && !m_editingNote
            && m_state.canPerform(QStringLiteral("opportunity_edit"));
 }
 
@@ -26,7 +26,7 @@ bool RelationshipPageState::opportunityMenuEnabled() const
 bool RelationshipPageState::archiveButtonEnabled() const
 {
     const std::optional<TovelOpportunity> current = opportunity();
-    if (!current || m_dirty || m_hasUpdateDraft)
+    if (!current || m_dirty || hasUpdateDraft())
         return false;
     return m_state.canPerform(current->archived ? QStringLiteral("opportunity_restore")
                                                 : QStringLiteral("opportunity_archive"));
@@ -420,6 +420,11 @@ std::optional<QList<RelationshipPageStory>> RelationshipPageState::deskStories()
     return m_desk ? m_desk->stories() : std::nullopt;
 }
 
+QList<LeadOwnerChoice> RelationshipPageState::deskOwners() const
+{
+    return m_desk ? m_desk->owners() : QList<LeadOwnerChoice>();
+}
+
 std::optional<QString> RelationshipPageState::deskOwnerName(const std::optional<QUuid> &id) const
 {
     return m_desk ? leadOwnerName(m_desk->owners(), id) : std::nullopt;
@@ -467,12 +472,6 @@ QString RelationshipPageState::contactCardTitle() const
     return contact ? contact->name.toUpper() : QStringLiteral("Unavailable");
 }
 
-bool RelationshipPageState::showsTalentBlock() const
-{
-    const std::optional<TovelContinuingRelationship> rel = relationship();
-    return rel && rel->kind == QLatin1String("talent") && rel->identity;
-}
-
 QString RelationshipPageState::entryTitle(const TovelRelationshipEvent &entry,
                                           const std::optional<QString> &completedText) const
 {
@@ -481,7 +480,7 @@ QString RelationshipPageState::entryTitle(const TovelRelationshipEvent &entry,
 
 QList<RelationshipChangeRow> RelationshipPageState::entryChangeRows(const TovelRelationshipEvent &entry) const
 {
-    return changeRows(entry, m_desk ? m_desk->owners() : QList<LeadOwnerChoice>());
+    return changeRows(entry, deskOwners());
 }
 
 QList<RelationshipPageStory> RelationshipPageState::entryStories(const TovelRelationshipEvent &entry) const

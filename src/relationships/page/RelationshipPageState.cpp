@@ -54,18 +54,14 @@ void RelationshipPageState::observeStore()
 
 void RelationshipPageState::clearForOperatorChange()
 {
-    m_directoryTarget.reset();
+    clearForLostAccess();
     m_dirty = false;
-    m_draftText.clear();
-    m_hasUpdateDraft = false;
-    m_pendingDirectory.reset();
 }
 
 void RelationshipPageState::clearForLostAccess()
 {
     m_directoryTarget.reset();
     m_draftText.clear();
-    m_hasUpdateDraft = false;
     m_pendingDirectory.reset();
 }
 
@@ -152,7 +148,6 @@ void RelationshipPageState::setDraftText(QString text)
     if (m_draftText == text)
         return;
     m_draftText = std::move(text);
-    m_hasUpdateDraft = !m_draftText.isEmpty();
     publish();
 }
 
@@ -250,7 +245,7 @@ bool RelationshipPageState::storeBlocks() const
 
 bool RelationshipPageState::blocksDismissal() const
 {
-    return m_dirty || m_hasUpdateDraft || storeBlocks();
+    return m_dirty || hasUpdateDraft() || storeBlocks();
 }
 
 // ---- navigation
@@ -265,7 +260,7 @@ void RelationshipPageState::holdLeave(std::optional<TovelRelationshipPage> targe
 void RelationshipPageState::navigate(std::optional<TovelRelationshipPage> target, bool closing)
 {
     const bool story = target && target->kind == TovelRelationshipPage::Kind::story;
-    if (m_dirty || ((closing || story) && m_hasUpdateDraft) || storeBlocks()) {
+    if (m_dirty || ((closing || story) && hasUpdateDraft()) || storeBlocks()) {
         holdLeave(std::move(target), closing);
         return;
     }
@@ -303,7 +298,7 @@ void RelationshipPageState::goBack()
 
 void RelationshipPageState::requestDirectory(const EditorialIdentity &person)
 {
-    if ((m_hasUpdateDraft || m_dirty) && m_actions.openDirectory) {
+    if ((hasUpdateDraft() || m_dirty) && m_actions.openDirectory) {
         m_pendingDirectory = person;
         publish();
         return;
@@ -363,7 +358,6 @@ void RelationshipPageState::discardEdit()
     const bool toStory = m_pendingPage && m_pendingPage->kind == TovelRelationshipPage::Kind::story;
     if (m_pendingClose || m_pendingDirectory || toStory) {
         m_draftText.clear();
-        m_hasUpdateDraft = false;
     }
     if (m_pendingDirectory) {
         const EditorialIdentity person = *m_pendingDirectory;

@@ -114,7 +114,7 @@ public:
     bool savingNote() const noexcept { return m_savingNote; }
     const QString &draftText() const noexcept { return m_draftText; }
     void setDraftText(QString text);
-    bool hasUpdateDraft() const noexcept { return m_hasUpdateDraft; }
+    bool hasUpdateDraft() const noexcept { return !m_draftText.isEmpty(); }
     int contactRefresh() const noexcept { return m_contactRefresh; }
     const std::optional<RelationshipPageDiscussion> &discussionDestination() const noexcept { return m_discussion; }
     void setDiscussionDestination(std::optional<RelationshipPageDiscussion> destination);
@@ -211,6 +211,8 @@ public:
     // ---- what the column, the rows and the entry detail name
     // The desk's Stories (none before its reads answered; none without a desk).
     std::optional<QList<RelationshipPageStory>> deskStories() const;
+    // The desk's Story owners (none without a desk).
+    QList<LeadOwnerChoice> deskOwners() const;
     // The desk's Story owner with the id, none without a match.
     std::optional<QString> deskOwnerName(const std::optional<QUuid> &id) const;
     // Two or more opportunities in the relationship: the title is a menu.
@@ -223,8 +225,6 @@ public:
     QString entryStoryLinkText(const RelationshipPageStory &story) const;
     // The talent contact card's title: the contact's name upper-cased, else "Unavailable".
     QString contactCardTitle() const;
-    // A talent relationship with a person.
-    bool showsTalentBlock() const;
     // A row's title, given its completed text (completedSteps()).
     QString entryTitle(const TovelRelationshipEvent &entry, const std::optional<QString> &completedText) const;
     QList<RelationshipChangeRow> entryChangeRows(const TovelRelationshipEvent &entry) const;
@@ -275,7 +275,6 @@ private:
     std::optional<TovelRelationshipEvent> m_deletingNote;
     bool m_savingNote = false;
     QString m_draftText;
-    bool m_hasUpdateDraft = false;
     int m_contactRefresh = 0;
     std::optional<RelationshipPageDiscussion> m_discussion;
 

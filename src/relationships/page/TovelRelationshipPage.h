@@ -4,8 +4,6 @@
 
 #include <QUuid>
 
-#include <cstddef>
-
 namespace orvo {
 
 // How the relationship page was entered: from a lead (an opportunity id) or
@@ -54,7 +52,5 @@ struct TovelRelationshipPage
         return true;
     }
 };
-
-size_t qHash(const TovelRelationshipPage &page, size_t seed = 0) noexcept;
 
 } // namespace orvo

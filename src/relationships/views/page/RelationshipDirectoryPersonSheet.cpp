@@ -11,9 +11,8 @@ namespace orvo {
 SheetHost *relationshipPageSheetHost(QWidget *host, QObject *gate, SheetHost::Content content,
                                      std::function<void()> dismissed)
 {
-    if (auto *app = qobject_cast<AppState *>(gate))
-        return new SheetHost(host, app, std::move(content), std::move(dismissed));
-    return new SheetHost(host, nullptr, std::move(content), std::move(dismissed));
+    // Anything but the application's state (or none) leaves the sheet ungated.
+    return new SheetHost(host, qobject_cast<AppState *>(gate), std::move(content), std::move(dismissed));
 }
 
 RelationshipDirectoryPersonSheet::RelationshipDirectoryPersonSheet(

@@ -8,6 +8,7 @@
 #include "relationships/views/TovelRelationshipFeedback.h"
 #include "relationships/views/page/LeadUpdateComposerView.h"
 #include "relationships/views/page/RelationshipHistoryList.h"
+#include "relationships/views/page/RelationshipPageChrome.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -22,9 +23,8 @@ RelationshipGeneralUpdatesSection::RelationshipGeneralUpdatesSection(Relationshi
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(themedLabel(QStringLiteral("General updates").toUpper(),
-                                  withTracking(monoFont(10, FontWeight::Medium), 0.5), kit_colors::textSecondary(), this,
-                                  QStringLiteral("generalUpdatesCaption")));
+    column->addWidget(
+        relationshipPageCaption(QStringLiteral("General updates"), this, QStringLiteral("generalUpdatesCaption")));
     m_composer = new LeadUpdateComposerView(page, this);
     column->addWidget(m_composer);
     m_empty = themedLabel(QStringLiteral("No relationship history recorded yet."), interFont(13),

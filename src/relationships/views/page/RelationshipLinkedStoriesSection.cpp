@@ -7,6 +7,7 @@
 #include "relationships/leads/views/LeadInspectorSections.h"
 #include "relationships/page/RelationshipPageState.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
+#include "relationships/views/page/RelationshipPageChrome.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,10 +41,8 @@ void addRelationshipLinkedStories(RelationshipPageState &page, const TovelOpport
         auto *holder = new QWidget(parent);
         auto *padded = new QVBoxLayout(holder);
         padded->setContentsMargins(0, 6, 0, 0);
-        auto *plate = new QWidget(holder);
-        setThemedPlate(plate, ThemedPlate{kc::surfaceRaised(), kc::strokeStrong(), 10});
-        auto *plateLayout = new QVBoxLayout(plate);
-        plateLayout->setContentsMargins(15, 15, 15, 15);
+        QVBoxLayout *plateLayout = nullptr;
+        QWidget *plate = relationshipPagePlate(holder, &plateLayout, 0); // one row: no spacing to keep
         auto *row = new TovelRelationshipLinkRow(story.title,
                                                  page.linkedStorySubtitle(story),
                                                  QStringLiteral("arrow.up.right"), std::nullopt,
@@ -66,10 +65,8 @@ void addRelationshipLinkedStories(RelationshipPageState &page, const TovelOpport
         auto *lines = new QVBoxLayout(box);
         lines->setContentsMargins(0, 12, 0, 12);
         lines->setSpacing(8);
-        QLabel *text = themedLabel(*status, interFont(12), kc::textSecondary(), box,
-                                   QStringLiteral("linkedStoriesStatusText"));
-        text->setWordWrap(true);
-        lines->addWidget(text);
+        lines->addWidget(
+            relationshipPageText(*status, 12, box, kc::textSecondary(), QStringLiteral("linkedStoriesStatusText")));
         if (page.linkedStoriesFailed()) {
             auto *retry = new OrvoCompactButton(QStringLiteral("Try again"), OrvoCompactButton::Kind::secondary, box);
             retry->setObjectName(QStringLiteral("linkedStoriesRetry"));

@@ -10,7 +10,6 @@
 #include "relationships/leads/views/LeadInspectorView.h"
 #include "relationships/leads/views/LeadOwnerViews.h"
 #include "relationships/leads/views/OpportunityEditorView.h"
-#include "relationships/page/RelationshipPageDesk.h"
 #include "relationships/page/RelationshipPageRules.h"
 #include "relationships/page/RelationshipPageState.h"
 #include "relationships/views/page/RelationshipContactsSection.h"
@@ -27,15 +26,6 @@
 namespace orvo {
 
 namespace kc = kit_colors;
-
-namespace {
-
-QList<LeadOwnerChoice> opportunityColumnOwners(const RelationshipPageState &page)
-{
-    return page.desk() ? page.desk()->owners() : QList<LeadOwnerChoice>();
-}
-
-} // namespace
 
 RelationshipOpportunityColumn::RelationshipOpportunityColumn(RelationshipPageState &page, QWidget *parent)
     : QWidget(parent)
@@ -109,9 +99,9 @@ void RelationshipOpportunityColumn::sync()
         widget->show();
     };
 
-    auto *heading = themedLabel(opportunityColumnHeading(*opportunity),
-                                withTracking(monoFont(10, FontWeight::Medium), 0.5), kc::textSecondary(), this,
-                                QStringLiteral("opportunityHeading"));
+    // Already upper-cased by the rule; the caption's look is the page's.
+    QLabel *heading =
+        relationshipPageCaption(opportunityColumnHeading(*opportunity), this, QStringLiteral("opportunityHeading"));
     heading->setContentsMargins(0, 0, 0, 10);
     m_heading = heading;
     add(heading);
@@ -182,15 +172,12 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
         return plate;
     }
 
-    const QList<TovelOpportunity> all = page.state().data()
-                                            ? relationshipOpportunities(*page.state().data(), relationship.id)
-                                            : QList<TovelOpportunity>();
-    if (all.size() < 2) {
+    if (!page.showsOpportunityMenu()) {
         lines->addWidget(relationshipPageText(opportunity.title, 14, plate, kc::textPrimary(),
                                               QStringLiteral("opportunityTitle")));
         lines->itemAt(lines->count() - 1)->widget()->setFont(interFont(14, FontWeight::Semibold));
     } else {
-        lines->addWidget(buildTitleMenu(opportunity, all, plate), 0, Qt::AlignLeft | Qt::AlignAbsolute);
+        lines->addWidget(buildTitleMenu(opportunity, plate), 0, Qt::AlignLeft | Qt::AlignAbsolute);
     }
 
     if (const std::optional<QString> caption =
@@ -218,8 +205,7 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
     return plate;
 }
 
-QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &opportunity,
-                                                       const QList<TovelOpportunity> &all, QWidget *parent)
+QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &opportunity, QWidget *parent)
 {
     RelationshipPageState &page = *m_page;
     auto *button = new QPushButton(opportunity.title, parent);
@@ -239,8 +225,7 @@ QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &o
                 m_page->selectOpportunity(id);
         });
     };
-    const RelationshipOpportunityMenu items = opportunityMenuItems(
-        all, [&page](const TovelOpportunity &choice) { return page.opportunityIssueNames(choice); });
+    const RelationshipOpportunityMenu items = page.opportunityMenu();
     for (const RelationshipOpportunityMenuItem &choice : items.active)
         item(choice);
     if (!items.past.isEmpty()) {
@@ -267,7 +252,7 @@ OpportunityEditorView *RelationshipOpportunityColumn::editorFor(const TovelOppor
         if (page)
             page->endEditing();
     });
-    m_editor = new OpportunityEditorView(model, opportunityColumnOwners(*m_page), plate);
+    m_editor = new OpportunityEditorView(model, m_page->deskOwners(), plate);
     m_editor->setObjectName(QStringLiteral("opportunityEditor"));
     // In place on the plate: the plate pads it and the column sets its width.
     m_editor->setMinimumWidth(0);

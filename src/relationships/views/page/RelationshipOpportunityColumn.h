@@ -53,7 +53,7 @@ public:
 private:
     void clearTransient();
     QWidget *buildPlate(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship);
-    QWidget *buildTitleMenu(const TovelOpportunity &opportunity, const QList<TovelOpportunity> &all, QWidget *parent);
+    QWidget *buildTitleMenu(const TovelOpportunity &opportunity, QWidget *parent);
     OpportunityEditorView *editorFor(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship,
                                      QWidget *plate);
 

@@ -147,7 +147,7 @@ void RelationshipSubPageHost::build()
     QWidget *body = nullptr;
     if (m_framed) {
         QWidget *content = nullptr;
-        if (page.subPageContent() == RelationshipSubPageKind::entryDetail) {
+        if (m_builtKind == RelationshipSubPageKind::entryDetail) {
             content = makeRelationshipEntryDetailSlot(page, *page.subPageEvent(), nullptr);
         } else {
             auto *model = new TovelOperationalEventEditor(
@@ -245,7 +245,8 @@ QWidget *RelationshipSubPageHost::unframed()
             guarded->dismissSubPage();
     };
     QWidget *made = nullptr;
-    switch (page.subPageContent()) {
+    // What build() has just read from the page.
+    switch (m_builtKind) {
     case RelationshipSubPageKind::storyAction:
         if (m_seams->storyDesk)
             made = makeLeadStoryDestination(page.page().action, m_seams->storyDesk, state, *page.opportunity(),
@@ -266,7 +267,7 @@ QWidget *RelationshipSubPageHost::unframed()
         if (!m_seams->associationLinkForm)
             break;
         TovelAssociationEditor::Target target = *page.relationship();
-        if (page.subPageContent() == RelationshipSubPageKind::representativeBrand)
+        if (m_builtKind == RelationshipSubPageKind::representativeBrand)
             target = TovelAssociationEditor::Organisation{*page.representativeBrandRecord(), TovelOrganisationKind::brand()};
         auto *holder = new QWidget(this);
         auto *editor = new TovelAssociationEditor(state, target, std::nullopt, dismiss, holder);

@@ -232,10 +232,11 @@ void TovelRelationshipWorkspaceView::refresh()
 
 void TovelRelationshipWorkspaceView::syncHeader()
 {
-    const QString title = m_page->headerTitle().toUpper();
+    // Already upper-case: the page names it so.
+    const QString title = m_page->headerTitle();
     if (m_fullTitle != title) {
         m_fullTitle = title;
-        m_title->setToolTip(plainToolTip(m_page->headerTitle()));
+        m_title->setToolTip(plainToolTip(title));
         elideTitle();
     }
     m_annualPartner->setVisible(m_page->showsAnnualPartner());
