@@ -291,6 +291,8 @@ struct TovelRelationshipWorkspace
     // The brand's name, else the relationship's identity name, else
     // "Identity unavailable".
     QString displayName(const TovelContinuingRelationship &relationship) const;
+    // The first opportunity with this id; null when the workspace holds none.
+    const TovelOpportunity *findOpportunity(const QUuid &id) const;
     // Applies one pending operation locally (relationships, opportunities,
     // history); an operation that does not fit leaves the workspace as it is.
     void apply(const EditorialMutation &operation);

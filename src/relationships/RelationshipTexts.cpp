@@ -126,6 +126,13 @@ QString TovelRelationshipWorkspace::displayName(const TovelContinuingRelationshi
     return QStringLiteral("Identity unavailable");
 }
 
+const TovelOpportunity *TovelRelationshipWorkspace::findOpportunity(const QUuid &id) const
+{
+    const auto found = std::find_if(opportunities.begin(), opportunities.end(),
+                                    [&id](const TovelOpportunity &opportunity) { return opportunity.id == id; });
+    return found != opportunities.end() ? &*found : nullptr;
+}
+
 std::optional<QString> TovelOpportunity::openNextAction() const
 {
     if (nextStepCompleted == true || nextAction.isEmpty())

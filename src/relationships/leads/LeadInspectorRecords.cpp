@@ -16,11 +16,6 @@ constexpr int kLeadRecentHistoryRows = 3;
 
 } // namespace
 
-QString leadStoryActionKey(LeadStoryAction action)
-{
-    return action == LeadStoryAction::develop ? QStringLiteral("develop") : QStringLiteral("link");
-}
-
 LeadLinkedStories leadLinkedStories(const QList<LeadStoryChoice> &deskStories, EditorialLoad deskPhase,
                                     const TovelOpportunity &lead)
 {

@@ -24,7 +24,6 @@ struct LeadStoryChoice
 // The Story work a lead's menu offers: a new Story from the lead, or links to
 // existing ones.
 enum class LeadStoryAction { develop, link };
-QString leadStoryActionKey(LeadStoryAction action);
 
 // The desk's Stories among a lead's links, in the desk's order, and the
 // notice for the ones the desk does not hold.

@@ -68,13 +68,8 @@ bool TovelLeadStoryForm::canSaveLead() const
     if (!m_state)
         return false;
     // The lead as the store publishes it now, where it still holds it.
-    bool archived = m_opportunity.archived;
-    if (m_state->data())
-        for (const TovelOpportunity &lead : m_state->data()->opportunities)
-            if (lead.id == m_opportunity.id) {
-                archived = lead.archived;
-                break;
-            }
+    const TovelOpportunity *published = m_state->data() ? m_state->data()->findOpportunity(m_opportunity.id) : nullptr;
+    const bool archived = published ? published->archived : m_opportunity.archived;
     return !archived && m_state->canPerform(m_write.action());
 }
 

@@ -15,20 +15,17 @@ TovelOpportunityLinks::TovelOpportunityLinks(LeadStoryDesk *desk, TovelRelations
         connect(desk, &LeadStoryDesk::changed, this, &TovelOpportunityLinks::changed);
 }
 
-std::optional<TovelOpportunity> TovelOpportunityLinks::currentOpportunity() const
+const TovelOpportunity *TovelOpportunityLinks::currentOpportunity() const
 {
     if (!m_state || !m_state->data())
-        return std::nullopt;
+        return nullptr;
     // Only the id counts: the store's copy may be newer than the one opened.
-    for (const TovelOpportunity &lead : m_state->data()->opportunities)
-        if (lead.id == m_opportunity.id)
-            return lead;
-    return std::nullopt;
+    return m_state->data()->findOpportunity(m_opportunity.id);
 }
 
 bool TovelOpportunityLinks::isLinked(const QUuid &story) const
 {
-    const std::optional<TovelOpportunity> lead = currentOpportunity();
+    const TovelOpportunity *lead = currentOpportunity();
     return lead && lead->storyIds.contains(story);
 }
 
@@ -43,7 +40,7 @@ void TovelOpportunityLinks::setQuery(const QString &text)
 
 void TovelOpportunityLinks::choose(const LeadLinkStory &story)
 {
-    const std::optional<TovelOpportunity> lead = currentOpportunity();
+    const TovelOpportunity *lead = currentOpportunity();
     if (!lead)
         return;
     m_selection = Selection{story.id, lead->revision, lead->storyIds.contains(story.id)};
@@ -64,7 +61,7 @@ bool TovelOpportunityLinks::canSubmit() const
 {
     if (!m_selection || !m_state)
         return false;
-    const std::optional<TovelOpportunity> lead = currentOpportunity();
+    const TovelOpportunity *lead = currentOpportunity();
     if (!lead || lead->archived)
         return false;
     if (!m_desk || m_desk->storyPhase() != EditorialLoad::loaded)

@@ -42,8 +42,9 @@ public:
     LeadStoryDesk *desk() const { return m_desk; }
     const TovelOpportunity &opportunity() const noexcept { return m_opportunity; }
 
-    // The first lead of the store's workspace with this lead's id.
-    std::optional<TovelOpportunity> currentOpportunity() const;
+    // The first lead of the store's workspace with this lead's id; null when
+    // the store holds none.
+    const TovelOpportunity *currentOpportunity() const;
     bool isLinked(const QUuid &story) const;
 
     const QString &query() const noexcept { return m_query; }

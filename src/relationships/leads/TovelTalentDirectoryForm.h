@@ -73,7 +73,6 @@ public:
     QCoro::Task<void> linkExisting(QUuid contactId);
 
     bool recovering() const noexcept { return m_recovering; }
-    bool savedWithoutContact() const noexcept { return m_savedWithoutContact; }
     // The store confirmed an operation: a talent write left unclear closes the form.
     void finishRecovery();
 

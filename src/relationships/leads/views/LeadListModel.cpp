@@ -18,11 +18,6 @@ namespace kc = kit_colors;
 
 namespace {
 
-constexpr qreal kLeadListStage = LeadListModel::kStageWidth;
-constexpr qreal kLeadListTier = LeadListModel::kTierWidth;
-constexpr qreal kLeadListStep = LeadListModel::kStepWidth;
-constexpr qreal kLeadListOwner = LeadListModel::kOwnerWidth;
-
 DynamicColor leadListStageTint(const QString &stage)
 {
     if (stage == QLatin1String("confirmed"))
@@ -97,10 +92,10 @@ void LeadListModel::paintRow(QPainter &painter, const QRectF &rect, int at, cons
     const LeadRow &row = m_rows.at(at);
     const bool talent = row.rel.kind == QLatin1String("talent");
     const qreal right = rect.right() - 16;
-    const QRectF owner(right - kLeadListOwner, rect.top(), kLeadListOwner, rect.height());
-    const QRectF step(owner.left() - kLeadListStep, rect.top(), kLeadListStep - 12, rect.height());
-    const QRectF tier(step.left() - kLeadListTier, rect.top(), kLeadListTier, rect.height());
-    const QRectF stage(tier.left() - kLeadListStage, rect.top(), kLeadListStage, rect.height());
+    const QRectF owner(right - kOwnerWidth, rect.top(), kOwnerWidth, rect.height());
+    const QRectF step(owner.left() - kStepWidth, rect.top(), kStepWidth - 12, rect.height());
+    const QRectF tier(step.left() - kTierWidth, rect.top(), kTierWidth, rect.height());
+    const QRectF stage(tier.left() - kStageWidth, rect.top(), kStageWidth, rect.height());
     const QRectF name(rect.left() + 16, rect.top(), stage.left() - rect.left() - 28, rect.height());
 
     QString title = row.name;

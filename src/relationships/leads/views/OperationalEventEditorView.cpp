@@ -136,6 +136,10 @@ OperationalEventEditorView::OperationalEventEditorView(TovelOperationalEventEdit
 
     connect(m_model, &TovelOperationalEventEditor::changed, this, &OperationalEventEditorView::sync);
     connect(m_model, &TovelOperationalEventEditor::finished, this, [this] { m_finished = true; });
+    // Typing leaves the choices as they are; only the store moves them.
+    if (TovelRelationshipState *state = m_model->state())
+        connect(state, &TovelRelationshipState::changed, this, &OperationalEventEditorView::syncChoices);
+    syncChoices();
     sync();
 }
 
@@ -150,21 +154,27 @@ void OperationalEventEditorView::sync()
         return;
     m_type->setValue(TovelOperationalEventEditor::typeLabel(m_model->type()));
     m_statement->setValue(leadMenuText(m_model->statementValue()));
-    m_statement->menu()->clear();
-    m_statement->addChoice(QStringLiteral("No linked source"), -1);
-    const QList<EditorialIdentity> people = m_model->knownContacts();
-    for (int i = 0; i < people.size(); ++i)
-        m_statement->addChoice(leadMenuText(people.at(i).name), i);
     m_source->setVisible(!m_model->statement());
     const bool menu = m_model->showsSupersedesMenu();
     m_supersedes->setVisible(menu);
     m_supersedesButton->setVisible(!menu);
     m_supersedes->setValue(leadMenuText(m_model->supersedesValue()));
+    static_cast<QLabel *>(m_recordedBy)->setText(m_model->recordedBy());
+    m_record->setEnabled(m_model->recordEnabled());
+}
+
+void OperationalEventEditorView::syncChoices()
+{
+    if (!m_model)
+        return;
+    m_statement->menu()->clear();
+    m_statement->addChoice(QStringLiteral("No linked source"), -1);
+    const QList<EditorialIdentity> people = m_model->knownContacts();
+    for (int i = 0; i < people.size(); ++i)
+        m_statement->addChoice(leadMenuText(people.at(i).name), i);
     m_supersedes->menu()->clear();
     for (const TovelRelationshipEvent &event : m_model->supersedableEvents())
         m_supersedes->addChoice(leadMenuText(event.title), event.id);
-    static_cast<QLabel *>(m_recordedBy)->setText(m_model->recordedBy());
-    m_record->setEnabled(m_model->recordEnabled());
 }
 
 } // namespace orvo

@@ -41,6 +41,8 @@ public:
 
 private:
     void sync();
+    // The statement and superseded-update choices: the store's, not the input's.
+    void syncChoices();
 
     QPointer<TovelOperationalEventEditor> m_model;
     OrvoFilterMenu *m_type = nullptr;

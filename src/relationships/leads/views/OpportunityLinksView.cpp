@@ -48,7 +48,7 @@ OpportunityLinksView::OpportunityLinksView(TovelOpportunityLinks *model, QWidget
     setup.selected = [this]() -> std::optional<QUuid> {
         return m_model && m_model->selection() ? std::optional<QUuid>(m_model->selection()->storyID) : std::nullopt;
     };
-    setup.ready = [this] { return m_model && m_model->currentOpportunity().has_value(); };
+    setup.ready = [this] { return m_model && m_model->currentOpportunity() != nullptr; };
     setup.linked = [this](const QUuid &story) { return m_model && m_model->isLinked(story); };
     setup.choose = [this](const LeadLinkStory &story) {
         if (m_model)

@@ -5,6 +5,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "directory/DirectoryState.h"
+#include "platform/json/UuidText.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -151,8 +152,7 @@ void TovelRelationshipDirectoryDestination::setPerson(EditorialIdentity person)
             co_await std::move(contact);
         }
         if (who.memberId && directory) {
-            QCoro::Task<void> member =
-                directory->loadMemberDetail(who.memberId->toString(QUuid::WithoutBraces).toUpper(), false);
+            QCoro::Task<void> member = directory->loadMemberDetail(uuidText(*who.memberId), false);
             co_await std::move(member);
         }
     };
