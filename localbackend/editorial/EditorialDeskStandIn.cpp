@@ -24,15 +24,6 @@ QJsonArray deskStandInArray(const QList<QJsonObject> &rows)
     return array;
 }
 
-QJsonObject *deskStandInFind(QList<QJsonObject> &rows, const QString &id)
-{
-    for (QJsonObject &row : rows) {
-        if (sameId(rowText(row, "id"), id))
-            return &row;
-    }
-    return nullptr;
-}
-
 QString deskStandInCaller(const RpcCall &call)
 {
     return call.claims->value(QStringLiteral("sub")).toString().toLower();
@@ -147,7 +138,7 @@ struct EditorialDeskStandInWrite
 
     void archive(bool archived)
     {
-        QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *entry = rowWithId(s.entries, payload.value(QStringLiteral("id")).toString());
         if (!entry)
             return refuse(notFound(QStringLiteral("entry")));
         if (!current(*entry))
@@ -170,7 +161,7 @@ struct EditorialDeskStandInWrite
 
     void addTo(const QString &issue, const QJsonObject &identity, const QString &discipline, const QString &suggested)
     {
-        if (!deskStandInFind(s.issues, issue))
+        if (!rowWithId(s.issues, issue))
             return refuse(notFound(QStringLiteral("issue")));
         for (const QJsonObject &other : s.entries) {
             if (!other.value(QStringLiteral("archived")).toBool() && sameId(rowText(other, "issue_id"), issue)
@@ -221,7 +212,7 @@ struct EditorialDeskStandInWrite
 
     void carry()
     {
-        const QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        const QJsonObject *entry = rowWithId(s.entries, payload.value(QStringLiteral("id")).toString());
         if (!entry)
             return refuse(notFound(QStringLiteral("entry")));
         const QJsonObject source = *entry;
@@ -231,7 +222,7 @@ struct EditorialDeskStandInWrite
 
     void preference()
     {
-        const QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        const QJsonObject *entry = rowWithId(s.entries, payload.value(QStringLiteral("id")).toString());
         if (!entry || entry->value(QStringLiteral("archived")).toBool())
             return refuse(conflict(QStringLiteral("P0002"), QStringLiteral("entry not found")));
         const QString key = rowText(*entry, "id").toLower();
@@ -252,7 +243,7 @@ struct EditorialDeskStandInWrite
 
     void addCandidate()
     {
-        QJsonObject *story = deskStandInFind(s.stories, payload.value(QStringLiteral("story_id")).toString());
+        QJsonObject *story = rowWithId(s.stories, payload.value(QStringLiteral("story_id")).toString());
         if (!story || story->value(QStringLiteral("archived")).toBool())
             return refuse(notFound(QStringLiteral("story")));
         if (story->value(QStringLiteral("revision")).toInteger()
@@ -263,7 +254,7 @@ struct EditorialDeskStandInWrite
         QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
         // A shortlisted person, named by entry and reference at the revisions seen.
         if (payload.contains(QStringLiteral("entry_id"))) {
-            const QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("entry_id")).toString());
+            const QJsonObject *entry = rowWithId(s.entries, payload.value(QStringLiteral("entry_id")).toString());
             if (!entry || entry->value(QStringLiteral("archived")).toBool())
                 return refuse(notFound(QStringLiteral("entry")));
             identity = entry->value(QStringLiteral("identity")).toObject();
@@ -299,8 +290,8 @@ struct EditorialDeskStandInWrite
     // Withdraws a person from a Story's candidates, both at the revisions read.
     void removeCandidate()
     {
-        QJsonObject *story = deskStandInFind(s.stories, payload.value(QStringLiteral("story_id")).toString());
-        QJsonObject *candidate = deskStandInFind(s.candidates, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *story = rowWithId(s.stories, payload.value(QStringLiteral("story_id")).toString());
+        QJsonObject *candidate = rowWithId(s.candidates, payload.value(QStringLiteral("id")).toString());
         if (!story || !candidate || candidate->value(QStringLiteral("removed")).toBool())
             return refuse(notFound(QStringLiteral("candidate")));
         if (story->value(QStringLiteral("revision")).toInteger()
@@ -319,7 +310,7 @@ struct EditorialDeskStandInWrite
     // The entry an operation on a contributor names, at the revision it was read.
     QJsonObject *currentEntry()
     {
-        QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *entry = rowWithId(s.entries, payload.value(QStringLiteral("id")).toString());
         if (!entry || entry->value(QStringLiteral("archived")).toBool()) {
             refuse(notFound(QStringLiteral("entry")));
             return nullptr;
@@ -431,7 +422,7 @@ struct EditorialDeskStandInWrite
     // archived or restored).
     void changeIssue(const QString &field, const QJsonValue &value)
     {
-        QJsonObject *issue = deskStandInFind(s.issues, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *issue = rowWithId(s.issues, payload.value(QStringLiteral("id")).toString());
         if (!issue)
             return refuse(notFound(QStringLiteral("issue")));
         if (!current(*issue))
@@ -447,7 +438,7 @@ struct EditorialDeskStandInWrite
     // has no id; applied to the Story when asked).
     QJsonObject *currentStory()
     {
-        QJsonObject *story = deskStandInFind(s.stories, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *story = rowWithId(s.stories, payload.value(QStringLiteral("id")).toString());
         if (!story)
             refuse(notFound(QStringLiteral("story")));
         else if (!current(*story))
@@ -483,7 +474,7 @@ struct EditorialDeskStandInWrite
             if (!sameId(rowText(other, "id"), id) && sameText(rowText(other, "name").trimmed(), name.trimmed()))
                 return refuse(conflict(QStringLiteral("23505"), QStringLiteral("format_name_taken")));
         }
-        QJsonObject *format = id.isEmpty() ? nullptr : deskStandInFind(s.formats, id);
+        QJsonObject *format = id.isEmpty() ? nullptr : rowWithId(s.formats, id);
         if (!id.isEmpty() && !format)
             return refuse(notFound(QStringLiteral("format")));
         if (format && format->value(QStringLiteral("revision")).toInteger()

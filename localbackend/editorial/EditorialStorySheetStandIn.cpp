@@ -9,15 +9,6 @@ using namespace procedure_kit;
 
 namespace {
 
-QJsonObject *storySheetStandInFind(QList<QJsonObject> &rows, const QString &id)
-{
-    for (QJsonObject &row : rows) {
-        if (sameId(rowText(row, "id"), id))
-            return &row;
-    }
-    return nullptr;
-}
-
 qint64 storySheetStandInNumber(const QJsonObject &row, const char *key)
 {
     return row.value(QLatin1String(key)).toInteger();
@@ -49,7 +40,7 @@ struct StorySheetStandInWrite
     // archived one takes no change but its restore.
     QJsonObject *story(const char *idKey, const char *revisionKey, bool archivedAllowed = false)
     {
-        QJsonObject *row = storySheetStandInFind(s.stories, text(idKey));
+        QJsonObject *row = rowWithId(s.stories, text(idKey));
         if (!row) {
             refusal = notFound(QStringLiteral("story"));
             return nullptr;
@@ -102,7 +93,7 @@ struct StorySheetStandInWrite
         if (payload.contains(QStringLiteral("title")) && text("title").trimmed().isEmpty())
             return void(refusal = conflict(QStringLiteral("23502"), QStringLiteral("title is required")));
         if (payload.contains(QStringLiteral("owner_id"))) {
-            const QJsonObject *owner = storySheetStandInFind(s.owners, text("owner_id"));
+            const QJsonObject *owner = rowWithId(s.owners, text("owner_id"));
             if (!owner)
                 return void(refusal = notFound(QStringLiteral("owner")));
             row->insert(QStringLiteral("owner_id"), rowText(*owner, "id").toLower());
@@ -127,7 +118,7 @@ struct StorySheetStandInWrite
             for (const char *key : {"format_id", "format_name", "content_scope", "format_revision"})
                 row->remove(QLatin1String(key));
         } else {
-            const QJsonObject *format = storySheetStandInFind(s.formats, text("format_id"));
+            const QJsonObject *format = rowWithId(s.formats, text("format_id"));
             if (!format)
                 return void(refusal = notFound(QStringLiteral("format")));
             if (storySheetStandInNumber(*format, "revision") != number("format_revision"))
@@ -194,7 +185,7 @@ struct StorySheetStandInWrite
         owning = story("story_id", "story_revision");
         if (!owning)
             return nullptr;
-        QJsonObject *row = storySheetStandInFind(s.candidates, text("id"));
+        QJsonObject *row = rowWithId(s.candidates, text("id"));
         if (!row || !sameId(rowText(*row, "story_id"), rowText(*owning, "id"))) {
             refusal = notFound(QStringLiteral("candidate"));
             return nullptr;
@@ -241,7 +232,7 @@ struct StorySheetStandInWrite
         QJsonObject *owning = story("story_id", "story_revision");
         if (!owning)
             return;
-        QJsonObject *row = storySheetStandInFind(s.outputs, text("id"));
+        QJsonObject *row = rowWithId(s.outputs, text("id"));
         if (!row || !sameId(rowText(*row, "story_id"), rowText(*owning, "id")))
             return void(refusal = notFound(QStringLiteral("output")));
         if (storySheetStandInNumber(*row, "revision") != number("revision"))

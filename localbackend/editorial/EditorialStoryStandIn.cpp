@@ -11,15 +11,6 @@ using namespace procedure_kit;
 
 namespace {
 
-QJsonObject *storyStandInFind(QList<QJsonObject> &rows, const QString &id)
-{
-    for (QJsonObject &row : rows) {
-        if (sameId(rowText(row, "id"), id))
-            return &row;
-    }
-    return nullptr;
-}
-
 RpcResult storyStandInStale()
 {
     return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
@@ -123,7 +114,7 @@ struct StoryStandInWrite
             return void(refusal = storyStandInRule("active_story_and_owner_required"));
         QJsonObject *entry = nullptr;
         if (payload.contains(QStringLiteral("entry_id"))) {
-            entry = storyStandInFind(s.entries, text("entry_id"));
+            entry = rowWithId(s.entries, text("entry_id"));
             if (!entry)
                 return void(refusal = notFound(QStringLiteral("entry")));
             const QJsonObject identity = entry->value(QStringLiteral("identity")).toObject();
@@ -171,7 +162,7 @@ struct StoryStandInWrite
 
     QJsonObject *story(const char *idKey, const char *revisionKey)
     {
-        QJsonObject *found = storyStandInFind(s.stories, text(idKey));
+        QJsonObject *found = rowWithId(s.stories, text(idKey));
         if (!found)
             refusal = notFound(QStringLiteral("story"));
         else if (storyStandInNumber(*found, "revision") != number(revisionKey))
@@ -195,7 +186,7 @@ struct StoryStandInWrite
                                          {QStringLiteral("appearance_role"), QStringLiteral("additional")}});
             row = &s.outputs.last();
         } else {
-            row = storyStandInFind(s.outputs, text("id"));
+            row = rowWithId(s.outputs, text("id"));
             if (!row || !sameId(rowText(*row, "story_id"), rowText(*owning, "id")))
                 return void(refusal = notFound(QStringLiteral("output")));
             if (storyStandInNumber(*row, "revision") != number("revision"))
@@ -245,8 +236,8 @@ struct StoryStandInWrite
     // The candidate at its revision, on its Story at its revision.
     QJsonObject *candidate(QJsonObject *&owning)
     {
-        QJsonObject *found = storyStandInFind(s.candidates, text("id"));
-        owning = found ? storyStandInFind(s.stories, rowText(*found, "story_id")) : nullptr;
+        QJsonObject *found = rowWithId(s.candidates, text("id"));
+        owning = found ? rowWithId(s.stories, rowText(*found, "story_id")) : nullptr;
         if (!found || !owning) {
             refusal = notFound(QString::fromLatin1(found ? "story" : "candidate"));
             return nullptr;
@@ -448,10 +439,10 @@ RpcResult editorialBookingOptionsAnswer(EditorialDeskStandIn &s, const QString &
 {
     if (!s.canRead)
         return refused(QStringLiteral("the editorial desk"));
-    QJsonObject *candidate = storyStandInFind(s.candidates, candidateId);
+    QJsonObject *candidate = rowWithId(s.candidates, candidateId);
     if (!candidate)
         return notFound(QStringLiteral("candidate"));
-    QJsonObject *story = storyStandInFind(s.stories, rowText(*candidate, "story_id"));
+    QJsonObject *story = rowWithId(s.stories, rowText(*candidate, "story_id"));
     if (!story)
         return notFound(QStringLiteral("story"));
     const QJsonObject identity = candidate->value(QStringLiteral("identity")).toObject();

@@ -22,14 +22,6 @@ bool relationshipsStandInAgency(const QJsonObject &payload)
     return payload.value(QStringLiteral("organisation_kind")).toString() == QLatin1String("creative_agency");
 }
 
-QJsonObject *relationshipsStandInFind(QList<QJsonObject> &rows, const QString &id)
-{
-    for (QJsonObject &row : rows)
-        if (sameId(rowText(row, "id"), id))
-            return &row;
-    return nullptr;
-}
-
 QJsonValue relationshipsStandInArray(const QList<QJsonObject> &rows)
 {
     QJsonArray array;
@@ -118,7 +110,7 @@ struct RelationshipsStandInWrite
             event.insert(QStringLiteral("brand_id"), row.value(QStringLiteral("id")));
             return;
         }
-        QJsonObject *row = relationshipsStandInFind(list, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *row = rowWithId(list, payload.value(QStringLiteral("id")).toString());
         if (!row)
             return refuse(notFound(QStringLiteral("organisation")));
         if (!relationshipsStandInCurrent(*row, payload))
@@ -160,7 +152,7 @@ struct RelationshipsStandInWrite
                 identity.insert(QStringLiteral("state"), QStringLiteral("available"));
             if (brand.isEmpty() || identity.value(QStringLiteral("name")).toString().trimmed().isEmpty())
                 return refuse(conflict(QStringLiteral("23502"), QStringLiteral("organisation and person are required")));
-            if (!relationshipsStandInFind(relationshipsStandInAgency(payload) ? s.agencies : s.brands, brand))
+            if (!rowWithId(relationshipsStandInAgency(payload) ? s.agencies : s.brands, brand))
                 return refuse(notFound(QStringLiteral("organisation")));
             const QString contact = payload.value(QStringLiteral("contact_id")).toString(identity.value(QStringLiteral("contact_id")).toString());
             const QString member = payload.value(QStringLiteral("member_id")).toString(identity.value(QStringLiteral("member_id")).toString());
@@ -195,7 +187,7 @@ struct RelationshipsStandInWrite
             event.insert(QStringLiteral("brand_id"), brand.toLower());
             return;
         }
-        QJsonObject *row = relationshipsStandInFind(list, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *row = rowWithId(list, payload.value(QStringLiteral("id")).toString());
         if (!row)
             return refuse(notFound(QStringLiteral("association")));
         if (!relationshipsStandInCurrent(*row, payload))
@@ -231,7 +223,7 @@ struct RelationshipsStandInWrite
     void representative()
     {
         const QString relationship = payload.value(QStringLiteral("relationship_id")).toString();
-        if (!relationshipsStandInFind(s.relationships, relationship))
+        if (!rowWithId(s.relationships, relationship))
             return refuse(notFound(QStringLiteral("relationship")));
         QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
         if (identity.isEmpty() && payload.contains(QStringLiteral("create_contact"))) {
@@ -269,7 +261,7 @@ struct RelationshipsStandInWrite
 
     void relationship()
     {
-        QJsonObject *row = relationshipsStandInFind(s.relationships, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *row = rowWithId(s.relationships, payload.value(QStringLiteral("id")).toString());
         if (!row)
             return refuse(notFound(QStringLiteral("relationship")));
         receipt.insert(QStringLiteral("relationship_id"), row->value(QStringLiteral("id")));
@@ -301,7 +293,7 @@ struct RelationshipsStandInWrite
 
     void opportunity()
     {
-        QJsonObject *row = relationshipsStandInFind(s.opportunities, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *row = rowWithId(s.opportunities, payload.value(QStringLiteral("id")).toString());
         if (!row)
             return refuse(notFound(QStringLiteral("opportunity")));
         if (!relationshipsStandInCurrent(*row, payload))
@@ -366,7 +358,7 @@ struct RelationshipsStandInWrite
     // new one from the contact sent, or one that exists.
     void talent()
     {
-        QJsonObject *row = relationshipsStandInFind(s.relationships, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *row = rowWithId(s.relationships, payload.value(QStringLiteral("id")).toString());
         if (!row || rowText(*row, "kind") != QLatin1String("talent"))
             return refuse(notFound(QStringLiteral("talent relationship")));
         if (!relationshipsStandInCurrent(*row, payload))
@@ -421,7 +413,7 @@ struct RelationshipsStandInWrite
         const QString kind = payload.value(QStringLiteral("kind")).toString();
         if (kind == QLatin1String("talent")) {
             if (payload.contains(QStringLiteral("relationship_id"))) {
-                QJsonObject *row = relationshipsStandInFind(s.relationships, payload.value(QStringLiteral("relationship_id")).toString());
+                QJsonObject *row = rowWithId(s.relationships, payload.value(QStringLiteral("relationship_id")).toString());
                 if (!row)
                     refuse(notFound(QStringLiteral("relationship")));
                 return row;
@@ -459,7 +451,7 @@ struct RelationshipsStandInWrite
             brand = newId();
             s.brands.append({{QStringLiteral("id"), brand}, {QStringLiteral("name"), name},
                              {QStringLiteral("revision"), 1}, {QStringLiteral("archived"), false}});
-        } else if (!relationshipsStandInFind(s.brands, brand)) {
+        } else if (!rowWithId(s.brands, brand)) {
             refuse(notFound(QStringLiteral("organisation")));
             return nullptr;
         }
@@ -484,7 +476,7 @@ struct RelationshipsStandInWrite
                                         std::pair{"representative_id", &s.representatives}}) {
             if (!payload.contains(QLatin1String(key)))
                 continue;
-            const QJsonObject *contact = relationshipsStandInFind(*list, payload.value(QLatin1String(key)).toString());
+            const QJsonObject *contact = rowWithId(*list, payload.value(QLatin1String(key)).toString());
             if (!contact)
                 return refuse(notFound(QStringLiteral("contact")));
             const qint64 seen = payload.value(QStringLiteral("contact_revision")).toInteger(-1);

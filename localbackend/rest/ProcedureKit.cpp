@@ -79,6 +79,15 @@ bool sameId(const QString &a, const QString &b)
     return !a.isEmpty() && sameText(a, b);
 }
 
+QJsonObject *rowWithId(QList<QJsonObject> &rows, const QString &id)
+{
+    for (QJsonObject &row : rows) {
+        if (sameId(rowText(row, "id"), id))
+            return &row;
+    }
+    return nullptr;
+}
+
 bool sameText(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;

@@ -52,6 +52,8 @@ QString rowText(const QJsonObject &row, const char *key);
 bool sameId(const QString &a, const QString &b);
 // Equal in either letter case (e-mail addresses, cities, ids that may be empty).
 bool sameText(const QString &a, const QString &b);
+// The row of `rows` whose "id" is `id` (sameId), or none.
+QJsonObject *rowWithId(QList<QJsonObject> &rows, const QString &id);
 
 // The records of an area stand-in as its kept state holds them (JSON
 // arrays and objects keyed as the records are), and back; a value of another
