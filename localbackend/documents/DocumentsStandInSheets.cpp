@@ -208,7 +208,7 @@ RpcResult sheetsSaveRepresented(S &s, const RpcCall &call)
         if (!sheet)
             return notFound(QStringLiteral("call sheet"));
         if (rowText(*sheet, "updated_at") != input.value("document_updated_at").toString())
-            return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+            return staleRevision();
         placeTime = sheetsApplyFields(*sheet, fields);
         if (placeTime)
             behind = sheetsMarkBehind(s, sheetId);

@@ -29,11 +29,6 @@ QString deskStandInCaller(const RpcCall &call)
     return call.claims->value(QStringLiteral("sub")).toString().toLower();
 }
 
-RpcResult deskStandInStale()
-{
-    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
-}
-
 QJsonObject deskStandInAccess(const EditorialDeskStandIn &s, const RpcCall &call)
 {
     return {{QStringLiteral("tenant_id"), lowerUuid(s.tenant())},
@@ -142,7 +137,7 @@ struct EditorialDeskStandInWrite
         if (!entry)
             return refuse(notFound(QStringLiteral("entry")));
         if (!current(*entry))
-            return refuse(deskStandInStale());
+            return refuse(staleRevision());
         if (!archived) {
             for (const QJsonObject &other : s.entries) {
                 if (!other.value(QStringLiteral("archived")).toBool() && !sameId(rowText(other, "id"), rowText(*entry, "id"))
@@ -248,7 +243,7 @@ struct EditorialDeskStandInWrite
             return refuse(notFound(QStringLiteral("story")));
         if (story->value(QStringLiteral("revision")).toInteger()
             != payload.value(QStringLiteral("story_revision")).toInteger())
-            return refuse(deskStandInStale());
+            return refuse(staleRevision());
         const QString role = payload.value(QStringLiteral("role_key")).toString();
         QString reference = newId();
         QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
@@ -264,7 +259,7 @@ struct EditorialDeskStandInWrite
                 || !sameId(rowText(*entry, "reference_id"), reference)
                 || identity.value(QStringLiteral("reference_revision")).toInteger()
                        != payload.value(QStringLiteral("reference_revision")).toInteger())
-                return refuse(deskStandInStale());
+                return refuse(staleRevision());
             for (const QJsonObject &held : s.candidates)
                 if (sameId(rowText(held, "story_id"), rowText(*story, "id")) && sameId(rowText(held, "reference_id"), reference)
                     && rowText(held, "role_key") == role && !held.value(QStringLiteral("removed")).toBool())
@@ -297,7 +292,7 @@ struct EditorialDeskStandInWrite
         if (story->value(QStringLiteral("revision")).toInteger()
                 != payload.value(QStringLiteral("story_revision")).toInteger()
             || !current(*candidate))
-            return refuse(deskStandInStale());
+            return refuse(staleRevision());
         candidate->insert(QStringLiteral("removed"), true);
         candidate->insert(QStringLiteral("revision"), candidate->value(QStringLiteral("revision")).toInteger() + 1);
         story->insert(QStringLiteral("revision"), story->value(QStringLiteral("revision")).toInteger() + 1);
@@ -316,7 +311,7 @@ struct EditorialDeskStandInWrite
             return nullptr;
         }
         if (!current(*entry)) {
-            refuse(deskStandInStale());
+            refuse(staleRevision());
             return nullptr;
         }
         return entry;
@@ -337,7 +332,7 @@ struct EditorialDeskStandInWrite
         }
         if (identity.value(QStringLiteral("reference_revision")).toInteger()
             != payload.value(QStringLiteral("reference_revision")).toInteger()) {
-            refuse(deskStandInStale());
+            refuse(staleRevision());
             return false;
         }
         return true;
@@ -426,7 +421,7 @@ struct EditorialDeskStandInWrite
         if (!issue)
             return refuse(notFound(QStringLiteral("issue")));
         if (!current(*issue))
-            return refuse(deskStandInStale());
+            return refuse(staleRevision());
         issue->insert(field, value);
         issue->insert(QStringLiteral("revision"), issue->value(QStringLiteral("revision")).toInteger() + 1);
         receipt.insert(QStringLiteral("entity_id"), rowText(*issue, "id").toLower());
@@ -442,7 +437,7 @@ struct EditorialDeskStandInWrite
         if (!story)
             refuse(notFound(QStringLiteral("story")));
         else if (!current(*story))
-            refuse(deskStandInStale());
+            refuse(staleRevision());
         return refusal ? nullptr : story;
     }
     void bumpStory(QJsonObject &story)
@@ -479,7 +474,7 @@ struct EditorialDeskStandInWrite
             return refuse(notFound(QStringLiteral("format")));
         if (format && format->value(QStringLiteral("revision")).toInteger()
                           != payload.value(QStringLiteral("format_revision")).toInteger())
-            return refuse(deskStandInStale());
+            return refuse(staleRevision());
         if (!format) {
             s.formats.append(QJsonObject{{QStringLiteral("id"), newId()}, {QStringLiteral("revision"), 0}});
             format = &s.formats.last();

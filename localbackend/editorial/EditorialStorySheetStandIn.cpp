@@ -14,12 +14,6 @@ qint64 storySheetStandInNumber(const QJsonObject &row, const char *key)
     return row.value(QLatin1String(key)).toInteger();
 }
 
-// The Story or record is no longer as the caller read it.
-RpcResult storySheetStandInStale()
-{
-    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
-}
-
 void storySheetStandInBump(QJsonObject &row)
 {
     row.insert(QStringLiteral("revision"), storySheetStandInNumber(row, "revision") + 1);
@@ -50,7 +44,7 @@ struct StorySheetStandInWrite
             return nullptr;
         }
         if (storySheetStandInNumber(*row, "revision") != number(revisionKey)) {
-            refusal = storySheetStandInStale();
+            refusal = staleRevision();
             return nullptr;
         }
         return row;
@@ -122,7 +116,7 @@ struct StorySheetStandInWrite
             if (!format)
                 return void(refusal = notFound(QStringLiteral("format")));
             if (storySheetStandInNumber(*format, "revision") != number("format_revision"))
-                return void(refusal = storySheetStandInStale());
+                return void(refusal = staleRevision());
             row->insert(QStringLiteral("format_id"), rowText(*format, "id").toLower());
             row->insert(QStringLiteral("format_name"), format->value(QStringLiteral("name")));
             row->insert(QStringLiteral("format_revision"), format->value(QStringLiteral("revision")));
@@ -154,12 +148,12 @@ struct StorySheetStandInWrite
         const bool paused = rowText(*row, "stage") == QLatin1String("paused");
         if (action == QLatin1String("story_pause")) {
             if (paused)
-                return void(refusal = storySheetStandInStale());
+                return void(refusal = staleRevision());
             row->insert(QStringLiteral("stage_before_pause"), row->value(QStringLiteral("stage")));
             row->insert(QStringLiteral("stage"), QStringLiteral("paused"));
         } else if (action == QLatin1String("story_resume")) {
             if (!paused)
-                return void(refusal = storySheetStandInStale());
+                return void(refusal = staleRevision());
             const QString before = rowText(*row, "stage_before_pause");
             row->insert(QStringLiteral("stage"), before.isEmpty() ? QStringLiteral("planning") : before);
             row->remove(QStringLiteral("stage_before_pause"));
@@ -172,7 +166,7 @@ struct StorySheetStandInWrite
             row->insert(QStringLiteral("archived"), true);
         } else {
             if (!archived)
-                return void(refusal = storySheetStandInStale());
+                return void(refusal = staleRevision());
             row->insert(QStringLiteral("archived"), false);
         }
         storySheetStandInBump(*row);
@@ -193,7 +187,7 @@ struct StorySheetStandInWrite
         const QJsonObject identity = row->value(QStringLiteral("identity")).toObject();
         if (storySheetStandInNumber(*row, "revision") != number("revision")
             || storySheetStandInNumber(identity, "reference_revision") != number("reference_revision")) {
-            refusal = storySheetStandInStale();
+            refusal = staleRevision();
             return nullptr;
         }
         return row;
@@ -236,7 +230,7 @@ struct StorySheetStandInWrite
         if (!row || !sameId(rowText(*row, "story_id"), rowText(*owning, "id")))
             return void(refusal = notFound(QStringLiteral("output")));
         if (storySheetStandInNumber(*row, "revision") != number("revision"))
-            return void(refusal = storySheetStandInStale());
+            return void(refusal = staleRevision());
         const bool archiving = action == QLatin1String("output_archive");
         if (row->value(QStringLiteral("archived")).toBool() == archiving)
             return void(refusal = notFound(archiving ? QStringLiteral("output") : QStringLiteral("archived output")));

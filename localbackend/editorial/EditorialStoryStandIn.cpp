@@ -11,11 +11,6 @@ using namespace procedure_kit;
 
 namespace {
 
-RpcResult storyStandInStale()
-{
-    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
-}
-
 RpcResult storyStandInRule(const char *word)
 {
     return conflict(QStringLiteral("P0001"), QString::fromLatin1(word));
@@ -80,7 +75,7 @@ struct StoryStandInWrite
             if (sameText(rowText(known, "name"), name.trimmed())) {
                 if (!payload.value(QStringLiteral("format_revision")).isNull()
                     && storyStandInNumber(known, "revision") != number("format_revision")) {
-                    refusal = storyStandInStale();
+                    refusal = staleRevision();
                     return std::nullopt;
                 }
                 return known;
@@ -120,7 +115,7 @@ struct StoryStandInWrite
             const QJsonObject identity = entry->value(QStringLiteral("identity")).toObject();
             if (storyStandInNumber(*entry, "revision") != number("entry_revision")
                 || storyStandInNumber(identity, "reference_revision") != number("reference_revision"))
-                return void(refusal = storyStandInStale());
+                return void(refusal = staleRevision());
         }
         const std::optional<QJsonObject> chosen = format();
         if (!chosen)
@@ -166,7 +161,7 @@ struct StoryStandInWrite
         if (!found)
             refusal = notFound(QStringLiteral("story"));
         else if (storyStandInNumber(*found, "revision") != number(revisionKey))
-            refusal = storyStandInStale();
+            refusal = staleRevision();
         return refusal ? nullptr : found;
     }
 
@@ -190,7 +185,7 @@ struct StoryStandInWrite
             if (!row || !sameId(rowText(*row, "story_id"), rowText(*owning, "id")))
                 return void(refusal = notFound(QStringLiteral("output")));
             if (storyStandInNumber(*row, "revision") != number("revision"))
-                return void(refusal = storyStandInStale());
+                return void(refusal = staleRevision());
         }
         row->insert(QStringLiteral("title"), text("title"));
         row->insert(QStringLiteral("purpose"), text("purpose"));
@@ -207,7 +202,7 @@ struct StoryStandInWrite
             return;
         QJsonObject current = found->value(QStringLiteral("commission")).toObject();
         if (storyStandInNumber(current, "revision") != number("commission_revision"))
-            return void(refusal = storyStandInStale());
+            return void(refusal = staleRevision());
         const bool active = rowText(current, "state") == QLatin1String("commissioned");
         if (reversing) {
             if (!active)
@@ -248,7 +243,7 @@ struct StoryStandInWrite
             || storyStandInNumber(*owning, "revision") != number("story_revision")
             || storyStandInNumber(identity, "reference_revision") != number("reference_revision")
             || storyStandInNumber(commission, "revision") != number("commission_revision")) {
-            refusal = storyStandInStale();
+            refusal = staleRevision();
             return nullptr;
         }
         return found;
@@ -280,7 +275,7 @@ struct StoryStandInWrite
             return void(refusal = storyStandInRule("professional_route_unavailable"));
         QJsonObject booking = found->value(QStringLiteral("booking")).toObject();
         if (rowText(booking, "state") == QLatin1String("booked"))
-            return void(refusal = storyStandInStale());
+            return void(refusal = staleRevision());
         decideBooking(*found, booking, QStringLiteral("booked"));
     }
 
@@ -292,7 +287,7 @@ struct StoryStandInWrite
             return;
         QJsonObject booking = found->value(QStringLiteral("booking")).toObject();
         if (storyStandInNumber(booking, "revision") != number("booking_revision"))
-            return void(refusal = storyStandInStale());
+            return void(refusal = staleRevision());
         if (rowText(booking, "state") != QLatin1String("booked"))
             return void(refusal = storyStandInRule("booking_not_active"));
         if (text("reason").trimmed().isEmpty())

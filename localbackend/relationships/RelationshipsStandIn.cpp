@@ -37,11 +37,6 @@ bool relationshipsStandInCurrent(const QJsonObject &row, const QJsonObject &payl
     return revision.isDouble() && revision.toInteger() == row.value(QStringLiteral("revision")).toInteger();
 }
 
-RpcResult relationshipsStandInStale()
-{
-    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
-}
-
 QJsonObject relationshipsStandInNextStep(const QJsonObject &opportunity)
 {
     return {{QStringLiteral("next_action"), opportunity.value(QStringLiteral("next_action"))},
@@ -114,7 +109,7 @@ struct RelationshipsStandInWrite
         if (!row)
             return refuse(notFound(QStringLiteral("organisation")));
         if (!relationshipsStandInCurrent(*row, payload))
-            return refuse(relationshipsStandInStale());
+            return refuse(staleRevision());
         const QJsonObject before = *row;
         if (action == QLatin1String("brand_edit")) {
             if (payload.contains(QStringLiteral("name")) && name.isEmpty())
@@ -191,7 +186,7 @@ struct RelationshipsStandInWrite
         if (!row)
             return refuse(notFound(QStringLiteral("association")));
         if (!relationshipsStandInCurrent(*row, payload))
-            return refuse(relationshipsStandInStale());
+            return refuse(staleRevision());
         if (action == QLatin1String("association_end") || action == QLatin1String("association_restore")) {
             row->insert(QStringLiteral("ended"), action == QLatin1String("association_end"));
             // Ending a representation ends the roster entries the caller saw.
@@ -273,7 +268,7 @@ struct RelationshipsStandInWrite
             history(action, detail.section(QLatin1Char('\n'), 0, 0).left(160), detail);
         } else {
             if (!relationshipsStandInCurrent(*row, payload))
-                return refuse(relationshipsStandInStale());
+                return refuse(staleRevision());
             const QJsonObject before{{QStringLiteral("classification"), row->value(QStringLiteral("classification"))}};
             if (action == QLatin1String("relationship_edit"))
                 row->insert(QStringLiteral("classification"), payload.value(QStringLiteral("classification")).toString());
@@ -297,7 +292,7 @@ struct RelationshipsStandInWrite
         if (!row)
             return refuse(notFound(QStringLiteral("opportunity")));
         if (!relationshipsStandInCurrent(*row, payload))
-            return refuse(relationshipsStandInStale());
+            return refuse(staleRevision());
         QJsonObject statementIdentity;
         if (action == QLatin1String("event_add") && payload.contains(QStringLiteral("statement_identity"))) {
             if (std::optional<RpcResult> refusedPerson = relationshipsStandInStatement(s, payload, statementIdentity))
@@ -362,7 +357,7 @@ struct RelationshipsStandInWrite
         if (!row || rowText(*row, "kind") != QLatin1String("talent"))
             return refuse(notFound(QStringLiteral("talent relationship")));
         if (!relationshipsStandInCurrent(*row, payload))
-            return refuse(relationshipsStandInStale());
+            return refuse(staleRevision());
         const QJsonObject manual = row->value(QStringLiteral("identity")).toObject();
         if (manual.value(QStringLiteral("kind")).toString() != QLatin1String("manual"))
             return refuse(conflict(QStringLiteral("23505"), QStringLiteral("talent already in the Directory")));
@@ -481,7 +476,7 @@ struct RelationshipsStandInWrite
                 return refuse(notFound(QStringLiteral("contact")));
             const qint64 seen = payload.value(QStringLiteral("contact_revision")).toInteger(-1);
             if (seen != -1 && seen != contact->value(QStringLiteral("revision")).toInteger())
-                return refuse(relationshipsStandInStale());
+                return refuse(staleRevision());
         }
         QJsonObject *relationship = leadRelationship();
         if (!relationship)

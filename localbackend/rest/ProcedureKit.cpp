@@ -28,6 +28,11 @@ RpcResult conflict(const QString &code, const QString &message)
     return RpcResult::failure(RestFailure::withCode(code, message));
 }
 
+RpcResult staleRevision()
+{
+    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+}
+
 RpcResult rows(const QList<QJsonObject> &objects, TenantColumn tenant)
 {
     QJsonArray array;

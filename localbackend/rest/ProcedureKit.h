@@ -31,6 +31,8 @@ RpcResult notFound(const QString &what);
 RpcResult invalid(const QString &message);
 // Any other code with its message.
 RpcResult conflict(const QString &code, const QString &message);
+// PT409 "stale_revision": the record is no longer as the caller read it.
+RpcResult staleRevision();
 
 // Whether rows answer their "tenant_id" (most procedures leave it out).
 enum class TenantColumn { Keep, Drop };
