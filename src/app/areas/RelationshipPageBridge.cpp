@@ -24,7 +24,6 @@
 #include "representation/views/DirectoryCreateAndLinkSheet.h"
 
 #include <QDialog>
-#include <QEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
