@@ -73,14 +73,6 @@ QJsonObject demoPageEntry(const DemoPageEntry &e)
     return row;
 }
 
-QJsonObject *demoPageRow(QList<QJsonObject> &rows, const QString &id)
-{
-    for (QJsonObject &row : rows)
-        if (row.value(QStringLiteral("id")).toString() == id)
-            return &row;
-    return nullptr;
-}
-
 } // namespace
 
 void seedDemoRelationshipPage(RelationshipsStandIn &s)
@@ -93,7 +85,8 @@ void seedDemoRelationshipPage(RelationshipsStandIn &s)
     const QString retired = demoPageDeskId(QStringLiteral("desk/story/retired-lookbook"));
 
     // Ada's portfolio lead plans a desk Story and names one the desk lost.
-    if (QJsonObject *portfolio = demoPageRow(s.opportunities, demoPageId(QStringLiteral("lead/ada-portfolio"))))
+    if (QJsonObject *portfolio =
+            procedure_kit::rowWithId(s.opportunities, demoPageId(QStringLiteral("lead/ada-portfolio"))))
         portfolio->insert(QStringLiteral("story_ids"), QJsonArray{night, retired});
     // An earlier lead of hers, put on hold and archived.
     s.opportunities.append(QJsonObject{
@@ -141,7 +134,7 @@ void seedDemoRelationshipPage(RelationshipsStandIn &s)
     for (const DemoPageEntry &e : entries)
         added.append(demoPageEntry(e));
     const auto named = [&](const char *key) -> QJsonObject & {
-        return *demoPageRow(added, demoPageId(QLatin1String(key)));
+        return *procedure_kit::rowWithId(added, demoPageId(QLatin1String(key)));
     };
     // The call was about the summer Issue and its night Story.
     named("event/ada-call").insert(QStringLiteral("context_issues"), QJsonArray{summer});

@@ -90,10 +90,8 @@ void seedDemoStoryLetter(DocumentsStandIn &letters)
                              {QStringLiteral("p_role"), QStringLiteral("stylist")},
                              {QStringLiteral("p_keep_in_directory"), false}};
     letters.holdStoryLetter(id, {{QStringLiteral("fields"), fields}, {QStringLiteral("bearer"), bearer}});
-    for (QJsonObject &letter : letters.letters) {
-        if (procedure_kit::sameId(procedure_kit::rowText(letter, "id"), id))
-            letters.storeRenderedLetter(letter);
-    }
+    if (QJsonObject *letter = procedure_kit::rowWithId(letters.letters, id))
+        letters.storeRenderedLetter(*letter);
     letters.publish();
 }
 

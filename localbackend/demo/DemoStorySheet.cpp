@@ -35,17 +35,13 @@ void seedDemoStorySheet(EditorialDeskStandIn &s)
                                {QStringLiteral("images"), true},
                                {QStringLiteral("text_route"), QStringLiteral("interview")},
                                {QStringLiteral("image_route"), QStringLiteral("shoot")}};
-    for (QJsonObject &row : s.formats) {
-        if (procedure_kit::sameId(procedure_kit::rowText(row, "id"), format))
-            row.insert(QStringLiteral("content"), defaults);
-    }
-    for (QJsonObject &row : s.stories) {
-        if (!procedure_kit::sameId(procedure_kit::rowText(row, "id"), coast))
-            continue;
-        row.insert(QStringLiteral("concept"),
-                   QStringLiteral("Fishing towns along the northern coast in the last weeks before winter."));
-        row.insert(QStringLiteral("format_id"), format);
-        row.insert(QStringLiteral("format_name"), QStringLiteral("Portfolio"));
+    if (QJsonObject *row = procedure_kit::rowWithId(s.formats, format))
+        row->insert(QStringLiteral("content"), defaults);
+    if (QJsonObject *row = procedure_kit::rowWithId(s.stories, coast)) {
+        row->insert(QStringLiteral("concept"),
+                    QStringLiteral("Fishing towns along the northern coast in the last weeks before winter."));
+        row->insert(QStringLiteral("format_id"), format);
+        row->insert(QStringLiteral("format_name"), QStringLiteral("Portfolio"));
     }
     const QString film = demoSheetId(QStringLiteral("desk/output/coast-film"));
     s.outputs.append(QJsonObject{{QStringLiteral("id"), film},

@@ -71,14 +71,6 @@ RestService::TableSpec documentsSpec(const QStringList &columns, const QStringLi
     return spec;
 }
 
-QJsonObject *documentsFind(QList<QJsonObject> &rows, const QString &id)
-{
-    for (QJsonObject &row : rows)
-        if (sameId(rowText(row, "id"), id))
-            return &row;
-    return nullptr;
-}
-
 QJsonValue documentsTextOrNull(const RpcCall &call, const char *key)
 {
     const QJsonValue value = call.params.value(QLatin1String(key));
@@ -317,7 +309,7 @@ void installLetterProcedures(RestService &rest, const std::shared_ptr<DocumentsS
     updateRequired.prepend(QStringLiteral("p_credential_id"));
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_update_credential"), updateRequired, kLetterOptional,
                     [](S &s, const RpcCall &call) {
-                        QJsonObject *row = documentsFind(s.letters, param(call, "p_credential_id"));
+                        QJsonObject *row = rowWithId(s.letters, param(call, "p_credential_id"));
                         if (!row)
                             return notFound(QStringLiteral("letter"));
                         documentsApplyLetterFields(*row, call);
@@ -330,7 +322,7 @@ void installLetterProcedures(RestService &rest, const std::shared_ptr<DocumentsS
                     });
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_archive_credential"),
                     {"p_credential_id", "p_archive"}, {}, [](S &s, const RpcCall &call) {
-                        QJsonObject *row = documentsFind(s.letters, param(call, "p_credential_id"));
+                        QJsonObject *row = rowWithId(s.letters, param(call, "p_credential_id"));
                         if (!row)
                             return notFound(QStringLiteral("letter"));
                         if (documentsLetterIsLive(*row))
@@ -342,7 +334,7 @@ void installLetterProcedures(RestService &rest, const std::shared_ptr<DocumentsS
                     });
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_delete_credential"), {"p_credential_id"}, {},
                     [](S &s, const RpcCall &call) {
-                        const QJsonObject *target = documentsFind(s.letters, param(call, "p_credential_id"));
+                        const QJsonObject *target = rowWithId(s.letters, param(call, "p_credential_id"));
                         if (target && documentsLetterIsLive(*target))
                             return conflict(QStringLiteral("P0001"), QStringLiteral("letter_is_live"));
                         const qsizetype before = s.letters.size();
@@ -356,7 +348,7 @@ void installLetterProcedures(RestService &rest, const std::shared_ptr<DocumentsS
                     });
     setProcedure<S>(rest, documents, QStringLiteral("orvo_tovel_activate_lor_holding"), {"p_credential_id"}, {},
                     [](S &s, const RpcCall &call) {
-                        QJsonObject *row = documentsFind(s.letters, param(call, "p_credential_id"));
+                        QJsonObject *row = rowWithId(s.letters, param(call, "p_credential_id"));
                         if (!row)
                             return notFound(QStringLiteral("letter"));
                         if (rowText(*row, "bearer_member_id").isEmpty())
@@ -455,7 +447,7 @@ void installSendFunction(FunctionsService &functions, const std::shared_ptr<Docu
         if (documents->acceptedSends.contains(key))
             return documentsSendAnswer(409, {{"success", false}, {"code", "send_already_accepted"},
                                              {"error", "This letter was already sent."}});
-        QJsonObject *letter = documentsFind(documents->letters, body.value("credential_id").toString());
+        QJsonObject *letter = rowWithId(documents->letters, body.value("credential_id").toString());
         if (!letter)
             return documentsSendAnswer(404, {{"success", false}, {"code", "not_found"}, {"error", "Letter not found."}});
         if (!letter->value("is_sendable").toBool())

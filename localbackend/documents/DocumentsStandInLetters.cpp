@@ -7,8 +7,6 @@
 
 #include <QJsonArray>
 
-#include <algorithm>
-
 namespace orvo::localbackend {
 
 using namespace procedure_kit;
@@ -90,15 +88,14 @@ RpcResult DocumentsStandIn::holdStoryLetter(const QString &id, const QJsonObject
         return invalid(QStringLiteral("bearer_required"));
     RpcCall fieldsCall;
     fieldsCall.params = payload.value(QStringLiteral("fields")).toObject();
-    auto found = std::find_if(letters.begin(), letters.end(),
-                              [&id](const QJsonObject &row) { return sameId(rowText(row, "id"), id); });
-    if (found == letters.end()) {
-        QJsonObject facts = documentsBearerColumns(*this, recipient);
+    const QJsonObject bearer = documentsBearerColumns(*this, recipient);
+    QJsonObject *found = rowWithId(letters, id);
+    if (!found) {
+        QJsonObject facts = bearer;
         facts.insert("id", id.toLower());
         letters.prepend(letterRow(facts));
-        found = letters.begin();
+        found = &letters.first();
     } else {
-        const QJsonObject bearer = documentsBearerColumns(*this, recipient);
         for (auto it = bearer.begin(); it != bearer.end(); ++it)
             found->insert(it.key(), it.value());
         found->insert("updated_at", now());

@@ -27,14 +27,6 @@ const QStringList kSheetWriteKeys{
 const QStringList kRecipientPlaceKeys{"p_call_location_name", "p_call_location_address", "p_call_location_place_id",
                                       "p_call_location_lat", "p_call_location_lng"};
 
-QJsonObject *sheetsFind(QList<QJsonObject> &rows, const QString &id)
-{
-    for (QJsonObject &row : rows)
-        if (sameId(rowText(row, "id"), id))
-            return &row;
-    return nullptr;
-}
-
 // Writes the sheet's columns from the write keys; answers whether its place or time changed.
 bool sheetsApplyFields(QJsonObject &sheet, const QJsonObject &fields)
 {
@@ -101,7 +93,7 @@ void sheetsApplyRecipientPlace(QJsonObject &recipient, const QJsonObject &params
 
 std::optional<RpcResult> sheetsAddRecipient(S &s, const QString &sheetId, const QJsonObject &params)
 {
-    if (!sheetsFind(s.callSheets, sheetId))
+    if (!rowWithId(s.callSheets, sheetId))
         return notFound(QStringLiteral("call sheet"));
     const QString email = params.value("p_email").toString().trimmed();
     for (const QJsonObject &recipient : s.recipients) {
@@ -212,11 +204,11 @@ RpcResult sheetsSaveRepresented(S &s, const RpcCall &call)
         sheetId = rowText(sheet, "id");
         s.callSheets.prepend(sheet);
     } else {
-        QJsonObject *sheet = sheetsFind(s.callSheets, sheetId);
+        QJsonObject *sheet = rowWithId(s.callSheets, sheetId);
         if (!sheet)
             return notFound(QStringLiteral("call sheet"));
         if (rowText(*sheet, "updated_at") != input.value("document_updated_at").toString())
-            return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+            return staleRevision();
         placeTime = sheetsApplyFields(*sheet, fields);
         if (placeTime)
             behind = sheetsMarkBehind(s, sheetId);
@@ -249,7 +241,7 @@ void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsSta
                     });
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_update_call_sheet"),
                     QStringList{"p_call_sheet_id"} + kSheetWriteKeys, {}, [](S &s, const RpcCall &call) {
-                        QJsonObject *sheet = sheetsFind(s.callSheets, param(call, "p_call_sheet_id"));
+                        QJsonObject *sheet = rowWithId(s.callSheets, param(call, "p_call_sheet_id"));
                         if (!sheet)
                             return notFound(QStringLiteral("call sheet"));
                         const bool placeTime = sheetsApplyFields(*sheet, call.params);
@@ -259,7 +251,7 @@ void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsSta
                     });
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_activate_call_sheet"), {"p_call_sheet_id"}, {},
                     [](S &s, const RpcCall &call) {
-                        QJsonObject *sheet = sheetsFind(s.callSheets, param(call, "p_call_sheet_id"));
+                        QJsonObject *sheet = rowWithId(s.callSheets, param(call, "p_call_sheet_id"));
                         if (!sheet)
                             return notFound(QStringLiteral("call sheet"));
                         sheet->insert("status", "active");
@@ -270,7 +262,7 @@ void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsSta
                     });
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_cancel_call_sheet"), {"p_call_sheet_id"},
                     {"p_reason"}, [](S &s, const RpcCall &call) {
-                        QJsonObject *sheet = sheetsFind(s.callSheets, param(call, "p_call_sheet_id"));
+                        QJsonObject *sheet = rowWithId(s.callSheets, param(call, "p_call_sheet_id"));
                         if (!sheet)
                             return notFound(QStringLiteral("call sheet"));
                         sheet->insert("status", "cancelled");
@@ -298,7 +290,7 @@ void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsSta
                      "p_personal_note"},
                     QStringList{"p_call_time", "p_role_label", "p_full_name"} + kRecipientPlaceKeys,
                     [](S &s, const RpcCall &call) {
-                        QJsonObject *recipient = sheetsFind(s.recipients, param(call, "p_id"));
+                        QJsonObject *recipient = rowWithId(s.recipients, param(call, "p_id"));
                         if (!recipient || rowText(*recipient, "status") != "active")
                             return notFound(QStringLiteral("recipient"));
                         sheetsUpdateRecipient(*recipient, call.params);
@@ -307,7 +299,7 @@ void installDocumentSheets(RestService &rest, const std::shared_ptr<DocumentsSta
                     });
     setProcedure<S>(rest, documents, QStringLiteral("orvo_verify_remove_call_sheet_recipient"), {"p_id"}, {},
                     [](S &s, const RpcCall &call) {
-                        QJsonObject *recipient = sheetsFind(s.recipients, param(call, "p_id"));
+                        QJsonObject *recipient = rowWithId(s.recipients, param(call, "p_id"));
                         if (!recipient)
                             return notFound(QStringLiteral("recipient"));
                         recipient->insert("status", "removed");

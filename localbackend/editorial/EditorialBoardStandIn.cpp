@@ -89,7 +89,7 @@ struct BoardStandInWrite
         for (auto it = revisions.constBegin(); it != revisions.constEnd(); ++it) {
             const QString issue = it.key() == kBoardStandInNoIssue ? QString() : it.key();
             if (board(issue).value(QStringLiteral("revision")).toInteger() != it.value().toInteger())
-                return refuse(conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision")));
+                return refuse(staleRevision());
         }
     }
 
@@ -106,7 +106,7 @@ struct BoardStandInWrite
     {
         QJsonObject *row = story();
         if (row && row->value(QStringLiteral("revision")).toInteger() != number("story_revision")) {
-            refuse(conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision")));
+            refuse(staleRevision());
             return nullptr;
         }
         return row;
@@ -342,7 +342,7 @@ struct BoardStandInWrite
         if (!output)
             return refuse(notFound(QStringLiteral("output")));
         if (output->value(QStringLiteral("revision")).toInteger() != number("output_revision"))
-            return refuse(conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision")));
+            return refuse(staleRevision());
         output->insert(QStringLiteral("appearance_role"), role);
         if (role == QLatin1String("primary"))
             output->insert(QStringLiteral("destination_issue_id"), issue.isEmpty() ? QJsonValue() : QJsonValue(issue));

@@ -24,23 +24,9 @@ QJsonArray deskStandInArray(const QList<QJsonObject> &rows)
     return array;
 }
 
-QJsonObject *deskStandInFind(QList<QJsonObject> &rows, const QString &id)
-{
-    for (QJsonObject &row : rows) {
-        if (sameId(rowText(row, "id"), id))
-            return &row;
-    }
-    return nullptr;
-}
-
 QString deskStandInCaller(const RpcCall &call)
 {
     return call.claims->value(QStringLiteral("sub")).toString().toLower();
-}
-
-RpcResult deskStandInStale()
-{
-    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
 }
 
 QJsonObject deskStandInAccess(const EditorialDeskStandIn &s, const RpcCall &call)
@@ -147,11 +133,11 @@ struct EditorialDeskStandInWrite
 
     void archive(bool archived)
     {
-        QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *entry = rowWithId(s.entries, payload.value(QStringLiteral("id")).toString());
         if (!entry)
             return refuse(notFound(QStringLiteral("entry")));
         if (!current(*entry))
-            return refuse(deskStandInStale());
+            return refuse(staleRevision());
         if (!archived) {
             for (const QJsonObject &other : s.entries) {
                 if (!other.value(QStringLiteral("archived")).toBool() && !sameId(rowText(other, "id"), rowText(*entry, "id"))
@@ -170,7 +156,7 @@ struct EditorialDeskStandInWrite
 
     void addTo(const QString &issue, const QJsonObject &identity, const QString &discipline, const QString &suggested)
     {
-        if (!deskStandInFind(s.issues, issue))
+        if (!rowWithId(s.issues, issue))
             return refuse(notFound(QStringLiteral("issue")));
         for (const QJsonObject &other : s.entries) {
             if (!other.value(QStringLiteral("archived")).toBool() && sameId(rowText(other, "issue_id"), issue)
@@ -221,7 +207,7 @@ struct EditorialDeskStandInWrite
 
     void carry()
     {
-        const QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        const QJsonObject *entry = rowWithId(s.entries, payload.value(QStringLiteral("id")).toString());
         if (!entry)
             return refuse(notFound(QStringLiteral("entry")));
         const QJsonObject source = *entry;
@@ -231,7 +217,7 @@ struct EditorialDeskStandInWrite
 
     void preference()
     {
-        const QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        const QJsonObject *entry = rowWithId(s.entries, payload.value(QStringLiteral("id")).toString());
         if (!entry || entry->value(QStringLiteral("archived")).toBool())
             return refuse(conflict(QStringLiteral("P0002"), QStringLiteral("entry not found")));
         const QString key = rowText(*entry, "id").toLower();
@@ -252,18 +238,18 @@ struct EditorialDeskStandInWrite
 
     void addCandidate()
     {
-        QJsonObject *story = deskStandInFind(s.stories, payload.value(QStringLiteral("story_id")).toString());
+        QJsonObject *story = rowWithId(s.stories, payload.value(QStringLiteral("story_id")).toString());
         if (!story || story->value(QStringLiteral("archived")).toBool())
             return refuse(notFound(QStringLiteral("story")));
         if (story->value(QStringLiteral("revision")).toInteger()
             != payload.value(QStringLiteral("story_revision")).toInteger())
-            return refuse(deskStandInStale());
+            return refuse(staleRevision());
         const QString role = payload.value(QStringLiteral("role_key")).toString();
         QString reference = newId();
         QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
         // A shortlisted person, named by entry and reference at the revisions seen.
         if (payload.contains(QStringLiteral("entry_id"))) {
-            const QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("entry_id")).toString());
+            const QJsonObject *entry = rowWithId(s.entries, payload.value(QStringLiteral("entry_id")).toString());
             if (!entry || entry->value(QStringLiteral("archived")).toBool())
                 return refuse(notFound(QStringLiteral("entry")));
             identity = entry->value(QStringLiteral("identity")).toObject();
@@ -273,7 +259,7 @@ struct EditorialDeskStandInWrite
                 || !sameId(rowText(*entry, "reference_id"), reference)
                 || identity.value(QStringLiteral("reference_revision")).toInteger()
                        != payload.value(QStringLiteral("reference_revision")).toInteger())
-                return refuse(deskStandInStale());
+                return refuse(staleRevision());
             for (const QJsonObject &held : s.candidates)
                 if (sameId(rowText(held, "story_id"), rowText(*story, "id")) && sameId(rowText(held, "reference_id"), reference)
                     && rowText(held, "role_key") == role && !held.value(QStringLiteral("removed")).toBool())
@@ -299,14 +285,14 @@ struct EditorialDeskStandInWrite
     // Withdraws a person from a Story's candidates, both at the revisions read.
     void removeCandidate()
     {
-        QJsonObject *story = deskStandInFind(s.stories, payload.value(QStringLiteral("story_id")).toString());
-        QJsonObject *candidate = deskStandInFind(s.candidates, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *story = rowWithId(s.stories, payload.value(QStringLiteral("story_id")).toString());
+        QJsonObject *candidate = rowWithId(s.candidates, payload.value(QStringLiteral("id")).toString());
         if (!story || !candidate || candidate->value(QStringLiteral("removed")).toBool())
             return refuse(notFound(QStringLiteral("candidate")));
         if (story->value(QStringLiteral("revision")).toInteger()
                 != payload.value(QStringLiteral("story_revision")).toInteger()
             || !current(*candidate))
-            return refuse(deskStandInStale());
+            return refuse(staleRevision());
         candidate->insert(QStringLiteral("removed"), true);
         candidate->insert(QStringLiteral("revision"), candidate->value(QStringLiteral("revision")).toInteger() + 1);
         story->insert(QStringLiteral("revision"), story->value(QStringLiteral("revision")).toInteger() + 1);
@@ -319,13 +305,13 @@ struct EditorialDeskStandInWrite
     // The entry an operation on a contributor names, at the revision it was read.
     QJsonObject *currentEntry()
     {
-        QJsonObject *entry = deskStandInFind(s.entries, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *entry = rowWithId(s.entries, payload.value(QStringLiteral("id")).toString());
         if (!entry || entry->value(QStringLiteral("archived")).toBool()) {
             refuse(notFound(QStringLiteral("entry")));
             return nullptr;
         }
         if (!current(*entry)) {
-            refuse(deskStandInStale());
+            refuse(staleRevision());
             return nullptr;
         }
         return entry;
@@ -346,7 +332,7 @@ struct EditorialDeskStandInWrite
         }
         if (identity.value(QStringLiteral("reference_revision")).toInteger()
             != payload.value(QStringLiteral("reference_revision")).toInteger()) {
-            refuse(deskStandInStale());
+            refuse(staleRevision());
             return false;
         }
         return true;
@@ -431,11 +417,11 @@ struct EditorialDeskStandInWrite
     // archived or restored).
     void changeIssue(const QString &field, const QJsonValue &value)
     {
-        QJsonObject *issue = deskStandInFind(s.issues, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *issue = rowWithId(s.issues, payload.value(QStringLiteral("id")).toString());
         if (!issue)
             return refuse(notFound(QStringLiteral("issue")));
         if (!current(*issue))
-            return refuse(deskStandInStale());
+            return refuse(staleRevision());
         issue->insert(field, value);
         issue->insert(QStringLiteral("revision"), issue->value(QStringLiteral("revision")).toInteger() + 1);
         receipt.insert(QStringLiteral("entity_id"), rowText(*issue, "id").toLower());
@@ -447,11 +433,11 @@ struct EditorialDeskStandInWrite
     // has no id; applied to the Story when asked).
     QJsonObject *currentStory()
     {
-        QJsonObject *story = deskStandInFind(s.stories, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *story = rowWithId(s.stories, payload.value(QStringLiteral("id")).toString());
         if (!story)
             refuse(notFound(QStringLiteral("story")));
         else if (!current(*story))
-            refuse(deskStandInStale());
+            refuse(staleRevision());
         return refusal ? nullptr : story;
     }
     void bumpStory(QJsonObject &story)
@@ -483,12 +469,12 @@ struct EditorialDeskStandInWrite
             if (!sameId(rowText(other, "id"), id) && sameText(rowText(other, "name").trimmed(), name.trimmed()))
                 return refuse(conflict(QStringLiteral("23505"), QStringLiteral("format_name_taken")));
         }
-        QJsonObject *format = id.isEmpty() ? nullptr : deskStandInFind(s.formats, id);
+        QJsonObject *format = id.isEmpty() ? nullptr : rowWithId(s.formats, id);
         if (!id.isEmpty() && !format)
             return refuse(notFound(QStringLiteral("format")));
         if (format && format->value(QStringLiteral("revision")).toInteger()
                           != payload.value(QStringLiteral("format_revision")).toInteger())
-            return refuse(deskStandInStale());
+            return refuse(staleRevision());
         if (!format) {
             s.formats.append(QJsonObject{{QStringLiteral("id"), newId()}, {QStringLiteral("revision"), 0}});
             format = &s.formats.last();

@@ -9,24 +9,9 @@ using namespace procedure_kit;
 
 namespace {
 
-QJsonObject *storySheetStandInFind(QList<QJsonObject> &rows, const QString &id)
-{
-    for (QJsonObject &row : rows) {
-        if (sameId(rowText(row, "id"), id))
-            return &row;
-    }
-    return nullptr;
-}
-
 qint64 storySheetStandInNumber(const QJsonObject &row, const char *key)
 {
     return row.value(QLatin1String(key)).toInteger();
-}
-
-// The Story or record is no longer as the caller read it.
-RpcResult storySheetStandInStale()
-{
-    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
 }
 
 void storySheetStandInBump(QJsonObject &row)
@@ -49,7 +34,7 @@ struct StorySheetStandInWrite
     // archived one takes no change but its restore.
     QJsonObject *story(const char *idKey, const char *revisionKey, bool archivedAllowed = false)
     {
-        QJsonObject *row = storySheetStandInFind(s.stories, text(idKey));
+        QJsonObject *row = rowWithId(s.stories, text(idKey));
         if (!row) {
             refusal = notFound(QStringLiteral("story"));
             return nullptr;
@@ -59,7 +44,7 @@ struct StorySheetStandInWrite
             return nullptr;
         }
         if (storySheetStandInNumber(*row, "revision") != number(revisionKey)) {
-            refusal = storySheetStandInStale();
+            refusal = staleRevision();
             return nullptr;
         }
         return row;
@@ -102,7 +87,7 @@ struct StorySheetStandInWrite
         if (payload.contains(QStringLiteral("title")) && text("title").trimmed().isEmpty())
             return void(refusal = conflict(QStringLiteral("23502"), QStringLiteral("title is required")));
         if (payload.contains(QStringLiteral("owner_id"))) {
-            const QJsonObject *owner = storySheetStandInFind(s.owners, text("owner_id"));
+            const QJsonObject *owner = rowWithId(s.owners, text("owner_id"));
             if (!owner)
                 return void(refusal = notFound(QStringLiteral("owner")));
             row->insert(QStringLiteral("owner_id"), rowText(*owner, "id").toLower());
@@ -127,11 +112,11 @@ struct StorySheetStandInWrite
             for (const char *key : {"format_id", "format_name", "content_scope", "format_revision"})
                 row->remove(QLatin1String(key));
         } else {
-            const QJsonObject *format = storySheetStandInFind(s.formats, text("format_id"));
+            const QJsonObject *format = rowWithId(s.formats, text("format_id"));
             if (!format)
                 return void(refusal = notFound(QStringLiteral("format")));
             if (storySheetStandInNumber(*format, "revision") != number("format_revision"))
-                return void(refusal = storySheetStandInStale());
+                return void(refusal = staleRevision());
             row->insert(QStringLiteral("format_id"), rowText(*format, "id").toLower());
             row->insert(QStringLiteral("format_name"), format->value(QStringLiteral("name")));
             row->insert(QStringLiteral("format_revision"), format->value(QStringLiteral("revision")));
@@ -163,12 +148,12 @@ struct StorySheetStandInWrite
         const bool paused = rowText(*row, "stage") == QLatin1String("paused");
         if (action == QLatin1String("story_pause")) {
             if (paused)
-                return void(refusal = storySheetStandInStale());
+                return void(refusal = staleRevision());
             row->insert(QStringLiteral("stage_before_pause"), row->value(QStringLiteral("stage")));
             row->insert(QStringLiteral("stage"), QStringLiteral("paused"));
         } else if (action == QLatin1String("story_resume")) {
             if (!paused)
-                return void(refusal = storySheetStandInStale());
+                return void(refusal = staleRevision());
             const QString before = rowText(*row, "stage_before_pause");
             row->insert(QStringLiteral("stage"), before.isEmpty() ? QStringLiteral("planning") : before);
             row->remove(QStringLiteral("stage_before_pause"));
@@ -181,7 +166,7 @@ struct StorySheetStandInWrite
             row->insert(QStringLiteral("archived"), true);
         } else {
             if (!archived)
-                return void(refusal = storySheetStandInStale());
+                return void(refusal = staleRevision());
             row->insert(QStringLiteral("archived"), false);
         }
         storySheetStandInBump(*row);
@@ -194,7 +179,7 @@ struct StorySheetStandInWrite
         owning = story("story_id", "story_revision");
         if (!owning)
             return nullptr;
-        QJsonObject *row = storySheetStandInFind(s.candidates, text("id"));
+        QJsonObject *row = rowWithId(s.candidates, text("id"));
         if (!row || !sameId(rowText(*row, "story_id"), rowText(*owning, "id"))) {
             refusal = notFound(QStringLiteral("candidate"));
             return nullptr;
@@ -202,7 +187,7 @@ struct StorySheetStandInWrite
         const QJsonObject identity = row->value(QStringLiteral("identity")).toObject();
         if (storySheetStandInNumber(*row, "revision") != number("revision")
             || storySheetStandInNumber(identity, "reference_revision") != number("reference_revision")) {
-            refusal = storySheetStandInStale();
+            refusal = staleRevision();
             return nullptr;
         }
         return row;
@@ -241,11 +226,11 @@ struct StorySheetStandInWrite
         QJsonObject *owning = story("story_id", "story_revision");
         if (!owning)
             return;
-        QJsonObject *row = storySheetStandInFind(s.outputs, text("id"));
+        QJsonObject *row = rowWithId(s.outputs, text("id"));
         if (!row || !sameId(rowText(*row, "story_id"), rowText(*owning, "id")))
             return void(refusal = notFound(QStringLiteral("output")));
         if (storySheetStandInNumber(*row, "revision") != number("revision"))
-            return void(refusal = storySheetStandInStale());
+            return void(refusal = staleRevision());
         const bool archiving = action == QLatin1String("output_archive");
         if (row->value(QStringLiteral("archived")).toBool() == archiving)
             return void(refusal = notFound(archiving ? QStringLiteral("output") : QStringLiteral("archived output")));

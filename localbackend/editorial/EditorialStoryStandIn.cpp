@@ -11,20 +11,6 @@ using namespace procedure_kit;
 
 namespace {
 
-QJsonObject *storyStandInFind(QList<QJsonObject> &rows, const QString &id)
-{
-    for (QJsonObject &row : rows) {
-        if (sameId(rowText(row, "id"), id))
-            return &row;
-    }
-    return nullptr;
-}
-
-RpcResult storyStandInStale()
-{
-    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
-}
-
 RpcResult storyStandInRule(const char *word)
 {
     return conflict(QStringLiteral("P0001"), QString::fromLatin1(word));
@@ -89,7 +75,7 @@ struct StoryStandInWrite
             if (sameText(rowText(known, "name"), name.trimmed())) {
                 if (!payload.value(QStringLiteral("format_revision")).isNull()
                     && storyStandInNumber(known, "revision") != number("format_revision")) {
-                    refusal = storyStandInStale();
+                    refusal = staleRevision();
                     return std::nullopt;
                 }
                 return known;
@@ -123,13 +109,13 @@ struct StoryStandInWrite
             return void(refusal = storyStandInRule("active_story_and_owner_required"));
         QJsonObject *entry = nullptr;
         if (payload.contains(QStringLiteral("entry_id"))) {
-            entry = storyStandInFind(s.entries, text("entry_id"));
+            entry = rowWithId(s.entries, text("entry_id"));
             if (!entry)
                 return void(refusal = notFound(QStringLiteral("entry")));
             const QJsonObject identity = entry->value(QStringLiteral("identity")).toObject();
             if (storyStandInNumber(*entry, "revision") != number("entry_revision")
                 || storyStandInNumber(identity, "reference_revision") != number("reference_revision"))
-                return void(refusal = storyStandInStale());
+                return void(refusal = staleRevision());
         }
         const std::optional<QJsonObject> chosen = format();
         if (!chosen)
@@ -171,11 +157,11 @@ struct StoryStandInWrite
 
     QJsonObject *story(const char *idKey, const char *revisionKey)
     {
-        QJsonObject *found = storyStandInFind(s.stories, text(idKey));
+        QJsonObject *found = rowWithId(s.stories, text(idKey));
         if (!found)
             refusal = notFound(QStringLiteral("story"));
         else if (storyStandInNumber(*found, "revision") != number(revisionKey))
-            refusal = storyStandInStale();
+            refusal = staleRevision();
         return refusal ? nullptr : found;
     }
 
@@ -195,11 +181,11 @@ struct StoryStandInWrite
                                          {QStringLiteral("appearance_role"), QStringLiteral("additional")}});
             row = &s.outputs.last();
         } else {
-            row = storyStandInFind(s.outputs, text("id"));
+            row = rowWithId(s.outputs, text("id"));
             if (!row || !sameId(rowText(*row, "story_id"), rowText(*owning, "id")))
                 return void(refusal = notFound(QStringLiteral("output")));
             if (storyStandInNumber(*row, "revision") != number("revision"))
-                return void(refusal = storyStandInStale());
+                return void(refusal = staleRevision());
         }
         row->insert(QStringLiteral("title"), text("title"));
         row->insert(QStringLiteral("purpose"), text("purpose"));
@@ -216,7 +202,7 @@ struct StoryStandInWrite
             return;
         QJsonObject current = found->value(QStringLiteral("commission")).toObject();
         if (storyStandInNumber(current, "revision") != number("commission_revision"))
-            return void(refusal = storyStandInStale());
+            return void(refusal = staleRevision());
         const bool active = rowText(current, "state") == QLatin1String("commissioned");
         if (reversing) {
             if (!active)
@@ -245,8 +231,8 @@ struct StoryStandInWrite
     // The candidate at its revision, on its Story at its revision.
     QJsonObject *candidate(QJsonObject *&owning)
     {
-        QJsonObject *found = storyStandInFind(s.candidates, text("id"));
-        owning = found ? storyStandInFind(s.stories, rowText(*found, "story_id")) : nullptr;
+        QJsonObject *found = rowWithId(s.candidates, text("id"));
+        owning = found ? rowWithId(s.stories, rowText(*found, "story_id")) : nullptr;
         if (!found || !owning) {
             refusal = notFound(QString::fromLatin1(found ? "story" : "candidate"));
             return nullptr;
@@ -257,7 +243,7 @@ struct StoryStandInWrite
             || storyStandInNumber(*owning, "revision") != number("story_revision")
             || storyStandInNumber(identity, "reference_revision") != number("reference_revision")
             || storyStandInNumber(commission, "revision") != number("commission_revision")) {
-            refusal = storyStandInStale();
+            refusal = staleRevision();
             return nullptr;
         }
         return found;
@@ -289,7 +275,7 @@ struct StoryStandInWrite
             return void(refusal = storyStandInRule("professional_route_unavailable"));
         QJsonObject booking = found->value(QStringLiteral("booking")).toObject();
         if (rowText(booking, "state") == QLatin1String("booked"))
-            return void(refusal = storyStandInStale());
+            return void(refusal = staleRevision());
         decideBooking(*found, booking, QStringLiteral("booked"));
     }
 
@@ -301,7 +287,7 @@ struct StoryStandInWrite
             return;
         QJsonObject booking = found->value(QStringLiteral("booking")).toObject();
         if (storyStandInNumber(booking, "revision") != number("booking_revision"))
-            return void(refusal = storyStandInStale());
+            return void(refusal = staleRevision());
         if (rowText(booking, "state") != QLatin1String("booked"))
             return void(refusal = storyStandInRule("booking_not_active"));
         if (text("reason").trimmed().isEmpty())
@@ -448,10 +434,10 @@ RpcResult editorialBookingOptionsAnswer(EditorialDeskStandIn &s, const QString &
 {
     if (!s.canRead)
         return refused(QStringLiteral("the editorial desk"));
-    QJsonObject *candidate = storyStandInFind(s.candidates, candidateId);
+    QJsonObject *candidate = rowWithId(s.candidates, candidateId);
     if (!candidate)
         return notFound(QStringLiteral("candidate"));
-    QJsonObject *story = storyStandInFind(s.stories, rowText(*candidate, "story_id"));
+    QJsonObject *story = rowWithId(s.stories, rowText(*candidate, "story_id"));
     if (!story)
         return notFound(QStringLiteral("story"));
     const QJsonObject identity = candidate->value(QStringLiteral("identity")).toObject();

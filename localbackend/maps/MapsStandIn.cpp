@@ -2,10 +2,10 @@
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/functions/FunctionsService.h"
+#include "platform/text/TextLength.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTextBoundaryFinder>
 
 namespace orvo::localbackend {
 
@@ -33,15 +33,6 @@ std::optional<QString> mapsBodyProblem(const QJsonObject &body, const QStringLis
     return std::nullopt;
 }
 
-qsizetype mapsGraphemes(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 QJsonObject mapsComponent(const QString &longName, const QString &shortName, const QStringList &types)
 {
     return QJsonObject{{QStringLiteral("long_name"), longName},
@@ -64,7 +55,7 @@ HttpResponse handleMaps(const std::shared_ptr<MapsStandIn> &maps, const Function
                                 {QStringLiteral("query"), QStringLiteral("sessionToken"), QStringLiteral("country")}))
             return mapsRefusal(400, *problem);
         const QString query = body.value(QStringLiteral("query")).toString();
-        if (mapsGraphemes(query.trimmed()) < 3)
+        if (graphemeCount(query.trimmed()) < 3)
             return mapsRefusal(400, QStringLiteral("query too short"));
         return HttpResponse::json(200, maps->autocompleteReply(query));
     }

@@ -22,14 +22,6 @@ bool relationshipsStandInAgency(const QJsonObject &payload)
     return payload.value(QStringLiteral("organisation_kind")).toString() == QLatin1String("creative_agency");
 }
 
-QJsonObject *relationshipsStandInFind(QList<QJsonObject> &rows, const QString &id)
-{
-    for (QJsonObject &row : rows)
-        if (sameId(rowText(row, "id"), id))
-            return &row;
-    return nullptr;
-}
-
 QJsonValue relationshipsStandInArray(const QList<QJsonObject> &rows)
 {
     QJsonArray array;
@@ -43,11 +35,6 @@ bool relationshipsStandInCurrent(const QJsonObject &row, const QJsonObject &payl
 {
     const QJsonValue revision = payload.value(QStringLiteral("revision"));
     return revision.isDouble() && revision.toInteger() == row.value(QStringLiteral("revision")).toInteger();
-}
-
-RpcResult relationshipsStandInStale()
-{
-    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
 }
 
 QJsonObject relationshipsStandInNextStep(const QJsonObject &opportunity)
@@ -118,11 +105,11 @@ struct RelationshipsStandInWrite
             event.insert(QStringLiteral("brand_id"), row.value(QStringLiteral("id")));
             return;
         }
-        QJsonObject *row = relationshipsStandInFind(list, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *row = rowWithId(list, payload.value(QStringLiteral("id")).toString());
         if (!row)
             return refuse(notFound(QStringLiteral("organisation")));
         if (!relationshipsStandInCurrent(*row, payload))
-            return refuse(relationshipsStandInStale());
+            return refuse(staleRevision());
         const QJsonObject before = *row;
         if (action == QLatin1String("brand_edit")) {
             if (payload.contains(QStringLiteral("name")) && name.isEmpty())
@@ -160,7 +147,7 @@ struct RelationshipsStandInWrite
                 identity.insert(QStringLiteral("state"), QStringLiteral("available"));
             if (brand.isEmpty() || identity.value(QStringLiteral("name")).toString().trimmed().isEmpty())
                 return refuse(conflict(QStringLiteral("23502"), QStringLiteral("organisation and person are required")));
-            if (!relationshipsStandInFind(relationshipsStandInAgency(payload) ? s.agencies : s.brands, brand))
+            if (!rowWithId(relationshipsStandInAgency(payload) ? s.agencies : s.brands, brand))
                 return refuse(notFound(QStringLiteral("organisation")));
             const QString contact = payload.value(QStringLiteral("contact_id")).toString(identity.value(QStringLiteral("contact_id")).toString());
             const QString member = payload.value(QStringLiteral("member_id")).toString(identity.value(QStringLiteral("member_id")).toString());
@@ -195,11 +182,11 @@ struct RelationshipsStandInWrite
             event.insert(QStringLiteral("brand_id"), brand.toLower());
             return;
         }
-        QJsonObject *row = relationshipsStandInFind(list, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *row = rowWithId(list, payload.value(QStringLiteral("id")).toString());
         if (!row)
             return refuse(notFound(QStringLiteral("association")));
         if (!relationshipsStandInCurrent(*row, payload))
-            return refuse(relationshipsStandInStale());
+            return refuse(staleRevision());
         if (action == QLatin1String("association_end") || action == QLatin1String("association_restore")) {
             row->insert(QStringLiteral("ended"), action == QLatin1String("association_end"));
             // Ending a representation ends the roster entries the caller saw.
@@ -231,7 +218,7 @@ struct RelationshipsStandInWrite
     void representative()
     {
         const QString relationship = payload.value(QStringLiteral("relationship_id")).toString();
-        if (!relationshipsStandInFind(s.relationships, relationship))
+        if (!rowWithId(s.relationships, relationship))
             return refuse(notFound(QStringLiteral("relationship")));
         QJsonObject identity = payload.value(QStringLiteral("identity")).toObject();
         if (identity.isEmpty() && payload.contains(QStringLiteral("create_contact"))) {
@@ -269,7 +256,7 @@ struct RelationshipsStandInWrite
 
     void relationship()
     {
-        QJsonObject *row = relationshipsStandInFind(s.relationships, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *row = rowWithId(s.relationships, payload.value(QStringLiteral("id")).toString());
         if (!row)
             return refuse(notFound(QStringLiteral("relationship")));
         receipt.insert(QStringLiteral("relationship_id"), row->value(QStringLiteral("id")));
@@ -281,7 +268,7 @@ struct RelationshipsStandInWrite
             history(action, detail.section(QLatin1Char('\n'), 0, 0).left(160), detail);
         } else {
             if (!relationshipsStandInCurrent(*row, payload))
-                return refuse(relationshipsStandInStale());
+                return refuse(staleRevision());
             const QJsonObject before{{QStringLiteral("classification"), row->value(QStringLiteral("classification"))}};
             if (action == QLatin1String("relationship_edit"))
                 row->insert(QStringLiteral("classification"), payload.value(QStringLiteral("classification")).toString());
@@ -301,11 +288,11 @@ struct RelationshipsStandInWrite
 
     void opportunity()
     {
-        QJsonObject *row = relationshipsStandInFind(s.opportunities, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *row = rowWithId(s.opportunities, payload.value(QStringLiteral("id")).toString());
         if (!row)
             return refuse(notFound(QStringLiteral("opportunity")));
         if (!relationshipsStandInCurrent(*row, payload))
-            return refuse(relationshipsStandInStale());
+            return refuse(staleRevision());
         QJsonObject statementIdentity;
         if (action == QLatin1String("event_add") && payload.contains(QStringLiteral("statement_identity"))) {
             if (std::optional<RpcResult> refusedPerson = relationshipsStandInStatement(s, payload, statementIdentity))
@@ -366,11 +353,11 @@ struct RelationshipsStandInWrite
     // new one from the contact sent, or one that exists.
     void talent()
     {
-        QJsonObject *row = relationshipsStandInFind(s.relationships, payload.value(QStringLiteral("id")).toString());
+        QJsonObject *row = rowWithId(s.relationships, payload.value(QStringLiteral("id")).toString());
         if (!row || rowText(*row, "kind") != QLatin1String("talent"))
             return refuse(notFound(QStringLiteral("talent relationship")));
         if (!relationshipsStandInCurrent(*row, payload))
-            return refuse(relationshipsStandInStale());
+            return refuse(staleRevision());
         const QJsonObject manual = row->value(QStringLiteral("identity")).toObject();
         if (manual.value(QStringLiteral("kind")).toString() != QLatin1String("manual"))
             return refuse(conflict(QStringLiteral("23505"), QStringLiteral("talent already in the Directory")));
@@ -421,7 +408,7 @@ struct RelationshipsStandInWrite
         const QString kind = payload.value(QStringLiteral("kind")).toString();
         if (kind == QLatin1String("talent")) {
             if (payload.contains(QStringLiteral("relationship_id"))) {
-                QJsonObject *row = relationshipsStandInFind(s.relationships, payload.value(QStringLiteral("relationship_id")).toString());
+                QJsonObject *row = rowWithId(s.relationships, payload.value(QStringLiteral("relationship_id")).toString());
                 if (!row)
                     refuse(notFound(QStringLiteral("relationship")));
                 return row;
@@ -459,7 +446,7 @@ struct RelationshipsStandInWrite
             brand = newId();
             s.brands.append({{QStringLiteral("id"), brand}, {QStringLiteral("name"), name},
                              {QStringLiteral("revision"), 1}, {QStringLiteral("archived"), false}});
-        } else if (!relationshipsStandInFind(s.brands, brand)) {
+        } else if (!rowWithId(s.brands, brand)) {
             refuse(notFound(QStringLiteral("organisation")));
             return nullptr;
         }
@@ -484,12 +471,12 @@ struct RelationshipsStandInWrite
                                         std::pair{"representative_id", &s.representatives}}) {
             if (!payload.contains(QLatin1String(key)))
                 continue;
-            const QJsonObject *contact = relationshipsStandInFind(*list, payload.value(QLatin1String(key)).toString());
+            const QJsonObject *contact = rowWithId(*list, payload.value(QLatin1String(key)).toString());
             if (!contact)
                 return refuse(notFound(QStringLiteral("contact")));
             const qint64 seen = payload.value(QStringLiteral("contact_revision")).toInteger(-1);
             if (seen != -1 && seen != contact->value(QStringLiteral("revision")).toInteger())
-                return refuse(relationshipsStandInStale());
+                return refuse(staleRevision());
         }
         QJsonObject *relationship = leadRelationship();
         if (!relationship)

@@ -93,7 +93,7 @@ std::optional<RpcResult> relationshipsStandInNote(RelationshipsStandIn &s, const
     const qint64 current = entry->value(QStringLiteral("note_revision")).toInteger(1);
     const QJsonValue revision = payload.value(QStringLiteral("revision"));
     if (!revision.isDouble() || revision.toInteger() != current)
-        return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+        return staleRevision();
     receipt.insert(QStringLiteral("entity_id"), entry->value(QStringLiteral("id")));
     receipt.insert(QStringLiteral("event_id"), entry->value(QStringLiteral("id")));
     for (const char *key : {"relationship_id", "opportunity_id", "brand_id"})

@@ -28,6 +28,11 @@ RpcResult conflict(const QString &code, const QString &message)
     return RpcResult::failure(RestFailure::withCode(code, message));
 }
 
+RpcResult staleRevision()
+{
+    return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+}
+
 RpcResult rows(const QList<QJsonObject> &objects, TenantColumn tenant)
 {
     QJsonArray array;
@@ -77,6 +82,15 @@ QString rowText(const QJsonObject &row, const char *key)
 bool sameId(const QString &a, const QString &b)
 {
     return !a.isEmpty() && sameText(a, b);
+}
+
+QJsonObject *rowWithId(QList<QJsonObject> &rows, const QString &id)
+{
+    for (QJsonObject &row : rows) {
+        if (sameId(rowText(row, "id"), id))
+            return &row;
+    }
+    return nullptr;
 }
 
 bool sameText(const QString &a, const QString &b)

@@ -31,6 +31,8 @@ RpcResult notFound(const QString &what);
 RpcResult invalid(const QString &message);
 // Any other code with its message.
 RpcResult conflict(const QString &code, const QString &message);
+// PT409 "stale_revision": the record is no longer as the caller read it.
+RpcResult staleRevision();
 
 // Whether rows answer their "tenant_id" (most procedures leave it out).
 enum class TenantColumn { Keep, Drop };
@@ -52,6 +54,8 @@ QString rowText(const QJsonObject &row, const char *key);
 bool sameId(const QString &a, const QString &b);
 // Equal in either letter case (e-mail addresses, cities, ids that may be empty).
 bool sameText(const QString &a, const QString &b);
+// The row of `rows` whose "id" is `id` (sameId), or none.
+QJsonObject *rowWithId(QList<QJsonObject> &rows, const QString &id);
 
 // The records of an area stand-in as its kept state holds them (JSON
 // arrays and objects keyed as the records are), and back; a value of another

@@ -112,7 +112,7 @@ RpcResult storyDocsSave(StoryDocumentsStandIn &s, const RpcCall &call)
         const QJsonValue revision = payload.value(QStringLiteral("document_revision"));
         if (!revision.isNull() && !revision.isUndefined()
             && revision.toInteger() != link.value(QStringLiteral("revision")).toInteger())
-            return conflict(QStringLiteral("PT409"), QStringLiteral("stale_revision"));
+            return staleRevision();
         link.insert(QStringLiteral("revision"), link.value(QStringLiteral("revision")).toInteger() + 1);
     } else {
         const QJsonObject origin = storyDocsOrigin(call);

@@ -1,24 +1,14 @@
 #include "representation/RepresentationContactSearch.h"
-#include "platform/text/TextLength.h"
 
 #include "editorial/EditorialReader.h"
 #include "editorial/EditorialService.h"
 #include "platform/async/SleepFor.h"
 #include "platform/json/UuidText.h"
-
+#include "platform/text/TextLength.h"
 
 #include <QCoro/QCoroTask>
 
 namespace orvo {
-
-namespace {
-
-int contactSearchGraphemes(const QString &text)
-{
-    return int(graphemeCount(text));
-}
-
-} // namespace
 
 RepresentationContactSearch::RepresentationContactSearch(std::shared_ptr<EditorialClient> client, QObject *parent)
     : QObject(parent)
@@ -34,7 +24,7 @@ RepresentationContactSearch::~RepresentationContactSearch()
 std::optional<QString> RepresentationContactSearch::searchText(const QString &query)
 {
     const QString trimmed = query.trimmed();
-    if (contactSearchGraphemes(trimmed) < 2)
+    if (graphemeCount(trimmed) < 2)
         return std::nullopt;
     return trimmed;
 }

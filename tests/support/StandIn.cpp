@@ -2,7 +2,6 @@
 
 #include "localbackend/DemoWorkspace.h"
 #include "localbackend/auth/AuthService.h"
-#include "localbackend/documents/DocumentsStandIn.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/realtime/RealtimeService.h"
 #include "localbackend/rest/RestService.h"

@@ -24,7 +24,6 @@
 #include "representation/views/DirectoryCreateAndLinkSheet.h"
 
 #include <QDialog>
-#include <QEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -207,8 +206,7 @@ QWidget *makeBrandRelationshipSheet(EditorialDeskState &desk, TovelRelationshipS
         return makeStorySheetView(*held, **story, clearStory, viewport, &dialog, std::move(parts));
     };
     const auto dismissed = [story] { story->reset(); };
-    SheetHost *storySheet = seams.gate ? new SheetHost(sheet, seams.gate, std::move(content), dismissed)
-                            : new SheetHost(sheet, nullptr, std::move(content), dismissed);
+    auto *storySheet = new SheetHost(sheet, seams.gate, std::move(content), dismissed);
     storySheet->setObjectName(QStringLiteral("brandRelationshipStorySheet"));
     *storyHost = storySheet;
     sheet->setFixedSize(std::min(viewport.width(), 1180), std::min(viewport.height(), 820));

@@ -1,9 +1,9 @@
 #include "app/launch/LoginModel.h"
-#include "platform/text/TextLength.h"
 
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
 #include "platform/async/LifetimeGuard.h"
+#include "platform/text/TextLength.h"
 
 #include <QRegularExpression>
 #include <QTimer>
