@@ -7,7 +7,7 @@
 // is measured on its own. The queries cycle through a city typed letter by
 // letter and cleared.
 
-#include "publishing/EditorialCityChoices.h"
+#include "publishing/records/EditorialCityChoices.h"
 #include "publishing/forms/EditorialCityChoiceIndex.h"
 #include "publishing/forms/EditorialCityFilter.h"
 

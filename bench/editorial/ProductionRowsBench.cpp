@@ -4,7 +4,7 @@
 // stage computed twice per comparison); the first paint also projects the
 // Stories a screen shows (the page is lazy: some 30 at a time).
 
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 #include "publishing/production/EditorialProduction.h"
 #include "publishing/production/ProductionRows.h"
 

@@ -11,7 +11,7 @@
 #include "platform/json/WireRecord.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "platform/net/TrustedCertificates.h"
-#include "publishing/state/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 #include "support/Await.h"
 #include "bench/support/InProcessBackendHttp.h"
 

@@ -3,7 +3,7 @@
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "relationships/LeadSteps.h"
 #include "relationships/TovelRelationshipState.h"
-#include "relationships/leads/views/EditorialLeadsView.h"
+#include "relationships/views/leads/EditorialLeadsView.h"
 
 #include <QImage>
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 // - first paint: rows filtered and ordered, laid out and a screen painted;
 // - a sort change: the rows ordered again, laid out and painted.
 // The budget for both is one frame, 16 ms.
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 #include "publishing/production/ProductionRows.h"
 #include "publishing/production/views/ProductionCanvas.h"
 

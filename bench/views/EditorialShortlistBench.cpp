@@ -9,7 +9,7 @@
 #include "design/table/PaintedTable.h"
 #include "platform/keychain/InMemoryKeychainStore.h"
 #include "publishing/desk/EditorialDeskViewState.h"
-#include "publishing/desk/views/EditorialShortlistPage.h"
+#include "publishing/screens/desk/EditorialShortlistPage.h"
 #include "support/Await.h"
 
 #include "editorial/EditorialDeskBenchData.h"

@@ -7,7 +7,7 @@
 
 #include "events/seating/SeatingGeometry.h"
 #include "events/seating/SeatingLabels.h"
-#include "events/seating/views/SeatingCanvas.h"
+#include "events/views/seating/SeatingCanvas.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,9 +1,9 @@
 #include "publishing/PublishingModule.h"
 
-#include "publishing/CallSheetState.h"
-#include "publishing/PublishingState.h"
-#include "publishing/desk/views/EditorialDeskView.h"
-#include "publishing/views/module/PublishingModuleFrame.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/screens/desk/EditorialDeskView.h"
+#include "publishing/screens/module/PublishingModuleFrame.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "editorial/EditorialFailure.h"
 #include "platform/json/JsonReader.h"
-#include "publishing/callsheets/CallSheetDraft.h"
-#include "publishing/documents/CallSheetDietary.h"
-#include "publishing/documents/CallSheetWriteParams.h"
-#include "publishing/documents/PublishingService.h"
+#include "publishing/records/CallSheetDraft.h"
+#include "publishing/records/CallSheetDietary.h"
+#include "publishing/services/CallSheetWriteParams.h"
+#include "publishing/services/PublishingService.h"
 
 #include <QJsonArray>
 

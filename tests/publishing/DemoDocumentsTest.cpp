@@ -4,10 +4,10 @@
 #include "localbackend/demo/DemoAreas.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendTestSupport.h"
-#include "publishing/callsheets/CallSheetRead.h"
-#include "publishing/documents/LetterRecords.h"
-#include "publishing/documents/PublishingService.h"
-#include "publishing/documents/StationeryRecords.h"
+#include "publishing/records/CallSheetRead.h"
+#include "publishing/records/LetterRecords.h"
+#include "publishing/services/PublishingService.h"
+#include "publishing/records/StationeryRecords.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

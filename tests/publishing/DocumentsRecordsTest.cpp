@@ -1,9 +1,9 @@
 #include "editorial/EditorialJSON.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonReader.h"
-#include "publishing/callsheets/CallSheetDraft.h"
-#include "publishing/documents/LetterRecords.h"
-#include "publishing/documents/StationeryRecords.h"
+#include "publishing/records/CallSheetDraft.h"
+#include "publishing/records/LetterRecords.h"
+#include "publishing/records/StationeryRecords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -5,12 +5,12 @@
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/rest/RestService.h"
 #include "platform/json/JsonError.h"
-#include "publishing/callsheets/CallSheetDraft.h"
-#include "publishing/callsheets/CallSheetRead.h"
-#include "publishing/documents/CallSheetDietary.h"
-#include "publishing/documents/LetterRecords.h"
-#include "publishing/documents/PublishingErrors.h"
-#include "publishing/documents/StationeryRecords.h"
+#include "publishing/records/CallSheetDraft.h"
+#include "publishing/records/CallSheetRead.h"
+#include "publishing/records/CallSheetDietary.h"
+#include "publishing/records/LetterRecords.h"
+#include "publishing/services/PublishingErrors.h"
+#include "publishing/records/StationeryRecords.h"
 
 #include <QJsonArray>
 

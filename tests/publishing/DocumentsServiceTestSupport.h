@@ -2,8 +2,8 @@
 
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "platform/backend/BackendTestSupport.h"
-#include "publishing/documents/PublishingCalls.h"
-#include "publishing/documents/PublishingService.h"
+#include "publishing/services/PublishingCalls.h"
+#include "publishing/services/PublishingService.h"
 
 #include <QNetworkAccessManager>
 

@@ -1,7 +1,7 @@
 #include "DocumentsServiceTestSupport.h"
 
-#include "publishing/callsheets/CallSheetDraft.h"
-#include "publishing/callsheets/CallSheetRead.h"
+#include "publishing/records/CallSheetDraft.h"
+#include "publishing/records/CallSheetRead.h"
 
 #include <QJsonArray>
 

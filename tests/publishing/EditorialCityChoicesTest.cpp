@@ -1,4 +1,4 @@
-#include "publishing/EditorialCityChoices.h"
+#include "publishing/records/EditorialCityChoices.h"
 #include "editorial/EditorialText.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // sent, and the same records as the QtCore reader gives.
 #include "editorial/EditorialReader.h"
 #include "platform/json/JsonError.h"
-#include "publishing/EditorialDeskRecords.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialDeskRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 
 #include <QJsonArray>
 

@@ -12,7 +12,7 @@
 #include "localbackend/HttpResponse.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/editorial/EditorialDeskStandIn.h"
-#include "publishing/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 #include "publishing/desk/EditorialDeskState.h"
 
 #include <QJsonArray>

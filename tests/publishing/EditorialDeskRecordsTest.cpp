@@ -1,5 +1,5 @@
 #include "platform/json/JsonError.h"
-#include "publishing/EditorialDeskRecords.h"
+#include "publishing/records/EditorialDeskRecords.h"
 #include "editorial/EditorialReader.h"
 
 #include <QJsonDocument>

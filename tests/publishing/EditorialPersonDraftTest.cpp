@@ -1,4 +1,4 @@
-#include "publishing/EditorialPersonDraft.h"
+#include "publishing/records/EditorialPersonDraft.h"
 #include "editorial/InstagramHandle.h"
 
 #include <QJsonDocument>

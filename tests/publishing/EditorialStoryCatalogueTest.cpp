@@ -1,6 +1,6 @@
 #include "StoryCatalogueTestSupport.h"
 
-#include "publishing/views/EditorialStoryCatalogueModel.h"
+#include "publishing/catalogue/views/EditorialStoryCatalogueModel.h"
 
 #include <QSignalSpy>
 

@@ -3,8 +3,8 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/theme/DesignTestSupport.h"
-#include "publishing/views/EditorialStoryCatalogueModel.h"
-#include "publishing/views/EditorialStoryCatalogueView.h"
+#include "publishing/catalogue/views/EditorialStoryCatalogueModel.h"
+#include "publishing/catalogue/views/EditorialStoryCatalogueView.h"
 #include "support/Await.h"
 
 #include <QCheckBox>

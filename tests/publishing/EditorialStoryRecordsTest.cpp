@@ -1,7 +1,7 @@
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
 #include "editorial/EditorialReader.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 #include "backend/AuthService.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"
-#include "publishing/documents/PublishingService.h"
+#include "publishing/services/PublishingService.h"
 
 #include <QUrl>
 

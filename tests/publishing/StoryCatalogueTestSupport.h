@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialStoryCatalogue.h"
+#include "publishing/catalogue/EditorialStoryCatalogue.h"
 
 #include <functional>
 

@@ -9,10 +9,10 @@
 #include "design/table/PaintedTable.h"
 #include "relationships/RelationshipHistory.h"
 #include "relationships/leads/LeadWrites.h"
-#include "relationships/leads/views/LeadInspectorSections.h"
-#include "relationships/leads/views/LeadInspectorView.h"
+#include "relationships/views/leads/LeadInspectorSections.h"
+#include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
-#include "relationships/leads/views/LeadStepFinish.h"
+#include "relationships/views/leads/LeadStepFinish.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -5,8 +5,8 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/plate/AvatarView.h"
-#include "relationships/leads/views/LeadOwnerViews.h"
-#include "relationships/leads/views/LeadRecordChrome.h"
+#include "relationships/views/leads/LeadOwnerViews.h"
+#include "relationships/views/leads/LeadRecordChrome.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -10,8 +10,8 @@
 
 #include "design/controls/OrvoFilterMenu.h"
 #include "relationships/LeadSteps.h"
-#include "relationships/leads/views/EditorialLeadsView.h"
-#include "relationships/leads/views/LeadRecordChrome.h"
+#include "relationships/views/leads/EditorialLeadsView.h"
+#include "relationships/views/leads/LeadRecordChrome.h"
 
 #include <QAction>
 #include <QLabel>

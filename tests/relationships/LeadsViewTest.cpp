@@ -22,15 +22,15 @@
 #include "design/theme/ThemeManager.h"
 #include "localbackend/HttpResponse.h"
 #include "relationships/LeadSteps.h"
-#include "relationships/leads/views/EditorialLeadHeaderActions.h"
-#include "relationships/leads/views/EditorialLeadsView.h"
+#include "relationships/views/leads/EditorialLeadHeaderActions.h"
+#include "relationships/views/leads/EditorialLeadsView.h"
 #include "relationships/leads/LeadContacts.h"
-#include "relationships/leads/views/LeadInlineStep.h"
-#include "relationships/leads/views/LeadInspectorView.h"
-#include "relationships/leads/views/LeadRecordChrome.h"
-#include "relationships/leads/views/LeadStepFinish.h"
-#include "relationships/leads/views/NewOpportunityView.h"
-#include "relationships/leads/views/OpportunityEditorView.h"
+#include "relationships/views/leads/LeadInlineStep.h"
+#include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/LeadRecordChrome.h"
+#include "relationships/views/leads/LeadStepFinish.h"
+#include "relationships/views/leads/NewOpportunityView.h"
+#include "relationships/views/leads/OpportunityEditorView.h"
 
 #include <QApplication>
 #include <QDialog>

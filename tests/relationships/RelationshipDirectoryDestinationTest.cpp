@@ -6,7 +6,7 @@
 #include "directory/LegacyContactsService.h"
 #include "directory/views/DirectoryRepresentationOffers.h"
 #include "platform/json/UuidText.h"
-#include "relationships/leads/views/TovelRelationshipDirectoryDestination.h"
+#include "relationships/views/leads/TovelRelationshipDirectoryDestination.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>

@@ -20,7 +20,7 @@
 #include "relationships/leads/TovelOpportunityLinks.h"
 #include "editorial/EditorialFailure.h"
 #include "relationships/leads/TovelTalentDirectoryForm.h"
-#include "relationships/leads/views/TovelStoryOpportunities.h"
+#include "relationships/views/leads/TovelStoryOpportunities.h"
 #include "relationships/page/RelationshipPageState.h"
 
 #include <QJsonArray>

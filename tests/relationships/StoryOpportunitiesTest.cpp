@@ -2,7 +2,7 @@
 // rows and link menu, the link it sends, and screenshots in both looks.
 #include "RelationshipStateFixture.h"
 
-#include "relationships/leads/views/TovelStoryOpportunities.h"
+#include "relationships/views/leads/TovelStoryOpportunities.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>

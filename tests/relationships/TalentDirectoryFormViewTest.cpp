@@ -8,7 +8,7 @@
 #include "relationships/RelationshipDirectoryStore.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/TovelTalentDirectoryForm.h"
-#include "relationships/leads/views/TovelTalentDirectoryFormView.h"
+#include "relationships/views/leads/TovelTalentDirectoryFormView.h"
 #include "representation/views/DirectoryCreateAndLinkSheet.h"
 #include "support/ThemeScreenshots.h"
 

@@ -1,7 +1,7 @@
 #include "app/shell/SidebarView.h"
 
 #include "app/launch/ScreenLabel.h"
-#include "publishing/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 #include "samples/SamplesState.h"
 #include "communications/NotificationsState.h"
 #include "directory/DirectoryState.h"

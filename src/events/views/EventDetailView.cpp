@@ -7,7 +7,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
-#include "events/seating/views/SeatingEditorView.h"
+#include "events/views/seating/SeatingEditorView.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/guests/EventGuestsView.h"
 #include "events/views/guests/GuestSheetsPresenter.h"

@@ -2,7 +2,7 @@
 
 #include "editorial/EditorialJSON.h"
 #include "editorial/EditorialLoad.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 #include "publishing/board/EditorialBoardRecords.h"
 #include "publishing/desk/EditorialBoardHook.h"
 #include "workspace/WorkspaceStore.h"

@@ -4,8 +4,8 @@
 #include "editorial/EditorialIdentity.h"
 #include "editorial/EditorialIssue.h"
 #include "editorial/EditorialNameSplit.h"
-#include "publishing/EditorialDeskRecords.h"
-#include "publishing/EditorialPersonDraft.h"
+#include "publishing/records/EditorialDeskRecords.h"
+#include "publishing/records/EditorialPersonDraft.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "publishing/contacts/EditorialContactFacts.h"
 
 #include "editorial/InstagramHandle.h"
-#include "publishing/CallSheetCatalogRole.h"
+#include "publishing/records/CallSheetCatalogRole.h"
 #include "publishing/contacts/EditorialContactDetailsFlow.h"
 #include "publishing/desk/EditorialDeskState.h"
 

@@ -2,7 +2,7 @@
 
 #include "directory/state/DirectoryStateTypes.h"
 #include "editorial/EditorialIdentity.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "appstate/TenantContext.h"
 #include "backend/TovelSessionGate.h"
 #include "editorial/EditorialIdentity.h"
-#include "publishing/EditorialDeskRecords.h"
+#include "publishing/records/EditorialDeskRecords.h"
 
 #include <QObject>
 #include <QSize>

@@ -9,7 +9,7 @@
 #include "editorial/EditorialService.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialCityChoices.h"
+#include "publishing/records/EditorialCityChoices.h"
 
 #include <QPointer>
 

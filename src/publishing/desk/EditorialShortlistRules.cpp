@@ -4,7 +4,7 @@
 #include "editorial/EditorialText.h"
 #include "platform/json/CodePointOrder.h"
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialCityChoices.h"
+#include "publishing/records/EditorialCityChoices.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/desk/EditorialDeskViewState.h"
 

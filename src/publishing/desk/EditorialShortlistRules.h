@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/EditorialDeskRecords.h"
+#include "publishing/records/EditorialDeskRecords.h"
 
 #include <QList>
 #include <QString>

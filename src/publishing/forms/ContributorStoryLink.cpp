@@ -1,8 +1,8 @@
 #include "publishing/forms/ContributorStoryLink.h"
 
 #include "platform/json/UuidText.h"
-#include "publishing/CallSheetCatalogRole.h"
-#include "publishing/EditorialStoryLabels.h"
+#include "publishing/records/CallSheetCatalogRole.h"
+#include "publishing/records/EditorialStoryLabels.h"
 #include "publishing/desk/EditorialDeskState.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editorial/EditorialJSON.h"
-#include "publishing/EditorialDeskRecords.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialDeskRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "publishing/EditorialCityChoices.h"
-#include "publishing/EditorialDeskRecords.h"
+#include "publishing/records/EditorialCityChoices.h"
+#include "publishing/records/EditorialDeskRecords.h"
 #include "platform/async/TaskSlot.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/EditorialCityChoices.h"
+#include "publishing/records/EditorialCityChoices.h"
 #include "platform/async/TaskSlot.h"
 
 #include <QList>

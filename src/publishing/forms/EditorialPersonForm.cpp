@@ -1,7 +1,7 @@
 #include "publishing/forms/EditorialPersonForm.h"
 
 #include "editorial/EditorialText.h"
-#include "publishing/EditorialStoryLabels.h"
+#include "publishing/records/EditorialStoryLabels.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "design/suggestions/SuggestionRules.h"
 #include "platform/async/SleepFor.h"

@@ -2,8 +2,8 @@
 
 #include "editorial/EditorialIdentity.h"
 #include "editorial/EditorialJSON.h"
-#include "publishing/EditorialDeskRecords.h"
-#include "publishing/EditorialPersonDraft.h"
+#include "publishing/records/EditorialDeskRecords.h"
+#include "publishing/records/EditorialPersonDraft.h"
 #include "platform/async/TaskSlot.h"
 
 #include <QList>

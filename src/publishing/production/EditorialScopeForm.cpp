@@ -2,7 +2,7 @@
 
 #include "platform/json/UuidText.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/production/EditorialContentRules.h"
+#include "publishing/records/EditorialContentRules.h"
 
 namespace orvo {
 
@@ -40,20 +40,6 @@ const QList<std::pair<QString, EditorialContent>> &editorialFormatStarters()
 EditorialContent editorialDefaultContent()
 {
     return scopeFormContent(true, true, "writing", "shoot");
-}
-
-QString editorialTextRouteLabel(const QString &route)
-{
-    return route == QLatin1String("interview") ? QStringLiteral("Interview & copy") : QStringLiteral("Writing & copy");
-}
-
-QString editorialImageRouteLabel(const QString &route)
-{
-    if (route == QLatin1String("shoot"))
-        return QStringLiteral("New photography");
-    if (route == QLatin1String("mixed"))
-        return QStringLiteral("New and sourced images");
-    return QStringLiteral("Sourced / archive images");
 }
 
 EditorialScopeForm::EditorialScopeForm(QUuid storyId, EditorialScopeIntent intent)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editorial/EditorialJSON.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 
 #include <QList>
 #include <QString>
@@ -30,8 +30,6 @@ struct EditorialScopeIntent
 const QList<std::pair<QString, EditorialContent>> &editorialFormatStarters();
 // Text on, images on, writing, a shoot.
 EditorialContent editorialDefaultContent();
-QString editorialTextRouteLabel(const QString &route);
-QString editorialImageRouteLabel(const QString &route);
 
 // The requirements editor's input and rules, without its widgets: loaded
 // from the desk's Story workspace, saved as one desk operation

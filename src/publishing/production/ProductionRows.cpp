@@ -1,7 +1,7 @@
 #include "publishing/production/ProductionRows.h"
 
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 
 #include <QCollator>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editorial/EditorialLoad.h"
-#include "publishing/EditorialBookingRecords.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialBookingRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 
 #include <QObject>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "appstate/TenantContext.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
 #include "editorial/EditorialMutation.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/EditorialBookingRecords.h"
+#include "publishing/records/EditorialBookingRecords.h"
 
 #include <QList>
 #include <QString>

@@ -2,11 +2,11 @@
 
 #include "editorial/EditorialText.h"
 #include "platform/json/UuidText.h"
-#include "publishing/CallSheetCatalogRole.h"
-#include "publishing/EditorialStoryLabels.h"
+#include "publishing/records/CallSheetCatalogRole.h"
+#include "publishing/records/EditorialStoryLabels.h"
 #include "publishing/desk/EditorialBoardHook.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/production/EditorialContentRules.h"
+#include "publishing/records/EditorialContentRules.h"
 #include "publishing/production/EditorialScopeForm.h"
 
 namespace orvo {

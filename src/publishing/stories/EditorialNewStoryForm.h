@@ -1,7 +1,7 @@
 #pragma once
 
-#include "publishing/EditorialDeskRecords.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialDeskRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 #include "publishing/board/EditorialBoardRecords.h"
 #include "relationships/RelationshipRecords.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editorial/EditorialJSON.h"
-#include "publishing/EditorialBookingRecords.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialBookingRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 #include "publishing/board/EditorialBoardState.h"
 #include "publishing/production/EditorialProduction.h"
 #include "publishing/production/EditorialScopeForm.h"

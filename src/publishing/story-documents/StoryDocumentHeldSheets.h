@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/documents/PublishingService.h"
+#include "publishing/services/PublishingService.h"
 #include "publishing/story-documents/StoryDocumentSheets.h"
 
 #include <QList>

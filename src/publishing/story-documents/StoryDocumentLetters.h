@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/documents/LetterRecords.h"
+#include "publishing/records/LetterRecords.h"
 
 #include <QUuid>
 

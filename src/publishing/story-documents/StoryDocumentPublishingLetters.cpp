@@ -1,6 +1,6 @@
 #include "publishing/story-documents/StoryDocumentPublishingLetters.h"
 
-#include "publishing/state/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 
 #include <QPointer>
 

@@ -9,8 +9,8 @@
 
 #include "editorial/EditorialMutation.h"
 #include "platform/json/WireField.h"
-#include "publishing/callsheets/CallSheetDraft.h"
-#include "publishing/documents/LetterRecords.h"
+#include "publishing/records/CallSheetDraft.h"
+#include "publishing/records/LetterRecords.h"
 
 #include <QByteArrayView>
 #include <QJsonObject>

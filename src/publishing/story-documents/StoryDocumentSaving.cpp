@@ -4,7 +4,7 @@
 #include "editorial/EditorialService.h"
 #include "platform/async/CancelledError.h"
 #include "platform/json/UuidText.h"
-#include "publishing/documents/PublishingService.h"
+#include "publishing/services/PublishingService.h"
 #include "publishing/story-documents/StoryDocumentLetters.h"
 #include "publishing/story-documents/StoryDocumentSheets.h"
 #include "publishing/story-documents/StoryDocumentTeamRows.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "publishing/callsheets/CallSheetDraft.h"
-#include "publishing/callsheets/CallSheetRead.h"
+#include "publishing/records/CallSheetDraft.h"
+#include "publishing/records/CallSheetRead.h"
 
 #include <QString>
 #include <QUuid>

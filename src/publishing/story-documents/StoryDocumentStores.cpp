@@ -2,7 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "backend/AuthService.h"
-#include "publishing/state/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 #include "publishing/story-documents/StoryDocumentHeldSheets.h"
 #include "publishing/story-documents/StoryDocumentNoShoots.h"
 #include "publishing/story-documents/StoryDocumentPublishingLetters.h"

@@ -1,7 +1,7 @@
 #include "publishing/story-documents/StoryDocumentTeamRows.h"
 
-#include "publishing/CallSheetCatalogRole.h"
-#include "publishing/EditorialStoryLabels.h"
+#include "publishing/records/CallSheetCatalogRole.h"
+#include "publishing/records/EditorialStoryLabels.h"
 #include "publishing/story-documents/StoryDocumentRecords.h"
 
 namespace orvo {

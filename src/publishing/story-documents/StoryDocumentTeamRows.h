@@ -3,7 +3,7 @@
 // The call-sheet crew suggested from a Story's people, and its refresh from
 // a newer context after a save that did not land.
 
-#include "publishing/callsheets/CallSheetDraft.h"
+#include "publishing/records/CallSheetDraft.h"
 
 #include <QHash>
 #include <QList>

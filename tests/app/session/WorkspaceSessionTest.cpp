@@ -13,8 +13,8 @@
 #include "communications/NotificationsState.h"
 #include "backend/AuthService.h"
 #include "editorial/EditorialService.h"
-#include "publishing/EditorialAccessService.h"
-#include "publishing/PublishingState.h"
+#include "publishing/services/EditorialAccessService.h"
+#include "publishing/letters/PublishingState.h"
 #include "samples/SamplesState.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "app/shell/SidebarView.h"
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/TovelShellView.h"
-#include "publishing/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 #include "samples/SamplesState.h"
 #include "communications/NotificationsState.h"
 #include "directory/DirectoryState.h"

@@ -4,7 +4,7 @@
 #include "app/session/WorkspaceSession.h"
 #include "app/shell/TovelShellView.h"
 #include "events/EventsState.h"
-#include "publishing/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 #include "samples/SamplesState.h"
 #include "communications/TenantNotification.h"
 #include "communications/NotificationsState.h"

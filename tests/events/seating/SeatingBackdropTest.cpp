@@ -2,7 +2,7 @@
 // 40-point grid falls at the zoom and scroll, the outline at the document's
 // edge, the plain backdrop around it.
 
-#include "events/seating/views/SeatingBackdrop.h"
+#include "events/views/seating/SeatingBackdrop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "events/seating/SeatingEditorModel.h"
-#include "events/seating/views/SeatingEditorView.h"
+#include "events/views/seating/SeatingEditorView.h"
 #include "events/state/EventsStateTestSupport.h"
 
 #include <optional>

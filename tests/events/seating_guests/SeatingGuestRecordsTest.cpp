@@ -1,5 +1,5 @@
 #include "events/seating/guests/SeatingGuestRecords.h"
-#include "events/seating/views/guests/SeatingDietaryTags.h"
+#include "events/views/seating/guests/SeatingDietaryTags.h"
 
 #include <QStringList>
 

@@ -4,14 +4,14 @@
 
 #include "events/seating/SeatingGeometry.h"
 #include "events/seating/SeatingLabels.h"
-#include "events/seating/views/SeatingCanvas.h"
-#include "events/seating/views/SeatingEditorView.h"
-#include "events/seating/views/guests/SeatingAssignGuestModal.h"
-#include "events/seating/views/guests/SeatingDietaryTags.h"
-#include "events/seating/views/guests/SeatingGuestDetailPanel.h"
-#include "events/seating/views/guests/SeatingGuestKit.h"
-#include "events/seating/views/guests/SeatingGuestOverlays.h"
-#include "events/seating/views/guests/SeatingGuestSidebar.h"
+#include "events/views/seating/SeatingCanvas.h"
+#include "events/views/seating/SeatingEditorView.h"
+#include "events/views/seating/guests/SeatingAssignGuestModal.h"
+#include "events/views/seating/guests/SeatingDietaryTags.h"
+#include "events/views/seating/guests/SeatingGuestDetailPanel.h"
+#include "events/views/seating/guests/SeatingGuestKit.h"
+#include "events/views/seating/guests/SeatingGuestOverlays.h"
+#include "events/views/seating/guests/SeatingGuestSidebar.h"
 #include "events/service/EventsService.h"
 
 #include <QAbstractButton>

@@ -2,7 +2,7 @@
 // the rows it reaches, lets go of those far behind, and every row sits at its
 // place whether or not the rows above it were ever built.
 
-#include "events/seating/views/guests/SeatingGuestKit.h"
+#include "events/views/seating/guests/SeatingGuestKit.h"
 
 #include <QApplication>
 #include <QLabel>

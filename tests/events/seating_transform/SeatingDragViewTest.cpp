@@ -5,9 +5,9 @@
 #include "events/seating/SeatingGeometry.h"
 #include "events/seating/transform/SeatingLayoutSaves.h"
 #include "localbackend/RequestMatch.h"
-#include "events/seating/views/SeatingCanvas.h"
-#include "events/seating/views/SeatingEditorView.h"
-#include "events/seating/views/SeatingToolkitBar.h"
+#include "events/views/seating/SeatingCanvas.h"
+#include "events/views/seating/SeatingEditorView.h"
+#include "events/views/seating/SeatingToolkitBar.h"
 
 #include <QAbstractButton>
 #include <QGraphicsItem>

@@ -4,7 +4,7 @@
 #include "support/DemoWorkspaceTest.h"
 #include "app/session/WorkspaceSession.h"
 #include "localbackend/demo/DemoConstants.h"
-#include "publishing/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 #include "publishing/board/EditorialBoardState.h"
 #include "publishing/desk/EditorialDeskState.h"
 

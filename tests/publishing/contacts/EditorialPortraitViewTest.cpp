@@ -13,8 +13,8 @@
 #include "localbackend/demo/DemoAreas.h"
 #include "directory/contactform/LegacyContactFormModel.h"
 #include "publishing/contacts/views/EditorialContactCard.h"
-#include "publishing/contacts/views/EditorialDirectoryCityFields.h"
-#include "publishing/forms/views/EditorialBasedInField.h"
+#include "publishing/shared/views/EditorialDirectoryCityFields.h"
+#include "publishing/shared/views/EditorialBasedInField.h"
 #include "publishing/contacts/views/EditorialPortraitView.h"
 
 #include <QApplication>

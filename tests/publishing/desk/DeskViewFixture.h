@@ -8,7 +8,7 @@
 #include "platform/async/CancelToken.h"
 #include "platform/async/SleepFor.h"
 #include "publishing/desk/EditorialDeskLifecycle.h"
-#include "publishing/desk/views/EditorialDeskView.h"
+#include "publishing/screens/desk/EditorialDeskView.h"
 
 #include <QApplication>
 #include <QDir>

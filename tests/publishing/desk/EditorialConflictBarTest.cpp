@@ -5,7 +5,7 @@
 
 #include "platform/json/UuidText.h"
 #include "publishing/desk/EditorialDeskViewState.h"
-#include "publishing/desk/views/EditorialConflictBar.h"
+#include "publishing/screens/desk/EditorialConflictBar.h"
 
 #include <QAbstractButton>
 #include <QApplication>

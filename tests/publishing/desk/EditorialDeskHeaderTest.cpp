@@ -9,11 +9,11 @@
 #include "design/theme/Fonts.h"
 #include "publishing/desk/EditorialDeskControls.h"
 #include "publishing/desk/EditorialDeskViewState.h"
-#include "publishing/desk/views/EditorialDeskHeader.h"
-#include "publishing/desk/views/EditorialIssueMenu.h"
-#include "publishing/desk/views/EditorialPlanTabs.h"
-#include "publishing/desk/views/EditorialSavedCopyBar.h"
-#include "publishing/desk/views/EditorialViewportTracking.h"
+#include "publishing/screens/desk/EditorialDeskHeader.h"
+#include "publishing/screens/desk/EditorialIssueMenu.h"
+#include "publishing/screens/desk/EditorialPlanTabs.h"
+#include "publishing/screens/desk/EditorialSavedCopyBar.h"
+#include "publishing/screens/desk/EditorialViewportTracking.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "design/panel/EditorialEmptyState.h"
 #include "design/sheet/SheetHost.h"
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
-#include "publishing/desk/views/EditorialDeskSheets.h"
+#include "publishing/screens/desk/EditorialDeskSheets.h"
 #include "publishing/forms/views/EditorialIssueFormView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
 

@@ -12,10 +12,10 @@
 #include "publishing/contacts/views/EditorialContactCard.h"
 #include "publishing/desk/EditorialContributorInterest.h"
 #include "publishing/desk/EditorialDeskViewState.h"
-#include "publishing/desk/views/EditorialConflictBar.h"
-#include "publishing/desk/views/EditorialContributorInspector.h"
-#include "publishing/desk/views/EditorialInspectorRules.h"
-#include "publishing/desk/views/EditorialInspectorSections.h"
+#include "publishing/screens/desk/EditorialConflictBar.h"
+#include "publishing/screens/desk/EditorialContributorInspector.h"
+#include "publishing/screens/desk/EditorialInspectorRules.h"
+#include "publishing/screens/desk/EditorialInspectorSections.h"
 
 #include <QAbstractButton>
 #include <QAction>

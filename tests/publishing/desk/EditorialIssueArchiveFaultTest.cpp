@@ -7,7 +7,7 @@
 #include "publishing/EditorialDeskFaultSupport.h"
 #include "publishing/desk/EditorialDeskControls.h"
 #include "publishing/desk/EditorialShortlistRemoval.h"
-#include "publishing/desk/views/EditorialInspectorRules.h"
+#include "publishing/screens/desk/EditorialInspectorRules.h"
 #include "support/WriteFaultMatrix.h"
 #include "backend/SupabaseManager.h"
 #include "platform/backend/BackendClient.h"

@@ -14,9 +14,9 @@
 #include "localbackend/rest/ProcedureKit.h"
 #include "platform/json/UuidText.h"
 #include "publishing/desk/EditorialDeskViewState.h"
-#include "publishing/desk/views/EditorialShortlistPage.h"
-#include "publishing/desk/views/EditorialShortlistPortraits.h"
-#include "publishing/desk/views/EditorialShortlistRows.h"
+#include "publishing/screens/desk/EditorialShortlistPage.h"
+#include "publishing/screens/desk/EditorialShortlistPortraits.h"
+#include "publishing/screens/desk/EditorialShortlistRows.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QApplication>

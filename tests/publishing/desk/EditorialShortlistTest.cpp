@@ -16,11 +16,11 @@
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "publishing/desk/EditorialShortlistRemoval.h"
 #include "publishing/desk/EditorialShortlistRules.h"
-#include "publishing/desk/views/EditorialRemovalConfirmation.h"
-#include "publishing/desk/views/EditorialRemovalNotice.h"
-#include "publishing/desk/views/EditorialShortlistHeader.h"
-#include "publishing/desk/views/EditorialShortlistPage.h"
-#include "publishing/desk/views/EditorialShortlistRows.h"
+#include "publishing/screens/desk/EditorialRemovalConfirmation.h"
+#include "publishing/screens/desk/EditorialRemovalNotice.h"
+#include "publishing/screens/desk/EditorialShortlistHeader.h"
+#include "publishing/screens/desk/EditorialShortlistPage.h"
+#include "publishing/screens/desk/EditorialShortlistRows.h"
 
 #include <QAction>
 #include <QApplication>

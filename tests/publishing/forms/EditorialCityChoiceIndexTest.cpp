@@ -1,6 +1,6 @@
 // The city filter's choices made off the GUI thread: the same list the
 // direct call makes, and only the latest lists' choices ever shown.
-#include "publishing/EditorialCityChoices.h"
+#include "publishing/records/EditorialCityChoices.h"
 #include "publishing/forms/EditorialCityChoiceIndex.h"
 #include "support/Await.h"
 

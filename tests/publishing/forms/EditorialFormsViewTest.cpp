@@ -14,7 +14,7 @@
 #include "publishing/forms/views/EditorialDisciplinePicker.h"
 #include "publishing/forms/views/EditorialIssueFormView.h"
 #include "publishing/forms/views/EditorialManualFields.h"
-#include "publishing/forms/views/EditorialPendingActionsView.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
 #include "support/SheetGateFlip.h"
 #include "support/ThemeScreenshots.h"

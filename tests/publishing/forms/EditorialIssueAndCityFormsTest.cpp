@@ -1,6 +1,6 @@
 // The Issue form and the shortlist's city filter against the stand-in's desk.
 #include "publishing/EditorialDeskFixture.h"
-#include "publishing/forms/EditorialBasedInRules.h"
+#include "publishing/shared/EditorialBasedInRules.h"
 #include "publishing/forms/EditorialCityFilter.h"
 #include "publishing/forms/EditorialIssueForm.h"
 

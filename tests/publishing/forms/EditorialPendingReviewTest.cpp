@@ -2,7 +2,7 @@
 // brings about, and what its buttons settle; the discipline rules.
 #include "publishing/EditorialDeskFixture.h"
 #include "publishing/forms/EditorialDisciplineChoices.h"
-#include "publishing/forms/EditorialPendingReview.h"
+#include "publishing/shared/EditorialPendingReview.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,7 +1,7 @@
 // The booking records as the desk reads them, and a route's texts.
 #include "platform/json/JsonError.h"
-#include "publishing/EditorialBookingRecords.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialBookingRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

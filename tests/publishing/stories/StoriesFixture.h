@@ -1,7 +1,7 @@
 #pragma once
 
 #include "publishing/EditorialDeskFixture.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 #include "support/DemoWorkspaceTest.h"
 #include "app/session/WorkspaceSession.h"
 #include "localbackend/demo/DemoConstants.h"
-#include "publishing/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/stories/EditorialCommissionReview.h"
 #include "publishing/stories/EditorialNewStoryForm.h"

@@ -3,7 +3,7 @@
 #include "support/Await.h"
 #include "support/DemoWorkspaceTest.h"
 #include "app/session/WorkspaceSession.h"
-#include "publishing/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/stories/StorySheetState.h"
 

@@ -3,7 +3,7 @@
 #include "publishing/stories/StorySheetFixture.h"
 
 #include "design/theme/MotionPreference.h"
-#include "publishing/stories/views/StorySheetView.h"
+#include "publishing/screens/story-sheet/StorySheetView.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QDir>

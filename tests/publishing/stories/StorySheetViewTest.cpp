@@ -8,8 +8,8 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "publishing/board/views/EditorialBoardConfirmation.h"
 #include "publishing/production/views/EditorialScopeFormView.h"
-#include "publishing/stories/views/StorySheetItemSheets.h"
-#include "publishing/stories/views/StorySheetView.h"
+#include "publishing/screens/story-sheet/StorySheetItemSheets.h"
+#include "publishing/screens/story-sheet/StorySheetView.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>

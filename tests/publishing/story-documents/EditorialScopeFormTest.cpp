@@ -1,5 +1,6 @@
 #include "publishing/EditorialDeskFixture.h"
 #include "publishing/production/EditorialScopeForm.h"
+#include "publishing/records/EditorialContentRules.h"
 
 #include <gtest/gtest.h>
 

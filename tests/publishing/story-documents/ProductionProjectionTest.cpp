@@ -1,5 +1,5 @@
-#include "publishing/EditorialStoryRecords.h"
-#include "publishing/production/EditorialContentRules.h"
+#include "publishing/records/EditorialStoryRecords.h"
+#include "publishing/records/EditorialContentRules.h"
 #include "publishing/production/EditorialProduction.h"
 
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 #include "publishing/production/ProductionRows.h"
 
 #include <gtest/gtest.h>

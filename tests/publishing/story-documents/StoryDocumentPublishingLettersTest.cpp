@@ -4,7 +4,7 @@
 
 #include "publishing/StandInRendering.h"
 
-#include "publishing/state/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 #include "publishing/story-documents/StoryDocumentPublishingLetters.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 

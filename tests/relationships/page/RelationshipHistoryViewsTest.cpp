@@ -5,7 +5,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/controls/OrvoSegmentedControl.h"
-#include "relationships/leads/views/LeadRecordChrome.h"
+#include "relationships/views/leads/LeadRecordChrome.h"
 #include "relationships/views/page/LeadUpdateComposerView.h"
 #include "relationships/views/page/RelationshipEntryDetail.h"
 #include "relationships/views/page/RelationshipGeneralUpdatesSection.h"

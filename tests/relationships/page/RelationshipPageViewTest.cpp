@@ -4,7 +4,7 @@
 #include "RelationshipPageViewFixture.h"
 
 #include "design/controls/DeskButtonChrome.h"
-#include "relationships/leads/views/OpportunityEditorView.h"
+#include "relationships/views/leads/OpportunityEditorView.h"
 #include "relationships/views/page/RelationshipContactsSection.h"
 #include "relationships/views/page/RelationshipOpportunityColumn.h"
 #include "relationships/views/page/RelationshipPageChrome.h"

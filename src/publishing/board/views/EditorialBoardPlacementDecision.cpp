@@ -7,7 +7,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/forms/views/EditorialPendingActionsView.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

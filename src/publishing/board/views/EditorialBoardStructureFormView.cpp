@@ -11,8 +11,8 @@
 #include "design/theme/Fonts.h"
 #include "publishing/board/EditorialBoardState.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/forms/views/EditorialFormParts.h"
-#include "publishing/forms/views/EditorialPendingActionsView.h"
+#include "publishing/shared/views/EditorialFormParts.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "platform/json/UuidText.h"
-#include "publishing/contacts/views/EditorialDirectoryCityFields.h"
+#include "publishing/shared/views/EditorialDirectoryCityFields.h"
 #include "publishing/desk/EditorialDeskState.h"
 
 #include <QCoro/QCoroTask>

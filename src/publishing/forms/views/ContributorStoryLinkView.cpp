@@ -5,11 +5,11 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
-#include "publishing/CallSheetCatalogRole.h"
-#include "publishing/EditorialStoryLabels.h"
+#include "publishing/records/CallSheetCatalogRole.h"
+#include "publishing/records/EditorialStoryLabels.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/forms/ContributorStoryLink.h"
-#include "publishing/forms/views/EditorialPendingActionsView.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editorial/EditorialIdentity.h"
-#include "publishing/EditorialDeskRecords.h"
+#include "publishing/records/EditorialDeskRecords.h"
 
 #include <QPointer>
 #include <QUuid>

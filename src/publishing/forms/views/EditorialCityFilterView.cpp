@@ -7,7 +7,7 @@
 #include "design/theme/Palette.h"
 #include "publishing/forms/EditorialCityFilter.h"
 
-#include "publishing/forms/views/EditorialFormParts.h"
+#include "publishing/shared/views/EditorialFormParts.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 #include "design/controls/OrvoFilterMenu.h"
 #include "editorial/DiscoveryTalentType.h"
 #include "publishing/forms/EditorialDisciplineChoices.h"
-#include "publishing/forms/views/EditorialFormParts.h"
+#include "publishing/shared/views/EditorialFormParts.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,9 +2,9 @@
 
 #include "design/controls/EditorialPlainField.h"
 #include "editorial/InstagramHandle.h"
-#include "publishing/forms/views/EditorialBasedInField.h"
+#include "publishing/shared/views/EditorialBasedInField.h"
 #include "publishing/forms/views/EditorialDisciplinePicker.h"
-#include "publishing/forms/views/EditorialFormParts.h"
+#include "publishing/shared/views/EditorialFormParts.h"
 
 #include <QLabel>
 #include <QLineEdit>

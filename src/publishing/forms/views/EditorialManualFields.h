@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/EditorialPersonDraft.h"
+#include "publishing/records/EditorialPersonDraft.h"
 
 #include <QWidget>
 

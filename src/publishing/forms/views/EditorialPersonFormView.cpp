@@ -12,13 +12,13 @@
 #include "design/theme/Palette.h"
 #include "editorial/DiscoveryTalentType.h"
 #include "editorial/InstagramHandle.h"
-#include "publishing/CallSheetCatalogRole.h"
-#include "publishing/EditorialStoryLabels.h"
+#include "publishing/records/CallSheetCatalogRole.h"
+#include "publishing/records/EditorialStoryLabels.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/forms/EditorialPersonForm.h"
-#include "publishing/forms/views/EditorialFormParts.h"
+#include "publishing/shared/views/EditorialFormParts.h"
 #include "publishing/forms/views/EditorialManualFields.h"
-#include "publishing/forms/views/EditorialPendingActionsView.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -9,7 +9,7 @@
 #include "design/theme/Palette.h"
 #include "editorial/EditorialScrollPosition.h"
 #include "platform/json/UuidText.h"
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/production/views/ProductionCanvas.h"
 

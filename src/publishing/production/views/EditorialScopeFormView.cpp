@@ -8,8 +8,8 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/forms/views/EditorialPendingActionsView.h"
-#include "publishing/production/views/EditorialContentFields.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
+#include "publishing/shared/views/EditorialContentFields.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "publishing/EditorialStoryRecords.h"
+#include "publishing/records/EditorialStoryRecords.h"
 #include "publishing/production/EditorialProduction.h"
 #include "publishing/production/ProductionRows.h"
 

@@ -7,7 +7,7 @@
 #include "design/theme/Palette.h"
 #include "publishing/contacts/EditorialContactFacts.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/forms/views/EditorialPendingActionsView.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
 #include "publishing/stories/EditorialBookingReview.h"
 #include "publishing/stories/EditorialRepresentativeReview.h"
 #include "publishing/stories/views/EditorialCandidateDirectoryFormView.h"

@@ -5,9 +5,9 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "directory/contactform/LegacyContactFormTypes.h"
-#include "publishing/contacts/views/EditorialDirectoryCityFields.h"
+#include "publishing/shared/views/EditorialDirectoryCityFields.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/forms/views/EditorialPendingActionsView.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
 #include "publishing/stories/EditorialCandidateDirectoryForm.h"
 #include "publishing/stories/views/EditorialStoryReviewParts.h"
 

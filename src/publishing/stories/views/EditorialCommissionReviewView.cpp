@@ -6,7 +6,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/forms/views/EditorialPendingActionsView.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
 #include "publishing/stories/EditorialCommissionReview.h"
 #include "publishing/stories/views/EditorialStoryReviewParts.h"
 

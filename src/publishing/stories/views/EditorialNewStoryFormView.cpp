@@ -10,11 +10,11 @@
 #include "design/suggestions/TovelSearchSuggestions.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
-#include "publishing/CallSheetCatalogRole.h"
+#include "publishing/records/CallSheetCatalogRole.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/forms/views/EditorialFormParts.h"
-#include "publishing/forms/views/EditorialPendingActionsView.h"
-#include "publishing/production/views/EditorialContentFields.h"
+#include "publishing/shared/views/EditorialFormParts.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
+#include "publishing/shared/views/EditorialContentFields.h"
 
 #include <QEvent>
 #include <QFocusEvent>

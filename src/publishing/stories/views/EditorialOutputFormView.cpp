@@ -8,8 +8,8 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/forms/views/EditorialFormParts.h"
-#include "publishing/forms/views/EditorialPendingActionsView.h"
+#include "publishing/shared/views/EditorialFormParts.h"
+#include "publishing/shared/views/EditorialPendingActionsView.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>

@@ -2,7 +2,7 @@
 
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
-#include "relationships/leads/views/LeadRecordChrome.h"
+#include "relationships/views/leads/LeadRecordChrome.h"
 #include "relationships/page/RelationshipPageState.h"
 
 #include <QLineEdit>

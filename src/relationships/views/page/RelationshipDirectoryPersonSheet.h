@@ -2,7 +2,7 @@
 
 #include "design/sheet/SheetHost.h"
 #include "editorial/EditorialIdentity.h"
-#include "relationships/leads/views/TovelRelationshipDirectoryDestination.h"
+#include "relationships/views/leads/TovelRelationshipDirectoryDestination.h"
 
 #include <QObject>
 #include <QPointer>

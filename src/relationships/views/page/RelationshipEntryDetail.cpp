@@ -4,7 +4,7 @@
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
 #include "relationships/TovelRelationshipState.h"
-#include "relationships/leads/views/LeadInspectorView.h"
+#include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/page/RelationshipPageRules.h"
 #include "relationships/page/RelationshipPageState.h"
 #include "relationships/page/TovelRelationshipPage.h"

@@ -5,7 +5,7 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
-#include "relationships/leads/views/LeadInspectorView.h"
+#include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/page/RelationshipPageState.h"
 
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
-#include "relationships/leads/views/LeadInspectorSections.h"
+#include "relationships/views/leads/LeadInspectorSections.h"
 #include "relationships/page/RelationshipPageState.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
 #include "relationships/views/page/RelationshipPageChrome.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "relationships/RelationshipRecords.h"
-#include "relationships/leads/views/OpportunityEditorView.h"
+#include "relationships/views/leads/OpportunityEditorView.h"
 #include "relationships/views/page/RelationshipContactsSection.h"
 
 #include <QMenu>

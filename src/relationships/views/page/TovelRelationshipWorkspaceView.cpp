@@ -8,7 +8,7 @@
 #include "design/theme/Fonts.h"
 #include "platform/async/TaskSlot.h"
 #include "relationships/TovelRelationshipState.h"
-#include "relationships/leads/views/LeadRecordChrome.h"
+#include "relationships/views/leads/LeadRecordChrome.h"
 #include "relationships/page/RelationshipPageRules.h"
 #include "relationships/page/RelationshipPageState.h"
 #include "relationships/views/TovelRelationshipFeedback.h"

@@ -4,8 +4,8 @@
 #include "editorial/EditorialIdentity.h"
 #include "relationships/brands/TovelAssociationEditor.h"
 #include "relationships/leads/TovelTalentDirectoryForm.h"
-#include "relationships/leads/views/TovelRelationshipDirectoryDestination.h"
-#include "relationships/leads/views/TovelTalentDirectoryFormView.h"
+#include "relationships/views/leads/TovelRelationshipDirectoryDestination.h"
+#include "relationships/views/leads/TovelTalentDirectoryFormView.h"
 #include "relationships/page/TovelRelationshipPage.h"
 
 #include <QPointer>

@@ -1,0 +1,343 @@
+#include "events/views/seating/guests/SeatingGuestOverlays.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/ThemeManager.h"
+#include "events/EventsState.h"
+#include "events/seating/SeatingEditorModel.h"
+#include "events/seating/guests/SeatingGuestModel.h"
+#include "events/views/seating/guests/SeatingAssignGuestModal.h"
+#include "events/views/seating/guests/SeatingGuestDetailPanel.h"
+#include "events/views/seating/guests/SeatingGuestKit.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace orvo {
+
+using namespace seating;
+
+namespace {
+
+// A bracketed caption drawn as plain text, no chrome.
+class SeatingGuardTextButton final : public QAbstractButton
+{
+public:
+    SeatingGuardTextButton(const QString &text, DynamicColor ink, QWidget *parent, const QString &name)
+        : QAbstractButton(parent)
+        , m_ink(std::move(ink))
+    {
+        setText(text);
+        setObjectName(name);
+        setFont(withTracking(monoFont(11, FontWeight::Bold), 0.5));
+        setCursor(Qt::PointingHandCursor);
+        repaintOnThemeChange(this);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(font());
+        return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 8, int(std::ceil(metrics.height())) + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(m_ink.current());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    DynamicColor m_ink;
+};
+
+QWidget *seatingCardAround(QWidget *content, DynamicColor fill, qreal radius, qreal shadow)
+{
+    SeatingGuestPlate *card = seatingGuestCard(std::move(fill), radius, shadow);
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    content->setParent(card);
+    column->addWidget(content);
+    return card;
+}
+
+} // namespace
+
+// --- the live-layout question ---
+
+SeatingLiveGuardDialog::SeatingLiveGuardDialog(const LiveGuardTexts &texts, std::function<void()> onCancel,
+                                               std::function<void()> onProceed, QWidget *parent)
+    : SeatingGuestPlate(palette::entry(palette::Name::surfaceInset), palette::entry(palette::Name::border), 4, parent)
+    , m_texts(texts)
+{
+    setObjectName(QStringLiteral("seatingLiveGuard"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    auto *title = themedLabel(texts.title, withTracking(monoFont(13, FontWeight::Bold), 0.2),
+                              palette::entry(palette::Name::textPrimary), this, QStringLiteral("seatingGuardTitle"));
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    column->addSpacing(16);
+    auto *body = themedLabel(texts.body, withTracking(monoFont(11), 0.1),
+                             palette::entry(palette::Name::textSecondary), this, QStringLiteral("seatingGuardBody"));
+    body->setWordWrap(true);
+    body->setAlignment(Qt::AlignHCenter);
+    column->addWidget(body);
+    column->addSpacing(8);
+    if (texts.subtext) {
+        auto *subtext = themedLabel(*texts.subtext, withTracking(monoFont(10), 0.1),
+                                    palette::entry(palette::Name::textSecondaryWarm), this,
+                                    QStringLiteral("seatingGuardSubtext"));
+        subtext->setWordWrap(true);
+        subtext->setAlignment(Qt::AlignHCenter);
+        column->addWidget(subtext);
+        column->addSpacing(24);
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    m_cancel = new SeatingGuardTextButton(QStringLiteral("[ CANCEL ]"), palette::entry(palette::Name::textSecondary), this,
+                                          QStringLiteral("seatingGuardCancel"));
+    m_proceed = new SeatingGuardTextButton(QStringLiteral("[ PROCEED ]"), palette::entry(palette::Name::textPrimary), this,
+                                           QStringLiteral("seatingGuardProceed"));
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_proceed);
+    column->addLayout(buttons);
+    connect(m_cancel, &QAbstractButton::clicked, this, [onCancel = std::move(onCancel)] {
+        if (onCancel)
+            onCancel();
+    });
+    connect(m_proceed, &QAbstractButton::clicked, this, [onProceed = std::move(onProceed)] {
+        if (onProceed)
+            onProceed();
+    });
+}
+
+// --- overlays ---
+
+SeatingGuestOverlays::SeatingGuestOverlays(SeatingGuestModel &guests, QWidget &editor, QWidget &canvasHost)
+    : QObject(&editor)
+    , m_guests(&guests)
+    , m_editor(&editor)
+    , m_canvasHost(&canvasHost)
+{
+    // The floating tool bar's ground with an amber outline.
+    m_banner = new SeatingGuestPlate(palette::entry(palette::Name::seatingLabelPlate), palette::entry(palette::Name::warning),
+                                     4, &canvasHost);
+    m_banner->setObjectName(QStringLiteral("seatingMoveBanner"));
+    auto *bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(16, 8, 12, 8);
+    bannerRow->setSpacing(12);
+    bannerRow->addWidget(themedLabel(QStringLiteral("MOVE MODE"), withTracking(monoFont(10, FontWeight::Bold), 0.2),
+                                     palette::entry(palette::Name::warning), m_banner));
+    bannerRow->addWidget(themedLabel(QStringLiteral("Select an empty seat on the canvas"),
+                                     withTracking(monoFont(11), 0.2), palette::entry(palette::Name::textPrimary),
+                                     m_banner));
+    auto *cancel = new OrvoCompactButton(QStringLiteral("[ CANCEL ]"), OrvoCompactButton::Kind::secondary, m_banner);
+    cancel->setObjectName(QStringLiteral("seatingMoveCancel"));
+    connect(cancel, &QAbstractButton::clicked, this, [this] {
+        if (m_guests)
+            m_guests->cancelMove();
+    });
+    bannerRow->addWidget(cancel);
+    m_banner->hide();
+
+    m_detailScrim = new SeatingGuestScrim(0.55, &editor);
+    m_detailScrim->setObjectName(QStringLiteral("seatingGuestPanelScrim"));
+    m_detailScrim->cardWidth = [](QSize area) { return SeatingGuestDetailPanel::cardWidth(area.width()); };
+    m_detailScrim->onDismiss = [this] {
+        if (m_guests)
+            m_guests->closeGuestDetail();
+    };
+    m_assignScrim = new SeatingGuestScrim(0.7, &editor);
+    m_assignScrim->setObjectName(QStringLiteral("seatingAssignScrim"));
+    m_assignScrim->cardWidth = [](QSize) { return SeatingAssignGuestModal::kWidth; };
+    m_assignScrim->onDismiss = [this] {
+        if (m_guests)
+            m_guests->closeAssignModal();
+    };
+    m_guardScrim = new SeatingGuestScrim(0.7, &editor);
+    m_guardScrim->setObjectName(QStringLiteral("seatingGuardScrim"));
+    m_guardScrim->cardWidth = [](QSize) { return SeatingLiveGuardDialog::kWidth; };
+    m_guardScrim->onDismiss = [this] {
+        if (m_guests)
+            m_guests->cancelLiveAction();
+    };
+    for (SeatingGuestScrim *scrim : {m_detailScrim, m_assignScrim, m_guardScrim})
+        scrim->hide();
+    editor.installEventFilter(this);
+    canvasHost.installEventFilter(this);
+}
+
+SeatingGuestDetailPanel *SeatingGuestOverlays::detailPanel() const
+{
+    return m_detailScrim->card() ? m_detailScrim->card()->findChild<SeatingGuestDetailPanel *>() : nullptr;
+}
+
+SeatingAssignGuestModal *SeatingGuestOverlays::assignModal() const
+{
+    return m_assignScrim->card() ? m_assignScrim->card()->findChild<SeatingAssignGuestModal *>() : nullptr;
+}
+
+SeatingLiveGuardDialog *SeatingGuestOverlays::liveGuardDialog() const
+{
+    return qobject_cast<SeatingLiveGuardDialog *>(m_guardScrim->card());
+}
+
+void SeatingGuestOverlays::sync()
+{
+    if (!m_guests || !m_editor)
+        return;
+    syncBanner();
+    syncDetail();
+    syncAssign();
+    syncGuard();
+}
+
+void SeatingGuestOverlays::syncDetail()
+{
+    const std::optional<GuestDetailData> data = m_guests->guestDetail();
+    if (!data) {
+        m_detailScrim->hide();
+        m_detailScrim->setCard(nullptr);
+        return;
+    }
+    const std::optional<GuestExtraState> &extra = m_guests->guestExtra();
+    SeatingGuestDetailPanel *shown = detailPanel();
+    if (!shown || shown->data() != *data || shown->extra() != extra) {
+        const QPointer<SeatingGuestModel> guests = m_guests;
+        SeatingGuestDetailPanel::Actions actions;
+        actions.close = [guests] {
+            if (guests)
+                guests->closeGuestDetail();
+        };
+        actions.locate = [guests](QUuid seatId) {
+            if (guests)
+                guests->locateFromPanel(seatId);
+        };
+        actions.move = [guests](QUuid seatId, const GuestDetailData &detail) {
+            if (guests)
+                guests->beginMove(seatId, detail);
+        };
+        actions.unassign = [guests](QUuid seatId) {
+            if (guests)
+                guests->unassignFromPanel(seatId);
+        };
+        EventsState *store = m_guests->state();
+        auto *panel = new SeatingGuestDetailPanel(*data, extra, store ? store->imageCache() : nullptr,
+                                                  std::move(actions));
+        panel->setAreaHeight(m_editor->height());
+        m_detailScrim->setCard(seatingCardAround(panel, palette::entry(palette::Name::surfaceRaised), 8, 0.25));
+    }
+    m_detailScrim->setGeometry(m_editor->rect());
+    m_detailScrim->show();
+    m_detailScrim->raise();
+}
+
+void SeatingGuestOverlays::syncAssign()
+{
+    const std::optional<QUuid> &seatId = m_guests->assignModalSeatId();
+    if (!seatId) {
+        m_shownAssignSeat.reset();
+        m_assignScrim->hide();
+        m_assignScrim->setCard(nullptr);
+        return;
+    }
+    SeatingAssignGuestModal *shown = assignModal();
+    if (!shown || m_shownAssignSeat != seatId) {
+        // A newly opened modal starts with an empty search.
+        const QPointer<SeatingGuestModel> guests = m_guests;
+        const QUuid seat = *seatId;
+        auto *modal = new SeatingAssignGuestModal(
+            m_guests->assignModalSeatIdentifier(), m_guests->unassignedGuests(),
+            [guests, seat](const UnassignedGuest &guest) {
+                if (guests)
+                    guests->assignGuest(guest, seat);
+            },
+            [guests] {
+                if (guests)
+                    guests->closeAssignModal();
+            });
+        m_shownAssignSeat = seatId;
+        m_assignScrim->setCard(seatingCardAround(modal, palette::entry(palette::Name::canvas), 4, 0.4));
+        modal->searchField()->setFocus();
+    } else {
+        shown->setUnassigned(m_guests->unassignedGuests());
+    }
+    m_assignScrim->setGeometry(m_editor->rect());
+    m_assignScrim->show();
+    m_assignScrim->raise();
+}
+
+void SeatingGuestOverlays::syncGuard()
+{
+    const std::optional<LiveGuardAction> &pending = m_guests->pendingLiveAction();
+    if (!pending) {
+        m_guardScrim->hide();
+        m_guardScrim->setCard(nullptr);
+        return;
+    }
+    SeatingLiveGuardDialog *shown = liveGuardDialog();
+    if (!shown || shown->texts() != pending->texts) {
+        const QPointer<SeatingGuestModel> guests = m_guests;
+        m_guardScrim->setCard(new SeatingLiveGuardDialog(
+            pending->texts,
+            [guests] {
+                if (guests)
+                    guests->cancelLiveAction();
+            },
+            [guests] {
+                if (guests)
+                    guests->proceedLiveAction();
+            }));
+    }
+    m_guardScrim->setGeometry(m_editor->rect());
+    m_guardScrim->show();
+    m_guardScrim->raise();
+}
+
+void SeatingGuestOverlays::syncBanner()
+{
+    m_banner->setVisible(m_guests->moveMode().has_value());
+    if (m_banner->isVisibleTo(m_canvasHost)) {
+        placeBanner();
+        m_banner->raise();
+    }
+}
+
+void SeatingGuestOverlays::placeBanner()
+{
+    if (!m_canvasHost)
+        return;
+    const QSize size = m_banner->sizeHint();
+    m_banner->setGeometry((m_canvasHost->width() - size.width()) / 2, 16, size.width(), size.height());
+}
+
+bool SeatingGuestOverlays::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_canvasHost)
+            placeBanner();
+        if (watched == m_editor)
+            if (SeatingGuestDetailPanel *panel = detailPanel()) {
+                panel->setAreaHeight(m_editor->height());
+                m_detailScrim->placeCard();
+            }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace orvo

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "events/seating/guests/SeatingGuestRecords.h"
+#include "events/views/seating/guests/SeatingGuestKit.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+
+namespace orvo {
+
+class SeatingAssignGuestModal;
+class SeatingGuestDetailPanel;
+class SeatingGuestModel;
+class SeatingGuestScrim;
+
+// The live-layout question: what the change sends and to whom, with
+// "[ CANCEL ]" and "[ PROCEED ]".
+class SeatingLiveGuardDialog final : public SeatingGuestPlate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 380;
+
+    SeatingLiveGuardDialog(const seating::LiveGuardTexts &texts, std::function<void()> onCancel,
+                           std::function<void()> onProceed, QWidget *parent = nullptr);
+
+    const seating::LiveGuardTexts &texts() const { return m_texts; }
+    QAbstractButton *cancelButton() const { return m_cancel; }
+    QAbstractButton *proceedButton() const { return m_proceed; }
+
+private:
+    seating::LiveGuardTexts m_texts;
+    QAbstractButton *m_cancel = nullptr;
+    QAbstractButton *m_proceed = nullptr;
+};
+
+// What the editor draws over itself for its guest side: the guest panel,
+// the assign modal and the live-layout question, each on a scrim over the
+// whole editor, and the move banner over the canvas. Follows the guest
+// model and the store; the editor calls sync() on their changes.
+class SeatingGuestOverlays final : public QObject
+{
+    Q_OBJECT
+
+public:
+    SeatingGuestOverlays(SeatingGuestModel &guests, QWidget &editor, QWidget &canvasHost);
+
+    void sync();
+
+    SeatingGuestDetailPanel *detailPanel() const;
+    SeatingAssignGuestModal *assignModal() const;
+    SeatingLiveGuardDialog *liveGuardDialog() const;
+    QWidget *moveBanner() const { return m_banner; }
+    SeatingGuestScrim *detailScrim() const { return m_detailScrim; }
+    SeatingGuestScrim *assignScrim() const { return m_assignScrim; }
+    SeatingGuestScrim *guardScrim() const { return m_guardScrim; }
+
+private:
+    void syncDetail();
+    void syncAssign();
+    void syncGuard();
+    void syncBanner();
+    void placeBanner();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QPointer<SeatingGuestModel> m_guests;
+    QPointer<QWidget> m_editor;
+    QPointer<QWidget> m_canvasHost;
+    SeatingGuestScrim *m_detailScrim = nullptr;
+    SeatingGuestScrim *m_assignScrim = nullptr;
+    SeatingGuestScrim *m_guardScrim = nullptr;
+    QWidget *m_banner = nullptr;
+    std::optional<QUuid> m_shownAssignSeat;
+};
+
+} // namespace orvo

@@ -1,4 +1,0 @@
-#pragma once
-
-// The store lives with its parts under state/.
-#include "publishing/state/PublishingState.h"

@@ -1,0 +1,309 @@
+// The letter composer: opening and closing it, saving the letter (issue or
+// amendment) and rendering its document afterwards.
+#include "publishing/letters/PublishingState.h"
+
+#include "platform/async/CancelledError.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "publishing/letters/LetterErrorTexts.h"
+#include "publishing/letters/PublishingLetterWrites.h"
+
+#include <QPointer>
+
+namespace orvo {
+
+namespace {
+
+using publishing_writes::FailureBox;
+using publishing_writes::keepingFailure;
+
+// Resolves the bearer, then issues or amends; the saved letter's id.
+QCoro::Task<QUuid> composerSaveLetter(QPointer<PublishingState> self, PublishingService calls, LORSheetMode mode,
+                                      LORDraft draft, FailureBox box, std::shared_ptr<QString> stage)
+{
+    if (!self)
+        throw CancelledError();
+    *stage = QStringLiteral("resolving the bearer");
+    QCoro::Task<QUuid> resolving = keepingFailure(self->resolveBearer(mode), box);
+    const QUuid recipient = co_await std::move(resolving);
+    const bool amending = std::holds_alternative<LORSheetMode::Amend>(mode.mode);
+    *stage = amending ? QStringLiteral("amending the letter") : QStringLiteral("issuing the letter");
+    if (const auto *amend = std::get_if<LORSheetMode::Amend>(&mode.mode)) {
+        QCoro::Task<void> updating = keepingFailure(calls.updateCredential(amend->id, recipient, draft), box);
+        co_await std::move(updating);
+        co_return amend->id;
+    }
+    QCoro::Task<IssueCredentialResult> issuing = keepingFailure(calls.issueCredential(recipient, draft), box);
+    const IssueCredentialResult issued = co_await std::move(issuing);
+    co_return issued.credentialId;
+}
+
+// Whether a letter of the draft is on the backend that was not there
+// before the first attempt: the check of an issue whose answer was lost.
+QCoro::Task<bool> composerFindIssued(PublishingService calls, QUuid tenant, PublishingPendingIssue pending,
+                                     std::shared_ptr<std::optional<QUuid>> found)
+{
+    QCoro::Task<QList<VerifyCredential>> reading = calls.loadCredentials(tenant);
+    const QList<VerifyCredential> letters = co_await std::move(reading);
+    for (const VerifyCredential &letter : letters) {
+        if (pending.known.contains(letter.id) || letter.projectTitle != pending.draft.projectTitle.trimmed()
+            || letter.bearerFullName.value_or(QString()) != pending.draft.bearerName.trimmed())
+            continue;
+        *found = letter.id;
+        co_return true;
+    }
+    co_return false;
+}
+
+} // namespace
+
+void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> draft)
+{
+    if (const auto *amend = std::get_if<LORSheetMode::Amend>(&mode.mode)) {
+        if (!draft) {
+            for (const VerifyCredential &letter : m_letters.credentials) {
+                if (letter.id == amend->id)
+                    draft = LORDraft(letter);
+            }
+        }
+    }
+    m_composer.draft = draft.value_or(LORDraft());
+    m_composer.sheetOpeningDraft = m_composer.draft;
+    m_composer.issueError.reset();
+    m_composer.showDiscardConfirm = false;
+    sheetMode = mode;
+    resetBearerSearch();
+    emit changed();
+}
+
+void PublishingState::beginNewLetter(const TenantContext &context)
+{
+    openComposer(LORSheetMode::issue(), newLetterDraft(context));
+}
+
+LORDraft PublishingState::newLetterDraft(const TenantContext &context) const
+{
+    LORDraft draft;
+    draft.addresseeMode = QStringLiteral("named");
+    const QString publication = context.tenantName.value_or(QString()).trimmed();
+    draft.bodyText = QStringLiteral("We take responsibility for the sample pulling in relation to this production. "
+                                    "Please allow the bearer of this letter to borrow the items needed for the shoot. ")
+                     + (publication.isEmpty() ? QStringLiteral("the publication") : publication)
+                     + QStringLiteral(" accepts full responsibility for any items loaned.");
+    // As stored, untrimmed: an empty but present name is used unchanged.
+    const LORStationery &held = m_stationery.stationery;
+    draft.signatoryName = held.signatoryName ? *held.signatoryName : context.operatorName;
+    draft.signatoryTitle = held.signatoryTitle.value_or(QString());
+    return draft;
+}
+
+void PublishingState::beginAmend(const VerifyCredential &letter)
+{
+    if (letter.publicState() == CredentialPublicState::revoked || letter.archivedAt)
+        return;
+    openComposer(LORSheetMode::amend(letter.id), LORDraft(letter));
+}
+
+void PublishingState::requestCloseSheet()
+{
+    const bool unedited = !m_composer.sheetOpeningDraft || m_composer.draft == *m_composer.sheetOpeningDraft;
+    if (!contextualRestoredInput && unedited) {
+        closeSheet();
+        return;
+    }
+    m_composer.showDiscardConfirm = true;
+    emit changed();
+}
+
+void PublishingState::closeSheet()
+{
+    if (contextualCanClose && !contextualCanClose())
+        return;
+    sheetMode.reset();
+    m_composer.issueError.reset();
+    m_composer.showDiscardConfirm = false;
+    m_composer.sheetOpeningDraft.reset();
+    resetBearerSearch();
+    emit changed();
+}
+
+void PublishingState::editDraft(const std::function<void(LORDraft &)> &edit)
+{
+    edit(m_composer.draft);
+    emit changed();
+}
+
+bool PublishingState::refuseReadOnly(const TenantContext &context, std::optional<QString> &errorText)
+{
+    if (!context.isReadOnly)
+        return false;
+    errorText = QString::fromUtf8(kReadOnlyText);
+    emit changed();
+    return true;
+}
+
+void PublishingState::selectAfterWrite(const QUuid &id)
+{
+    for (const VerifyCredential &letter : m_letters.credentials) {
+        if (letter.id == id) {
+            m_letters.segment = letter.segment();
+            break;
+        }
+    }
+    selectCredential(id);
+}
+
+QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mode)
+{
+    // One letter per press: a second save while one runs is refused.
+    if (m_composer.issuing)
+        co_return false;
+    if (const std::optional<QString> invalid = m_composer.draft.validationMessage()) {
+        m_composer.issueError = invalid;
+        emit changed();
+        co_return false;
+    }
+    if (refuseReadOnly(context, m_composer.issueError))
+        co_return false;
+    const bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
+    if (issuing && !m_letters.canIssue) {
+        m_composer.issueError = QString::fromUtf8(kNoIssueRightText);
+        emit changed();
+        co_return false;
+    }
+    QPointer<PublishingState> self(this);
+    m_composer.issuing = true;
+    m_composer.issueError.reset();
+    emit changed();
+
+    const auto box = std::make_shared<std::exception_ptr>();
+    const auto stage = std::make_shared<QString>();
+    const auto found = std::make_shared<std::optional<QUuid>>();
+    const PublishingService calls = service();
+    const LORDraft draft = m_composer.draft;
+    Write<QUuid> write;
+    if (contextualSubmit) {
+        // A story document saves the letter its own way.
+        *stage = QStringLiteral("resolving the bearer");
+        write.call = [save = contextualSubmit, mode, draft, box](CancelToken) {
+            return keepingFailure(save(draft, mode), box);
+        };
+    } else {
+        write.call = [self, calls, mode, draft, box, stage](CancelToken) {
+            return composerSaveLetter(self, calls, mode, draft, box, stage);
+        };
+    }
+    if (issuing && !contextualSubmit) {
+        // An issue whose answer was lost is looked for before anything is
+        // sent again: by the letters that were not there before it.
+        if (!m_pendingIssue) {
+            PublishingPendingIssue pending{{}, draft};
+            for (const VerifyCredential &letter : m_letters.credentials)
+                pending.known.insert(letter.id);
+            m_pendingIssue = pending;
+        }
+        write.key = QStringLiteral("issue");
+        write.confirm = [calls, tenant = context.tenantId, pending = *m_pendingIssue, found](CancelToken) {
+            return composerFindIssued(calls, tenant, pending, found);
+        };
+    }
+    write.after = [self, context, found](std::optional<QUuid> answered) -> QCoro::Task<void> {
+        const std::optional<QUuid> saved = answered ? answered : *found;
+        if (!self || !saved)
+            co_return;
+        self->sheetMode.reset();
+        self->m_composer.showDiscardConfirm = false;
+        self->m_composer.sheetOpeningDraft.reset();
+        self->resetBearerSearch();
+        QCoro::Task<void> reloading = self->loadLetters(context);
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+        self->selectAfterWrite(*saved);
+        const QUuid id = *saved;
+        const QPointer<PublishingState> weak = self;
+        self->m_renderTask.start([weak, id, context](CancelToken) -> QCoro::Task<void> {
+            if (!weak)
+                co_return;
+            QCoro::Task<void> rendering = weak->renderDocument(id, context);
+            co_await std::move(rendering);
+        });
+    };
+    QCoro::Task<WriteResult<QUuid>> running = runWrite(m_letterWrites, std::move(write));
+    const WriteResult<QUuid> result = co_await std::move(running);
+    if (!self)
+        co_return false;
+    if (issuing && !result.outcome.isUnsettled())
+        m_pendingIssue.reset();
+    switch (result.outcome.kind()) {
+    case WriteOutcome::Kind::applied:
+        break;
+    case WriteOutcome::Kind::refused:
+        // The stage and the code only: the error's text may name the bearer.
+        diagnostic(u"Orvo LOR", QStringLiteral("failed while %1 (%2)")
+                                    .arg(stage->isEmpty() ? QStringLiteral("saving the letter") : *stage,
+                                         result.outcome.code().value_or(QStringLiteral("no code"))));
+        m_composer.issueError =
+            *box ? letter_error_texts::issueMessage(*box) : result.outcome.message();
+        break;
+    case WriteOutcome::Kind::checking:
+    case WriteOutcome::Kind::unclear:
+        // The letter may exist: the list shows whether it does, and the next
+        // press looks for it before sending anything.
+        m_composer.issueError =
+            issuing ? QString::fromUtf8(kIssueUnclearText) : QString::fromUtf8(WriteOutcome::kUnclearText);
+        if (issuing && result.landed) {
+            QCoro::Task<void> reloading = loadLetters(context);
+            co_await std::move(reloading);
+            if (!self)
+                co_return false;
+        }
+        break;
+    }
+    m_composer.issuing = false;
+    emit changed();
+    co_return result.outcome.isApplied();
+}
+
+QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext context)
+{
+    QPointer<PublishingState> self(this);
+    const qint64 run = ++m_renderRun;
+    const std::optional<QUuid> tenant = m_tenant;
+    m_composer.rendering = true;
+    m_composer.pdfError.reset();
+    emit changed();
+    const PublishingService calls = service();
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> rendering = calls.renderCredential(id);
+        co_await std::move(rendering);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A newer render, or another workspace, owns what is shown now; a
+    // render that was replaced is no failure.
+    if (!self || run != m_renderRun || !sameTenant(tenant))
+        co_return;
+    if (failure) {
+        if (contextualRendered)
+            contextualRendered(id, false);
+        diagnostic(u"Orvo LOR", QStringLiteral("render failed"));
+        m_composer.pdfError = QString::fromUtf8(kRenderFailedText);
+        m_composer.rendering = false;
+        emit changed();
+        co_return;
+    }
+    ++m_composer.pdfEpoch;
+    emit changed();
+    QCoro::Task<void> reloading = loadLetters(context);
+    co_await std::move(reloading);
+    if (!self || run != m_renderRun)
+        co_return;
+    selectCredential(id);
+    if (contextualRendered)
+        contextualRendered(id, true);
+    m_composer.rendering = false;
+    emit changed();
+}
+
+} // namespace orvo

@@ -1,0 +1,377 @@
+// Withdrawing, archiving and deleting letters; delivering them into the
+// member app and sending them; their stored documents.
+#include "publishing/letters/PublishingState.h"
+
+#include "platform/diagnostics/Diagnostics.h"
+#include "publishing/services/PublishingCalls.h"
+#include "publishing/services/PublishingErrors.h"
+#include "publishing/letters/LetterErrorTexts.h"
+#include "publishing/letters/PublishingLetterWrites.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace orvo {
+
+namespace {
+
+using publishing_writes::FailureBox;
+using publishing_writes::keepingFailure;
+
+// The send keys of sends whose outcome is not settled, by workspace and
+// letter. They live for the process, so a send left unclear is retried with
+// its own key after a workspace switch and is never mailed twice.
+QHash<QString, QUuid> &unsettledLetterSendKeys()
+{
+    static QHash<QString, QUuid> keys;
+    return keys;
+}
+
+QString letterSendKeyName(const QUuid &tenant, const QUuid &letter)
+{
+    return tenant.toString(QUuid::WithoutBraces) + QLatin1Char('/') + letter.toString(QUuid::WithoutBraces);
+}
+
+QCoro::Task<void> letterRevoke(PublishingService calls, QUuid id, std::optional<QString> reason, FailureBox box)
+{
+    QJsonObject params{{QStringLiteral("p_credential_id"), id.toString(QUuid::WithoutBraces).toUpper()}};
+    if (reason)
+        params.insert(QStringLiteral("p_reason"), *reason);
+    QCoro::Task<void> calling = keepingFailure(
+        publishing_calls::procedureIgnoringAnswer(calls.connection().http,
+                                                  QString::fromLatin1(PublishingState::kRevokeProcedure), params),
+        box);
+    co_await std::move(calling);
+}
+
+// The check of a filing or delivery whose answer was lost: what the letter
+// (none when it is gone) is now on the backend.
+using LetterNowTest = std::function<bool(const std::optional<VerifyCredential> &)>;
+QCoro::Task<bool> letterIsNow(PublishingService calls, QUuid tenant, QUuid id, LetterNowTest test)
+{
+    QCoro::Task<QList<VerifyCredential>> reading = calls.loadCredentials(tenant);
+    const QList<VerifyCredential> letters = co_await std::move(reading);
+    std::optional<VerifyCredential> found;
+    for (const VerifyCredential &letter : letters) {
+        if (letter.id == id)
+            found = letter;
+    }
+    co_return test(found);
+}
+
+std::function<QCoro::Task<bool>(CancelToken)> letterConfirm(PublishingService calls, QUuid tenant, QUuid id,
+                                                            LetterNowTest test)
+{
+    return [calls, tenant, id, test](CancelToken) { return letterIsNow(calls, tenant, id, test); };
+}
+
+// The text of a filing or delivery that did not say it worked.
+QString letterActionFailureText(const WriteOutcome &outcome, const std::exception_ptr &failure,
+                                QString (*text)(const std::exception_ptr &))
+{
+    if (outcome.isUnsettled())
+        return QString::fromUtf8(WriteOutcome::kUnclearText);
+    return failure ? text(failure) : outcome.message();
+}
+
+} // namespace
+
+void PublishingState::askToRevoke()
+{
+    if (!selectedCredentialId)
+        return;
+    m_filing.target = selectedCredentialId;
+    m_filing.showRevokeConfirm = true;
+    emit changed();
+}
+
+void PublishingState::askToArchive()
+{
+    if (!selectedCredentialId)
+        return;
+    m_filing.target = selectedCredentialId;
+    m_filing.showArchiveConfirm = true;
+    emit changed();
+}
+
+void PublishingState::askToDelete()
+{
+    if (!selectedCredentialId)
+        return;
+    m_filing.target = selectedCredentialId;
+    m_filing.showDeleteConfirm = true;
+    emit changed();
+}
+
+void PublishingState::dismissConfirmations()
+{
+    m_filing.showRevokeConfirm = m_filing.showArchiveConfirm = m_filing.showDeleteConfirm = false;
+    emit changed();
+}
+
+void PublishingState::setRevokeReason(QString reason)
+{
+    m_filing.revokeReason = std::move(reason);
+    emit changed();
+}
+
+// One filing of a letter: its procedure, how the check of a lost answer
+// recognises it, the text of a refusal and what follows the reload.
+struct LetterFilingRun
+{
+    QString key;
+    bool PublishingFiling::*busy;
+    bool PublishingFiling::*confirmation;
+    std::function<QCoro::Task<void>(PublishingService, QUuid, FailureBox)> call;
+    LetterNowTest settled;
+    QString (*text)(const std::exception_ptr &);
+    // Runs after the reload, with the letter's id.
+    std::function<void(PublishingState &, const QUuid &)> afterReload;
+    bool clearsSelection = false;
+};
+
+QCoro::Task<void> PublishingState::fileLetter(TenantContext context, std::shared_ptr<const LetterFilingRun> run)
+{
+    // The letter named when the confirmation opened, whatever is selected now.
+    const std::optional<QUuid> target = m_filing.target ? m_filing.target : selectedCredentialId;
+    if (!target || refuseReadOnly(context, m_letters.error))
+        co_return;
+    QPointer<PublishingState> self(this);
+    const QUuid id = *target;
+    m_filing.*(run->busy) = true;
+    emit changed();
+    const auto box = std::make_shared<std::exception_ptr>();
+    Write<void> write;
+    write.call = [calls = service(), id, box, run](CancelToken) { return run->call(calls, id, box); };
+    write.confirm = letterConfirm(service(), context.tenantId, id, run->settled);
+    write.key = run->key + u':' + id.toString(QUuid::WithoutBraces);
+    write.after = [self, context, id, run](std::optional<std::monostate>) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        self->m_filing.*(run->confirmation) = false;
+        if (run->clearsSelection && self->selectedCredentialId == id)
+            self->selectCredential(std::nullopt);
+        QCoro::Task<void> reloading = self->loadLetters(context);
+        co_await std::move(reloading);
+        if (self && run->afterReload)
+            run->afterReload(*self, id);
+    };
+    QCoro::Task<WriteResult<void>> running = runWrite(m_letterWrites, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (!self)
+        co_return;
+    if (!result.outcome.isApplied() && result.landed)
+        m_letters.error = letterActionFailureText(result.outcome, *box, run->text);
+    m_filing.*(run->confirmation) = false;
+    m_filing.*(run->busy) = false;
+    emit changed();
+}
+
+QCoro::Task<void> PublishingState::withdrawSelected(TenantContext context)
+{
+    const QString reasonText = m_filing.revokeReason.trimmed();
+    const std::optional<QString> reason = reasonText.isEmpty() ? std::nullopt : std::optional<QString>(reasonText);
+    auto run = std::make_shared<LetterFilingRun>();
+    run->key = QStringLiteral("revoke");
+    run->busy = &PublishingFiling::revoking;
+    run->confirmation = &PublishingFiling::showRevokeConfirm;
+    run->call = [reason](PublishingService calls, QUuid id, FailureBox box) {
+        return letterRevoke(calls, id, reason, box);
+    };
+    run->settled = [](const std::optional<VerifyCredential> &now) {
+        return now && now->publicState() == CredentialPublicState::revoked;
+    };
+    // No code table: the error's own description.
+    run->text = letter_error_texts::descriptionOf;
+    run->afterReload = [](PublishingState &store, const QUuid &id) { store.selectCredential(id); };
+    return fileLetter(std::move(context), std::move(run));
+}
+
+QCoro::Task<void> PublishingState::setSelectedArchived(bool archived, TenantContext context)
+{
+    auto run = std::make_shared<LetterFilingRun>();
+    run->key = QStringLiteral("archive");
+    run->busy = &PublishingFiling::filing;
+    run->confirmation = &PublishingFiling::showArchiveConfirm;
+    run->call = [archived](PublishingService calls, QUuid id, FailureBox box) {
+        return keepingFailure(calls.setCredentialArchived(id, archived), box);
+    };
+    run->settled = [archived](const std::optional<VerifyCredential> &now) {
+        return now && now->archivedAt.has_value() == archived;
+    };
+    run->text = letter_error_texts::filingMessage;
+    run->afterReload = [archived](PublishingState &store, const QUuid &id) {
+        store.m_letters.segment = archived ? LettersSegment::archived : LettersSegment::active;
+        store.selectAfterWrite(id);
+    };
+    return fileLetter(std::move(context), std::move(run));
+}
+
+QCoro::Task<void> PublishingState::deleteSelected(TenantContext context)
+{
+    auto run = std::make_shared<LetterFilingRun>();
+    run->key = QStringLiteral("delete");
+    run->busy = &PublishingFiling::filing;
+    run->confirmation = &PublishingFiling::showDeleteConfirm;
+    run->call = [](PublishingService calls, QUuid id, FailureBox box) {
+        return keepingFailure(calls.deleteCredential(id), box);
+    };
+    run->settled = [](const std::optional<VerifyCredential> &now) { return !now.has_value(); };
+    run->text = letter_error_texts::filingMessage;
+    run->clearsSelection = true;
+    return fileLetter(std::move(context), std::move(run));
+}
+
+QCoro::Task<void> PublishingState::activate(VerifyCredential letter, TenantContext context)
+{
+    if (refuseReadOnly(context, m_delivery.activateError))
+        co_return;
+    QPointer<PublishingState> self(this);
+    m_delivery.activating = true;
+    m_delivery.activateError.reset();
+    m_delivery.sentNotice.reset();
+    emit changed();
+    const auto box = std::make_shared<std::exception_ptr>();
+    const QUuid id = letter.id;
+    Write<void> write;
+    write.call = [calls = service(), id, box](CancelToken) { return keepingFailure(calls.activateHolding(id), box); };
+    write.confirm = letterConfirm(service(), context.tenantId, id,
+                                  [](const std::optional<VerifyCredential> &now) { return now && now->heldInOrvoId; });
+    write.key = QStringLiteral("activate:") + id.toString(QUuid::WithoutBraces);
+    write.after = [self, context, letter](std::optional<std::monostate>) -> QCoro::Task<void> {
+        if (!self)
+            co_return;
+        QCoro::Task<void> reloading = self->loadLetters(context);
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+        self->selectCredential(letter.id);
+        self->m_delivery.sentNotice = QStringLiteral("Delivered into %1's Orvo ID.")
+                                          .arg(letter.bearerFullName.value_or(QStringLiteral("\u2014")));
+    };
+    QCoro::Task<WriteResult<void>> running = runWrite(m_deliveryWrites, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (!self)
+        co_return;
+    if (!result.outcome.isApplied() && result.landed) {
+        diagnostic(u"Orvo LOR", QStringLiteral("activate failed (%1)")
+                                    .arg(result.outcome.code().value_or(QStringLiteral("no code"))));
+        m_delivery.activateError =
+            letterActionFailureText(result.outcome, *box, letter_error_texts::activationMessage);
+    }
+    m_delivery.activating = false;
+    emit changed();
+}
+
+std::optional<QUuid> PublishingState::unsettledSendKey(const QUuid &tenant, const QUuid &letter)
+{
+    const auto found = unsettledLetterSendKeys().constFind(letterSendKeyName(tenant, letter));
+    return found == unsettledLetterSendKeys().constEnd() ? std::nullopt : std::optional<QUuid>(*found);
+}
+
+QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext context)
+{
+    if (m_delivery.sending)
+        co_return;
+    if (refuseReadOnly(context, m_delivery.sendError))
+        co_return;
+    QPointer<PublishingState> self(this);
+    m_delivery.sending = true;
+    m_delivery.sendError.reset();
+    m_delivery.sentNotice.reset();
+    emit changed();
+    const QString keyName = letterSendKeyName(context.tenantId, letter.id);
+    QHash<QString, QUuid> &keys = unsettledLetterSendKeys();
+    if (!keys.contains(keyName))
+        keys.insert(keyName, QUuid::createUuid());
+    const QUuid sendKey = keys.value(keyName);
+    const auto box = std::make_shared<std::exception_ptr>();
+    const auto delivered = std::make_shared<LetterDelivery>();
+    const QUuid id = letter.id;
+    Write<void> write;
+    write.call = [calls = service(), id, sendKey, box, delivered](CancelToken) -> QCoro::Task<void> {
+        QCoro::Task<LetterDelivery> sending = keepingFailure(calls.sendCredential(id, sendKey), box);
+        *delivered = co_await std::move(sending);
+    };
+    QCoro::Task<WriteResult<void>> running = runWrite(m_deliveryWrites, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+
+    // The key is settled by what the mail function said, whether or not the
+    // store is still shown: only an unclear end and a send still running keep it.
+    std::optional<LetterSendRefusal> refusal;
+    if (*box) {
+        try {
+            std::rethrow_exception(*box);
+        } catch (const LetterSendRefusal &refused) {
+            // A gateway's 5xx or a 408 may have let the mail go: unclear.
+            if (refused.status() < 500 && refused.status() != 408)
+                refusal = refused;
+        } catch (...) {
+        }
+    }
+    const bool inProgress = refusal && refusal->code() == QLatin1String("send_in_progress");
+    const bool accepted = refusal && refusal->code() == QLatin1String("send_already_accepted");
+    const bool keep = inProgress || (!refusal && !result.outcome.isApplied());
+    if (!keep)
+        unsettledLetterSendKeys().remove(keyName);
+    if (!self)
+        co_return;
+    if (result.outcome.isApplied() || accepted) {
+        if (sameTenant(context.tenantId)) {
+            QCoro::Task<void> reloading = loadLetters(context);
+            co_await std::move(reloading);
+            if (!self)
+                co_return;
+            selectCredential(id);
+        }
+        if (accepted) {
+            m_delivery.sentNotice = refusal->message();
+        } else if (delivered->email.isEmpty()) {
+            m_delivery.sentNotice = QStringLiteral("The letter has been sent.");
+        } else if (delivered->from.isEmpty()) {
+            m_delivery.sentNotice = QStringLiteral("Sent to %1.").arg(delivered->email);
+        } else {
+            m_delivery.sentNotice = QStringLiteral("Sent to %1 from %2.").arg(delivered->email, delivered->from);
+        }
+    } else if (inProgress) {
+        m_delivery.sendError = QString::fromUtf8(kSendInProgressText);
+    } else if (refusal) {
+        diagnostic(u"Orvo LOR", QStringLiteral("send failed (%1)").arg(refusal->code().value_or(QStringLiteral("no code"))));
+        m_delivery.sendError = refusal->message();
+    } else if (result.outcome.kind() == WriteOutcome::Kind::refused) {
+        m_delivery.sendError = result.outcome.message();
+    } else {
+        diagnostic(u"Orvo LOR", QStringLiteral("send outcome unknown"));
+        m_delivery.sendError = QString::fromUtf8(kSendUnclearText);
+    }
+    m_delivery.sending = false;
+    emit changed();
+}
+
+QCoro::Task<std::optional<QUrl>> PublishingState::documentURL(VerifyCredential letter)
+{
+    if (!letter.pdfPath)
+        co_return std::nullopt;
+    const PublishingService calls = service();
+    try {
+        QCoro::Task<QUrl> signing = calls.documentURL(*letter.pdfPath);
+        co_return co_await std::move(signing);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QByteArray>> PublishingState::documentData(VerifyCredential letter)
+{
+    if (!letter.pdfPath)
+        co_return std::nullopt;
+    const PublishingService calls = service();
+    try {
+        QCoro::Task<QByteArray> loading = calls.documentData(*letter.pdfPath);
+        co_return co_await std::move(loading);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace orvo

@@ -1,0 +1,37 @@
+#include "publishing/letters/PublishingLetterWrites.h"
+
+#include "platform/backend/BackendError.h"
+#include "publishing/services/PublishingErrors.h"
+
+namespace orvo::publishing_writes {
+
+QCoro::Task<void> keepingFailure(QCoro::Task<void> running, FailureBox box)
+{
+    std::exception_ptr failure;
+    try {
+        co_await std::move(running);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    *box = failure;
+    rethrowForWriteRules(failure);
+}
+
+void rethrowForWriteRules(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const PublishingError &error) {
+        // A renderer's 5xx or 408 may have been done: it stays unclear.
+        if (error.code() >= 500 || error.code() == 408)
+            throw;
+        throw BackendError(error.description());
+    } catch (const LetterSendRefusal &error) {
+        if (error.status() >= 500 || error.status() == 408)
+            throw;
+        throw BackendError(error.message());
+    }
+}
+
+} // namespace orvo::publishing_writes

@@ -1,0 +1,187 @@
+// The store itself: creation, workspace adoption, the desk access and the
+// routing between the module's sub-areas.
+#include "publishing/letters/PublishingState.h"
+
+#include "appstate/AppState.h"
+#include "backend/AuthService.h"
+#include "backend/SupabaseManager.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "relationships/LeadSteps.h"
+#include "editorial/EditorialScrollPosition.h"
+
+#include <QPointer>
+
+namespace orvo {
+
+namespace {
+
+QCoro::Task<QString> publishingSessionToken(SupabaseManager *manager)
+{
+    QCoro::Task<AuthSession> reading = manager->client().auth().session();
+    const AuthSession session = co_await std::move(reading);
+    co_return session.accessToken;
+}
+
+} // namespace
+
+PublishingState::PublishingState(std::optional<EditorialAccessService> access,
+                                 std::shared_ptr<EditorialClient> deskClient, KeychainStore &keychain, QObject *parent)
+    : WorkspaceStore(parent)
+    , m_accessService(std::move(access))
+    , m_desk(std::move(deskClient), keychain)
+{
+}
+
+PublishingState::~PublishingState() = default;
+
+const PublishingService &PublishingState::service()
+{
+    if (m_service)
+        return *m_service;
+    AppState *state = appState();
+    if (!state) {
+        m_service.emplace();
+        return *m_service;
+    }
+    // The workspace's own client, the one its other stores use.
+    SupabaseManager *manager = &state->auth().manager();
+    m_service.emplace(PublishingService::Connection{state->tenant().supabase(),
+                                                    [manager] { return publishingSessionToken(manager); },
+                                                    PublishingSettings::process()});
+    return *m_service;
+}
+
+void PublishingState::setSubarea(PublishingSubarea subarea)
+{
+    m_subarea = subarea;
+    emit changed();
+}
+
+void PublishingState::setDocumentKind(PublishingDocumentKind kind)
+{
+    m_documentKind = kind;
+    emit changed();
+}
+
+void PublishingState::adoptTenant(QUuid tenantId)
+{
+    if (m_tenant == tenantId)
+        return;
+    m_tenant = tenantId;
+    // An access answer still out for the former workspace no longer applies.
+    ++m_accessGeneration;
+    m_accessLoad.cancel();
+    m_editorialAccess.reset();
+    explicitPublishingDestination = false;
+    m_subarea = PublishingSubarea::documents;
+    m_letters.hasLoaded = false;
+    m_letters.credentials.clear();
+    selectCredential(std::nullopt);
+    resetDocumentState();
+}
+
+void PublishingState::resetDocumentState()
+{
+    ++m_stationeryGeneration;
+    ++m_defaultsEpoch;
+    ++m_signaturePreviewEpoch;
+    ++m_setupCallSheetGeneration;
+    m_setupPreview.pdf.reset();
+    m_setupPreview.failed = false;
+    m_setupPreview.loading = false;
+    const bool saving = m_stationery.saving;
+    m_stationery = PublishingStationery{};
+    // A write still out keeps its own flag; its answer is dropped by the epoch.
+    m_stationery.saving = saving;
+    emit changed();
+}
+
+void PublishingState::loadEditorialAccess()
+{
+    ++m_accessGeneration;
+    if (!m_accessService)
+        return;
+    const EditorialAccessService service = *m_accessService;
+    const qint64 generation = m_accessGeneration;
+    const std::optional<QUuid> tenant = m_tenant;
+    QPointer<PublishingState> self(this);
+    runCall<EditorialAccess>(
+        m_accessLoad, [service](CancelToken token) { return service.fetch(std::move(token)); },
+        [self, generation, tenant](EditorialAccess access) {
+            if (self)
+                self->applyEditorialAccess(generation, tenant, std::move(access));
+        },
+        [self, generation, tenant](const TovelRequestDisposition &) {
+            // The desk shows its own unavailable state; nothing else to say here.
+            diagnostic(u"Editorial Desk", QStringLiteral("desk access could not be read"));
+            if (self)
+                self->applyEditorialAccess(generation, tenant, std::nullopt);
+        });
+}
+
+void PublishingState::applyEditorialAccess(qint64 generation, std::optional<QUuid> tenant,
+                                           std::optional<EditorialAccess> access)
+{
+    if (generation != m_accessGeneration || !sameTenant(tenant))
+        return;
+    if (!access) {
+        m_editorialAccess.reset();
+        emit changed();
+        return;
+    }
+    if (access->tenantId != tenant)
+        return;
+    const std::optional<EditorialAccess> &held = m_desk.access();
+    if (held && *held != *access) {
+        // Another operator, or the right to read gone, ends the typed input
+        // with it; changed rights of the same reader keep it.
+        const bool lost = held->actorId != access->actorId || held->tenantId != access->tenantId
+                          || (held->canRead && !access->canRead);
+        m_desk.reset(lost, false);
+    }
+    m_editorialAccess = std::move(access);
+    if (!explicitPublishingDestination) {
+        m_subarea = defaultSubarea();
+    } else if (m_subarea == PublishingSubarea::editorialDesk && !m_editorialAccess->canRead) {
+        m_subarea = PublishingSubarea::documents;
+    }
+    emit changed();
+}
+
+PublishingSubarea PublishingState::defaultSubarea() const
+{
+    return m_editorialAccess && m_editorialAccess->canRead ? PublishingSubarea::editorialDesk
+                                                           : PublishingSubarea::documents;
+}
+
+void PublishingState::openDestination(const QString &name)
+{
+    if (const std::optional<PublishingSubarea> subarea = publishingSubareaFromRawValue(name)) {
+        m_subarea = *subarea;
+    } else if (const std::optional<PublishingDocumentKind> kind = publishingDocumentKindFromRawValue(name)) {
+        m_documentKind = *kind;
+        m_subarea = PublishingSubarea::documents;
+    } else {
+        return;
+    }
+    explicitPublishingDestination = true;
+    emit changed();
+}
+
+void PublishingState::openLead(QUuid leadId, QString kind, TovelCalendarRoute route)
+{
+    m_desk.adoptTenant(route.tenant);
+    openDestination(QStringLiteral("Editorial Desk"));
+    m_desk.showPage(QStringLiteral("Leads"));
+    TovelLeadsNavigation &navigation = m_desk.leadsNavigation();
+    navigation.reset();
+    navigation.kind = kind;
+    navigation.selected = leadId;
+    navigation.scroll().setId(leadId.toString(QUuid::WithoutBraces).toUpper());
+    navigation.notify();
+    m_openedLead = OpenedLead{leadId, std::move(kind), route};
+    emit changed();
+}
+
+} // namespace orvo

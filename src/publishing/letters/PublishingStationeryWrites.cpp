@@ -1,0 +1,268 @@
+// The document defaults' writes (the letterhead, the sender, the signature)
+// and the sample call sheet rendered with the footer being edited.
+#include "publishing/letters/PublishingState.h"
+
+#include "platform/async/CancelledError.h"
+#include "platform/async/SleepFor.h"
+#include "publishing/records/CallSheetDraft.h"
+#include "publishing/letters/LetterErrorTexts.h"
+#include "publishing/letters/PublishingLetterWrites.h"
+
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QPointer>
+
+#include <QCoro/QCoroSignal>
+
+namespace orvo {
+
+namespace {
+
+using publishing_writes::FailureBox;
+using publishing_writes::keepingFailure;
+
+QString stationeryTrimmed(const std::optional<QString> &text)
+{
+    return text.value_or(QString()).trimmed();
+}
+
+// "Saved. Letters keep sending from <default domain> until <domain> finishes verification in Settings → Sending & domains."
+QString stationeryDomainNote(const QString &defaultSender, const LORStationery &record)
+{
+    const QString defaultDomain = defaultSender.section(u'@', -1);
+    const QString domain = record.senderDomain.value_or(QStringLiteral("your sending domain"));
+    return QStringLiteral("Saved. Letters keep sending from %1 until ").arg(defaultDomain) + domain
+           + QStringLiteral(" finishes verification in Settings \u2192 Sending & domains.");
+}
+
+// Whether the bytes open as a PDF of at least one page; the load is waited
+// for on the document's status.
+QCoro::Task<bool> stationeryOpensAsPdf(QByteArray bytes)
+{
+    QPdfDocument document;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    document.load(&buffer);
+    while (document.status() == QPdfDocument::Status::Loading) {
+        auto loaded = qCoro(&document, &QPdfDocument::statusChanged);
+        co_await std::move(loaded);
+    }
+    co_return document.status() == QPdfDocument::Status::Ready && document.pageCount() >= 1;
+}
+
+} // namespace
+
+// One write of the document defaults: its calls, and what follows a record
+// read back and applied.
+struct StationeryWriteRun
+{
+    bool signature = false;
+    std::function<QCoro::Task<void>(PublishingService, QUuid, FailureBox)> call;
+    std::function<QCoro::Task<void>(PublishingState &, const LORStationery &)> accepted;
+};
+
+QCoro::Task<void> PublishingState::writeStationery(TenantContext context, std::shared_ptr<const StationeryWriteRun> run)
+{
+    const bool gateHolds = canSaveDocumentDefaults(context.isReadOnly)
+                           && (!run->signature || documentDefaultsTarget() == DocumentDefaultsTarget::letters);
+    if (!gateHolds) {
+        m_stationery.error = QString::fromUtf8(context.isReadOnly ? kReadOnlyText : kDefaultsUnreadText);
+        emit changed();
+        co_return;
+    }
+    QPointer<PublishingState> self(this);
+    const QUuid tenant = context.tenantId;
+    m_stationery.saving = true;
+    m_stationery.error.reset();
+    if (run->signature)
+        ++m_signaturePreviewEpoch;
+    const qint64 epoch = ++m_defaultsEpoch;
+    emit changed();
+
+    const auto box = std::make_shared<std::exception_ptr>();
+    const auto unread = std::make_shared<bool>(false);
+    const PublishingService calls = service();
+    Write<void> write;
+    write.call = [calls, tenant, box, run](CancelToken) { return run->call(calls, tenant, box); };
+    // The server's values are trusted only once read back.
+    write.after = [self, calls, tenant, epoch, unread, run](std::optional<std::monostate>) -> QCoro::Task<void> {
+        std::optional<LORStationery> record;
+        try {
+            QCoro::Task<LORStationery> reading = calls.loadStationery(tenant);
+            record = co_await std::move(reading);
+        } catch (...) {
+            *unread = true;
+            co_return;
+        }
+        if (!self || self->m_defaultsEpoch != epoch || !self->sameTenant(tenant))
+            co_return;
+        ++self->m_defaultsEpoch;
+        self->applyStationery(*record, true);
+        QCoro::Task<void> following = run->accepted(*self, *record);
+        co_await std::move(following);
+    };
+    QCoro::Task<WriteResult<void>> running = runWrite(m_stationeryWrites, std::move(write));
+    const WriteResult<void> result = co_await std::move(running);
+    if (!self)
+        co_return;
+    if (!sameTenant(tenant)) {
+        m_stationery.saving = false;
+        emit changed();
+        co_return;
+    }
+    if (result.outcome.isApplied() && *unread) {
+        m_stationery.error = QString::fromUtf8(kDefaultsUnreadText);
+        m_stationery.defaultsCurrent = false;
+        m_stationery.readFailed = true;
+    } else if (result.outcome.isUnsettled()) {
+        m_stationery.error = QString::fromUtf8(WriteOutcome::kUnclearText);
+    } else if (!result.outcome.isApplied()) {
+        m_stationery.error = *box ? letter_error_texts::descriptionOf(*box) : result.outcome.message();
+    }
+    const bool owed = std::exchange(m_refreshAfterSave, false);
+    m_stationery.saving = false;
+    emit changed();
+    if (owed) {
+        QCoro::Task<void> loading = loadStationery(context);
+        co_await std::move(loading);
+    }
+}
+
+QCoro::Task<void> PublishingState::saveDocumentDefaults(TenantContext context)
+{
+    const DocumentDefaultsTarget target = documentDefaultsTarget();
+    const PublishingStationery drafts = m_stationery;
+    auto run = std::make_shared<StationeryWriteRun>();
+    run->call = [target, drafts](PublishingService calls, QUuid, FailureBox box) -> QCoro::Task<void> {
+        const LORStationery &held = drafts.stationery;
+        if (target == DocumentDefaultsTarget::callSheets) {
+            if (drafts.footerDraft.trimmed() != stationeryTrimmed(held.letterheadFooter)) {
+                QCoro::Task<void> footer = keepingFailure(calls.setLetterheadFooter(drafts.footerDraft), box);
+                co_await std::move(footer);
+            }
+            co_return;
+        }
+        if (drafts.lorSenderDraft.trimmed().toLower() != stationeryTrimmed(held.lorSenderEmail).toLower()) {
+            QCoro::Task<QString> sender = keepingFailure(calls.setLetterSender(drafts.lorSenderDraft), box);
+            co_await std::move(sender);
+        }
+        QCoro::Task<void> letterhead = keepingFailure(
+            calls.setLetterhead(drafts.footerDraft, drafts.signatoryNameDraft, drafts.signatoryTitleDraft), box);
+        co_await std::move(letterhead);
+    };
+    run->accepted = [target](PublishingState &store, const LORStationery &record) -> QCoro::Task<void> {
+        store.m_stationery.defaultsCurrent = true;
+        store.m_stationery.readFailed = false;
+        if (target == DocumentDefaultsTarget::letters && record.lorSenderEmail && !record.isSendingDomainVerified())
+            store.m_stationery.notice =
+                stationeryDomainNote(store.service().connection().settings.defaultSender, record);
+        else
+            store.m_stationery.showStationery = false;
+        emit store.changed();
+        co_return;
+    };
+    if (canSaveDocumentDefaults(context.isReadOnly)) {
+        m_stationery.notice.reset();
+        emit changed();
+    }
+    return writeStationery(std::move(context), std::move(run));
+}
+
+QCoro::Task<void> PublishingState::uploadSignature(TenantContext context, QByteArray data)
+{
+    auto run = std::make_shared<StationeryWriteRun>();
+    run->signature = true;
+    run->call = [data](PublishingService calls, QUuid tenant, FailureBox box) -> QCoro::Task<void> {
+        QCoro::Task<QString> uploading = keepingFailure(calls.uploadSignature(tenant, data), box);
+        co_await std::move(uploading);
+    };
+    run->accepted = [](PublishingState &store, const LORStationery &) { return store.refreshSignaturePreview(); };
+    return writeStationery(std::move(context), std::move(run));
+}
+
+QCoro::Task<void> PublishingState::removeSignature(TenantContext context)
+{
+    auto run = std::make_shared<StationeryWriteRun>();
+    run->signature = true;
+    run->call = [](PublishingService calls, QUuid, FailureBox box) {
+        return keepingFailure(calls.clearSignature(), box);
+    };
+    run->accepted = [](PublishingState &store, const LORStationery &) -> QCoro::Task<void> {
+        store.m_stationery.signaturePreview.reset();
+        store.m_stationery.signaturePreviewFailed = false;
+        emit store.changed();
+        co_return;
+    };
+    return writeStationery(std::move(context), std::move(run));
+}
+
+void PublishingState::refreshSetupCallSheet(TenantContext context, QString footer, bool debounce)
+{
+    if (!sameTenant(context.tenantId))
+        adoptTenant(context.tenantId);
+    const qint64 generation = ++m_setupCallSheetGeneration;
+    m_setupPreview.loading = true;
+    m_setupPreview.failed = false;
+    m_setupPreview.pdf.reset();
+    emit changed();
+    QPointer<PublishingState> self(this);
+    m_setupPreviewTask.start([self, tenant = context.tenantId, footer, debounce, generation](CancelToken token) {
+        return self ? self->renderSetupCallSheet(tenant, footer, debounce, generation, token)
+                    : []() -> QCoro::Task<void> { co_return; }();
+    });
+}
+
+QCoro::Task<void> PublishingState::renderSetupCallSheet(QUuid tenant, QString footer, bool debounce,
+                                                        qint64 generation, CancelToken token)
+{
+    QPointer<PublishingState> self(this);
+    const auto current = [&] {
+        return self && !token.isCancelled() && m_setupCallSheetGeneration == generation && sameTenant(tenant);
+    };
+    bool cancelled = false;
+    if (debounce) {
+        try {
+            QCoro::Task<void> pausing = sleepFor(kSetupPreviewPause, token);
+            co_await std::move(pausing);
+        } catch (const CancelledError &) {
+            cancelled = true;
+        }
+    }
+    if (!cancelled && current()) {
+        std::optional<QByteArray> bytes;
+        bool failed = false;
+        try {
+            const PublishingService calls = service();
+            QCoro::Task<QByteArray> rendering =
+                calls.previewCallSheet(sampleCallSheet(), QStringLiteral("draft"), 0, footer);
+            bytes = co_await std::move(rendering);
+        } catch (const CancelledError &) {
+            cancelled = true;
+        } catch (...) {
+            failed = true;
+        }
+        if (!cancelled && current()) {
+            bool opens = false;
+            if (bytes) {
+                QCoro::Task<bool> opening = stationeryOpensAsPdf(*bytes);
+                opens = co_await std::move(opening);
+            }
+            if (current()) {
+                if (failed || !opens) {
+                    m_setupPreview.pdf.reset();
+                    m_setupPreview.failed = true;
+                } else {
+                    m_setupPreview.pdf = bytes;
+                    m_setupPreview.revision = QUuid::createUuid();
+                    m_setupPreview.failed = false;
+                }
+            }
+        }
+    }
+    if (self && m_setupCallSheetGeneration == generation) {
+        m_setupPreview.loading = false;
+        emit changed();
+    }
+}
+
+} // namespace orvo

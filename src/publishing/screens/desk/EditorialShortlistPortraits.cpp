@@ -1,0 +1,162 @@
+#include "publishing/screens/desk/EditorialShortlistPortraits.h"
+
+#include "design/images/TovelImageCache.h"
+#include "directory/DirectoryState.h"
+#include "editorial/EditorialIdentity.h"
+#include "platform/json/UuidText.h"
+#include "publishing/contacts/EditorialContactFacts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace orvo {
+
+namespace {
+
+// Enough for every row of a tall window at two densities.
+constexpr int kShortlistPhotosKept = 160;
+
+QPixmap shortlistRoundPhoto(const QImage &image, qreal size, qreal dpr)
+{
+    const int side = int(std::ceil(size * dpr));
+    QPixmap round(side, side);
+    round.fill(Qt::transparent);
+    QPainter painter(&round);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, side, side));
+    painter.setClipPath(circle);
+    // Filled and centred, as the avatar draws a portrait.
+    const QSizeF scaled = QSizeF(image.size()).scaled(QSizeF(side, side), Qt::KeepAspectRatioByExpanding);
+    painter.drawImage(QRectF((side - scaled.width()) / 2, (side - scaled.height()) / 2, scaled.width(), scaled.height()),
+                      image);
+    painter.end();
+    round.setDevicePixelRatio(dpr);
+    return round;
+}
+
+} // namespace
+
+EditorialShortlistPortraits::EditorialShortlistPortraits(DirectoryState *directory, TovelImageCache *images,
+                                                         QObject *parent)
+    : QObject(parent), m_directory(directory), m_images(images), m_pixmaps(kShortlistPhotosKept)
+{
+}
+
+EditorialShortlistPortraits::~EditorialShortlistPortraits() = default;
+
+QString EditorialShortlistPortraits::personKey(const EditorialIdentity &person)
+{
+    // The lookup goes by both ids: a person linked since is another ask.
+    return (person.contactId ? uuidText(*person.contactId) : QString()) + QLatin1Char('/')
+           + (person.memberId ? uuidText(*person.memberId) : QString());
+}
+
+QString EditorialShortlistPortraits::pixmapKey(const QString &person, qreal size, qreal dpr)
+{
+    return person + QLatin1Char('@') + QString::number(size) + QLatin1Char('x') + QString::number(dpr);
+}
+
+QPixmap EditorialShortlistPortraits::photo(const EditorialIdentity &person, qreal size, qreal dpr)
+{
+    if (!m_directory || !m_images || !editorialPortraitLooksUp(person))
+        return {};
+    const QString key = personKey(person);
+    auto found = m_people.find(key);
+    if (found == m_people.end()) {
+        found = m_people.insert(key, Person{});
+        found->looking = true;
+        ++m_lookups;
+        QCoro::connect(lookUp(this, m_directory, person, key), this, [] {});
+        return {};
+    }
+    QPixmap shown = heldFor(key, *found, size, dpr);
+    if (shown.isNull())
+        startLoad(key, *found, size, dpr);
+    return shown;
+}
+
+QPixmap EditorialShortlistPortraits::held(const EditorialIdentity &person, qreal size, qreal dpr) const
+{
+    if (!editorialPortraitLooksUp(person))
+        return {};
+    const QString key = personKey(person);
+    const auto found = m_people.constFind(key);
+    return found == m_people.cend() ? QPixmap() : heldFor(key, *found, size, dpr);
+}
+
+QPixmap EditorialShortlistPortraits::heldFor(const QString &key, const Person &state, qreal size, qreal dpr) const
+{
+    if (!state.portrait || state.portrait->failed || !state.portrait->url || !m_images)
+        return {};
+    const QString drawn = pixmapKey(key, size, dpr);
+    if (const QPixmap *ready = m_pixmaps.object(drawn))
+        return *ready;
+    const QImage image = m_images->memoryImage(state.portrait->url, state.portrait->key);
+    if (image.isNull())
+        return {};
+    auto *round = new QPixmap(shortlistRoundPhoto(image, size, dpr));
+    const QPixmap copy = *round;
+    m_pixmaps.insert(drawn, round);
+    return copy;
+}
+
+void EditorialShortlistPortraits::startLoad(const QString &key, Person &state, qreal size, qreal dpr)
+{
+    if (state.looking || state.loading || state.loadFailed || !state.portrait || state.portrait->failed
+        || !state.portrait->url || !m_images)
+        return;
+    state.loading = true;
+    QCoro::connect(load(this, m_images, *state.portrait, key, size, dpr), this, [] {});
+}
+
+QCoro::Task<void> EditorialShortlistPortraits::lookUp(QPointer<EditorialShortlistPortraits> self,
+                                                     QPointer<DirectoryState> directory, EditorialIdentity person,
+                                                     QString key)
+{
+    std::optional<ResolvedContactPortrait> answer;
+    try {
+        QCoro::Task<std::optional<ResolvedContactPortrait>> asking =
+            directory->resolvePortrait(person.contactId, person.memberId);
+        answer = co_await std::move(asking);
+    } catch (...) {
+        answer.reset(); // initials stay
+    }
+    if (!self)
+        co_return;
+    const auto found = self->m_people.find(key);
+    if (found == self->m_people.end())
+        co_return;
+    found->looking = false;
+    found->portrait = answer;
+    emit self->answered();
+}
+
+QCoro::Task<void> EditorialShortlistPortraits::load(QPointer<EditorialShortlistPortraits> self,
+                                                   QPointer<TovelImageCache> images, ResolvedContactPortrait portrait,
+                                                   QString key, qreal size, qreal dpr)
+{
+    QImage image;
+    try {
+        QCoro::Task<QImage> loading = images->image(portrait.url, portrait.key);
+        image = co_await std::move(loading);
+    } catch (...) {
+        image = QImage();
+    }
+    if (!self)
+        co_return;
+    const auto found = self->m_people.find(key);
+    // Only the answer for the address asked about counts.
+    if (found == self->m_people.end() || found->portrait != std::optional<ResolvedContactPortrait>(portrait))
+        co_return;
+    found->loading = false;
+    found->loadFailed = image.isNull();
+    if (!image.isNull())
+        self->m_pixmaps.insert(pixmapKey(key, size, dpr), new QPixmap(shortlistRoundPhoto(image, size, dpr)));
+    emit self->answered();
+}
+
+} // namespace orvo

@@ -1,0 +1,332 @@
+#include "publishing/screens/documents/PublishingDocumentsPage.h"
+
+#include "appstate/AppState.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/screens/documents/PublishingDocumentsParts.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace {
+
+constexpr int kDocumentsWideHeader = 680;
+
+bool documentsSheetCancelled(const CallSheetRead &sheet)
+{
+    return sheet.status == QLatin1String("cancelled") || sheet.publicState == QLatin1String("cancelled");
+}
+
+CallSheetsSegment documentsSheetSegment(const CallSheetRead &sheet)
+{
+    if (documentsSheetCancelled(sheet))
+        return CallSheetsSegment::cancelled;
+    return sheet.publicState == QLatin1String("past") ? CallSheetsSegment::past : CallSheetsSegment::current;
+}
+
+QString documentsLetterFacts(const VerifyCredential &letter)
+{
+    QStringList facts;
+    if (letter.bearerFullName)
+        facts.append(*letter.bearerFullName);
+    if (letter.validUntil)
+        facts.append(QStringLiteral("valid until ") + *letter.validUntil);
+    return facts.join(QStringLiteral(" \u00b7 "));
+}
+
+} // namespace
+
+PublishingDocumentsPage::PublishingDocumentsPage(PublishingState &letters, CallSheetState &sheets,
+                                                 TenantContext context, AppState *app, QWidget *parent)
+    : QWidget(parent)
+    , m_letters(letters)
+    , m_sheets(sheets)
+    , m_context(std::move(context))
+    , m_app(app)
+{
+    setObjectName(QStringLiteral("PublishingDocumentsPage"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    QWidget *header = themedPane(palette::entry(palette::Name::surfaceRaised), this);
+    header->setMinimumHeight(40);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 8, 16, 8);
+    headerRow->setSpacing(8);
+    QLabel *title = themedLabel(QStringLiteral("DOCUMENTS"), interFont(22, FontWeight::Black),
+                                palette::entry(palette::Name::textPrimary), header);
+    m_kind = new OrvoSegmentedControl(header);
+    m_kind->setItems({{QVariant::fromValue(int(PublishingDocumentKind::letters)), QStringLiteral("Letters"), {}},
+                      {QVariant::fromValue(int(PublishingDocumentKind::callSheets)), QStringLiteral("Call Sheets"), {}}});
+    m_new = new OrvoPrimaryButton(QStringLiteral("[ + NEW ]"), header);
+    m_new->setAccessibleName(QStringLiteral("New document"));
+    m_new->setToolTip(QStringLiteral("New document"));
+    auto *menu = new QMenu(m_new);
+    m_newLetter = menu->addAction(QStringLiteral("New letter\u2026"));
+    m_newCallSheet = menu->addAction(QStringLiteral("New call sheet\u2026"));
+    connect(m_new, &QAbstractButton::clicked, this, [this, menu] { menu->popup(m_new->mapToGlobal(m_new->rect().bottomLeft())); });
+    headerRow->addWidget(title, 1);
+    headerRow->addWidget(m_kind, 0);
+    headerRow->addStretch(1);
+    headerRow->addWidget(m_new, 0);
+    column->addWidget(header);
+    column->addWidget(themedDivider(this));
+
+    auto *segmentRow = new QHBoxLayout;
+    segmentRow->setContentsMargins(16, 8, 16, 8);
+    segmentRow->setSpacing(8);
+    m_segment = new OrvoSegmentedControl(this);
+    m_letterhead = new QPushButton(QStringLiteral("Letterhead settings"), this);
+    m_letterhead->setFlat(true);
+    m_letterhead->setFont(monoFont(11));
+    m_refresh = new QToolButton(this);
+    m_refresh->setAccessibleName(QStringLiteral("Refresh documents"));
+    m_refresh->setToolTip(QStringLiteral("Refresh documents"));
+    m_refresh->setAutoRaise(true);
+    m_refresh->setFont(monoFont(11));
+    segmentRow->addWidget(m_segment);
+    segmentRow->addStretch(1);
+    segmentRow->addWidget(m_letterhead);
+    segmentRow->addWidget(m_refresh);
+    column->addLayout(segmentRow);
+    column->addWidget(themedDivider(this));
+
+    auto *area = new QWidget(this);
+    auto *stack = new QStackedLayout(area);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    m_split = new QSplitter(Qt::Horizontal, area);
+    m_split->setChildrenCollapsible(false);
+    m_list = new PublishingDocumentsList(m_split);
+    m_list->setMinimumWidth(200);
+    m_list->setMaximumWidth(420);
+    m_detail = new PublishingDocumentsDetail(m_split);
+    m_detail->setMinimumWidth(280);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({380, 600});
+    m_empty = new PublishingDocumentsEmptyState(area);
+    stack->addWidget(m_split);
+    stack->addWidget(m_empty);
+    column->addWidget(area, 1);
+
+    connect(m_kind, &OrvoSegmentedControl::selectionChanged, this, [this] {
+        m_letters.setDocumentKind(PublishingDocumentKind(m_kind->selection().toInt()));
+    });
+    connect(m_segment, &OrvoSegmentedControl::selectionChanged, this, [this] {
+        if (m_refreshing)
+            return;
+        if (lettersShown()) {
+            m_letters.setSegment(LettersSegment(m_segment->selection().toInt()));
+        } else {
+            m_sheets.segment = CallSheetsSegment(m_segment->selection().toInt());
+            emit m_sheets.changed();
+        }
+    });
+    connect(m_newLetter, &QAction::triggered, this, [this] {
+        m_letters.setDocumentKind(PublishingDocumentKind::letters);
+        m_letters.beginNewLetter(m_context);
+    });
+    connect(m_letterhead, &QPushButton::clicked, this, [this] { m_letters.openLetterhead(m_context); });
+    connect(m_refresh, &QToolButton::clicked, this, &PublishingDocumentsPage::reload);
+    connect(m_empty, &PublishingDocumentsEmptyState::retry, this, &PublishingDocumentsPage::reload);
+    connect(m_empty, &PublishingDocumentsEmptyState::viewPast, this, [this] {
+        m_sheets.segment = CallSheetsSegment::past;
+        emit m_sheets.changed();
+    });
+    connect(m_list, &PublishingDocumentsList::picked, this, &PublishingDocumentsPage::pick);
+    connect(&m_letters, &PublishingState::changed, this, &PublishingDocumentsPage::refresh);
+    connect(&m_sheets, &CallSheetState::changed, this, &PublishingDocumentsPage::refresh);
+    if (m_app)
+        connect(m_app, &AppState::sessionGateChanged, this, &PublishingDocumentsPage::refresh);
+    refresh();
+}
+
+PublishingDocumentsPage::~PublishingDocumentsPage() = default;
+
+bool PublishingDocumentsPage::lettersShown() const
+{
+    return m_letters.documentKind() == PublishingDocumentKind::letters;
+}
+
+bool PublishingDocumentsPage::busy() const
+{
+    // The call-sheet store reads nothing yet: it is never busy.
+    return lettersShown() && (m_letters.letters().loading || !m_letters.letters().hasLoaded);
+}
+
+bool PublishingDocumentsPage::hasLoaded() const
+{
+    return !lettersShown() || m_letters.letters().hasLoaded;
+}
+
+bool PublishingDocumentsPage::mayCreateLetter() const
+{
+    if (m_context.isReadOnly || (m_app && m_app->sessionGate() != TovelSessionGate::open))
+        return false;
+    return m_letters.letters().canIssue;
+}
+
+bool PublishingDocumentsPage::mayCreateCallSheet() const
+{
+    // The call-sheet store does not say yet whether the operator may author.
+    return false;
+}
+
+int PublishingDocumentsPage::pastCallSheets() const
+{
+    int count = 0;
+    for (const CallSheetRead &sheet : m_sheets.sheets)
+        count += !documentsSheetCancelled(sheet) && sheet.publicState == QLatin1String("past");
+    return count;
+}
+
+QList<DocumentsListRow> PublishingDocumentsPage::visibleRows() const
+{
+    QList<DocumentsListRow> rows;
+    if (lettersShown()) {
+        for (const VerifyCredential &letter : m_letters.segmentCredentials())
+            rows.append({letter.id, letter.projectTitle, documentsLetterFacts(letter)});
+        return rows;
+    }
+    for (const CallSheetRead &sheet : m_sheets.sheets) {
+        if (documentsSheetSegment(sheet) == m_sheets.segment)
+            rows.append({sheet.id, sheet.productionTitle.value_or(QStringLiteral("Untitled call sheet")), {}});
+    }
+    return rows;
+}
+
+void PublishingDocumentsPage::refresh()
+{
+    m_refreshing = true;
+    const bool letters = lettersShown();
+    m_kind->setSelection(QVariant::fromValue(int(m_letters.documentKind())));
+    if (letters) {
+        m_segment->setItems({{QVariant::fromValue(int(LettersSegment::active)), QStringLiteral("Active"), {}},
+                             {QVariant::fromValue(int(LettersSegment::past)), QStringLiteral("Past"), {}},
+                             {QVariant::fromValue(int(LettersSegment::archived)), QStringLiteral("Archived"), {}}});
+        m_segment->setSelection(QVariant::fromValue(int(m_letters.letters().segment)));
+    } else {
+        m_segment->setItems({{QVariant::fromValue(int(CallSheetsSegment::current)), QStringLiteral("Current"), {}},
+                             {QVariant::fromValue(int(CallSheetsSegment::past)), QStringLiteral("Past"), {}},
+                             {QVariant::fromValue(int(CallSheetsSegment::cancelled)), QStringLiteral("Cancelled"), {}}});
+        m_segment->setSelection(QVariant::fromValue(int(m_sheets.segment)));
+    }
+    const PublishingLetters &list = m_letters.letters();
+    m_letterhead->setVisible(letters);
+    m_letterhead->setEnabled(!list.letterAccessFailed && list.verifyAllocated == std::optional<bool>(true));
+    const bool accessFailed = letters && list.letterAccessFailed;
+    m_refresh->setText(accessFailed ? QStringLiteral("\u21bb Retry") : QStringLiteral("\u21bb"));
+    m_newLetter->setEnabled(mayCreateLetter());
+    m_newCallSheet->setEnabled(mayCreateCallSheet());
+    m_new->setEnabled(mayCreateLetter() || mayCreateCallSheet());
+    m_refreshing = false;
+
+    const QList<DocumentsListRow> rows = visibleRows();
+    QList<QUuid> ids;
+    for (const DocumentsListRow &row : rows)
+        ids.append(row.id);
+    const bool isBusy = busy();
+    const bool reconcile = m_seenIds != ids || (m_seenBusy == true && !isBusy) || m_seenLetters != letters;
+    m_seenIds = ids;
+    m_seenBusy = isBusy;
+    m_seenLetters = letters;
+    if (reconcile)
+        reconcileSelection(rows);
+
+    const std::optional<QUuid> selected = letters ? m_letters.selectedCredentialId : m_sheets.selectedCallSheetId;
+    m_list->setRows(rows, selected);
+    std::optional<DocumentsListRow> shown;
+    for (const DocumentsListRow &row : rows) {
+        if (row.id == selected)
+            shown = row;
+    }
+    m_detail->show(shown);
+
+    const bool empty = rows.isEmpty();
+    m_split->setEnabled(!empty);
+    m_split->setVisible(!empty);
+    m_empty->setVisible(empty);
+    if (!empty)
+        return;
+    const std::optional<QString> &error = letters ? list.error : std::optional<QString>();
+    const QString segmentLabel = m_segment->items().value(m_segment->selection().toInt()).title.toLower();
+    if (error) {
+        m_empty->showError(*error);
+    } else if (isBusy) {
+        m_empty->showBusy();
+    } else {
+        const bool currentSheets = !letters && m_sheets.segment == CallSheetsSegment::current;
+        m_empty->showEmpty(letters ? QStringLiteral("\u25a4") : QStringLiteral("\u2630"),
+                           QStringLiteral("No %1 %2.").arg(segmentLabel, letters ? QStringLiteral("letters")
+                                                                                 : QStringLiteral("call sheets")),
+                           currentSheets ? pastCallSheets() : 0);
+    }
+}
+
+void PublishingDocumentsPage::reconcileSelection(const QList<DocumentsListRow> &rows)
+{
+    if (!hasLoaded())
+        return;
+    const std::optional<QUuid> selected = lettersShown() ? m_letters.selectedCredentialId : m_sheets.selectedCallSheetId;
+    for (const DocumentsListRow &row : rows) {
+        if (row.id == selected)
+            return;
+    }
+    // Never the first of several: with two or more the detail shows no selection.
+    const std::optional<QUuid> next = rows.size() == 1 ? std::optional<QUuid>(rows.first().id) : std::nullopt;
+    if (next == selected)
+        return;
+    pick(next.value_or(QUuid()));
+}
+
+void PublishingDocumentsPage::pick(const QUuid &id)
+{
+    const std::optional<QUuid> next = id.isNull() ? std::nullopt : std::optional<QUuid>(id);
+    if (lettersShown()) {
+        m_letters.selectCredential(next);
+        return;
+    }
+    const std::optional<QUuid> previous = m_sheets.selectedCallSheetId;
+    m_sheets.selectedCallSheetId = next;
+    m_sheets.selectedCallSheetIdDidSet(previous);
+}
+
+void PublishingDocumentsPage::reload()
+{
+    QPointer<PublishingState> letters(&m_letters);
+    QPointer<CallSheetState> sheets(&m_sheets);
+    m_reload.start([letters, sheets, context = m_context](CancelToken) -> QCoro::Task<void> {
+        if (!letters)
+            co_return;
+        if (letters->documentKind() == PublishingDocumentKind::letters) {
+            QCoro::Task<void> loading = letters->loadLetters(context);
+            co_await std::move(loading);
+        } else if (sheets) {
+            QCoro::Task<void> loading = sheets->reload();
+            co_await std::move(loading);
+        }
+    });
+}
+
+void PublishingDocumentsPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The compact header: the menu's label becomes the plus sign.
+    m_new->setText(event->size().width() < kDocumentsWideHeader ? QStringLiteral("+") : QStringLiteral("[ + NEW ]"));
+}
+
+} // namespace orvo

@@ -1,0 +1,155 @@
+#include "publishing/screens/module/PublishingModuleFrame.h"
+
+#include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "design/kit/ThemedWidgets.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/screens/documents/PublishingDocumentsPage.h"
+
+#include <QGuiApplication>
+#include <QStackedLayout>
+
+namespace orvo {
+
+PublishingModuleFrame::PublishingModuleFrame(PublishingState &state, CallSheetState &callSheets, TenantContext context,
+                                             AppState *app, DeskFactory makeDesk, QWidget *parent)
+    : QWidget(parent)
+    , m_state(state)
+    , m_callSheets(callSheets)
+    , m_context(std::move(context))
+    , m_app(app)
+    , m_makeDesk(std::move(makeDesk))
+{
+    setObjectName(QStringLiteral("PublishingModuleFrame"));
+    setThemedBackground(this, palette::entry(palette::Name::canvas));
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    connect(&m_state, &PublishingState::changed, this, &PublishingModuleFrame::follow);
+    connect(&m_callSheets, &CallSheetState::changed, this, &PublishingModuleFrame::follow);
+    // The desk's access changed (another actor, other rights): the module's
+    // own access is read again and settles the sub-area.
+    m_deskAccess = m_state.editorialDesk().access();
+    connect(&m_state.editorialDesk(), &EditorialDeskState::changed, this, [this] {
+        const std::optional<EditorialAccess> &access = m_state.editorialDesk().access();
+        if (access == m_deskAccess)
+            return;
+        m_deskAccess = access;
+        m_state.loadEditorialAccess();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState appState) {
+        if (appState == Qt::ApplicationActive)
+            applicationBecameActive();
+    });
+    showSubarea(m_state.subarea());
+}
+
+PublishingModuleFrame::~PublishingModuleFrame() = default;
+
+PublishingDocumentsPage *PublishingModuleFrame::documentsPage() const
+{
+    return qobject_cast<PublishingDocumentsPage *>(m_page);
+}
+
+void PublishingModuleFrame::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_appeared)
+        return;
+    m_appeared = true;
+    m_state.adoptTenant(m_context.tenantId);
+    m_callSheets.setTenant(m_context.tenantId);
+    if (m_state.subarea() == PublishingSubarea::documents)
+        startLettersLoad();
+    follow();
+}
+
+void PublishingModuleFrame::startLettersLoad()
+{
+    QPointer<PublishingState> store(&m_state);
+    m_lettersTask.start([store, context = m_context](CancelToken) -> QCoro::Task<void> {
+        if (!store)
+            co_return;
+        QCoro::Task<void> loading = store->loadLetters(context);
+        co_await std::move(loading);
+    });
+}
+
+void PublishingModuleFrame::follow()
+{
+    if (!m_appeared)
+        return;
+    const PublishingSubarea subarea = m_state.subarea();
+    if (m_shown != subarea) {
+        showSubarea(subarea);
+        // Every switch to the Documents reads the letters again.
+        if (subarea == PublishingSubarea::documents)
+            startLettersLoad();
+        else
+            m_lettersTask.cancel();
+    }
+    const bool callSheetsShown = subarea == PublishingSubarea::documents
+                                 && m_state.documentKind() == PublishingDocumentKind::callSheets;
+    if (m_callSheetsShown != callSheetsShown) {
+        m_callSheetsShown = callSheetsShown;
+        // Read once per workspace when first shown; later reads come from
+        // activation and the page's refresh.
+        if (callSheetsShown && m_callSheets.sheets.isEmpty()) {
+            QPointer<CallSheetState> sheets(&m_callSheets);
+            m_callSheetsTask.start([sheets](CancelToken) -> QCoro::Task<void> {
+                if (!sheets)
+                    co_return;
+                QCoro::Task<void> loading = sheets->reload();
+                co_await std::move(loading);
+            });
+        }
+    }
+}
+
+void PublishingModuleFrame::showSubarea(PublishingSubarea subarea)
+{
+    m_shown = subarea;
+    QWidget *next = nullptr;
+    if (subarea == PublishingSubarea::editorialDesk && m_makeDesk)
+        next = m_makeDesk(this);
+    if (!next)
+        next = new PublishingDocumentsPage(m_state, m_callSheets, m_context, m_app, this);
+    // The page is rebuilt on every switch: its own state starts afresh.
+    if (m_page) {
+        m_stack->removeWidget(m_page);
+        m_page->deleteLater();
+    }
+    m_page = next;
+    m_stack->addWidget(m_page);
+    m_stack->setCurrentWidget(m_page);
+}
+
+void PublishingModuleFrame::applicationBecameActive()
+{
+    QPointer<PublishingState> store(&m_state);
+    QPointer<CallSheetState> sheets(&m_callSheets);
+    QPointer<AppState> app = m_app;
+    const bool hadApp = m_app;
+    m_activationTask.start([store, sheets, app, hadApp, context = m_context](CancelToken) -> QCoro::Task<void> {
+        if (hadApp) {
+            if (!app)
+                co_return;
+            QCoro::Task<void> activating = app->activate();
+            co_await std::move(activating);
+            if (!app || app->sessionGate() != TovelSessionGate::open
+                || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
+                co_return;
+        }
+        if (!store)
+            co_return;
+        QCoro::Task<void> loading = store->loadLetters(context);
+        co_await std::move(loading);
+        if (!store || !sheets || store->subarea() != PublishingSubarea::documents
+            || store->documentKind() != PublishingDocumentKind::callSheets)
+            co_return;
+        QCoro::Task<void> reloading = sheets->reload();
+        co_await std::move(reloading);
+    });
+}
+
+} // namespace orvo

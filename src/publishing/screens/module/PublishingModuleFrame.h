@@ -1,0 +1,72 @@
+#pragma once
+
+#include "appstate/TenantContext.h"
+#include "platform/async/TaskSlot.h"
+#include "publishing/records/EditorialDeskRecords.h"
+#include "publishing/records/StationeryRecords.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QStackedLayout;
+
+namespace orvo {
+
+class AppState;
+class CallSheetState;
+class PublishingDocumentsPage;
+class PublishingState;
+
+// The Publishing module as the shell shows it: the editorial desk or the
+// Documents page, as the store's sub-area says. It keeps the letters loaded
+// for the open workspace (every switch to the Documents reloads them), loads
+// the call sheets once when first shown, and reloads on activation. It keeps
+// no state of its own.
+class PublishingModuleFrame final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using DeskFactory = std::function<QWidget *(QWidget *parent)>;
+
+    // `app` may be absent (a frame in a test): no gate is then consulted.
+    PublishingModuleFrame(PublishingState &state, CallSheetState &callSheets, TenantContext context, AppState *app,
+                          DeskFactory makeDesk, QWidget *parent = nullptr);
+    ~PublishingModuleFrame() override;
+
+    // The page shown now: the desk's widget or the Documents page.
+    QWidget *shownPage() const { return m_page; }
+    PublishingDocumentsPage *documentsPage() const;
+    // The application came back to the front.
+    void applicationBecameActive();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void follow();
+    void startLettersLoad();
+    void showSubarea(PublishingSubarea subarea);
+
+    PublishingState &m_state;
+    CallSheetState &m_callSheets;
+    TenantContext m_context;
+    QPointer<AppState> m_app;
+    DeskFactory m_makeDesk;
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_page = nullptr;
+    std::optional<PublishingSubarea> m_shown;
+    std::optional<bool> m_callSheetsShown;
+    // The desk's access last seen, to notice a change.
+    std::optional<EditorialAccess> m_deskAccess;
+    bool m_appeared = false;
+    // Last: cancelled first when the frame goes away.
+    TaskSlot m_lettersTask;
+    TaskSlot m_callSheetsTask;
+    TaskSlot m_activationTask;
+};
+
+} // namespace orvo

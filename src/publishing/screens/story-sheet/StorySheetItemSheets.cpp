@@ -1,0 +1,164 @@
+#include "publishing/screens/story-sheet/StorySheetItemSheets.h"
+
+#include "publishing/board/views/EditorialBoardConfirmation.h"
+#include "publishing/production/views/EditorialScopeFormView.h"
+#include "publishing/stories/StorySheetState.h"
+#include "publishing/contacts/views/EditorialStoryContactDetails.h"
+#include "publishing/forms/EditorialPersonForm.h"
+#include "publishing/forms/views/EditorialPersonFormView.h"
+#include "publishing/stories/views/EditorialOutputFormView.h"
+#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/story-documents/StoryDocumentNoShoots.h"
+#include "publishing/story-documents/StoryDocumentStores.h"
+
+#include "design/sheet/SheetHost.h"
+#include "design/sheet/UnavailableFormPage.h"
+#include "workspace/AreaRegistration.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+
+namespace orvo {
+
+StorySheetItemMaker storySheetItemMaker(StorySheetItemParts parts)
+{
+    return [parts](StorySheetItem item, EditorialStorySheet &sheet, std::function<void()> close, QWidget *parent) -> QWidget * {
+        switch (item) {
+        case StorySheetItem::scope: {
+            if (!sheet.scopeIntent())
+                return nullptr;
+            auto *form = new EditorialScopeFormView(sheet.desk(), sheet.id(), *sheet.scopeIntent(), parent);
+            QObject::connect(form, &EditorialScopeFormView::closeRequested, form, close);
+            return form;
+        }
+        case StorySheetItem::assignment:
+            return sheet.assignmentIntent()
+                       ? makeAssignmentConfirmation(sheet.desk(), *sheet.assignmentIntent(), close, parent)
+                       : nullptr;
+        case StorySheetItem::outputRole:
+            return sheet.outputRoleIntent()
+                       ? makeOutputRoleConfirmation(sheet.desk(), *sheet.outputRoleIntent(), close, parent)
+                       : nullptr;
+        case StorySheetItem::commission:
+            return sheet.commissionIntent()
+                       ? makeEditorialCommissionReviewView(sheet.desk(), *sheet.commissionIntent(), close, parent)
+                       : nullptr;
+        case StorySheetItem::booking:
+            return sheet.bookingIntent()
+                       ? makeEditorialBookingReviewView(sheet.desk(), sheet.bookingIntent()->id, parts.reviews, close,
+                                                        parent)
+                       : nullptr;
+        case StorySheetItem::output:
+            return sheet.outputIntent()
+                       ? makeEditorialOutputFormView(sheet.desk(), sheet.id(), sheet.outputIntent()->output, close, parent)
+                       : nullptr;
+        case StorySheetItem::candidate: {
+            if (!sheet.candidateIntent())
+                return nullptr;
+            EditorialPersonForm *form = EditorialPersonForm::forStory(sheet.desk(), sheet.id(), sheet.candidateIntent()->role);
+            auto *view = new EditorialPersonFormView(form, parent);
+            form->setParent(view);
+            QObject::connect(form, &EditorialPersonForm::closeRequested, view, close);
+            return view;
+        }
+        case StorySheetItem::contact:
+            if (!sheet.contactIntent())
+                return nullptr;
+            return new EditorialStoryContactDetails(sheet.desk(), sheet.contactIntent()->id, parts.openIdentity, close, {},
+                                                    parts.directory, parent, parts.images);
+        }
+        return nullptr;
+    };
+}
+
+namespace {
+
+// The relationship page of the lead the sheet opened, over the sheet; its
+// close and a dismissal clear the sheet's intent. A Story the page opens
+// ends the page and, when it is another Story, opens that one on the desk.
+void storySheetRelationshipHost(EditorialStorySheet &sheet, EditorialStorySheetView &view, AppState *gate,
+                                StorySheetItemParts::RelationshipPage make)
+{
+    QPointer<EditorialStorySheet> held(&sheet);
+    SheetHost::Content content = [held, make](QDialog &dialog) -> QWidget * {
+        if (!held || !held->openedOpportunity())
+            return nullptr;
+        const auto close = [held] {
+            if (held)
+                held->closeOpportunity();
+        };
+        QWidget *page = nullptr;
+        if (make) {
+            EditorialRelationshipPageRequest request;
+            request.opportunity = held->openedOpportunity();
+            request.viewport = held->viewport();
+            request.close = close;
+            request.openStory = [held](const QUuid &story) {
+                if (!held)
+                    return;
+                held->closeOpportunity();
+                if (story != held->id())
+                    held->desk().openListedStory(story);
+            };
+            page = make(held->desk(), request, &dialog);
+        }
+        if (!page)
+            page = unavailableFormPage(QStringLiteral("Relationship"), close, QSize(520, 320),
+                                       QStringLiteral("storySheetRelationshipPlaceholder"), &dialog);
+        const QSize viewport = held->viewport();
+        page->setFixedSize(std::min(viewport.width(), 1180), std::min(viewport.height(), 820));
+        return page;
+    };
+    const auto dismissed = [held] {
+        if (held)
+            held->closeOpportunity();
+    };
+    SheetHost *host = gate ? new SheetHost(&view, gate, std::move(content), dismissed)
+                           : new SheetHost(&view, nullptr, std::move(content), dismissed);
+    host->setObjectName(QStringLiteral("relationshipSheet"));
+    // Another lead starts a new page.
+    auto built = std::make_shared<std::optional<QUuid>>();
+    const auto follow = [held, host, built] {
+        const std::optional<QUuid> opened = held ? held->openedOpportunity() : std::nullopt;
+        if (*built != opened && host->isRequested())
+            host->setRequested(false);
+        *built = opened;
+        host->setRequested(opened.has_value());
+    };
+    QObject::connect(&sheet, &EditorialStorySheet::changed, host, follow);
+    follow();
+}
+
+} // namespace
+
+EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid story, std::function<void()> close,
+                                            QSize viewport, QWidget *parent, StorySheetItemParts parts)
+{
+    auto *sheet = new EditorialStorySheet(desk, story, std::move(close), viewport);
+    AppState *gate = parts.gate;
+    // The Story's documents need the session's keychain: without a gate the
+    // sheet shows no documents section.
+    StoryDocumentStores *documents = nullptr;
+    if (gate) {
+        documents = new StoryDocumentStores(
+            desk.client(), *gate, [&desk] { return desk.documentContext; }, [held = QPointer<EditorialStorySheet>(sheet)] { return held && held->storyWritable(); });
+        sheet->setDocuments(&documents->state(), &documents->shoots());
+        QObject::connect(sheet, &EditorialStorySheet::changed, &documents->shoots(), &StoryDocumentNoShoots::recheck);
+    }
+    StorySheetSectionMaker opportunities = parts.opportunities;
+    StorySheetItemParts::RelationshipPage relationshipPage = parts.relationshipPage;
+    auto *view = new EditorialStorySheetView(*sheet, storySheetItemMaker(std::move(parts)), parent, gate,
+                                             std::move(opportunities));
+    storySheetRelationshipHost(*sheet, *view, gate, std::move(relationshipPage));
+    // The sheet goes first and unbinds the documents store, which goes after it.
+    sheet->setParent(view);
+    if (documents)
+        documents->setParent(view);
+    sheet->appear();
+    return view;
+}
+
+} // namespace orvo

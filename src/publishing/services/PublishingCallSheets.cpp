@@ -1,0 +1,362 @@
+// Call-sheet reads, workspace checks, recipients, the team synchronisation
+// and the dietary procedures.
+#include "publishing/services/PublishingService.h"
+
+#include "platform/async/SingleFlight.h"
+#include "platform/backend/BackendError.h"
+#include "publishing/records/CallSheetDraft.h"
+#include "publishing/records/CallSheetRead.h"
+#include "publishing/records/CallSheetDietary.h"
+#include "publishing/records/WireText.h"
+#include "publishing/services/PublishingCalls.h"
+#include "publishing/services/PublishingErrors.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace orvo {
+
+namespace {
+
+using namespace publishing_calls;
+
+const QString kSheetView = QStringLiteral("orvo_verify_call_sheet_read");
+const QString kRecipientView = QStringLiteral("orvo_verify_call_sheet_recipient_read");
+
+// The recipient procedures' parameters; an absent optional is left out.
+struct RecipientParams
+{
+    std::optional<QUuid> callSheetId;
+    std::optional<QUuid> id;
+    std::optional<QString> roleKey;
+    std::optional<qint64> slotIndex;
+    std::optional<QUuid> contactId;
+    std::optional<QString> fullName;
+    std::optional<QString> email;
+    std::optional<QString> roleLabel;
+    std::optional<QString> customDepartment;
+    bool onSet = true;
+    std::optional<QString> callTime;
+    std::optional<bool> setCallTime;
+    std::optional<QString> callLocationName;
+    std::optional<QString> callLocationAddress;
+    std::optional<QString> callLocationPlaceId;
+    std::optional<double> callLocationLat;
+    std::optional<double> callLocationLng;
+    std::optional<bool> setCallLocation;
+    std::optional<QString> phoneOverride;
+    std::optional<QString> personalNote;
+    std::optional<bool> keepInDirectory;
+
+    template <typename R = RecipientParams>
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{
+            field(u"p_call_sheet_id", &R::callSheetId), field(u"p_id", &R::id), field(u"p_role_key", &R::roleKey),
+            field(u"p_slot_index", &R::slotIndex), field(u"p_contact_id", &R::contactId),
+            field(u"p_full_name", &R::fullName), field(u"p_email", &R::email), field(u"p_role_label", &R::roleLabel),
+            field(u"p_custom_department", &R::customDepartment), field(u"p_on_set", &R::onSet),
+            field(u"p_call_time", &R::callTime), field(u"p_set_call_time", &R::setCallTime),
+            field(u"p_call_location_name", &R::callLocationName),
+            field(u"p_call_location_address", &R::callLocationAddress),
+            field(u"p_call_location_place_id", &R::callLocationPlaceId),
+            field(u"p_call_location_lat", &R::callLocationLat), field(u"p_call_location_lng", &R::callLocationLng),
+            field(u"p_set_call_location", &R::setCallLocation), field(u"p_phone_override", &R::phoneOverride),
+            field(u"p_personal_note", &R::personalNote), field(u"p_keep_in_directory", &R::keepInDirectory)};
+    }
+};
+
+void fillCallPlace(RecipientParams &params, const CallSheetCrewDraft &crew)
+{
+    params.callLocationName = callSheetCleaned(crew.callLocationName);
+    params.callLocationAddress = callSheetCleaned(crew.callLocationAddress);
+    params.callLocationPlaceId = callSheetCleaned(crew.callLocationPlaceId);
+    params.callLocationLat = crew.callLocationLat;
+    params.callLocationLng = crew.callLocationLng;
+}
+
+QString recipientSlotKey(const CallSheetRecipientRead &recipient)
+{
+    return recipient.roleKey + u':' + QString::number(recipient.slotIndex);
+}
+
+// The person is already on the sheet: the add counts as done. Read from the
+// error's message field, never from its printed form.
+bool isAlreadyOnSheet(const PostgrestError &error)
+{
+    return error.message().contains(QLatin1String("already on this sheet"));
+}
+
+// One synchronisation per sheet at once, process-wide.
+std::shared_ptr<SingleFlight<>> teamSyncFlight(const QUuid &callSheetId)
+{
+    static QHash<QUuid, std::shared_ptr<SingleFlight<>>> flights;
+    std::shared_ptr<SingleFlight<>> &flight = flights[callSheetId];
+    if (!flight)
+        flight = std::make_shared<SingleFlight<>>();
+    return flight;
+}
+
+QCoro::Task<void> noTeamSync()
+{
+    co_return;
+}
+
+QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QList<CallSheetTeamRow> team,
+                               bool follow)
+{
+    QCoro::Task<QList<CallSheetRecipientRead>> firstRead = service.loadCallSheetRecipients(callSheetId);
+    const QList<CallSheetRecipientRead> before = co_await std::move(firstRead);
+    QHash<QString, CallSheetRecipientRead> bySlot;
+    for (const CallSheetRecipientRead &recipient : before) {
+        if (!bySlot.contains(recipientSlotKey(recipient)))
+            bySlot.insert(recipientSlotKey(recipient), recipient);
+    }
+
+    QSet<QString> desired;
+    for (const CallSheetTeamRow &row : team) {
+        if (!row.isFilled())
+            continue;
+        desired.insert(row.slotKey());
+        CallSheetCrewDraft crew(row);
+        const auto found = bySlot.constFind(row.slotKey());
+        if (found != bySlot.constEnd() && callSheetEmailsMatch(found->email, row.email)) {
+            QCoro::Task<void> step = service.updateCallSheetRecipient(found->id, crew, follow);
+            co_await std::move(step);
+            continue;
+        }
+        if (found != bySlot.constEnd()) {
+            QCoro::Task<void> step = service.removeCallSheetRecipient(found->id);
+            co_await std::move(step);
+            crew.contactId.reset();
+        }
+        try {
+            QCoro::Task<void> step = service.addCallSheetRecipient(callSheetId, crew, follow);
+            co_await std::move(step);
+        } catch (const PostgrestError &error) {
+            if (!isAlreadyOnSheet(error))
+                throw;
+        }
+    }
+
+    QCoro::Task<QList<CallSheetRecipientRead>> secondRead = service.loadCallSheetRecipients(callSheetId);
+    const QList<CallSheetRecipientRead> after = co_await std::move(secondRead);
+    QList<CallSheetDietaryPlanRow> planRows;
+    for (const CallSheetTeamRow &row : team)
+        planRows.append(CallSheetDietaryPlanRow::of(row));
+    const QStringList planned = callSheetDietarySavePlan(planRows);
+    for (const CallSheetTeamRow &row : team) {
+        if (!planned.contains(row.slotKey()))
+            continue;
+        const auto recipient = std::find_if(after.begin(), after.end(), [&row](const CallSheetRecipientRead &r) {
+            return r.roleKey == row.key && r.slotIndex == row.slot;
+        });
+        if (recipient != after.end()) {
+            QCoro::Task<void> step = service.saveCallSheetDietary(recipient->id, row);
+            co_await std::move(step);
+        }
+    }
+
+    for (const CallSheetRecipientRead &recipient : before) {
+        if (!desired.contains(recipientSlotKey(recipient))) {
+            QCoro::Task<void> step = service.removeCallSheetRecipient(recipient.id);
+            co_await std::move(step);
+        }
+    }
+}
+
+} // namespace
+
+QCoro::Task<QList<CallSheetRead>> PublishingService::loadCallSheets(QUuid tenantId) const
+{
+    PostgrestQuery query(m_connection->http, kSheetView);
+    query.select(CallSheetRead::selectList())
+        .eq(QStringLiteral("tenant_id"), uuidText(tenantId))
+        .order(QStringLiteral("production_date"), false, PostgrestQuery::Nulls::Last)
+        .order(QStringLiteral("id"));
+    QCoro::Task<QJsonArray> read = allRows(std::move(query));
+    const auto readAnswer = co_await std::move(read);
+    co_return decodeAll<CallSheetRead>(readAnswer);
+}
+
+QCoro::Task<CallSheetRead> PublishingService::readCallSheet(QUuid id, QUuid tenantId) const
+{
+    PostgrestQuery query(m_connection->http, kSheetView);
+    query.select(CallSheetRead::selectList())
+        .eq(QStringLiteral("tenant_id"), uuidText(tenantId))
+        .eq(QStringLiteral("id"), uuidText(id))
+        .single();
+    QCoro::Task<PostgrestResponse> read = query.execute();
+    const PostgrestResponse response = co_await std::move(read);
+    co_return wire::decodeObject<CallSheetRead>(response.data);
+}
+
+QCoro::Task<QList<CallSheetRecipientRead>> PublishingService::loadCallSheetRecipients(QUuid callSheetId) const
+{
+    PostgrestQuery query(m_connection->http, kRecipientView);
+    query.select(CallSheetRecipientRead::selectList())
+        .eq(QStringLiteral("call_sheet_id"), uuidText(callSheetId))
+        .eq(QStringLiteral("status"), QStringLiteral("active"))
+        .order(QStringLiteral("role_key"), true, PostgrestQuery::Nulls::Last)
+        .order(QStringLiteral("slot_index"), true, PostgrestQuery::Nulls::Last)
+        .order(QStringLiteral("id"));
+    QCoro::Task<QJsonArray> read = allRows(std::move(query));
+    const auto readAnswer = co_await std::move(read);
+    co_return decodeAll<CallSheetRecipientRead>(readAnswer);
+}
+
+QCoro::Task<QList<CallSheetCrewCredit>> PublishingService::loadCrewCredits(CallSheetRead sheet) const
+{
+    PostgrestQuery query(m_connection->http, kRecipientView);
+    query.select(QStringLiteral("role_key,full_name"))
+        .eq(QStringLiteral("call_sheet_id"), uuidText(sheet.id))
+        .eq(QStringLiteral("tenant_id"), uuidText(sheet.tenantId))
+        .eq(QStringLiteral("status"), QStringLiteral("active"))
+        .in(QStringLiteral("role_key"), {QStringLiteral("photographer"), QStringLiteral("stylist"),
+                                         QStringLiteral("producer"), QStringLiteral("talent")})
+        .order(QStringLiteral("slot_index"), true, PostgrestQuery::Nulls::Last)
+        .order(QStringLiteral("id"));
+    QCoro::Task<QJsonArray> read = allRows(std::move(query));
+    const auto readAnswer = co_await std::move(read);
+    co_return decodeAll<CallSheetCrewCredit>(readAnswer);
+}
+
+QCoro::Task<bool> PublishingService::isDocumentServiceEnabled(QUuid tenantId, QString service) const
+{
+    QCoro::Task<QJsonValue> call = procedure(m_connection->http, QStringLiteral("orvo_document_service_enabled"),
+                                             {{QStringLiteral("p_tenant"), uuidText(tenantId)},
+                                              {QStringLiteral("p_service"), service}});
+    const auto callAnswer = co_await std::move(call);
+    co_return booleanAnswer(callAnswer);
+}
+
+QCoro::Task<bool> PublishingService::canIssueLetters(QUuid tenantId) const
+{
+    QCoro::Task<QJsonValue> call = procedure(m_connection->http, QStringLiteral("orvo_verify_can_issue"),
+                                             {{QStringLiteral("p_tenant_id"), uuidText(tenantId)}});
+    const auto callAnswer = co_await std::move(call);
+    co_return booleanAnswer(callAnswer);
+}
+
+QCoro::Task<bool> PublishingService::canAuthorCallSheets(QUuid tenantId) const
+{
+    QCoro::Task<QJsonValue> call = procedure(m_connection->http, QStringLiteral("orvo_verify_can_author_sheet"),
+                                             {{QStringLiteral("p_tenant_id"), uuidText(tenantId)}});
+    const auto callAnswer = co_await std::move(call);
+    co_return booleanAnswer(callAnswer);
+}
+
+QJsonObject PublishingService::addRecipientParameters(const QUuid &callSheetId, const CallSheetCrewDraft &crew,
+                                                      bool callTimesFollowSchedule)
+{
+    RecipientParams params;
+    params.callSheetId = callSheetId;
+    params.roleKey = crew.roleKey;
+    params.slotIndex = crew.slotIndex;
+    params.contactId = crew.contactId;
+    params.fullName = callSheetCleaned(crew.fullName);
+    params.email = callSheetCleaned(crew.email);
+    params.roleLabel = callSheetCleaned(crew.roleLabel);
+    if (crew.roleKey == QLatin1String("custom"))
+        params.customDepartment = callSheetCleaned(crew.customDepartment);
+    params.onSet = crew.onSet;
+    if (callTimesFollowSchedule)
+        params.callTime = callSheetWireTime(crew.callTime);
+    fillCallPlace(params, crew);
+    params.phoneOverride = callSheetCleaned(crew.phoneOverride);
+    params.personalNote = callSheetCleaned(crew.personalNote);
+    params.keepInDirectory = crew.keepInDirectory;
+    return wire::encode(params);
+}
+
+QJsonObject PublishingService::updateRecipientParameters(const QUuid &id, const CallSheetCrewDraft &crew,
+                                                         bool callTimesFollowSchedule)
+{
+    RecipientParams params;
+    params.id = id;
+    params.onSet = crew.onSet;
+    if (callTimesFollowSchedule)
+        params.callTime = callSheetWireTime(crew.callTime);
+    params.setCallTime = callTimesFollowSchedule;
+    fillCallPlace(params, crew);
+    params.setCallLocation = true;
+    params.phoneOverride = crew.phoneOverride;
+    params.personalNote = crew.personalNote;
+    params.roleLabel = callSheetCleaned(crew.roleLabel);
+    params.fullName = callSheetCleaned(crew.fullName);
+    return wire::encode(params);
+}
+
+QCoro::Task<void> PublishingService::addCallSheetRecipient(QUuid callSheetId, CallSheetCrewDraft crew,
+                                                           bool callTimesFollowSchedule) const
+{
+    return procedureIgnoringAnswer(m_connection->http, QStringLiteral("orvo_verify_add_call_sheet_recipient"),
+                                     addRecipientParameters(callSheetId, crew, callTimesFollowSchedule));
+}
+
+QCoro::Task<void> PublishingService::updateCallSheetRecipient(QUuid id, CallSheetCrewDraft crew,
+                                                              bool callTimesFollowSchedule) const
+{
+    return procedureIgnoringAnswer(m_connection->http, QStringLiteral("orvo_verify_update_call_sheet_recipient"),
+                                     updateRecipientParameters(id, crew, callTimesFollowSchedule));
+}
+
+QCoro::Task<void> PublishingService::removeCallSheetRecipient(QUuid id) const
+{
+    return procedureIgnoringAnswer(m_connection->http, QStringLiteral("orvo_verify_remove_call_sheet_recipient"),
+                                     {{QStringLiteral("p_id"), uuidText(id)}});
+}
+
+QCoro::Task<void> PublishingService::syncCallSheetTeam(QUuid callSheetId, QList<CallSheetTeamRow> team,
+                                                       bool callTimesFollowSchedule) const
+{
+    const PublishingService service(m_connection);
+    const std::shared_ptr<SingleFlight<>> flight = teamSyncFlight(callSheetId);
+    // Wait for a run of another caller to end (its outcome is its own), then run ours.
+    while (flight->isRunning()) {
+        try {
+            QCoro::Task<void> earlier = flight->run(std::function<QCoro::Task<void>()>(noTeamSync));
+            co_await std::move(earlier);
+        } catch (...) {
+        }
+    }
+    std::function<QCoro::Task<void>()> once = [service, callSheetId, team, callTimesFollowSchedule] {
+        return syncTeamOnce(service, callSheetId, team, callTimesFollowSchedule);
+    };
+    QCoro::Task<void> ours = flight->run(std::move(once));
+    co_await std::move(ours);
+}
+
+QCoro::Task<QList<CallSheetDietaryRecord>> PublishingService::listCallSheetDietary(QUuid callSheetId) const
+{
+    QCoro::Task<QJsonValue> call = procedure(m_connection->http, QStringLiteral("orvo_verify_list_call_sheet_dietary"),
+                                             {{QStringLiteral("p_call_sheet_id"), uuidText(callSheetId)}});
+    const auto callAnswer = co_await std::move(call);
+    co_return decodeAll<CallSheetDietaryRecord>(callAnswer);
+}
+
+QCoro::Task<CallSheetDietaryRecord> PublishingService::readContactDietary(QUuid contactId) const
+{
+    QCoro::Task<QJsonValue> call = procedure(m_connection->http, QStringLiteral("orvo_verify_read_contact_dietary"),
+                                             {{QStringLiteral("p_contact_id"), uuidText(contactId)}});
+    const auto callAnswer = co_await std::move(call);
+    const QList<CallSheetDietaryRecord> records = decodeAll<CallSheetDietaryRecord>(callAnswer);
+    if (records.isEmpty() || !records.first().isUsableContactRecord())
+        throw CallSheetDietaryReadError();
+    co_return records.first();
+}
+
+QCoro::Task<void> PublishingService::saveCallSheetDietary(QUuid recipientId, CallSheetTeamRow row) const
+{
+    std::optional<EditorialJSON::Object> instruction = dietarySaveInstruction(row);
+    if (!instruction)
+        co_return;
+    instruction->insert(QStringLiteral("p_recipient_id"), EditorialJSON::string(lowerUuidText(recipientId)));
+    const QString name = QStringLiteral("orvo_verify_save_call_sheet_dietary");
+    const QJsonObject params = EditorialJSON::toJsonObject(*instruction);
+    QCoro::Task<void> save = procedureIgnoringAnswer(m_connection->http, name, params);
+    co_await std::move(save);
+}
+
+} // namespace orvo

@@ -1,0 +1,105 @@
+#include "publishing/services/PublishingCalls.h"
+
+#include "platform/backend/BackendError.h"
+#include "platform/backend/rest/PostgrestClient.h"
+#include "platform/diagnostics/Diagnostics.h"
+#include "platform/json/JsonError.h"
+#include "platform/net/ReplyAwait.h"
+#include "platform/net/SendOnce.h"
+#include "platform/net/TrustingNetworkAccessManager.h"
+
+#include <QNetworkReply>
+
+
+namespace orvo::publishing_calls {
+
+QCoro::Task<QJsonValue> procedure(BackendHttp http, QString name, QJsonObject params)
+{
+    const PostgrestClient rest(std::move(http));
+    QCoro::Task<QJsonValue> call = rest.rpc(name, params);
+    co_return co_await std::move(call);
+}
+
+QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, QString name, QJsonObject params)
+{
+    const PostgrestClient rest(std::move(http));
+    QCoro::Task<QByteArray> call = rest.rpcBody(name, params);
+    co_await std::move(call);
+}
+
+QCoro::Task<QJsonArray> allRows(PostgrestQuery query)
+{
+    QJsonArray all;
+    for (qint64 offset = 0;; offset += kAnswerRowCap) {
+        PostgrestQuery page = query;
+        page.limit(kAnswerRowCap).offset(offset);
+        QJsonArray rows;
+        try {
+            QCoro::Task<PostgrestResponse> read = page.execute();
+            const PostgrestResponse response = co_await std::move(read);
+            if (!response.data.isArray())
+                throw JsonError(QString(), QStringLiteral("expected an array of rows"));
+            rows = response.data.toArray();
+        } catch (const PostgrestError &e) {
+            // A page past the end of a list exactly as long as whole pages.
+            if (offset == 0 || e.status() != 416)
+                throw;
+        } catch (const HttpError &e) {
+            if (offset == 0 || e.status() != 416)
+                throw;
+        }
+        for (const QJsonValue &row : rows)
+            all.append(row);
+        if (rows.size() < kAnswerRowCap)
+            break;
+    }
+    co_return all;
+}
+
+bool booleanAnswer(const QJsonValue &answer)
+{
+    if (!answer.isBool())
+        throw JsonError(QString(), QStringLiteral("expected a Boolean answer"));
+    return answer.toBool();
+}
+
+QNetworkAccessManager *documentsNetwork()
+{
+    static auto *network = new TrustingNetworkAccessManager();
+    return network;
+}
+
+QCoro::Task<PlainResponse> sendPlain(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
+                                     QString failureText)
+{
+    QNetworkAccessManager *network = documentsNetwork();
+    // A request with a body changes something on the other side: never sent twice.
+    ReplyOwner owner{body ? sendOnce(*network, request, method, *body)
+                          : network->sendCustomRequest(request, method)};
+    QNetworkReply *reply = owner.reply;
+    co_await ReplyDone(reply);
+    if (!owner.reply)
+        throw TransportError(QNetworkReply::OperationCanceledError, failureText);
+    PlainResponse response;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        response.isHttp = true;
+        response.status = status.toInt();
+        response.body = reply->readAll();
+        response.location = reply->rawHeader("Location");
+        co_return response;
+    }
+    if (reply->error() != QNetworkReply::NoError)
+        throw TransportError(reply->error(), failureText);
+    co_return response;
+}
+
+void logStage(const QString &stage, int status, const QString &code)
+{
+    QString line = stage + QStringLiteral(" status=") + QString::number(status);
+    if (!code.isEmpty())
+        line += QStringLiteral(" code=") + code;
+    diagnostic(u"Orvo LOR", line);
+}
+
+} // namespace orvo::publishing_calls

@@ -1,0 +1,32 @@
+#include "publishing/services/PublishingErrors.h"
+
+#include <utility>
+
+namespace orvo {
+
+PublishingError::PublishingError(QString description, int code)
+    : m_description(std::move(description))
+    , m_code(code)
+    , m_what(m_description.toUtf8())
+{
+}
+
+StationeryReadError::StationeryReadError()
+    : PublishingError(QStringLiteral("Document defaults could not be read."))
+{
+}
+
+CallSheetDietaryReadError::CallSheetDietaryReadError()
+    : PublishingError(QStringLiteral("The dietary record could not be read."))
+{
+}
+
+LetterSendRefusal::LetterSendRefusal(std::optional<QString> code, int status, QString message)
+    : m_code(std::move(code))
+    , m_status(status)
+    , m_message(std::move(message))
+    , m_what(m_message.toUtf8())
+{
+}
+
+} // namespace orvo

@@ -1,0 +1,582 @@
+#include "relationships/views/leads/EditorialLeadsView.h"
+
+#include "appstate/AppState.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/DeskSearchToolbar.h"
+#include "design/controls/OrvoFilterMenu.h"
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/sheet/SheetHost.h"
+#include "design/split/TovelInspectorSplit.h"
+#include "design/table/PaintedTable.h"
+#include "design/theme/Fonts.h"
+#include "platform/json/UuidText.h"
+#include "relationships/LeadSteps.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/leads/LeadStages.h"
+#include "relationships/views/leads/LeadInlineStep.h"
+#include "relationships/views/leads/LeadInspectorView.h"
+#include "relationships/views/leads/LeadStepFinish.h"
+#include "relationships/views/leads/LeadListModel.h"
+#include "relationships/views/leads/NewOpportunityView.h"
+#include "relationships/views/leads/OpportunityEditorView.h"
+#include "relationships/views/TovelRelationshipFeedback.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace kc = kit_colors;
+
+namespace {
+
+// The list header's sortable columns, by the x of a click from the right edge.
+class LeadsHeaderClicks final : public QObject
+{
+public:
+    LeadsHeaderClicks(QWidget *header, std::function<void(const QString &)> sort)
+        : QObject(header)
+        , m_sort(std::move(sort))
+    {
+        header->installEventFilter(this);
+        header->setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto *widget = static_cast<QWidget *>(watched);
+        const qreal fromRight = widget->width() - static_cast<QMouseEvent *>(event)->position().x() - 16;
+        constexpr int step = LeadListModel::kOwnerWidth + LeadListModel::kStepWidth;
+        if (fromRight < step)
+            return false;
+        if (fromRight < step + LeadListModel::kTierWidth)
+            m_sort(QStringLiteral("tier"));
+        else if (fromRight < step + LeadListModel::kTierWidth + LeadListModel::kStageWidth)
+            m_sort(QStringLiteral("stage"));
+        else
+            m_sort(QStringLiteral("name"));
+        return true;
+    }
+
+private:
+    std::function<void(const QString &)> m_sort;
+};
+
+// A double click on a row's step cell opens the step for editing in place.
+class LeadsStepClicks final : public QObject
+{
+public:
+    LeadsStepClicks(QListView *list, std::function<void(int)> open)
+        : QObject(list)
+        , m_list(list)
+        , m_open(std::move(open))
+    {
+        list->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return false;
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        const QModelIndex index = m_list->indexAt(at);
+        const qreal fromRight = m_list->viewport()->width() - at.x() - 16;
+        if (!index.isValid() || fromRight < LeadListModel::kOwnerWidth
+            || fromRight >= LeadListModel::kOwnerWidth + LeadListModel::kStepWidth)
+            return false;
+        m_open(index.row());
+        return true;
+    }
+
+private:
+    QListView *m_list;
+    std::function<void(int)> m_open;
+};
+
+QString leadsSortCaption(const QString &title, const QString &column, const LeadOrder &order)
+{
+    const QString arrow = order.sort != column ? QStringLiteral("↕") : order.ascending ? QStringLiteral("↑")
+                                                                                        : QStringLiteral("↓");
+    return title.toUpper() + QLatin1Char(' ') + arrow;
+}
+
+} // namespace
+
+QString EditorialLeadsView::openingText()
+{
+    return QStringLiteral("Opening leads…");
+}
+
+QString EditorialLeadsView::unavailableText()
+{
+    return QStringLiteral("Leads are not available with your access.");
+}
+
+EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeadsNavigation &navigation,
+                                       LeadsDeskHooks hooks, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_navigation(navigation)
+    , m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("leadsPage"));
+    setThemedBackground(this, kc::ground());
+    m_stack = new QStackedLayout(this);
+
+    // Opening, failed, access lost: one line, a retry where it helps.
+    auto *statusPage = new QWidget(this);
+    auto *statusColumn = new QVBoxLayout(statusPage);
+    statusColumn->addStretch(1);
+    m_status = themedLabel(openingText(), interFont(13), kc::textSecondary(), statusPage, QStringLiteral("leadsStatus"));
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setWordWrap(true);
+    statusColumn->addWidget(m_status);
+    auto *retry = new OrvoSecondaryButton(QStringLiteral("[ TRY AGAIN ]"), statusPage);
+    retry->setObjectName(QStringLiteral("leadsRetry"));
+    connect(retry, &QAbstractButton::clicked, this, [this] {
+        if (m_state)
+            m_state->refresh();
+    });
+    m_retry = retry;
+    statusColumn->addWidget(retry, 0, Qt::AlignHCenter);
+    statusColumn->addStretch(1);
+    m_stack->addWidget(statusPage);
+
+    auto *content = new QWidget(this);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_toolbar = new DeskSearchToolbar(QStringLiteral("Search leads"), makeFilters(), content);
+    m_toolbar->setRoundedField();
+    m_toolbar->setQuery(m_navigation.query);
+    connect(m_toolbar, &DeskSearchToolbar::queryEdited, this, [this](const QString &query) {
+        m_navigation.query = query;
+        m_navigation.notify();
+    });
+    column->addWidget(m_toolbar);
+    column->addWidget(new TovelRelationshipFeedback(state, content));
+
+    m_table = new PaintedTable(720, content);
+    m_model = new LeadListModel(m_table);
+    m_table->setModel(m_model, LeadListModel::kRowHeight, [model = m_model](QPainter &painter, const QRectF &rect, int row) {
+        model->paintRow(painter, rect, row, QDateTime::currentDateTimeUtc());
+    });
+    m_table->setRowLookup([model = m_model](const QString &id) { return model->rowOf(QUuid(id)); });
+    connect(m_table, &PaintedTable::rowClicked, this, &EditorialLeadsView::selectRow);
+    connect(m_table, &PaintedTable::moveRequested, this, &EditorialLeadsView::moveSelection);
+    new LeadsHeaderClicks(m_table->header(), [this](const QString &key) { sortBy(key); });
+    m_inline = new LeadInlineStep(state, m_navigation, m_table->listView()->viewport());
+    new LeadsStepClicks(m_table->listView(), [this](int row) { beginInlineStep(row); });
+    connect(&state, &TovelRelationshipState::changed, m_inline, &LeadInlineStep::storeChanged);
+
+    m_inspectorHost = new QWidget(content);
+    m_inspectorHost->setObjectName(QStringLiteral("leadsInspectorColumn"));
+    setThemedBackground(m_inspectorHost, kc::surface());
+    auto *hostLayout = new QVBoxLayout(m_inspectorHost);
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    // The desk's record split takes this place once it exists.
+    m_split = new TovelInspectorSplit(m_navigation.inspectorVisible, m_table, m_inspectorHost, content);
+    column->addWidget(m_split, 1);
+    m_stack->addWidget(content);
+
+    m_creation = new SheetHost(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            NewOpportunityDesk desk;
+            desk.owners = m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>();
+            desk.issueFilter = m_navigation.issueId;
+            desk.identities = m_hooks.identities;
+            desk.searchIdentities = m_hooks.searchIdentities;
+            desk.clearIdentitySearch = m_hooks.clearIdentitySearch;
+            auto *model = new TovelNewOpportunity(
+                *m_state, desk, m_navigation.kind,
+                [this](QUuid id) {
+                    m_navigation.creating = false;
+                    m_navigation.selected = id;
+                    m_navigation.notify();
+                },
+                [this] {
+                    m_navigation.creating = false;
+                    m_navigation.notify();
+                });
+            model->prepare();
+            // The sheet grows with its content up to the window, less a margin.
+            model->setMaximumHeight(std::max(320, window()->height() - 80));
+            auto *view = new NewOpportunityView(model, &dialog);
+            model->setParent(view);
+            return view;
+        },
+        [this] {
+            m_navigation.creating = false;
+            m_navigation.notify();
+        });
+    m_editorSheet = new SheetHost(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            auto *model = new TovelOpportunityEditor(*m_state, m_editing->o, m_editing->rel, [this] {
+                m_editing.reset();
+                m_editorSheet->setRequested(false);
+            });
+            auto *view = new OpportunityEditorView(model, m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>(),
+                                                   &dialog);
+            model->setParent(view);
+            return view;
+        },
+        [this] { m_editing.reset(); });
+
+    m_library = new SheetHost(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            return m_hooks.brandLibrary(dialog, [this] {
+                m_navigation.library = false;
+                m_navigation.notify();
+            });
+        },
+        [this] {
+            m_navigation.library = false;
+            m_navigation.notify();
+        });
+
+    m_relationship = new SheetHost(
+        this, state.appState(),
+        [this](QDialog &dialog) -> QWidget * {
+            if (!m_opened || !m_hooks.relationshipPage)
+                return nullptr;
+            const auto close = [this] {
+                m_opened.reset();
+                sync();
+            };
+            QWidget *page = m_hooks.relationshipPage(
+                *m_opened, size(),
+                [this, close](const QUuid &story) {
+                    m_storyAfterSheet = story;
+                    close();
+                },
+                close, dialog);
+            if (page)
+                page->setFixedSize(relationshipSize(size()));
+            return page;
+        },
+        [this] {
+            m_opened.reset();
+            m_navigation.library = false;
+            m_navigation.creating = false;
+            m_navigation.notify();
+        });
+
+    m_finish = new LeadStepFinish(this);
+    connect(m_finish, &LeadStepFinish::changed, this, &EditorialLeadsView::sync);
+    connect(&state, &TovelRelationshipState::changed, this, &EditorialLeadsView::sync);
+    connect(&m_navigation, &TovelLeadsNavigation::changed, this, &EditorialLeadsView::sync);
+    sync();
+}
+
+EditorialLeadsView::~EditorialLeadsView() = default;
+
+QWidget *EditorialLeadsView::makeFilters()
+{
+    auto *filters = new QWidget(this);
+    auto *row = new QHBoxLayout(filters);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_kind = new OrvoSegmentedControl(filters);
+    m_kind->setObjectName(QStringLiteral("leadsKind"));
+    m_kind->setItems({{QStringLiteral("brand"), QStringLiteral("Brands"), {}},
+                      {QStringLiteral("talent"), QStringLiteral("Talent"), {}}});
+    connect(m_kind, &OrvoSegmentedControl::selectionChanged, this, [this](const QVariant &kind) {
+        if (kind.toString() == m_navigation.kind)
+            return;
+        m_navigation.kind = kind.toString();
+        m_navigation.stage.clear();
+        m_order = {};
+        m_navigation.notify();
+    });
+    row->addWidget(m_kind);
+    m_issue = new OrvoFilterMenu(filters);
+    m_issue->setObjectName(QStringLiteral("leadsIssue"));
+    m_issue->setAccessibilityTitle(QStringLiteral("Issue"));
+    connect(m_issue, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
+        m_navigation.issueId = id.isNull() ? std::nullopt : std::optional<QUuid>(id.toUuid());
+        m_navigation.notify();
+    });
+    row->addWidget(m_issue);
+    m_tier = new OrvoFilterMenu(filters);
+    m_tier->setObjectName(QStringLiteral("leadsTier"));
+    m_tier->setAccessibilityTitle(QStringLiteral("Tier"));
+    m_tier->addChoice(QStringLiteral("All tiers"), QString());
+    for (const QString &tier : lead_stages::tiers())
+        m_tier->addChoice(tier, tier);
+    connect(m_tier, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &tier) {
+        m_navigation.tier = tier.toString();
+        m_navigation.notify();
+    });
+    row->addWidget(m_tier);
+    m_stage = new OrvoFilterMenu(filters);
+    m_stage->setObjectName(QStringLiteral("leadsStage"));
+    m_stage->setAccessibilityTitle(QStringLiteral("Stage"));
+    connect(m_stage, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &stage) {
+        m_navigation.stage = stage.toString();
+        m_navigation.notify();
+    });
+    row->addWidget(m_stage);
+    m_archived = new DeskFilterChip(QStringLiteral("Archived"), m_navigation.archived, filters);
+    connect(m_archived, &QAbstractButton::clicked, this, [this] {
+        m_navigation.archived = !m_navigation.archived;
+        m_navigation.notify();
+    });
+    row->addWidget(m_archived);
+    m_inspectorToggle = new DeskFilterChip(QStringLiteral("Inspector"), m_navigation.inspectorVisible, filters);
+    m_inspectorToggle->setToolTip(QStringLiteral("Show or hide the inspector"));
+    connect(m_inspectorToggle, &QAbstractButton::clicked, this, [this] {
+        m_navigation.inspectorVisible = !m_navigation.inspectorVisible;
+        m_navigation.notify();
+    });
+    row->addWidget(m_inspectorToggle);
+    return filters;
+}
+
+bool EditorialLeadsView::ready() const
+{
+    return m_state && m_state->phase() == EditorialLoad::loaded && m_state->data()
+           && m_state->data()->access.editorialCanRead;
+}
+
+void EditorialLeadsView::sortBy(const QString &column)
+{
+    if (m_order.sort == column)
+        m_order.ascending = !m_order.ascending;
+    else
+        m_order = {column, true};
+    sync();
+}
+
+void EditorialLeadsView::deskChanged()
+{
+    sync();
+}
+
+void EditorialLeadsView::sync()
+{
+    if (!m_state)
+        return;
+    syncRelationshipSheet();
+    if (!ready()) {
+        const EditorialLoad phase = m_state->phase();
+        QString text = openingText();
+        if (phase == EditorialLoad::failed)
+            text = m_state->notice().value_or(TovelRelationshipState::refreshFailedText());
+        else if (phase == EditorialLoad::denied)
+            text = TovelRelationshipState::accessChangedReadText();
+        else if (phase == EditorialLoad::loaded)
+            text = unavailableText();
+        m_status->setText(text);
+        m_retry->setVisible(phase == EditorialLoad::failed);
+        m_stack->setCurrentIndex(0);
+        m_rows.clear();
+        return;
+    }
+    m_stack->setCurrentIndex(1);
+    const QHash<QUuid, QUuid> stories = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
+    m_rows = leadRows(m_state->data(), stories, LeadFilter::of(m_navigation), m_order);
+    m_model->setRows(m_rows, m_state->steps(), m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>());
+    const bool talent = m_navigation.kind == QLatin1String("talent");
+    m_table->setColumns({{leadsSortCaption(QStringLiteral("Name"), QStringLiteral("name"), m_order), -1, Qt::AlignLeft, 0},
+                         {leadsSortCaption(QStringLiteral("Stage"), QStringLiteral("stage"), m_order), LeadListModel::kStageWidth},
+                         {talent ? QString() : leadsSortCaption(QStringLiteral("Tier"), QStringLiteral("tier"), m_order),
+                          LeadListModel::kTierWidth},
+                         {QStringLiteral("NEXT STEP"), LeadListModel::kStepWidth},
+                         {QStringLiteral("OWNER"), LeadListModel::kOwnerWidth, Qt::AlignHCenter}});
+    const std::optional<LeadRow> selected = selectedLeadRow(m_rows, m_navigation.selected);
+    m_table->setSelectedId(selected ? std::optional<QString>(uuidText(selected->id())) : std::nullopt);
+    if (selected)
+        m_table->setScrollTarget(uuidText(selected->id()));
+    m_split->setShowsInspector(m_navigation.inspectorVisible);
+    // The open step field follows its lead; a lead no longer listed closes it (its draft stays).
+    if (const std::optional<QUuid> editing = m_inline->lead()) {
+        if (const std::optional<int> at = m_model->rowOf(*editing))
+            m_inline->setGeometry(stepCell(*at));
+        else
+            m_inline->cancel();
+    }
+    syncFilters();
+    syncInspector();
+    m_creation->setRequested(m_navigation.creating);
+    // Without a library to show, the request is dropped rather than left standing.
+    if (m_navigation.library && !m_hooks.brandLibrary) {
+        m_navigation.library = false;
+        m_navigation.notify();
+        return;
+    }
+    m_library->setRequested(m_navigation.library);
+}
+
+void EditorialLeadsView::syncRelationshipSheet()
+{
+    const bool pageWasUp = m_relationship->isRequested();
+    m_relationship->setRequested(m_opened && !m_navigation.library && !m_navigation.creating);
+    // The page asked for a Story and went: the desk opens it now.
+    if (pageWasUp && !m_relationship->isRequested()) {
+        if (const std::optional<QUuid> story = std::exchange(m_storyAfterSheet, std::nullopt); story && m_hooks.openStory)
+            m_hooks.openStory(*story);
+    }
+}
+
+void EditorialLeadsView::openRelationship(const QUuid &opportunity)
+{
+    if (!m_hooks.relationshipPage)
+        return;
+    m_opened = opportunity;
+    sync();
+}
+
+QSize EditorialLeadsView::relationshipSize(QSize viewport)
+{
+    return {std::min(viewport.width() - 36, 1180), std::min(viewport.height() - 48, 820)};
+}
+
+void EditorialLeadsView::syncFilters()
+{
+    const TovelRelationshipWorkspace &w = *m_state->data();
+    const bool talent = m_navigation.kind == QLatin1String("talent");
+    m_kind->setSelection(m_navigation.kind);
+    m_toolbar->setQuery(m_navigation.query);
+    m_issue->menu()->clear();
+    m_issue->addChoice(QStringLiteral("All Issues"), QVariant());
+    QString issueName = QStringLiteral("All Issues");
+    for (const EditorialIssue &issue : w.issues) {
+        if (!issue.archived)
+            m_issue->addChoice(leadMenuText(issue.name), issue.id);
+        if (m_navigation.issueId == issue.id)
+            issueName = issue.name;
+    }
+    m_issue->setValue(issueName);
+    m_issue->setActive(m_navigation.issueId.has_value());
+    m_tier->setVisible(!talent);
+    m_tier->setValue(m_navigation.tier.isEmpty() ? QStringLiteral("All tiers") : m_navigation.tier);
+    m_tier->setActive(!m_navigation.tier.isEmpty());
+    m_stage->menu()->clear();
+    m_stage->addChoice(QStringLiteral("All stages"), QString());
+    for (const QString &key : lead_stages::menuChoices(w.leadControlsVersion, talent))
+        m_stage->addChoice(lead_stages::label(key, talent), key);
+    m_stage->setValue(m_navigation.stage.isEmpty() ? QStringLiteral("All stages")
+                                                   : lead_stages::label(m_navigation.stage, talent));
+    m_stage->setActive(!m_navigation.stage.isEmpty());
+    m_archived->setSelected(m_navigation.archived);
+    m_inspectorToggle->setSelected(m_navigation.inspectorVisible);
+}
+
+void EditorialLeadsView::syncInspector()
+{
+    const std::optional<LeadRow> selected = selectedLeadRow(m_rows, m_navigation.selected);
+    LeadInspectorView::Context context;
+    context.owners = m_hooks.owners ? m_hooks.owners() : QList<LeadOwnerChoice>();
+    context.storyIssues = m_hooks.storyIssues ? m_hooks.storyIssues() : QHash<QUuid, QUuid>();
+    context.stories = m_hooks.stories ? m_hooks.stories() : QList<LeadStoryChoice>();
+    context.storyPhase = m_hooks.storyPhase ? m_hooks.storyPhase() : EditorialLoad::idle;
+    // Built again only when the lead or what the desk tells of it changed, so a focused field stays.
+    if (m_inspector && selected && m_inspector->row().o == selected->o && m_inspector->row().rel == selected->rel
+        && m_inspector->row().name == selected->name && m_inspector->context().owners == context.owners
+        && m_inspector->context().storyIssues == context.storyIssues && m_inspector->context().stories == context.stories
+        && m_inspector->context().storyPhase == context.storyPhase && !finishMoved(*selected))
+        return;
+    if (m_inspector) {
+        m_inspector->hide();
+        m_inspector->deleteLater();
+        m_inspector = nullptr;
+    }
+    auto *layout = static_cast<QVBoxLayout *>(m_inspectorHost->layout());
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (item->widget() && item->widget() != m_inspector)
+            item->widget()->deleteLater();
+        delete item;
+    }
+    if (!selected) {
+        QLabel *empty = themedLabel(QStringLiteral("Choose a lead to see its details."), interFont(12), kc::textMuted(),
+                                    m_inspectorHost, QStringLiteral("leadsNoSelection"));
+        empty->setAlignment(Qt::AlignCenter);
+        layout->addWidget(empty);
+        return;
+    }
+    context.drafts = &m_navigation.drafts;
+    context.finish = m_finish;
+    // The chosen contact belongs to one lead: another lead starts on its primary contact.
+    if (m_contactChoice.first != selected->id())
+        m_contactChoice = {selected->id(), std::nullopt};
+    context.contactChoice = &m_contactChoice.second;
+    context.close = [this] {
+        m_navigation.inspectorVisible = false;
+        m_navigation.notify();
+    };
+    context.edit = [this](const LeadRow &row) { openEditor(row); };
+    context.openStory = m_hooks.openStory;
+    context.storyAction = m_hooks.storyAction;
+    context.recordUpdate = m_hooks.recordUpdate;
+    if (m_hooks.relationshipPage)
+        context.full = [this, id = selected->id()] { openRelationship(id); };
+    m_inspector = new LeadInspectorView(*m_state, *selected, context, m_inspectorHost);
+    layout->addWidget(m_inspector);
+}
+
+bool EditorialLeadsView::finishMoved(const LeadRow &row) const
+{
+    const std::optional<LeadStepFinish::State> finishing = m_finish->of(row.o.id);
+    return m_inspector->builtFinishing() != finishing.has_value()
+           || m_inspector->builtDissolving() != (finishing && finishing->dissolving);
+}
+
+void EditorialLeadsView::openEditor(const LeadRow &row)
+{
+    m_editing = row;
+    m_editorSheet->setRequested(true);
+}
+
+QRect EditorialLeadsView::stepCell(int row) const
+{
+    const QRect rowRect = m_table->listView()->visualRect(m_model->index(row));
+    const int right = rowRect.right() - 16 - LeadListModel::kOwnerWidth;
+    return QRect(right - LeadListModel::kStepWidth, rowRect.top() + 12, LeadListModel::kStepWidth - 12,
+                 rowRect.height() - 24);
+}
+
+bool EditorialLeadsView::beginInlineStep(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return false;
+    m_table->listView()->doItemsLayout();
+    const LeadRow &lead = m_rows.at(row);
+    return m_inline->begin(lead.o, m_state->steps().value(lead.id()).listText, stepCell(row));
+}
+
+void EditorialLeadsView::selectRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    m_navigation.selected = m_rows.at(row).id();
+    m_navigation.notify();
+}
+
+void EditorialLeadsView::moveSelection(int step)
+{
+    if (m_rows.isEmpty())
+        return;
+    const std::optional<int> at = m_navigation.selected ? m_model->rowOf(*m_navigation.selected) : std::nullopt;
+    const int next = at ? std::clamp(*at + step, 0, int(m_rows.size()) - 1) : (step > 0 ? 0 : int(m_rows.size()) - 1);
+    selectRow(next);
+}
+
+} // namespace orvo

@@ -1,0 +1,463 @@
+#include "relationships/views/leads/LeadInspectorView.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/EditorialPlainField.h"
+#include "design/icons/OrvoSymbols.h"
+#include "design/plate/AvatarView.h"
+#include "design/controls/OrvoFilterMenu.h"
+#include "design/kit/KitColors.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "editorial/EditorialText.h"
+#include "relationships/RelationshipHistory.h"
+#include "relationships/TovelRelationshipState.h"
+#include "relationships/leads/LeadContacts.h"
+#include "relationships/leads/LeadStages.h"
+#include "relationships/leads/LeadWrites.h"
+#include "relationships/views/leads/LeadOwnerViews.h"
+#include "relationships/views/leads/LeadRecordChrome.h"
+#include "relationships/views/leads/LeadStepFinish.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QFontMetrics>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvo {
+
+namespace kc = kit_colors;
+
+namespace {
+
+QLabel *leadInspectorCaption(const QString &text, QWidget *parent)
+{
+    return themedLabel(text.toUpper(), monoFont(10), kc::textMuted(), parent);
+}
+
+QLabel *leadInspectorLine(const QString &text, QWidget *parent, DynamicColor color = kc::textPrimary())
+{
+    QLabel *label = themedLabel(text, interFont(12), color, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+QString leadMenuText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+LeadInspectorView::LeadInspectorView(TovelRelationshipState &state, LeadRow row, Context context, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+    , m_row(std::move(row))
+    , m_context(std::move(context))
+{
+    setObjectName(QStringLiteral("leadInspector"));
+    setThemedBackground(this, kc::surface());
+    build();
+}
+
+void LeadInspectorView::build()
+{
+    TovelRelationshipState &state = *m_state;
+    const TovelOpportunity &o = m_row.o;
+    const bool talent = m_row.rel.kind == QLatin1String("talent");
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    QString issueLine;
+    if (state.data())
+        issueLine = leadIssueNames(o, *state.data(), m_context.storyIssues).join(QStringLiteral(" / "));
+    m_heading = new EditorialRecordHeading(m_row.rel.kind == QLatin1String("brand") ? QStringLiteral("Brand record")
+                                                                                     : QStringLiteral("Talent record"),
+                                           issueLine, m_context.close, this);
+    // The lead's discussion opens from here once the desk carries discussions.
+    auto *discuss = new QToolButton(m_heading);
+    discuss->setObjectName(QStringLiteral("leadDiscussion"));
+    discuss->setAutoRaise(true);
+    discuss->setIcon(tintedSymbolIcon(QStringLiteral("bubble.left.and.bubble.right"), kc::textSecondary()));
+    discuss->setFixedSize(24, 24);
+    discuss->setAccessibleName(QStringLiteral("Discussion"));
+    discuss->setToolTip(QStringLiteral("Discussions are not available on this desk yet."));
+    discuss->setEnabled(false);
+    m_heading->trailing()->addWidget(discuss);
+    outer->addWidget(m_heading);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll, 1);
+    auto *body = new QWidget(scroll);
+    setThemedBackground(body, kc::surfaceRaised());
+    scroll->setWidget(body);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(18, 18, 18, 18);
+    column->setSpacing(12);
+
+    // Who and where it stands: portrait, name, title, stage and tier or slot, owner.
+    auto *identity = new QHBoxLayout;
+    identity->setSpacing(10);
+    auto *portrait = new AvatarView(std::nullopt, m_row.name, 48, body);
+    portrait->setObjectName(QStringLiteral("leadPortrait"));
+    identity->addWidget(portrait, 0, Qt::AlignTop);
+    auto *text = new QVBoxLayout;
+    text->setSpacing(5);
+    text->addWidget(themedLabel(m_row.name.toUpper(), interFont(18, FontWeight::Bold), kc::textPrimary(), body,
+                                QStringLiteral("leadName")));
+    QLabel *title = leadInspectorLine(o.title, body, kc::textSecondary());
+    title->setFont(interFont(13));
+    title->setObjectName(QStringLiteral("leadTitle"));
+    title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * 2 + 2);
+    text->addWidget(title);
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(5);
+    auto *stage = new OrvoFilterMenu(body);
+    stage->setObjectName(QStringLiteral("leadStage"));
+    stage->setAccessibilityTitle(QStringLiteral("Opportunity stage"));
+    stage->setValue(lead_stages::label(o.stage, talent));
+    const std::optional<qint64> version = state.data() ? state.data()->leadControlsVersion : std::nullopt;
+    for (const QString &key : lead_stages::menuChoices(version, talent))
+        stage->addChoice(lead_stages::label(key, talent), key);
+    stage->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+    connect(stage, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &key) {
+        m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::stage(m_row.o, key.toString()));
+    });
+    controls->addWidget(stage);
+    if (m_row.rel.kind == QLatin1String("brand")) {
+        auto *tier = new OrvoFilterMenu(body);
+        tier->setObjectName(QStringLiteral("leadTier"));
+        tier->setAccessibilityTitle(QStringLiteral("Brand tier"));
+        tier->setValue(m_row.rel.tier().value_or(QStringLiteral("—")));
+        for (const QString &value : lead_stages::tiers())
+            tier->addChoice(value, value);
+        tier->setEnabled(!m_row.rel.archived
+                         && lead_writes::allowed(state, QStringLiteral("relationship_edit"), o.archived));
+        connect(tier, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &value) {
+            m_state->submit(QStringLiteral("relationship_edit"), lead_writes::tier(m_row.rel, value.toString()));
+        });
+        controls->addWidget(tier);
+    } else if (o.targetSlot && !o.targetSlot->isEmpty()) {
+        controls->addWidget(new LeadTag(*o.targetSlot, kc::textSecondary(), body));
+    }
+    controls->addStretch(1);
+    text->addLayout(controls);
+    identity->addLayout(text, 1);
+    identity->addWidget(buildOwnerMenu(body), 0, Qt::AlignTop);
+    column->addLayout(identity);
+
+    buildComposer(body, column);
+
+    column->addWidget(themedDivider(body));
+    auto *representation = new QHBoxLayout;
+    representation->addWidget(leadInspectorCaption(QStringLiteral("Representation & contact"), body));
+    representation->addStretch(1);
+    column->addLayout(representation);
+    auto *contacts = new QVBoxLayout;
+    contacts->setSpacing(12);
+    column->addLayout(contacts);
+    m_lookup = new LeadRepresentationLookup(state.client(), this);
+    connect(m_lookup, &LeadRepresentationLookup::changed, this, [this, contacts, body] { fillContacts(contacts, body); });
+    m_lookup->follow(lead_contacts::talentIdentity(m_row.rel), m_generation);
+    fillContacts(contacts, body);
+
+    column->addWidget(themedDivider(body));
+    buildPlan(body, column);
+    if (!o.summary.isEmpty())
+        column->addWidget(new LeadField(QStringLiteral("Working angle"), o.summary, std::nullopt, body));
+    auto *edit = new OrvoSecondaryButton(QStringLiteral("[ EDIT OPPORTUNITY ]"), body);
+    edit->setObjectName(QStringLiteral("leadEdit"));
+    edit->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+    connect(edit, &QAbstractButton::clicked, this, [this] {
+        if (m_context.edit)
+            m_context.edit(m_row);
+    });
+    column->addWidget(edit, 0, Qt::AlignLeft);
+    column->addWidget(themedDivider(body));
+    buildHistory(body, column);
+    column->addStretch(1);
+
+    m_footer = new EditorialRecordFooter(QStringLiteral("[ OPEN FULL RELATIONSHIP ]"), m_context.full, this);
+    if (!m_context.full) {
+        m_footer->button()->setEnabled(false);
+        m_footer->button()->setToolTip(QStringLiteral("The relationship page is not available on this desk yet."));
+    }
+    setThemedBackground(m_footer, kc::surfaceRaised());
+    outer->addWidget(m_footer);
+}
+
+QWidget *LeadInspectorView::buildOwnerMenu(QWidget *parent)
+{
+    const TovelOpportunity &o = m_row.o;
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    const std::optional<QString> ownerName = leadOwnerName(m_context.owners, o.ownerId);
+    row->addWidget(new LeadOwner(o.ownerId, ownerName, 26, box));
+    auto *owner = new OrvoFilterMenu(box);
+    owner->setObjectName(QStringLiteral("leadOwner"));
+    owner->setAccessibilityTitle(QStringLiteral("Opportunity owner"));
+    owner->setValue(leadOwnerMenuTitle(ownerName));
+    owner->setToolTip(plainToolTip(ownerName.value_or(QStringLiteral("Owner unavailable"))));
+    for (const LeadOwnerChoice &choice : m_context.owners)
+        owner->addChoice(leadMenuText(choice.name), choice.id);
+    // The choices are the desk's Story reads: off while those are not loaded.
+    owner->setEnabled(!m_context.owners.isEmpty() && m_context.storyPhase == EditorialLoad::loaded
+                      && lead_writes::allowed(*m_state, QStringLiteral("opportunity_edit"), o.archived));
+    connect(owner, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
+        m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::owner(m_row.o, id.toUuid()));
+    });
+    row->addWidget(owner);
+    return box;
+}
+
+void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
+{
+    TovelRelationshipState &state = *m_state;
+    const TovelOpportunity &o = m_row.o;
+    QWidget *card = themedPane(kc::fill(), body);
+    card->setObjectName(QStringLiteral("leadComposer"));
+    setThemedPlate(card, ThemedPlate{kc::fill(), kc::strokeStrong(), 8});
+    auto *stack = new QVBoxLayout(card);
+    stack->setContentsMargins(12, 12, 12, 12);
+    stack->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    header->addWidget(leadInspectorCaption(QStringLiteral("Next step"), card));
+    header->addStretch(1);
+    if (o.openNextAction() && o.dueDate)
+        header->addWidget(new LeadTag(QStringLiteral("Due ") + formatRelationshipDate(*o.dueDate, QStringLiteral("d MMM")),
+                                      kc::textSecondary(), card));
+    stack->addLayout(header);
+
+    // The next step: done or undone, and rewritten in place.
+    const TovelLeadStep step = state.steps().value(o.id);
+    auto *stepRow = new QHBoxLayout;
+    // Right after a completion the done step stays in view until its fade ends.
+    const std::optional<LeadStepFinish::State> finishing =
+        m_context.finish ? m_context.finish->of(o.id) : std::nullopt;
+    const bool completed = o.nextStepCompleted.value_or(false) && !finishing;
+    QLabel *stepText = leadInspectorLine(finishing ? finishing->text : step.listText.value_or(QStringLiteral("—")), card,
+                                         completed ? kc::textMuted() : kc::textPrimary());
+    stepText->setObjectName(QStringLiteral("leadStepText"));
+    m_builtFinishing = finishing.has_value();
+    m_builtDissolving = finishing && finishing->dissolving;
+    if (finishing && finishing->dissolving) {
+        auto *fade = new QGraphicsOpacityEffect(stepText);
+        stepText->setGraphicsEffect(fade);
+        auto *out = new QPropertyAnimation(fade, "opacity", fade);
+        out->setDuration(LeadStepFinish::kFadeMilliseconds);
+        out->setStartValue(1.0);
+        out->setEndValue(0.0);
+        out->setEasingCurve(QEasingCurve::OutCubic);
+        out->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    stepRow->addWidget(stepText, 1);
+    if (step.listText && !step.timestamp.isEmpty())
+        stepRow->addWidget(themedLabel(leadStepAge(step.timestamp), monoFont(9), kc::textMuted(), card,
+                                       QStringLiteral("leadStepAge")));
+    if (!o.nextAction.isEmpty()) {
+        auto *toggle = new OrvoCompactButton(completed ? QStringLiteral("[ UNDO ]") : QStringLiteral("[ DONE ]"),
+                                             OrvoCompactButton::Kind::secondary, card);
+        toggle->setObjectName(QStringLiteral("leadStepToggle"));
+        toggle->setAccessibleName(completed ? QStringLiteral("Undo next step completion")
+                                            : QStringLiteral("Mark next step complete"));
+        toggle->setEnabled(!finishing && lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+        if (finishing)
+            toggle->setIcon(tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), kc::green()));
+        connect(toggle, &QAbstractButton::clicked, this, [this, completed] {
+            const QUuid lead = m_row.o.id;
+            const QString text = m_row.o.nextAction;
+            QPointer<LeadStepFinish> finish = m_context.finish;
+            // A refused write plays nothing.
+            if (m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::stepCompleted(m_row.o, !completed))
+                && !completed && finish)
+                finish->begin(lead, text);
+        });
+        stepRow->addWidget(toggle);
+    }
+    stack->addLayout(stepRow);
+    m_step = new QLineEdit(card);
+    m_step->setObjectName(QStringLiteral("leadStepField"));
+    m_step->setPlaceholderText(QStringLiteral("Next step"));
+    applyEditorialPlainFieldStyle(m_step);
+    m_step->setTextMargins(7, 0, 7, 0);
+    m_step->setFixedHeight(32);
+    if (m_context.drafts)
+        m_step->setText(m_context.drafts->steps.value(o.id));
+    m_step->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+    connect(m_step, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        if (m_context.drafts)
+            m_context.drafts->steps.insert(m_row.o.id, typed);
+    });
+    connect(m_step, &QLineEdit::returnPressed, this, &LeadInspectorView::commitStep);
+    stack->addWidget(m_step);
+
+    // The update log: a call or pitch note that becomes the next step.
+    m_logInput = new LeadLogInput(QStringLiteral("Log Update or Next Step..."), card);
+    m_log = m_logInput->field();
+    m_post = m_logInput->button();
+    if (m_context.drafts)
+        m_log->setText(m_context.drafts->logs.value(o.id).text);
+    m_logInput->setEnabled(!o.archived && state.canPerform(QStringLiteral("event_add")) && state.data()
+                           && state.data()->leadControlsVersion.has_value());
+    connect(m_log, &QLineEdit::textChanged, this, &LeadInspectorView::logEdited);
+    connect(m_logInput, &LeadLogInput::postRequested, this, &LeadInspectorView::post);
+    stack->addWidget(m_logInput);
+    column->addWidget(card);
+    syncPost();
+}
+
+void LeadInspectorView::fillContacts(QVBoxLayout *contacts, QWidget *body)
+{
+    while (QLayoutItem *item = contacts->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!m_state || !m_state->data())
+        return;
+    const LeadContactList list = lead_contacts::build(*m_state->data(), m_row.rel, m_row.o, m_lookup->representation());
+    const std::optional<LeadContact> selected = leadSelectedContact(list, m_context.contactChoice ? *m_context.contactChoice
+                                                                                                 : std::optional<QString>());
+    if (selected) {
+        if (list.contacts.size() < 2) {
+            contacts->addWidget(new LeadField(QStringLiteral("Contact"), selected->name, std::nullopt, body));
+        } else {
+            auto *chooser = new QHBoxLayout;
+            chooser->addWidget(themedLabel(QStringLiteral("CONTACT"), monoFont(10), kc::textMuted(), body));
+            chooser->addStretch(1);
+            auto *menu = new OrvoFilterMenu(body);
+            menu->setObjectName(QStringLiteral("leadContactChoice"));
+            menu->setAccessibilityTitle(QStringLiteral("Choose contact"));
+            menu->setValue(selected->name + QStringLiteral("  +") + QString::number(list.contacts.size() - 1));
+            for (const LeadContact &contact : list.contacts)
+                menu->addChoice(leadMenuText(contact.role.isEmpty() ? contact.name
+                                                                    : contact.name + QStringLiteral(" · ") + contact.role),
+                                contact.id);
+            connect(menu, &OrvoFilterMenu::choiceTriggered, this, [this, contacts, body](const QVariant &id) {
+                if (m_context.contactChoice)
+                    *m_context.contactChoice = id.toString();
+                // The menu that sent this goes with the redraw.
+                QMetaObject::invokeMethod(this, [this, contacts, body] { fillContacts(contacts, body); },
+                                          Qt::QueuedConnection);
+            });
+            chooser->addWidget(menu);
+            auto *row = new QWidget(body);
+            row->setLayout(chooser);
+            chooser->setContentsMargins(0, 0, 0, 0);
+            contacts->addWidget(row);
+        }
+        contacts->addWidget(new LeadField(QStringLiteral("Role"), selected->role, std::nullopt, body));
+        if (selected->email)
+            contacts->addWidget(new LeadField(QStringLiteral("Email"), *selected->email, mailtoUrl(selected->email), body));
+        if (selected->phone)
+            contacts->addWidget(new LeadField(QStringLiteral("Phone"), *selected->phone, std::nullopt, body));
+    } else if (!m_lookup->status()) {
+        contacts->addWidget(leadInspectorLine(QStringLiteral("No contacts"), body, kc::textMuted()));
+    }
+    if (const std::optional<QString> status = m_lookup->status()) {
+        auto *statusRow = new QWidget(body);
+        auto *row = new QHBoxLayout(statusRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        QLabel *line = leadInspectorLine(*status, statusRow, kc::textSecondary());
+        line->setFont(interFont(11));
+        row->addWidget(line, 1);
+        if (m_lookup->failed()) {
+            auto *retry = new OrvoCompactButton(QStringLiteral("[ TRY AGAIN ]"), OrvoCompactButton::Kind::secondary,
+                                                statusRow);
+            retry->setObjectName(QStringLiteral("representationRetry"));
+            connect(retry, &QAbstractButton::clicked, this,
+                    [this] { m_lookup->follow(lead_contacts::talentIdentity(m_row.rel), ++m_generation); });
+            row->addWidget(retry);
+        }
+        contacts->addWidget(statusRow);
+    }
+}
+
+std::optional<LeadContact> leadSelectedContact(const LeadContactList &list, const std::optional<QString> &choice)
+{
+    if (choice) {
+        for (const LeadContact &contact : list.contacts)
+            if (contact.id == *choice)
+                return contact;
+    }
+    if (list.primary)
+        return list.primary;
+    if (!list.contacts.isEmpty())
+        return list.contacts.first();
+    return std::nullopt;
+}
+
+void LeadInspectorView::logEdited()
+{
+    const QString text = m_log->text();
+    if (m_context.drafts) {
+        LeadInspectorDrafts::Log &log = m_context.drafts->logs[m_row.o.id];
+        // The revision a post sends is the lead's when typing began.
+        if (log.text.isEmpty() && m_state && m_state->steps().contains(m_row.o.id))
+            log.revision = m_state->steps().value(m_row.o.id).opportunity.revision;
+        log.text = text;
+        if (text.isEmpty())
+            m_context.drafts->logs.remove(m_row.o.id);
+    }
+    syncPost();
+}
+
+void LeadInspectorView::syncPost()
+{
+    m_logInput->setCanPost(m_state && lead_writes::canPost(*m_state, m_row.o, m_log->text()));
+}
+
+void LeadInspectorView::post()
+{
+    if (!m_state || !lead_writes::canPost(*m_state, m_row.o, m_log->text()) || !m_state->steps().contains(m_row.o.id))
+        return;
+    const TovelOpportunity current = m_state->steps().value(m_row.o.id).opportunity;
+    std::optional<qint64> revision;
+    if (m_context.drafts)
+        revision = m_context.drafts->logs.value(m_row.o.id).revision;
+    const std::optional<EditorialJSON::Object> payload =
+        lead_writes::logUpdate(current, revision.value_or(current.revision), m_log->text());
+    if (!payload)
+        return;
+    // As with the step: the draft goes first, and comes back when refused.
+    const std::optional<LeadInspectorDrafts::Log> kept =
+        m_context.drafts && m_context.drafts->logs.contains(m_row.o.id) ? std::optional(m_context.drafts->logs.take(m_row.o.id))
+                                                                         : std::nullopt;
+    if (!m_state->submit(QStringLiteral("event_add"), *payload)) {
+        if (kept)
+            m_context.drafts->logs.insert(m_row.o.id, *kept);
+        return;
+    }
+    const QSignalBlocker quiet(m_log);
+    m_log->clear();
+    syncPost();
+}
+
+void LeadInspectorView::commitStep()
+{
+    if (!m_state)
+        return;
+    const QString text = m_step->text();
+    // The draft goes before the write: the store shows the edit at once and
+    // the page may build this column again meanwhile.
+    const std::optional<QString> draft =
+        m_context.drafts && m_context.drafts->steps.contains(m_row.o.id) ? std::optional(m_context.drafts->steps.take(m_row.o.id))
+                                                                   : std::nullopt;
+    if (!m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::nextStep(m_row.o, m_row.o.revision, text))) {
+        if (draft)
+            m_context.drafts->steps.insert(m_row.o.id, *draft);
+        return;
+    }
+    m_step->clear();
+}
+
+} // namespace orvo

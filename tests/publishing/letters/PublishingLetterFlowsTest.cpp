@@ -1,0 +1,396 @@
+// The letter flows of the Publishing store against the stand-in: the bearer
+// search, issuing and rendering, filing, sending, and the error texts.
+#include "publishing/letters/PublishingStateFixture.h"
+
+#include "support/Await.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
+#include "platform/backend/BackendError.h"
+#include "publishing/services/PublishingErrors.h"
+#include "publishing/letters/LetterErrorTexts.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+
+namespace orvo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kResolve = QString::fromLatin1(PublishingState::kResolveProcedure);
+const QString kIssue = QStringLiteral("orvo_verify_issue_credential");
+const QString kContacts = QStringLiteral("orvo_tovel_list_legacy_contacts");
+
+TEST_F(PublishingStateTest, TheBearerSearchWaitsForTheLastKeystrokeAndALinkedNameEditedBreaksTheLink)
+{
+    LegacyContact ana;
+    ana.id = QUuid::fromString(QStringLiteral("11111111-1111-4111-8111-111111111111"));
+    ana.tenantId = tenant();
+    ana.firstName = QStringLiteral("Ana");
+    ana.lastName = QStringLiteral("Lis");
+    ana.displayName = QStringLiteral("Ana Lis");
+    ana.primaryEmail = QStringLiteral(" ana@x.org ");
+    standIn.answer(kContacts, QJsonArray{ana.toJson()});
+    store->openComposer(LORSheetMode::issue());
+    for (const char *typed : {"A", "An", " Ana "}) {
+        store->editDraft([typed](LORDraft &d) { d.bearerName = QString::fromLatin1(typed); });
+        store->bearerNameChanged();
+    }
+    ASSERT_TRUE(waitUntil([&] { return !store->bearerSearch().matches.isEmpty(); }, kStandInFinishes));
+    const QList<QJsonObject> calls = standIn.callsOf(kContacts);
+    ASSERT_EQ(calls.size(), 1) << "typing within the pause sends one request";
+    EXPECT_EQ(calls.first().value("p_query"), QJsonValue("Ana"));
+    EXPECT_EQ(calls.first().value("p_limit"), QJsonValue(8));
+
+    store->editDraft([](LORDraft &d) { d.bearerEmail = QStringLiteral("typed@x.org"); });
+    store->chooseBearer(store->bearerSearch().matches.first());
+    EXPECT_EQ(store->composer().draft.bearerEmail, QStringLiteral("ana@x.org"));
+    EXPECT_TRUE(store->bearerEmailIsOnFile());
+    store->bearerNameChanged();
+    EXPECT_TRUE(store->composer().draft.bearerContactId) << "the linked name unchanged keeps the link";
+
+    store->editDraft([](LORDraft &d) { d.bearerName += QLatin1Char('e'); });
+    store->bearerNameChanged();
+    EXPECT_FALSE(store->composer().draft.bearerContactId);
+    EXPECT_EQ(store->composer().draft.bearerEmail, QStringLiteral("ana@x.org")) << "the e-mail stays";
+
+    store->editDraft([](LORDraft &d) { d.bearerName = QStringLiteral("Z"); });
+    store->bearerNameChanged();
+    EXPECT_TRUE(store->bearerSearch().matches.isEmpty()) << "one letter searches nothing";
+}
+
+TEST_F(PublishingStateTest, TheComposerOpensOnlyOnLettersThatMayChangeAndAsksBeforeLosingEdits)
+{
+    const QUuid live = addLetter({{"project_title", "Live"}, {"public_state", "expired"}});
+    const QUuid withdrawn = addLetter({{"public_state", "revoked"}});
+    const QUuid filed = addLetter({{"public_state", "expired"}, {"archived_at", "2026-01-02T10:00:00Z"}});
+    load();
+    const auto letter = [&](const QUuid &id) {
+        for (const VerifyCredential &l : store->letters().credentials)
+            if (l.id == id)
+                return l;
+        return VerifyCredential();
+    };
+    for (const QUuid &refused : {withdrawn, filed}) {
+        store->beginAmend(letter(refused));
+        EXPECT_FALSE(store->sheetMode);
+    }
+    store->beginAmend(letter(live));
+    ASSERT_EQ(store->sheetMode, std::optional<LORSheetMode>(LORSheetMode::amend(live))) << "an expired letter may change";
+    store->requestCloseSheet();
+    EXPECT_FALSE(store->sheetMode) << "nothing edited: closed at once";
+
+    documents->stationery = QJsonObject{{"verify_signatory_name", ""}, {"verify_signatory_title", "Editor"}};
+    publish();
+    run(store->loadStationery(context()));
+    TenantContext named = context();
+    named.operatorName = QStringLiteral("Operator");
+    store->beginNewLetter(named);
+    EXPECT_EQ(store->composer().draft.signatoryName, QString()) << "a present but empty name is used as it is";
+    EXPECT_EQ(store->composer().draft.signatoryTitle, QStringLiteral("Editor"));
+    store->editDraft([](LORDraft &d) { d.projectTitle = QStringLiteral("Typed"); });
+    store->requestCloseSheet();
+    EXPECT_TRUE(store->sheetMode);
+    EXPECT_TRUE(store->composer().showDiscardConfirm);
+    store->closeSheet();
+    EXPECT_FALSE(store->sheetMode || store->composer().showDiscardConfirm);
+}
+
+TEST_F(PublishingStateTest, IssuingSelectsTheLetterAndRendersIt)
+{
+    load();
+    store->openComposer(LORSheetMode::issue(), validDraft());
+    store->editDraft([](LORDraft &d) { d.keepInDirectory = false; });
+    EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue())));
+    EXPECT_FALSE(store->sheetMode) << "the composer closes";
+    const QJsonObject resolved = standIn.callsOf(kResolve).first();
+    EXPECT_EQ(resolved.value("p_role"), QJsonValue("stylist"));
+    EXPECT_EQ(resolved.value("p_keep_in_directory"), QJsonValue(false));
+    EXPECT_FALSE(resolved.contains("p_contact_id") || resolved.contains("p_recipient_id"));
+    ASSERT_TRUE(store->selectedCredential());
+    EXPECT_EQ(store->selectedCredential()->projectTitle, QStringLiteral("Linen"));
+    ASSERT_TRUE(waitUntil([&] { return store->composer().pdfEpoch == 1 && !store->composer().rendering; },
+                          kStandInFinishes));
+    EXPECT_TRUE(store->selectedCredential()->pdfPath) << "the list was read again after the render";
+}
+
+TEST_F(PublishingStateTest, ASaveThatCannotStartSendsNothing)
+{
+    load();
+    struct Case
+    {
+        const char *name;
+        LORDraft draft;
+        bool readOnly;
+        bool canIssue;
+        QString text;
+    };
+    LORDraft nameless = validDraft(QString());
+    const Case cases[] = {
+        {"no bearer name", nameless, false, true, QStringLiteral("A bearer name is required.")},
+        {"a read-only workspace", validDraft(), true, true, QString::fromUtf8(PublishingState::kReadOnlyText)},
+        {"no right to issue", validDraft(), false, false, QString::fromUtf8(PublishingState::kNoIssueRightText)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        documents->canIssue = c.canIssue;
+        load();
+        store->openComposer(LORSheetMode::issue(), c.draft);
+        EXPECT_FALSE(run(store->submit(context(c.readOnly), LORSheetMode::issue())));
+        EXPECT_EQ(store->composer().issueError, std::optional<QString>(c.text));
+        EXPECT_FALSE(store->composer().issuing);
+        EXPECT_TRUE(store->sheetMode);
+    }
+    EXPECT_TRUE(standIn.rpcRequests(kResolve).isEmpty() && standIn.rpcRequests(kIssue).isEmpty());
+}
+
+TEST_F(PublishingStateTest, AFailedSaveKeepsTheComposerWithTheTextOfItsCode)
+{
+    load();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString text;
+    };
+    const Case cases[] = {
+        {"issuing suspended",
+         [&] { standIn.fail(kIssue, QStringLiteral("P0001"), QStringLiteral("verify_suspended")); },
+         QStringLiteral("Issuing rights for this publication have been withdrawn.")},
+        {"no bearer resolved", [&] { standIn.answer(kResolve, QJsonArray()); },
+         QStringLiteral("The bearer could not be resolved.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        store->openComposer(LORSheetMode::issue(), validDraft());
+        EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
+        EXPECT_EQ(store->composer().issueError, std::optional<QString>(c.text));
+        EXPECT_TRUE(store->sheetMode);
+        EXPECT_EQ(store->composer().draft, validDraft());
+    }
+}
+
+TEST_F(PublishingStateTest, OneLetterPerPressAndAnUnclearIssueReloadsTheList)
+{
+    load();
+    store->openComposer(LORSheetMode::issue(), validDraft());
+    standIn.suspendNext(kIssue);
+    QCoro::Task<bool> first = store->submit(context(), LORSheetMode::issue());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_TRUE(store->composer().issuing);
+    EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue()))) << "a second press while one runs";
+    standIn.releaseSuspended();
+    EXPECT_TRUE(await(std::move(first), kStandInFinishes));
+    EXPECT_EQ(standIn.rpcRequests(kIssue).size(), 1);
+
+    // The answer lost, and the check cannot read the list either: the operator
+    // is told the letter may exist, and the next press looks for it first.
+    // Every read fails: the first letter's render may still be running, and
+    // its reload must not use up a one-time fault meant for the check.
+    store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray")));
+    const quint64 drop = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
+    const quint64 unread = standIn.addFault(
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
+        localbackend::Fault::status(503).persistent());
+    EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
+    standIn.removeFault(drop);
+    standIn.removeFault(unread);
+    EXPECT_EQ(store->composer().issueError, std::optional<QString>(QString::fromUtf8(PublishingState::kIssueUnclearText)));
+    EXPECT_TRUE(store->sheetMode) << "the typed letter stays";
+    EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue()))) << "the retry finds the letter";
+    EXPECT_EQ(standIn.rpcRequests(kIssue).size(), 2) << "and sends nothing again";
+    EXPECT_EQ(documents->letters.size(), 2);
+    EXPECT_FALSE(store->sheetMode);
+    ASSERT_TRUE(store->selectedCredential());
+    EXPECT_EQ(store->selectedCredential()->bearerFullName, std::optional<QString>(QStringLiteral("Bo Ray")));
+}
+
+QCoro::Task<QUuid> contextualSave(std::function<QUuid()> answer)
+{
+    co_return answer();
+}
+
+TEST_F(PublishingStateTest, AStoryDocumentSavesTheLetterItsOwnWay)
+{
+    const QUuid saved = addLetter({{"project_title", "From the story"}});
+    load();
+    bool refuse = true;
+    std::optional<std::pair<QUuid, bool>> rendered;
+    store->contextualSubmit = [&](LORDraft, LORSheetMode) {
+        return contextualSave([&]() -> QUuid {
+            if (refuse)
+                throw PublishingError(QStringLiteral("The story's letter could not be saved."));
+            return saved;
+        });
+    };
+    store->contextualRendered = [&](QUuid id, bool ok) { rendered = std::pair{id, ok}; };
+    store->contextualCanClose = [] { return false; };
+    store->openComposer(LORSheetMode::issue(), validDraft());
+    EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
+    EXPECT_EQ(store->composer().issueError, std::optional<QString>(QStringLiteral("The story's letter could not be saved.")));
+    store->requestCloseSheet();
+    EXPECT_TRUE(store->sheetMode) << "the story document keeps its composer open";
+
+    refuse = false;
+    EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue())));
+    EXPECT_TRUE(standIn.rpcRequests(kResolve).isEmpty() && standIn.rpcRequests(kIssue).isEmpty());
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(saved));
+    ASSERT_TRUE(waitUntil([&] { return rendered.has_value(); }, kStandInFinishes));
+    EXPECT_EQ(*rendered, (std::pair{saved, true}));
+}
+
+TEST_F(PublishingStateTest, ARenderFailureIsToldAndTheLetterStaysSaved)
+{
+    load();
+    documents->rendererPlans.push_back({502, {}, R"({"error":"down"})"});
+    store->openComposer(LORSheetMode::issue(), validDraft());
+    EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue())));
+    ASSERT_TRUE(waitUntil([&] { return store->composer().pdfError.has_value(); }, kStandInFinishes));
+    EXPECT_EQ(*store->composer().pdfError, QString::fromUtf8(PublishingState::kRenderFailedText));
+    EXPECT_EQ(store->composer().pdfEpoch, 0);
+    EXPECT_TRUE(store->selectedCredential());
+}
+
+TEST_F(PublishingStateTest, FilingActsOnTheLetterNamedWhenTheConfirmationOpened)
+{
+    const QUuid live = addLetter({{"project_title", "Live"}});
+    const QUuid other = addLetter({{"project_title", "Other"}});
+    load();
+    store->selectCredential(live);
+    store->askToArchive();
+    run(store->setSelectedArchived(true, context()));
+    EXPECT_EQ(store->letters().error,
+              std::optional<QString>(QStringLiteral("Only expired or withdrawn letters can be archived or deleted.")));
+    EXPECT_FALSE(store->filing().showArchiveConfirm || store->filing().filing);
+
+    store->askToRevoke();
+    store->setRevokeReason(QStringLiteral("  wrong dates "));
+    store->selectCredential(other); // the operator looks at another letter meanwhile
+    run(store->withdrawSelected(context()));
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(PublishingState::kRevokeProcedure)).first().value("p_reason"),
+              QJsonValue("wrong dates"));
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(live));
+    EXPECT_EQ(store->selectedCredential()->publicState(), CredentialPublicState::revoked);
+
+    store->askToArchive();
+    run(store->setSelectedArchived(true, context()));
+    EXPECT_EQ(store->letters().segment, LettersSegment::archived);
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(live));
+    store->askToDelete();
+    run(store->deleteSelected(context()));
+    EXPECT_FALSE(store->selectedCredentialId);
+    EXPECT_EQ(store->letters().credentials.size(), 1);
+}
+
+TEST_F(PublishingStateTest, SendingSettlesItsKey)
+{
+    QJsonObject facts{{"bearer_email", "ana@x.org"}};
+    QJsonObject row = documents->letterRow(facts);
+    documents->storeRenderedLetter(row);
+    documents->letters.append(row);
+    publish();
+    load();
+    const VerifyCredential letter = store->letters().credentials.first();
+
+    // Unclear: the key is kept and the retry reuses it.
+    const quint64 drop = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-lor")),
+                                          localbackend::Fault::drop());
+    run(store->send(letter, context()));
+    standIn.removeFault(drop);
+    EXPECT_EQ(store->delivery().sendError, std::optional<QString>(QString::fromUtf8(PublishingState::kSendUnclearText)));
+    const std::optional<QUuid> key = PublishingState::unsettledSendKey(tenant(), letter.id);
+    ASSERT_TRUE(key);
+
+    // Still being sent under that key: kept again.
+    documents->sendsInProgress.insert(key->toString(QUuid::WithoutBraces).toLower());
+    run(store->send(letter, context()));
+    EXPECT_EQ(store->delivery().sendError, std::optional<QString>(QString::fromUtf8(PublishingState::kSendInProgressText)));
+    EXPECT_EQ(PublishingState::unsettledSendKey(tenant(), letter.id), key);
+    documents->sendsInProgress.clear();
+
+    run(store->send(letter, context()));
+    ASSERT_TRUE(store->delivery().sentNotice);
+    EXPECT_TRUE(store->delivery().sentNotice->startsWith(QStringLiteral("Sent to ana@x.org from ")));
+    EXPECT_FALSE(PublishingState::unsettledSendKey(tenant(), letter.id));
+    EXPECT_EQ(documents->acceptedSends.size(), 1);
+    EXPECT_TRUE(documents->acceptedSends.contains(key->toString(QUuid::WithoutBraces).toLower()))
+        << "the retry went out under the key of the unclear send";
+}
+
+TEST_F(PublishingStateTest, ASendWhileOneRunsAndAReadOnlySendGoNowhere)
+{
+    QJsonObject row = documents->letterRow({{"bearer_email", "ana@x.org"}});
+    documents->storeRenderedLetter(row);
+    documents->letters.append(row);
+    publish();
+    load();
+    const VerifyCredential letter = store->letters().credentials.first();
+    run(store->send(letter, context(true)));
+    EXPECT_EQ(store->delivery().sendError, std::optional<QString>(QString::fromUtf8(PublishingState::kReadOnlyText)));
+    const QString function = QStringLiteral("/functions/v1/orvo-send-lor");
+    EXPECT_TRUE(standIn.requestsUnder(function).isEmpty());
+
+    const quint64 hold = standIn.addFault(localbackend::RequestMatch::prefix(function), localbackend::Fault::suspend());
+    QCoro::Task<void> first = store->send(letter, context());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_TRUE(store->delivery().sending);
+    run(store->send(letter, context()));
+    EXPECT_EQ(standIn.requestsUnder(function).size(), 1) << "a second press while one runs sends nothing";
+    standIn.removeFault(hold);
+    standIn.releaseSuspended();
+    await(std::move(first), kStandInFinishes);
+    EXPECT_FALSE(store->delivery().sending);
+    EXPECT_EQ(documents->acceptedSends.size(), 1);
+}
+
+TEST(LetterErrorTexts, EachFlowReadsItsCodesInOrder)
+{
+    using namespace letter_error_texts;
+    const auto postgrest = [](const char *code, const char *message) {
+        return std::make_exception_ptr(PostgrestError(400, QString::fromLatin1(code), QString::fromLatin1(message),
+                                                      QStringLiteral("details name credential_revoked"), std::nullopt));
+    };
+    enum Flow { issue, filing, activation };
+    struct Case
+    {
+        const char *name;
+        Flow flow;
+        std::exception_ptr failure;
+        QString text;
+    };
+    const Case cases[] = {
+        {"the earlier rule wins", issue, postgrest("P0001", "credential_revoked credential_not_found"),
+         QStringLiteral("This letter has been revoked and can no longer be amended.")},
+        {"upper case matches", activation, postgrest("P0001", "TOVEL_NOT_ENABLED"),
+         QStringLiteral("This workspace cannot deliver letters into Orvo ID.")},
+        {"another flow's code falls through", issue, postgrest("P0001", "Tovel_not_enabled"),
+         QStringLiteral("Tovel_not_enabled")},
+        {"a duplicate e-mail by its parts", issue, postgrest("23505", "duplicate key value violates tenant_email"),
+         QStringLiteral("This email already belongs to another bearer. Use the address on file for this name, or pick a "
+                        "different contact.")},
+        {"a duplicate of nothing known", issue, postgrest("23505", "duplicate key value"),
+         QStringLiteral("duplicate key value")},
+        {"a member by the constraint", issue, postgrest("23505", "uq_orvo_verify_recipients_tenant_member"),
+         QStringLiteral("This person is already on file as a bearer. Pick them from the Directory.")},
+        {"the code field alone", filing, postgrest("letter_is_live", "refused"),
+         QStringLiteral("Only expired or withdrawn letters can be archived or deleted.")},
+        {"not found when filing", filing, postgrest("P0001", "credential_not_found"),
+         QStringLiteral("That letter no longer exists.")},
+        {"details are never read", filing, postgrest("P0001", "Nope"), QStringLiteral("Nope")},
+        {"a service's own sentence", issue,
+         std::make_exception_ptr(PublishingError(QStringLiteral("The bearer could not be resolved."))),
+         QStringLiteral("The bearer could not be resolved.")},
+        {"an empty description", activation, postgrest("", ""), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = c.flow == issue    ? issueMessage(c.failure)
+                             : c.flow == filing ? filingMessage(c.failure)
+                                                : activationMessage(c.failure);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+} // namespace
+} // namespace orvo::test

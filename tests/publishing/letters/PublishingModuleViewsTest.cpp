@@ -1,0 +1,188 @@
+// The Publishing module frame and its Documents page, offscreen over the
+// letters on the stand-in; screenshots of both in dark and light.
+#include "publishing/letters/PublishingStateFixture.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/controls/OrvoSegmentedControl.h"
+#include "design/theme/DesignTestSupport.h"
+#include "publishing/callsheets/CallSheetState.h"
+#include "publishing/screens/documents/PublishingDocumentsPage.h"
+#include "publishing/screens/documents/PublishingDocumentsParts.h"
+#include "publishing/screens/module/PublishingModuleFrame.h"
+#include "support/Await.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+
+namespace orvo::test {
+namespace {
+
+class PublishingModuleViewsTest : public PublishingStateTest
+{
+protected:
+    void TearDown() override
+    {
+        frame.reset();
+        PublishingStateTest::TearDown();
+    }
+
+    PublishingModuleFrame &makeFrame(bool readOnly = false)
+    {
+        frame = std::make_unique<PublishingModuleFrame>(*store, callSheets, context(readOnly), nullptr,
+                                                        [](QWidget *parent) {
+                                                            auto *desk = new QLabel(QStringLiteral("Desk"), parent);
+                                                            desk->setObjectName(QStringLiteral("DeskStandIn"));
+                                                            return desk;
+                                                        });
+        frame->resize(1000, 620);
+        frame->show();
+        return *frame;
+    }
+    PublishingDocumentsPage &page() { return *frame->documentsPage(); }
+    qsizetype letterReads() const
+    {
+        return standIn.requestsTo(QStringLiteral("/rest/v1/orvo_verify_credential_read")).size();
+    }
+    bool loaded() const { return store->letters().hasLoaded && !store->letters().loading; }
+
+    static CallSheetRead sheet(const char *title, const char *publicState, const char *status = "active")
+    {
+        CallSheetRead made;
+        made.id = QUuid::createUuid();
+        made.productionTitle = QString::fromLatin1(title);
+        made.publicState = QString::fromLatin1(publicState);
+        made.status = QString::fromLatin1(status);
+        return made;
+    }
+
+    void screenshot(QWidget &widget, const QString &name)
+    {
+        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("screenshots/publishing"));
+        QDir().mkpath(dir);
+        for (const Appearance appearance : {Appearance::Dark, Appearance::Light}) {
+            test::ScopedAppearance theme(appearance);
+            QCoreApplication::processEvents();
+            const QImage image = widget.grab().toImage();
+            ASSERT_FALSE(image.isNull());
+            const QString suffix = appearance == Appearance::Dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png");
+            EXPECT_TRUE(image.save(dir + u'/' + name + suffix));
+        }
+    }
+
+    // Transitions jump, so a screenshot shows the settled look.
+    test::ScopedReduceMotion motion;
+    CallSheetState callSheets;
+    std::unique_ptr<PublishingModuleFrame> frame;
+};
+
+TEST_F(PublishingModuleViewsTest, TheFrameFollowsTheSubareaAndEverySwitchToDocumentsReadsTheLetters)
+{
+    addLetter({{"project_title", "Summer Linen"}});
+    makeFrame();
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
+    ASSERT_TRUE(frame->documentsPage());
+    const qsizetype first = letterReads();
+
+    store->openDestination(QStringLiteral("Editorial Desk"));
+    EXPECT_EQ(frame->shownPage()->objectName(), QStringLiteral("DeskStandIn"));
+    screenshot(*frame, QStringLiteral("publishing-frame-desk"));
+    EXPECT_EQ(letterReads(), first) << "the desk reads no letters";
+
+    store->openDestination(QStringLiteral("Documents"));
+    ASSERT_TRUE(frame->documentsPage());
+    EXPECT_TRUE(waitUntil([&] { return letterReads() == first + 1 && loaded(); }, kStandInFinishes));
+    screenshot(*frame, QStringLiteral("publishing-frame-documents"));
+}
+
+TEST_F(PublishingModuleViewsTest, AnEmptyCurrentSegmentOffersThePastCallSheets)
+{
+    makeFrame(); // the workspace's call sheets, as their store holds them once read
+    callSheets.sheets = {sheet("Rooftop", "past"), sheet("Harbour", "past"), sheet("Dunes", "past"),
+                         sheet("Called off", "past", "cancelled")};
+    store->openDestination(QStringLiteral("Call Sheets"));
+    PublishingDocumentsEmptyState &empty = *page().emptyState();
+    EXPECT_EQ(empty.text(), QStringLiteral("No current call sheets."));
+    ASSERT_TRUE(empty.pastButton()->isVisibleTo(&page()));
+    EXPECT_EQ(empty.pastButton()->text(), QStringLiteral("View 3 past call sheets"));
+    screenshot(*frame, QStringLiteral("publishing-documents-empty-current"));
+
+    empty.pastButton()->click();
+    EXPECT_EQ(callSheets.segment, CallSheetsSegment::past);
+    EXPECT_EQ(page().visibleRows().size(), 3);
+    EXPECT_FALSE(callSheets.selectedCallSheetId) << "never the first of several";
+
+    callSheets.sheets = {sheet("Rooftop", "past")};
+    emit callSheets.changed();
+    EXPECT_EQ(callSheets.selectedCallSheetId, std::optional<QUuid>(callSheets.sheets.first().id))
+        << "the only one left is selected";
+    callSheets.segment = CallSheetsSegment::cancelled;
+    emit callSheets.changed();
+    EXPECT_FALSE(empty.pastButton()->isVisibleTo(&page()));
+}
+
+TEST_F(PublishingModuleViewsTest, TheListKeepsTheSelectionOnAListedLetter)
+{
+    const QUuid a = addLetter({{"project_title", "Summer Linen"}, {"bearer_name", "Camille Moreau"}});
+    const QUuid b = addLetter({{"project_title", "Night Tailoring"}});
+    makeFrame();
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
+    EXPECT_EQ(page().list()->list()->count(), 2);
+    EXPECT_FALSE(store->selectedCredentialId);
+    store->selectCredential(a);
+    EXPECT_EQ(page().detail()->titleText(), QStringLiteral("Summer Linen"));
+    screenshot(*frame, QStringLiteral("publishing-documents-letters"));
+
+    documents->letters.removeIf([&](const QJsonObject &row) { return row.value("id").toString() == a.toString(QUuid::WithoutBraces); });
+    publish();
+    load();
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(b)) << "the remaining letter is selected";
+
+    page().segmentControl()->setSelection(QVariant::fromValue(int(LettersSegment::archived)));
+    EXPECT_EQ(store->letters().segment, LettersSegment::archived);
+    EXPECT_EQ(page().emptyState()->text(), QStringLiteral("No archived letters."));
+}
+
+TEST_F(PublishingModuleViewsTest, AFailedReadWithAnEmptyListShowsItsErrorAndRetry)
+{
+    const quint64 fault = standIn.addFault(
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
+        localbackend::Fault::status(500, R"({"message":"Letters are resting."})"));
+    makeFrame();
+    ASSERT_TRUE(waitUntil([&] { return store->letters().error.has_value() && !store->letters().loading; },
+                          kStandInFinishes));
+    EXPECT_FALSE(page().emptyState()->text().isEmpty());
+    EXPECT_TRUE(page().emptyState()->retryButton()->isVisibleTo(&page()));
+    standIn.removeFault(fault);
+    addLetter({{"project_title", "Back"}});
+    page().emptyState()->retryButton()->click();
+    EXPECT_TRUE(waitUntil([&] { return page().visibleRows().size() == 1; }, kStandInFinishes));
+}
+
+TEST_F(PublishingModuleViewsTest, AReadOnlyWorkspaceCreatesNothing)
+{
+    addLetter({{"project_title", "Summer Linen"}});
+    makeFrame(true);
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
+    ASSERT_TRUE(store->letters().canIssue);
+    EXPECT_FALSE(page().newDocumentButton()->isEnabled());
+    EXPECT_FALSE(page().newLetterAction()->isEnabled());
+    EXPECT_TRUE(page().letterheadButton()->isEnabled());
+    screenshot(*frame, QStringLiteral("publishing-documents-read-only"));
+
+    frame.reset();
+    makeFrame(false);
+    ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
+    page().newLetterAction()->trigger();
+    ASSERT_TRUE(store->sheetMode);
+    EXPECT_TRUE(store->composer().draft.bodyText.endsWith(
+        QStringLiteral("the publication accepts full responsibility for any items loaned.")));
+}
+
+} // namespace
+} // namespace orvo::test

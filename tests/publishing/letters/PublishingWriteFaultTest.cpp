@@ -1,0 +1,216 @@
+// The Publishing store's letter writes in the fault matrix (see
+// support/WriteFaultMatrix.h): issuing, amending, withdrawing, archiving,
+// deleting, delivering into the member app and sending, as the operator
+// starts them in the demo workspace.
+#include "support/DemoWorkspaceTest.h"
+#include "support/WriteFaultMatrix.h"
+#include "publishing/StandInRendering.h"
+#include "localbackend/demo/DemoConstants.h"
+#include "localbackend/documents/DocumentsStandIn.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
+#include "publishing/letters/PublishingState.h"
+
+#include <memory>
+
+namespace orvo::test {
+namespace {
+
+const QString kFaultTitle = QStringLiteral("Fault Row Letter");
+
+class PublishingWriteFaultTest : public DemoWorkspaceTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<PublishingWriteFaultTest>> &rows();
+
+protected:
+    void SetUp() override
+    {
+        DemoWorkspaceTest::SetUp();
+        documents = std::make_shared<localbackend::DocumentsStandIn>(localbackend::demo::tenantId());
+        QJsonObject row = documents->letterRow({{"project_title", "Held"}, {"bearer_email", "ana@x.org"},
+                                                {"bearer_name", "Ana Lis"}, {"bearer_member_id", kMember}});
+        documents->storeRenderedLetter(row);
+        letterId = QUuid::fromString(row.value(QStringLiteral("id")).toString());
+        documents->letters = {row};
+        documents->bearers.insert(row.value(QStringLiteral("recipient_id")).toString(),
+                                  QJsonObject{{"name", "Ana Lis"}, {"email", "ana@x.org"}, {"member_id", kMember}});
+        localbackend::DocumentsStandIn::install(standIn.backend(), documents);
+        store().setService(standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
+    }
+
+    PublishingState &store() { return session->publishingState(); }
+    AppState &appState() { return *store().appState(); }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    TenantContext tenantContext() const
+    {
+        TenantContext made;
+        made.tenantId = localbackend::demo::tenantId();
+        return made;
+    }
+    QJsonObject &heldLetter() { return documents->letters.last(); }
+
+    void prepare(const std::function<void()> &then)
+    {
+        ASSERT_NO_THROW(await(store().loadLetters(tenantContext()), kStandInFinishes));
+        store().selectCredential(letterId);
+        then();
+    }
+
+    static LORDraft faultDraft()
+    {
+        LORDraft draft;
+        draft.bearerName = QStringLiteral("Bo Ray");
+        draft.projectTitle = kFaultTitle;
+        draft.bodyText = QStringLiteral("Body");
+        draft.signatoryName = QStringLiteral("Ed");
+        draft.validUntil = QDateTime(QDate(2030, 1, 2), QTime(12, 0), Qt::LocalTime);
+        return draft;
+    }
+
+    int lettersTitled() const
+    {
+        int count = 0;
+        for (const QJsonObject &letter : documents->letters)
+            count += letter.value(QStringLiteral("project_title")).toString() == kFaultTitle;
+        return count;
+    }
+
+    // The composer's writes: issue a new letter, or amend the held one.
+    WriteFaultRow composerRow(bool amending)
+    {
+        WriteFaultRow made;
+        const QString procedure = amending ? QStringLiteral("orvo_verify_update_credential")
+                                           : QStringLiteral("orvo_verify_issue_credential");
+        const LORSheetMode mode = amending ? LORSheetMode::amend(letterId) : LORSheetMode::issue();
+        made.request = StandIn::rpcMatch(procedure);
+        made.prepare = [this, mode] {
+            prepare([this, mode] {
+                store().openComposer(mode, faultDraft());
+                saved = false;
+            });
+        };
+        made.start = [this, mode]() -> QCoro::Task<void> {
+            QCoro::Task<bool> saving = store().submit(tenantContext(), mode);
+            saved = co_await std::move(saving);
+        };
+        made.applied = [this] { return lettersTitled(); };
+        made.shown = [this] {
+            if (saved)
+                return ShownOutcome::success();
+            const std::optional<QString> &error = store().composer().issueError;
+            if (error && (*error == QLatin1String(PublishingState::kIssueUnclearText)
+                          || *error == QLatin1String(WriteOutcome::kUnclearText)))
+                return ShownOutcome::unclear(*error);
+            return error ? ShownOutcome::failure(*error) : ShownOutcome();
+        };
+        made.typed = [this] { return store().composer().draft.projectTitle; };
+        made.typedText = kFaultTitle;
+        return made;
+    }
+
+    // A write on the held letter that shows its failure in `error`.
+    WriteFaultRow letterRow(const QString &procedure, std::function<void()> arrange,
+                            std::function<QCoro::Task<void>()> start, std::function<int()> applied,
+                            std::function<const std::optional<QString> &()> error)
+    {
+        WriteFaultRow made;
+        made.request = StandIn::rpcMatch(procedure);
+        made.prepare = [this, arrange] { prepare(arrange); };
+        made.start = std::move(start);
+        made.applied = std::move(applied);
+        made.shown = [error] { return shownFromErrorText(error()); };
+        return made;
+    }
+
+    static constexpr char kMember[] = "4d000000-0000-4000-8000-000000000001";
+    std::shared_ptr<localbackend::DocumentsStandIn> documents;
+    QUuid letterId;
+    bool saved = false;
+};
+
+using PubT = PublishingWriteFaultTest;
+
+const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
+{
+    static const std::vector<WriteFaultRowEntry<PubT>> table{
+        {"IssueLetter", [](PubT &t) { return t.composerRow(false); }},
+        {"AmendLetter", [](PubT &t) { return t.composerRow(true); }},
+        {"WithdrawLetter",
+         [](PubT &t) {
+             return t.letterRow(
+                 QString::fromLatin1(PublishingState::kRevokeProcedure), [&t] { t.store().askToRevoke(); },
+                 [&t] { return t.store().withdrawSelected(t.tenantContext()); },
+                 [&t] { return int(t.heldLetter().value("public_state").toString() == QLatin1String("revoked")); },
+                 [&t]() -> const std::optional<QString> & { return t.store().letters().error; });
+         }},
+        {"ArchiveLetter",
+         [](PubT &t) {
+             t.documents->letters.last().insert("public_state", "expired");
+             return t.letterRow(
+                 QStringLiteral("orvo_verify_archive_credential"), [&t] { t.store().askToArchive(); },
+                 [&t] { return t.store().setSelectedArchived(true, t.tenantContext()); },
+                 [&t] { return int(!t.heldLetter().value("archived_at").isNull()); },
+                 [&t]() -> const std::optional<QString> & { return t.store().letters().error; });
+         }},
+        {"DeleteLetter",
+         [](PubT &t) {
+             t.documents->letters.last().insert("public_state", "expired");
+             return t.letterRow(
+                 QStringLiteral("orvo_verify_delete_credential"), [&t] { t.store().askToDelete(); },
+                 [&t] { return t.store().deleteSelected(t.tenantContext()); },
+                 [&t] { return int(t.documents->letters.isEmpty()); },
+                 [&t]() -> const std::optional<QString> & { return t.store().letters().error; });
+         }},
+        {"ActivateLetter",
+         [](PubT &t) {
+             return t.letterRow(
+                 QStringLiteral("orvo_tovel_activate_lor_holding"), [] {},
+                 [&t] { return t.store().activate(*t.store().selectedCredential(), t.tenantContext()); },
+                 [&t] { return int(t.heldLetter().value("held_in_orvo_id").toBool()); },
+                 [&t]() -> const std::optional<QString> & { return t.store().delivery().activateError; });
+         }},
+        {"SendLetter",
+         [](PubT &t) {
+             WriteFaultRow made = t.letterRow(
+                 QString(), [] {}, [&t] { return t.store().send(*t.store().selectedCredential(), t.tenantContext()); },
+                 [&t] { return int(t.documents->acceptedSends.size()); },
+                 [&t]() -> const std::optional<QString> & { return t.store().delivery().sendError; });
+             made.request = localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-send-lor"));
+             made.saysNoBody = QByteArray(R"({"success":false,"code":"refused","error":"Refused for the test."})");
+             made.shown = [&t] {
+                 const std::optional<QString> &error = t.store().delivery().sendError;
+                 if (error && *error == QLatin1String(PublishingState::kSendUnclearText))
+                     return ShownOutcome::unclear(*error);
+                 return shownFromErrorText(error);
+             };
+             return made;
+         }},
+        {"SaveDocumentDefaults",
+         [](PubT &t) {
+             WriteFaultRow made = t.letterRow(
+                 QStringLiteral("orvo_verify_set_letterhead"),
+                 [&t] { t.store().setDefaultsDraft(PublishingState::DefaultsDraft::footer, kFaultTitle); },
+                 [&t] { return t.store().saveDocumentDefaults(t.tenantContext()); },
+                 [&t] { return int(t.documents->stationery.value("verify_letterhead_footer").toString() == kFaultTitle); },
+                 [&t]() -> const std::optional<QString> & { return t.store().stationery().error; });
+             made.typed = [&t] { return t.store().stationery().footerDraft; };
+             made.typedText = kFaultTitle;
+             return made;
+         }},
+    };
+    return table;
+}
+
+TEST_P(PublishingWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(PublishingLetters, PublishingWriteFaultTest,
+                         writeFaultCases(PublishingWriteFaultTest::rows()),
+                         writeFaultCaseName(PublishingWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
