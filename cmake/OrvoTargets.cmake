@@ -2,7 +2,10 @@
 
 add_library(orvo_warnings INTERFACE)
 target_compile_options(orvo_warnings INTERFACE
-  -Wall -Wextra -Werror -Winvalid-pch
+  -Wall -Wextra -Winvalid-pch
+  # Errors only when asked: another compiler release may warn where ours does
+  # not, and a person building the console must not meet a failure for it.
+  $<$<BOOL:${ORVO_WARNINGS_AS_ERRORS}>:-Werror>
   # Qt's own headers are system headers; these fire only on our code.
   -Wnon-virtual-dtor
   # A local that shadows another local; Clang has no check this narrow

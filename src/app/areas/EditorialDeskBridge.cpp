@@ -166,25 +166,25 @@ AreaRegistration editorialDeskBridgeRegistration()
         offers.editorialContributorStoryPicker = [](EditorialDeskState &desk, const ContributorStoryPickerInputs &in,
                                                     QWidget *parent) -> QWidget * {
             auto *stories = new EditorialDeskLeadStories(desk);
-            EditorialStoryLinkPicker::Setup setup;
-            setup.desk = stories;
-            setup.context = in.context;
-            setup.person = in.person;
-            setup.selected = in.selected;
-            setup.ready = in.ready;
-            setup.linked = in.linked;
-            setup.choose = [choose = in.choose](const LeadLinkStory &story) {
+            EditorialStoryLinkPicker::Setup pickerSetup;
+            pickerSetup.desk = stories;
+            pickerSetup.context = in.context;
+            pickerSetup.person = in.person;
+            pickerSetup.selected = in.selected;
+            pickerSetup.ready = in.ready;
+            pickerSetup.linked = in.linked;
+            pickerSetup.choose = [choose = in.choose](const LeadLinkStory &story) {
                 if (choose)
                     choose(story.id);
             };
-            setup.retry = [held = QPointer<EditorialDeskLeadStories>(stories)]() -> QCoro::Task<void> {
+            pickerSetup.retry = [held = QPointer<EditorialDeskLeadStories>(stories)]() -> QCoro::Task<void> {
                 if (held)
                     co_await held->readStories();
             };
-            setup.close = in.close;
-            setup.extra = in.extra;
-            setup.footer = in.footer;
-            auto *picker = new EditorialStoryLinkPicker(std::move(setup), parent);
+            pickerSetup.close = in.close;
+            pickerSetup.extra = in.extra;
+            pickerSetup.footer = in.footer;
+            auto *picker = new EditorialStoryLinkPicker(std::move(pickerSetup), parent);
             stories->setParent(picker);
             if (in.queryEdited)
                 QObject::connect(picker, &EditorialStoryLinkPicker::queryEdited, picker, in.queryEdited);

@@ -112,8 +112,8 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
         [this](QDialog &dialog) -> QWidget * {
             const auto close = [this] { m_view.update(m_view.discussionOpportunity, std::optional<QUuid>()); };
             QWidget *page = nullptr;
-            const auto &make = m_view.inputs().makeRelationshipPage;
-            if (make && m_view.discussionOpportunity && m_desk.relationships()) {
+            const auto &makePage = m_view.inputs().makeRelationshipPage;
+            if (makePage && m_view.discussionOpportunity && m_desk.relationships()) {
                 EditorialRelationshipPageRequest request;
                 request.opportunity = m_view.discussionOpportunity;
                 request.viewport = m_view.viewport;
@@ -124,7 +124,7 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
                     close();
                 };
                 request.close = close;
-                page = make(m_desk, request, &dialog);
+                page = makePage(m_desk, request, &dialog);
             }
             if (!page)
                 page = deskSheetPlaceholder(QStringLiteral("Relationship"), close, &dialog);

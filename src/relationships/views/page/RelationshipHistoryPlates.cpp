@@ -33,8 +33,10 @@ RelationshipHistoryPlates::~RelationshipHistoryPlates() = default;
 
 void RelationshipHistoryPlates::setEntries(QList<TovelRelationshipEvent> entries, Describe describe)
 {
-    const std::optional<QUuid> focusedId =
-        m_focus.index >= 0 && m_focus.index < count() ? std::optional(m_entries.at(m_focus.index).id) : std::nullopt;
+    // A flag beside a plain id rather than an optional: GCC's Release build
+    // cannot see the optional's id is set where it is read.
+    const bool hadFocus = m_focus.index >= 0 && m_focus.index < count();
+    const QUuid focusedId = hadFocus ? m_entries.at(m_focus.index).id : QUuid();
     m_entries = std::move(entries);
     m_describe = std::move(describe);
     // Only what is described or measured is kept: a long history costs
@@ -49,9 +51,9 @@ void RelationshipHistoryPlates::setEntries(QList<TovelRelationshipEvent> entries
     // The focus stays on the same entry while it is listed.
     const Target target = m_focus.target;
     m_focus = {};
-    if (focusedId) {
+    if (hadFocus) {
         for (int n = 0; n < count(); ++n) {
-            if (m_entries.at(n).id == *focusedId) {
+            if (m_entries.at(n).id == focusedId) {
                 m_focus = {n, target};
                 break;
             }

@@ -291,9 +291,9 @@ void RelationshipHistoryPlates::paintPlate(QPainter &painter, int index) const
             const QRectF box = target == Target::edit ? g.edit : g.remove;
             const bool on = targetEnabled(index, target);
             if (on && (m_hovered == Focus{index, target} || m_pressed == Focus{index, target})) {
-                QPainterPath wash;
-                wash.addRoundedRect(box, 5, 5);
-                painter.fillPath(wash, kc::textPrimaryWash().current());
+                QPainterPath buttonWash;
+                buttonWash.addRoundedRect(box, 5, 5);
+                painter.fillPath(buttonWash, kc::textPrimaryWash().current());
             }
             const QIcon &icon = historyPlateIcon(target == Target::edit ? QStringLiteral("pencil") : QStringLiteral("trash"));
             const QRect glyph(int(box.center().x()) - 6, int(box.center().y()) - 6, 12, 12);
