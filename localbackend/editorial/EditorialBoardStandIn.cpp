@@ -508,6 +508,10 @@ QJsonObject editorialBoardAnswer(const EditorialDeskStandIn &s, const QString &i
 {
     QJsonObject board = boardStandInFilled(s.boards.value(issue.toLower()));
     board.remove(kBoardStandInUndoState);
+    // An offer whose time is over is no longer offered.
+    if (const QJsonObject offer = board.value(QStringLiteral("undo")).toObject();
+        !offer.isEmpty() && rowText(offer, "expires_at") < now())
+        board.insert(QStringLiteral("undo"), QJsonValue());
     board.insert(QStringLiteral("issue_id"), issue.isEmpty() ? QJsonValue() : QJsonValue(issue.toLower()));
     return board;
 }

@@ -194,6 +194,19 @@ AreaRegistration publishingRegistration()
             return ReadOnlyGuardURLProtocol::sessionState() == TovelBackendSessionState::active && session
                    && session->user.id == actor;
         };
+        // Exactly what the request guard would refuse, so a control that may
+        // press is never refused on the way out.
+        desk.writeGuard = [state, context = setup.context]() -> std::optional<QString> {
+            if (context().isReadOnly || ReadOnlyGuardURLProtocol::workspaceReadOnly())
+                return QString::fromLatin1(EditorialDeskState::kReadOnlyText);
+            if (state->sessionGate() != TovelSessionGate::open
+                || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
+                return QString::fromLatin1(EditorialDeskState::kPausedText);
+            return std::nullopt;
+        };
+        QObject::connect(state, &AppState::sessionGateChanged, &desk, [&desk] { desk.guardChanged(); });
+        QObject::connect(state, &AppState::phaseChanged, &desk, [&desk] { desk.guardChanged(); });
+        QObject::connect(&state->auth(), &AuthService::currentSessionChanged, &desk, [&desk] { desk.guardChanged(); });
         desk.makeAssetService = [state]() {
             const BackendHttp &backend = state->tenant().supabase();
             return makeEditorialAssetSession(backend.baseUrl(), backend.anonKey());
@@ -257,6 +270,8 @@ AreaRegistration publishingRegistration()
             publishing->editorialDesk().reset(false, false);
             callSheets->clearTransientState();
         };
+        // A refreshed context may have made the workspace read-only, or writable again.
+        live.contextChanged = [publishing](bool) { publishing->editorialDesk().guardChanged(); };
         live.disappeared = [publishing, state] {
             // Signing out ends the operator's unsaved editorial input with the session.
             const AppPhase::Kind phase = state->phase().kind;

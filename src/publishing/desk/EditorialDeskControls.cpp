@@ -97,7 +97,9 @@ std::optional<QString> editorialWriteUnavailableReason(const EditorialDeskState 
     if (editorialDeskCanWrite(desk, view))
         return std::nullopt;
     if (view.inputs().context.isReadOnly)
-        return QStringLiteral("This workspace is read-only.");
+        return QString::fromLatin1(EditorialDeskState::kReadOnlyText);
+    if (std::optional<QString> guard = desk.guardRefusal())
+        return guard;
     if (desk.writing() || desk.pending())
         return QStringLiteral("Finish or resolve your pending change first.");
     if (desk.phase() != EditorialLoad::loaded)

@@ -98,7 +98,46 @@ EditorialMutation deskJournalMutation(const QByteArray &data)
     return EditorialMutation::fromJson(document.object());
 }
 
+// The change a journal item holds; none when the item is not one (not JSON,
+// or the shape of another version).
+std::optional<EditorialMutation> readableJournalMutation(const QByteArray &data)
+{
+    try {
+        return deskJournalMutation(data);
+    } catch (const EditorialFailure &) {
+        return std::nullopt;
+    } catch (const JsonError &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+QCoro::Task<void> EditorialDeskState::discardUnreadableInput()
+{
+    if (m_unreadableInput.isEmpty() || !m_scope)
+        co_return;
+    QPointer<EditorialDeskState> self(this);
+    const qint64 epoch = m_epoch;
+    const QString scope = *m_scope;
+    const QStringList keys = m_unreadableInput;
+    try {
+        for (const QString &suffix : keys) {
+            QCoro::Task<void> discarding = m_journal.discard(scope + suffix);
+            co_await std::move(discarding);
+        }
+    } catch (...) {
+        if (self && self->m_epoch == epoch)
+            self->setNotice(QStringLiteral("The saved change could not be discarded. Please try again."));
+        co_return;
+    }
+    if (!self || self->m_epoch != epoch)
+        co_return;
+    self->m_unreadableInput.clear();
+    self->m_journalRead = true;
+    self->m_notice.reset();
+    emit self->changed();
+}
 
 QCoro::Task<QByteArray> EditorialDeskState::call(QString procedure, EditorialJSON::Object params, CancelToken token)
 {
@@ -425,22 +464,33 @@ QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> co
     sendPicks();
 
     std::exception_ptr failure;
+    // Items that were read but are no change of this console (not JSON, an
+    // older shape): offered for discarding, never a reason to stop reading.
+    QStringList unreadable;
     try {
         if (!m_pending) {
             QCoro::Task<std::optional<QByteArray>> reading = m_journal.read(scope);
             const std::optional<QByteArray> data = co_await std::move(reading);
             if (!self || stale(*context))
                 co_return;
-            if (data)
-                publish(m_pending, std::optional<EditorialMutation>(deskJournalMutation(*data)));
+            if (data) {
+                if (std::optional<EditorialMutation> kept = readableJournalMutation(*data))
+                    publish(m_pending, std::move(kept));
+                else
+                    unreadable.append(QString());
+            }
         }
         if (!m_bookingReview) {
             QCoro::Task<std::optional<QByteArray>> reading = m_journal.read(scope + QStringLiteral(":booking-review"));
             const std::optional<QByteArray> data = co_await std::move(reading);
             if (!self || stale(*context))
                 co_return;
-            if (data)
-                publish(m_bookingReview, std::optional<EditorialMutation>(deskJournalMutation(*data)));
+            if (data) {
+                if (std::optional<EditorialMutation> kept = readableJournalMutation(*data))
+                    publish(m_bookingReview, std::move(kept));
+                else
+                    unreadable.append(QStringLiteral(":booking-review"));
+            }
         }
     } catch (...) {
         failure = std::current_exception();
@@ -450,6 +500,14 @@ QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> co
     if (failure) {
         context->procedure = QStringLiteral("journal");
         handleReadFailure(*context, failure);
+        co_return;
+    }
+    publish(m_unreadableInput, unreadable);
+    if (!unreadable.isEmpty()) {
+        // A write would replace the item unseen: nothing is written until
+        // the operator has discarded it.
+        setNotice(QString::fromLatin1(kUnreadableInputText));
+        emit changed();
         co_return;
     }
     m_journalRead = true;

@@ -220,6 +220,7 @@ void EditorialDeskState::denyAccess()
     // sign-out or another operator ends it.
     m_pending.reset();
     m_journalRead = false;
+    m_unreadableInput.clear();
     m_conflict = false;
     m_saved = false;
     m_duplicatePerson = false;

@@ -191,6 +191,7 @@ void EditorialDeskState::adoptTenant(QUuid tenantId)
     m_tenant = tenantId;
     m_scope.reset();
     m_journalRead = false;
+    m_unreadableInput.clear();
     m_pending.reset();
     // A send of the former tenant drops its reply; it must not keep this one refusing writes.
     m_writing = false;
@@ -237,6 +238,7 @@ void EditorialDeskState::reset(bool erasing)
         m_openedStory.reset();
     m_scope.reset();
     m_journalRead = false;
+    m_unreadableInput.clear();
     m_writing = false;
     m_writeSlot.reset();
     m_pickSlot.reset();

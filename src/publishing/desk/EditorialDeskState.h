@@ -18,6 +18,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <QCoro/QCoroTask>
@@ -91,6 +92,11 @@ public:
     static constexpr char kOperationProcedure[] = "orvo_tovel_get_editorial_operation";
 
     static QString pickRetryNotice();
+    // The guard's sentences on every write control it turns off.
+    static constexpr char kReadOnlyText[] = "This workspace is read-only.";
+    static constexpr char kPausedText[] = "Changes are paused until Orvo reconnects.";
+    static constexpr char kUnreadableInputText[] =
+        "A change saved on this Mac can no longer be read. Discard it to make changes again.";
 
     // The client and the keychain outlive the store.
     EditorialDeskState(std::shared_ptr<EditorialClient> client, KeychainStore &keychain,
@@ -102,6 +108,10 @@ public:
     std::function<CacheStore *(const QUuid &tenant)> localStore;
     // Whether an access read for the tenant and actor still belongs to the signed-in operator.
     std::function<bool(const QUuid &tenant, const QUuid &actor)> admitsActor;
+    // The console's own refusal of writes at this moment (a read-only
+    // workspace, a paused session), as the operator reads it; none while
+    // writes may be sent. Unset: never refused here.
+    std::function<std::optional<QString>()> writeGuard;
     // How the relationship and board stores are made on first use; without
     // a relationship maker the desk has no relationship store.
     void setRelationshipMaker(std::function<std::unique_ptr<TovelRelationshipState>()> make);
@@ -255,6 +265,10 @@ public:
 
     // --- writes ---
     bool canWrite() const;
+    // Why the console refuses every write now, before sending; none when it does not.
+    std::optional<QString> guardRefusal() const;
+    // The guard's inputs changed (read-only flag, session): controls look again.
+    void guardChanged() { emit changed(); }
     QCoro::Task<bool> mutate(QString action, EditorialJSON::Object payload);
     // "[ RETRY ]": sends the pending operation again, same id.
     QCoro::Task<bool> send();
@@ -266,6 +280,11 @@ public:
     QCoro::Task<void> reviewLatest();
     QCoro::Task<void> applyMyChanges();
     bool pendingIsDecision() const;
+    // Saved input of the operator that could not be read back (journal key
+    // suffixes); while any is left nothing is written.
+    const QStringList &unreadableInput() const noexcept { return m_unreadableInput; }
+    // Erases it from the keychain (the operator confirmed); writes are free again.
+    QCoro::Task<void> discardUnreadableInput();
 
     // --- booking review hold ---
     QCoro::Task<bool> holdBookingReview(EditorialCandidate candidate, std::optional<QString> routeKey,
@@ -438,6 +457,7 @@ private:
     // The closing step of a load has read the journal of `m_scope`: only then
     // may anything be written (a pending change could still come back).
     bool m_journalRead = false;
+    QStringList m_unreadableInput;
 
     QList<EditorialMutation> m_pickQueue;
     QHash<QUuid, EditorialConfirmedPick> m_confirmedPicks;

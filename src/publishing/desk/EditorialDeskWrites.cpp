@@ -132,7 +132,12 @@ std::optional<QString> EditorialDeskState::failureMessages(const QString &text)
 bool EditorialDeskState::canWrite() const
 {
     return m_phase == EditorialLoad::loaded && !m_usingSavedCopy && m_access && m_access->canWrite && !m_writing
-           && !m_pending && m_journalRead;
+           && !m_pending && m_journalRead && !guardRefusal();
+}
+
+std::optional<QString> EditorialDeskState::guardRefusal() const
+{
+    return writeGuard ? writeGuard() : std::nullopt;
 }
 
 QCoro::Task<bool> EditorialDeskState::mutate(QString action, EditorialJSON::Object payload)
@@ -287,6 +292,12 @@ QCoro::Task<void> EditorialDeskState::classifyWriteFailure(std::exception_ptr fa
     } else if (reason.names(QLatin1String("directory_duplicate"))) {
         drop = sent.action == QLatin1String("candidate_save_directory");
         m_notice = QStringLiteral("This contact already exists. Choose the existing Directory contact.");
+    } else if (reason.names(QLatin1String("undo_unavailable"))) {
+        // The server no longer offers that undo: nothing is left to send, and
+        // the board read again shows the arrangement as it stands.
+        drop = true;
+        reload = true;
+        m_notice = QStringLiteral("This undo is no longer available. The Issue shows its current arrangement.");
     } else if (reason.names(QLatin1String("shortlist_duplicate"))) {
         drop = true;
         reload = true;

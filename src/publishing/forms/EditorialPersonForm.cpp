@@ -271,6 +271,10 @@ QCoro::Task<bool> EditorialPersonForm::submit()
         co_return false;
     QPointer<EditorialPersonForm> self(this);
     bool applied = false;
+    if (m_failure) {
+        m_failure.reset();
+        emit changed();
+    }
     if (m_mode == Mode::story) {
         applied = co_await m_desk->addCandidate(*m_storyId, m_storyRole, identityValue());
     } else {
@@ -280,8 +284,16 @@ QCoro::Task<bool> EditorialPersonForm::submit()
             co_return false;
         applied = co_await m_desk->mutate(action(), *body);
     }
-    if (applied && self)
+    if (!self)
+        co_return applied;
+    if (applied) {
         emit self->closeRequested();
+    } else if (!self->m_desk->pending() && !self->m_desk->writing() && self->m_desk->notice() && !self->isDuplicate()) {
+        // Refused with nothing kept to review (the input could not be
+        // protected, or a definite refusal): the sheet says it, over its input.
+        self->m_failure = self->m_desk->notice();
+        emit self->changed();
+    }
     co_return applied;
 }
 

@@ -76,6 +76,9 @@ public:
 
     bool hasInput() const;
     bool isDuplicate() const;
+    // Why the last submit ended without a change and without anything pending;
+    // stays until the next submit.
+    const std::optional<QString> &failure() const noexcept { return m_failure; }
     bool canSubmit() const;
     // Whether the Directory discipline menu replaces the disciplines fact.
     bool offersDirectoryDiscipline() const;
@@ -128,6 +131,7 @@ private:
     bool m_dismissed = false;
     bool m_searchFocus = false;
     std::optional<QString> m_choiceFocus;
+    std::optional<QString> m_failure;
     // Last: their tasks touch the members above.
     TaskSlot m_searchPause;
     TaskSlot m_searchNow;

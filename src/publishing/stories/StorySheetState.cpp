@@ -181,7 +181,7 @@ bool EditorialStorySheet::canEdit() const
             return false;
         const std::optional<EditorialAccess> &access = m_desk.access();
         if (m_desk.phase() != EditorialLoad::loaded || m_desk.storyPhase() != EditorialLoad::loaded || !access
-            || !access->canWrite)
+            || !access->canWrite || m_desk.guardRefusal())
             return false;
     }
     const std::optional<EditorialStory> story = currentStory();

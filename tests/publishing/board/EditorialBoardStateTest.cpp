@@ -164,6 +164,55 @@ TEST_F(EditorialBoardStateTest, PlacingIntoAnEmptySlotSendsPlaceAndBringsTheUndo
     EXPECT_EQ(operations().size(), 2);
 }
 
+// An undo offer ends on the server (its 15 minutes are over): the next read no
+// longer offers it, and an undo pressed on the board shown before is refused
+// for good: the change ends with its reason, nothing stays pending.
+TEST_F(EditorialBoardStateTest, AnUndoTheServerNoLongerOffersEndsTheChange)
+{
+    const auto expireOffer = [this] {
+        QJsonObject b = data->boards.value(kDeskIssueA);
+        QJsonObject offer = b.value("undo").toObject();
+        ASSERT_FALSE(offer.isEmpty());
+        offer.insert("expires_at", "2020-01-01T00:00:00.000Z");
+        b.insert("undo", offer);
+        data->boards.insert(kDeskIssueA, b);
+    };
+    struct Case
+    {
+        const char *name;
+        bool readAgainFirst;
+    };
+    for (const Case &c : {Case{"read after the offer ended", true}, Case{"pressed on the board shown before", false}}) {
+        SCOPED_TRACE(c.name);
+        boardLoaded();
+        ASSERT_NO_THROW(
+            await(board().requestPlacement(storyOf(kBoardStoryTide), slotOf(kBoardSlotFeature)), kStandInFinishes));
+        ASSERT_TRUE(board().record()->undo);
+        expireOffer();
+        const qsizetype before = operations().size();
+        if (c.readAgainFirst) {
+            refresh();
+            EXPECT_FALSE(board().record()->undo) << "an offer whose time is over is not offered";
+            ASSERT_NO_THROW(await(board().undo(), kStandInFinishes));
+            EXPECT_EQ(operations().size(), before) << "nothing is sent without an offer";
+        } else {
+            ASSERT_NO_THROW(await(board().undo(), kStandInFinishes));
+            ASSERT_EQ(operations().size(), before + 1);
+            EXPECT_EQ(operations().last().first, QStringLiteral("board_undo"));
+            EXPECT_FALSE(desk().pending()) << "a definite refusal leaves nothing pending";
+            EXPECT_FALSE(desk().writing());
+            EXPECT_EQ(desk().notice(),
+                      QStringLiteral("This undo is no longer available. The Issue shows its current arrangement."));
+            EXPECT_FALSE(board().record()->undo) << "the board read again shows no offer";
+            EXPECT_TRUE(board().canWrite()) << "the board's controls are free again";
+        }
+        EXPECT_EQ(slotHolding(kBoardStoryTide), kBoardSlotFeature) << "the placement stands";
+        // The next case starts from the fixture's board again.
+        ASSERT_NO_THROW(await(board().unassign(storyOf(kBoardStoryTide)), kStandInFinishes));
+        desk().showNotice(std::nullopt);
+    }
+}
+
 TEST_F(EditorialBoardStateTest, AHeldSlotAsksFirstAndTheChosenModeIsSent)
 {
     boardLoaded();

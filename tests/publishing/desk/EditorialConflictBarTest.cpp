@@ -6,6 +6,9 @@
 #include "platform/json/UuidText.h"
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "publishing/screens/desk/EditorialConflictBar.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -137,6 +140,58 @@ TEST_F(ConflictBarTest, SavedButNotReadBackOffersOnlyCheckAndKeep)
     button(*bar, QStringLiteral("[ CHECK CHANGE ]"))->click();
     ASSERT_TRUE(waitUntil([&] { return !desk().pending(); }, kStandInFinishes));
     EXPECT_EQ(desk().notice(), QStringLiteral("Your change is saved."));
+}
+
+// Saved input that no longer reads back (not JSON, or the shape of another
+// version) never holds the desk: it opens live, says so, and offers erasing
+// the item after a question; until then nothing is written over it.
+TEST_F(ConflictBarTest, UnreadableSavedInputIsOfferedForDiscardingAfterAQuestion)
+{
+    struct Case
+    {
+        const char *name;
+        QString suffix;
+        QByteArray item;
+    };
+    const QList<Case> cases{
+        {"pending change, not JSON", QString(), QByteArrayLiteral("{not json")},
+        {"pending change, older shape", QString(), QByteArrayLiteral("{\"version\":1,\"change\":\"archive\"}")},
+        {"booking review, older shape", QStringLiteral(":booking-review"), QByteArrayLiteral("[1,2]")},
+    };
+    loaded();
+    EditorialConflictBar bar(desk(), *view);
+    bar.show();
+    const QString discard = QStringLiteral("[ DISCARD SAVED CHANGE ]");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        runs.keychain.setItem(EditorialJournal::service(), scope() + c.suffix, c.item);
+        desk().reset(false, true);
+        load();
+        EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
+        EXPECT_FALSE(desk().usingSavedCopy()) << "the live desk is shown";
+        EXPECT_EQ(desk().notice(), QString::fromLatin1(EditorialDeskState::kUnreadableInputText));
+        EXPECT_FALSE(desk().canWrite()) << "nothing is written over the saved item unseen";
+        EXPECT_FALSE(desk().pending());
+        EXPECT_EQ(row(bar), QStringList{discard});
+        load();
+        EXPECT_EQ(row(bar), QStringList{discard}) << "the next read keeps the offer";
+
+        // Cancelled: the item stays.
+        button(bar, discard)->click();
+        ASSERT_TRUE(bar.discardConfirmation().isPresented());
+        ASSERT_NE(bar.discardConfirmation().sheet(), nullptr);
+        bar.discardConfirmation().sheet()->card()->cancelButton()->click();
+        EXPECT_EQ(journal(c.suffix), c.item);
+        EXPECT_FALSE(desk().canWrite());
+
+        button(bar, discard)->click();
+        ASSERT_NE(bar.discardConfirmation().sheet(), nullptr);
+        bar.discardConfirmation().sheet()->card()->confirmButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
+        EXPECT_FALSE(journal(c.suffix)) << "erased from the keychain";
+        EXPECT_FALSE(desk().notice());
+        EXPECT_EQ(row(bar), QStringList{QStringLiteral("hidden")});
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -98,6 +99,49 @@ TEST_F(EditorialFormsViewTest, PersonFormSearchesAsTheNameIsTyped)
     // Escape with input asks first.
     QTest::keyClick(view->primaryButton(), Qt::Key_Escape);
     EXPECT_TRUE(view->confirmation()->isPresented());
+}
+
+// A save that ends with nothing kept (the keychain refuses to protect the
+// input) says so in the sheet itself, over the input it keeps; the next press
+// that goes through takes the text away.
+TEST_F(EditorialFormsViewTest, PersonFormShowsASaveThatKeptNothingInTheSheet)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> fail;
+    };
+    const QList<Case> cases{
+        {"keychain unavailable", [this] { runs.keychain.setUnavailable(); }},
+    };
+    loaded();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<EditorialPersonForm> form(EditorialPersonForm::shortlist(desk()));
+        QWidget window;
+        auto *view = new EditorialPersonFormView(form.get(), &window);
+        window.show();
+        QTest::keyClicks(view->nameField(), QStringLiteral("Dee Rowe"));
+        ASSERT_TRUE(view->primaryButton()->isEnabled());
+        EXPECT_FALSE(view->failureLabel()->isVisibleTo(&window));
+        const qsizetype sent = calls(EditorialDeskState::kMutateProcedure);
+        c.fail();
+        view->primaryButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return form->failure().has_value(); }, kStandInFinishes));
+        QApplication::processEvents();
+        runs.keychain.setAvailable();
+        EXPECT_EQ(calls(EditorialDeskState::kMutateProcedure), sent) << "nothing unprotected is sent";
+        EXPECT_FALSE(desk().pending());
+        EXPECT_TRUE(view->failureLabel()->isVisibleTo(&window)) << "shown in the sheet, not only behind it";
+        EXPECT_EQ(view->failureLabel()->text(), *desk().notice());
+        EXPECT_EQ(view->nameField()->text(), QStringLiteral("Dee Rowe")) << "the input stays";
+        EXPECT_TRUE(view->failureLabel()->isVisibleTo(&window)) << "stays until the operator acts";
+
+        QSignalSpy closed(form.get(), &EditorialPersonForm::closeRequested);
+        view->primaryButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return closed.size() == 1; }, kStandInFinishes));
+        EXPECT_FALSE(form->failure());
+    }
 }
 
 TEST_F(EditorialFormsViewTest, PersonFormScreenshots)

@@ -13,7 +13,7 @@ namespace orvo {
 EditorialBoardToolbar::EditorialBoardToolbar(EditorialDeskState &desk, EditorialBoardState &board, bool icons,
                                              std::function<void(EditorialBoardEditor)> edit,
                                              std::function<void()> newIssue, QWidget *parent)
-    : QWidget(parent), m_board(&board)
+    : QWidget(parent), m_board(&board), m_desk(&desk)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -26,7 +26,6 @@ EditorialBoardToolbar::EditorialBoardToolbar(EditorialDeskState &desk, Editorial
     }
     m_undo->setAccessibleName(QStringLiteral("Undo"));
     m_add->setAccessibleName(QStringLiteral("Add to Issue"));
-    m_add->setToolTip(QStringLiteral("Add to issue"));
     for (QAbstractButton *button : {m_undo, m_add}) {
         button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         row->addWidget(button);
@@ -55,11 +54,14 @@ void EditorialBoardToolbar::refresh()
     if (!m_board)
         return;
     const bool offered = m_board->record() && m_board->record()->undo;
+    const std::optional<QString> guard = m_desk ? m_desk->guardRefusal() : std::nullopt;
     m_undo->setEnabled(m_board->canWrite() && offered);
-    m_undo->setToolTip(offered ? QStringLiteral("Undo the last confirmed arrangement change in this Issue.")
-                               : QStringLiteral("No current placement change can be safely undone. Undo lasts 15 "
-                                                "minutes and ends after another conflicting arrangement change."));
+    m_undo->setToolTip(guard     ? *guard
+                       : offered ? QStringLiteral("Undo the last confirmed arrangement change in this Issue.")
+                                 : QStringLiteral("No current placement change can be safely undone. Undo lasts 15 "
+                                                  "minutes and ends after another conflicting arrangement change."));
     m_add->setEnabled(m_board->canWrite());
+    m_add->setToolTip(guard.value_or(QStringLiteral("Add to issue")));
 }
 
 } // namespace orvo

@@ -36,6 +36,7 @@ private:
     void refresh();
 
     QPointer<EditorialBoardState> m_board;
+    QPointer<EditorialDeskState> m_desk;
     QAbstractButton *m_undo = nullptr;
     QAbstractButton *m_add = nullptr;
     QMenu *m_menu = nullptr;

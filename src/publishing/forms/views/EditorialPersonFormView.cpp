@@ -200,6 +200,11 @@ void EditorialPersonFormView::buildSections()
     m_duplicate->setContentsMargins(12, 12, 12, 12);
     setThemedPlate(m_duplicate, {palette::entry(palette::Name::surfaceInset), std::nullopt, 6});
     column->addWidget(m_duplicate);
+    m_failure = themedLabel(QString(), interFont(12), palette::entry(palette::Name::danger), content,
+                            QStringLiteral("failure"));
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    column->addWidget(m_failure);
     auto *pending = new EditorialPendingActionsView(m_form->desk(), true, content);
     connect(pending, &EditorialPendingActionsView::completed, m_form, &EditorialPersonForm::closeRequested);
     m_pending = pending;
@@ -347,8 +352,11 @@ void EditorialPersonFormView::sync()
     // The desk holds nothing pending after a duplicate refusal: the notice takes the block's place.
     if (duplicate)
         m_pending->hide();
+    m_failure->setText(m_form->failure().value_or(QString()));
+    m_failure->setVisible(m_form->failure().has_value());
     m_primary->setText(m_form->primaryCaption());
     m_primary->setEnabled(m_form->canSubmit());
+    m_primary->setToolTip(m_form->desk().guardRefusal().value_or(QString()));
     if (m_form->discardAsked() != m_confirmation->isPresented())
         m_confirmation->setPresented(m_form->discardAsked());
 }

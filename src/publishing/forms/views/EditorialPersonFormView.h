@@ -35,6 +35,8 @@ public:
     EditorialManualFields *manualFields() const { return m_manual; }
     EditorialSuggestionSurface *personList() const { return m_list; }
     OrvoPrimaryButton *primaryButton() const { return m_primary; }
+    // Why the last save ended with nothing kept (hidden otherwise).
+    QLabel *failureLabel() const { return m_failure; }
     OrvoConfirmation *confirmation() const { return m_confirmation; }
 
     // A sheet with input keeps its window open behind "Discard this input?".
@@ -68,6 +70,7 @@ private:
     QVBoxLayout *m_factsColumn = nullptr;
     QWidget *m_role = nullptr;
     QLabel *m_duplicate = nullptr;
+    QLabel *m_failure = nullptr;
     QWidget *m_pending = nullptr;
     OrvoPrimaryButton *m_primary = nullptr;
     bool m_prepared = false;

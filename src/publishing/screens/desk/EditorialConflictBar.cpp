@@ -1,5 +1,6 @@
 #include "publishing/screens/desk/EditorialConflictBar.h"
 
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -41,6 +42,7 @@ QCoro::Task<void> conflictBarRun(QPointer<EditorialDeskState> desk, EditorialCon
         co_await desk->keepCurrentVersion();
         break;
     case Item::boardInstruction:
+    case Item::discardUnreadable:
         break;
     }
 }
@@ -66,6 +68,17 @@ EditorialConflictBar::EditorialConflictBar(EditorialDeskState &desk, EditorialDe
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
     m_rowLayout->setSpacing(16);
     column->addWidget(m_row);
+    // Erasing saved input is asked first: it cannot be taken back.
+    m_discard = new OrvoWindowConfirmation(
+        this, QStringLiteral("Discard the saved change?"),
+        QStringLiteral("The change saved on this Mac cannot be read, so it cannot be checked or sent. Discarding "
+                       "it erases it from this Mac."),
+        QStringLiteral("Discard"), QStringLiteral("Cancel"), true);
+    QPointer<EditorialDeskState> weak(&desk);
+    connect(m_discard, &OrvoWindowConfirmation::confirmed, this, [weak] {
+        if (weak)
+            QCoro::connect(weak->discardUnreadableInput(), weak.data(), [] {});
+    });
     connect(&desk, &EditorialDeskState::changed, this, &EditorialConflictBar::rebuild);
     rebuild();
 }
@@ -103,7 +116,10 @@ void EditorialConflictBar::rebuild()
         button->setEnabled(cell.enabled);
         button->setToolTip(cell.reason);
         const EditorialConflictRow::Item item = cell.item;
-        connect(button, &QAbstractButton::clicked, this, [desk, item] { conflictBarRun(desk, item); });
+        if (item == EditorialConflictRow::Item::discardUnreadable)
+            connect(button, &QAbstractButton::clicked, this, [this] { m_discard->setPresented(true); });
+        else
+            connect(button, &QAbstractButton::clicked, this, [desk, item] { conflictBarRun(desk, item); });
         m_rowLayout->addWidget(button);
     }
     m_rowLayout->addStretch();

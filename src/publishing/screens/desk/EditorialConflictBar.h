@@ -10,6 +10,7 @@ namespace orvo {
 
 class EditorialDeskState;
 class EditorialDeskViewState;
+class OrvoWindowConfirmation;
 
 // The change-conflict bar over the desk while a notice stands and nothing is
 // being written: the store's notice and, while a change is pending, the
@@ -24,6 +25,8 @@ public:
     ~EditorialConflictBar() override;
 
     QLabel *noticeLabel() const noexcept { return m_notice; }
+    // The question before unreadable saved input is erased.
+    OrvoWindowConfirmation &discardConfirmation() const noexcept { return *m_discard; }
     // The action row's buttons, left to right (none while only the notice shows).
     QList<QAbstractButton *> buttons() const;
 
@@ -35,6 +38,7 @@ private:
     QLabel *m_notice = nullptr;
     QWidget *m_row = nullptr;
     QHBoxLayout *m_rowLayout = nullptr;
+    OrvoWindowConfirmation *m_discard = nullptr;
 };
 
 } // namespace orvo

@@ -80,6 +80,8 @@ QString editorialIssueHeaderText(const QString &issueName)
 std::optional<QString> editorialEntryLockReason(const EditorialDeskState &desk, const EditorialEntry &entry,
                                                 bool restoring)
 {
+    if (std::optional<QString> guard = desk.guardRefusal())
+        return guard;
     if (!desk.access() || !desk.access()->canWrite)
         return QStringLiteral("Editorial Desk write access required.");
     if (desk.usingSavedCopy())
@@ -205,6 +207,10 @@ EditorialConflictRow editorialConflictRow(const EditorialDeskState &desk)
         return row;
     row.shown = true;
     row.notice = *desk.notice();
+    if (!desk.unreadableInput().isEmpty()) {
+        row.cells.append({Item::discardUnreadable, true, {}});
+        return row;
+    }
     if (!desk.pending())
         return row;
     const bool canWrite = desk.access() && desk.access()->canWrite;
@@ -234,6 +240,8 @@ QString editorialConflictCaption(EditorialConflictRow::Item item)
     switch (item) {
     case Item::check:
         return QStringLiteral("[ CHECK CHANGE ]");
+    case Item::discardUnreadable:
+        return QStringLiteral("[ DISCARD SAVED CHANGE ]");
     case Item::review:
         return QStringLiteral("[ REVIEW LATEST ]");
     case Item::apply:

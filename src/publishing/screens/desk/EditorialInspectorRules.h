@@ -89,7 +89,7 @@ EditorialJSON::Object editorialRoleEditPayload(const EditorialEntry &entry, cons
 // The conflict bar's content for the store's state now.
 struct EditorialConflictRow
 {
-    enum class Item { check, review, apply, boardInstruction, retry, keep };
+    enum class Item { check, review, apply, boardInstruction, retry, keep, discardUnreadable };
     struct Cell
     {
         Item item;

@@ -416,7 +416,7 @@ bool EditorialShortlistPage::eventFilter(QObject *watched, QEvent *event)
         std::optional<QString> text;
         if (index.isValid()) {
             const QRect row = rowRect(index.row());
-            text = shortlistRowHelp(row, row.width(), m_model->entry(index.row()), help->pos());
+            text = shortlistRowHelp(row, row.width(), m_model->entry(index.row()), help->pos(), m_desk.guardRefusal());
         }
         if (text)
             QToolTip::showText(help->globalPos(), *text, m_table->listView()->viewport());

@@ -252,11 +252,11 @@ void paintShortlistRow(QPainter &painter, const QRectF &row, qreal tableWidth, c
 }
 
 std::optional<QString> shortlistRowHelp(const QRectF &row, qreal tableWidth, const EditorialEntry &entry,
-                                        const QPointF &at)
+                                        const QPointF &at, const std::optional<QString> &pickRefusal)
 {
     const ShortlistRowGeometry g = ShortlistRowGeometry::of(row, tableWidth);
     if (g.pickButton().contains(at))
-        return shortlistPickHelp(entry.mine);
+        return pickRefusal ? *pickRefusal : shortlistPickHelp(entry.mine);
     const InterestSummary interest = interestSummary(entry.interests);
     // The later portraits lie over the earlier ones.
     for (int i = int(interest.shown.size()) - 1; i >= 0; --i) {

@@ -82,7 +82,8 @@ void paintShortlistRow(QPainter &painter, const QRectF &row, qreal tableWidth, c
 
 // Row help at a point: the pick's help, an interested colleague's display
 // name, or the names behind "+N"; none elsewhere.
+// `pickRefusal`: why the console refuses every pick now; the pick's help says it.
 std::optional<QString> shortlistRowHelp(const QRectF &row, qreal tableWidth, const EditorialEntry &entry,
-                                        const QPointF &at);
+                                        const QPointF &at, const std::optional<QString> &pickRefusal = std::nullopt);
 
 } // namespace orvo

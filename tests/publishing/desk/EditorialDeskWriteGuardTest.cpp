@@ -1,0 +1,159 @@
+// The desk while the console itself refuses writes: a read-only workspace
+// (as the standing access check reports it) and a paused session. Every
+// control that would write is off and says why, nothing is sent, and reading
+// goes on.
+#include "publishing/desk/DeskViewFixture.h"
+
+#include "design/controls/DeskButtonChrome.h"
+#include "design/sheet/SheetHost.h"
+#include "publishing/board/EditorialBoardState.h"
+#include "publishing/board/views/EditorialBoardToolbar.h"
+#include "publishing/desk/EditorialDeskControls.h"
+#include "publishing/desk/EditorialShortlistRules.h"
+#include "publishing/screens/desk/EditorialContributorInspector.h"
+#include "publishing/screens/desk/EditorialDeskSheets.h"
+#include "publishing/screens/desk/EditorialShortlistRows.h"
+#include "publishing/forms/views/EditorialIssueFormView.h"
+#include "publishing/forms/views/EditorialPersonFormView.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+class DeskWriteGuardTest : public DeskViewTest
+{
+protected:
+    void TearDown() override
+    {
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+        DeskViewTest::TearDown();
+    }
+
+    QAbstractButton *inspectorButton(const char *name)
+    {
+        auto *inspector = view->findChild<EditorialContributorInspector *>();
+        QWidget *record = inspector && inspector->scrollArea() ? inspector->scrollArea()->widget() : nullptr;
+        return record ? record->findChild<QAbstractButton *>(QString::fromLatin1(name)) : nullptr;
+    }
+    qsizetype mutations() const { return calls(EditorialDeskState::kMutateProcedure); }
+};
+
+struct GuardCase
+{
+    const char *name;
+    QString sentence;
+    // Whether the desk can be read meanwhile.
+    bool reads;
+    std::function<void()> refuse;
+    std::function<void()> allow;
+};
+
+TEST_F(DeskWriteGuardTest, EveryWriteControlIsOffAndSaysWhyWhileTheConsoleRefusesWrites)
+{
+    const QList<GuardCase> cases{
+        {"read-only workspace", QString::fromLatin1(EditorialDeskState::kReadOnlyText), true,
+         [this] {
+             states.answerAccess({{QStringLiteral("is_read_only"), true}});
+             await(appState().checkStandingAccess(), kStandInFinishes);
+         },
+         [this] {
+             states.answerAccess({{QStringLiteral("is_read_only"), false}});
+             await(appState().checkStandingAccess(), kStandInFinishes);
+         }},
+        // The backend session not active under an open gate: the guard refuses
+        // every data call, reads too, so only the writes are looked at.
+        {"session paused", QString::fromLatin1(EditorialDeskState::kPausedText), false,
+         [this] {
+             ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+             desk().guardChanged();
+         },
+         [this] {
+             ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+             desk().guardChanged();
+         }},
+    };
+    showDesk();
+    ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
+    await(desk().selectIssue(QUuid(kDeskIssueA)), kStandInFinishes);
+    desk().selectEntry(QUuid(kDeskEntryAda));
+    ASSERT_TRUE(waitUntil([&] { return inspectorButton("pick"); }));
+    auto &board = static_cast<EditorialBoardState &>(desk().board());
+    EditorialBoardToolbar toolbar(desk(), board, false, [](EditorialBoardEditor) {}, [] {});
+
+    for (const GuardCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(desk().canWrite());
+        ASSERT_TRUE(inspectorButton("pick")->isEnabled());
+        c.refuse();
+        ASSERT_EQ(desk().guardRefusal(), c.sentence);
+        const qsizetype sent = mutations();
+
+        // The desk's own controls.
+        EXPECT_FALSE(desk().canWrite());
+        EXPECT_EQ(editorialWriteUnavailableReason(desk(), view->viewState()), c.sentence) << "header and Issue menu";
+        ASSERT_TRUE(waitUntil([&] { return inspectorButton("pick") && !inspectorButton("pick")->isEnabled(); }));
+        EXPECT_EQ(inspectorButton("pick")->toolTip(), c.sentence);
+        const EditorialEntry ada = *desk().selectedEntryRecord();
+        EXPECT_FALSE(canPick(desk(), ada)) << "the shortlist's star";
+        const ShortlistRowGeometry row = ShortlistRowGeometry::of(QRectF(0, 0, 900, 64), 900);
+        EXPECT_EQ(shortlistRowHelp(QRectF(0, 0, 900, 64), 900, ada, row.pickButton().center(), desk().guardRefusal()),
+                  c.sentence);
+        EXPECT_FALSE(toolbar.undoButton().isEnabled());
+        EXPECT_EQ(toolbar.undoButton().toolTip(), c.sentence);
+        EXPECT_FALSE(toolbar.addButton().isEnabled());
+        EXPECT_FALSE(board.canWrite());
+
+        // The forms.
+        {
+            SheetHost &sheet = view->sheets().deskSheet();
+            view->viewState().setSheet(EditorialSheet::renameIssue);
+            ASSERT_TRUE(waitUntil([&] { return qobject_cast<EditorialIssueFormView *>(sheet.content()); }));
+            auto *issue = qobject_cast<EditorialIssueFormView *>(sheet.content());
+            issue->nameField()->setText(QStringLiteral("Renamed"));
+            emit issue->nameField()->textEdited(QStringLiteral("Renamed"));
+            EXPECT_FALSE(issue->saveButton()->isEnabled());
+            EXPECT_EQ(issue->saveButton()->toolTip(), c.sentence);
+            QTest::keyClick(issue->nameField(), Qt::Key_Return);
+            view->viewState().setSheet(EditorialSheet::add);
+            ASSERT_TRUE(waitUntil([&] { return qobject_cast<EditorialPersonFormView *>(sheet.content()); }));
+            auto *person = qobject_cast<EditorialPersonFormView *>(sheet.content());
+            EXPECT_FALSE(person->primaryButton()->isEnabled());
+            EXPECT_EQ(person->primaryButton()->toolTip(), c.sentence);
+            view->viewState().setSheet(std::nullopt);
+        }
+
+        // Pressed anyway: nothing leaves, nothing is kept to retry.
+        await(desk().togglePick(QUuid(kDeskEntryAda)), kStandInFinishes);
+        await(board.undo(), kStandInFinishes);
+        EXPECT_FALSE(mutate("archive_entry", archiveAda()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(mutations(), sent);
+        EXPECT_TRUE(desk().pickQueue().isEmpty());
+        EXPECT_NE(desk().notice(), EditorialDeskState::pickRetryNotice());
+        EXPECT_FALSE(desk().pending());
+
+        // Reading goes on.
+        if (c.reads) {
+            load(true);
+            EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
+            await(desk().selectIssue(QUuid(kDeskIssueB)), kStandInFinishes);
+            EXPECT_EQ(desk().selectedIssue(), QUuid(kDeskIssueB));
+            await(desk().selectIssue(QUuid(kDeskIssueA)), kStandInFinishes);
+            desk().selectEntry(QUuid(kDeskEntryAda));
+        }
+
+        c.allow();
+        recoverIfNeeded();
+        EXPECT_FALSE(desk().guardRefusal());
+        ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return inspectorButton("pick") && inspectorButton("pick")->isEnabled(); }));
+    }
+}
+
+} // namespace
+} // namespace orvo::test
