@@ -23,7 +23,9 @@ bool RequestMatch::matches(const HttpRequest &request) const
 {
     if (!method.isEmpty() && method != request.method)
         return false;
-    return isPrefix ? pathHasPrefix(request.path, path) : request.path == path;
+    if (!(isPrefix ? pathHasPrefix(request.path, path) : request.path == path))
+        return false;
+    return !where || where(request);
 }
 
 bool pathHasPrefix(QStringView path, QStringView prefix)

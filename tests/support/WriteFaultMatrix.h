@@ -3,10 +3,13 @@
 #include "support/Await.h"
 #include "support/StandIn.h"
 #include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "backend/TovelSessionGate.h"
+#include "backend/TovelSessionPausedError.h"
 #include "localbackend/Fault.h"
 #include "localbackend/HttpResponse.h"
 #include "localbackend/RequestMatch.h"
+#include "platform/keychain/InMemoryKeychainStore.h"
 #include "workspace/WriteOutcome.h"
 
 #include <QByteArray>
@@ -23,6 +26,7 @@
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,12 +51,16 @@ enum class WriteFault {
     appliedThenTimedOut,   // made, then the client's time-out ends the wait
     appliedThen504,        // made, then a gateway answers 504
     gateRecovering,        // the session gate goes to recovering while the call is out
+    appliedThenReadFails,  // answered, then every read that follows the receipt fails (500)
+    guardReadOnly,         // the console's request guard refuses it: the workspace is read-only
+    guardPaused,           // the console's request guard refuses it: the session is paused
 };
 
 inline constexpr WriteFault kWriteFaults[] = {
-    WriteFault::refusedWithCode,     WriteFault::saysNo,         WriteFault::errorWithoutSuccess,
+    WriteFault::refusedWithCode,       WriteFault::saysNo,          WriteFault::errorWithoutSuccess,
     WriteFault::serverErrorNotApplied, WriteFault::appliedThenDropped, WriteFault::appliedThenTimedOut,
-    WriteFault::appliedThen504,      WriteFault::gateRecovering,
+    WriteFault::appliedThen504,        WriteFault::gateRecovering,  WriteFault::appliedThenReadFails,
+    WriteFault::guardReadOnly,         WriteFault::guardPaused,
 };
 
 inline const char *writeFaultName(WriteFault fault)
@@ -66,6 +74,9 @@ inline const char *writeFaultName(WriteFault fault)
     case WriteFault::appliedThenTimedOut: return "AppliedThenTimedOut";
     case WriteFault::appliedThen504: return "AppliedThen504";
     case WriteFault::gateRecovering: return "GateRecovering";
+    case WriteFault::appliedThenReadFails: return "AppliedThenReadFails";
+    case WriteFault::guardReadOnly: return "GuardReadOnly";
+    case WriteFault::guardPaused: return "GuardPaused";
     }
     return "Unknown";
 }
@@ -74,7 +85,14 @@ inline const char *writeFaultName(WriteFault fault)
 inline bool writeFaultApplies(WriteFault fault)
 {
     return fault == WriteFault::appliedThenDropped || fault == WriteFault::appliedThenTimedOut
-        || fault == WriteFault::appliedThen504 || fault == WriteFault::gateRecovering;
+        || fault == WriteFault::appliedThen504 || fault == WriteFault::gateRecovering
+        || fault == WriteFault::appliedThenReadFails;
+}
+
+// Whether the console's own request guard refuses the write before sending.
+inline bool writeFaultIsGuard(WriteFault fault)
+{
+    return fault == WriteFault::guardReadOnly || fault == WriteFault::guardPaused;
 }
 
 // What the operator sees of a write where they are looking.
@@ -183,6 +201,9 @@ struct WriteFaultMatrixContext
     AppState &app;
     // The console's network manager: its replies are what a time-out ends.
     QNetworkAccessManager *network = nullptr;
+    // The keychain the console protects input in: a write the guard refused
+    // leaves nothing journalled there. Null: not checked.
+    const InMemoryKeychainStore *keychain = nullptr;
 };
 
 namespace write_fault_detail {
@@ -219,6 +240,60 @@ inline int timeOutReplies(QNetworkAccessManager *network, const QString &path, b
         }
     }
     return ended;
+}
+
+// A read: a GET, or a procedure the guard lets through a read-only workspace.
+inline bool isReadRequest(const localbackend::HttpRequest &request)
+{
+    static const QString rpc = QStringLiteral("/rest/v1/rpc/");
+    if (request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD"))
+        return true;
+    return request.path.startsWith(rpc) && !ReadOnlyGuardURLProtocol::isWriteProcedure(request.path.mid(rpc.size()));
+}
+
+inline qsizetype requestsMatching(const StandIn &standIn, const localbackend::RequestMatch &match)
+{
+    qsizetype count = 0;
+    for (const localbackend::HttpRequest &request : standIn.requests()) {
+        if (match.matches(request))
+            ++count;
+    }
+    return count;
+}
+
+// Sets the request guard's process-wide switches for one fault and puts back
+// what they were when it ends.
+class GuardSwitch
+{
+public:
+    explicit GuardSwitch(WriteFault fault)
+        : m_readOnly(ReadOnlyGuardURLProtocol::workspaceReadOnly())
+        , m_session(ReadOnlyGuardURLProtocol::sessionState())
+    {
+        if (fault == WriteFault::guardReadOnly)
+            ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+        else if (fault == WriteFault::guardPaused)
+            ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    }
+    ~GuardSwitch() { lift(); }
+    GuardSwitch(const GuardSwitch &) = delete;
+    GuardSwitch &operator=(const GuardSwitch &) = delete;
+
+    void lift()
+    {
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(m_readOnly);
+        ReadOnlyGuardURLProtocol::setSessionState(m_session);
+    }
+
+private:
+    bool m_readOnly;
+    TovelBackendSessionState m_session;
+};
+
+inline QString guardSentence(WriteFault fault)
+{
+    return fault == WriteFault::guardPaused ? TovelSessionPausedError::errorDescription()
+                                            : ReadOnlyGuardURLProtocol::readOnlyRefusal().description;
 }
 
 inline bool finishes(QCoro::Task<void> task)
@@ -288,9 +363,21 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
                                                   postgrestError(504, "", "Gateway time-out.")));
         break;
     case WriteFault::gateRecovering:
+    case WriteFault::appliedThenReadFails:
         context.standIn.addFault(row.request, localbackend::Fault::suspend());
         break;
+    case WriteFault::guardReadOnly:
+    case WriteFault::guardPaused:
+        break;
     }
+
+    // Guard faults: what the keychain holds and how often the write was sent
+    // before it starts.
+    const qsizetype sentBefore = requestsMatching(context.standIn, row.request);
+    std::optional<std::map<InMemoryKeychainStore::Key, QByteArray>> keptBefore;
+    if (context.keychain)
+        keptBefore = context.keychain->items();
+    GuardSwitch guard(fault);
 
     auto state = std::make_shared<detail::AwaitState<void>>();
     detail::drive<void>(row.start(), state);
@@ -306,9 +393,21 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
             lookedElsewhere = true;
         }
         context.standIn.releaseSuspended();
+    } else if (fault == WriteFault::appliedThenReadFails) {
+        ASSERT_TRUE(context.standIn.waitForSuspended()) << "the write reached the stand-in";
+        localbackend::RequestMatch reads = localbackend::RequestMatch::any();
+        reads.where = isReadRequest;
+        context.standIn.addFault(reads, localbackend::Fault::respond(postgrestError(500, "XX000", "Failed for the test."))
+                                            .persistent());
+        context.standIn.releaseSuspended();
     }
     ASSERT_TRUE(waitUntil([state] { return state->done; }, kStandInFinishes)) << "the write ends";
+    if (fault == WriteFault::appliedThenReadFails) {
+        // The refreshes a view starts on its own after the receipt fail too.
+        waitUntil([] { return false; }, std::chrono::milliseconds(300));
+    }
     context.standIn.clearFaults();
+    guard.lift();
 
     // The first attempt.
     EXPECT_LE(made(), 1) << "made at most once";
@@ -337,6 +436,24 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     }
     if (first.kind != Kind::success)
         typedKept("after the first attempt");
+    if (fault == WriteFault::appliedThenReadFails) {
+        // The receipt decides: a failed read after it is no failure of the write.
+        EXPECT_TRUE(first.kind == Kind::success || first.kind == Kind::nothing)
+            << "applied with a receipt, shown " << firstText;
+        EXPECT_EQ(context.app.sessionGate(), TovelSessionGate::open) << "nothing left to settle";
+        if (first.kind != Kind::success)
+            return;
+    }
+    if (writeFaultIsGuard(fault)) {
+        // The console's own refusal is as definite as the server's.
+        EXPECT_EQ(requestsMatching(context.standIn, row.request), sentBefore) << "the guard sent nothing";
+        EXPECT_EQ(first.kind, Kind::failure) << "a definite refusal, shown " << firstText;
+        EXPECT_EQ(first.text.toStdString(), guardSentence(fault).toStdString()) << "the guard's sentence";
+        EXPECT_EQ(context.app.sessionGate(), TovelSessionGate::open) << "nothing left to settle";
+        if (keptBefore) {
+            EXPECT_TRUE(context.keychain->items() == *keptBefore) << "nothing journalled for a refused write";
+        }
+    }
 
     // The operator's retry, unless the first attempt said it worked.
     if (first.kind == Kind::success && made() == 1)
