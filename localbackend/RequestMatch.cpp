@@ -6,17 +6,17 @@ namespace orvo::localbackend {
 
 RequestMatch RequestMatch::any()
 {
-    return RequestMatch{{}, {}, true};
+    return RequestMatch{{}, {}, true, {}};
 }
 
 RequestMatch RequestMatch::exact(QString method, QString path)
 {
-    return RequestMatch{std::move(method), std::move(path), false};
+    return RequestMatch{std::move(method), std::move(path), false, {}};
 }
 
 RequestMatch RequestMatch::prefix(QString prefix, QString method)
 {
-    return RequestMatch{std::move(method), std::move(prefix), true};
+    return RequestMatch{std::move(method), std::move(prefix), true, {}};
 }
 
 bool RequestMatch::matches(const HttpRequest &request) const

@@ -132,6 +132,7 @@ inline void runSavedInputRow(const SavedInputRow &row, SavedInputFault fault)
             EXPECT_TRUE(waitUntil([&] { return !row.saved(); }, kStandInFinishes)) << "the copy goes once confirmed";
             EXPECT_FALSE(row.offersDiscard()) << "nothing left to discard";
             // The screen takes input again.
+            row.open();
             row.typeAndProtect(text);
             EXPECT_TRUE(row.saved()) << "new input is protected again";
         }
