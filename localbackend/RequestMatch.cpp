@@ -6,24 +6,26 @@ namespace orvo::localbackend {
 
 RequestMatch RequestMatch::any()
 {
-    return RequestMatch{{}, {}, true};
+    return RequestMatch{{}, {}, true, {}};
 }
 
 RequestMatch RequestMatch::exact(QString method, QString path)
 {
-    return RequestMatch{std::move(method), std::move(path), false};
+    return RequestMatch{std::move(method), std::move(path), false, {}};
 }
 
 RequestMatch RequestMatch::prefix(QString prefix, QString method)
 {
-    return RequestMatch{std::move(method), std::move(prefix), true};
+    return RequestMatch{std::move(method), std::move(prefix), true, {}};
 }
 
 bool RequestMatch::matches(const HttpRequest &request) const
 {
     if (!method.isEmpty() && method != request.method)
         return false;
-    return isPrefix ? pathHasPrefix(request.path, path) : request.path == path;
+    if (!(isPrefix ? pathHasPrefix(request.path, path) : request.path == path))
+        return false;
+    return !where || where(request);
 }
 
 bool pathHasPrefix(QStringView path, QStringView prefix)

@@ -3,16 +3,20 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace orvo::localbackend {
 
 struct HttpRequest;
 
 // Which requests a route or a fault applies to: a method (empty: any) and an
-// exact path or a path prefix.
+// exact path or a path prefix, and, when set, a test of the request itself
+// (the faults that hit only one kind of call under a prefix).
 struct RequestMatch {
     QString method;
     QString path;
     bool isPrefix = false;
+    std::function<bool(const HttpRequest &)> where;
 
     static RequestMatch any();
     static RequestMatch exact(QString method, QString path);

@@ -275,7 +275,7 @@ QCoro::Task<std::optional<GuestListShare>> EventsState::createGuestListShare(Cre
     write.key = QStringLiteral("share:") + uuidText(eventId) + u':' + shareFolded(params.pCollaboratorName) + u':'
         + shareFolded(params.pCollaboratorEmail);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<GuestListShare>) {
-        return self ? self->loadGuestListShares(eventId) : []() -> QCoro::Task<void> { co_return; }();
+        return self ? self->loadGuestListShares(eventId, true) : []() -> QCoro::Task<void> { co_return; }();
     };
     QCoro::Task<WriteResult<GuestListShare>> running = changeShare(std::move(write));
     const WriteResult<GuestListShare> result = co_await std::move(running);
@@ -290,7 +290,7 @@ QCoro::Task<void> EventsState::revokeGuestListShare(QUuid shareId, QUuid eventId
     Write<void> write;
     write.call = [calls, shareId](CancelToken token) { return calls.revokeGuestListShare(shareId, std::move(token)); };
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
-        return self ? self->loadGuestListShares(eventId) : []() -> QCoro::Task<void> { co_return; }();
+        return self ? self->loadGuestListShares(eventId, true) : []() -> QCoro::Task<void> { co_return; }();
     };
     QCoro::Task<WriteResult<void>> running = changeShare(std::move(write));
     co_await std::move(running);

@@ -6,6 +6,7 @@
 #include "events/EventsStateRosterWrite.h"
 
 #include "events/roster/DoorCheckIn.h"
+#include "platform/async/CancelledError.h"
 
 namespace orvo {
 
@@ -19,8 +20,16 @@ QCoro::Task<bool> doorCheckInRecorded(EventsService calls, QUuid eventId, DoorAt
     std::optional<QCoro::Task<void>> call = doorCheckInCall(calls, attendee, checkIn, token);
     if (call)
         co_await std::move(*call);
-    QCoro::Task<bool> read = doorCheckInHolds(calls, eventId, attendee, checkIn, invitations, std::move(token));
-    co_return co_await std::move(read);
+    // The call was answered: a read back that fails leaves the receipt to
+    // decide; only a row that reads otherwise says it was not recorded.
+    try {
+        QCoro::Task<bool> read = doorCheckInHolds(calls, eventId, attendee, checkIn, invitations, std::move(token));
+        co_return co_await std::move(read);
+    } catch (const CancelledError &) {
+        throw;
+    } catch (...) {
+    }
+    co_return true;
 }
 
 QCoro::Task<void> doorNothingToDo()

@@ -152,7 +152,7 @@ QCoro::Task<void> EventsState::reloadSaveTheDateIfEnabled(QUuid eventId)
     co_await std::move(load);
 }
 
-QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId)
+QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId, bool afterReceipt)
 {
     auto self = QPointer<EventsState>(this);
     if (shownEventId() != eventId)
@@ -202,7 +202,7 @@ QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId)
         const std::optional<QString> text = failureText(layoutFailure);
         if (!self)
             co_return;
-        if (text)
+        if (text && !afterReceipt)
             seatingError = text;
     } else {
         seatingLayout = std::move(*layout);
@@ -212,14 +212,14 @@ QCoro::Task<void> EventsState::loadSeatingLayout(QUuid eventId)
             const std::optional<QString> text = failureText(unassignedFailure);
             if (!self)
                 co_return;
-            if (text)
+            if (text && !afterReceipt)
                 seatingError = text;
         }
     }
     emit changed();
 }
 
-QCoro::Task<void> EventsState::loadGuestListShares(QUuid eventId)
+QCoro::Task<void> EventsState::loadGuestListShares(QUuid eventId, bool afterReceipt)
 {
     auto self = QPointer<EventsState>(this);
     if (shownEventId() != eventId)
@@ -247,7 +247,7 @@ QCoro::Task<void> EventsState::loadGuestListShares(QUuid eventId)
             const std::optional<QString> text = failureText(failure);
             if (!self)
                 co_return;
-            if (text)
+            if (text && !afterReceipt)
                 shareError = text;
         }
     }

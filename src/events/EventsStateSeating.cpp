@@ -208,7 +208,7 @@ QCoro::Task<bool> EventsState::createSeatingElement(CreateElementParam params, d
         }
     }
     // Created either way: the reload shows it (and the versions the next edit needs).
-    QCoro::Task<void> reload = loadSeatingLayout(eventId);
+    QCoro::Task<void> reload = loadSeatingLayout(eventId, true);
     co_await std::move(reload);
     if (!self)
         co_return true;
@@ -229,7 +229,7 @@ QCoro::Task<bool> EventsState::createSeatingLayout(QUuid eventId, QString layout
     write.confirm = seatingHolds(calls, eventId, [](const std::optional<SeatingLayout> &layout) { return layout.has_value(); });
     write.key = QStringLiteral("createLayout:") + uuidText(eventId);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<CreateSeatingLayoutResult>) {
-        return self ? self->loadSeatingLayout(eventId) : seatingNothingToDo();
+        return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
     };
     QCoro::Task<WriteResult<CreateSeatingLayoutResult>> running =
         runSeatingWrite(RosterWrite::createLayout, eventId, std::move(write));
@@ -249,7 +249,7 @@ QCoro::Task<void> EventsState::deleteSeatingElement(QUuid elementId, qint64 layo
     });
     write.key = QStringLiteral("deleteElement:") + uuidText(elementId);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
-        return self ? self->loadSeatingLayout(eventId) : seatingNothingToDo();
+        return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
     };
     QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::deleteElement, eventId, std::move(write));
     co_await std::move(running);
@@ -301,7 +301,7 @@ QCoro::Task<bool> EventsState::changeSeat(RosterWrite kind, QUuid eventId, QStri
     write.confirm = seatingHolds(service(), eventId, std::move(shows));
     write.key = std::move(key);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
-        return self ? self->loadSeatingLayout(eventId) : seatingNothingToDo();
+        return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
     };
     QCoro::Task<WriteResult<void>> running = runSeatingWrite(kind, eventId, std::move(write));
     const WriteResult<void> result = co_await std::move(running);
@@ -366,7 +366,7 @@ QCoro::Task<bool> EventsState::publishSeating(QUuid eventId)
         if (!self)
             return seatingNothingToDo();
         return [](QPointer<EventsState> store, QUuid published) -> QCoro::Task<void> {
-            QCoro::Task<void> reload = store->loadSeatingLayout(published);
+            QCoro::Task<void> reload = store->loadSeatingLayout(published, true);
             co_await std::move(reload);
             if (!store)
                 co_return;
@@ -392,7 +392,7 @@ QCoro::Task<bool> EventsState::unpublishSeating(QUuid eventId)
     });
     write.key = QStringLiteral("unpublish:") + uuidText(eventId);
     write.after = [self = QPointer<EventsState>(this), eventId](std::optional<std::monostate>) {
-        return self ? self->loadSeatingLayout(eventId) : seatingNothingToDo();
+        return self ? self->loadSeatingLayout(eventId, true) : seatingNothingToDo();
     };
     QCoro::Task<WriteResult<void>> running = runSeatingWrite(RosterWrite::unpublishSeating, eventId, std::move(write));
     const WriteResult<void> result = co_await std::move(running);

@@ -23,7 +23,7 @@ public:
     static const std::vector<WriteFaultRowEntry<EditorialDeskWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     void prepareDesk()
     {

@@ -45,7 +45,7 @@ public:
     static const std::vector<WriteFaultRowEntry<RelationshipWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     TovelRelationshipState &relationships()
     {

@@ -19,7 +19,7 @@ public:
     static const std::vector<WriteFaultRowEntry<AgentRemovalWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     void prepare()
     {

@@ -20,7 +20,7 @@ public:
     static const std::vector<WriteFaultRowEntry<ManualLinkWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     void prepare()
     {

@@ -17,7 +17,7 @@ public:
     static const std::vector<WriteFaultRowEntry<RepresentationWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     // The links the stand-in holds for the person.
     QJsonArray linksOnStandIn() const

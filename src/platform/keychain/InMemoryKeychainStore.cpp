@@ -16,6 +16,8 @@ QCoro::Task<KeychainResult> InMemoryKeychainStore::write(QString service, QStrin
 {
     if (m_unavailable)
         co_return KeychainResult::unavailable(*m_unavailable);
+    if (m_writesRefused)
+        co_return KeychainResult::unavailable(QStringLiteral("keychain refused the write"));
     m_items[{service, account}] = secret;
     co_return KeychainResult::success();
 }
@@ -24,6 +26,8 @@ QCoro::Task<KeychainResult> InMemoryKeychainStore::remove(QString service, QStri
 {
     if (m_unavailable)
         co_return KeychainResult::unavailable(*m_unavailable);
+    if (m_writesRefused)
+        co_return KeychainResult::unavailable(QStringLiteral("keychain refused the write"));
     if (m_items.erase({service, account}) == 0)
         co_return KeychainResult::notFound();
     co_return KeychainResult::success();

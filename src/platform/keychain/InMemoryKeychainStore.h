@@ -9,8 +9,9 @@
 namespace orvo {
 
 // A keychain held in memory, for tests of the features that use one. Calls
-// complete before they return. It can be switched to answer Unavailable, and
-// what it holds can be inspected and seeded directly.
+// complete before they return. It can be switched to answer Unavailable, or
+// to refuse writes and removals while it still reads, and what it holds can
+// be inspected and seeded directly (an unreadable item is seeded bytes).
 class InMemoryKeychainStore final : public KeychainStore
 {
 public:
@@ -26,6 +27,10 @@ public:
     void setUnavailable(QString errorText = QStringLiteral("keychain unavailable"));
     void setAvailable();
     bool isUnavailable() const noexcept { return m_unavailable.has_value(); }
+    // While set, writes and removals answer Unavailable and change nothing;
+    // reads still answer what is held (a locked item, a full keychain).
+    void setWritesRefused(bool refused) { m_writesRefused = refused; }
+    bool writesRefused() const noexcept { return m_writesRefused; }
 
     std::optional<QByteArray> item(const QString &service, const QString &account) const;
     void setItem(const QString &service, const QString &account, const QByteArray &secret);
@@ -34,6 +39,7 @@ public:
 private:
     std::map<Key, QByteArray> m_items;
     std::optional<QString> m_unavailable;
+    bool m_writesRefused = false;
 };
 
 } // namespace orvo

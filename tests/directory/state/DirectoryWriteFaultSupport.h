@@ -15,7 +15,7 @@ namespace orvo::test {
 class DirectoryWriteFaultBase : public DirectoryStateTest, public ::testing::WithParamInterface<WriteFaultCase>
 {
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     static localbackend::RequestMatch rpc(const char *procedure)
     {

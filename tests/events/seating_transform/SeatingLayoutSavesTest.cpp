@@ -524,7 +524,7 @@ public:
     static const std::vector<Entry> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
     static localbackend::RequestMatch saveRpc(const char *procedure)
     {
         return RequestMatch::exact("POST", QStringLiteral("/rest/v1/rpc/") + procedure);

@@ -27,7 +27,7 @@ public:
     using EventsStateTest::addGuest;
     using EventsStateTest::openAndLoad;
 
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     static localbackend::RequestMatch rpc(const char *procedure) { return StandIn::rpcMatch(QString::fromLatin1(procedure)); }
     QString key(const QUuid &eventId) const { return localbackend::EventsStandIn::key(uuidText(eventId)); }

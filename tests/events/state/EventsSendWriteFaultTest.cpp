@@ -20,7 +20,7 @@ public:
     static const std::vector<WriteFaultRowEntry<EventsSendWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     static localbackend::RequestMatch function(const char *name)
     {

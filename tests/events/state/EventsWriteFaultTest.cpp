@@ -18,7 +18,7 @@ public:
     static const std::vector<WriteFaultRowEntry<EventsWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     static QCoro::Task<void> ranToItsEnd(std::function<QCoro::Task<void>()> action)
     {

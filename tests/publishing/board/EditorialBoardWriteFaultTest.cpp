@@ -23,7 +23,7 @@ public:
     static const std::vector<WriteFaultRowEntry<EditorialBoardWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     QCoro::Task<void> retried(std::function<QCoro::Task<void>()> again)
     {

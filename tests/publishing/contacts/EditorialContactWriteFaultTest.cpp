@@ -20,7 +20,7 @@ public:
     static const std::vector<WriteFaultRowEntry<EditorialContactWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     void prepareFlow(const QString &entryId, const QString &page)
     {

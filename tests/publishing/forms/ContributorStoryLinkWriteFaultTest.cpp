@@ -22,7 +22,7 @@ public:
     static const std::vector<WriteFaultRowEntry<ContributorStoryLinkWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     void prepareSheet()
     {

@@ -41,7 +41,7 @@ protected:
 
     PublishingState &store() { return session->publishingState(); }
     AppState &appState() { return *store().appState(); }
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
     TenantContext tenantContext() const
     {
         TenantContext made;

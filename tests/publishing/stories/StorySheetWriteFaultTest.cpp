@@ -22,7 +22,7 @@ public:
     static const std::vector<WriteFaultRowEntry<StorySheetWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     // The sheet reads no answer of its own but the title edit's: the operator
     // sees the desk's notice, or the change in the redrawn Story.

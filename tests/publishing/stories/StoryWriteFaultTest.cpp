@@ -30,7 +30,7 @@ public:
     static const std::vector<WriteFaultRowEntry<StoryWriteFaultTest>> &rows();
 
 protected:
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     WriteFaultRow row(std::function<void()> prepare, std::function<QCoro::Task<bool>()> send,
                       std::function<int()> applied, std::function<QString()> typed, QString typedText)

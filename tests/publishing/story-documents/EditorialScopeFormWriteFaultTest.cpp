@@ -19,7 +19,7 @@ class EditorialScopeFormWriteFaultTest : public EditorialDeskTest, public ::test
 public:
     static const std::vector<WriteFaultRowEntry<EditorialScopeFormWriteFaultTest>> &rows();
 
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     void open(EditorialScopeIntent::Mode mode)
     {

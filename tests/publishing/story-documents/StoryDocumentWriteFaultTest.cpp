@@ -12,7 +12,7 @@ class StoryDocumentWriteFaultTest : public StoryDocumentsTest, public ::testing:
 public:
     static const std::vector<WriteFaultRowEntry<StoryDocumentWriteFaultTest>> &rows();
 
-    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network()}; }
+    WriteFaultMatrixContext context() { return {standIn, appState(), runs.manager().client().network(), &runs.keychain}; }
 
     QCoro::Task<void> issueQuietly()
     {
