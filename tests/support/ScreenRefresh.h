@@ -148,20 +148,19 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
     EXPECT_EQ(screen->findChildren<QWidget *>().size(), widgets.size()) << "a read that changed nothing added widgets";
     expectWorkKept(work, before, "a read that changes nothing");
 
-    if (row.otherRecord) {
-        row.otherRecord();
+    const auto receive = [&](const std::function<void()> &step, const std::function<bool(QWidget &)> &shows,
+                             const char *what) {
+        if (!step)
+            return;
+        SCOPED_TRACE(what);
+        step();
         QCoreApplication::processEvents();
         ASSERT_NE(screen, nullptr);
-        EXPECT_TRUE(row.showsOtherRecord(*screen)) << "the other record's change shows";
-        expectWorkKept(work, before, "a change to another record");
-    }
-    if (row.ownWrite) {
-        row.ownWrite();
-        QCoreApplication::processEvents();
-        ASSERT_NE(screen, nullptr);
-        EXPECT_TRUE(row.showsOwnWrite(*screen)) << "the own write shows";
-        expectWorkKept(work, before, "the operator's own write coming back");
-    }
+        EXPECT_TRUE(shows(*screen)) << "the change shows";
+        expectWorkKept(work, before, what);
+    };
+    receive(row.otherRecord, row.showsOtherRecord, "a change to another record");
+    receive(row.ownWrite, row.showsOwnWrite, "the operator's own write coming back");
     if (work.menu)
         work.menu->close();
 }
