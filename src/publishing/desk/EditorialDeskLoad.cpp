@@ -272,7 +272,7 @@ QCoro::Task<void> EditorialDeskState::load(bool quiet, bool skipWorkspace, bool 
         try {
             QCoro::Task<QByteArray> reading = call(context->procedure, params);
             const QByteArray body = co_await std::move(reading);
-            answer = EditorialWorkspace::decode(body);
+            answer = decodedAnswer(m_workspaceAnswer, body);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -510,12 +510,16 @@ QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> co
         emit changed();
         co_return;
     }
+    // The desk may write once its journal is read; a read again that found
+    // what the desk holds announces nothing.
+    const bool journalNowRead = !m_journalRead;
     m_journalRead = true;
     if (!m_pending && context->startPhase == EditorialLoad::failed)
         setNotice(std::nullopt);
     if (m_pending && !m_notice)
         setNotice(QStringLiteral("A previous change needs checking. Your input is preserved."));
-    emit changed();
+    if (journalNowRead)
+        emit changed();
 }
 
 void EditorialDeskState::handleReadFailure(const LoadContext &context, std::exception_ptr error)

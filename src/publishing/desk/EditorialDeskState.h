@@ -421,6 +421,23 @@ private:
     QList<EditorialCity> m_cities;
     EditorialLoad m_citiesPhase = EditorialLoad::idle;
     std::optional<EditorialStoryWorkspace> m_storyData;
+    // The workspace read's last answer and what it decoded to: the same bytes
+    // again give the same (shared) value, so an idle desk's refresh neither
+    // decodes it again nor finds anything to announce.
+    template <typename T>
+    struct DecodedAnswer
+    {
+        QByteArray body;
+        T value;
+    };
+    template <typename T>
+    static T decodedAnswer(std::optional<DecodedAnswer<T>> &last, const QByteArray &body)
+    {
+        if (!last || last->body != body)
+            last = DecodedAnswer<T>{body, T::decode(body)};
+        return last->value;
+    }
+    std::optional<DecodedAnswer<EditorialWorkspace>> m_workspaceAnswer;
     EditorialLoad m_storyPhase = EditorialLoad::idle;
     QString m_deskPage = QStringLiteral("Team Shortlist");
     QString m_lastPlanPage = QStringLiteral("By Issue");

@@ -141,6 +141,11 @@ bool PublishingState::refuseReadOnly(const TenantContext &context, std::optional
     return true;
 }
 
+bool PublishingState::stillSelecting(const QUuid &id) const
+{
+    return !selectedCredentialId || *selectedCredentialId == id;
+}
+
 void PublishingState::selectAfterWrite(const QUuid &id)
 {
     for (const VerifyCredential &letter : m_letters.credentials) {
@@ -299,7 +304,8 @@ QCoro::Task<void> PublishingState::renderDocument(QUuid id, TenantContext contex
     co_await std::move(reloading);
     if (!self || run != m_renderRun)
         co_return;
-    selectCredential(id);
+    if (stillSelecting(id))
+        selectCredential(id);
     if (contextualRendered)
         contextualRendered(id, true);
     m_composer.rendering = false;

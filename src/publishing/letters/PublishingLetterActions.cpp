@@ -153,7 +153,7 @@ QCoro::Task<void> PublishingState::fileLetter(TenantContext context, std::shared
             self->selectCredential(std::nullopt);
         QCoro::Task<void> reloading = self->loadLetters(context);
         co_await std::move(reloading);
-        if (self && run->afterReload)
+        if (self && run->afterReload && self->stillSelecting(id))
             run->afterReload(*self, id);
     };
     QCoro::Task<WriteResult<void>> running = runWrite(m_letterWrites, std::move(write));
@@ -243,7 +243,8 @@ QCoro::Task<void> PublishingState::activate(VerifyCredential letter, TenantConte
             co_return;
         QCoro::Task<void> reloading = self->loadLetters(context);
         co_await std::move(reloading);
-        if (!self)
+        // The operator may have moved to another letter meanwhile: the notice is this letter's.
+        if (!self || !self->stillSelecting(letter.id))
             co_return;
         self->selectCredential(letter.id);
         self->m_delivery.sentNotice = QStringLiteral("Delivered into %1's Orvo ID.")
@@ -316,22 +317,27 @@ QCoro::Task<void> PublishingState::send(VerifyCredential letter, TenantContext c
         unsettledLetterSendKeys().remove(keyName);
     if (!self)
         co_return;
-    if (result.outcome.isApplied() || accepted) {
-        if (sameTenant(context.tenantId)) {
-            QCoro::Task<void> reloading = loadLetters(context);
-            co_await std::move(reloading);
-            if (!self)
-                co_return;
-            selectCredential(id);
-        }
-        if (accepted) {
-            m_delivery.sentNotice = refusal->message();
-        } else if (delivered->email.isEmpty()) {
-            m_delivery.sentNotice = QStringLiteral("The letter has been sent.");
-        } else if (delivered->from.isEmpty()) {
-            m_delivery.sentNotice = QStringLiteral("Sent to %1.").arg(delivered->email);
-        } else {
-            m_delivery.sentNotice = QStringLiteral("Sent to %1 from %2.").arg(delivered->email, delivered->from);
+    const bool sent = result.outcome.isApplied() || accepted;
+    if (sent && sameTenant(context.tenantId)) {
+        QCoro::Task<void> reloading = loadLetters(context);
+        co_await std::move(reloading);
+        if (!self)
+            co_return;
+    }
+    if (sent) {
+        // The notice belongs with this letter: none over another the operator chose meanwhile.
+        if (stillSelecting(id)) {
+            if (sameTenant(context.tenantId))
+                selectCredential(id);
+            if (accepted) {
+                m_delivery.sentNotice = refusal->message();
+            } else if (delivered->email.isEmpty()) {
+                m_delivery.sentNotice = QStringLiteral("The letter has been sent.");
+            } else if (delivered->from.isEmpty()) {
+                m_delivery.sentNotice = QStringLiteral("Sent to %1.").arg(delivered->email);
+            } else {
+                m_delivery.sentNotice = QStringLiteral("Sent to %1 from %2.").arg(delivered->email, delivered->from);
+            }
         }
     } else if (inProgress) {
         m_delivery.sendError = QString::fromUtf8(kSendInProgressText);

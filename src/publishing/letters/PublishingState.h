@@ -320,6 +320,9 @@ private:
     // A letter write refused before anything is sent: read-only workspace.
     bool refuseReadOnly(const TenantContext &context, std::optional<QString> &errorText);
     void selectAfterWrite(const QUuid &id);
+    // A letter's late answer may select it again only while the operator has
+    // selected nothing else since.
+    bool stillSelecting(const QUuid &id) const;
     QCoro::Task<void> fileLetter(TenantContext context, std::shared_ptr<const LetterFilingRun> run);
     QCoro::Task<void> writeStationery(TenantContext context, std::shared_ptr<const StationeryWriteRun> run);
     QCoro::Task<void> renderSetupCallSheet(QUuid tenant, QString footer, bool debounce, qint64 generation,

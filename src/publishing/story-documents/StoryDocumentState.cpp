@@ -203,10 +203,15 @@ QCoro::Task<void> StoryDocumentState::refresh()
         StoryDocumentSource fresh = co_await std::move(preparing);
         if (!self || epoch != m_epoch)
             co_return;
+        // An answer that equals what is held changes nothing on screen.
+        if (m_phase == EditorialLoad::loaded && m_source == fresh)
+            co_return;
         m_source = std::move(fresh);
         m_phase = EditorialLoad::loaded;
     } catch (...) {
         if (!self || epoch != m_epoch)
+            co_return;
+        if (m_phase == EditorialLoad::failed && !m_source && m_notice == kStoryDocumentsRefreshFailed)
             co_return;
         m_source.reset();
         m_phase = EditorialLoad::failed;

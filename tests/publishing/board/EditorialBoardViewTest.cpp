@@ -9,6 +9,7 @@
 #include "publishing/board/views/EditorialBoardPlacementDecision.h"
 #include "publishing/board/views/EditorialBoardToolbar.h"
 #include "publishing/board/views/EditorialPersistentBoard.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -454,6 +457,65 @@ TEST_F(EditorialBoardViewTest, KeyboardFocusWalksTheCardsAndComesBackWhenTheStor
     EXPECT_EQ(canvas().focusedCard(), -1);
     for (int i = 0; i < area->childCount(); ++i)
         EXPECT_FALSE(area->child(i)->state().focused) << i;
+}
+
+// The board scrolled both ways off any card boundary, a card focused and a
+// Story dragged over an open slot: a read that changes nothing leaves it all,
+// and so do another Story's change and the operator's own placement.
+TEST_F(EditorialBoardViewTest, TheBoardIsARowOfTheRefreshTable)
+{
+    boardLoaded();
+    QMimeData mime;
+    const auto titled = [this](const QString &title) {
+        const auto &cards = canvas().layout().cards;
+        return std::any_of(cards.begin(), cards.end(), [&](const auto &card) { return card.title() == title; });
+    };
+    runScreenRefreshRow({
+        "Issue board",
+        [&]() -> QWidget * {
+            show(QSize(520, 320));
+            QApplication::setActiveWindow(page.get());
+            return page.get();
+        },
+        [&](QWidget &) {
+            canvas().setFocus(Qt::TabFocusReason);
+            canvas().focusCard(cardOf(kBoardStoryTide));
+            QScrollArea &area = page->scrollArea();
+            EXPECT_GT(area.horizontalScrollBar()->maximum(), 40);
+            EXPECT_GT(area.verticalScrollBar()->maximum(), 40);
+            area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum() / 2 + 3);
+            area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2 + 7);
+            mime.setText(canvas().dragTextAt(centreOf(kBoardStoryRidge)));
+            const QPoint over = centreOf(kBoardSlotOpener).toPoint();
+            QDragEnterEvent enter(over, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&canvas(), &enter);
+            QDragMoveEvent move(over, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&canvas(), &move);
+            return ScreenWork{nullptr, nullptr, &area, [this] { return canvas().targetCard() == cardOf(kBoardSlotOpener); }};
+        },
+        [&] { load(true); },
+        [&] {
+            for (QJsonObject &row : data->stories) {
+                if (row.value(QStringLiteral("id")).toString() == kBoardStoryRidge)
+                    row.insert(QStringLiteral("title"), QStringLiteral("Ridge line"));
+            }
+            load(true);
+        },
+        [&] {
+            const qsizetype before = operations().size();
+            await(board().requestPlacement(storyOf(kBoardStoryTide), slotOf(kBoardSlotFeature)), kStandInFinishes);
+            ASSERT_TRUE(settled(before));
+        },
+        [&](QWidget &) { return titled(QStringLiteral("Ridge line")); },
+        [&](QWidget &) {
+            const auto &card = canvas().layout().cards.at(cardOf(kBoardSlotFeature));
+            return card.story && card.story->id == QUuid(kBoardStoryTide);
+        },
+    });
+    const int focused = canvas().focusedCard();
+    ASSERT_GE(focused, 0) << "a card keeps the focus";
+    ASSERT_TRUE(canvas().layout().cards.at(focused).story);
+    EXPECT_EQ(canvas().layout().cards.at(focused).story->id, QUuid(kBoardStoryTide)) << "the focused card keeps the focus";
 }
 
 // A filled card lights up under the pointer and keeps its plate; an open slot

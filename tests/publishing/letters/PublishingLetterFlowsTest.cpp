@@ -270,7 +270,8 @@ TEST_F(PublishingStateTest, FilingActsOnTheLetterNamedWhenTheConfirmationOpened)
     run(store->withdrawSelected(context()));
     EXPECT_EQ(standIn.callsOf(QString::fromLatin1(PublishingState::kRevokeProcedure)).first().value("p_reason"),
               QJsonValue("wrong dates"));
-    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(live));
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(other)) << "the operator's newer choice stays";
+    store->selectCredential(live);
     EXPECT_EQ(store->selectedCredential()->publicState(), CredentialPublicState::revoked);
 
     store->askToArchive();
@@ -390,6 +391,90 @@ TEST(LetterErrorTexts, EachFlowReadsItsCodesInOrder)
                                                 : activationMessage(c.failure);
         EXPECT_EQ(text, c.text);
     }
+}
+
+
+// A letter's late answer (its render, send, activation or withdrawal) selects
+// it again only while the operator has chosen no other letter since, and never
+// clears the notice of the letter they look at now.
+TEST_F(PublishingStateTest, ALateAnswerNeverReselectsOverTheOperatorsChoice)
+{
+    QJsonObject first = documents->letterRow(
+        {{"bearer_email", "ana@x.org"}, {"project_title", "First"}, {"bearer_member_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+    documents->storeRenderedLetter(first);
+    documents->letters.append(first);
+    QJsonObject second = documents->letterRow({{"bearer_email", "bo@x.org"}, {"project_title", "Second"}});
+    documents->storeRenderedLetter(second);
+    documents->letters.append(second);
+    publish();
+    const QUuid a = QUuid::fromString(first.value("id").toString());
+    const QUuid b = QUuid::fromString(second.value("id").toString());
+    const auto letter = [this](const QUuid &id) {
+        for (const VerifyCredential &row : store->letters().credentials)
+            if (row.id == id)
+                return row;
+        ADD_FAILURE() << "no letter";
+        return VerifyCredential();
+    };
+    const QString send = QStringLiteral("/functions/v1/orvo-send-lor");
+    struct Case
+    {
+        const char *name;
+        localbackend::RequestMatch held;
+        std::function<QCoro::Task<void>()> start;
+    };
+    const Case cases[] = {
+        {"the send", localbackend::RequestMatch::prefix(send), [&] { return store->send(letter(a), context()); }},
+        {"the activation", StandIn::rpcMatch(QStringLiteral("orvo_tovel_activate_lor_holding")),
+         [&] { return store->activate(letter(a), context()); }},
+        {"the withdrawal", StandIn::rpcMatch(QString::fromLatin1(PublishingState::kRevokeProcedure)), [&] {
+             store->askToRevoke();
+             return store->withdrawSelected(context());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        store->selectCredential(a);
+        const quint64 hold = standIn.addFault(c.held, localbackend::Fault::suspend());
+        QCoro::Task<void> late = c.start();
+        ASSERT_TRUE(standIn.waitForSuspended());
+        standIn.removeFault(hold);
+        store->selectCredential(b);
+        standIn.releaseSuspended();
+        await(std::move(late), kStandInFinishes);
+        EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(b));
+        EXPECT_FALSE(store->delivery().sentNotice) << "no notice of the first letter over the second";
+    }
+
+    // A render that finishes late, after the operator sent another letter.
+    load();
+    const quint64 hold = standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/render")),
+                                          localbackend::Fault::suspend());
+    store->openComposer(LORSheetMode::issue(), validDraft());
+    ASSERT_TRUE(run(store->submit(context(), LORSheetMode::issue())));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    standIn.removeFault(hold);
+    const std::optional<QUuid> issued = store->selectedCredentialId;
+    ASSERT_TRUE(issued);
+    store->selectCredential(b);
+    run(store->send(letter(b), context()));
+    ASSERT_TRUE(store->delivery().sentNotice);
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !store->composer().rendering; }, kStandInFinishes));
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(b));
+    EXPECT_TRUE(store->delivery().sentNotice) << "the second letter's notice stays";
+
+    // Nothing selected meanwhile: the answer's letter is selected again.
+    const quint64 again = standIn.addFault(localbackend::RequestMatch::prefix(send), localbackend::Fault::suspend());
+    QCoro::Task<void> sending = store->send(letter(b), context());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    standIn.removeFault(again);
+    store->selectCredential(std::nullopt);
+    standIn.releaseSuspended();
+    await(std::move(sending), kStandInFinishes);
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(b));
+    EXPECT_TRUE(store->delivery().sentNotice);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // against the stand-in, with the Story's shoots held by the test.
 #include "StoryDocumentsFixture.h"
 
+#include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace orvo::test {
@@ -211,6 +213,53 @@ TEST_F(StoryDocumentsSectionTest, ThePrepareMenuFollowsAccessAndTheShootDays)
     data->stories[kDocsStory.toString(QUuid::WithoutBraces)].insert("can_sheet", false);
     refresh();
     EXPECT_FALSE(section->prepareButton());
+}
+
+// The section under the Story sheet's 5-second refresh with the Prepare menu
+// open: a refresh that finds the same documents changes nothing, and a new
+// or changed link shows while the menu stays open.
+TEST_F(StoryDocumentsSectionTest, TheSectionIsARowOfTheRefreshTable)
+{
+    const QJsonObject letter = sectionLink("lor", "draft", {{"pdf_ready", true}});
+    setDocuments(QJsonArray{letter});
+    shoots.set(EditorialLoad::loaded, sectionShoots({sectionDay("da000000-0000-4000-8000-000000000001"),
+                                                     sectionDay("da000000-0000-4000-8000-000000000002")}));
+    QSignalSpy changes(store.get(), &StoryDocumentState::changed);
+    const auto captions = [this] {
+        QStringList shown;
+        for (QWidget *row : section->findChildren<QWidget *>(QStringLiteral("storyDocumentRow")))
+            shown += sectionTexts(row).filter(QStringLiteral(" \u00b7 "));
+        return shown;
+    };
+    runScreenRefreshRow({
+        "Story Documents",
+        [&]() -> QWidget * {
+            section->resize(640, 400);
+            section->show();
+            return section.get();
+        },
+        [&](QWidget &) {
+            section->prepareButton()->click();
+            return ScreenWork{nullptr, section->prepareMenu(), nullptr, {}};
+        },
+        [&] {
+            refresh();
+            EXPECT_EQ(changes.count(), 0) << "a refresh that finds what is shown announces nothing";
+        },
+        [&] {
+            QJsonObject sheet = sectionLink("sheet", "active");
+            sheet.insert("title", "Dunes");
+            setDocuments(QJsonArray{letter, sheet});
+        },
+        [&] {
+            QJsonObject issued = letter;
+            issued.insert("status", "active");
+            QJsonObject sheet = sectionLink("sheet", "active");
+            setDocuments(QJsonArray{issued, sheet});
+        },
+        [&](QWidget &) { return captions().contains(QStringLiteral("CALL SHEET \u00b7 ACTIVE")); },
+        [&](QWidget &) { return captions().contains(QStringLiteral("LOR \u00b7 ACTIVE")); },
+    });
 }
 
 TEST_F(StoryDocumentsSectionTest, ChoosingAnItemOpensOnlyWhenTheStorySheetAllows)

@@ -26,6 +26,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvo {
 
 namespace {
@@ -222,28 +224,53 @@ void EditorialPersistentBoard::refresh()
     relayout();
 }
 
+namespace {
+
+// A card's identity for the retained anchor: its slot where it has one.
+QUuid anchorKey(const EditorialBoardLayout::Card &card)
+{
+    return card.slot ? card.slot->id : card.story ? card.story->id : QUuid();
+}
+
+// Where each card sits, by its identity: two layouts that agree here look the same.
+QList<std::pair<QUuid, QRectF>> cardPlaces(const EditorialBoardLayout &layout)
+{
+    QList<std::pair<QUuid, QRectF>> places;
+    places.reserve(layout.cards.size());
+    for (const EditorialBoardLayout::Card &card : layout.cards)
+        places.append({anchorKey(card), card.rect});
+    return places;
+}
+
+} // namespace
+
 void EditorialPersistentBoard::relayout()
 {
     if (m_state != PageState::board)
         return;
+    const QList<std::pair<QUuid, QRectF>> before = cardPlaces(m_canvas->layout());
+    const QSizeF sizeBefore = m_canvas->layout().size;
     m_canvas->relayout(m_scroll->viewport()->size());
-    restoreScroll();
+    // The operator's offset stays while the cards stay where they were; only
+    // a layout that really changed is re-anchored on the card at the corner.
+    if (!m_laidOut || sizeBefore != m_canvas->layout().size || before != cardPlaces(m_canvas->layout()))
+        restoreScroll();
+    m_laidOut = true;
 }
 
-// The retained anchor names the card at the top leading corner.
+// The retained anchor names the card at the top leading corner; the offset
+// from it is this view's own.
 void EditorialPersistentBoard::restoreScroll()
 {
     const std::optional<QString> &anchor = m_board->scrollPosition().id();
     if (!anchor)
         return;
     for (const EditorialBoardLayout::Card &card : m_canvas->layout().cards) {
-        const std::optional<QUuid> id = card.story && !card.slot ? std::optional<QUuid>(card.story->id)
-                                        : card.slot              ? std::optional<QUuid>(card.slot->id)
-                                                                 : std::nullopt;
-        if (id && uuidText(*id) == *anchor) {
+        if (uuidText(anchorKey(card)) == *anchor) {
+            const QPointF offset = m_anchorKey == anchorKey(card) ? m_anchorOffset : QPointF();
             m_restoring = true;
-            m_scroll->horizontalScrollBar()->setValue(int(card.rect.left() - EditorialBoardLayout::kPadding));
-            m_scroll->verticalScrollBar()->setValue(int(card.rect.top() - EditorialBoardLayout::kPadding));
+            m_scroll->horizontalScrollBar()->setValue(int(card.rect.left() + offset.x() - EditorialBoardLayout::kPadding));
+            m_scroll->verticalScrollBar()->setValue(int(card.rect.top() + offset.y() - EditorialBoardLayout::kPadding));
             m_restoring = false;
             return;
         }
@@ -256,12 +283,23 @@ void EditorialPersistentBoard::keepScroll()
         return;
     const QPointF corner(m_scroll->horizontalScrollBar()->value() + EditorialBoardLayout::kPadding,
                          m_scroll->verticalScrollBar()->value() + EditorialBoardLayout::kPadding);
-    std::optional<QString> anchor;
+    // The card under the corner, else the nearest one below or beside it.
+    const EditorialBoardLayout::Card *nearest = nullptr;
+    qreal distance = 0;
     for (const EditorialBoardLayout::Card &card : m_canvas->layout().cards) {
-        if (card.rect.bottom() >= corner.y() && card.rect.right() >= corner.x()) {
-            anchor = uuidText(card.slot ? card.slot->id : card.story->id);
-            break;
+        if (card.rect.bottom() < corner.y() || card.rect.right() < corner.x())
+            continue;
+        const qreal away = std::max<qreal>(0, card.rect.top() - corner.y()) + std::max<qreal>(0, card.rect.left() - corner.x());
+        if (!nearest || away < distance) {
+            nearest = &card;
+            distance = away;
         }
+    }
+    std::optional<QString> anchor;
+    if (nearest) {
+        m_anchorKey = anchorKey(*nearest);
+        m_anchorOffset = corner - nearest->rect.topLeft();
+        anchor = uuidText(m_anchorKey);
     }
     m_board->scrollPosition().setId(anchor);
 }

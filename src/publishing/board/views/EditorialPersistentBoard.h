@@ -84,6 +84,10 @@ private:
     QScrollArea *m_scroll = nullptr;
     EditorialBoardCanvas *m_canvas = nullptr;
     bool m_restoring = false;
+    bool m_laidOut = false;
+    // Where the operator's corner is from the anchor card, as they scrolled it.
+    QUuid m_anchorKey;
+    QPointF m_anchorOffset;
     SheetHost *m_decisionSheet = nullptr;
     QPointer<EditorialBoardPlacementDecision> m_decisionDialog;
     std::optional<QUuid> m_shownDecision;

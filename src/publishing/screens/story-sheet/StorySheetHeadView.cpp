@@ -294,7 +294,7 @@ OrvoFilterMenu *filterMenu(const QString &value, const QString &title, QWidget *
     return menu;
 }
 
-QWidget *head(EditorialStorySheet &sheet, QWidget *parent)
+QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
 {
     const EditorialStory story = *sheet.currentStory();
     auto *block = new QWidget(parent);
@@ -306,7 +306,13 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent)
     const EditorialDeskState &desk = sheet.desk();
     const bool sending = desk.pending() || desk.writing();
 
-    if (sheet.editing() == QLatin1String("title")) {
+    auto *carriedLine = qobject_cast<QLineEdit *>(carried);
+    auto *carriedBrief = qobject_cast<QPlainTextEdit *>(carried);
+    if (sheet.editing() == QLatin1String("title") && carriedLine && carriedLine->text() == sheet.text()) {
+        carriedLine->setParent(block);
+        carriedLine->setEnabled(!sending);
+        column->addWidget(carriedLine);
+    } else if (sheet.editing() == QLatin1String("title")) {
         auto *field = new QLineEdit(sheet.text(), block);
         field->setObjectName(QStringLiteral("storyEditField"));
         field->setPlaceholderText(QStringLiteral("Story title"));
@@ -327,7 +333,11 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent)
         column->addWidget(title);
     }
 
-    if (sheet.editing() == QLatin1String("concept")) {
+    if (sheet.editing() == QLatin1String("concept") && carriedBrief && carriedBrief->toPlainText() == sheet.text()) {
+        carriedBrief->setParent(block);
+        carriedBrief->setEnabled(!sending);
+        column->addWidget(carriedBrief);
+    } else if (sheet.editing() == QLatin1String("concept")) {
         auto *editor = new QPlainTextEdit(block);
         editor->setObjectName(QStringLiteral("storyEditField"));
         editor->setPlainText(sheet.text());

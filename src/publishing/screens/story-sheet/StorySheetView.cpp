@@ -23,8 +23,11 @@
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -256,8 +259,32 @@ const QString &EditorialStorySheetView::dataDigest()
         return m_digest;
     const EditorialDeskState &desk = m_sheet.desk();
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (desk.storyData())
-        hash.addData(QJsonDocument(desk.storyData()->toJson()).toJson(QJsonDocument::Compact));
+    const auto add = [&hash](const QJsonObject &record) {
+        hash.addData(QJsonDocument(record).toJson(QJsonDocument::Compact));
+    };
+    // Only what this sheet shows: another Story's change leaves the body as it is.
+    if (const std::optional<EditorialStoryWorkspace> &data = desk.storyData()) {
+        const QUuid story = m_sheet.id();
+        for (const EditorialStory &row : data->stories) {
+            if (row.id == story)
+                add(row.toJson());
+        }
+        for (const EditorialCandidate &row : data->candidates) {
+            if (row.storyId == story)
+                add(row.toJson());
+        }
+        for (const EditorialOutput &row : data->outputs) {
+            if (row.storyId == story)
+                add(row.toJson());
+        }
+        for (const EditorialStoryHistory &row : EditorialStorySheet::storyHistory(data, story))
+            add(row.toJson());
+        for (const EditorialChoice &row : data->owners)
+            add(row.toJson());
+        for (const EditorialFormat &row : data->formats)
+            add(row.toJson());
+        hash.addData("|");
+    }
     if (desk.workspace()) {
         for (const EditorialIssue &issue : desk.workspace()->issues)
             hash.addData((issue.id.toString() + issue.name + (issue.archived ? u'a' : u'-')).toUtf8());
@@ -371,6 +398,22 @@ void EditorialStorySheetView::bringTargetIntoView()
 
 void EditorialStorySheetView::rebuild()
 {
+    // An inline edit open across the rebuild goes over into the new body as
+    // it is; its caret and selection go with the old body's hiding, so they
+    // are put back once it shows again.
+    QPointer<QWidget> carried = m_body && m_sheet.editing() ? m_body->findChild<QWidget *>(QStringLiteral("storyEditField"))
+                                                            : nullptr;
+    const bool focused = carried && carried->hasFocus();
+    int caret = -1;
+    int anchor = -1;
+    std::optional<QTextCursor> cursor;
+    if (auto *line = qobject_cast<QLineEdit *>(carried.data())) {
+        caret = line->cursorPosition();
+        anchor = line->hasSelectedText() ? (line->selectionStart() == caret ? line->selectionEnd() : line->selectionStart())
+                                         : caret;
+    } else if (auto *brief = qobject_cast<QPlainTextEdit *>(carried.data())) {
+        cursor = brief->textCursor();
+    }
     // The old body may be what asked for this (a button in it): it goes later,
     // out of the view at once.
     if (m_body) {
@@ -378,11 +421,23 @@ void EditorialStorySheetView::rebuild()
         m_body->setParent(nullptr);
         m_body->deleteLater();
     }
-    m_body = buildBody(nullptr);
+    m_body = buildBody(nullptr, carried);
     m_bodyHolder->addWidget(m_body);
+    if (!carried || carried->window() != window())
+        return;
+    m_body->show();
+    carried->show();
+    if (focused)
+        carried->setFocus(Qt::OtherFocusReason);
+    if (auto *line = qobject_cast<QLineEdit *>(carried.data())) {
+        line->setCursorPosition(anchor);
+        line->cursorForward(true, caret - anchor);
+    } else if (auto *brief = qobject_cast<QPlainTextEdit *>(carried.data()); brief && cursor) {
+        brief->setTextCursor(*cursor);
+    }
 }
 
-QWidget *EditorialStorySheetView::buildBody(QWidget *parent)
+QWidget *EditorialStorySheetView::buildBody(QWidget *parent, QWidget *carriedEdit)
 {
     if (!m_sheet.currentStory()) {
         const bool failed = m_sheet.desk().storyPhase() == EditorialLoad::failed;
@@ -409,7 +464,7 @@ QWidget *EditorialStorySheetView::buildBody(QWidget *parent)
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(32, 20, 32, 24);
     column->setSpacing(0);
-    column->addWidget(story_sheet_parts::head(m_sheet, page));
+    column->addWidget(story_sheet_parts::head(m_sheet, page, carriedEdit));
     column->addSpacing(16);
     const qreal padding = m_sheet.isCommissioned() ? 12.0 : 5.0;
     if (m_stripPaddingSet && !m_previewReduceMotion) {

@@ -38,8 +38,9 @@ using StorySheetSectionMaker = std::function<QWidget *(EditorialStorySheet &shee
 // The Story sheet's widgets over its state: the header, the Story head with
 // its inline edits and facts, the commission block, the pages (Overview,
 // Team, Files), the desk's notice, the confirmations and the item sheets.
-// Built again from the state whenever what it shows changes; what is typed
-// lives in the state, so nothing is lost by a rebuild.
+// Built again from the state whenever what it shows of this Story changes;
+// what is typed lives in the state, and an inline edit open across a rebuild
+// is the same widget after it (caret, selection and undo kept).
 class EditorialStorySheetView final : public QWidget, public SheetInput, public SheetLock
 {
     Q_OBJECT
@@ -70,7 +71,7 @@ protected:
 
 private:
     void follow();
-    // What the body is built from: the sheet's state and a digest of the desk's data.
+    // What the body is built from: the sheet's state and a digest of the desk's data this Story shows.
     QString signature();
     const QString &dataDigest();
     void rebuild();
@@ -78,7 +79,7 @@ private:
     void syncItemSheets();
     void syncDocumentHost();
     void bringTargetIntoView();
-    QWidget *buildBody(QWidget *parent);
+    QWidget *buildBody(QWidget *parent, QWidget *carriedEdit);
 
     EditorialStorySheet &m_sheet;
     StorySheetItemMaker m_items;

@@ -32,7 +32,10 @@ QToolButton *plainButton(const QString &text, const QFont &font, DynamicColor co
 // A filter menu chip as the sheet uses it: no symbol, always active.
 OrvoFilterMenu *filterMenu(const QString &value, const QString &title, QWidget *parent);
 
-QWidget *head(EditorialStorySheet &sheet, QWidget *parent);        // Issue line, title, concept, draft bar, facts
+// Issue line, title, concept, draft bar, facts. `carried`: the inline edit of
+// the body being replaced, taken over as it is (caret, selection, undo) when
+// it still edits the same field with the same text.
+QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried = nullptr);
 // `stripPadding`: the progress strip's vertical padding, kept by the view
 // across builds so that a change of commission moves it.
 QWidget *commissionBlock(EditorialStorySheet &sheet, OrvoTransition &stripPadding, QWidget *parent);

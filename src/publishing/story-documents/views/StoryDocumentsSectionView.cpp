@@ -84,22 +84,85 @@ void StoryDocumentsSection::guarded(const std::function<void()> &open)
     open();
 }
 
+// What the header and the rest were built from: a change notice that leaves
+// them the same rebuilds nothing (an open Prepare menu stays open).
+struct StoryDocumentsSection::Shown
+{
+    struct Header
+    {
+        bool lor = false;
+        bool sheet = false;
+        EditorialLoad shoots = EditorialLoad::idle;
+        std::optional<bool> writeAccess;
+        QList<StoryDocumentDayChoice> days;
+        bool canEdit = false;
+        bool operator==(const Header &) const = default;
+    };
+    struct Rest
+    {
+        EditorialLoad phase = EditorialLoad::idle;
+        std::optional<StoryDocumentSource> source;
+        std::optional<StoryDocumentEditor> editor;
+        std::optional<QString> notice;
+        bool journalBlocked = false;
+        bool visible = false;
+        bool rendering = false;
+        bool operator==(const Rest &) const = default;
+    };
+    Header header;
+    Rest rest;
+};
+
+StoryDocumentsSection::~StoryDocumentsSection() = default;
+
 void StoryDocumentsSection::sync()
 {
-    m_prepare = nullptr;
-    m_menu = nullptr;
-    QVBoxLayout *column = storyDocumentsFreshColumn(m_content, m_body, QMargins(0, 20, 0, 20), 12);
-    buildHeader(column);
-    buildEditorStrip(column);
-    buildList(column);
-    m_body->layout()->addWidget(m_content);
+    Shown now;
+    if (const std::optional<StoryDocumentSource> &source = m_state.source()) {
+        now.header.lor = source->canLor;
+        now.header.sheet = source->canSheet;
+    }
+    now.header.shoots = m_shoots.phase();
+    if (now.header.shoots == EditorialLoad::loaded) {
+        const std::optional<StoryDocumentShootWorkspace> workspace = m_shoots.workspace();
+        now.header.writeAccess = workspace && workspace->canWrite;
+        now.header.days = storyDocumentDayChoices(workspace);
+    }
+    now.header.canEdit = m_shoots.canEdit();
+    now.rest = {m_state.phase(),   m_state.source(),    m_state.editor(),          m_state.notice(),
+                m_state.journalBlocked(), m_state.visible(), m_state.letters().rendering()};
+
+    if (!m_content) {
+        m_content = new QWidget(m_body);
+        auto *column = new QVBoxLayout(m_content);
+        column->setContentsMargins(0, 20, 0, 20);
+        column->setSpacing(12);
+        m_body->layout()->addWidget(m_content);
+    }
+    auto *column = static_cast<QVBoxLayout *>(m_content->layout());
+    if (!m_shown || now.header != m_shown->header) {
+        m_prepare = nullptr;
+        m_menu = nullptr;
+        QVBoxLayout *into = storyDocumentsFreshColumn(m_header, m_content, QMargins(), 12);
+        buildHeader(into);
+        column->insertWidget(0, m_header);
+    }
+    if (!m_shown || now.rest != m_shown->rest) {
+        QVBoxLayout *into = storyDocumentsFreshColumn(m_list, m_content, QMargins(), 12);
+        buildEditorStrip(into);
+        buildList(into);
+        column->addWidget(m_list);
+    }
+    if (m_prepare)
+        m_prepare->setEnabled(!m_state.busy());
+    m_shown = std::make_unique<Shown>(std::move(now));
 }
 
 void StoryDocumentsSection::buildHeader(QVBoxLayout *into)
 {
     QHBoxLayout *row = sectionRow(into);
     row->addWidget(themedLabel(QStringLiteral("Documents"), interFont(18, FontWeight::Bold),
-                               palette::entry(palette::Name::textPrimary), m_content));
+                               palette::entry(palette::Name::textPrimary), m_header));
     row->addStretch(1);
     const std::optional<StoryDocumentSource> &source = m_state.source();
     if (!source || !(source->canLor || source->canSheet))
@@ -111,12 +174,11 @@ void StoryDocumentsSection::buildHeader(QVBoxLayout *into)
     }
     if (writeAccess == false)
         return;
-    m_prepare = new QToolButton(m_content);
+    m_prepare = new QToolButton(m_header);
     m_prepare->setText(QStringLiteral("[ PREPARE ]"));
     m_prepare->setFont(monoFont(10, FontWeight::Bold));
     m_prepare->setAutoRaise(true);
     m_prepare->setAccessibleName(QStringLiteral("Prepare document"));
-    m_prepare->setEnabled(!m_state.busy());
     m_menu = new QMenu(m_prepare);
     buildPrepareMenu();
     connect(m_prepare, &QToolButton::clicked, m_prepare, [button = m_prepare, menu = m_menu] {
@@ -187,23 +249,23 @@ void StoryDocumentsSection::buildEditorStrip(QVBoxLayout *into)
     if (m_state.journalBlocked()) {
         // Input that cannot be read never locks the Story: it can be dropped.
         QHBoxLayout *row = sectionRow(into);
-        row->addWidget(sectionLine(notice.value_or(QString()), 12, m_content), 1);
-        auto *discard = sectionButton(QStringLiteral("[ DISCARD ]"), m_content);
+        row->addWidget(sectionLine(notice.value_or(QString()), 12, m_list), 1);
+        auto *discard = sectionButton(QStringLiteral("[ DISCARD ]"), m_list);
         connect(discard, &QAbstractButton::clicked, this, [this] { m_confirmation->setPresented(true); });
         row->addWidget(discard);
         return;
     }
     if (!editor) {
         if (notice)
-            into->addWidget(sectionLine(*notice, 12, m_content));
+            into->addWidget(sectionLine(*notice, 12, m_list));
         return;
     }
     if (editor->saved && editor->saved->kind == QLatin1String("lor")) {
         QHBoxLayout *row = sectionRow(into);
         row->addWidget(sectionLine(notice.value_or(QStringLiteral("Letter issued. Its PDF still needs rendering.")), 12,
-                                   m_content),
+                                   m_list),
                        1);
-        auto *retry = sectionButton(QStringLiteral("[ RETRY PDF ]"), m_content);
+        auto *retry = sectionButton(QStringLiteral("[ RETRY PDF ]"), m_list);
         retry->setEnabled(!m_state.letters().rendering());
         connect(retry, &QAbstractButton::clicked, this, [this] { m_state.renderIssuedLetter(); });
         row->addWidget(retry);
@@ -212,10 +274,10 @@ void StoryDocumentsSection::buildEditorStrip(QVBoxLayout *into)
     // A notice about the held input (a resume that failed, say) stays in view
     // while the host is not shown.
     if (notice && !m_state.visible())
-        into->addWidget(sectionLine(*notice, 12, m_content));
+        into->addWidget(sectionLine(*notice, 12, m_list));
     QHBoxLayout *row = sectionRow(into);
-    row->addWidget(sectionLine(QStringLiteral("Unfinished document input is saved."), 12, m_content), 1);
-    auto *resume = sectionButton(QStringLiteral("[ RESUME DOCUMENT ]"), m_content);
+    row->addWidget(sectionLine(QStringLiteral("Unfinished document input is saved."), 12, m_list), 1);
+    auto *resume = sectionButton(QStringLiteral("[ RESUME DOCUMENT ]"), m_list);
     connect(resume, &QAbstractButton::clicked, this, [this] { guarded([this] { m_state.resume(); }); });
     row->addWidget(resume);
 }
@@ -227,19 +289,19 @@ void StoryDocumentsSection::buildList(QVBoxLayout *into)
         into->addWidget(sectionLine(m_state.phase() == EditorialLoad::loading
                                         ? QStringLiteral("Checking document access\u2026")
                                         : QStringLiteral("Document links could not be refreshed."),
-                                    13, m_content));
+                                    13, m_list));
         QHBoxLayout *row = sectionRow(into);
-        auto *again = sectionButton(QStringLiteral("[ TRY AGAIN ]"), m_content);
+        auto *again = sectionButton(QStringLiteral("[ TRY AGAIN ]"), m_list);
         connect(again, &QAbstractButton::clicked, this, [this] { m_state.refresh(); });
         row->addWidget(again);
         row->addStretch(1);
         return;
     }
     if (source->documents->isEmpty())
-        into->addWidget(sectionLine(QStringLiteral("Prepare a Letter of Responsibility or a Call Sheet."), 13, m_content));
+        into->addWidget(sectionLine(QStringLiteral("Prepare a Letter of Responsibility or a Call Sheet."), 13, m_list));
     const bool rendering = m_state.letters().rendering();
     for (const StoryDocumentLink &link : *source->documents) {
-        auto *rowWidget = new QWidget(m_content);
+        auto *rowWidget = new QWidget(m_list);
         rowWidget->setObjectName(QStringLiteral("storyDocumentRow"));
         auto *row = new QHBoxLayout(rowWidget);
         row->setContentsMargins(0, 6, 0, 6);

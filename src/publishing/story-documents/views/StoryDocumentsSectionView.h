@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QToolButton;
@@ -27,6 +28,7 @@ class StoryDocumentsSection final : public QWidget
 public:
     StoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoots &shoots, QUuid story,
                           std::function<bool()> canOpen, QWidget *parent = nullptr);
+    ~StoryDocumentsSection() override;
 
     // None while the Prepare menu is not offered.
     QToolButton *prepareButton() const { return m_prepare; }
@@ -49,6 +51,10 @@ private:
     OrvoConfirmation *m_confirmation = nullptr;
     QWidget *m_body = nullptr;
     QWidget *m_content = nullptr;
+    QWidget *m_header = nullptr; // the title row and "[ PREPARE ]"
+    QWidget *m_list = nullptr;   // the held-input line and the linked documents
+    struct Shown;
+    std::unique_ptr<Shown> m_shown;
     QToolButton *m_prepare = nullptr;
     QMenu *m_menu = nullptr;
 };

@@ -1,0 +1,155 @@
+// The Story sheet under the desk's reads while the operator edits its title
+// or brief: the refresh table's row, and what the edit keeps across a read
+// that does rebuild the body.
+#include "publishing/stories/StorySheetFixture.h"
+
+#include "publishing/screens/story-sheet/StorySheetView.h"
+#include "support/ScreenRefresh.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+class StorySheetRefreshTest : public StorySheetTest
+{
+protected:
+    EditorialStorySheetView &show()
+    {
+        open();
+        view = std::make_unique<EditorialStorySheetView>(*sheet, StorySheetItemMaker());
+        view->resize(1160, 840);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        QCoreApplication::processEvents();
+        return *view;
+    }
+    template <typename T = QWidget>
+    T *part(const QString &name) const
+    {
+        return view->findChild<T *>(name);
+    }
+    // Opens the inline edit of the title ("Coast") or the brief.
+    template <typename Edit>
+    Edit *beginEdit(const QString &button)
+    {
+        auto *opener = part<QAbstractButton>(button);
+        EXPECT_NE(opener, nullptr) << button.toStdString();
+        if (!opener)
+            return nullptr;
+        opener->click();
+        QCoreApplication::processEvents();
+        auto *edit = part<Edit>(QStringLiteral("storyEditField"));
+        EXPECT_NE(edit, nullptr);
+        if (edit)
+            edit->setFocus(Qt::OtherFocusReason);
+        return edit;
+    }
+    void changeStory(int index, const char *field, const QString &value)
+    {
+        data->stories[index].insert(QString::fromLatin1(field), value);
+        load(true);
+    }
+    QString shownConcept() const
+    {
+        auto *brief = part<QAbstractButton>(QStringLiteral("storyConcept"));
+        return brief ? brief->text() : QString();
+    }
+
+    std::unique_ptr<EditorialStorySheetView> view;
+};
+
+TEST_F(StorySheetRefreshTest, TheTitleEditIsARowOfTheRefreshTable)
+{
+    loaded();
+    runScreenRefreshRow({
+        "Story sheet, title edit",
+        [&]() -> QWidget * { return &show(); },
+        [&](QWidget &) {
+            auto *field = beginEdit<QLineEdit>(QStringLiteral("storyTitle"));
+            if (field)
+                field->setSelection(1, 2);
+            return ScreenWork{field, nullptr, nullptr, {}};
+        },
+        [&] { load(true); },
+        [&] { changeStory(1, "title", QStringLiteral("Dunes at dawn")); },
+        // This Story's brief, changed by the operator's own write, shows
+        // under the title edit.
+        [&] { changeStory(0, "concept", QStringLiteral("Tides and light")); },
+        [&](QWidget &) { return storiesTitled(data->stories, QStringLiteral("Dunes at dawn")) == 1; },
+        [&](QWidget &) { return shownConcept() == QStringLiteral("Tides and light"); },
+    });
+}
+
+TEST_F(StorySheetRefreshTest, TheBriefEditIsARowOfTheRefreshTable)
+{
+    data->stories[0].insert(QStringLiteral("concept"), QStringLiteral("Shore light"));
+    loaded();
+    runScreenRefreshRow({
+        "Story sheet, brief edit",
+        [&]() -> QWidget * { return &show(); },
+        [&](QWidget &) {
+            auto *editor = beginEdit<QPlainTextEdit>(QStringLiteral("storyConcept"));
+            if (editor) {
+                QTextCursor cursor = editor->textCursor();
+                cursor.setPosition(2);
+                cursor.setPosition(5, QTextCursor::KeepAnchor);
+                editor->setTextCursor(cursor);
+            }
+            return ScreenWork{editor, nullptr, nullptr, {}};
+        },
+        [&] { load(true); },
+        [&] { changeStory(1, "title", QStringLiteral("Dunes at dawn")); },
+        [&] { changeStory(0, "title", QStringLiteral("Coastline")); },
+        [&](QWidget &) { return storiesTitled(data->stories, QStringLiteral("Dunes at dawn")) == 1; },
+        [&](QWidget &) {
+            auto *title = part<QAbstractButton>(QStringLiteral("storyTitle"));
+            return title && title->text() == QStringLiteral("Coastline");
+        },
+    });
+}
+
+// Typing goes on where the caret was, and undo still knows what was typed,
+// whether the read that came between changed another Story or this one.
+TEST_F(StorySheetRefreshTest, TypingGoesOnAtTheCaretAcrossADeskRead)
+{
+    loaded();
+    show();
+    const struct
+    {
+        const char *name;
+        int story;
+        const char *field;
+        QString value;
+    } reads[] = {
+        {"another Story changed", 1, "title", QStringLiteral("Dunes at dawn")},
+        {"this Story's brief changed", 0, "concept", QStringLiteral("Tides and light")},
+    };
+    for (const auto &read : reads) {
+        SCOPED_TRACE(read.name);
+        QPointer<QLineEdit> field = beginEdit<QLineEdit>(QStringLiteral("storyTitle"));
+        ASSERT_NE(field, nullptr);
+        field->setCursorPosition(2);
+        QTest::keyClicks(field, QStringLiteral("XY"));
+        changeStory(read.story, read.field, read.value);
+        ASSERT_NE(field, nullptr) << "the edit was rebuilt";
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("Z"));
+        EXPECT_EQ(field->text(), QStringLiteral("CoXYZast"));
+        EXPECT_EQ(sheet->text(), QStringLiteral("CoXYZast"));
+        ASSERT_TRUE(field->isUndoAvailable()) << "the undo history stays";
+        while (field->isUndoAvailable())
+            field->undo();
+        EXPECT_EQ(field->text(), QStringLiteral("Coast")) << "undo goes back over what was typed before the read";
+        sheet->clearEditing();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(sheet->editing());
+    }
+}
+
+} // namespace
+} // namespace orvo::test

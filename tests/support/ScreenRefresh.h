@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QList>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QString>
+#include <QTextCursor>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orvo::test {
+
+// What the operator is in the middle of on a screen: the widget they type in
+// (its caret mid-text and a selection), the menu they opened, the scroll area
+// they moved, whatever holds the keyboard focus, and a drag in progress. A
+// row leaves out what its screen does not have.
+struct ScreenWork
+{
+    QPointer<QWidget> edit; // a QLineEdit or a QPlainTextEdit
+    QPointer<QMenu> menu;
+    QPointer<QAbstractScrollArea> scroll;
+    std::function<bool()> dragging;
+};
+
+// One screen as the refresh table runs it: how it is put to work, then the
+// three things it receives: (a) a read that changes nothing, (b) a change to
+// another record, (c) the operator's own write coming back. Each step runs
+// to its end (answers awaited); `changed` reads what (b) and (c) changed on
+// screen, so the row checks that it updated.
+struct ScreenRefreshRow
+{
+    const char *name;
+    // The screen's root widget, shown.
+    std::function<QWidget *()> show;
+    std::function<ScreenWork(QWidget &screen)> work;
+    std::function<void()> unchanged;
+    std::function<void()> otherRecord;
+    std::function<void()> ownWrite;
+    // What the other record's change and the own write show, once shown.
+    std::function<bool(QWidget &screen)> showsOtherRecord;
+    std::function<bool(QWidget &screen)> showsOwnWrite;
+};
+
+// Everything the operator's work consists of, read back.
+struct ScreenWorkShot
+{
+    QString text;
+    int caret = -1;
+    int selectionStart = -1;
+    int selectionLength = 0;
+    QPointer<QWidget> focus;
+    bool menuOpen = false;
+    int scrollX = 0;
+    int scrollY = 0;
+    bool dragging = false;
+
+    static ScreenWorkShot of(const ScreenWork &work)
+    {
+        ScreenWorkShot shot;
+        if (auto *line = qobject_cast<QLineEdit *>(work.edit.data())) {
+            shot.text = line->text();
+            shot.caret = line->cursorPosition();
+            shot.selectionStart = line->selectionStart();
+            shot.selectionLength = int(line->selectedText().size());
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(work.edit.data())) {
+            const QTextCursor cursor = plain->textCursor();
+            shot.text = plain->toPlainText();
+            shot.caret = cursor.position();
+            shot.selectionStart = cursor.selectionStart();
+            shot.selectionLength = cursor.selectionEnd() - cursor.selectionStart();
+        }
+        shot.focus = QApplication::focusWidget();
+        shot.menuOpen = work.menu && work.menu->isVisible();
+        if (work.scroll) {
+            shot.scrollX = work.scroll->horizontalScrollBar()->value();
+            shot.scrollY = work.scroll->verticalScrollBar()->value();
+        }
+        shot.dragging = work.dragging && work.dragging();
+        return shot;
+    }
+};
+
+inline void expectWorkKept(const ScreenWork &work, const ScreenWorkShot &before, const char *step)
+{
+    SCOPED_TRACE(step);
+    const ScreenWorkShot now = ScreenWorkShot::of(work);
+    if (before.caret >= 0) {
+        ASSERT_NE(work.edit, nullptr) << "the edit was rebuilt";
+        EXPECT_EQ(now.text, before.text);
+        EXPECT_EQ(now.caret, before.caret) << "the caret stays";
+        EXPECT_EQ(now.selectionStart, before.selectionStart) << "the selection stays";
+        EXPECT_EQ(now.selectionLength, before.selectionLength) << "the selection stays";
+    }
+    if (before.focus) {
+        EXPECT_NE(now.focus, nullptr) << "the focused widget was rebuilt";
+        EXPECT_EQ(now.focus, before.focus) << "the focus stays";
+    }
+    if (before.menuOpen) {
+        ASSERT_NE(work.menu, nullptr) << "the open menu was deleted";
+        EXPECT_TRUE(now.menuOpen) << "the menu stays open";
+    }
+    EXPECT_EQ(now.scrollX, before.scrollX) << "the view stays where it was put";
+    EXPECT_EQ(now.scrollY, before.scrollY) << "the view stays where it was put";
+    EXPECT_EQ(now.dragging, before.dragging) << "the drag goes on";
+}
+
+// Puts the row's screen to work; a read that changes nothing rebuilds no
+// widget (every widget under the screen is still there and none was added)
+// and moves nothing; a change to another record and the operator's own write
+// show in place, the work kept.
+inline void runScreenRefreshRow(const ScreenRefreshRow &row)
+{
+    SCOPED_TRACE(row.name);
+    QPointer<QWidget> screen = row.show();
+    ASSERT_NE(screen, nullptr);
+    QCoreApplication::processEvents();
+    const ScreenWork work = row.work(*screen);
+    QCoreApplication::processEvents();
+    const ScreenWorkShot before = ScreenWorkShot::of(work);
+    if (work.edit)
+        ASSERT_GT(before.selectionLength, 0) << "the row puts a selection in its edit";
+    if (work.menu)
+        ASSERT_TRUE(before.menuOpen) << "the row opens its menu";
+    if (work.scroll && work.scroll->verticalScrollBar()->maximum() > 0)
+        ASSERT_GT(before.scrollY, 0) << "the row scrolls its view";
+    if (work.scroll && work.scroll->horizontalScrollBar()->maximum() > 0)
+        ASSERT_GT(before.scrollX, 0) << "the row scrolls its view sideways";
+
+    QList<QPointer<QWidget>> widgets;
+    for (QWidget *widget : screen->findChildren<QWidget *>())
+        widgets.append(widget);
+    row.unchanged();
+    QCoreApplication::processEvents();
+    ASSERT_NE(screen, nullptr);
+    qsizetype gone = 0;
+    for (const QPointer<QWidget> &widget : widgets)
+        gone += widget.isNull();
+    EXPECT_EQ(gone, 0) << "a read that changed nothing rebuilt widgets";
+    EXPECT_EQ(screen->findChildren<QWidget *>().size(), widgets.size()) << "a read that changed nothing added widgets";
+    expectWorkKept(work, before, "a read that changes nothing");
+
+    const auto receive = [&](const std::function<void()> &step, const std::function<bool(QWidget &)> &shows,
+                             const char *what) {
+        if (!step)
+            return;
+        SCOPED_TRACE(what);
+        step();
+        QCoreApplication::processEvents();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_TRUE(shows(*screen)) << "the change shows";
+        expectWorkKept(work, before, what);
+    };
+    receive(row.otherRecord, row.showsOtherRecord, "a change to another record");
+    receive(row.ownWrite, row.showsOwnWrite, "the operator's own write coming back");
+    if (work.menu)
+        work.menu->close();
+}
+
+// Puts the caret mid-text in a line edit with a selection of `length`
+// characters from `start`, the edit focused.
+inline void selectInLineEdit(QLineEdit &edit, int start, int length)
+{
+    edit.setFocus(Qt::OtherFocusReason);
+    edit.setSelection(start, length);
+}
+
+} // namespace orvo::test
