@@ -1,5 +1,6 @@
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 
+#include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
@@ -271,7 +272,7 @@ void EditorialNewStoryFormView::syncMenus()
         m_builtOwners = owners;
         m_ownerChoices->clear();
         for (const EditorialChoice &choice : data ? data->owners : QList<EditorialChoice>{})
-            m_ownerChoices->addAction(choice.name, m_form, [form = m_form, id = choice.id] { form->setOwner(id); });
+            m_ownerChoices->addAction(plainActionText(choice.name), m_form, [form = m_form, id = choice.id] { form->setOwner(id); });
     }
 
     QStringList issues;
@@ -285,7 +286,7 @@ void EditorialNewStoryFormView::syncMenus()
         m_issueChoices->clear();
         m_issueChoices->addAction(QStringLiteral("No issue"), m_form, [form = m_form] { form->setIssue(std::nullopt); });
         for (qsizetype i = 0; i + 1 < issues.size(); i += 2) {
-            m_issueChoices->addAction(issues.at(i + 1), m_form,
+            m_issueChoices->addAction(plainActionText(issues.at(i + 1)), m_form,
                                       [form = m_form, id = QUuid(issues.at(i))] { form->setIssue(id); });
         }
     }

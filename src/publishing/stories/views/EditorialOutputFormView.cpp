@@ -1,5 +1,6 @@
 #include "publishing/stories/views/EditorialOutputFormView.h"
 
+#include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
@@ -93,7 +94,7 @@ EditorialOutputFormView::EditorialOutputFormView(EditorialDeskState &desk, QUuid
             const auto &workspace = m_desk.workspace();
             for (const EditorialIssue &issue : workspace ? workspace->issues : QList<EditorialIssue>{}) {
                 if (!issue.archived)
-                    m_destination->menu()->addAction(issue.name, m_form,
+                    m_destination->menu()->addAction(plainActionText(issue.name), m_form,
                                                      [form = m_form, id = issue.id] { form->setIssue(id); });
             }
         });

@@ -1,0 +1,10 @@
+#include "design/kit/ActionText.h"
+
+namespace orvo {
+
+QString plainActionText(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+} // namespace orvo
