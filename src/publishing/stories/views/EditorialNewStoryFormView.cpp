@@ -1,4 +1,5 @@
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
+#include "publishing/stories/views/EditorialStoryReviewParts.h"
 
 #include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
@@ -78,12 +79,9 @@ EditorialNewStoryFormView::EditorialNewStoryFormView(EditorialDeskState &desk, E
     connect(m_form, &EditorialNewStoryForm::closeRequested, this, [this] { m_close(); });
     connect(m_form, &EditorialNewStoryForm::stateChanged, this, &EditorialNewStoryFormView::sync);
 
-    auto *submit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    submit->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(submit, &QShortcut::activated, this, &EditorialNewStoryFormView::create);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, m_form, &EditorialNewStoryForm::escape);
+    storyKeysQuietWhileAsked(this, m_discard,
+                             {storyReviewShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { create(); }),
+                              storyReviewShortcut(this, QKeySequence(Qt::Key_Escape), [form = m_form] { form->escape(); })});
     sync();
 }
 

@@ -1,4 +1,5 @@
 #include "publishing/stories/views/EditorialOutputFormView.h"
+#include "publishing/stories/views/EditorialStoryReviewParts.h"
 
 #include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
@@ -122,12 +123,9 @@ EditorialOutputFormView::EditorialOutputFormView(EditorialDeskState &desk, QUuid
     connect(m_discard, &OrvoConfirmation::cancelled, m_form, &EditorialOutputForm::keepEditing);
     connect(m_form, &EditorialOutputForm::closeRequested, this, [this] { m_close(); });
     connect(m_form, &EditorialOutputForm::stateChanged, this, &EditorialOutputFormView::sync);
-    auto *submit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    submit->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(submit, &QShortcut::activated, this, &EditorialOutputFormView::save);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, m_form, &EditorialOutputForm::requestClose);
+    storyKeysQuietWhileAsked(this, m_discard,
+                             {storyReviewShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { save(); }),
+                              storyReviewShortcut(this, QKeySequence(Qt::Key_Escape), [form = m_form] { form->requestClose(); })});
     sync();
 }
 

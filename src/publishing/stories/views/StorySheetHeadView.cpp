@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QKeySequence>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -355,8 +356,10 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent)
 
     if (sheet.editing()) {
         auto *draft = new QHBoxLayout;
-        draft->addWidget(themedLabel(QStringLiteral("DRAFT \u00b7 Return / \u2318Return to finish"), monoFont(9),
-                                     mutedInk(), block));
+        const QString finish = QStringLiteral("DRAFT \u00b7 %1 / %2 to finish")
+                                   .arg(shortcutText(QKeySequence(Qt::Key_Return)),
+                                        shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+        draft->addWidget(themedLabel(finish, monoFont(9), mutedInk(), block));
         draft->addStretch(1);
         auto *cancel = new OrvoCompactButton(QStringLiteral("[ CANCEL EDIT ]"), OrvoCompactButton::Kind::secondary, block);
         cancel->setObjectName(QStringLiteral("cancelEdit"));
