@@ -49,7 +49,7 @@ void seedDemoEditorialBoard(EditorialDeskStandIn &s)
         const char *key;
         const char *title;
     };
-    static constexpr Chapter kChapters[] = {{"front", "Front of Book"}, {"features", "Features"}, {"back", "Back of Book"}};
+    static constexpr Chapter kChapters[] = {{"front", "Front of Book"}, {"features", "Features"}, {"back", "Food & Drink"}};
     QJsonArray chapters;
     int position = 0;
     for (const Chapter &chapter : kChapters) {

@@ -252,7 +252,7 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
                       QStringLiteral("2026-12-01T09:00:00Z")),
         demoDeskStory(QStringLiteral("harbour"), QStringLiteral("Harbour Light"), spring, QStringLiteral("planning"),
                       QStringLiteral("2026-12-03T09:00:00Z")),
-        demoDeskStory(QStringLiteral("studio"), QStringLiteral("The Quiet Studio"), spring, QStringLiteral("production"),
+        demoDeskStory(QStringLiteral("studio"), QStringLiteral("Black&White Studio"), spring, QStringLiteral("production"),
                       QStringLiteral("2026-12-05T09:00:00Z")),
         demoDeskStory(QStringLiteral("dunes"), QStringLiteral("Between the Dunes"), summer, QStringLiteral("planning"),
                       QStringLiteral("2026-12-08T09:00:00Z")),
@@ -287,8 +287,11 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
                       {QStringLiteral("email"), QStringLiteral("sol@ferreira.example")},
                       {QStringLiteral("reference_revision"), 1}}}},
     };
+    // Names with "&" show as typed in every menu and button they reach.
     s.owners = {{{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/owner/demo"))},
-                 {QStringLiteral("name"), QString::fromLatin1(kOperatorName)}}};
+                 {QStringLiteral("name"), QString::fromLatin1(kOperatorName)}},
+                {{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/owner/features"))},
+                 {QStringLiteral("name"), QStringLiteral("Features & Picture Desk")}}};
     s.formats = {{{QStringLiteral("id"), demoDeskId(QStringLiteral("desk/format/portfolio"))},
                   {QStringLiteral("name"), QStringLiteral("Portfolio")},
                   {QStringLiteral("revision"), 1}}};

@@ -40,7 +40,7 @@ void seedDemoStoryDocuments(StoryDocumentsStandIn &s)
                        QJsonArray{demoStoryDocsPerson("ines", "In\u00e8s Marchetti", "photographer", "ines@marchetti.example")}},
                       {QStringLiteral("days"),
                        QJsonArray{QJsonObject{{QStringLiteral("id"), demoStoryDocsId(QStringLiteral("storydocs/day/coast-1"))},
-                                              {QStringLiteral("label"), QStringLiteral("Day 1")},
+                                              {QStringLiteral("label"), QStringLiteral("Cliffs & Caves")},
                                               {QStringLiteral("state"), QStringLiteral("planned")},
                                               {QStringLiteral("plan_state"), QStringLiteral("confirmed")},
                                               {QStringLiteral("sheet_designated"), false},

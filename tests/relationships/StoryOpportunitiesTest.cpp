@@ -3,6 +3,7 @@
 #include "RelationshipStateFixture.h"
 
 #include "relationships/views/leads/TovelStoryOpportunities.h"
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
@@ -68,7 +69,7 @@ protected:
     {
         QStringList titles;
         for (QAction *action : list.linkMenu()->actions())
-            titles.append(action->text());
+            titles.append(readActionText(action->text()).shown);
         return titles;
     }
 

@@ -92,7 +92,7 @@ TEST_F(TalentDirectoryFormViewTest, AHandTypedPersonOpensTheCreateAndLinkSheetPr
     ASSERT_TRUE(waitUntil([&] { return fieldTexts(view).contains(QStringLiteral("Ann")); }, kStandInFinishes));
     bool saveShown = false;
     for (QAbstractButton *button : view.findChildren<QAbstractButton *>())
-        saveShown |= button->text() == QLatin1String("[ CREATE & LINK ]");
+        saveShown |= readActionText(button->text()).shown == QLatin1String("[ CREATE & LINK ]");
     EXPECT_TRUE(saveShown);
 }
 

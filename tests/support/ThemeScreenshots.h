@@ -3,6 +3,7 @@
 #include "design/theme/MotionPreference.h"
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
+#include "support/ShownAsTyped.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,8 +23,9 @@ namespace orvo::test {
 // console's style, at rest (no motion, no focus ring), and saves it as
 // <dir>/<name>-dark.png and <name>-light.png. The window takes `size` (its
 // size hint when empty); `grab` picks what is saved (the window when unset;
-// a popup it opened, say; it may also act on the shown window first). Leaves
-// the theme dark.
+// a popup it opened, say; it may also act on the shown window first). Every
+// action and button shown is checked to show its text as typed. Leaves the
+// theme dark.
 inline void saveThemeScreenshots(const QString &dir, const QString &name,
                                  const std::function<QWidget *(QWidget &window)> &make, QSize size = {},
                                  const std::function<QWidget *(QWidget &window)> &grab = {})
@@ -59,6 +61,7 @@ inline void saveThemeScreenshots(const QString &dir, const QString &name,
         QApplication::processEvents();
         const QString file = QStringLiteral("%1-%2.png").arg(name, a == Appearance::Dark ? "dark" : "light");
         EXPECT_TRUE(saved->grab().save(QDir(dir).filePath(file))) << file.toStdString();
+        expectShownAsTyped(window);
     }
     ThemeManager::shared().setMode(QStringLiteral("dark"));
     MotionPreference::shared().setReduceMotionOverride(std::nullopt);

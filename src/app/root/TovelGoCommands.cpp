@@ -1,6 +1,7 @@
 #include "app/root/TovelGoCommands.h"
 
 #include "appstate/AppState.h"
+#include "design/kit/ActionText.h"
 
 #include <QAction>
 #include <QMenu>
@@ -8,12 +9,6 @@
 namespace orvo {
 
 namespace {
-
-// A menu text shows "&" as a mnemonic marker unless doubled.
-QString menuText(QString label)
-{
-    return label.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 } // namespace
 
@@ -123,7 +118,7 @@ void TovelGoCommands::rebuild()
 
 QAction *TovelGoCommands::addDestination(const QString &label, const TovelDestination &destination, bool enabled)
 {
-    auto *action = new QAction(menuText(label), this);
+    auto *action = new QAction(plainActionText(label), this);
     action->setEnabled(enabled);
     connect(action, &QAction::triggered, this, [this, destination] { m_state.selectModule(destination); });
     m_menu->addAction(action);

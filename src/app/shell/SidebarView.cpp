@@ -12,6 +12,7 @@
 #include "appstate/AppState.h"
 #include "workspace/ModuleRegistry.h"
 #include "app/topbar/StatusBadge.h"
+#include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -53,8 +54,7 @@ public:
         setObjectName(m_isModule ? QStringLiteral("row:") + rawValue(row.destination.module)
                                  : QStringLiteral("row:") + rawValue(row.destination.module) + QLatin1Char('/')
                                        + *row.destination.subpage);
-        // A button reads '&' as a shortcut mark; the label is drawn as typed.
-        setText(QString(row.label).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        setText(plainActionText(row.label));
         setToolTip(row.label);
         setAutoRaise(true);
         setFocusPolicy(Qt::NoFocus);

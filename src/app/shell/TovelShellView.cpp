@@ -31,12 +31,14 @@
 #include "app/topbar/TopBarSignOutButton.h"
 #include "app/topbar/TopBarThemeToggle.h"
 #include "app/topbar/TopBarWordmarkChip.h"
+#include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 
+#include <QKeySequence>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QGraphicsBlurEffect>
@@ -239,7 +241,7 @@ void TovelShellView::buildNormal()
     row->addWidget(new TopBarThemeToggle(actions));
     auto *settings = chromeButton(QString(), QStringLiteral("settingsButton"), actions);
     settings->setIcon(tintedSymbolIcon(QStringLiteral("gearshape"), palette::entry(palette::Name::textPrimary)));
-    settings->setToolTip(QStringLiteral("Settings (Ctrl+,)"));
+    settings->setToolTip(QStringLiteral("Settings (%1)").arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Comma))));
     repaintOnThemeChange(settings);
     connect(settings, &QPushButton::clicked, this, [this] { switchToModule(TovelModule::settings); });
     row->addWidget(settings);
@@ -432,7 +434,7 @@ void TovelShellView::syncChrome()
     auto *chip = qobject_cast<TopBarWordmarkChip *>(m_brandChip->label());
     if (!chip || chip->isLive() != live)
         m_brandChip->setLabel(new TopBarWordmarkChip(live));
-    m_brandChip->setToolTip(live ? QStringLiteral("Orvo — Overview (Ctrl+1)")
+    m_brandChip->setToolTip(live ? QStringLiteral("Orvo — Overview (%1)").arg(shortcutText(QKeySequence(Qt::CTRL | Qt::Key_1)))
                                  : QStringLiteral("Orvo — workspace not connected"));
     auto *avatar = qobject_cast<TenantAvatarView *>(m_avatar->label());
     if (!avatar || avatar->name() != context().operatorName || avatar->logoUrl() != context().tenantLogoUrl)

@@ -74,10 +74,17 @@ QSizeF DeskButtonChrome::labelPadding() const
     return m_look.minHeight > 0 ? QSizeF(12, 6) : QSizeF(8, 4);
 }
 
+// The caption reads "&" as a stock button does ("&&" is one "&"), so a data
+// caption escaped with plainActionText shows as typed.
+qreal DeskButtonChrome::shownTextWidth(const QFontMetricsF &metrics) const
+{
+    return metrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic, text()).width();
+}
+
 QSize DeskButtonChrome::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    qreal width = metrics.horizontalAdvance(text());
+    qreal width = shownTextWidth(metrics);
     if (!icon().isNull())
         width += iconSize().width() + (text().isEmpty() ? 0 : 6);
     const QSizeF padding = labelPadding();
@@ -126,15 +133,15 @@ void DeskButtonChrome::paintChrome(QPainter &painter, bool enabled) const
     QRectF content = QRectF(rect());
     if (!icon().isNull()) {
         const QFontMetricsF metrics(font());
-        const qreal textWidth = metrics.horizontalAdvance(text());
+        const qreal textWidth = shownTextWidth(metrics);
         const qreal total = iconSize().width() + (text().isEmpty() ? 0 : 6 + textWidth);
         const qreal left = content.center().x() - total / 2;
         const QPixmap glyph = tintedPixmap(icon(), iconSize(), labelColor, devicePixelRatioF());
         painter.drawPixmap(QPointF(left, content.center().y() - iconSize().height() / 2.0), glyph);
         content.setLeft(left + iconSize().width() + 6);
-        painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, text());
+        painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, text());
     } else {
-        painter.drawText(content, Qt::AlignCenter, text());
+        painter.drawText(content, Qt::AlignCenter | Qt::TextShowMnemonic, text());
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+class QFontMetricsF;
+
 namespace orvo {
 
 class OrvoTransition;
@@ -12,7 +14,8 @@ class OrvoSurfaceOverlay;
 // The desk buttons' shared chrome: the label in the monospaced bold face on a
 // rounded plate (radius 6) with a one-point outline, a hover look, pressed at
 // opacity 0.92, disabled at 0.45 and a double keyboard focus ring drawn just
-// outside the button. Subclasses only choose the look.
+// outside the button. Subclasses only choose the look. The caption reads "&"
+// as any button does: data goes in through plainActionText.
 class DeskButtonChrome : public QAbstractButton
 {
     Q_OBJECT
@@ -57,6 +60,7 @@ protected:
 private:
     void setHovered(bool hovered);
     void paintChrome(QPainter &painter, bool enabled) const;
+    qreal shownTextWidth(const QFontMetricsF &metrics) const;
     void paintFocusRings(QPainter &painter, const QRectF &buttonRect) const;
 
     Look m_look;

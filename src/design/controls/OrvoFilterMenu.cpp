@@ -1,5 +1,6 @@
 #include "design/controls/OrvoFilterMenu.h"
 
+#include "design/kit/ActionText.h"
 #include "design/theme/Drawing.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -93,7 +94,7 @@ qreal OrvoFilterMenu::labelWidth() const
 
 QAction *OrvoFilterMenu::addChoice(const QString &title, const QVariant &data)
 {
-    QAction *action = m_menu->addAction(title);
+    QAction *action = m_menu->addAction(plainActionText(title));
     action->setData(data);
     return action;
 }

@@ -40,8 +40,9 @@ public:
     // wider than the maximum label width.
     QString shownText() const;
 
-    // The menu of choices. addChoice() adds an item carrying data; any item's
-    // trigger is also reported by choiceTriggered.
+    // The menu of choices. addChoice() adds an item carrying data, its title
+    // shown as typed ("&" is no shortcut mark); any item's trigger is also
+    // reported by choiceTriggered.
     QMenu *menu() const { return m_menu; }
     QAction *addChoice(const QString &title, const QVariant &data = {});
     // Opens the menu below the chip (what a click does).

@@ -1,5 +1,6 @@
 #include "directory/views/ContactActionsMenu.h"
 
+#include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "platform/json/UuidText.h"
@@ -101,7 +102,7 @@ void populateContactMenu(QMenu &menu, const UnifiedContact &contact, bool readOn
             menu.addSeparator();
             continue;
         }
-        QAction *action = menu.addAction(symbolIcon(item.symbol), item.caption);
+        QAction *action = menu.addAction(symbolIcon(item.symbol), plainActionText(item.caption));
         action->setObjectName(item.caption);
         if (item.destructive)
             action->setProperty("destructive", true);

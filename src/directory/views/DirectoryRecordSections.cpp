@@ -1,5 +1,6 @@
 #include "directory/views/DirectoryRecordSections.h"
 
+#include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -37,8 +38,7 @@ DirectoryRecordDisclosure::DirectoryRecordDisclosure(const QString &title, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    // "&" shows as typed and never becomes a keyboard shortcut.
-    m_caption = new QPushButton(QString(title.toUpper()).replace(QLatin1Char('&'), QStringLiteral("&&")), this);
+    m_caption = new QPushButton(plainActionText(title.toUpper()), this);
     m_caption->setObjectName(QStringLiteral("disclosureCaption"));
     m_caption->setFont(withTracking(monoFont(10, FontWeight::Medium), 0.5));
     m_caption->setLayoutDirection(Qt::RightToLeft);

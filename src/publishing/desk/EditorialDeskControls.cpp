@@ -76,11 +76,6 @@ void setDeskFilter(EditorialDeskState &desk, bool EditorialDeskState::Filters::*
 
 } // namespace
 
-QString editorialPlainMenuText(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 bool editorialDeskSettled(const EditorialDeskState &desk)
 {
     return !desk.writing() && !desk.pending();

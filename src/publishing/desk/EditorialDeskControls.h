@@ -29,9 +29,6 @@ inline constexpr const char *kEditorialByStoryPage = "By Story";
 inline constexpr const char *kEditorialByIssuePage = "By Issue";
 inline constexpr const char *kEditorialProductionPage = "Production";
 
-// Menu and button text shown as typed: "&" is not a shortcut mark.
-QString editorialPlainMenuText(QString text);
-
 // The desk only changes what it shows while nothing is written or pending.
 bool editorialDeskSettled(const EditorialDeskState &desk);
 // Writes need the store's canWrite and a workspace that is not read-only.

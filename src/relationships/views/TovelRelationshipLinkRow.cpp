@@ -1,5 +1,6 @@
 #include "relationships/views/TovelRelationshipLinkRow.h"
 
+#include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/plate/AvatarView.h"
 #include "design/theme/Fonts.h"
@@ -32,7 +33,9 @@ TovelRelationshipLinkRow::TovelRelationshipLinkRow(QString title, QString subtit
     , m_symbol(std::move(symbol))
     , m_presentation(presentation)
 {
-    setText(title);
+    // The title is data: shown as typed, no shortcut.
+    setText(plainActionText(title));
+    m_title = title;
     setAccessibleName(title);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -122,7 +125,7 @@ void TovelRelationshipLinkRow::paintEvent(QPaintEvent *)
     painter.setFont(titleFont);
     painter.setPen(palette::textPrimary());
     painter.drawText(QRect(text.left(), top, text.width(), titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(titleFont).elidedText(this->text(), Qt::ElideRight, text.width()));
+                     QFontMetrics(titleFont).elidedText(m_title, Qt::ElideRight, text.width()));
     if (!m_subtitle.isEmpty()) {
         painter.setFont(subtitleFont);
         painter.setPen(palette::textSecondary());

@@ -45,6 +45,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QString m_title;
     QString m_subtitle;
     QString m_symbol;
     Presentation m_presentation;

@@ -1,5 +1,6 @@
 #include "representation/views/RepresentationSectionView.h"
 
+#include "design/kit/ActionText.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
 #include "directory/DirectoryState.h"
@@ -46,8 +47,7 @@ QToolButton *sectionTextButton(const QString &text, const QFont &font, QWidget *
 {
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
-    // Server text is plain: an "&" is shown as typed, never as a mnemonic.
-    button->setText(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    button->setText(plainActionText(text));
     button->setFont(font);
     button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::PointingHandCursor);

@@ -19,6 +19,7 @@
 #include "platform/backend/BackendTestSupport.h"
 #include "design/controls/EditorialFormHeader.h"
 #include "support/Await.h"
+#include "support/ShownAsTyped.h"
 
 #include <QAction>
 #include <QApplication>
@@ -148,7 +149,7 @@ protected:
     QAction *action(QMenu *menu, const QString &caption)
     {
         for (QAction *a : menu->actions()) {
-            if (a->text() == caption)
+            if (readActionText(a->text()).shown == caption)
                 return a;
         }
         return nullptr;

@@ -326,6 +326,31 @@ TEST_F(EditorialBoardViewTest, AStoryFromASlotMaySwapAndDismissingClearsTheDecis
     EXPECT_EQ(operations().size(), 1);
 }
 
+// A placement the board has moved past ends the dialog; its reason shows
+// above the canvas, in view however far the canvas is scrolled.
+TEST_F(EditorialBoardViewTest, ARefusedPlacementShowsItsReasonInView)
+{
+    show(QSize(1000, 360));
+    boardLoaded();
+    auto *notice = page->findChild<QLabel *>(QStringLiteral("boardNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    ASSERT_NO_THROW(await(board().requestPlacement(storyOf(kBoardStoryTide), slotOf(kBoardSlotCover)), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return page->decisionDialog() != nullptr; }, kStandInFinishes));
+    QJsonObject moved = data->boards.value(kDeskIssueA);
+    moved.insert("revision", kBoardRevision + 1);
+    data->boards.insert(kDeskIssueA, moved);
+    refresh();
+    page->decisionDialog()->confirmButton().click();
+    ASSERT_TRUE(waitUntil([&] { return !page->decisionSheet().isRequested(); }, kStandInFinishes));
+    EXPECT_TRUE(operations().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), EditorialBoardState::arrangementChangedNotice());
+    const QRect inPage(notice->mapTo(page.get(), QPoint(0, 0)), notice->size());
+    EXPECT_TRUE(page->rect().contains(inPage)) << "the reason is where the operator is looking";
+}
+
 TEST_F(EditorialBoardViewTest, Screenshots)
 {
     for (const char *mode : {"dark", "light"}) {

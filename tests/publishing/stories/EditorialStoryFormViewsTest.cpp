@@ -16,6 +16,7 @@
 #include "publishing/shared/views/EditorialContentFields.h"
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
 #include "publishing/stories/views/EditorialOutputFormView.h"
+#include "support/ShownAsTyped.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
@@ -427,6 +428,85 @@ TEST_F(StoryFormViewsTest, OutputFormScreenshots)
         return new EditorialOutputFormView(desk(), QUuid(kDeskStory),
                                            storiesOutput(QStringLiteral("primary"), QUuid(kDeskIssueA)), [] {}, &host);
     });
+}
+
+// While a form asks "Discard this … draft?", only the question's keys act:
+// the form's Ctrl+Return sends nothing and its Escape does not close it.
+TEST_F(StoryFormViewsTest, OnlyTheDiscardQuestionsKeysActWhileItIsAsked)
+{
+    struct Row {
+        const char *name;
+        std::function<QWidget *()> open;
+        std::function<QLineEdit *(QWidget *)> title;
+        std::function<OrvoConfirmation *(QWidget *)> question;
+    };
+    const QList<Row> rows{
+        {"new Story",
+         [this]() -> QWidget * { return newStory(); },
+         [](QWidget *v) { return static_cast<EditorialNewStoryFormView *>(v)->titleField(); },
+         [](QWidget *v) { return static_cast<EditorialNewStoryFormView *>(v)->discardConfirmation(); }},
+        {"output",
+         [this]() -> QWidget * { return outputForm(); },
+         [](QWidget *v) { return static_cast<EditorialOutputFormView *>(v)->titleField(); },
+         [](QWidget *v) { return static_cast<EditorialOutputFormView *>(v)->discardConfirmation(); }},
+    };
+    loaded();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        closes = 0;
+        QWidget *view = row.open();
+        QLineEdit *title = row.title(view);
+        title->setFocus();
+        QTest::keyClicks(title, QStringLiteral("Tides"));
+        QTest::keyClick(title, Qt::Key_Escape);
+        OrvoConfirmation *question = row.question(view);
+        ASSERT_TRUE(question->isPresented());
+        auto *card = question->findChild<OrvoConfirmationCard *>();
+        ASSERT_NE(card, nullptr);
+        const qsizetype before = mutations();
+
+        QTest::keyClick(card, Qt::Key_Return, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(mutations(), before) << "Ctrl+Return sends nothing while the question is up";
+        EXPECT_EQ(closes, 0);
+        EXPECT_TRUE(question->isPresented());
+
+        QTest::keyClick(card, Qt::Key_Escape);
+        EXPECT_FALSE(question->isPresented()) << "Escape answers \"Keep editing\"";
+        EXPECT_EQ(closes, 0);
+        EXPECT_EQ(title->text(), QStringLiteral("Tides"));
+
+        // Answered, the form's own keys act again.
+        title->setFocus();
+        QTest::keyClick(title, Qt::Key_Escape);
+        EXPECT_TRUE(question->isPresented());
+        answer(question, true);
+        EXPECT_EQ(closes, 1);
+    }
+}
+
+// Issue and owner names with "&" show as typed in the forms' menus and in
+// the field once chosen.
+TEST_F(StoryFormViewsTest, MenuNamesShowTheirAmpersandAsTyped)
+{
+    data->issues[1] = QJsonObject{{"id", kDeskIssueB}, {"name", "Food & Drink"}, {"revision", 1}, {"archived", false}};
+    data->owners = {{{"id", kStoriesOwner}, {"name", "Rae&Co"}}};
+    loaded();
+    EditorialNewStoryFormView *story = newStory();
+    expectShownAsTyped(*story, {QStringLiteral("Food & Drink"), QStringLiteral("Rae&Co")});
+    story->issueChoices()->actions().last()->trigger();
+    story->ownerChoices()->actions().first()->trigger();
+    QStringList values;
+    for (const EditorialSelectionField *field : story->findChildren<EditorialSelectionField *>())
+        values << field->valueLabel()->text();
+    EXPECT_TRUE(values.contains(QStringLiteral("Food & Drink"))) << values.join(u'|').toStdString();
+    EXPECT_TRUE(values.contains(QStringLiteral("Rae&Co"))) << values.join(u'|').toStdString();
+
+    EditorialOutputFormView *output = outputForm();
+    emit output->destinationMenu()->menu()->aboutToShow();
+    expectShownAsTyped(*output, {QStringLiteral("Food & Drink")});
+    output->destinationMenu()->menu()->actions().last()->trigger();
+    EXPECT_EQ(output->destinationMenu()->value(), QStringLiteral("Food & Drink"));
 }
 
 } // namespace

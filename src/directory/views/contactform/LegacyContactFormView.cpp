@@ -1,5 +1,6 @@
 #include "directory/views/contactform/LegacyContactFormView.h"
 
+#include "design/kit/ActionText.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoRecordToggle.h"
@@ -494,7 +495,7 @@ void LegacyContactFormView::refresh()
     refreshRepresentation();
 
     const std::optional<QString> label = model.saveButtonLabel();
-    m_save->setText(label.value_or(QStringLiteral("SAVING…")));
+    m_save->setText(plainActionText(label.value_or(QStringLiteral("SAVING…"))));
     m_save->setEnabled(model.canPressSave());
     // Dimmed while a member's address blocks the create.
     auto *dim = qobject_cast<QGraphicsOpacityEffect *>(m_save->graphicsEffect());

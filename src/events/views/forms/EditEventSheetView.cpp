@@ -1,5 +1,6 @@
 #include "events/views/forms/EditEventSheetView.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
@@ -205,7 +206,7 @@ QWidget *EditEventSheetView::buildNotice()
     auto *saveOnly = new OrvoSecondaryButton(QStringLiteral("[ SAVE ONLY ]"), card);
     saveOnly->setObjectName(QStringLiteral("saveOnly"));
     connect(saveOnly, &QAbstractButton::clicked, this, [this] { QCoro::connect(m_form->save(false), this, [] {}); });
-    m_saveAndEmail = new OrvoPrimaryButton(QStringLiteral("[ SAVE & EMAIL ]"), card);
+    m_saveAndEmail = new OrvoPrimaryButton(plainActionText(QStringLiteral("[ SAVE & EMAIL ]")), card);
     m_saveAndEmail->setObjectName(QStringLiteral("saveAndEmail"));
     connect(m_saveAndEmail, &QAbstractButton::clicked, this,
             [this] { QCoro::connect(m_form->save(true), this, [] {}); });

@@ -1,5 +1,6 @@
 #include "events/views/guestdetail/LegacyGuestDetailSheet.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -253,10 +254,7 @@ QWidget *LegacyGuestDetailSheet::buildEmailChoice(QWidget *parent)
     button->setToolTip(QStringLiteral("Choose which of this contact's emails the invitation/STD is sent to."));
     auto *menu = new QMenu(button);
     for (const ContactEmailOption &option : options) {
-        // Menus read "&" as a mnemonic: outsider text keeps it as typed.
-        QString title = option.label + QStringLiteral(" · ") + option.email;
-        title.replace(u'&', QStringLiteral("&&"));
-        QAction *action = menu->addAction(title);
+        QAction *action = menu->addAction(plainActionText(option.label + QStringLiteral(" · ") + option.email));
         action->setCheckable(true);
         action->setChecked(effective && option.email == *effective);
         const QString address = option.email;

@@ -1,5 +1,6 @@
 #include "events/views/guests/AddGuestSheets.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -63,18 +64,14 @@ QToolButton *addSheetAddressMenu(const QList<ContactEmailOption> &emails, const 
     button->setObjectName(QStringLiteral("addressMenu"));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // A button reads "&" as a shortcut mark: the address is shown as typed.
-    button->setText(QString(current).replace(u'&', QStringLiteral("&&")) + QStringLiteral(" \u25BE"));
+    button->setText(plainActionText(current) + QStringLiteral(" \u25BE"));
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; } QToolButton::menu-indicator { image: none; }"));
     styleGuestField(button, ec::secondary());
     button->setFont(withTracking(monoFont(10), 0.2));
     button->setToolTip(QStringLiteral("Choose which email this invitation is sent to."));
     auto *menu = new QMenu(button);
     for (const ContactEmailOption &option : emails) {
-        // Menus read "&" as a shortcut mark: outsider text is escaped.
-        QString caption = option.label + QStringLiteral(" \u00B7 ") + option.email;
-        caption.replace(u'&', QStringLiteral("&&"));
-        QAction *item = menu->addAction(caption);
+        QAction *item = menu->addAction(plainActionText(option.label + QStringLiteral(" \u00B7 ") + option.email));
         item->setCheckable(true);
         item->setChecked(option.email == current);
         const QString address = option.email;

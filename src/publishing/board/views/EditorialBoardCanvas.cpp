@@ -237,8 +237,6 @@ void EditorialBoardCanvas::paintUnassigned(QPainter &painter) const
         painter.fillPath(continuousRoundedRect(m_layout.grid, 11), palette::selectionFill());
     if (m_layout.emptyLine)
         drawBoardText(painter, *m_layout.emptyLine, interFont(12), palette::textMuted(), QStringLiteral("No unassigned Stories."));
-    if (m_layout.noticeLine && m_board->notice())
-        drawBoardText(painter, *m_layout.noticeLine, interFont(12), palette::textMuted(), *m_board->notice());
 }
 
 } // namespace orvo

@@ -3,6 +3,7 @@
 
 #include "publishing/board/EditorialBoardState.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "design/kit/ActionText.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -109,7 +110,7 @@ QMenu *EditorialBoardCanvas::cardMenu(int index, QWidget *parent) const
             QString text = chapterTitle(slot.chapterId) + QStringLiteral(" \u00b7 ") + slot.title;
             if (const std::optional<EditorialStory> held = board->occupant(slot.id))
                 text += QStringLiteral(" \u2014 ") + held->title;
-            QAction *item = move->addAction(text, menu, [board, story, slot] {
+            QAction *item = move->addAction(plainActionText(text), menu, [board, story, slot] {
                 if (board)
                     startBoardViewTask(board, board->requestPlacement(story, slot));
             });
@@ -133,7 +134,7 @@ QMenu *EditorialBoardCanvas::cardMenu(int index, QWidget *parent) const
         const EditorialBoardSlot slot = *card.slot;
         QMenu *place = menu->addMenu(QStringLiteral("Place an existing Story"));
         for (const EditorialStory &story : board->issueStories()) {
-            place->addAction(story.title, menu, [board, story, slot] {
+            place->addAction(plainActionText(story.title), menu, [board, story, slot] {
                 if (board)
                     startBoardViewTask(board, board->requestPlacement(story, slot));
             });
@@ -150,11 +151,11 @@ QMenu *EditorialBoardCanvas::cardMenu(int index, QWidget *parent) const
         });
         QMenu *moveSlot = menu->addMenu(QStringLiteral("Move slot"));
         const auto group = [&](const QString &title, const std::optional<QUuid> &chapter) {
-            QMenu *sub = moveSlot->addMenu(title);
+            QMenu *sub = moveSlot->addMenu(plainActionText(title));
             for (const EditorialBoardSlot &other : visible) {
                 if (other.chapterId != chapter || other.id == slot.id)
                     continue;
-                sub->addAction(QStringLiteral("Before ") + other.title, menu, [board, slot, chapter, other] {
+                sub->addAction(plainActionText(QStringLiteral("Before ") + other.title), menu, [board, slot, chapter, other] {
                     if (board)
                         startBoardViewTask(board, board->moveSlot(slot.id, chapter, other.id));
                 });

@@ -155,11 +155,6 @@ EditorialBoardLayout EditorialBoardLayout::make(const EditorialBoardState &board
         layout.emptyLine = QRectF(kPadding, y, u, 18);
         y += 18;
     }
-    if (board.notice()) {
-        y += kSectionGap;
-        layout.noticeLine = QRectF(kPadding, y, u, 18);
-        y += 18;
-    }
     layout.size = QSizeF(std::max({available.width(), rowRight + kPadding, kPadding + u + kPadding}),
                          std::max(available.height(), y + kPadding));
     return layout;

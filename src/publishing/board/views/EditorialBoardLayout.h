@@ -71,7 +71,6 @@ struct EditorialBoardLayout
     QRectF unassignedHeader;
     QRectF grid;
     std::optional<QRectF> emptyLine;
-    std::optional<QRectF> noticeLine;
     QSizeF size;
 
     static qreal columnWidthFor(qreal availableWidth);

@@ -1,5 +1,6 @@
 #include "publishing/board/views/EditorialBoardNewIssueFormView.h"
 
+#include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "publishing/board/views/EditorialBoardFormClose.h"
 #include "design/controls/DeskButtonChrome.h"
@@ -191,7 +192,7 @@ void EditorialBoardNewIssueFormView::rebuildStructure()
     } else if (form.source() && form.sourceData()) {
         muted(QStringLiteral("RECURRING POSITIONS"), monoFont(10, FontWeight::Bold));
         const auto tick = [this](const QString &title, bool on, std::function<void(bool)> toggled) {
-            auto *box = new QCheckBox(title, m_structure);
+            auto *box = new QCheckBox(plainActionText(title), m_structure);
             box->setChecked(on);
             connect(box, &QCheckBox::toggled, this, std::move(toggled));
             m_structureColumn->addWidget(box);

@@ -1,5 +1,6 @@
 #include "publishing/board/views/EditorialBoardStructureFormView.h"
 
+#include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "publishing/board/views/EditorialBoardFormClose.h"
 #include "design/confirm/OrvoRemovalSheet.h"
@@ -77,7 +78,7 @@ EditorialBoardStructureFormView::EditorialBoardStructureFormView(EditorialDeskSt
             };
             m_choices->addAction(QStringLiteral("No chapter"), this, [choose] { choose(std::nullopt); });
             for (const EditorialBoardChapter &chapter : board.chapters())
-                m_choices->addAction(chapter.title, this, [choose, id = chapter.id] { choose(id); });
+                m_choices->addAction(plainActionText(chapter.title), this, [choose, id = chapter.id] { choose(id); });
             m_chapterField = new EditorialSelectionField(QString(), QStringLiteral("Slot chapter"), m_choices, body);
             column->addWidget(new EditorialCreationField(QStringLiteral("Chapter"), m_chapterField, body));
             m_recurring = new QCheckBox(QStringLiteral("Recurring position"), body);

@@ -102,6 +102,13 @@ EditorialPersistentBoard::EditorialPersistentBoard(EditorialDeskState &desk, Edi
     row->addWidget(m_includePaused);
     pageColumn->addWidget(strip);
     pageColumn->addWidget(themedDivider(m_page));
+    // The board's notice (a refused placement, a failed read) stays in view
+    // above the canvas, whatever the canvas is scrolled to.
+    m_notice = themedLabel(QString(), interFont(12), kit_colors::textSecondary(), m_page, QStringLiteral("boardNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->setContentsMargins(16, 8, 16, 8);
+    m_notice->hide();
+    pageColumn->addWidget(m_notice);
 
     m_scroll = new QScrollArea(m_page);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -194,6 +201,10 @@ void EditorialPersistentBoard::refresh()
     m_pages->setCurrentWidget(m_state == PageState::board ? m_page : m_state == PageState::failure ? m_failure : m_opening);
     if (m_state != PageState::board)
         return;
+    const std::optional<QString> &notice = m_board->notice();
+    if (m_notice->text() != notice.value_or(QString()))
+        m_notice->setText(notice.value_or(QString()));
+    m_notice->setVisible(notice.has_value());
 
     QSet<QUuid> held;
     for (const EditorialBoardAssignment &entry : m_board->record()->assignments) {

@@ -77,6 +77,7 @@ private:
     QWidget *m_opening = nullptr;
     QWidget *m_failure = nullptr;
     QWidget *m_page = nullptr;
+    QLabel *m_notice = nullptr;
     QLabel *m_filled = nullptr;
     QLabel *m_open = nullptr;
     QList<QLabel *> m_storyCounts;

@@ -1,5 +1,6 @@
 #include "publishing/catalogue/views/EditorialStoryCatalogueView.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/InsetHeaderView.h"
 #include "design/controls/OrvoFilterMenu.h"
@@ -101,12 +102,6 @@ private:
     const std::optional<QUuid> *m_rowFocus;
 };
 
-// A menu title shown as it is: "&" would otherwise mark a shortcut.
-QString catalogueMenuTitle(QString title)
-{
-    return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 // Replaces the menu's choices (title, filter value) only when they differ: a
 // choice's own trigger leads here, and its action must outlive that.
 void setCatalogueMenuChoices(OrvoFilterMenu *menu, const QList<QPair<QString, QString>> &choices)
@@ -114,14 +109,14 @@ void setCatalogueMenuChoices(OrvoFilterMenu *menu, const QList<QPair<QString, QS
     const QList<QAction *> actions = menu->menu()->actions();
     bool same = actions.size() == choices.size();
     for (qsizetype i = 0; same && i < choices.size(); ++i) {
-        same = actions.at(i)->text() == catalogueMenuTitle(choices.at(i).first)
+        same = actions.at(i)->text() == plainActionText(choices.at(i).first)
                && actions.at(i)->data().toString() == choices.at(i).second;
     }
     if (same)
         return;
     menu->menu()->clear();
     for (const auto &[title, value] : choices)
-        menu->addChoice(catalogueMenuTitle(title), value);
+        menu->addChoice(title, value);
 }
 
 QLabel *catalogueLabel(const QString &text, const QFont &font, QWidget *parent)

@@ -1,5 +1,6 @@
 #include "publishing/screens/desk/EditorialDeskHeader.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
@@ -263,7 +264,7 @@ void EditorialDeskHeader::rebuildAddMenu()
     QPointer<EditorialDeskState> desk(&m_desk);
     QPointer<EditorialDeskViewState> view(&m_view);
     for (const EditorialIssue &issue : editorialAddMenuIssues(m_desk)) {
-        QAction *action = m_addMenu->addAction(editorialPlainMenuText(issue.name));
+        QAction *action = m_addMenu->addAction(plainActionText(issue.name));
         action->setData(issue.id);
         const QUuid id = issue.id;
         connect(action, &QAction::triggered, m_addMenu, [desk, view, id] {

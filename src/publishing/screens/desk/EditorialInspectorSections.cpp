@@ -1,5 +1,6 @@
 #include "publishing/screens/desk/EditorialInspectorSections.h"
 
+#include "design/kit/ActionText.h"
 #include "design/badges/CapsuleBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -48,12 +49,6 @@ QCoro::Task<void> inspectorRetryStories(QPointer<EditorialDeskState> desk)
         co_return;
     desk->storyReadsRequested = true;
     co_await desk->reloadIfFilterChanged();
-}
-
-// Menu texts are plain: "&" would otherwise mark a shortcut.
-QString inspectorMenuText(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 QLabel *inspectorMuted(const QString &text, const QFont &font, QWidget *parent, const QString &name = {})
@@ -204,7 +199,7 @@ EditorialInspectorIssueBlock::EditorialInspectorIssueBlock(EditorialDeskState &d
     role->setToolTip(lockReason);
     m_roleMenu = new QMenu(role);
     const auto roleChoice = [&](const QString &title, const QString &discipline) {
-        QAction *action = m_roleMenu->addAction(inspectorMenuText(title));
+        QAction *action = m_roleMenu->addAction(plainActionText(title));
         action->setData(discipline);
         connect(action, &QAction::triggered, role, [deskRef, entry, discipline] {
             inspectorMutate(deskRef, QStringLiteral("edit_entry"), editorialRoleEditPayload(entry, discipline));

@@ -1,5 +1,6 @@
 #include "publishing/screens/desk/EditorialIssueMenu.h"
 
+#include "design/kit/ActionText.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/StockControlLook.h"
@@ -40,7 +41,7 @@ void populateEditorialIssueMenu(QMenu &menu, EditorialDeskState &desk, Editorial
             menu.addSeparator();
             continue;
         }
-        QAction *action = menu.addAction(editorialPlainMenuText(item.title));
+        QAction *action = menu.addAction(plainActionText(item.title));
         action->setEnabled(item.enabled);
         // The reason only: a tooltip would read an Issue name as markup.
         action->setToolTip(item.reason.value_or(QString()));

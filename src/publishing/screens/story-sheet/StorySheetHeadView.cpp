@@ -2,6 +2,7 @@
 // edits and facts row, the commission block and the production panel.
 #include "publishing/screens/story-sheet/StorySheetViewParts.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/kit/ThemedWidgets.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QKeySequence>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -184,7 +186,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
         if (choices[i].kind == StorySheetFormatChoice::Kind::divider)
             format->menu()->addSeparator();
         else
-            format->addChoice(editorialPlainMenuText(choices[i].label), int(i));
+            format->addChoice(choices[i].label, int(i));
     }
     QObject::connect(format, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, choices](const QVariant &data) {
         start(&sheet, sheet.chooseFormat(choices.value(data.toInt())));
@@ -195,7 +197,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     OrvoFilterMenu *owner = filterMenu(EditorialStorySheet::ownerText(story), QStringLiteral("Story accountable owner"), facts);
     owner->setObjectName(QStringLiteral("storyOwnerMenu"));
     for (const EditorialChoice &choice : sheet.ownerChoices())
-        owner->addChoice(editorialPlainMenuText(choice.name), choice.id);
+        owner->addChoice(choice.name, choice.id);
     QObject::connect(owner, &OrvoFilterMenu::choiceTriggered, &sheet,
                      [&sheet](const QVariant &data) { start(&sheet, sheet.chooseOwner(data.toUuid())); });
     owner->setEnabled(edits && !editing);
@@ -215,7 +217,7 @@ QWidget *storyHeadFacts(EditorialStorySheet &sheet, const EditorialStory &story,
     OrvoFilterMenu *issue = filterMenu(sheet.issueText(story), QStringLiteral("Story Issue"), facts);
     issue->setObjectName(QStringLiteral("storyIssueMenu"));
     for (const EditorialChoice &choice : sheet.issueChoices())
-        issue->addChoice(editorialPlainMenuText(choice.name), choice.id);
+        issue->addChoice(choice.name, choice.id);
     QObject::connect(issue, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, story](const QVariant &data) {
         const QUuid target = data.toUuid();
         start(&sheet, sheet.requestReassignment(story, target.isNull() ? std::nullopt : std::optional<QUuid>(target)));
@@ -277,7 +279,8 @@ DynamicColor textInk()
 QToolButton *plainButton(const QString &text, const QFont &font, DynamicColor color, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
-    button->setText(text);
+    // Titles and briefs are data: shown as typed.
+    button->setText(plainActionText(text));
     button->setFont(font);
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -363,8 +366,10 @@ QWidget *head(EditorialStorySheet &sheet, QWidget *parent, QWidget *carried)
 
     if (sheet.editing()) {
         auto *draft = new QHBoxLayout;
-        draft->addWidget(themedLabel(QStringLiteral("DRAFT \u00b7 Return / \u2318Return to finish"), monoFont(9),
-                                     mutedInk(), block));
+        const QString finish = QStringLiteral("DRAFT \u00b7 %1 / %2 to finish")
+                                   .arg(shortcutText(QKeySequence(Qt::Key_Return)),
+                                        shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+        draft->addWidget(themedLabel(finish, monoFont(9), mutedInk(), block));
         draft->addStretch(1);
         auto *cancel = new OrvoCompactButton(QStringLiteral("[ CANCEL EDIT ]"), OrvoCompactButton::Kind::secondary, block);
         cancel->setObjectName(QStringLiteral("cancelEdit"));

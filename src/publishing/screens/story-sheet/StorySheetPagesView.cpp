@@ -101,7 +101,7 @@ QWidget *storyPagesCandidateRow(EditorialStorySheet &sheet, const EditorialCandi
     role->setObjectName(QStringLiteral("candidateRole"));
     role->setFixedWidth(140);
     for (const CallSheetCatalogRole &entry : CallSheetCatalogRole::all())
-        role->addChoice(editorialPlainMenuText(entry.label), entry.key);
+        role->addChoice(entry.label, entry.key);
     QObject::connect(role, &OrvoFilterMenu::choiceTriggered, &sheet, [&sheet, candidate](const QVariant &data) {
         start(&sheet, sheet.changeCandidateRole(candidate, data.toString()));
     });

@@ -1,5 +1,6 @@
 #include "publishing/stories/views/EditorialContactSelectorView.h"
 
+#include "design/kit/ActionText.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/surfaces/OrvoIridescentRevealBorderModifier.h"
@@ -192,8 +193,7 @@ void EditorialContactSelectorView::rebuildMenu()
     QMenu *menu = m_menu->menu();
     menu->clear();
     for (const EditorialContactSelector::Item &item : m_selector.items()) {
-        // Server text as typed: an "&" is not a mnemonic.
-        QAction *action = menu->addAction(QString(item.text).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        QAction *action = menu->addAction(plainActionText(item.text));
         action->setData(item.key);
         if (item.checked)
             action->setIcon(symbolIcon(QStringLiteral("checkmark")));

@@ -1,5 +1,7 @@
 #include "publishing/stories/views/EditorialNewStoryFormView.h"
+#include "publishing/stories/views/EditorialStoryReviewParts.h"
 
+#include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialCreationSheet.h"
@@ -77,12 +79,9 @@ EditorialNewStoryFormView::EditorialNewStoryFormView(EditorialDeskState &desk, E
     connect(m_form, &EditorialNewStoryForm::closeRequested, this, [this] { m_close(); });
     connect(m_form, &EditorialNewStoryForm::stateChanged, this, &EditorialNewStoryFormView::sync);
 
-    auto *submit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    submit->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(submit, &QShortcut::activated, this, &EditorialNewStoryFormView::create);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, m_form, &EditorialNewStoryForm::escape);
+    storyKeysQuietWhileAsked(this, m_discard,
+                             {storyReviewShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { create(); }),
+                              storyReviewShortcut(this, QKeySequence(Qt::Key_Escape), [form = m_form] { form->escape(); })});
     sync();
 }
 
@@ -271,7 +270,7 @@ void EditorialNewStoryFormView::syncMenus()
         m_builtOwners = owners;
         m_ownerChoices->clear();
         for (const EditorialChoice &choice : data ? data->owners : QList<EditorialChoice>{})
-            m_ownerChoices->addAction(choice.name, m_form, [form = m_form, id = choice.id] { form->setOwner(id); });
+            m_ownerChoices->addAction(plainActionText(choice.name), m_form, [form = m_form, id = choice.id] { form->setOwner(id); });
     }
 
     QStringList issues;
@@ -285,7 +284,7 @@ void EditorialNewStoryFormView::syncMenus()
         m_issueChoices->clear();
         m_issueChoices->addAction(QStringLiteral("No issue"), m_form, [form = m_form] { form->setIssue(std::nullopt); });
         for (qsizetype i = 0; i + 1 < issues.size(); i += 2) {
-            m_issueChoices->addAction(issues.at(i + 1), m_form,
+            m_issueChoices->addAction(plainActionText(issues.at(i + 1)), m_form,
                                       [form = m_form, id = QUuid(issues.at(i))] { form->setIssue(id); });
         }
     }

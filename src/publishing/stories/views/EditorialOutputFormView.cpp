@@ -1,5 +1,7 @@
 #include "publishing/stories/views/EditorialOutputFormView.h"
+#include "publishing/stories/views/EditorialStoryReviewParts.h"
 
+#include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/EditorialPlainField.h"
@@ -93,7 +95,7 @@ EditorialOutputFormView::EditorialOutputFormView(EditorialDeskState &desk, QUuid
             const auto &workspace = m_desk.workspace();
             for (const EditorialIssue &issue : workspace ? workspace->issues : QList<EditorialIssue>{}) {
                 if (!issue.archived)
-                    m_destination->menu()->addAction(issue.name, m_form,
+                    m_destination->menu()->addAction(plainActionText(issue.name), m_form,
                                                      [form = m_form, id = issue.id] { form->setIssue(id); });
             }
         });
@@ -121,12 +123,9 @@ EditorialOutputFormView::EditorialOutputFormView(EditorialDeskState &desk, QUuid
     connect(m_discard, &OrvoConfirmation::cancelled, m_form, &EditorialOutputForm::keepEditing);
     connect(m_form, &EditorialOutputForm::closeRequested, this, [this] { m_close(); });
     connect(m_form, &EditorialOutputForm::stateChanged, this, &EditorialOutputFormView::sync);
-    auto *submit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
-    submit->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(submit, &QShortcut::activated, this, &EditorialOutputFormView::save);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, m_form, &EditorialOutputForm::requestClose);
+    storyKeysQuietWhileAsked(this, m_discard,
+                             {storyReviewShortcut(this, QKeySequence(Qt::CTRL | Qt::Key_Return), [this] { save(); }),
+                              storyReviewShortcut(this, QKeySequence(Qt::Key_Escape), [form = m_form] { form->requestClose(); })});
     sync();
 }
 

@@ -95,15 +95,20 @@ QShortcut *storyReviewShortcut(QWidget *sheet, const QKeySequence &key, std::fun
     return shortcut;
 }
 
-void storyReviewKeys(QWidget *sheet, OrvoConfirmation *card, std::function<void()> close, std::function<void()> decide)
+void storyKeysQuietWhileAsked(QWidget *sheet, OrvoConfirmation *card, const QList<QShortcut *> &keys)
 {
-    const QList<QShortcut *> keys{storyReviewShortcut(sheet, QKeySequence(Qt::Key_Escape), std::move(close)),
-                                  storyReviewShortcut(sheet, QKeySequence(Qt::Key_Return), decide),
-                                  storyReviewShortcut(sheet, QKeySequence(Qt::Key_Enter), std::move(decide))};
     QObject::connect(card, &OrvoConfirmation::presentedChanged, sheet, [keys](bool presented) {
         for (QShortcut *key : keys)
             key->setEnabled(!presented);
     });
+}
+
+void storyReviewKeys(QWidget *sheet, OrvoConfirmation *card, std::function<void()> close, std::function<void()> decide)
+{
+    storyKeysQuietWhileAsked(sheet, card,
+                             {storyReviewShortcut(sheet, QKeySequence(Qt::Key_Escape), std::move(close)),
+                              storyReviewShortcut(sheet, QKeySequence(Qt::Key_Return), decide),
+                              storyReviewShortcut(sheet, QKeySequence(Qt::Key_Enter), std::move(decide))});
 }
 
 } // namespace orvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -47,5 +48,8 @@ QShortcut *storyReviewShortcut(QWidget *sheet, const QKeySequence &key, std::fun
 // The decision sheets' keys: Escape asks to close, Return (either key)
 // decides; off while `card` is shown, whose own Escape then dismisses it.
 void storyReviewKeys(QWidget *sheet, OrvoConfirmation *card, std::function<void()> close, std::function<void()> decide);
+// While the card asks its question only the question's keys act: the sheet's
+// own keys are off.
+void storyKeysQuietWhileAsked(QWidget *sheet, OrvoConfirmation *card, const QList<QShortcut *> &keys);
 
 } // namespace orvo

@@ -1,5 +1,6 @@
 #include "publishing/story-documents/views/StoryDocumentsSectionView.h"
 
+#include "design/kit/ActionText.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -234,8 +235,8 @@ void StoryDocumentsSection::buildPrepareMenu()
     }
     QMenu *days = m_menu->addMenu(QStringLiteral("Call Sheet"));
     for (const StoryDocumentDayChoice &choice : choices) {
-        QAction *day = days->addAction(choice.canPrepare ? choice.title
-                                                         : choice.title + QStringLiteral(" \u00b7 Continue in Call Sheets"));
+        QAction *day = days->addAction(plainActionText(
+            choice.canPrepare ? choice.title : choice.title + QStringLiteral(" \u00b7 Continue in Call Sheets")));
         day->setData(choice.id);
         day->setEnabled(choice.canPrepare && canEdit);
         connect(day, &QAction::triggered, this, [chooseDay, choice] { chooseDay(choice); });

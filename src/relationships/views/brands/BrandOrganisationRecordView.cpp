@@ -1,5 +1,6 @@
 #include "relationships/views/brands/BrandOrganisationRecordView.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoRecordToggle.h"
 #include "design/icons/OrvoSymbols.h"
@@ -23,12 +24,6 @@
 namespace orvo {
 
 namespace {
-
-// Menu and button captions read "&" as a shortcut mark; a name shows it as typed.
-QString recordViewMenuText(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 // One line of the record; the prompt and link lines wrap. (Wrapping every
 // label lets the scrolled column squeeze rows into each other.)
@@ -147,7 +142,7 @@ void BrandOrganisationRecordView::rebuild()
             auto *open = new QToolButton(content);
             open->setObjectName(field->label == QLatin1String("Website") ? QStringLiteral("websiteLink")
                                                                          : QStringLiteral("instagramLink"));
-            open->setText(recordViewMenuText(field->value));
+            open->setText(plainActionText(field->value));
             open->setAutoRaise(true);
             open->setFont(interFont(13, FontWeight::Medium));
             open->setCursor(Qt::PointingHandCursor);
@@ -272,7 +267,7 @@ QWidget *BrandOrganisationRecordView::personRow(const BrandContactRow &row, Bran
     auto *header = new QHBoxLayout;
     auto *name = new QToolButton(cell);
     name->setObjectName(QStringLiteral("personName"));
-    name->setText(recordViewMenuText(row.identity.name.toUpper()));
+    name->setText(plainActionText(row.identity.name.toUpper()));
     name->setAutoRaise(true);
     name->setFont(interFont(14, FontWeight::Semibold));
     const bool inDirectory = row.identity.state == QLatin1String("available") && row.identity.inDirectory.value_or(false);
@@ -298,7 +293,7 @@ QWidget *BrandOrganisationRecordView::personRow(const BrandContactRow &row, Bran
     if (group == BrandPeopleGroup::represented && !row.associations.isEmpty()) {
         auto *menu = new QMenu(cell);
         for (const TovelBrandAssociation &link : row.associations)
-            menu->addAction(recordViewMenuText(TovelBrandLibrary::representationItemCaption(row, link)), m_library,
+            menu->addAction(plainActionText(TovelBrandLibrary::representationItemCaption(row, link)), m_library,
                             [library = m_library, link] { library->prepareUnlink(link); });
         QToolButton *more = recordViewMenuButton(QString(), menu, cell);
         more->setObjectName(QStringLiteral("representationActions"));
@@ -351,7 +346,7 @@ QWidget *BrandOrganisationRecordView::linkLine(const BrandContactRow &row, const
         return line;
     }
     auto *menu = new QMenu(line);
-    const QString name = recordViewMenuText(organisation.name);
+    const QString name = plainActionText(organisation.name);
     menu->addAction(QStringLiteral("Works at ") + name, m_library, [library = m_library, link] {
         library->proposeClassification(link, QStringLiteral("works_for"));
     });

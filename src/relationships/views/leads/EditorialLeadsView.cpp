@@ -460,7 +460,7 @@ void EditorialLeadsView::syncFilters()
     QString issueName = QStringLiteral("All Issues");
     for (const EditorialIssue &issue : w.issues) {
         if (!issue.archived)
-            m_issue->addChoice(leadMenuText(issue.name), issue.id);
+            m_issue->addChoice(issue.name, issue.id);
         if (m_navigation.issueId == issue.id)
             issueName = issue.name;
     }

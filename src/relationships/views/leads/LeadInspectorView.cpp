@@ -49,11 +49,6 @@ QLabel *leadInspectorLine(const QString &text, QWidget *parent, DynamicColor col
 
 } // namespace
 
-QString leadMenuText(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 LeadInspectorView::LeadInspectorView(TovelRelationshipState &state, LeadRow row, Context context, QWidget *parent)
     : QWidget(parent)
     , m_state(&state)
@@ -209,7 +204,7 @@ QWidget *LeadInspectorView::buildOwnerMenu(QWidget *parent)
     owner->setValue(leadOwnerMenuTitle(ownerName));
     owner->setToolTip(plainToolTip(ownerName.value_or(QStringLiteral("Owner unavailable"))));
     for (const LeadOwnerChoice &choice : m_context.owners)
-        owner->addChoice(leadMenuText(choice.name), choice.id);
+        owner->addChoice(choice.name, choice.id);
     // The choices are the desk's Story reads: off while those are not loaded.
     owner->setEnabled(!m_context.owners.isEmpty() && m_context.storyPhase == EditorialLoad::loaded
                       && lead_writes::allowed(*m_state, QStringLiteral("opportunity_edit"), o.archived));
@@ -339,8 +334,7 @@ void LeadInspectorView::fillContacts(QVBoxLayout *contacts, QWidget *body)
             menu->setAccessibilityTitle(QStringLiteral("Choose contact"));
             menu->setValue(selected->name + QStringLiteral("  +") + QString::number(list.contacts.size() - 1));
             for (const LeadContact &contact : list.contacts)
-                menu->addChoice(leadMenuText(contact.role.isEmpty() ? contact.name
-                                                                    : contact.name + QStringLiteral(" · ") + contact.role),
+                menu->addChoice(contact.role.isEmpty() ? contact.name : contact.name + QStringLiteral(" · ") + contact.role,
                                 contact.id);
             connect(menu, &OrvoFilterMenu::choiceTriggered, this, [this, contacts, body](const QVariant &id) {
                 if (m_context.contactChoice)

@@ -111,7 +111,5 @@ private:
 // primary one, else the first.
 std::optional<LeadContact> leadSelectedContact(const LeadContactList &list, const std::optional<QString> &choice);
 
-// A menu item's text shows "&" as typed.
-QString leadMenuText(QString text);
 
 } // namespace orvo

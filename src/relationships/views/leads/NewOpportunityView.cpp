@@ -155,7 +155,7 @@ NewOpportunityView::NewOpportunityView(TovelNewOpportunity *model, QWidget *pare
     });
     m_owner = newOpportunityMenu(QStringLiteral("opportunityOwner"), QStringLiteral("Owner"), this);
     for (const LeadOwnerChoice &owner : m_model->desk().owners)
-        m_owner->addChoice(leadMenuText(owner.name), owner.id);
+        m_owner->addChoice(owner.name, owner.id);
     connect(m_owner, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
         m_model->owner = id.toUuid();
         sync();
@@ -288,7 +288,7 @@ void NewOpportunityView::sync()
         QString issueName = QStringLiteral("No Issue");
         for (const EditorialIssue &issue : w->issues) {
             if (!issue.archived)
-                m_issue->addChoice(leadMenuText(issue.name), issue.id);
+                m_issue->addChoice(issue.name, issue.id);
             if (f.issue == issue.id)
                 issueName = issue.name;
         }
@@ -313,7 +313,7 @@ void NewOpportunityView::sync()
         m_contact->addChoice(QStringLiteral("No primary contact"), -1);
         QString shown = QStringLiteral("Choose primary contact");
         for (int at = 0; at < contacts.size(); ++at) {
-            m_contact->addChoice(leadMenuText(contacts.at(at).identity.name), at);
+            m_contact->addChoice(contacts.at(at).identity.name, at);
             if (f.association == contacts.at(at).id)
                 shown = contacts.at(at).identity.name;
         }
@@ -322,7 +322,7 @@ void NewOpportunityView::sync()
         m_contact->addChoice(QStringLiteral("No primary representative"), -1);
         QString shown = QStringLiteral("Choose primary representative");
         for (int at = 0; at < representatives.size(); ++at) {
-            m_contact->addChoice(leadMenuText(representatives.at(at).identity.name), at);
+            m_contact->addChoice(representatives.at(at).identity.name, at);
             if (f.representative == representatives.at(at).id)
                 shown = representatives.at(at).identity.name;
         }

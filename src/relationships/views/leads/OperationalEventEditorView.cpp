@@ -153,12 +153,12 @@ void OperationalEventEditorView::sync()
     if (!m_model)
         return;
     m_type->setValue(TovelOperationalEventEditor::typeLabel(m_model->type()));
-    m_statement->setValue(leadMenuText(m_model->statementValue()));
+    m_statement->setValue(m_model->statementValue());
     m_source->setVisible(!m_model->statement());
     const bool menu = m_model->showsSupersedesMenu();
     m_supersedes->setVisible(menu);
     m_supersedesButton->setVisible(!menu);
-    m_supersedes->setValue(leadMenuText(m_model->supersedesValue()));
+    m_supersedes->setValue(m_model->supersedesValue());
     static_cast<QLabel *>(m_recordedBy)->setText(m_model->recordedBy());
     m_record->setEnabled(m_model->recordEnabled());
 }
@@ -171,10 +171,10 @@ void OperationalEventEditorView::syncChoices()
     m_statement->addChoice(QStringLiteral("No linked source"), -1);
     const QList<EditorialIdentity> people = m_model->knownContacts();
     for (int i = 0; i < people.size(); ++i)
-        m_statement->addChoice(leadMenuText(people.at(i).name), i);
+        m_statement->addChoice(people.at(i).name, i);
     m_supersedes->menu()->clear();
     for (const TovelRelationshipEvent &event : m_model->supersedableEvents())
-        m_supersedes->addChoice(leadMenuText(event.title), event.id);
+        m_supersedes->addChoice(event.title, event.id);
 }
 
 } // namespace orvo

@@ -113,7 +113,7 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
         menu->setObjectName(name);
         menu->addChoice(none, QVariant());
         for (const LeadOwnerChoice &owner : m_owners)
-            menu->addChoice(leadMenuText(owner.name), owner.id);
+            menu->addChoice(owner.name, owner.id);
         connect(menu, &OrvoFilterMenu::choiceTriggered, this, [this, member](const QVariant &id) {
             TovelOpportunityDraft next = m_model->draft();
             next.*member = id.isNull() ? std::nullopt : std::optional<QUuid>(id.toUuid());
@@ -132,7 +132,7 @@ OpportunityEditorView::OpportunityEditorView(TovelOpportunityEditor *model, QLis
     m_contact->addChoice(association ? QStringLiteral("No contact selected") : QStringLiteral("No representative selected"),
                          QVariant());
     for (const LeadPersonChoice &choice : m_model->contactCandidates())
-        m_contact->addChoice(leadMenuText(choice.name), choice.id);
+        m_contact->addChoice(choice.name, choice.id);
     connect(m_contact, &OrvoFilterMenu::choiceTriggered, this, [this](const QVariant &id) {
         m_model->chooseContact(id.isNull() ? std::nullopt : std::optional<QUuid>(id.toUuid()));
     });
@@ -200,7 +200,7 @@ void OpportunityEditorView::sync()
     m_outcome->setValue(d.outcome.isEmpty() ? QStringLiteral("Choose outcome") : lead_stages::label(d.outcome, talent));
     m_owner->setValue(leadOwnerName(m_owners, d.owner).value_or(QStringLiteral("No owner")));
     m_actionOwner->setValue(leadOwnerName(m_owners, d.actionOwner).value_or(QStringLiteral("No action owner")));
-    m_contact->setValue(leadMenuText(m_model->contactMenuValue()));
+    m_contact->setValue(m_model->contactMenuValue());
     m_dueEnabled->setChecked(m_model->dueDateEnabled());
     const std::optional<QDate> day = m_model->dueDateSelection();
     m_due->setVisible(day.has_value());

@@ -1,5 +1,6 @@
 #include "relationships/views/leads/TovelStoryOpportunities.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -177,7 +178,7 @@ void TovelStoryOpportunities::sync()
     // Items carry the lead as drawn now: its revision is the one sent.
     m_menu->clear();
     for (const TovelOpportunity &lead : linkCandidates(state, m_storyId)) {
-        QAction *item = m_menu->addAction(lead.title);
+        QAction *item = m_menu->addAction(plainActionText(lead.title));
         connect(item, &QAction::triggered, this, [this, lead] { link(lead); });
     }
 

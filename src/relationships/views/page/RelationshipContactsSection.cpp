@@ -1,5 +1,6 @@
 #include "relationships/views/page/RelationshipContactsSection.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -109,7 +110,7 @@ QWidget *RelationshipContactsSection::contactRow(const LeadContact &contact, QWi
     lines->addWidget(themedLabel(contact.role, interFont(12), kc::textSecondary(), plate, QStringLiteral("contactRole")));
     const std::optional<QUrl> mail = mailtoUrl(contact.email);
     if (mail) {
-        auto *link = new QPushButton(*contact.email, plate);
+        auto *link = new QPushButton(plainActionText(*contact.email), plate);
         link->setObjectName(QStringLiteral("contactMail"));
         link->setFlat(true);
         link->setFont(interFont(12));

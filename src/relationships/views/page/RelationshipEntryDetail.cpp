@@ -1,5 +1,6 @@
 #include "relationships/views/page/RelationshipEntryDetail.h"
 
+#include "design/kit/ActionText.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
 #include "design/theme/Fonts.h"
@@ -24,7 +25,7 @@ namespace {
 QPushButton *entryDetailLink(const QString &text, const QFont &font, const QString &name, QWidget *parent,
                              std::function<void()> open)
 {
-    auto *link = new QPushButton(leadMenuText(text), parent);
+    auto *link = new QPushButton(plainActionText(text), parent);
     link->setObjectName(name);
     link->setFlat(true);
     link->setFont(font);

@@ -65,7 +65,7 @@ void RelationshipHistoryBar::sync()
         m_issues->menu()->clear();
         // "All issues" (no id) first, then the opportunity's Issues.
         for (const auto &[name, id] : choices)
-            m_issues->addChoice(leadMenuText(name), QVariant::fromValue(id));
+            m_issues->addChoice(name, QVariant::fromValue(id));
     }
     m_issues->setValue(m_page->historyIssueMenuTitle());
     m_mode->setSelection(m_page->generalUpdates());

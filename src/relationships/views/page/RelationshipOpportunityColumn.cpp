@@ -1,5 +1,6 @@
 #include "relationships/views/page/RelationshipOpportunityColumn.h"
 
+#include "design/kit/ActionText.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
@@ -208,7 +209,7 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
 QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &opportunity, QWidget *parent)
 {
     RelationshipPageState &page = *m_page;
-    auto *button = new QPushButton(opportunity.title, parent);
+    auto *button = new QPushButton(plainActionText(opportunity.title), parent);
     button->setObjectName(QStringLiteral("opportunityMenu"));
     button->setFlat(true);
     button->setFont(interFont(14, FontWeight::Semibold));
@@ -218,7 +219,7 @@ QWidget *RelationshipOpportunityColumn::buildTitleMenu(const TovelOpportunity &o
     setThemedInk(button, kc::textPrimary());
     auto *menu = new QMenu(button);
     const auto item = [this, menu](const RelationshipOpportunityMenuItem &choice) {
-        QAction *action = menu->addAction(leadMenuText(choice.text));
+        QAction *action = menu->addAction(plainActionText(choice.text));
         action->setData(choice.id);
         connect(action, &QAction::triggered, this, [this, id = choice.id] {
             if (m_page)

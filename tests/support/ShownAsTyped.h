@@ -1,0 +1,90 @@
+#pragma once
+
+#include "design/controls/OrvoFilterMenu.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace orvo::test {
+
+// What an action, button or check box shows for its text: "&&" is one "&", a
+// lone "&" is hidden and marks the next character as a shortcut.
+struct ShownActionText
+{
+    QString shown;
+    bool marksShortcut = false;
+};
+
+inline ShownActionText readActionText(const QString &text)
+{
+    ShownActionText read;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u'&') {
+            read.shown += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == u'&') {
+            read.shown += u'&';
+            ++i;
+        } else {
+            read.marksShortcut = read.marksShortcut || i + 1 < text.size();
+        }
+    }
+    return read;
+}
+
+struct ShownActionItem
+{
+    QString where; // the class and object name, for the failure message
+    QString text;  // as set
+    ShownActionText read;
+};
+
+// Every action (menus and their submenus included), button and check box
+// under `root` with a text, as each shows it. A filter chip draws its value
+// as it is and its choices are actions.
+inline QList<ShownActionItem> shownActionTexts(const QWidget &root)
+{
+    QList<ShownActionItem> items;
+    const auto where = [](const QObject *object) {
+        return QString::fromLatin1(object->metaObject()->className()) + u' ' + object->objectName();
+    };
+    for (const QAbstractButton *button : root.findChildren<QAbstractButton *>()) {
+        if (const auto *chip = qobject_cast<const OrvoFilterMenu *>(button); chip && !chip->value().isEmpty())
+            items.append({where(chip), chip->value(), {chip->value(), false}});
+        if (!button->text().isEmpty())
+            items.append({where(button), button->text(), readActionText(button->text())});
+    }
+    for (const QAction *action : root.findChildren<QAction *>()) {
+        if (!action->isSeparator() && !action->text().isEmpty())
+            items.append({where(action), action->text(), readActionText(action->text())});
+    }
+    return items;
+}
+
+// Actions, buttons and check boxes under `root` show their text as typed: no
+// "&" marks a shortcut and none shows an "&" doubled (escaped twice); each of
+// `data` (texts from data the screen puts into them) shows whole in one.
+inline void expectShownAsTyped(const QWidget &root, const QStringList &data = {})
+{
+    const QList<ShownActionItem> items = shownActionTexts(root);
+    for (const ShownActionItem &item : items) {
+        EXPECT_FALSE(item.read.marksShortcut)
+            << item.where.toStdString() << ": \"" << item.text.toStdString() << "\" makes a shortcut of an \"&\"";
+        EXPECT_FALSE(item.read.shown.contains(QStringLiteral("&&")))
+            << item.where.toStdString() << ": \"" << item.read.shown.toStdString() << "\" shows \"&\" doubled";
+    }
+    for (const QString &text : data) {
+        const bool shown = std::any_of(items.cbegin(), items.cend(),
+                                       [&](const ShownActionItem &item) { return item.read.shown.contains(text); });
+        EXPECT_TRUE(shown) << "no action or button shows \"" << text.toStdString() << "\"";
+    }
+}
+
+} // namespace orvo::test
