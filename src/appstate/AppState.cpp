@@ -5,9 +5,12 @@
 #include "backend/AuthService.h"
 #include "backend/BackendFailureText.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/SupabaseManager.h"
 #include "cache/CacheContainerProvider.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/LifetimeGuard.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/auth/AuthClient.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/paths/AppPaths.h"
 
@@ -178,6 +181,10 @@ void AppState::setSessionGate(TovelSessionGate gate)
     m_sessionGate = gate;
     emit sessionGateChanged();
     m_auth.setGateForPolicy(gate);
+    // While recovering, the auth client refreshes ahead with its back-off: the
+    // first refresh the backend answers brings the gate back (handleRecovered),
+    // so a lost answer never leaves the console offline for good.
+    m_auth.manager().client().auth().setRefreshAhead(gate == TovelSessionGate::recovering);
     // Opening starts nothing here: the shell restarts its live work itself.
     if (gate != TovelSessionGate::open)
         stopLiveWork();

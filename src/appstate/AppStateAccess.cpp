@@ -115,8 +115,9 @@ QCoro::Task<void> AppState::handleRecovered()
     if (!hasSession())
         co_return;
     if (m_phase.isReady()) {
-        setSessionGate(TovelSessionGate::open);
+        // Active first: the gate's signal restarts the live work, which needs it.
         setBackendSession(TovelBackendSessionState::active);
+        setSessionGate(TovelSessionGate::open);
         co_await checkStandingAccess();
     } else {
         co_await resolveAccess(std::nullopt, false);

@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "appstate/TenantContext.h"
+#include "backend/TovelSessionGate.h"
 #include "design/images/TovelImageCache.h"
 #include "directory/DirectoryModule.h"
 #include "directory/DirectoryState.h"
@@ -59,9 +60,14 @@ AreaRegistration directoryRegistration()
     area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup) {
         auto *directory = static_cast<DirectoryState *>(stores.at(0));
         AreaLifecycle live;
-        // A changed gate or availability may hand the book to another access.
-        live.gateChanged = [directory] { directory->bindToCurrentAccess(); };
-        live.availabilityChanged = [directory] { directory->bindToCurrentAccess(); };
+        // A changed gate or availability may hand the book to another access;
+        // a recovering session keeps it as it is for the gate to open onto.
+        const auto bind = [directory, state = &setup.state] {
+            if (state->sessionGate() != TovelSessionGate::recovering)
+                directory->bindToCurrentAccess();
+        };
+        live.gateChanged = bind;
+        live.availabilityChanged = bind;
         live.refresh = [directory, state = &setup.state](bool force) -> QCoro::Task<void> {
             if (!state->canOpen(TovelDestination::moduleOnly(TovelModule::directory)))
                 return []() -> QCoro::Task<void> { co_return; }();

@@ -263,10 +263,12 @@ AreaRegistration publishingRegistration()
                 callSheets->reload();
         };
         live.stopLive = [publishing, callSheets](AreaLiveStop why) {
+            // A recovering session keeps the desk and its sheets as they are;
+            // its reads wait for the gate (EditorialDeskState::readsPaused).
             if (why != AreaLiveStop::gateClosed)
                 return;
-            // The operator's protected input survives a lost connection or
-            // sign-in: it goes only with a sign-out or a real loss of access.
+            // The operator's protected input survives a lost sign-in: it goes
+            // only with a sign-out or a real loss of access.
             publishing->editorialDesk().reset(false, false);
             callSheets->clearTransientState();
         };

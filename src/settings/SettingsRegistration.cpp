@@ -61,7 +61,11 @@ AreaRegistration settingsRegistration()
             portraits->bind(actor ? std::optional(context().tenantId) : std::nullopt, actor);
         };
         live.appeared = bindPortraits;
-        live.gateChanged = bindPortraits;
+        // A recovering session keeps them bound for the gate to open onto.
+        live.gateChanged = [bindPortraits, state] {
+            if (state->sessionGate() != TovelSessionGate::recovering)
+                bindPortraits();
+        };
         live.identityChanged = bindPortraits;
         live.workspaceOpened = [settings, state, context = setup.context] {
             settings->adoptContext(context());

@@ -158,9 +158,11 @@ struct AreaOffers
 enum class AreaLiveStart { appeared, gateOpened };
 
 // Why it stops: the session left the screen or its workspace stopped being
-// the ready one; or the gate closed (sign-in required, storage unavailable,
-// recovering), which also ends the area's transient state.
-enum class AreaLiveStop { left, gateClosed };
+// the ready one; or the gate closed (sign-in required, storage unavailable),
+// which also ends the area's transient state; or the session recovers a lost
+// connection, which only pauses: access, selections and sheets stay as they
+// are for the gate to open onto.
+enum class AreaLiveStop { left, gateClosed, recovering };
 
 // How an area's live work follows the session. The session calls each hook
 // an area sets at one moment, in the areas' order, under the conditions it

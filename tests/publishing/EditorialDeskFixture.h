@@ -114,12 +114,14 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
         keptScope = *desk().scope();
     }
-    // A lost answer sends the session to recovering (which resets the desk);
-    // the operator goes on once the connection is back.
+    // A lost answer sends the session to recovering; the operator goes on
+    // once the connection is back and the reads the recovery starts (the
+    // module availability's desk access) have answered.
     void recoverIfNeeded()
     {
         if (appState().sessionGate() == TovelSessionGate::recovering) {
             ASSERT_NO_THROW(await(appState().handleRecovered(), kStandInFinishes));
+            waitUntil([&] { return !session->publishingState().isLoadingEditorialAccess(); }, kStandInFinishes);
         }
         ASSERT_EQ(appState().sessionGate(), TovelSessionGate::open);
     }

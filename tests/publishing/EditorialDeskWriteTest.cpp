@@ -413,14 +413,15 @@ TEST_F(EditorialDeskTest, JournalOutlivesRecoveryAndAccessLoss)
     const auto held = [&] { return runs.keychain.item(EditorialJournal::service(), kept).has_value(); };
     ASSERT_TRUE(held());
 
+    const std::optional<QString> notice = desk().notice();
+    ASSERT_TRUE(notice.has_value());
     appState().setSessionGate(TovelSessionGate::recovering);
-    EXPECT_FALSE(desk().pending());
+    EXPECT_TRUE(desk().pending()) << "a recovery keeps the desk as it was";
     EXPECT_TRUE(held()) << "a recovery keeps the input";
-    ASSERT_NO_THROW(await(appState().handleRecovered(), kStandInFinishes));
-    ASSERT_EQ(appState().sessionGate(), TovelSessionGate::open);
+    recoverIfNeeded();
     load();
-    ASSERT_TRUE(desk().pending()) << "the next load brings the change back";
-    EXPECT_EQ(desk().notice(), QStringLiteral("A previous change needs checking. Your input is preserved."));
+    ASSERT_TRUE(desk().pending()) << "the next load keeps the change";
+    EXPECT_EQ(desk().notice(), notice);
     EXPECT_FALSE(desk().canWrite());
     EXPECT_FALSE(mutate("archive_entry", archiveAda())) << "nothing overtakes a change that may be saved";
     EXPECT_FALSE(archived(kDeskEntryAda));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "appstate/AppState.h"
+#include "backend/TovelRequestDisposition.h"
 #include "backend/TovelSessionGate.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
@@ -109,8 +110,12 @@ inline void answerDiscardQuestion(SheetHost &sheet, bool discard)
 }
 
 // Opens the row's sheet and types; flips the session gate to recovering and
-// back; leaves the module and comes back; and expects after each the same
-// sheet shown with the text in it and its request standing. Then closes the
+// back; takes the recovery path a lost answer takes (the gate to recovering
+// with the backend session paused, the stores' recovery reset the session
+// runs on it, a turn of the event loop for what was in flight, and the gate
+// opened again as the probe's first answer opens it); leaves the module and
+// comes back; and expects after each the same sheet shown with the text in it
+// and its request standing. Then closes the
 // window: a sheet holding typed input keeps it open behind "Discard this
 // input?" ("Keep editing" keeps the text, "Discard" ends the sheet and the
 // window goes); any other sheet closes with the window. The window is shown
@@ -131,6 +136,18 @@ inline void runSheetGateFlipRow(const SheetGateFlipStage &stage, const SheetGate
     stage.app.setSessionGate(TovelSessionGate::open);
     ASSERT_TRUE(sheet->isShown());
     EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives the gate";
+
+    await(stage.app.handle(TovelRequestDisposition::retryWhenConnected()));
+    ASSERT_EQ(stage.app.sessionGate(), TovelSessionGate::recovering);
+    ASSERT_NE(sheet, nullptr) << "the recovery took the sheet down";
+    EXPECT_FALSE(sheet->isShown()) << "nothing is shown over a recovering session";
+    EXPECT_TRUE(sheet->isRequested()) << "the recovery ended the sheet";
+    QCoreApplication::processEvents();
+    await(stage.app.handleRecovered());
+    ASSERT_EQ(stage.app.sessionGate(), TovelSessionGate::open);
+    ASSERT_NE(sheet, nullptr) << "the recovery took the sheet down";
+    ASSERT_TRUE(sheet->isShown()) << "the sheet is back once the session recovered";
+    EXPECT_EQ(row.read(*sheet), row.text) << "what was typed survives a recovery";
 
     // The module's resets run after the switch has been published.
     stage.leaveModule();

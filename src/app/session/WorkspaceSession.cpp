@@ -287,8 +287,10 @@ void WorkspaceSession::sessionGateDidChange()
         break;
     case TovelSessionGate::signInRequired:
     case TovelSessionGate::storageUnavailable:
+        teardown(AreaLiveStop::gateClosed);
+        break;
     case TovelSessionGate::recovering:
-        teardown();
+        teardown(AreaLiveStop::recovering);
         break;
     }
 }
@@ -303,11 +305,11 @@ void WorkspaceSession::startLiveWork()
     startWorkspaceSync();
 }
 
-void WorkspaceSession::teardown()
+void WorkspaceSession::teardown(AreaLiveStop why)
 {
     // The operator's protected input survives a lost connection or sign-in
     // (the areas keep it): it goes only with a sign-out or a real loss of access.
-    forEachArea(&AreaLifecycle::stopLive, AreaLiveStop::gateClosed);
+    forEachArea(&AreaLifecycle::stopLive, why);
     m_monitor->stop();
     // The application state has cancelled its watch on the same gate change.
     m_state.stopStandingWatch();

@@ -107,7 +107,7 @@ private:
     void startLiveWork();
     void runWorkspaceTask();
     void startWorkspaceSync();
-    void teardown();
+    void teardown(AreaLiveStop why);
     void stopAllLiveWork();
     void moduleFocusDidChange();
     bool sessionActive() const;

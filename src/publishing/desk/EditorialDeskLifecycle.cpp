@@ -75,8 +75,9 @@ QCoro::Task<void> EditorialDeskLifecycle::run(TenantContext context, CancelToken
         }
         if (!self || !desk || token.isCancelled())
             co_return;
-        // A periodic read never starts during a write.
-        if (desk->writing())
+        // A periodic read never starts during a write, nor while the session
+        // recovers: the passes go on and read again once the gate is open.
+        if (desk->writing() || desk->readsPaused())
             continue;
         ++m_periodicRefreshes;
         co_await desk->refreshIfNeeded(false);

@@ -17,10 +17,11 @@ class EditorialDeskState;
 // What keeps the desk store in step while the desk screen is shown: one task
 // per tenant that adopts the tenant, refreshes the desk, reads the city list
 // once and then re-reads the desk every 5 seconds, skipping a pass while the
-// store writes; a refresh when the application becomes active and the
-// keyboard's full re-read. A change of tenant cancels the running task
-// (its sleep ends at once, so the old tenant is never read again) and starts
-// one for the new tenant. GUI thread.
+// store writes or its reads are paused (the session gate closed); a refresh
+// when the application becomes active and the keyboard's full re-read. A
+// change of tenant cancels the running task (its sleep ends at once, so the
+// old tenant is never read again) and starts one for the new tenant. GUI
+// thread.
 class EditorialDeskLifecycle final : public QObject
 {
     Q_OBJECT

@@ -526,7 +526,8 @@ void EditorialDeskState::handleReadFailure(const LoadContext &context, std::exce
 {
     if (stale(context))
         return;
-    if (isEditorialCancellation(error)) {
+    // A read the recovering session cut off says nothing about the desk.
+    if (isEditorialCancellation(error) || readsPaused()) {
         if (!m_workspace)
             setPhase(EditorialLoad::idle);
         return;

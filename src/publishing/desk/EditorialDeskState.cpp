@@ -2,6 +2,8 @@
 // the refresh gate, pages and selection.
 #include "publishing/desk/EditorialDeskState.h"
 
+#include "appstate/AppState.h"
+
 #include "directory/DirectoryState.h"
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialReader.h"
@@ -285,8 +287,16 @@ void EditorialDeskState::reset(bool clearingProtectedInput, bool keepingScope)
         m_scope = scope;
 }
 
+bool EditorialDeskState::readsPaused() const
+{
+    const AppState *state = appState();
+    return state && state->sessionGate() != TovelSessionGate::open;
+}
+
 QCoro::Task<void> EditorialDeskState::refreshIfNeeded(bool onlyWhenStale)
 {
+    if (readsPaused())
+        co_return;
     if (m_tenant && m_access && m_access->actorId && admitsActor && !admitsActor(*m_tenant, *m_access->actorId)) {
         denyAccess();
         co_return;

@@ -225,6 +225,11 @@ public:
     // The shell's form: (clearing protected input, keeping the journal key).
     void reset(bool clearingProtectedInput, bool keepingScope);
     QCoro::Task<void> refreshIfNeeded(bool onlyWhenStale);
+    // Reads wait while the session gate is not open (a lost connection being
+    // recovered, a sign-in asked for): no refresh starts (the loop's passes,
+    // activation, the cache sync's), and a read that fails meanwhile changes
+    // nothing, so the desk stays as it was for the gate to open onto.
+    bool readsPaused() const;
     void clearIdentitySearch();
 
     // --- pages and selection ---

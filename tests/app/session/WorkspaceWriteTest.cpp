@@ -1,9 +1,15 @@
 // The store base's write helper against the stand-in: how each answer of a
 // write is judged, how a lost answer is settled, and when a result lands.
 #include "app/session/WorkspaceSession.h"
+#include "appstate/ConnectionMonitor.h"
 #include "appstate/AppStateTestSupport.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "localbackend/Fault.h"
+#include "localbackend/RequestMatch.h"
 #include "localbackend/Responder.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/auth/AuthClient.h"
+#include "platform/backend/realtime/RealtimeClient.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "workspace/WorkspaceStore.h"
 
@@ -91,7 +97,7 @@ protected:
     void SetUp() override
     {
         AppStateTest::SetUp();
-        session = &workspace.open();
+        session = &openSession();
         standIn.backend().route(StandIn::rpcMatch(QString::fromLatin1(kWriteProcedure)),
                                 [this](const localbackend::HttpRequest &request, localbackend::Responder responder) {
                                     write(request, std::move(responder));
@@ -161,6 +167,8 @@ protected:
         }
     }
 
+    virtual WorkspaceSession &openSession() { return workspace.open(); }
+
     QList<WriteKind> shownKinds() const
     {
         QList<WriteKind> kinds;
@@ -176,6 +184,38 @@ protected:
     bool checkFails = false;
     QSet<QString> saved;
     int writeCalls = 0;
+};
+
+// The console as it runs from its start: its state follows the auth events,
+// and its session follows the stand-in's realtime connection.
+class LostAnswerTest : public WriteHelperTest
+{
+protected:
+    WorkspaceSession &openSession() override
+    {
+        AppState &s = newState();
+        await(s.bootstrap(), kStandInFinishes);
+        signInAndOpen();
+        if (!s.phase().isReady())
+            throw std::runtime_error("the demo workspace did not open");
+        console.manager().client().auth().setRetryDelay(std::chrono::milliseconds(40));
+        own = std::make_unique<WorkspaceSession>(s, *s.phase().readyContext(), std::nullopt,
+                                                 &console.manager().client().realtime());
+        own->appear();
+        return *own;
+    }
+
+    void TearDown() override
+    {
+        store.reset();
+        own.reset();
+        WriteHelperTest::TearDown();
+    }
+
+    ConnectionStatus status() const { return session->connectionMonitor().status(); }
+    qsizetype tokenRequests() const { return standIn.requestsUnder(QStringLiteral("/auth/v1/token")).size(); }
+
+    std::unique_ptr<WorkspaceSession> own;
 };
 
 
@@ -399,6 +439,42 @@ TEST_F(WriteHelperTest, AStoreGoneBeforeTheAnswerIsNotTouched)
     standIn.releaseSuspended();
     ASSERT_TRUE(waitUntil([&] { return state->done; }, kStandInFinishes));
     EXPECT_FALSE(state->result->landed);
+}
+
+// A write applied whose answer is lost sends the session to recovering; the
+// console then probes with the auth client's back-off and, once the backend
+// answers again, is live by itself: gate open, monitor live, sync and
+// standing watch running, nothing pressed, the write never sent again.
+TEST_F(LostAnswerTest, AConsoleWhoseBackendAnswersAgainComesBackByItself)
+{
+    AppState &s = session->appState();
+    ASSERT_TRUE(waitUntil([&] { return status() == ConnectionStatus::live; }, kStandInFinishes));
+    const QString identity = s.workspaceIdentity();
+
+    // The backend stays away for a while: the probe keeps trying.
+    const quint64 away = standIn.backend().addFault(
+        localbackend::RequestMatch::prefix(QStringLiteral("/auth/v1/token")), localbackend::Fault::drop().persistent());
+    const qsizetype tokensBefore = tokenRequests();
+    server = Server::appliesDrops;
+    EXPECT_EQ(await(store->save(QStringLiteral("lost"), false), kStandInFinishes).outcome.kind(), WriteKind::unclear);
+    ASSERT_TRUE(waitUntil([&] { return s.sessionGate() == TovelSessionGate::recovering; }, kStandInFinishes));
+    EXPECT_NE(status(), ConnectionStatus::live);
+    EXPECT_TRUE(waitUntil([&] { return tokenRequests() >= tokensBefore + 3; }, kStandInFinishes))
+        << "nothing probes while the session recovers";
+    EXPECT_EQ(s.sessionGate(), TovelSessionGate::recovering) << "an unanswered probe opens nothing";
+
+    server = Server::receiptTrue;
+    standIn.backend().removeFault(away);
+    EXPECT_TRUE(waitUntil([&] { return s.sessionGate() == TovelSessionGate::open; }, kStandInFinishes));
+    EXPECT_TRUE(waitUntil([&] { return status() == ConnectionStatus::live; }, kStandInFinishes))
+        << "status " << rawValue(status()).toStdString();
+    EXPECT_TRUE(session->sync().isRunning());
+    EXPECT_TRUE(s.hasStandingWatch());
+    EXPECT_FALSE(console.manager().client().auth().refreshesAhead()) << "the probe ends with the recovery";
+    EXPECT_TRUE(s.phase().isReady());
+    EXPECT_EQ(s.workspaceIdentity(), identity);
+    EXPECT_EQ(writeCalls, 1) << "the lost write is never sent again by itself";
+    EXPECT_TRUE(saved.contains(QStringLiteral("lost")));
 }
 
 } // namespace

@@ -263,7 +263,8 @@ TEST_F(ShellTest, BannersAndTheirPrecedence)
 }
 
 // The gate leaving open stops the live work and keeps the operator's
-// protected input; its return restarts the services on the next turn.
+// protected input; its return restarts the services on the next turn. A
+// recovery leaves the desk as it is; a sign-in asked for resets it.
 TEST_F(ShellTest, TeardownAndRestartFollowTheGate)
 {
     AppState &s = readyState();
@@ -280,7 +281,7 @@ TEST_F(ShellTest, TeardownAndRestartFollowTheGate)
     s.setSessionGate(TovelSessionGate::recovering);
     EXPECT_FALSE(session.hasLiveWork());
     EXPECT_FALSE(shell.notificationsState().polling());
-    EXPECT_GT(desk.epoch(), epoch);
+    EXPECT_EQ(desk.epoch(), epoch) << "a recovery keeps the desk";
 
     s.setSessionGate(TovelSessionGate::open);
     EXPECT_TRUE(shell.notificationsState().hasStarted);
@@ -291,6 +292,7 @@ TEST_F(ShellTest, TeardownAndRestartFollowTheGate)
     shell.publishingState().openDestination(QStringLiteral("Editorial Desk"));
     s.setSessionGate(TovelSessionGate::signInRequired);
     EXPECT_FALSE(session.hasLiveWork());
+    EXPECT_GT(desk.epoch(), epoch) << "a sign-in asked for resets the desk";
     EXPECT_EQ(shell.publishingState().subarea(), PublishingSubarea::documents);
     EXPECT_FALSE(shell.publishingState().explicitPublishingDestination);
 }

@@ -3,6 +3,7 @@
 // sheet's typed input through a gate flip; screenshots in both themes.
 #include "publishing/contacts/ContactDetailsFixture.h"
 
+#include "backend/TovelRequestDisposition.h"
 #include "design/confirm/OrvoConfirmation.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/controls/EditorialFormHeader.h"
@@ -322,6 +323,24 @@ TEST_F(ContactViewsTest, StoryCardForAMissingCandidateOffersARetry)
     retry->click();
     EXPECT_TRUE(card.checking());
     ASSERT_TRUE(waitUntil([&] { return !card.checking(); }, kStandInFinishes));
+}
+
+// A lost connection keeps the contributor the sheet was opened for: once the
+// session recovered, the edit page still holds what was typed and saves it.
+TEST_F(ContactViewsTest, ARecoveryKeepsTheContributorAndTheEditPageSaves)
+{
+    auto view = sheet(kContactEntryAnn, QStringLiteral("edit"));
+    typeIntoLineEdit(*nameField(*view), QStringLiteral("Ann Lee"));
+    ASSERT_TRUE(view->confirmButton()->isEnabled());
+
+    await(appState().handle(TovelRequestDisposition::retryWhenConnected()), kStandInFinishes);
+    ASSERT_EQ(appState().sessionGate(), TovelSessionGate::recovering);
+    EXPECT_EQ(desk().selectedEntry(), QUuid(kContactEntryAnn)) << "a recovery keeps the selection";
+    await(appState().handleRecovered(), kStandInFinishes);
+    ASSERT_EQ(appState().sessionGate(), TovelSessionGate::open);
+    EXPECT_EQ(desk().selectedEntry(), QUuid(kContactEntryAnn));
+    EXPECT_EQ(nameField(*view)->text(), QStringLiteral("Ann Lee"));
+    EXPECT_TRUE(view->confirmButton()->isEnabled()) << "[ SAVE CHANGES ] is on once the session recovered";
 }
 
 TEST_F(ContactViewsTest, TypedInputSurvivesTheGate)

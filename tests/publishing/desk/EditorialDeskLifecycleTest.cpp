@@ -1,9 +1,13 @@
 // The desk loop against the stand-in on a clock the test moves: no periodic
-// read while a write runs, one at the first pass after it; a tenant switch
-// while the loop sleeps ends the old loop before it reads again.
+// read while a write runs, one at the first pass after it; none while the
+// session recovers, which keeps the desk as it was; a tenant switch while the
+// loop sleeps ends the old loop before it reads again.
 #include "publishing/desk/DeskViewFixture.h"
 
+#include "backend/TovelRequestDisposition.h"
 #include "publishing/desk/EditorialDeskLifecycle.h"
+
+#include <QCoreApplication>
 
 using namespace std::chrono_literals;
 
@@ -55,6 +59,45 @@ TEST_F(DeskLifecycleTest, TwelveSecondsOfWritingSkipTheirPassesAndTheFirstPassAf
     pass(3s);
     EXPECT_EQ(accessReads(), afterWrite + 1) << "the first pass after the write refreshes";
     EXPECT_EQ(loop.periodicRefreshes(), 1);
+}
+
+// A lost answer sends the session to recovering: the passes read nothing
+// (the guard would refuse them, which is no loss of access) and the desk
+// keeps its access, selection and content; once the gate opens the next pass
+// reads again.
+TEST_F(DeskLifecycleTest, ARecoveringSessionPausesThePassesAndKeepsTheDeskAsItWas)
+{
+    EditorialDeskLifecycle loop(desk());
+    loop.setSleep(sleeps.sleep());
+    loop.show(session->context());
+    ASSERT_TRUE(waitUntil([&] { return desk().canWrite() && sleeps.sleeping() == 1; }, kStandInFinishes));
+    desk().selectEntry(QUuid(kDeskEntryAda));
+    const std::optional<EditorialAccess> access = desk().access();
+    ASSERT_TRUE(access.has_value());
+
+    await(appState().handle(TovelRequestDisposition::retryWhenConnected()), kStandInFinishes);
+    ASSERT_EQ(appState().sessionGate(), TovelSessionGate::recovering);
+    const qsizetype whileRecovering = accessReads();
+    pass(5s);
+    pass(5s);
+    loop.activated();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(accessReads(), whileRecovering) << "no read while the session recovers";
+    EXPECT_EQ(loop.periodicRefreshes(), 0);
+    EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
+    EXPECT_EQ(desk().access(), access) << "a recovery keeps the access";
+    EXPECT_EQ(desk().selectedEntry(), QUuid(kDeskEntryAda)) << "a recovery keeps the selection";
+    EXPECT_TRUE(desk().workspace().has_value());
+
+    await(appState().handleRecovered(), kStandInFinishes);
+    ASSERT_EQ(appState().sessionGate(), TovelSessionGate::open);
+    pass(5s);
+    EXPECT_GT(accessReads(), whileRecovering) << "the passes read again once the gate is open";
+    EXPECT_EQ(loop.periodicRefreshes(), 1);
+    EXPECT_EQ(desk().phase(), EditorialLoad::loaded);
+    EXPECT_EQ(desk().access(), access);
+    EXPECT_EQ(desk().selectedEntry(), QUuid(kDeskEntryAda));
+    EXPECT_EQ(desk().notice(), std::nullopt);
 }
 
 TEST_F(DeskLifecycleTest, ATenantSwitchWhileSleepingEndsTheOldLoopBeforeItReadsAgain)

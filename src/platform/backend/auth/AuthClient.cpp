@@ -399,6 +399,15 @@ void AuthClient::startRefreshLoop()
     m_refreshLoop.start([this](CancelToken token) { return refreshLoop(std::move(token)); });
 }
 
+void AuthClient::setRefreshAhead(bool on)
+{
+    if (on == m_refreshAhead)
+        return;
+    m_refreshAhead = on;
+    if (m_session)
+        startRefreshLoop();
+}
+
 QCoro::Task<void> AuthClient::refreshLoop(CancelToken token)
 {
     auto guard = LifetimeGuard(this);
@@ -414,18 +423,23 @@ QCoro::Task<void> AuthClient::refreshLoop(CancelToken token)
         // second, keeps such refreshes from running back to back.
         if (refreshedLast)
             waitMs = std::max({waitMs, m_session->expiresIn * 1000 / 2, qint64(1000)});
+        else if (m_refreshAhead)
+            waitMs = std::min<qint64>(waitMs, retryDelay.count());
         if (waitMs > 0) {
             co_await sleepFor(std::chrono::milliseconds(waitMs), token);
             if (!guard || token.isCancelled() || !m_session)
                 co_return;
-            if (m_session->refreshToken != watchedToken)
+            if (m_session->refreshToken != watchedToken) {
+                m_refreshAhead = false;
                 continue; // refreshed by someone else meanwhile: due later
+            }
         }
 
         bool failed = false;
         try {
             co_await refreshSession();
             refreshedLast = true;
+            m_refreshAhead = false;
             retryDelay = m_options.retryDelay;
         } catch (const AuthSessionMissingError &) {
             co_return;

@@ -143,6 +143,16 @@ public:
     // AuthStorageError, TransportError, JsonError.
     QCoro::Task<AuthSession> refreshSession();
 
+    // While on, the background loop does not wait for the session to come
+    // due: it refreshes after retryDelay and, while that fails, again with its
+    // back-off, until one refresh succeeds (TokenRefreshed, as after any
+    // refresh). Off returns the loop to the session's own due time. The probe
+    // of a console whose backend stopped answering; needs autoRefresh.
+    void setRefreshAhead(bool on);
+    bool refreshesAhead() const noexcept { return m_refreshAhead; }
+    // Tests shorten the first pause of the back-off.
+    void setRetryDelay(std::chrono::milliseconds delay) { m_options.retryDelay = delay; }
+
     // GET /user with the confirmed session. Throws as session() and
     // AuthApiError.
     QCoro::Task<AuthUser> user();
@@ -202,6 +212,7 @@ private:
     // of them no longer applies.
     quint64 m_epoch = 0;
     QString m_toldToken;
+    bool m_refreshAhead = false;
 
     SingleFlight<void> m_loadFlight;
     SingleFlight<AuthSession> m_refreshFlight;
