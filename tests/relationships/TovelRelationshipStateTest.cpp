@@ -1,5 +1,8 @@
 #include "RelationshipStateFixture.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionPausedError.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 
 #include <QJsonArray>
@@ -227,16 +230,132 @@ TEST_F(RelationshipStateTest, TheJournalOutlivesNetworkFaultsAndGoesWithSignOut)
     ASSERT_TRUE(waitUntil([&] { return keychain.items().empty(); }, kBackendFinishes));
 }
 
-TEST_F(RelationshipStateTest, AnUnreadableJournalBlocksWrites)
+// The console's request guard over the store's requests, as the signed-in
+// console has it; the session is active unless a case pauses it.
+class RelationshipGuardedStateTest : public RelationshipStateTest
 {
-    keychain.setItem(EditorialJournal::service(),
-                     EditorialJournal::relationshipsKey(kStateTenant, QUuid(QString::fromLatin1(StandIn::kUserId))),
-                     QByteArray("not json"));
+protected:
+    void SetUp() override
+    {
+        RelationshipStateTest::SetUp();
+        network->setGuard(std::make_shared<ReadOnlyGuardURLProtocol>(standIn.anonKey()));
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    }
+    void TearDown() override
+    {
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+        RelationshipStateTest::TearDown();
+    }
+    static void closeGuard(bool readOnly)
+    {
+        if (readOnly)
+            ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+        else
+            ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    }
+    static void openGuard()
+    {
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    }
+};
+
+TEST_F(RelationshipGuardedStateTest, TheGuardsRefusalEndsTheChangeWithItsSentence)
+{
+    struct Case
+    {
+        const char *name;
+        bool readOnly;
+        bool quiet;
+        QString sentence;
+    };
+    const Case cases[] = {
+        {"read-only, form", true, false, ReadOnlyGuardURLProtocol::readOnlyRefusal().description},
+        {"read-only, queued", true, true, ReadOnlyGuardURLProtocol::readOnlyRefusal().description},
+        {"paused, form", false, false, TovelSessionPausedError::errorDescription()},
+        {"paused, queued", false, true, TovelSessionPausedError::errorDescription()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->reset();
+        ASSERT_TRUE(loaded());
+        closeGuard(c.readOnly);
+        if (c.quiet) {
+            ASSERT_TRUE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(4, true)));
+            ASSERT_TRUE(waitUntil([&] { return !store->pending().has_value() && !store->writing(); }, kBackendFinishes));
+        } else {
+            EXPECT_FALSE(perform("brand_create", brandPayload("Atelier Koss")));
+        }
+        EXPECT_EQ(store->notice(), c.sentence);
+        EXPECT_FALSE(store->pending().has_value());
+        EXPECT_FALSE(store->isBusy());
+        EXPECT_FALSE(store->conflict());
+        EXPECT_EQ(store->data()->opportunities.first().nextStepCompleted, std::optional<bool>(false)) << "a refused edit is not shown";
+        EXPECT_TRUE(waitUntil([&] { return !journal().has_value(); }, kBackendFinishes)) << "nothing stays journalled";
+        EXPECT_TRUE(standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).isEmpty());
+        openGuard();
+        EXPECT_TRUE(store->canPerform(QStringLiteral("brand_create")));
+    }
+}
+
+TEST_F(RelationshipGuardedStateTest, AnEditThatMayHaveLandedWaitsForItsCheckThroughTheGuardsRefusal)
+{
+    ASSERT_TRUE(loaded());
+    standIn.addFault(mutateMatch(), Fault::applyThenDrop());
+    EXPECT_FALSE(perform("brand_create", brandPayload("Atelier Koss")));
+    ASSERT_TRUE(store->pending().has_value());
+
+    closeGuard(true);
+    EXPECT_FALSE(await(store->sendPending(), kBackendFinishes));
+    EXPECT_EQ(store->notice(), ReadOnlyGuardURLProtocol::readOnlyRefusal().description);
+    ASSERT_TRUE(store->pending().has_value()) << "the first attempt may be on the server";
+    EXPECT_TRUE(journal().has_value());
+
+    openGuard();
+    await(store->checkOutcome(), kBackendFinishes);
+    EXPECT_FALSE(store->pending().has_value());
+    EXPECT_EQ(brandsNamed(QStringLiteral("Atelier Koss")), 1);
+}
+
+TEST_F(RelationshipStateTest, AnUnreadableJournalLocksNothingAndIsDiscardedOnlyWhenAsked)
+{
+    const QString key = EditorialJournal::relationshipsKey(kStateTenant, QUuid(QString::fromLatin1(StandIn::kUserId)));
+    struct Case
+    {
+        const char *name;
+        QByteArray item;
+    };
+    const Case cases[] = {
+        {"not JSON", QByteArray("not json")},
+        {"an older shape", QByteArray(R"({"operation":"brand_create","values":{}})")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->reset();
+        keychain.setItem(EditorialJournal::service(), key, c.item);
+        ASSERT_TRUE(refresh());
+        ASSERT_TRUE(waitUntil([&] { return store->recoveryBlocked(); }, kBackendFinishes));
+        EXPECT_EQ(store->notice(), TovelRelationshipState::savedInputUnreadableText());
+        EXPECT_FALSE(store->isBusy());
+        EXPECT_TRUE(store->canPerform(QStringLiteral("opportunity_edit")));
+        EXPECT_EQ(keychain.item(EditorialJournal::service(), key), c.item) << "kept until the operator discards it";
+
+        await(store->discardUnreadableInput(), kBackendFinishes);
+        EXPECT_FALSE(keychain.item(EditorialJournal::service(), key).has_value());
+        EXPECT_FALSE(store->recoveryBlocked());
+        EXPECT_FALSE(store->notice().has_value());
+    }
+
+    // A change made meanwhile replaces the unreadable copy and ends the notice.
+    store->reset();
+    keychain.setItem(EditorialJournal::service(), key, QByteArray("not json"));
     ASSERT_TRUE(refresh());
     ASSERT_TRUE(waitUntil([&] { return store->recoveryBlocked(); }, kBackendFinishes));
-    EXPECT_EQ(store->notice(), TovelRelationshipState::savedInputUnreadableText());
-    EXPECT_FALSE(store->canPerform(QStringLiteral("opportunity_edit")));
-    EXPECT_FALSE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(4, true)));
+    EXPECT_TRUE(perform("brand_create", brandPayload("Atelier Koss")));
+    EXPECT_FALSE(store->recoveryBlocked());
+    EXPECT_FALSE(store->notice().has_value());
+    EXPECT_EQ(brandsNamed(QStringLiteral("Atelier Koss")), 1);
 }
 
 TEST_F(RelationshipStateTest, ThreePreservedEditsComeBackAsOnePendingAndTwoFollowing)

@@ -117,6 +117,49 @@ TEST_F(RelationshipPageTest, TheLeaveGuardHoldsWhatUnsavedInputWouldLose)
     }
 }
 
+TEST_F(RelationshipPageTest, SavedInputThePageDidNotTypeHoldsNoWayOut)
+{
+    const QString key = EditorialJournal::relationshipsKey(kStateTenant, QUuid(QString::fromLatin1(StandIn::kUserId)));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"an unreadable saved copy",
+         [&] {
+             keychain.setItem(EditorialJournal::service(), key, QByteArray("not json"));
+             ASSERT_TRUE(refresh());
+             ASSERT_TRUE(waitUntil([&] { return store->recoveryBlocked(); }, kBackendFinishes));
+         }},
+        {"another screen's preserved edit",
+         [&] {
+             ASSERT_TRUE(loaded());
+             standIn.addFault(mutateMatch(), Fault::applyThenDrop());
+             EXPECT_FALSE(perform("brand_create", brandPayload("Atelier Koss")));
+             ASSERT_TRUE(store->pending().has_value());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->discardProtectedInput();
+        ASSERT_TRUE(waitUntil([&] { return keychain.items().empty(); }, kBackendFinishes));
+        c.arrange();
+        closed = 0;
+        const auto shown = leadPage();
+        shown->navigate(Page::update(), false);
+        EXPECT_FALSE(shown->storeBlocks());
+        EXPECT_FALSE(shown->blocksDismissal());
+        shown->goBack();
+        EXPECT_FALSE(shown->pendingBack());
+        EXPECT_EQ(shown->page().kind, Page::Kind::history);
+        shown->navigate(std::nullopt, true);
+        EXPECT_FALSE(shown->hasPendingLeave()) << "no unfinished edit is claimed";
+        EXPECT_EQ(closed, 1);
+        standIn.clearFaults();
+    }
+}
+
 TEST_F(RelationshipPageTest, ABusyStoreHoldsEveryWayOutButTheDirectory)
 {
     ASSERT_TRUE(loaded());
