@@ -105,6 +105,9 @@ public:
     // How the relationship and board stores are made on first use; without
     // a relationship maker the desk has no relationship store.
     void setRelationshipMaker(std::function<std::unique_ptr<TovelRelationshipState>()> make);
+    // The workspace session's relationship store, which the desk uses in
+    // place of making its own; the session keeps it beyond the desk.
+    void setSharedRelationships(TovelRelationshipState *store) { m_sharedRelationships = store; }
     void setBoardMaker(std::function<std::unique_ptr<EditorialBoardHook>()> make);
     // The monotonic clock of the refresh gate and the freshness limit.
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -378,6 +381,7 @@ private:
     std::function<std::unique_ptr<TovelRelationshipState>()> m_makeRelationships;
     std::function<std::unique_ptr<EditorialBoardHook>()> m_makeBoard;
     std::unique_ptr<TovelRelationshipState> m_relationships;
+    TovelRelationshipState *m_sharedRelationships = nullptr;
     std::unique_ptr<EditorialBoardHook> m_board;
     std::unique_ptr<TovelLeadsNavigation> m_leadsNavigation;
     std::unique_ptr<EditorialScrollPosition> m_productionScroll;
