@@ -7,6 +7,8 @@
 #include "relationships/RelationshipDirectoryStore.h"
 #include "relationships/TovelRelationshipState.h"
 
+#include <QPointer>
+
 namespace orvo {
 
 AreaRegistration relationshipsRegistration()
@@ -27,6 +29,20 @@ AreaRegistration relationshipsRegistration()
         }
     };
     area.addModules = [](const QList<WorkspaceStore *> &, const AreaSetup &, const AreaOffers &, ModuleRegistry &) {};
+    area.lifecycle = [](const QList<WorkspaceStore *> &stores, const AreaSetup &) {
+        QPointer<TovelRelationshipState> relationships(static_cast<TovelRelationshipState *>(stores.at(0)));
+        const auto guardChanged = [relationships] {
+            if (relationships)
+                relationships->writeGuardChanged();
+        };
+        AreaLifecycle live;
+        live.gateChanged = guardChanged;
+        live.contextChanged = [guardChanged](bool readOnlyChanged) {
+            if (readOnlyChanged)
+                guardChanged();
+        };
+        return live;
+    };
     return area;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/async/SingleFlight.h"
 #include "platform/json/UuidText.h"
 #include "relationships/RelationshipFailure.h"
+#include "workspace/WriteRefusal.h"
 
 #include <QPointer>
 
@@ -277,9 +278,16 @@ QCoro::Task<void> TovelRelationshipState::discardUnreadableInput()
     emit self->changed();
 }
 
+std::optional<QString> TovelRelationshipState::writeRefusal() const
+{
+    return workspaceWriteRefusal(appState());
+}
+
 bool TovelRelationshipState::canPerform(const QString &action) const
 {
     if (m_showingSaved || m_phase != EditorialLoad::loaded || !m_data)
+        return false;
+    if (writeRefusal())
         return false;
     if (isBusy() && !m_quiet)
         return false;

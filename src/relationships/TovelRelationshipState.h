@@ -107,6 +107,12 @@ public:
     void discardProtectedInput();
     // Erases a saved copy that could not be read (the operator confirmed it).
     QCoro::Task<void> discardUnreadableInput();
+    // Why no relationship write may start now (a read-only workspace, a
+    // paused session); every action is off while this answers a sentence.
+    std::optional<QString> writeRefusal() const;
+    // The session gate or the workspace's read-only state changed: the
+    // views read canPerform() and writeRefusal() again.
+    void writeGuardChanged() { emit changed(); }
     bool canPerform(const QString &action) const;
     // An unreadable saved copy is not busy: it is offered for discarding and
     // replaced by the next protected edit.

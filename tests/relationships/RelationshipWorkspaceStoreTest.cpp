@@ -2,12 +2,16 @@
 // editorial desk both reach it over one keychain item.
 #include "directory/state/DirectoryStateTestSupport.h"
 
+#include "backend/TovelSessionPausedError.h"
 #include "editorial/EditorialJournal.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/state/PublishingState.h"
 #include "relationships/RelationshipDirectoryStore.h"
 #include "relationships/TovelRelationshipState.h"
+#include "relationships/views/TovelRelationshipFeedback.h"
+
+#include <QLabel>
 
 namespace orvo::test {
 namespace {
@@ -20,9 +24,16 @@ protected:
     void SetUp() override
     {
         DirectoryStateTest::SetUp();
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
         data = std::make_shared<localbackend::RelationshipsStandIn>(directory->tenant());
         data->brands = {{{"id", kSharedStoreBrand}, {"name", "Maison Verrier"}, {"revision", 1}, {"archived", false}}};
         localbackend::RelationshipsStandIn::install(standIn.backend(), data);
+    }
+
+    void TearDown() override
+    {
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        DirectoryStateTest::TearDown();
     }
 
     TovelRelationshipState *directoryHost()
@@ -98,6 +109,47 @@ TEST_F(RelationshipWorkspaceStoreTest, ALostEditInOneHostOutlivesTheOthersWriteA
     EXPECT_EQ(brandsNamed("Atelier Koss"), 1);
     EXPECT_TRUE(await(deskStore->perform(QStringLiteral("brand_create"), brandNamed("Salt & Cedar")), kStandInFinishes));
     EXPECT_EQ(brandsNamed("Salt & Cedar"), 1);
+}
+
+TEST_F(RelationshipWorkspaceStoreTest, ARefusingGuardTurnsEveryActionOffSaysWhyAndSendsNothing)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> close;
+        std::function<void()> open;
+        QString why;
+    };
+    const Case cases[] = {
+        {"read-only workspace", [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true); },
+         [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); }, QStringLiteral("This workspace is read-only.")},
+        {"session recovering", [this] { appState().setSessionGate(TovelSessionGate::recovering); },
+         [this] { appState().setSessionGate(TovelSessionGate::open); }, TovelSessionPausedError::errorDescription()},
+    };
+    TovelRelationshipState &relationships = *directoryHost();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.close();
+        // Reading still works, and what it shows can be read.
+        ASSERT_TRUE(await(relationships.refresh(), kStandInFinishes));
+        ASSERT_EQ(relationships.phase(), EditorialLoad::loaded);
+        QWidget window;
+        auto *feedback = new TovelRelationshipFeedback(relationships, &window);
+        EXPECT_EQ(relationships.writeRefusal(), c.why);
+        EXPECT_FALSE(feedback->isHidden());
+        EXPECT_EQ(feedback->message()->text(), c.why);
+        for (const char *action : {"brand_create", "association_add", "opportunity_edit", "relationship_note"})
+            EXPECT_FALSE(relationships.canPerform(QString::fromLatin1(action))) << action;
+        EXPECT_FALSE(relationships.submit(QStringLiteral("opportunity_edit"), {}));
+        EXPECT_FALSE(await(relationships.perform(QStringLiteral("brand_create"), brandNamed("Atelier Koss")), kStandInFinishes));
+        EXPECT_TRUE(standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).isEmpty());
+        EXPECT_FALSE(relationships.pending().has_value());
+
+        c.open();
+        ASSERT_TRUE(ready(relationships));
+        EXPECT_FALSE(relationships.writeRefusal().has_value());
+        EXPECT_TRUE(feedback->isHidden()) << "the reason goes with the guard";
+    }
 }
 
 } // namespace

@@ -267,36 +267,65 @@ TEST_F(RelationshipGuardedStateTest, TheGuardsRefusalEndsTheChangeWithItsSentenc
     {
         const char *name;
         bool readOnly;
-        bool quiet;
-        QString sentence;
+        // Sends the edit the guard refuses; how many sends reached the stand-in.
+        std::function<void()> start;
+        qsizetype sent;
+        bool shownDone; // the lead shows the step done afterwards
     };
     const Case cases[] = {
-        {"read-only, form", true, false, ReadOnlyGuardURLProtocol::readOnlyRefusal().description},
-        {"read-only, queued", true, true, ReadOnlyGuardURLProtocol::readOnlyRefusal().description},
-        {"paused, form", false, false, TovelSessionPausedError::errorDescription()},
-        {"paused, queued", false, true, TovelSessionPausedError::errorDescription()},
+        // The workspace turns read-only while an earlier queued edit is out.
+        {"read-only, queued behind a sent edit", true,
+         [&] {
+             standIn.suspendNext(QString::fromLatin1(TovelRelationshipState::kMutateProcedure));
+             ASSERT_TRUE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(4, true)));
+             ASSERT_TRUE(standIn.waitForSuspended());
+             ASSERT_TRUE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(5, false)));
+             closeGuard(true);
+             standIn.releaseSuspended();
+         },
+         1, true},
+        {"paused, form", false, [&] {
+             closeGuard(false);
+             EXPECT_FALSE(perform("brand_create", brandPayload("Atelier Koss")));
+         },
+         0, false},
+        {"paused, queued", false, [&] {
+             closeGuard(false);
+             ASSERT_TRUE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(4, true)));
+         },
+         0, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         store->reset();
         ASSERT_TRUE(loaded());
-        closeGuard(c.readOnly);
-        if (c.quiet) {
-            ASSERT_TRUE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(4, true)));
-            ASSERT_TRUE(waitUntil([&] { return !store->pending().has_value() && !store->writing(); }, kBackendFinishes));
-        } else {
-            EXPECT_FALSE(perform("brand_create", brandPayload("Atelier Koss")));
-        }
-        EXPECT_EQ(store->notice(), c.sentence);
-        EXPECT_FALSE(store->pending().has_value());
+        const qsizetype before = standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).size();
+        c.start();
+        ASSERT_TRUE(waitUntil([&] { return !store->pending().has_value() && !store->writing(); }, kBackendFinishes));
+        EXPECT_EQ(store->notice(), c.readOnly ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description
+                                              : TovelSessionPausedError::errorDescription());
         EXPECT_FALSE(store->isBusy());
         EXPECT_FALSE(store->conflict());
-        EXPECT_EQ(store->data()->opportunities.first().nextStepCompleted, std::optional<bool>(false)) << "a refused edit is not shown";
+        EXPECT_EQ(store->data()->opportunities.first().nextStepCompleted, std::optional<bool>(c.shownDone))
+            << "the refused edit is not shown";
         EXPECT_TRUE(waitUntil([&] { return !journal().has_value(); }, kBackendFinishes)) << "nothing stays journalled";
-        EXPECT_TRUE(standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).isEmpty());
+        EXPECT_EQ(standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).size() - before, c.sent);
         openGuard();
         EXPECT_TRUE(store->canPerform(QStringLiteral("brand_create")));
+        data->opportunities[0].insert(QStringLiteral("next_step_completed"), false);
+        data->opportunities[0].insert(QStringLiteral("revision"), 4);
     }
+
+    // Read-only before the press: the store refuses it itself, with the reason.
+    store->reset();
+    ASSERT_TRUE(loaded());
+    closeGuard(true);
+    EXPECT_EQ(store->writeRefusal(), QStringLiteral("This workspace is read-only."));
+    EXPECT_FALSE(store->canPerform(QStringLiteral("brand_create")));
+    EXPECT_FALSE(perform("brand_create", brandPayload("Atelier Koss")));
+    EXPECT_FALSE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(4, true)));
+    EXPECT_FALSE(store->pending().has_value());
+    EXPECT_FALSE(journal().has_value());
 }
 
 TEST_F(RelationshipGuardedStateTest, AnEditThatMayHaveLandedWaitsForItsCheckThroughTheGuardsRefusal)

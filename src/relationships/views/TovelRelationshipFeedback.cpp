@@ -103,7 +103,11 @@ void TovelRelationshipFeedback::refresh()
         return;
     }
     const TovelRelationshipState &state = *m_state;
-    const std::optional<QString> text = state.refreshNotice() ? state.refreshNotice() : state.notice();
+    // The store's own words first; else why nothing can be changed now.
+    const std::optional<QString> refusal = state.writeRefusal();
+    std::optional<QString> text = state.refreshNotice() ? state.refreshNotice() : state.notice();
+    if (!text && state.phase() == EditorialLoad::loaded)
+        text = refusal;
     if (!text) {
         setVisible(false);
         return;
@@ -116,9 +120,10 @@ void TovelRelationshipFeedback::refresh()
     m_actions->setVisible(deciding);
     m_check->setEnabled(!state.writing());
     m_retry->setVisible(!state.conflict());
-    m_retry->setEnabled(!state.writing() && !state.saved());
+    m_retry->setEnabled(!state.writing() && !state.saved() && !refusal);
     m_keep->setVisible(state.reviewed());
     m_apply->setVisible(state.reviewed() && state.conflict());
+    m_apply->setEnabled(!state.writing() && !refusal);
     m_discard->setVisible(state.recoveryBlocked());
     m_discard->setEnabled(!state.writing());
     if (!state.recoveryBlocked())

@@ -1,5 +1,6 @@
 #include "RelationshipPageFixture.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "relationships/page/RelationshipPageRules.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,38 @@ TEST_F(RelationshipPageTest, SavedInputThePageDidNotTypeHoldsNoWayOut)
         EXPECT_EQ(closed, 1);
         standIn.clearFaults();
     }
+}
+
+TEST_F(RelationshipPageTest, AReadOnlyWorkspaceTurnsThePagesActionsOffButNotItsWaysOut)
+{
+    ASSERT_TRUE(loaded());
+    const auto shown = leadPage();
+    ASSERT_TRUE(shown->canEditOpportunity());
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    const bool composer = shown->composerEnabled();
+    const bool edit = shown->canEditOpportunity();
+    const bool archive = shown->archiveButtonEnabled();
+    const bool record = shown->recordUpdateEnabled();
+    const bool noteEdit = shown->noteEditEnabled();
+    const bool noteDelete = shown->noteDeleteEnabled();
+    shown->setDraftText(QStringLiteral("Shoot moved to May"));
+    shown->submitGeneralUpdate();
+    shown->navigate(Page::update(), false);
+    shown->goBack();
+    const Page::Kind back = shown->page().kind;
+    shown->setDraftText(QString());
+    shown->navigate(std::nullopt, true);
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+
+    EXPECT_FALSE(composer);
+    EXPECT_FALSE(edit);
+    EXPECT_FALSE(archive);
+    EXPECT_FALSE(record);
+    EXPECT_FALSE(noteEdit);
+    EXPECT_FALSE(noteDelete);
+    EXPECT_TRUE(standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).isEmpty());
+    EXPECT_EQ(back, Page::Kind::history);
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(RelationshipPageTest, ABusyStoreHoldsEveryWayOutButTheDirectory)
