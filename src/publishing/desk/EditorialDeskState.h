@@ -139,6 +139,9 @@ public:
     const std::optional<QString> &notice() const noexcept { return m_notice; }
     bool conflict() const noexcept { return m_conflict; }
     bool conflictReviewed() const noexcept { return m_conflictReviewed; }
+    // True while [ KEEP CURRENT VERSION ] asks the backend about the pending
+    // change: nothing re-applies it meanwhile.
+    bool keepChecking() const noexcept { return m_keepChecking; }
     bool saved() const noexcept { return m_saved; }
     bool duplicatePerson() const noexcept { return m_duplicatePerson; }
     const QList<EditorialIdentity> &identities() const noexcept { return m_identities; }
@@ -396,6 +399,7 @@ private:
     std::optional<QString> m_notice;
     bool m_conflict = false;
     bool m_conflictReviewed = false;
+    bool m_keepChecking = false;
     bool m_saved = false;
     bool m_duplicatePerson = false;
     QList<EditorialIdentity> m_identities;
