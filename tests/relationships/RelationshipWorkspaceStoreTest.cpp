@@ -2,8 +2,8 @@
 // editorial desk both reach it over one keychain item.
 #include "directory/state/DirectoryStateTestSupport.h"
 
-#include "backend/TovelSessionPausedError.h"
 #include "editorial/EditorialJournal.h"
+#include "support/WriteGuardCases.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/state/PublishingState.h"
@@ -113,21 +113,8 @@ TEST_F(RelationshipWorkspaceStoreTest, ALostEditInOneHostOutlivesTheOthersWriteA
 
 TEST_F(RelationshipWorkspaceStoreTest, ARefusingGuardTurnsEveryActionOffSaysWhyAndSendsNothing)
 {
-    struct Case
-    {
-        const char *name;
-        std::function<void()> close;
-        std::function<void()> open;
-        QString why;
-    };
-    const Case cases[] = {
-        {"read-only workspace", [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true); },
-         [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); }, QStringLiteral("This workspace is read-only.")},
-        {"session recovering", [this] { appState().setSessionGate(TovelSessionGate::recovering); },
-         [this] { appState().setSessionGate(TovelSessionGate::open); }, TovelSessionPausedError::errorDescription()},
-    };
     TovelRelationshipState &relationships = *directoryHost();
-    for (const Case &c : cases) {
+    for (const WriteGuardCase &c : writeGuardCases(appState())) {
         SCOPED_TRACE(c.name);
         c.close();
         // Reading still works, and what it shows can be read.

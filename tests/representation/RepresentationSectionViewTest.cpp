@@ -3,8 +3,8 @@
 
 #include "representation/RepresentationFixture.h"
 
-#include "backend/TovelSessionPausedError.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "support/WriteGuardCases.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -120,20 +120,7 @@ TEST_F(RepresentationViewTest, RowsCarryTheirActionsOnlyWhenEditable)
 
 TEST_F(RepresentationViewTest, ARefusingGuardTurnsTheWritingControlsOffAndSaysWhy)
 {
-    struct Case
-    {
-        const char *name;
-        std::function<void()> close;
-        std::function<void()> open;
-        QString why;
-    };
-    const Case cases[] = {
-        {"read-only workspace", [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true); },
-         [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); }, QStringLiteral("This workspace is read-only.")},
-        {"session recovering", [this] { appState().setSessionGate(TovelSessionGate::recovering); },
-         [this] { appState().setSessionGate(TovelSessionGate::open); }, TovelSessionPausedError::errorDescription()},
-    };
-    for (const Case &c : cases) {
+    for (const WriteGuardCase &c : writeGuardCases(appState())) {
         SCOPED_TRACE(c.name);
         auto section = model(false);
         await(section->load(false), kStandInFinishes);
