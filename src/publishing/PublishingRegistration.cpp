@@ -218,6 +218,14 @@ AreaRegistration publishingRegistration()
         desk.setBoardMaker([&desk]() { return std::make_unique<EditorialBoardState>(desk); });
         return {publishing, new CallSheetState(setup.parent)};
     };
+    area.offer = [](const QList<WorkspaceStore *> &stores, const AreaSetup &, AreaOffers &offers) {
+        // The session's one relationship store, shared with the Directory.
+        EditorialDeskState &desk = static_cast<PublishingState *>(stores.at(0))->editorialDesk();
+        for (WorkspaceStore *store : offers.allStores) {
+            if (auto *relationships = qobject_cast<TovelRelationshipState *>(store))
+                desk.setSharedRelationships(relationships);
+        }
+    };
     area.addModules = [](const QList<WorkspaceStore *> &stores, const AreaSetup &setup, const AreaOffers &offers,
                          ModuleRegistry &modules) {
         DirectoryState *directory = nullptr;

@@ -8,11 +8,9 @@
 
 namespace orvo {
 
-RelationshipDirectoryStore::RelationshipDirectoryStore(std::shared_ptr<EditorialClient> client, KeychainStore &keychain,
-                                                       AppState *state)
-    : m_store(std::make_unique<TovelRelationshipState>(std::move(client), keychain))
+RelationshipDirectoryStore::RelationshipDirectoryStore(TovelRelationshipState &store)
+    : m_store(&store)
 {
-    m_store->attach(state);
 }
 
 RelationshipDirectoryStore::~RelationshipDirectoryStore() = default;
@@ -110,11 +108,13 @@ std::optional<RelationshipWorkspaceAccess> RelationshipDirectoryStore::snapshotA
     }
 }
 
-DirectoryRelationshipFactory relationshipDirectoryFactory(KeychainStore &keychain, AppState *state)
+DirectoryRelationshipFactory relationshipDirectoryFactory(TovelRelationshipState &store)
 {
-    QPointer<AppState> guarded(state);
-    return [&keychain, guarded](std::shared_ptr<EditorialClient> client) -> std::unique_ptr<DirectoryRelationshipStore> {
-        return std::make_unique<RelationshipDirectoryStore>(std::move(client), keychain, guarded.data());
+    QPointer<TovelRelationshipState> shared(&store);
+    return [shared](std::shared_ptr<EditorialClient>) -> std::unique_ptr<DirectoryRelationshipStore> {
+        if (!shared)
+            return nullptr;
+        return std::make_unique<RelationshipDirectoryStore>(*shared);
     };
 }
 

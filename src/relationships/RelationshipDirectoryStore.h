@@ -6,17 +6,16 @@
 
 namespace orvo {
 
-class AppState;
-class KeychainStore;
 class TovelRelationshipState;
 
-// The relationship store as the Directory owns it: organisations, brands and
-// the people linked to them, kept in the Directory's read cache in their
-// reduced form.
+// The workspace's relationship store as the Directory sees it: organisations,
+// brands and the people linked to them, kept in the Directory's read cache in
+// their reduced form. The store is the workspace session's one, which the
+// editorial desk uses too; it outlives this view of it.
 class RelationshipDirectoryStore final : public DirectoryRelationshipStore
 {
 public:
-    RelationshipDirectoryStore(std::shared_ptr<EditorialClient> client, KeychainStore &keychain, AppState *state);
+    explicit RelationshipDirectoryStore(TovelRelationshipState &store);
     ~RelationshipDirectoryStore() override;
 
     TovelRelationshipState &store() const noexcept { return *m_store; }
@@ -35,10 +34,10 @@ public:
     std::optional<RelationshipWorkspaceAccess> snapshotAccess(const QJsonObject &workspace) const override;
 
 private:
-    std::unique_ptr<TovelRelationshipState> m_store;
+    TovelRelationshipState *m_store;
 };
 
-// The factory the Directory makes its relationship store with.
-DirectoryRelationshipFactory relationshipDirectoryFactory(KeychainStore &keychain, AppState *state);
+// The factory the Directory reaches the workspace's relationship store with.
+DirectoryRelationshipFactory relationshipDirectoryFactory(TovelRelationshipState &store);
 
 } // namespace orvo

@@ -20,15 +20,15 @@ RelationshipFailure relationshipFailureFromCode(const QString &code, const QStri
     using Kind = RelationshipFailure::Kind;
     if (code == QLatin1String("42501") || relationshipFailureNames(code, message, QLatin1String("tovel_access_required"))
         || relationshipFailureNames(code, message, QLatin1String("editorial_access_required")))
-        return {Kind::accessLost, code};
+        return {Kind::accessLost, code, {}};
     if (code == QLatin1String("PT409") || code == QLatin1String("40001")
         || relationshipFailureNames(code, message, QLatin1String("stale_revision")))
-        return {Kind::changed, code};
+        return {Kind::changed, code, {}};
     static const QStringList refusedCodes{QStringLiteral("22023"), QStringLiteral("22007"), QStringLiteral("22008"),
                                           QStringLiteral("23514"), QStringLiteral("23502"), QStringLiteral("23505")};
     if (refusedCodes.contains(code))
-        return {Kind::refused, code};
-    return {Kind::unclear, code};
+        return {Kind::refused, code, {}};
+    return {Kind::unclear, code, {}};
 }
 
 } // namespace
@@ -40,10 +40,14 @@ RelationshipFailure RelationshipFailure::of(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const CancelledError &) {
-        return {Kind::cancelled, {}};
+        return {Kind::cancelled, {}, {}};
+    } catch (const GuardRefusalError &e) {
+        // Refused on this machine (read-only workspace, paused session):
+        // nothing reached the backend, so the outcome is certain.
+        return {Kind::guarded, {}, e.description()};
     } catch (const TransportError &e) {
         if (e.code() == QNetworkReply::OperationCanceledError)
-            return {Kind::cancelled, {}};
+            return {Kind::cancelled, {}, {}};
         return {};
     } catch (const PostgrestError &e) {
         return relationshipFailureFromCode(e.code(), e.message());

@@ -15,11 +15,13 @@ struct RelationshipFailure
         accessLost, // 42501, tovel_access_required, editorial_access_required
         changed,    // PT409, 40001, stale_revision: the record moved on
         refused,    // the values were refused (22023, 22007, 22008, 23514, 23502, 23505)
+        guarded,    // the console's own request guard refused it before sending
         unclear,    // anything else: the change may have been made
         cancelled,
     };
     Kind kind = Kind::unclear;
     QString code; // the backend's code, when it gave one
+    QString text; // the guard's sentence (guarded only)
 
     static RelationshipFailure of(const std::exception_ptr &failure);
 };

@@ -4,8 +4,9 @@
 
 namespace orvo {
 
-// The relationship area owns no store of its own in the session: it gives
-// the Directory the relationship store the Directory makes on first use.
+// The relationship area's one store of the session, `TovelRelationshipState`:
+// it hands it to the Directory here; the desk finds it among the offered
+// stores.
 AreaRegistration relationshipsRegistration();
 
 } // namespace orvo

@@ -4,6 +4,7 @@
 #include "platform/async/SingleFlight.h"
 #include "platform/json/UuidText.h"
 #include "relationships/RelationshipFailure.h"
+#include "workspace/WriteRefusal.h"
 
 #include <QPointer>
 
@@ -53,6 +54,15 @@ TovelRelationshipState::~TovelRelationshipState()
 void TovelRelationshipState::setNotice(std::optional<QString> text)
 {
     m_notice = std::move(text);
+}
+
+void TovelRelationshipState::journalWritten()
+{
+    if (!m_recoveryBlocked)
+        return;
+    m_recoveryBlocked = false;
+    if (m_notice == savedInputUnreadableText())
+        m_notice.reset();
 }
 
 void TovelRelationshipState::rebuildSteps()
@@ -180,6 +190,8 @@ QCoro::Task<void> TovelRelationshipState::restoreJournal(QString key, qint64 epo
         self->m_notice = savedInputUnreadableText();
     } else {
         if (!stored.isEmpty() && !self->m_pending) {
+            for (const EditorialMutation &operation : std::as_const(stored))
+                self->m_mayHaveLanded.insert(operation.id);
             self->m_pending = stored.takeFirst();
             self->m_following = stored;
         }
@@ -218,9 +230,11 @@ void TovelRelationshipState::reset()
     m_pending.reset();
     m_writing = false;
     m_scope.reset();
+    m_mayHaveLanded.clear();
     m_notice.reset();
     m_refreshNotice.reset();
     m_recoveryBlocked = false;
+    m_noticeHeld = false;
     m_restoringJournal = false;
     m_conflict = false;
     m_reviewed = false;
@@ -237,13 +251,47 @@ void TovelRelationshipState::discardProtectedInput()
         m_journal.discard(*scope);
 }
 
+QCoro::Task<void> TovelRelationshipState::discardUnreadableInput()
+{
+    if (!m_recoveryBlocked || !m_scope)
+        co_return;
+    QPointer<TovelRelationshipState> self(this);
+    const qint64 epoch = m_epoch;
+    const QString scope = *m_scope;
+    bool removed = true;
+    try {
+        QCoro::Task<void> removing = m_journal.save({}, scope);
+        co_await std::move(removing);
+    } catch (...) {
+        removed = false;
+    }
+    if (!self || self->m_epoch != epoch || !self->m_recoveryBlocked)
+        co_return;
+    if (!removed) {
+        self->m_notice = QStringLiteral("The saved input could not be discarded. Try again.");
+        emit self->changed();
+        co_return;
+    }
+    self->m_recoveryBlocked = false;
+    if (self->m_notice == savedInputUnreadableText() || !self->m_pending)
+        self->m_notice.reset();
+    emit self->changed();
+}
+
+std::optional<QString> TovelRelationshipState::writeRefusal() const
+{
+    return workspaceWriteRefusal(appState());
+}
+
 bool TovelRelationshipState::canPerform(const QString &action) const
 {
     if (m_showingSaved || m_phase != EditorialLoad::loaded || !m_data)
         return false;
+    if (writeRefusal())
+        return false;
     if (isBusy() && !m_quiet)
         return false;
-    if (m_recoveryBlocked || m_restoringJournal)
+    if (m_restoringJournal)
         return false;
     if (action.startsWith(QLatin1String("brand_")) || action.startsWith(QLatin1String("association_")))
         return m_data->access.directoryCanWrite;

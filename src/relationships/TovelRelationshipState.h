@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 
@@ -104,8 +105,18 @@ public:
     // Erases the protected input of the scope (sign-out, definitive loss of
     // access), then resets.
     void discardProtectedInput();
+    // Erases a saved copy that could not be read (the operator confirmed it).
+    QCoro::Task<void> discardUnreadableInput();
+    // Why no relationship write may start now (a read-only workspace, a
+    // paused session); every action is off while this answers a sentence.
+    std::optional<QString> writeRefusal() const;
+    // The session gate or the workspace's read-only state changed: the
+    // views read canPerform() and writeRefusal() again.
+    void writeGuardChanged() { emit changed(); }
     bool canPerform(const QString &action) const;
-    bool isBusy() const noexcept { return m_writing || m_pending.has_value() || m_recoveryBlocked; }
+    // An unreadable saved copy is not busy: it is offered for discarding and
+    // replaced by the next protected edit.
+    bool isBusy() const noexcept { return m_writing || m_pending.has_value(); }
     QCoro::Task<bool> readAfterReceipt();
     // Ends with the running read after a receipt (at once without one).
     QCoro::Task<bool> waitForReceiptRead();
@@ -114,7 +125,10 @@ public:
     // after the receipt. True when the receipt came and the read succeeded.
     QCoro::Task<bool> perform(QString action, EditorialJSON::Object payload);
     // The lead views' quiet path: queued, shown applied at once, sent in order.
-    bool submit(QString action, EditorialJSON::Object payload);
+    // `protectedInput` runs once the edit is in the journal (a field lets
+    // go of its text only then); when that fails the notice says so and stays
+    // until the operator's next action.
+    bool submit(QString action, EditorialJSON::Object payload, std::function<void()> protectedInput = {});
     // Sends the pending operation ("[ RETRY ]" sends it again, same id).
     QCoro::Task<bool> sendPending();
     // "[ CHECK CHANGE ]": asks the backend once whether the pending operation was applied.
@@ -139,12 +153,16 @@ private:
     void setShown(std::optional<TovelRelationshipWorkspace> workspace);
     void clearWorkspaceForLostAccess();
     void recordWriteFailure(std::exception_ptr failure, const QString &action);
+    void dropUnsentEdits();
     // `committed`: the edit's receipt came, so a failed journal write does
     // not hold it back (the write is retried).
     QCoro::Task<void> advanceQueue(bool continueQuietly, bool committed);
     QCoro::Task<void> retryJournalClear(qint64 epoch);
     QCoro::Task<void> protectSubmitted(QList<EditorialMutation> list, QString scope, qint64 epoch,
-                                       std::optional<EditorialMutation> previousPending, bool previousQuiet, QUuid added);
+                                       std::optional<EditorialMutation> previousPending, bool previousQuiet, QUuid added,
+                                       std::function<void()> onProtected);
+    // The journal now holds readable input: an unreadable copy was replaced.
+    void journalWritten();
     QCoro::Task<void> clearKept(qint64 epoch);
     // Writes the list to the journal under the scope; false when it could not.
     QCoro::Task<bool> protectInJournal(QList<EditorialMutation> list, QString scope);
@@ -165,6 +183,7 @@ private:
     std::optional<QString> m_notice;
     std::optional<QString> m_refreshNotice;
     bool m_recoveryBlocked = false;
+    bool m_noticeHeld = false; // a protection failure's notice, kept until the operator acts
     bool m_restoringJournal = false; // the journal of a new scope is being read
     bool m_conflict = false;
     bool m_reviewed = false;
@@ -182,6 +201,10 @@ private:
     qint64 m_epoch = 0;
     qint64 m_read = 0;
     std::optional<QString> m_scope;
+    // Edits an earlier attempt may have applied: restored from the journal,
+    // or sent with an unclear end. A refusal by the console's own guard
+    // keeps these for their check.
+    QSet<QUuid> m_mayHaveLanded;
     // Cancelled on reset: every request of the old generation stops.
     CancelToken m_generation;
     WriteSlot m_writeSlot;

@@ -81,7 +81,7 @@ std::optional<qint64> relationshipCurrentRevision(const TovelRelationshipWorkspa
 
 } // namespace
 
-bool TovelRelationshipState::submit(QString action, EditorialJSON::Object payload)
+bool TovelRelationshipState::submit(QString action, EditorialJSON::Object payload, std::function<void()> protectedInput)
 {
     if (!canPerform(action) || !m_data || !m_scope)
         return false;
@@ -101,19 +101,21 @@ bool TovelRelationshipState::submit(QString action, EditorialJSON::Object payloa
     const bool previousQuiet = m_quiet;
     m_quiet = true;
     m_notice.reset();
+    m_noticeHeld = false;
     m_pending = list.first();
     m_following = list.mid(1);
     recomputeShown();
     emit changed();
 
     // Journal first: nothing is sent before the edit is protected.
-    protectSubmitted(list, *m_scope, m_epoch, previousPending, previousQuiet, operation.id);
+    protectSubmitted(list, *m_scope, m_epoch, previousPending, previousQuiet, operation.id, std::move(protectedInput));
     return true;
 }
 
 QCoro::Task<void> TovelRelationshipState::protectSubmitted(QList<EditorialMutation> list, QString scope, qint64 epoch,
                                                           std::optional<EditorialMutation> previousPending,
-                                                          bool previousQuiet, QUuid added)
+                                                          bool previousQuiet, QUuid added,
+                                                          std::function<void()> onProtected)
 {
     QPointer<TovelRelationshipState> self(this);
     QCoro::Task<bool> saving = protectInJournal(list, scope);
@@ -130,9 +132,15 @@ QCoro::Task<void> TovelRelationshipState::protectSubmitted(QList<EditorialMutati
         }
         self->recomputeShown();
         self->m_notice = relationshipWritesText("Your edit could not be protected. Try again.");
+        self->m_noticeHeld = true;
         emit self->changed();
         co_return;
     }
+    self->journalWritten();
+    if (onProtected)
+        onProtected();
+    if (!self)
+        co_return;
     if (!self->sendingQueued())
         self->startSendingQueued(epoch);
 }
@@ -193,6 +201,7 @@ QCoro::Task<bool> TovelRelationshipState::perform(QString action, EditorialJSON:
     EditorialMutation operation = EditorialMutation::create(access.tenantId, access.actorId, action, payload);
     const QString scope = *self->m_scope;
     self->m_performedOperation = operation.id;
+    self->m_noticeHeld = false;
     // Held as pending while the journal writes, so nothing else starts meanwhile.
     self->m_writing = true;
     emit self->changed();
@@ -211,6 +220,7 @@ QCoro::Task<bool> TovelRelationshipState::perform(QString action, EditorialJSON:
         emit self->changed();
         co_return false;
     }
+    self->journalWritten();
     self->m_pending = operation;
     QCoro::Task<bool> sending = self->sendPending();
     co_return co_await std::move(sending);
@@ -225,7 +235,12 @@ QCoro::Task<bool> TovelRelationshipState::sendPending()
     const qint64 epoch = m_epoch;
     m_writing = true;
     m_saved = false;
-    m_notice = m_quiet ? std::nullopt : std::optional<QString>(savingText());
+    // A queued send leaves a protection failure's notice standing; the
+    // operator's own send replaces it.
+    if (!m_quiet || !m_noticeHeld) {
+        m_noticeHeld = false;
+        m_notice = m_quiet ? std::nullopt : std::optional<QString>(savingText());
+    }
     emit changed();
 
     auto failure = std::make_shared<std::exception_ptr>();
@@ -260,7 +275,8 @@ QCoro::Task<bool> TovelRelationshipState::sendPending()
     if (!self || self->m_epoch != epoch)
         co_return false;
     if (read && self->m_phase == EditorialLoad::loaded) {
-        self->m_notice.reset();
+        if (!self->m_noticeHeld)
+            self->m_notice.reset();
         std::exception_ptr advanceFailure;
         try {
             QCoro::Task<void> advancing = self->advanceQueue(true, true);
@@ -331,12 +347,40 @@ void TovelRelationshipState::recordWriteFailure(std::exception_ptr failure, cons
             m_notice = relationshipWritesText("Check the required fields and choices, then save again.");
         }
         return;
+    case RelationshipFailure::Kind::guarded:
+        dropUnsentEdits();
+        m_notice = reason.text;
+        return;
     case RelationshipFailure::Kind::cancelled:
     case RelationshipFailure::Kind::unclear:
+        if (m_pending)
+            m_mayHaveLanded.insert(m_pending->id);
         m_notice = relationshipWritesText(
             "The save could not be confirmed. Check the change or retry safely. Your input is preserved.");
         return;
     }
+}
+
+void TovelRelationshipState::dropUnsentEdits()
+{
+    // The console's guard refused the send: the edits never reached the
+    // backend and go, except one that an earlier attempt may have applied
+    // (restored, or left unclear), which still waits for its check.
+    QList<EditorialMutation> kept;
+    if (m_pending && m_mayHaveLanded.contains(m_pending->id))
+        kept.append(*m_pending);
+    for (const EditorialMutation &operation : std::as_const(m_following)) {
+        if (m_mayHaveLanded.contains(operation.id))
+            kept.append(operation);
+    }
+    m_conflict = false;
+    m_reviewed = false;
+    m_saved = false;
+    m_pending = kept.isEmpty() ? std::nullopt : std::optional<EditorialMutation>(kept.first());
+    m_following = kept.mid(1);
+    recomputeShown();
+    if (m_scope)
+        m_journal.save(kept, *m_scope);
 }
 
 QCoro::Task<void> TovelRelationshipState::advanceQueue(bool continueQuietly, bool committed)

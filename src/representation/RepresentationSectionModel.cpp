@@ -1,5 +1,7 @@
 #include "representation/RepresentationSectionModel.h"
 
+#include "workspace/WriteRefusal.h"
+
 #include "directory/DirectoryState.h"
 #include "editorial/EditorialService.h"
 #include "editorial/EditorialReader.h"
@@ -160,6 +162,11 @@ bool RepresentationSectionModel::editable() const
     return m_inputs.allowEditing && shown && shown->canWrite;
 }
 
+std::optional<QString> RepresentationSectionModel::writeRefusal() const
+{
+    return workspaceWriteRefusal(appState());
+}
+
 bool RepresentationSectionModel::showsLinkButton() const
 {
     return !m_inputs.embeddedInDossier && m_inputs.layer != Layer::member && editable();
@@ -318,6 +325,8 @@ QCoro::Task<void> RepresentationSectionModel::load(bool force)
 
 void RepresentationSectionModel::askUnlink(const PersonRepresentation::Link &link)
 {
+    if (writeRefusal())
+        return;
     m_ending = link;
     emit changed();
 }
@@ -407,6 +416,12 @@ QCoro::Task<void> RepresentationSectionModel::unlink(PersonRepresentation::Link 
 {
     if (m_unlinkSlot.busy())
         co_return;
+    // Refused here, before anything is sent, with the reason.
+    if (const std::optional<QString> refusal = writeRefusal()) {
+        m_error = *refusal;
+        emit changed();
+        co_return;
+    }
     QPointer<RepresentationSectionModel> self(this);
     Write<QByteArray> write = endWrite(link);
     write.after = [self](std::optional<QByteArray>) { return reloadAndNotify(self); };
@@ -442,6 +457,8 @@ EditorialJSON::Object RepresentationSectionModel::replacementDetails(EditorialJS
 QCoro::Task<WriteOutcome> RepresentationSectionModel::persistLink(QUuid operation, EditorialJSON::Object details,
                                                                   std::optional<PersonRepresentation::Link> replacing)
 {
+    if (const std::optional<QString> refusal = writeRefusal())
+        co_return WriteOutcome::refused(*refusal);
     QPointer<RepresentationSectionModel> self(this);
     if (replacing)
         details = replacementDetails(std::move(details), *replacing);

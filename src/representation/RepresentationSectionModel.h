@@ -100,6 +100,9 @@ public:
     // Edit controls need both the embedding record's leave and the record's right.
     bool editable() const;
     bool showsLinkButton() const;
+    // Why no representation write may start now (a read-only workspace, a
+    // paused session): the writing controls are off and say this.
+    std::optional<QString> writeRefusal() const;
 
     // Loads the record; `force` bypasses the Directory store's cache. Never throws.
     QCoro::Task<void> load(bool force);

@@ -7,10 +7,16 @@
 
 #include "platform/json/UuidText.h"
 #include "relationships/brands/TovelAssociationEditor.h"
+#include "representation/RepresentationLinkEditorModel.h"
 #include "relationships/brands/TovelBrandEditor.h"
 #include "relationships/brands/TovelBrandLibrary.h"
 #include "relationships/brands/TovelPersonAssociation.h"
 #include "relationships/views/TovelRelationshipFeedback.h"
+#include <QApplication>
+#include "design/controls/DeskButtonChrome.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoConfirmationCard.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -214,6 +220,35 @@ TEST_F(BrandLibraryModelTest, RefusalsShowInTheFeedbackWithTheInputKept)
     }
 }
 
+TEST_F(BrandLibraryModelTest, AnUnreadableSavedCopyIsDiscardedOnlyAfterItsConfirmation)
+{
+    const QString key = EditorialJournal::relationshipsKey(kStateTenant, QUuid(QString::fromLatin1(StandIn::kUserId)));
+    keychain.setItem(EditorialJournal::service(), key, QByteArray("not json"));
+    ASSERT_TRUE(refresh());
+    ASSERT_TRUE(waitUntil([&] { return store->recoveryBlocked(); }, kBackendFinishes));
+    QWidget window;
+    window.resize(640, 400);
+    auto *feedback = new TovelRelationshipFeedback(*store, &window);
+    window.show();
+    EXPECT_EQ(feedback->message()->text(), TovelRelationshipState::savedInputUnreadableText());
+    ASSERT_FALSE(feedback->discardButton()->isHidden());
+
+    // Cancelled: the copy stays.
+    feedback->discardButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return feedback->discardConfirmation()->sheet() != nullptr; }));
+    feedback->discardConfirmation()->sheet()->card()->cancelButton()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(keychain.item(EditorialJournal::service(), key).has_value());
+
+    // Confirmed: it goes, and so do the notice and the button.
+    feedback->discardButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return feedback->discardConfirmation()->sheet() != nullptr; }));
+    feedback->discardConfirmation()->sheet()->card()->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !keychain.item(EditorialJournal::service(), key).has_value(); }, kBackendFinishes));
+    EXPECT_FALSE(store->recoveryBlocked());
+    EXPECT_TRUE(feedback->isHidden());
+}
+
 TEST_F(BrandLibraryModelTest, AssociationPayloads)
 {
     const EditorialJSON person = relObject({{"kind", relText("directory")}, {"contact_id", relText("c1")}});
@@ -286,6 +321,43 @@ TEST_F(BrandLibraryModelTest, TheAssociationEditorClosesOnItsOwnReceiptAndThrows
     EXPECT_EQ(outcome.code(), QStringLiteral("link"));
     EXPECT_EQ(outcome.message(), store->notice().value_or(TovelAssociationEditor::unconfirmedText()));
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(BrandLibraryModelTest, AnAssociationTheServerCommittedIsNeverShownAsRefused)
+{
+    const EditorialJSON::Object values{{QStringLiteral("person"), modelContact(kModelPersonContact, QString()).payload()},
+                                       {QStringLiteral("association"), relText("works_for")}};
+    struct Case
+    {
+        const char *name;
+        std::function<void()> fault;
+        bool applied;
+    };
+    const Case cases[] = {
+        // The receipt came; only the read after it failed.
+        {"read after the receipt fails", [&] { standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(TovelRelationshipState::kReadProcedure)), Fault::status(503)); }, true},
+        // The answer was lost: it may be on the server, so it is not refused.
+        {"answer lost", [&] { standIn.addFault(mutateMatch(), Fault::applyThenDrop()); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->discardProtectedInput();
+        data->associations.clear();
+        ASSERT_TRUE(loaded());
+        TovelAssociationEditor form(*store, TovelAssociationEditor::Organisation{store->data()->brands.first(), TovelOrganisationKind::brand()},
+                                    std::nullopt, [] {});
+        c.fault();
+        const WriteOutcome outcome = await(form.formInputs().persist(QUuid::createUuid(), values), kBackendFinishes);
+        EXPECT_EQ(data->associations.size(), 1);
+        EXPECT_EQ(outcome.isApplied(), c.applied);
+        EXPECT_TRUE(outcome.isApplied() || outcome.isUnsettled()) << outcome.message().toStdString();
+        // What the form would show beside the store's own notice.
+        if (!outcome.isApplied()) {
+            EXPECT_NE(RepresentationLinkEditorModel::failureText(outcome, false),
+                      QStringLiteral("The link could not be confirmed. Check your selections and try again."));
+        }
+        standIn.clearFaults();
+    }
 }
 
 TEST_F(BrandLibraryModelTest, TheListFiltersByArchiveAndNameAndSortsNumerically)

@@ -1,5 +1,8 @@
 #include "RelationshipStateFixture.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionPausedError.h"
+#include "platform/backend/GuardedNetworkAccessManager.h"
 #include "platform/json/UuidText.h"
 
 #include <QJsonArray>
@@ -227,16 +230,161 @@ TEST_F(RelationshipStateTest, TheJournalOutlivesNetworkFaultsAndGoesWithSignOut)
     ASSERT_TRUE(waitUntil([&] { return keychain.items().empty(); }, kBackendFinishes));
 }
 
-TEST_F(RelationshipStateTest, AnUnreadableJournalBlocksWrites)
+// The console's request guard over the store's requests, as the signed-in
+// console has it; the session is active unless a case pauses it.
+class RelationshipGuardedStateTest : public RelationshipStateTest
 {
-    keychain.setItem(EditorialJournal::service(),
-                     EditorialJournal::relationshipsKey(kStateTenant, QUuid(QString::fromLatin1(StandIn::kUserId))),
-                     QByteArray("not json"));
+protected:
+    void SetUp() override
+    {
+        RelationshipStateTest::SetUp();
+        network->setGuard(std::make_shared<ReadOnlyGuardURLProtocol>(standIn.anonKey()));
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    }
+    void TearDown() override
+    {
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+        RelationshipStateTest::TearDown();
+    }
+    static void closeGuard(bool readOnly)
+    {
+        if (readOnly)
+            ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+        else
+            ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+    }
+    static void openGuard()
+    {
+        ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+    }
+};
+
+TEST_F(RelationshipGuardedStateTest, TheGuardsRefusalEndsTheChangeWithItsSentence)
+{
+    struct Case
+    {
+        const char *name;
+        bool readOnly;
+        // Sends the edit the guard refuses; how many sends reached the stand-in.
+        std::function<void()> start;
+        qsizetype sent;
+        bool shownDone; // the lead shows the step done afterwards
+    };
+    const Case cases[] = {
+        // The workspace turns read-only while an earlier queued edit is out.
+        {"read-only, queued behind a sent edit", true,
+         [&] {
+             standIn.suspendNext(QString::fromLatin1(TovelRelationshipState::kMutateProcedure));
+             ASSERT_TRUE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(4, true)));
+             ASSERT_TRUE(standIn.waitForSuspended());
+             ASSERT_TRUE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(5, false)));
+             closeGuard(true);
+             standIn.releaseSuspended();
+         },
+         1, true},
+        {"paused, form", false, [&] {
+             closeGuard(false);
+             EXPECT_FALSE(perform("brand_create", brandPayload("Atelier Koss")));
+         },
+         0, false},
+        {"paused, queued", false, [&] {
+             closeGuard(false);
+             ASSERT_TRUE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(4, true)));
+         },
+         0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->reset();
+        ASSERT_TRUE(loaded());
+        const qsizetype before = standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).size();
+        c.start();
+        ASSERT_TRUE(waitUntil([&] { return !store->pending().has_value() && !store->writing(); }, kBackendFinishes));
+        EXPECT_EQ(store->notice(), c.readOnly ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description
+                                              : TovelSessionPausedError::errorDescription());
+        EXPECT_FALSE(store->isBusy());
+        EXPECT_FALSE(store->conflict());
+        EXPECT_EQ(store->data()->opportunities.first().nextStepCompleted, std::optional<bool>(c.shownDone))
+            << "the refused edit is not shown";
+        EXPECT_TRUE(waitUntil([&] { return !journal().has_value(); }, kBackendFinishes)) << "nothing stays journalled";
+        EXPECT_EQ(standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).size() - before, c.sent);
+        openGuard();
+        EXPECT_TRUE(store->canPerform(QStringLiteral("brand_create")));
+        data->opportunities[0].insert(QStringLiteral("next_step_completed"), false);
+        data->opportunities[0].insert(QStringLiteral("revision"), 4);
+    }
+
+    // Read-only before the press: the store refuses it itself, with the reason.
+    store->reset();
+    ASSERT_TRUE(loaded());
+    closeGuard(true);
+    EXPECT_EQ(store->writeRefusal(), QStringLiteral("This workspace is read-only."));
+    EXPECT_FALSE(store->canPerform(QStringLiteral("brand_create")));
+    EXPECT_FALSE(perform("brand_create", brandPayload("Atelier Koss")));
+    EXPECT_FALSE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(4, true)));
+    EXPECT_FALSE(store->pending().has_value());
+    EXPECT_FALSE(journal().has_value());
+}
+
+TEST_F(RelationshipGuardedStateTest, AnEditThatMayHaveLandedWaitsForItsCheckThroughTheGuardsRefusal)
+{
+    ASSERT_TRUE(loaded());
+    standIn.addFault(mutateMatch(), Fault::applyThenDrop());
+    EXPECT_FALSE(perform("brand_create", brandPayload("Atelier Koss")));
+    ASSERT_TRUE(store->pending().has_value());
+
+    closeGuard(true);
+    EXPECT_FALSE(await(store->sendPending(), kBackendFinishes));
+    EXPECT_EQ(store->notice(), ReadOnlyGuardURLProtocol::readOnlyRefusal().description);
+    ASSERT_TRUE(store->pending().has_value()) << "the first attempt may be on the server";
+    EXPECT_TRUE(journal().has_value());
+
+    openGuard();
+    await(store->checkOutcome(), kBackendFinishes);
+    EXPECT_FALSE(store->pending().has_value());
+    EXPECT_EQ(brandsNamed(QStringLiteral("Atelier Koss")), 1);
+}
+
+TEST_F(RelationshipStateTest, AnUnreadableJournalLocksNothingAndIsDiscardedOnlyWhenAsked)
+{
+    const QString key = EditorialJournal::relationshipsKey(kStateTenant, QUuid(QString::fromLatin1(StandIn::kUserId)));
+    struct Case
+    {
+        const char *name;
+        QByteArray item;
+    };
+    const Case cases[] = {
+        {"not JSON", QByteArray("not json")},
+        {"an older shape", QByteArray(R"({"operation":"brand_create","values":{}})")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->reset();
+        keychain.setItem(EditorialJournal::service(), key, c.item);
+        ASSERT_TRUE(refresh());
+        ASSERT_TRUE(waitUntil([&] { return store->recoveryBlocked(); }, kBackendFinishes));
+        EXPECT_EQ(store->notice(), TovelRelationshipState::savedInputUnreadableText());
+        EXPECT_FALSE(store->isBusy());
+        EXPECT_TRUE(store->canPerform(QStringLiteral("opportunity_edit")));
+        EXPECT_EQ(keychain.item(EditorialJournal::service(), key), c.item) << "kept until the operator discards it";
+
+        await(store->discardUnreadableInput(), kBackendFinishes);
+        EXPECT_FALSE(keychain.item(EditorialJournal::service(), key).has_value());
+        EXPECT_FALSE(store->recoveryBlocked());
+        EXPECT_FALSE(store->notice().has_value());
+    }
+
+    // A change made meanwhile replaces the unreadable copy and ends the notice.
+    store->reset();
+    keychain.setItem(EditorialJournal::service(), key, QByteArray("not json"));
     ASSERT_TRUE(refresh());
     ASSERT_TRUE(waitUntil([&] { return store->recoveryBlocked(); }, kBackendFinishes));
-    EXPECT_EQ(store->notice(), TovelRelationshipState::savedInputUnreadableText());
-    EXPECT_FALSE(store->canPerform(QStringLiteral("opportunity_edit")));
-    EXPECT_FALSE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(4, true)));
+    EXPECT_TRUE(perform("brand_create", brandPayload("Atelier Koss")));
+    EXPECT_FALSE(store->recoveryBlocked());
+    EXPECT_FALSE(store->notice().has_value());
+    EXPECT_EQ(brandsNamed(QStringLiteral("Atelier Koss")), 1);
 }
 
 TEST_F(RelationshipStateTest, ThreePreservedEditsComeBackAsOnePendingAndTwoFollowing)

@@ -4,6 +4,7 @@
 #include "representation/RepresentationFixture.h"
 
 #include "design/confirm/OrvoWindowConfirmation.h"
+#include "support/WriteGuardCases.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -115,6 +116,43 @@ TEST_F(RepresentationViewTest, RowsCarryTheirActionsOnlyWhenEditable)
     RepresentationSectionView lockedView(&locked);
     QApplication::processEvents();
     EXPECT_TRUE(buttonTexts(&lockedView).isEmpty());
+}
+
+TEST_F(RepresentationViewTest, ARefusingGuardTurnsTheWritingControlsOffAndSaysWhy)
+{
+    for (const WriteGuardCase &c : writeGuardCases(appState())) {
+        SCOPED_TRACE(c.name);
+        auto section = model(false);
+        await(section->load(false), kStandInFinishes);
+        c.close();
+        RepresentationSectionView view(section.get());
+        QApplication::processEvents();
+        const QStringList writing{QStringLiteral("[ CHANGE AGENT ]"), QStringLiteral("[ UNLINK ]"),
+                                  QStringLiteral("[ LINK REPRESENTATIVE ]"), QStringLiteral("[ ADD TO DIRECTORY ]")};
+        int seen = 0;
+        for (auto *button : view.findChildren<OrvoCompactButton *>()) {
+            if (!writing.contains(button->text()))
+                continue;
+            ++seen;
+            EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
+            EXPECT_EQ(button->toolTip(), c.why) << button->text().toStdString();
+        }
+        EXPECT_EQ(seen, 5);
+
+        // Pressed anyway (or asked by another way in), nothing is sent.
+        section->askUnlink(section->record()->links.last());
+        EXPECT_FALSE(view.unlinkConfirmation()->isPresented());
+        await(section->unlink(section->record()->links.last()), kStandInFinishes);
+        EXPECT_EQ(section->error(), c.why);
+        EXPECT_TRUE(standIn.callsOf(endProcedure()).isEmpty());
+
+        // Reading and opening people still work.
+        const auto names = view.findChildren<QToolButton *>(QStringLiteral("personName"));
+        ASSERT_FALSE(names.isEmpty());
+        EXPECT_TRUE(names.first()->isEnabled());
+        c.open();
+        ASSERT_EQ(appState().sessionGate(), TovelSessionGate::open);
+    }
 }
 
 TEST_F(RepresentationViewTest, AFailedLoadShowsItsTextAndTryAgain)

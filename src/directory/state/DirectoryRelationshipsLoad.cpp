@@ -116,7 +116,11 @@ QCoro::Task<void> DirectoryState::loadOrganisations(bool force)
     if (!force) {
         if (store && store->phase() == RelationshipLoad::denied)
             co_return;
-        if (m_organisationsChecked && m_organisationsChecked->msecsTo(now()) < kFreshSeconds * 1000)
+        // Fresh only while the store still holds what was read: the
+        // workspace's relationship store is shared, and another host may
+        // have reset it.
+        if (m_organisationsChecked && m_organisationsChecked->msecsTo(now()) < kFreshSeconds * 1000
+            && (!store || store->phase() == RelationshipLoad::loaded))
             co_return;
     }
     QPointer<DirectoryState> self(this);

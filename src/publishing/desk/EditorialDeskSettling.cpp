@@ -123,17 +123,26 @@ QCoro::Task<void> EditorialDeskState::checkOperation()
 
 QCoro::Task<void> EditorialDeskState::keepCurrentVersion()
 {
-    if (!m_pending || m_writing || !m_scope)
+    if (!m_pending || m_writing || m_keepChecking || !m_scope)
         co_return;
     QPointer<EditorialDeskState> self(this);
     const EditorialMutation asked = *m_pending;
     const qint64 epoch = m_epoch;
     const QString scope = *m_scope;
+    // Apply waits for the answer: otherwise a change it sends could be
+    // reported as not saved.
+    m_keepChecking = true;
+    emit changed();
     QCoro::Task<std::optional<EditorialOperationStatus>> asking =
         askOperation(asked, epoch, "The save is still uncertain. Check it again before discarding your input.");
     const std::optional<EditorialOperationStatus> status = co_await std::move(asking);
-    if (!self || !status || !self->refreshedFor(asked.action) || !self->boardReadyAfterWrite(asked.action))
+    if (!self)
         co_return;
+    self->m_keepChecking = false;
+    if (!status || !self->refreshedFor(asked.action) || !self->boardReadyAfterWrite(asked.action)) {
+        emit self->changed();
+        co_return;
+    }
     self->m_pending.reset();
     QCoro::Task<void> discarding = self->m_journal.discard(scope);
     co_await std::move(discarding);
@@ -177,7 +186,7 @@ bool EditorialDeskState::pendingIsDecision() const
 
 QCoro::Task<void> EditorialDeskState::applyMyChanges()
 {
-    if (!m_conflict || !m_conflictReviewed || !m_pending || !m_scope || m_phase != EditorialLoad::loaded
+    if (m_keepChecking || !m_conflict || !m_conflictReviewed || !m_pending || !m_scope || m_phase != EditorialLoad::loaded
         || m_usingSavedCopy || !m_access || !m_access->canWrite)
         co_return;
     if (m_pending->action.startsWith(QLatin1String("board_"))) {

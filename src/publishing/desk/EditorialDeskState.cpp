@@ -105,6 +105,8 @@ void EditorialDeskState::setBoardMaker(std::function<std::unique_ptr<EditorialBo
 
 TovelRelationshipState *EditorialDeskState::relationships()
 {
+    if (m_sharedRelationships)
+        return m_sharedRelationships;
     if (!m_relationships && m_makeRelationships) {
         m_relationships = m_makeRelationships();
         if (m_relationships)
@@ -115,7 +117,8 @@ TovelRelationshipState *EditorialDeskState::relationships()
 
 bool EditorialDeskState::relationshipsBusy() const
 {
-    return m_relationships && m_relationships->isBusy();
+    const TovelRelationshipState *store = m_sharedRelationships ? m_sharedRelationships : m_relationships.get();
+    return store && store->isBusy();
 }
 
 EditorialBoardHook &EditorialDeskState::board()

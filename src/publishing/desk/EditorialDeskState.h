@@ -115,6 +115,9 @@ public:
     // How the relationship and board stores are made on first use; without
     // a relationship maker the desk has no relationship store.
     void setRelationshipMaker(std::function<std::unique_ptr<TovelRelationshipState>()> make);
+    // The workspace session's relationship store, which the desk uses in
+    // place of making its own; the session keeps it beyond the desk.
+    void setSharedRelationships(TovelRelationshipState *store) { m_sharedRelationships = store; }
     void setBoardMaker(std::function<std::unique_ptr<EditorialBoardHook>()> make);
     // The monotonic clock of the refresh gate and the freshness limit.
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -146,6 +149,9 @@ public:
     const std::optional<QString> &notice() const noexcept { return m_notice; }
     bool conflict() const noexcept { return m_conflict; }
     bool conflictReviewed() const noexcept { return m_conflictReviewed; }
+    // True while [ KEEP CURRENT VERSION ] asks the backend about the pending
+    // change: nothing re-applies it meanwhile.
+    bool keepChecking() const noexcept { return m_keepChecking; }
     bool saved() const noexcept { return m_saved; }
     bool duplicatePerson() const noexcept { return m_duplicatePerson; }
     const QList<EditorialIdentity> &identities() const noexcept { return m_identities; }
@@ -402,6 +408,7 @@ private:
     std::function<std::unique_ptr<TovelRelationshipState>()> m_makeRelationships;
     std::function<std::unique_ptr<EditorialBoardHook>()> m_makeBoard;
     std::unique_ptr<TovelRelationshipState> m_relationships;
+    TovelRelationshipState *m_sharedRelationships = nullptr;
     std::unique_ptr<EditorialBoardHook> m_board;
     std::unique_ptr<TovelLeadsNavigation> m_leadsNavigation;
     std::unique_ptr<EditorialScrollPosition> m_productionScroll;
@@ -416,6 +423,7 @@ private:
     std::optional<QString> m_notice;
     bool m_conflict = false;
     bool m_conflictReviewed = false;
+    bool m_keepChecking = false;
     bool m_saved = false;
     bool m_duplicatePerson = false;
     QList<EditorialIdentity> m_identities;

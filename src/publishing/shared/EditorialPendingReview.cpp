@@ -54,7 +54,7 @@ EditorialPendingReview EditorialPendingReview::of(const EditorialDeskState &desk
         out.tail = Tail::boardText;
     else {
         out.tail = Tail::applyButton;
-        out.applyEnabled = desk.conflictReviewed() && pendingAccessWrites(desk);
+        out.applyEnabled = desk.conflictReviewed() && !desk.keepChecking() && pendingAccessWrites(desk);
     }
     return out;
 }

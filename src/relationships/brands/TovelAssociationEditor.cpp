@@ -100,6 +100,7 @@ QCoro::Task<WriteOutcome> TovelAssociationEditor::persist(QUuid, EditorialJSON::
     if (!state)
         co_return WriteOutcome::refused(unconfirmedText(), QStringLiteral("link"));
     // perform() gives the write an operation id of its own.
+    const std::optional<QUuid> before = state->performedOperation();
     m_write.starting(*state);
     QCoro::Task<bool> performing = state->perform(action(), payload(m_target, values));
     m_write.started(*state);
@@ -108,10 +109,19 @@ QCoro::Task<WriteOutcome> TovelAssociationEditor::persist(QUuid, EditorialJSON::
         self->m_write.answered();
     if (accepted)
         co_return WriteOutcome::applied();
-    const QString message = state ? state->notice().value_or(unconfirmedText()) : unconfirmedText();
     if (self)
         emit self->changed();
-    co_return WriteOutcome::refused(message, QStringLiteral("link"));
+    if (!state)
+        co_return WriteOutcome::unclear();
+    const std::optional<QUuid> sent =
+        state->performedOperation() != before ? state->performedOperation() : std::optional<QUuid>();
+    // The receipt came: the link is made, whatever the read after it did.
+    if (sent && state->lastReceipt() && state->lastReceipt()->operationId == *sent)
+        co_return WriteOutcome::applied();
+    // Still preserved and not refused: the store waits for a check.
+    if (sent && state->pending() && state->pending()->id == *sent && !state->conflict())
+        co_return WriteOutcome::unclear();
+    co_return WriteOutcome::refused(state->notice().value_or(unconfirmedText()), QStringLiteral("link"));
 }
 
 void TovelAssociationEditor::storeChanged()

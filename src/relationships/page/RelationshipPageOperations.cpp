@@ -216,8 +216,13 @@ void RelationshipPageState::submitGeneralUpdate()
     const std::optional<TovelContinuingRelationship> rel = relationship();
     EditorialJSON::Object payload{{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(rel->id))},
                                   {QStringLiteral("detail"), EditorialJSON::string(trimmedNoteText(m_draftText))}};
-    if (m_state.submit(QStringLiteral("relationship_note"), std::move(payload)))
-        setDraftText(QString());
+    // The text leaves the composer only once the journal holds it, and only
+    // when it was not changed meanwhile.
+    QPointer<RelationshipPageState> self(this);
+    m_state.submit(QStringLiteral("relationship_note"), std::move(payload), [self, sent = m_draftText] {
+        if (self && self->m_draftText == sent)
+            self->setDraftText(QString());
+    });
 }
 
 // ---- loads

@@ -240,7 +240,9 @@ bool RelationshipPageState::hasPendingLeave() const
 
 bool RelationshipPageState::storeBlocks() const
 {
-    return m_state.isBusy() && !m_state.quiet();
+    // Only a send in flight holds the page: a preserved edit (this page's or
+    // another screen's) stays in the store and its journal whatever the page does.
+    return m_state.writing() && !m_state.quiet();
 }
 
 bool RelationshipPageState::blocksDismissal() const

@@ -126,7 +126,7 @@ public:
     std::optional<EditorialIdentity> directoryIdentity() const;
     bool isSubPagePresented() const;
     bool hasPendingLeave() const;
-    bool storeBlocks() const;     // busy and not quiet
+    bool storeBlocks() const;     // sending, and not quietly
     bool blocksDismissal() const; // dirty || hasUpdateDraft || storeBlocks
 
     // ---- operations

@@ -1,5 +1,6 @@
 #include "relationships/views/TovelRelationshipFeedback.h"
 
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
@@ -48,6 +49,11 @@ TovelRelationshipFeedback::TovelRelationshipFeedback(TovelRelationshipState &sta
     , m_retry(new OrvoCompactButton(QStringLiteral("[ RETRY ]"), OrvoCompactButton::Kind::secondary, m_actions))
     , m_keep(new OrvoCompactButton(QStringLiteral("[ KEEP CURRENT ]"), OrvoCompactButton::Kind::secondary, m_actions))
     , m_apply(new OrvoCompactButton(QStringLiteral("[ APPLY MY INPUT ]"), OrvoCompactButton::Kind::secondary, m_actions))
+    , m_discard(new OrvoCompactButton(QStringLiteral("[ DISCARD SAVED INPUT ]"), OrvoCompactButton::Kind::secondary, this))
+    , m_discardConfirmation(new OrvoWindowConfirmation(
+          this, QStringLiteral("Discard saved input?"),
+          QStringLiteral("The saved input could not be opened. Discarding it removes it for good."),
+          QStringLiteral("Discard"), QStringLiteral("Cancel"), true))
 {
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *column = new QVBoxLayout(this);
@@ -56,6 +62,7 @@ TovelRelationshipFeedback::TovelRelationshipFeedback(TovelRelationshipState &sta
     column->addWidget(m_message);
     column->addWidget(m_detail);
     column->addWidget(m_actions);
+    column->addWidget(m_discard, 0, Qt::AlignLeft);
     auto *row = new QHBoxLayout(m_actions);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -80,6 +87,11 @@ TovelRelationshipFeedback::TovelRelationshipFeedback(TovelRelationshipState &sta
         if (m_state)
             m_state->applyPreservedInput();
     });
+    connect(m_discard, &QAbstractButton::clicked, this, [this] { m_discardConfirmation->setPresented(true); });
+    connect(m_discardConfirmation, &OrvoWindowConfirmation::confirmed, this, [this] {
+        if (m_state)
+            m_state->discardUnreadableInput();
+    });
     connect(&state, &WorkspaceStore::changed, this, &TovelRelationshipFeedback::refresh);
     refresh();
 }
@@ -91,7 +103,11 @@ void TovelRelationshipFeedback::refresh()
         return;
     }
     const TovelRelationshipState &state = *m_state;
-    const std::optional<QString> text = state.refreshNotice() ? state.refreshNotice() : state.notice();
+    // The store's own words first; else why nothing can be changed now.
+    const std::optional<QString> refusal = state.writeRefusal();
+    std::optional<QString> text = state.refreshNotice() ? state.refreshNotice() : state.notice();
+    if (!text && state.phase() == EditorialLoad::loaded)
+        text = refusal;
     if (!text) {
         setVisible(false);
         return;
@@ -104,9 +120,14 @@ void TovelRelationshipFeedback::refresh()
     m_actions->setVisible(deciding);
     m_check->setEnabled(!state.writing());
     m_retry->setVisible(!state.conflict());
-    m_retry->setEnabled(!state.writing() && !state.saved());
+    m_retry->setEnabled(!state.writing() && !state.saved() && !refusal);
     m_keep->setVisible(state.reviewed());
     m_apply->setVisible(state.reviewed() && state.conflict());
+    m_apply->setEnabled(!state.writing() && !refusal);
+    m_discard->setVisible(state.recoveryBlocked());
+    m_discard->setEnabled(!state.writing());
+    if (!state.recoveryBlocked())
+        m_discardConfirmation->setPresented(false);
     setVisible(true);
 }
 

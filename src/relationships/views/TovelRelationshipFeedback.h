@@ -8,6 +8,7 @@ class QLabel;
 namespace orvo {
 
 class OrvoCompactButton;
+class OrvoWindowConfirmation;
 class TovelRelationshipState;
 
 // The one place the relationship store speaks to the operator: its message
@@ -27,6 +28,8 @@ public:
     OrvoCompactButton *retryButton() const noexcept { return m_retry; }
     OrvoCompactButton *keepButton() const noexcept { return m_keep; }
     OrvoCompactButton *applyButton() const noexcept { return m_apply; }
+    OrvoCompactButton *discardButton() const noexcept { return m_discard; }
+    OrvoWindowConfirmation *discardConfirmation() const noexcept { return m_discardConfirmation; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -42,6 +45,8 @@ private:
     OrvoCompactButton *m_retry;
     OrvoCompactButton *m_keep;
     OrvoCompactButton *m_apply;
+    OrvoCompactButton *m_discard;
+    OrvoWindowConfirmation *m_discardConfirmation;
 };
 
 } // namespace orvo

@@ -1,5 +1,6 @@
 #include "representation/views/RepresentationSectionView.h"
 
+#include "appstate/AppState.h"
 #include "design/kit/ActionText.h"
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/sheet/SheetHost.h"
@@ -184,6 +185,8 @@ RepresentationSectionView::RepresentationSectionView(RepresentationSectionModel 
     connect(m_confirmation, &OrvoWindowConfirmation::confirmed, m_model, &RepresentationSectionModel::confirmUnlink);
     connect(m_confirmation, &OrvoWindowConfirmation::cancelled, m_model, &RepresentationSectionModel::cancelUnlink);
     connect(m_model, &WorkspaceStore::changed, this, &RepresentationSectionView::rebuild);
+    if (gate)
+        connect(gate, &AppState::sessionGateChanged, this, &RepresentationSectionView::rebuild);
     rebuild();
 }
 
@@ -342,6 +345,7 @@ void RepresentationSectionView::rebuild()
             auto *link = new OrvoCompactButton(QStringLiteral("[ LINK REPRESENTATIVE ]"),
                                                OrvoCompactButton::Kind::secondary, this);
             link->setObjectName(QStringLiteral("linkRepresentative"));
+            sayWhyOff(link);
             connect(link, &QAbstractButton::clicked, m_model, &RepresentationSectionModel::openLinkEditor);
             m_body->addWidget(link, 0, Qt::AlignRight);
         }
@@ -442,6 +446,7 @@ QWidget *RepresentationSectionView::linkRow(const PersonRepresentation::Link &li
             auto *change = new OrvoCompactButton(QStringLiteral("[ CHANGE AGENT ]"), OrvoCompactButton::Kind::secondary,
                                                  this);
             change->setObjectName(QStringLiteral("changeAgent"));
+            sayWhyOff(change);
             connect(change, &QAbstractButton::clicked, this, [this, link] { m_model->changeAgent(link); });
             actions = change;
         } else {
@@ -449,11 +454,21 @@ QWidget *RepresentationSectionView::linkRow(const PersonRepresentation::Link &li
             unlink->setObjectName(QStringLiteral("unlink"));
             unlink->setAccessibleName(QStringLiteral("Unlink ") + link.person.name);
             unlink->setEnabled(!m_model->unlinking());
+            sayWhyOff(unlink);
             connect(unlink, &QAbstractButton::clicked, this, [this, link] { m_model->askUnlink(link); });
             actions = unlink;
         }
     }
     return rowFrame(link.capacity, noteParts.join(QStringLiteral(" · ")), details, actions);
+}
+
+void RepresentationSectionView::sayWhyOff(QAbstractButton *button) const
+{
+    // A read-only workspace or a paused session: off, with the reason.
+    if (const std::optional<QString> refusal = m_model->writeRefusal()) {
+        button->setEnabled(false);
+        button->setToolTip(*refusal);
+    }
 }
 
 QWidget *RepresentationSectionView::factRow(const RepresentationFact &fact, const QString &note, bool addButton)
@@ -464,6 +479,7 @@ QWidget *RepresentationSectionView::factRow(const RepresentationFact &fact, cons
         auto *add = new OrvoCompactButton(QStringLiteral("[ ADD TO DIRECTORY ]"), OrvoCompactButton::Kind::secondary,
                                           details);
         add->setObjectName(QStringLiteral("addToDirectory"));
+        sayWhyOff(add);
         connect(add, &QAbstractButton::clicked, this, [this, fact] { m_model->addToDirectory(fact); });
         static_cast<QVBoxLayout *>(details->layout())->addWidget(add, 0, align);
     }

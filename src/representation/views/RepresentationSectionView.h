@@ -9,6 +9,8 @@
 class QDialog;
 class QVBoxLayout;
 
+class QAbstractButton;
+
 namespace orvo {
 
 class OrvoWindowConfirmation;
@@ -55,6 +57,7 @@ private:
     QWidget *buildDestination(QDialog &dialog);
     QWidget *linkRow(const PersonRepresentation::Link &link, bool editable);
     QWidget *factRow(const RepresentationFact &fact, const QString &note, bool addButton);
+    void sayWhyOff(QAbstractButton *button) const;
     QWidget *rowFrame(const QString &capacity, const QString &note, QWidget *details, QWidget *actions);
 
     RepresentationSectionModel *m_model = nullptr;

@@ -178,6 +178,30 @@ TEST_F(EditorialPendingReviewTest, ButtonsSettleOrKeepTheChange)
     EXPECT_TRUE(archived(kDeskEntryAda)) << "the kept version";
 }
 
+TEST_F(EditorialPendingReviewTest, ApplyWaitsWhileKeepingStillChecks)
+{
+    loaded();
+    // The entry moved on the server: the archive is a conflict, reviewed.
+    data->entries[0].insert(QStringLiteral("revision"), 5);
+    EXPECT_FALSE(mutate("archive_entry", archiveAda(1)));
+    ASSERT_TRUE(desk().conflict());
+    ASSERT_NO_THROW(await(desk().reviewLatest(), kStandInFinishes));
+    ASSERT_TRUE(EditorialPendingReview::of(desk(), false).applyEnabled);
+
+    // [ KEEP CURRENT VERSION ] asks the backend; [ APPLY MY CHANGES ] meanwhile.
+    standIn.suspendNext(QString::fromLatin1(EditorialDeskState::kOperationProcedure));
+    QCoro::Task<EditorialPendingOutcome> keeping = keepCurrentVersion(desk());
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_FALSE(EditorialPendingReview::of(desk(), false).applyEnabled) << "off while the check runs";
+    const qsizetype mutates = calls(EditorialDeskState::kMutateProcedure);
+    EXPECT_EQ(await(applyPendingChange(desk()), kStandInFinishes), EditorialPendingOutcome::none);
+    EXPECT_EQ(calls(EditorialDeskState::kMutateProcedure), mutates) << "nothing is sent behind the keep";
+    standIn.releaseSuspended();
+    EXPECT_EQ(await(std::move(keeping), kStandInFinishes), EditorialPendingOutcome::keptCurrent);
+    EXPECT_EQ(desk().notice(), QStringLiteral("The current version is kept. Your change was not saved."));
+    EXPECT_FALSE(archived(kDeskEntryAda)) << "what the notice says is what the server holds";
+}
+
 // "Current: " describes the candidate, output or Story a held change is about.
 TEST_F(EditorialPendingReviewTest, SummaryDescribesTheRecordTheChangeConcerns)
 {

@@ -89,6 +89,44 @@ TEST_F(RelationshipPageWriteTest, AGeneralUpdateIsPostedQuietlyAndTheDraftEmptie
     EXPECT_TRUE(shown->noteButtonsShown(general.first())) << "the author may edit it";
 }
 
+TEST_F(RelationshipPageWriteTest, AGeneralUpdateLeavesTheComposerOnlyOnceItIsProtected)
+{
+    ASSERT_TRUE(loaded());
+    const auto shown = page(RelationshipPageEntry::brand(QUuid(kStateBrand)));
+    const QString unprotected = QStringLiteral("Your edit could not be protected. Try again.");
+    const QList<QJsonObject> before = standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure));
+
+    // The keychain refuses the write: the text stays, nothing is sent.
+    keychain.setUnavailable();
+    shown->setDraftText(QStringLiteral("Shoot moved to May"));
+    shown->submitGeneralUpdate();
+    ASSERT_TRUE(waitUntil([&] { return store->notice() == unprotected; }, kBackendFinishes));
+    EXPECT_EQ(shown->draftText(), QStringLiteral("Shoot moved to May"));
+    EXPECT_EQ(standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).size(), before.size());
+    keychain.setAvailable();
+
+    // An earlier queued edit settling afterwards leaves the notice standing.
+    standIn.suspendNext(QString::fromLatin1(TovelRelationshipState::kMutateProcedure));
+    ASSERT_TRUE(store->submit(QStringLiteral("opportunity_edit"), leadEdit(4, true)));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    keychain.setUnavailable();
+    shown->submitGeneralUpdate();
+    ASSERT_TRUE(waitUntil([&] { return store->notice() == unprotected; }, kBackendFinishes));
+    keychain.setAvailable();
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return !store->pending() && !store->writing(); }, kBackendFinishes));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(store->notice(), unprotected) << "it stays until the operator acts";
+    EXPECT_EQ(shown->draftText(), QStringLiteral("Shoot moved to May"));
+
+    // Posting again protects it, sends it and empties the composer.
+    shown->submitGeneralUpdate();
+    EXPECT_TRUE(shown->draftText().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return !store->pending() && !store->writing(); }, kBackendFinishes));
+    EXPECT_FALSE(store->notice().has_value());
+    EXPECT_EQ(lastPayload(), (QJsonObject{{"id", kStateRelationship}, {"detail", "Shoot moved to May"}}));
+}
+
 TEST_F(RelationshipPageWriteTest, AnUpdateIsEditedThenDeleted)
 {
     ASSERT_TRUE(loaded());

@@ -1,5 +1,6 @@
 #include "RelationshipPageFixture.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
 #include "relationships/page/RelationshipPageRules.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,81 @@ TEST_F(RelationshipPageTest, TheLeaveGuardHoldsWhatUnsavedInputWouldLose)
         EXPECT_EQ(closed, c.closes) << c.name;
         EXPECT_EQ(openedStories.size(), c.stories) << c.name;
     }
+}
+
+TEST_F(RelationshipPageTest, SavedInputThePageDidNotTypeHoldsNoWayOut)
+{
+    const QString key = EditorialJournal::relationshipsKey(kStateTenant, QUuid(QString::fromLatin1(StandIn::kUserId)));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"an unreadable saved copy",
+         [&] {
+             keychain.setItem(EditorialJournal::service(), key, QByteArray("not json"));
+             ASSERT_TRUE(refresh());
+             ASSERT_TRUE(waitUntil([&] { return store->recoveryBlocked(); }, kBackendFinishes));
+         }},
+        {"another screen's preserved edit",
+         [&] {
+             ASSERT_TRUE(loaded());
+             standIn.addFault(mutateMatch(), Fault::applyThenDrop());
+             EXPECT_FALSE(perform("brand_create", brandPayload("Atelier Koss")));
+             ASSERT_TRUE(store->pending().has_value());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->discardProtectedInput();
+        ASSERT_TRUE(waitUntil([&] { return keychain.items().empty(); }, kBackendFinishes));
+        c.arrange();
+        closed = 0;
+        const auto shown = leadPage();
+        shown->navigate(Page::update(), false);
+        EXPECT_FALSE(shown->storeBlocks());
+        EXPECT_FALSE(shown->blocksDismissal());
+        shown->goBack();
+        EXPECT_FALSE(shown->pendingBack());
+        EXPECT_EQ(shown->page().kind, Page::Kind::history);
+        shown->navigate(std::nullopt, true);
+        EXPECT_FALSE(shown->hasPendingLeave()) << "no unfinished edit is claimed";
+        EXPECT_EQ(closed, 1);
+        standIn.clearFaults();
+    }
+}
+
+TEST_F(RelationshipPageTest, AReadOnlyWorkspaceTurnsThePagesActionsOffButNotItsWaysOut)
+{
+    ASSERT_TRUE(loaded());
+    const auto shown = leadPage();
+    ASSERT_TRUE(shown->canEditOpportunity());
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    const bool composer = shown->composerEnabled();
+    const bool edit = shown->canEditOpportunity();
+    const bool archive = shown->archiveButtonEnabled();
+    const bool record = shown->recordUpdateEnabled();
+    const bool noteEdit = shown->noteEditEnabled();
+    const bool noteDelete = shown->noteDeleteEnabled();
+    shown->setDraftText(QStringLiteral("Shoot moved to May"));
+    shown->submitGeneralUpdate();
+    shown->navigate(Page::update(), false);
+    shown->goBack();
+    const Page::Kind back = shown->page().kind;
+    shown->setDraftText(QString());
+    shown->navigate(std::nullopt, true);
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+
+    EXPECT_FALSE(composer);
+    EXPECT_FALSE(edit);
+    EXPECT_FALSE(archive);
+    EXPECT_FALSE(record);
+    EXPECT_FALSE(noteEdit);
+    EXPECT_FALSE(noteDelete);
+    EXPECT_TRUE(standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).isEmpty());
+    EXPECT_EQ(back, Page::Kind::history);
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(RelationshipPageTest, ABusyStoreHoldsEveryWayOutButTheDirectory)
