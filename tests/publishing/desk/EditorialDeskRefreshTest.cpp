@@ -6,11 +6,15 @@
 
 #include "support/ScreenRefresh.h"
 
+#include "design/controls/OrvoFilterMenu.h"
+#include "publishing/catalogue/views/EditorialStoryCatalogueView.h"
 #include "publishing/screens/desk/EditorialContributorInspector.h"
 #include "publishing/screens/desk/EditorialShortlistPage.h"
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace orvo::test {
@@ -67,6 +71,58 @@ TEST_F(DeskViewTest, TheDeskFrameIsARowOfTheRefreshTable)
                                          [](const EditorialEntry &entry) { return entry.id == QUuid(kDeskEntryBo); });
             return bo != entries.end() && desk().entryWithPicks(*bo).mine;
         },
+    });
+}
+
+// By Story: the catalogue's search with a selection and its owner menu open
+// on an owner, through a read and another Story's rename.
+TEST_F(DeskViewTest, ByStoryIsARowOfTheRefreshTable)
+{
+    const QString owner = QStringLiteral("7b000000-0000-4000-8000-00000000000a");
+    data->owners = {QJsonObject{{"id", owner}, {"name", "Demo Owner"}}};
+    QJsonObject roast = data->stories[0];
+    roast.insert(QStringLiteral("id"), QStringLiteral("75000000-0000-4000-8000-000000000002"));
+    roast.insert(QStringLiteral("title"), QStringLiteral("Roast"));
+    data->stories.append(roast);
+    desk().setDeskPage(QStringLiteral("By Story"));
+    desk().storyReadsRequested = true;
+    loaded();
+    EditorialStoryCatalogueView *catalogue = nullptr;
+    const auto listed = [&](const QString &title) {
+        QAbstractItemModel *model = catalogue->table()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data().toString() == title)
+                return true;
+        }
+        return false;
+    };
+    runScreenRefreshRow({
+        "By Story",
+        [&]() -> QWidget * {
+            QWidget *shown = &showDesk();
+            QApplication::setActiveWindow(shown);
+            catalogue = shown->findChild<EditorialStoryCatalogueView *>(QStringLiteral("deskStoryCatalogue"));
+            return catalogue;
+        },
+        [&](QWidget &screen) {
+            auto *search = screen.findChild<QLineEdit *>();
+            EXPECT_NE(search, nullptr);
+            search->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(search, QStringLiteral("oas"));
+            selectInLineEdit(*search, 1, 1);
+            OrvoFilterMenu *owners = screen.findChildren<OrvoFilterMenu *>().value(0);
+            EXPECT_NE(owners, nullptr);
+            return ScreenWork{search, openMenuOnItem(*owners->menu(), *owners, 1), nullptr, {}};
+        },
+        [&] { load(true); },
+        [&] {
+            data->stories[1].insert(QStringLiteral("title"), QStringLiteral("Roast beef"));
+            load(true);
+        },
+        // The catalogue writes nothing itself: a Story's own write opens its sheet.
+        {},
+        [&](QWidget &) { return listed(QStringLiteral("Roast beef")); },
+        {},
     });
 }
 
