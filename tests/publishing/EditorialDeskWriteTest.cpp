@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <functional>
+
 namespace orvo::test {
 namespace {
 
@@ -201,23 +203,45 @@ TEST_F(EditorialDeskTest, SettlingAnUnclearWriteAsksOnce)
 
 TEST_F(EditorialDeskTest, ConflictReviewRebasesOnlyWhatMayBeReapplied)
 {
+    // Each kind of record the review rebases, found by its id in the lists the
+    // desk read last (which share their data with the kept answers: looking a
+    // record up must not read past another copy's end).
+    struct Rebased
+    {
+        const char *action;
+        QString id;
+        std::function<QJsonObject &()> row;
+        const char *field; // what the change sets on the server's row
+        QJsonValue value;
+    };
+    desk().storyReadsRequested = true;
     loaded();
-    // The entry moved on the server since the desk read it.
-    data->entries[0].insert(QStringLiteral("revision"), 5);
-    EXPECT_FALSE(mutate("archive_entry", archiveAda(1)));
-    ASSERT_TRUE(desk().conflict());
-    const QUuid first = desk().pending()->id;
-    ASSERT_NO_THROW(await(desk().applyMyChanges(), kStandInFinishes));
-    EXPECT_EQ(desk().pending()->id, first) << "nothing is re-applied before the review";
-    ASSERT_NO_THROW(await(desk().reviewLatest(), kStandInFinishes));
-    EXPECT_TRUE(desk().conflictReviewed());
-    EXPECT_EQ(desk().notice(), QStringLiteral("Latest version loaded. Review it before choosing Apply my changes."));
-    ASSERT_NO_THROW(await(desk().applyMyChanges(), kStandInFinishes));
-    EXPECT_TRUE(archived(kDeskEntryAda));
-    const QJsonObject sent = lastCall(EditorialDeskState::kMutateProcedure);
-    EXPECT_NE(sent.value(QStringLiteral("p_operation_id")).toString(), deskLowerId(first)) << "a new operation id";
-    EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject().value(QStringLiteral("revision")).toInteger(), 5);
-    EXPECT_FALSE(desk().pending());
+    const std::vector<Rebased> rebased{
+        {"archive_entry", kDeskEntryAda, [&]() -> QJsonObject & { return data->entries[0]; }, "archived", true},
+        {"archive_issue", kDeskIssueB, [&]() -> QJsonObject & { return data->issues[1]; }, "archived", true},
+        {"story_pause", kDeskStory, [&]() -> QJsonObject & { return data->stories[0]; }, "stage", QStringLiteral("paused")},
+    };
+    for (const Rebased &r : rebased) {
+        SCOPED_TRACE(r.action);
+        load(true);
+        const qint64 read = r.row().value(QStringLiteral("revision")).toInteger();
+        // The record moved on the server since the desk read it.
+        r.row().insert(QStringLiteral("revision"), read + 4);
+        EXPECT_FALSE(mutate(r.action, {{QStringLiteral("id"), id(r.id)}, {QStringLiteral("revision"), EditorialJSON::number(read)}}));
+        ASSERT_TRUE(desk().conflict());
+        const QUuid first = desk().pending()->id;
+        ASSERT_NO_THROW(await(desk().applyMyChanges(), kStandInFinishes));
+        EXPECT_EQ(desk().pending()->id, first) << "nothing is re-applied before the review";
+        ASSERT_NO_THROW(await(desk().reviewLatest(), kStandInFinishes));
+        EXPECT_TRUE(desk().conflictReviewed());
+        EXPECT_EQ(desk().notice(), QStringLiteral("Latest version loaded. Review it before choosing Apply my changes."));
+        ASSERT_NO_THROW(await(desk().applyMyChanges(), kStandInFinishes));
+        EXPECT_EQ(r.row().value(QString::fromLatin1(r.field)), r.value);
+        const QJsonObject sent = lastCall(EditorialDeskState::kMutateProcedure);
+        EXPECT_NE(sent.value(QStringLiteral("p_operation_id")).toString(), deskLowerId(first)) << "a new operation id";
+        EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject().value(QStringLiteral("revision")).toInteger(), read + 4);
+        EXPECT_FALSE(desk().pending());
+    }
 
     struct Refused
     {

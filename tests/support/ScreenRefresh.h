@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -10,12 +11,14 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QString>
+#include <QStringList>
 #include <QTextCursor>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace orvo::test {
 
@@ -59,6 +62,8 @@ struct ScreenWorkShot
     int selectionLength = 0;
     QPointer<QWidget> focus;
     bool menuOpen = false;
+    // The item the operator moved to in the open menu.
+    QPointer<QAction> menuItem;
     int scrollX = 0;
     int scrollY = 0;
     bool dragging = false;
@@ -80,6 +85,8 @@ struct ScreenWorkShot
         }
         shot.focus = QApplication::focusWidget();
         shot.menuOpen = work.menu && work.menu->isVisible();
+        if (work.menu)
+            shot.menuItem = work.menu->activeAction();
         if (work.scroll) {
             shot.scrollX = work.scroll->horizontalScrollBar()->value();
             shot.scrollY = work.scroll->verticalScrollBar()->value();
@@ -102,11 +109,17 @@ inline void expectWorkKept(const ScreenWork &work, const ScreenWorkShot &before,
     }
     if (before.focus) {
         EXPECT_NE(now.focus, nullptr) << "the focused widget was rebuilt";
-        EXPECT_EQ(now.focus, before.focus) << "the focus stays";
+        EXPECT_EQ(now.focus, before.focus)
+            << "the focus stays, not on " << (now.focus ? now.focus->metaObject()->className() : "nothing") << ' '
+            << (now.focus ? now.focus->objectName().toStdString() : std::string());
     }
     if (before.menuOpen) {
         ASSERT_NE(work.menu, nullptr) << "the open menu was deleted";
         EXPECT_TRUE(now.menuOpen) << "the menu stays open";
+        if (before.menuItem) {
+            EXPECT_NE(now.menuItem, nullptr) << "the menu's items were rebuilt";
+            EXPECT_EQ(now.menuItem, before.menuItem) << "the item the operator is on stays";
+        }
     }
     EXPECT_EQ(now.scrollX, before.scrollX) << "the view stays where it was put";
     EXPECT_EQ(now.scrollY, before.scrollY) << "the view stays where it was put";
@@ -136,15 +149,20 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
         ASSERT_GT(before.scrollX, 0) << "the row scrolls its view sideways";
 
     QList<QPointer<QWidget>> widgets;
-    for (QWidget *widget : screen->findChildren<QWidget *>())
+    QStringList names; // what each one was, to name the rebuilt ones
+    for (QWidget *widget : screen->findChildren<QWidget *>()) {
         widgets.append(widget);
+        names.append(QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName());
+    }
     row.unchanged();
     QCoreApplication::processEvents();
     ASSERT_NE(screen, nullptr);
-    qsizetype gone = 0;
-    for (const QPointer<QWidget> &widget : widgets)
-        gone += widget.isNull();
-    EXPECT_EQ(gone, 0) << "a read that changed nothing rebuilt widgets";
+    QStringList gone;
+    for (qsizetype i = 0; i < widgets.size(); ++i) {
+        if (widgets.at(i).isNull())
+            gone.append(names.at(i));
+    }
+    EXPECT_TRUE(gone.isEmpty()) << "a read that changed nothing rebuilt widgets: " << gone.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(screen->findChildren<QWidget *>().size(), widgets.size()) << "a read that changed nothing added widgets";
     expectWorkKept(work, before, "a read that changes nothing");
 
@@ -171,6 +189,17 @@ inline void selectInLineEdit(QLineEdit &edit, int start, int length)
 {
     edit.setFocus(Qt::OtherFocusReason);
     edit.setSelection(start, length);
+}
+
+// Opens the menu at the widget and moves onto the item of `row` (in order,
+// separators counted), as the operator does with the arrow keys.
+inline QMenu *openMenuOnItem(QMenu &menu, QWidget &at, int row)
+{
+    menu.popup(at.mapToGlobal(QPoint(0, at.height())));
+    const QList<QAction *> items = menu.actions();
+    if (row >= 0 && row < items.size())
+        menu.setActiveAction(items.at(row));
+    return &menu;
 }
 
 } // namespace orvo::test

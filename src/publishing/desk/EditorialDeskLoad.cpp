@@ -378,7 +378,7 @@ QCoro::Task<void> EditorialDeskState::readContent(EditorialAccess access, QUuid 
     try {
         QCoro::Task<QByteArray> contributors = call(QString::fromLatin1(kContributorsProcedure), params);
         const QByteArray body = co_await std::move(contributors);
-        live.workspace = EditorialWorkspace::decode(body);
+        live.workspace = decodedAnswer(m_workspaceAnswer, body);
         const EditorialJSON::Object boardParams{{QStringLiteral("p_issue_id"),
                                                  deskIssueParam(live.workspace.selectedIssueId)}};
         QCoro::Task<QByteArray> boardCall = call(QString::fromLatin1(kBoardProcedure), boardParams);

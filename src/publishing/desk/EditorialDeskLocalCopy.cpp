@@ -50,6 +50,9 @@ CacheStore *EditorialDeskState::storeFor(const QUuid &tenant) const
 
 void EditorialDeskState::applySnapshot(const EditorialDeskSnapshot &snapshot, bool savedCopy)
 {
+    // Each part announces its own change: a live read that found what the
+    // desk holds announces nothing.
+    const bool savedCopyChanged = m_usingSavedCopy != savedCopy;
     m_usingSavedCopy = savedCopy;
     publish(m_workspace, std::optional<EditorialWorkspace>(snapshot.workspace));
     publish(m_selectedIssue, snapshot.workspace.selectedIssueId);
@@ -66,7 +69,8 @@ void EditorialDeskState::applySnapshot(const EditorialDeskSnapshot &snapshot, bo
         if (!listed)
             publish(m_selectedEntry, std::optional<QUuid>());
     }
-    emit changed();
+    if (savedCopyChanged)
+        emit changed();
 }
 
 bool EditorialDeskState::openSavedDesk(const EditorialAccess &access, CacheStore *store)

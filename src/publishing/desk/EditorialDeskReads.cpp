@@ -13,7 +13,7 @@ QCoro::Task<EditorialStoryWorkspace> EditorialDeskState::readStories(CancelToken
 {
     QCoro::Task<QByteArray> reading = call(QString::fromLatin1(kStoriesProcedure), {}, std::move(token));
     const QByteArray body = co_await std::move(reading);
-    co_return EditorialStoryWorkspace::decode(body);
+    co_return decodedAnswer(m_storiesAnswer, body);
 }
 
 QCoro::Task<TovelRelationshipWorkspace> EditorialDeskState::readRelationships(CancelToken token)

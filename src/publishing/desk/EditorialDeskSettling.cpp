@@ -41,10 +41,13 @@ EditorialJSON settlingLowerId(const QUuid &id)
     return EditorialJSON::string(uuidText(id).toLower());
 }
 
+// The record, or null: the lists share their data with the kept answers, so a
+// non-const end() would detach and never match an iterator into the old data.
 template <typename List>
-auto settlingFind(const List &list, const QUuid &id)
+const typename List::value_type *settlingFind(const List &list, const QUuid &id)
 {
-    return std::find_if(list.begin(), list.end(), [&](const auto &record) { return record.id == id; });
+    const auto found = std::find_if(list.cbegin(), list.cend(), [&](const auto &record) { return record.id == id; });
+    return found == list.cend() ? nullptr : &*found;
 }
 
 } // namespace
@@ -204,11 +207,10 @@ QCoro::Task<void> EditorialDeskState::applyMyChanges()
     const std::optional<QUuid> id = settlingPayloadId(payload, QStringLiteral("id"));
     bool found = false;
     if (id && m_storyData) {
-        if (auto story = settlingFind(m_storyData->stories, *id); story != m_storyData->stories.end()) {
+        if (const auto *story = settlingFind(m_storyData->stories, *id)) {
             payload.insert(QStringLiteral("revision"), EditorialJSON::number(story->revision));
             found = true;
-        } else if (auto candidate = settlingFind(m_storyData->candidates, *id);
-                   candidate != m_storyData->candidates.end()) {
+        } else if (const auto *candidate = settlingFind(m_storyData->candidates, *id)) {
             if (!candidate->identity.referenceRevision) {
                 unavailable();
                 co_return;
@@ -216,13 +218,13 @@ QCoro::Task<void> EditorialDeskState::applyMyChanges()
             payload.insert(QStringLiteral("revision"), EditorialJSON::number(candidate->revision));
             payload.insert(QStringLiteral("reference_revision"), EditorialJSON::number(*candidate->identity.referenceRevision));
             found = true;
-        } else if (auto output = settlingFind(m_storyData->outputs, *id); output != m_storyData->outputs.end()) {
+        } else if (const auto *output = settlingFind(m_storyData->outputs, *id)) {
             payload.insert(QStringLiteral("revision"), EditorialJSON::number(output->revision));
             found = true;
         }
     }
     if (id && !found && m_workspace) {
-        if (auto entry = settlingFind(m_workspace->entries, *id); entry != m_workspace->entries.end()) {
+        if (const auto *entry = settlingFind(m_workspace->entries, *id)) {
             payload.insert(QStringLiteral("revision"), EditorialJSON::number(entry->revision));
             if (payload.contains(QStringLiteral("reference_revision"))) {
                 if (!entry->identity.referenceRevision) {
@@ -232,7 +234,7 @@ QCoro::Task<void> EditorialDeskState::applyMyChanges()
                 payload.insert(QStringLiteral("reference_revision"), EditorialJSON::number(*entry->identity.referenceRevision));
             }
             found = true;
-        } else if (auto issue = settlingFind(m_workspace->issues, *id); issue != m_workspace->issues.end()) {
+        } else if (const auto *issue = settlingFind(m_workspace->issues, *id)) {
             payload.insert(QStringLiteral("revision"), EditorialJSON::number(issue->revision));
             found = true;
         }
@@ -242,11 +244,11 @@ QCoro::Task<void> EditorialDeskState::applyMyChanges()
         co_return;
     }
     if (const std::optional<QUuid> format = settlingPayloadId(payload, QStringLiteral("format_id")); format && m_storyData) {
-        if (auto known = settlingFind(m_storyData->formats, *format); known != m_storyData->formats.end())
+        if (const auto *known = settlingFind(m_storyData->formats, *format))
             payload.insert(QStringLiteral("format_revision"), EditorialJSON::number(known->revision));
     }
     if (const std::optional<QUuid> story = settlingPayloadId(payload, QStringLiteral("story_id")); story && m_storyData) {
-        if (auto known = settlingFind(m_storyData->stories, *story); known != m_storyData->stories.end())
+        if (const auto *known = settlingFind(m_storyData->stories, *story))
             payload.insert(QStringLiteral("story_revision"), EditorialJSON::number(known->revision));
     }
     QPointer<EditorialDeskState> self(this);
@@ -309,9 +311,9 @@ QCoro::Task<void> EditorialDeskState::afterSave(EditorialReceipt receipt, Editor
         QString name = QStringLiteral("Person");
         QString issueName = QStringLiteral("the Issue");
         if (read) {
-            if (auto entry = settlingFind(read->entries, receipt.entityId); entry != read->entries.end())
+            if (const auto *entry = settlingFind(read->entries, receipt.entityId))
                 name = entry->identity.name;
-            if (auto issue = settlingFind(read->issues, *receipt.issueId); issue != read->issues.end())
+            if (const auto *issue = settlingFind(read->issues, *receipt.issueId))
                 issueName = issue->name;
         }
         self->m_removalIntent = EditorialRemoval{receipt.entityId, *receipt.issueId, name, issueName, receipt.revision};
@@ -340,7 +342,7 @@ QCoro::Task<bool> EditorialDeskState::removeEntry(EditorialEntry entry)
 {
     QString issueName = QStringLiteral("this Issue");
     if (m_workspace) {
-        if (auto issue = settlingFind(m_workspace->issues, entry.issueId); issue != m_workspace->issues.end())
+        if (const auto *issue = settlingFind(m_workspace->issues, entry.issueId))
             issueName = issue->name;
     }
     m_removalIntent = EditorialRemoval{entry.id, entry.issueId, entry.identity.name, issueName, entry.revision};
@@ -374,7 +376,7 @@ QCoro::Task<bool> EditorialDeskState::addCandidate(QUuid storyId, QString roleKe
 {
     std::optional<EditorialStory> story;
     if (m_storyPhase == EditorialLoad::loaded && m_storyData) {
-        if (auto found = settlingFind(m_storyData->stories, storyId); found != m_storyData->stories.end())
+        if (const auto *found = settlingFind(m_storyData->stories, storyId))
             story = *found;
     }
     if (!story || story->archived) {
@@ -403,7 +405,7 @@ void EditorialDeskState::resumeBookingReview()
     if (m_pending || m_writing || !m_bookingReview || !m_storyData)
         return;
     const std::optional<QUuid> story = settlingPayloadId(m_bookingReview->payload, QStringLiteral("story_id"));
-    if (!story || settlingFind(m_storyData->stories, *story) == m_storyData->stories.end())
+    if (!story || !settlingFind(m_storyData->stories, *story))
         return;
     openStory(*story, QStringLiteral("Team"), std::nullopt);
 }
@@ -451,7 +453,7 @@ std::optional<EditorialJSON::Object> EditorialDeskState::bookingRevisions(const 
 {
     std::optional<EditorialStory> story;
     if (m_storyData) {
-        if (auto found = settlingFind(m_storyData->stories, candidate.storyId); found != m_storyData->stories.end())
+        if (const auto *found = settlingFind(m_storyData->stories, candidate.storyId))
             story = *found;
     }
     if (!story || !candidate.identity.referenceRevision) {

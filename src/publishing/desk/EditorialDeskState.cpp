@@ -174,6 +174,8 @@ void EditorialDeskState::adoptTenant(QUuid tenantId)
     m_bookingReview.reset();
     storyReadsRequested = false;
     m_storyData.reset();
+    m_workspaceAnswer.reset();
+    m_storiesAnswer.reset();
     m_storyPhase = EditorialLoad::idle;
     m_openedStory.reset();
     m_selectedStory.reset();
@@ -238,6 +240,8 @@ void EditorialDeskState::reset(bool erasing)
     const bool keepsStory = !erasing && m_openedStory;
     storyReadsRequested = keepsStory && storyReadsRequested;
     m_storyData.reset();
+    m_workspaceAnswer.reset();
+    m_storiesAnswer.reset();
     m_storyPhase = EditorialLoad::idle;
     if (!keepsStory)
         m_openedStory.reset();

@@ -434,9 +434,9 @@ private:
     QList<EditorialCity> m_cities;
     EditorialLoad m_citiesPhase = EditorialLoad::idle;
     std::optional<EditorialStoryWorkspace> m_storyData;
-    // The workspace read's last answer and what it decoded to: the same bytes
-    // again give the same (shared) value, so an idle desk's refresh neither
-    // decodes it again nor finds anything to announce.
+    // The last answer of each large read and what it decoded to: the same
+    // bytes again give the same (shared) value, so an idle desk's refresh
+    // neither decodes them again nor finds anything to announce.
     template <typename T>
     struct DecodedAnswer
     {
@@ -451,6 +451,7 @@ private:
         return last->value;
     }
     std::optional<DecodedAnswer<EditorialWorkspace>> m_workspaceAnswer;
+    std::optional<DecodedAnswer<EditorialStoryWorkspace>> m_storiesAnswer;
     EditorialLoad m_storyPhase = EditorialLoad::idle;
     QString m_deskPage = QStringLiteral("Team Shortlist");
     QString m_lastPlanPage = QStringLiteral("By Issue");

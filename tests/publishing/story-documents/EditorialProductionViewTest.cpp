@@ -13,6 +13,7 @@
 #include "publishing/production/views/EditorialConnectedProgress.h"
 #include "publishing/production/views/EditorialProductionView.h"
 #include "publishing/production/views/ProductionCanvas.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 
@@ -161,6 +163,52 @@ protected:
 
     std::unique_ptr<EditorialProductionView> page;
 };
+
+// A row of the refresh table: the owner menu open on an owner, the page
+// scrolled both ways, through a read that changes nothing, another Story's
+// rename and the operator's own edit of a Story.
+TEST_F(EditorialProductionViewTest, ThePageIsARowOfTheRefreshTable)
+{
+    const auto retitle = [this](int n, const QString &title) {
+        for (QJsonObject &row : data->stories) {
+            if (row.value(QStringLiteral("id")).toString() == productionStoryId(n))
+                row.insert(QStringLiteral("title"), title);
+        }
+    };
+    runScreenRefreshRow({
+        "Production",
+        [&]() -> QWidget * {
+            EditorialProductionView &shown = showPage(420);
+            shown.resize(420, 260);
+            QApplication::setActiveWindow(&shown);
+            QApplication::processEvents();
+            return &shown;
+        },
+        [&](QWidget &) {
+            QScrollArea &area = page->scrollArea();
+            area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum() / 2 + 1);
+            area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2 + 1);
+            EXPECT_GT(area.verticalScrollBar()->maximum(), 0) << "the page scrolls";
+            QMenu *menu = openMenuOnItem(*page->ownerMenu().menu(), page->ownerMenu(), 1);
+            EXPECT_NE(menu->activeAction(), nullptr) << "on an owner";
+            return ScreenWork{nullptr, menu, &area, {}};
+        },
+        [&] { load(true); },
+        [&] {
+            retitle(2, QStringLiteral("Harbour 11"));
+            load(true);
+        },
+        [&] {
+            ASSERT_TRUE(await(desk().mutate(QStringLiteral("story_edit"),
+                                            {{QStringLiteral("id"), id(productionStoryId(1))},
+                                             {QStringLiteral("revision"), EditorialJSON::number(1)},
+                                             {QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Harbour 9b"))}}),
+                              kStandInFinishes));
+        },
+        [&](QWidget &) { return titles().contains(QStringLiteral("Harbour 11")); },
+        [&](QWidget &) { return titles().contains(QStringLiteral("Harbour 9b")); },
+    });
+}
 
 TEST_F(EditorialProductionViewTest, PreferencesStartAsCardsByStageAndAreKept)
 {

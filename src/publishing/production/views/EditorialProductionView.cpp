@@ -274,6 +274,8 @@ void EditorialProductionView::keepScroll()
     const QPoint top(0, m_scroll->verticalScrollBar()->value());
     for (qsizetype i = 0; i < m_canvas->count(); ++i) {
         if (m_canvas->itemRect(i).bottom() >= top.y()) {
+            m_anchorStory = m_canvas->story(i).id;
+            m_anchorOffset = top.y() - m_canvas->itemRect(i).top();
             m_desk.productionScrollPosition().setId(i == 0 && top.y() == 0 ? std::nullopt
                                                                             : std::optional(uuidText(m_canvas->story(i).id)));
             return;
@@ -288,8 +290,9 @@ void EditorialProductionView::restoreScroll()
         return;
     for (qsizetype i = 0; i < m_canvas->count(); ++i) {
         if (uuidText(m_canvas->story(i).id) == *anchor) {
+            const int offset = m_anchorStory == m_canvas->story(i).id ? m_anchorOffset : 0;
             m_restoring = true;
-            m_scroll->verticalScrollBar()->setValue(m_canvas->itemRect(i).top());
+            m_scroll->verticalScrollBar()->setValue(m_canvas->itemRect(i).top() + offset);
             m_restoring = false;
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "publishing/production/ProductionRows.h"
 
+#include <QUuid>
 #include <QWidget>
 
 #include <functional>
@@ -85,6 +86,10 @@ private:
     OrvoFilterMenu *m_ownerMenu = nullptr;
     QCheckBox *m_paused = nullptr;
     bool m_restoring = false;
+    // How far below the anchor Story's top the operator scrolled, as this
+    // view last saw it: a refresh that leaves the anchor in place moves nothing.
+    QUuid m_anchorStory;
+    int m_anchorOffset = 0;
 };
 
 } // namespace orvo

@@ -1,0 +1,130 @@
+// The desk frame as a row of the refresh table: the shortlist's search with
+// the caret mid-text and a selection, and the inspector's Story menu open
+// for the selected person, through a read that changes nothing, another
+// person's rename and the operator's own pick.
+#include "publishing/desk/DeskViewFixture.h"
+
+#include "support/ScreenRefresh.h"
+
+#include "design/controls/OrvoFilterMenu.h"
+#include "publishing/catalogue/views/EditorialStoryCatalogueView.h"
+#include "publishing/screens/desk/EditorialContributorInspector.h"
+#include "publishing/screens/desk/EditorialShortlistPage.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace orvo::test {
+namespace {
+
+bool deskListShows(EditorialDeskState &desk, const QString &name)
+{
+    if (!desk.workspace())
+        return false;
+    const auto &entries = desk.workspace()->entries;
+    return std::any_of(entries.begin(), entries.end(), [&](const EditorialEntry &entry) { return entry.identity.name == name; });
+}
+
+TEST_F(DeskViewTest, TheDeskFrameIsARowOfTheRefreshTable)
+{
+    loaded();
+    desk().selectEntry(QUuid(kDeskEntryAda));
+    QPointer<QMenu> storyMenu;
+    runScreenRefreshRow({
+        "Publishing desk: shortlist and inspector",
+        [&]() -> QWidget * {
+            QWidget *shown = &showDesk();
+            QApplication::setActiveWindow(shown);
+            return shown;
+        },
+        [&](QWidget &screen) {
+            auto *search = screen.findChild<QLineEdit *>(QStringLiteral("shortlistSearch"));
+            EXPECT_NE(search, nullptr);
+            search->setText(QStringLiteral("Marsh"));
+            QCoreApplication::processEvents();
+            selectInLineEdit(*search, 1, 2);
+            auto *inspector = screen.findChild<EditorialContributorInspector *>(QStringLiteral("contributorInspector"));
+            EXPECT_NE(inspector, nullptr);
+            storyMenu = inspector->findChild<QMenu *>(QStringLiteral("storyChoices"));
+            EXPECT_NE(storyMenu, nullptr);
+            storyMenu->popup(inspector->mapToGlobal(QPoint(20, 20)));
+            // The menu takes the keyboard as it opens; the search keeps the caret.
+            return ScreenWork{search, storyMenu, nullptr, {}};
+        },
+        [&] { load(true); },
+        [&] {
+            data->entries[2].insert(QStringLiteral("identity"),
+                                    deskIdentityJson(QStringLiteral("Cy Marsh"), QStringLiteral("7d000000-0000-4000-8000-000000000003")));
+            load(true);
+        },
+        [&] {
+            ASSERT_NO_THROW(await(desk().togglePick(QUuid(kDeskEntryBo)), kStandInFinishes));
+            ASSERT_TRUE(waitUntil([&] { return desk().pickQueue().isEmpty() && !desk().sendingPicks(); }, kStandInFinishes));
+        },
+        [&](QWidget &) { return deskListShows(desk(), QStringLiteral("Cy Marsh")); },
+        [&](QWidget &) {
+            const auto &entries = desk().workspace()->entries;
+            const auto bo = std::find_if(entries.begin(), entries.end(),
+                                         [](const EditorialEntry &entry) { return entry.id == QUuid(kDeskEntryBo); });
+            return bo != entries.end() && desk().entryWithPicks(*bo).mine;
+        },
+    });
+}
+
+// By Story: the catalogue's search with a selection and its owner menu open
+// on an owner, through a read and another Story's rename.
+TEST_F(DeskViewTest, ByStoryIsARowOfTheRefreshTable)
+{
+    const QString owner = QStringLiteral("7b000000-0000-4000-8000-00000000000a");
+    data->owners = {QJsonObject{{"id", owner}, {"name", "Demo Owner"}}};
+    QJsonObject roast = data->stories[0];
+    roast.insert(QStringLiteral("id"), QStringLiteral("75000000-0000-4000-8000-000000000002"));
+    roast.insert(QStringLiteral("title"), QStringLiteral("Roast"));
+    data->stories.append(roast);
+    desk().setDeskPage(QStringLiteral("By Story"));
+    desk().storyReadsRequested = true;
+    loaded();
+    EditorialStoryCatalogueView *catalogue = nullptr;
+    const auto listed = [&](const QString &title) {
+        QAbstractItemModel *model = catalogue->table()->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->index(row, 0).data().toString() == title)
+                return true;
+        }
+        return false;
+    };
+    runScreenRefreshRow({
+        "By Story",
+        [&]() -> QWidget * {
+            QWidget *shown = &showDesk();
+            QApplication::setActiveWindow(shown);
+            catalogue = shown->findChild<EditorialStoryCatalogueView *>(QStringLiteral("deskStoryCatalogue"));
+            return catalogue;
+        },
+        [&](QWidget &screen) {
+            auto *search = screen.findChild<QLineEdit *>();
+            EXPECT_NE(search, nullptr);
+            search->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(search, QStringLiteral("oas"));
+            selectInLineEdit(*search, 1, 1);
+            OrvoFilterMenu *owners = screen.findChildren<OrvoFilterMenu *>().value(0);
+            EXPECT_NE(owners, nullptr);
+            return ScreenWork{search, openMenuOnItem(*owners->menu(), *owners, 1), nullptr, {}};
+        },
+        [&] { load(true); },
+        [&] {
+            data->stories[1].insert(QStringLiteral("title"), QStringLiteral("Roast beef"));
+            load(true);
+        },
+        // The catalogue writes nothing itself: a Story's own write opens its sheet.
+        {},
+        [&](QWidget &) { return listed(QStringLiteral("Roast beef")); },
+        {},
+    });
+}
+
+} // namespace
+} // namespace orvo::test
