@@ -355,11 +355,11 @@ public:
     QCoro::Task<void> loadLegacyGuests(QUuid eventId);
     QCoro::Task<void> loadInvitations(QUuid eventId);
     QCoro::Task<void> loadLegacyInvitations(QUuid eventId);
-    QCoro::Task<void> loadSaveTheDate(QUuid eventId);
     QCoro::Task<void> reloadSaveTheDateIfEnabled(QUuid eventId);
     // afterReceipt: the reload that follows a write's receipt; its failure
     // leaves the part as it was and the write's line alone (the receipt
     // decided the write).
+    QCoro::Task<void> loadSaveTheDate(QUuid eventId, bool afterReceipt = false);
     QCoro::Task<void> loadSeatingLayout(QUuid eventId, bool afterReceipt = false);
     QCoro::Task<void> loadGuestListShares(QUuid eventId, bool afterReceipt = false);
     // Writes the roster to the read cache when every part belongs to the event.
@@ -538,6 +538,10 @@ public:
     static QString seatingOutcomeText(const WriteOutcome &outcome);
     // A refusal because the layout changed meanwhile.
     static bool isSeatingConflict(const WriteOutcome &outcome);
+    // The guard's sentence when the console itself refused the request
+    // before sending it (a read-only workspace, a paused session); none for
+    // any other failure.
+    static std::optional<QString> guardRefusalText(const std::exception_ptr &failure);
     // One save of the seating editor (a move or turn, a capacity or end-seat
     // change) as a write of its kind: the layout read back settles a lost
     // answer (`holds`: the read layout has the change). A refusal because
