@@ -325,8 +325,6 @@ inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
      "desk: the paused session's recovery reset takes the refusal off the screen (shown nothing)"},
     {"ContributorStoryLink/ContributorStoryLinkWriteFaultTest", WriteFault::guardReadOnly, "ContributorStoryLink",
      "desk: the operation is journalled before the guard refuses it and stays in the keychain"},
-    {"Directory/DirectoryWriteFaultTest", WriteFault::guardPaused, "LegacyContactVip",
-     "found here, not fixed yet: the paused session resets the Directory's access, which takes the contact's detail off the screen (shown nothing)"},
     {"EditorialBoard/EditorialBoardWriteFaultTest", WriteFault::appliedThenReadFails, "NewIssue",
      "desk: a failed refresh after the receipt is shown as unclear (\"Saved. The latest Editorial Desk details could not be refreshed...\")"},
     {"EditorialBoard/EditorialBoardWriteFaultTest", WriteFault::guardPaused, "AddSlot,Cover,MoveSlot,NewIssue,Place,RemoveChapter,RemoveSlot,Reorder,SaveChapter,Unassign,Undo",
