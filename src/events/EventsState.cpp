@@ -12,7 +12,6 @@
 #include "events/records/EventCache.h"
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/BackendError.h"
 
 #include <utility>
 
@@ -118,19 +117,6 @@ std::optional<QString> EventsState::failureText(std::exception_ptr failure)
     reportFailure(failure);
     // The operator reads the console's sentence, never the server's text.
     return backend_failure_text::forFacts(TovelRequestFacts::fromError(failure, true));
-}
-
-std::optional<QString> EventsState::guardRefusalText(const std::exception_ptr &failure)
-{
-    if (!failure)
-        return std::nullopt;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const GuardRefusalError &refused) {
-        return refused.description();
-    } catch (...) {
-    }
-    return std::nullopt;
 }
 
 QCoro::Task<std::optional<EventRow>> EventsState::savedEvent(QCoro::Task<EventRow> call)

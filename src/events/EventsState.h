@@ -538,10 +538,6 @@ public:
     static QString seatingOutcomeText(const WriteOutcome &outcome);
     // A refusal because the layout changed meanwhile.
     static bool isSeatingConflict(const WriteOutcome &outcome);
-    // The guard's sentence when the console itself refused the request
-    // before sending it (a read-only workspace, a paused session); none for
-    // any other failure.
-    static std::optional<QString> guardRefusalText(const std::exception_ptr &failure);
     // One save of the seating editor (a move or turn, a capacity or end-seat
     // change) as a write of its kind: the layout read back settles a lost
     // answer (`holds`: the read layout has the change). A refusal because

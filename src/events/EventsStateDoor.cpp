@@ -39,7 +39,7 @@ QCoro::Task<bool> guardedCheckIn(QCoro::Task<bool> call, std::shared_ptr<std::op
     try {
         co_return co_await std::move(call);
     } catch (...) {
-        *guarded = EventsState::guardRefusalText(std::current_exception());
+        *guarded = guardRefusalText(std::current_exception());
         throw;
     }
 }

@@ -124,17 +124,6 @@ LegacyCreateParams createParams(const CSVImportRow &row)
     return params;
 }
 
-std::optional<QString> guardRefusalText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const GuardRefusalError &refused) {
-        return refused.description();
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
 bool isDefiniteRefusal(const std::exception_ptr &error)
 {
     const auto refusedStatus = [](int status) { return status >= 400 && status < 500 && status != 408; };
@@ -404,7 +393,7 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
 
     // The console's own guard refused it: each row would be refused the same
     // way, so none is sent and the guard's sentence says why.
-    if (const std::optional<QString> guarded = directory_import::guardRefusalText(failure)) {
+    if (const std::optional<QString> guarded = guardRefusalText(failure)) {
         diagnostic(u"Import", QStringLiteral("Bulk RPC refused before sending"));
         summary.failedCount = included.size();
         summary.skippedCount = notIncluded;
@@ -574,7 +563,7 @@ QCoro::Task<WriteOutcome> DirectoryState::storeImportedPhoto(Access access, QUui
                 bound ? contacts.uploadAvatar(contactId, bytes, std::move(token)) : uploadWithoutWorkspace();
             co_return co_await std::move(uploading);
         } catch (...) {
-            *refusedBeforeSending = directory_import::guardRefusalText(std::current_exception());
+            *refusedBeforeSending = guardRefusalText(std::current_exception());
             throw;
         }
     };
