@@ -127,8 +127,8 @@ struct InviteMailBody
     }
 };
 
-QCoro::Task<QJsonValue> sendInviteMail(BackendHttp http, DirectoryService::SessionUserSource sessionUser,
-                                       QString inviteId, CancelToken token)
+QCoro::Task<QJsonObject> inviteMailBody(BackendHttp http, DirectoryService::SessionUserSource sessionUser,
+                                        QString inviteId, CancelToken token)
 {
     QCoro::Task<QByteArray> tenantCall =
         directory_rpc::call(http, name(DirectoryService::kCurrentTenantProcedure), QJsonObject(), token);
@@ -163,7 +163,11 @@ QCoro::Task<QJsonValue> sendInviteMail(BackendHttp http, DirectoryService::Sessi
     QCoro::Task<QUuid> readUser = sessionUser();
     const QUuid caller = co_await std::move(readUser);
 
-    const QJsonObject payload = wire::encode(InviteMailBody{inviteId, caller, tenantName, logo});
+    co_return wire::encode(InviteMailBody{inviteId, caller, tenantName, logo});
+}
+
+QCoro::Task<QJsonValue> sendInviteMailBody(BackendHttp http, QJsonObject payload, CancelToken token)
+{
     const QString function = name(DirectoryService::kInviteMailFunction);
     if (!directory_rpc::isSafeName(function))
         throw UnsafeNameError();
@@ -426,8 +430,21 @@ QCoro::Task<InviteActionResult> DirectoryService::deleteMemberInvite(QString inv
 
 QCoro::Task<QJsonValue> DirectoryService::sendMemberInviteEmail(QString inviteId, CancelToken token) const
 {
+    QCoro::Task<QJsonObject> preparing = inviteMailPayload(std::move(inviteId), token);
+    const QJsonObject payload = co_await std::move(preparing);
+    QCoro::Task<QJsonValue> mailing = sendInviteMailPayload(payload, std::move(token));
+    co_return co_await std::move(mailing);
+}
+
+QCoro::Task<QJsonObject> DirectoryService::inviteMailPayload(QString inviteId, CancelToken token) const
+{
     SessionUserSource sessionUser = m_sessionUser ? m_sessionUser : SessionUserSource(&processSessionUser);
-    return sendInviteMail(client(), std::move(sessionUser), std::move(inviteId), std::move(token));
+    return inviteMailBody(client(), std::move(sessionUser), std::move(inviteId), std::move(token));
+}
+
+QCoro::Task<QJsonValue> DirectoryService::sendInviteMailPayload(QJsonObject payload, CancelToken token) const
+{
+    return sendInviteMailBody(client(), std::move(payload), std::move(token));
 }
 
 QCoro::Task<QString> DirectoryService::currentTenantId(CancelToken token) const

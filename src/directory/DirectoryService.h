@@ -9,6 +9,7 @@
 #include "platform/backend/BackendHttp.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QSet>
@@ -151,6 +152,10 @@ public:
     // body, which may say no (`false`, `success: false`, an error); null when
     // it is empty.
     QCoro::Task<QJsonValue> sendMemberInviteEmail(QString inviteId, CancelToken token = CancelToken()) const;
+    // The two halves of it: the mail's body (the reads), and the mail
+    // function called with it. A failure of the first requested no mail.
+    QCoro::Task<QJsonObject> inviteMailPayload(QString inviteId, CancelToken token = CancelToken()) const;
+    QCoro::Task<QJsonValue> sendInviteMailPayload(QJsonObject payload, CancelToken token = CancelToken()) const;
     QCoro::Task<QString> currentTenantId(CancelToken token = CancelToken()) const;
 
 private:

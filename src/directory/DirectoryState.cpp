@@ -304,6 +304,10 @@ std::optional<DirectoryAccess> DirectoryState::currentAccess() const
 
 void DirectoryState::bindToCurrentAccess()
 {
+    // A session that recovers comes back as the same access: what the book
+    // shows stays (reads wait meanwhile), and the access that returns decides.
+    if (appState() && appState()->sessionGate() == TovelSessionGate::recovering)
+        return;
     if (m_owner == currentAccess())
         return;
     resetAll();

@@ -482,7 +482,10 @@ private:
     QCoro::Task<bool> changeGroupMembers(QString groupId, Call<void> change, std::optional<DirectoryPerson> person,
                                          bool member);
     QCoro::Task<void> recheckAfterUnclearImport(QList<ImportRowPreview> sent);
-    QCoro::Task<WriteOutcome> storeImportedPhoto(Access access, QUuid contactId, QByteArray bytes);
+    // `guarded`, when given, gets the guard's sentence of a photo the console
+    // itself refused before sending.
+    QCoro::Task<WriteOutcome> storeImportedPhoto(Access access, QUuid contactId, QByteArray bytes,
+                                                 std::optional<QString> *guarded = nullptr);
     void excludeImportRow(const QUuid &rowId);
     QCoro::Task<void> runBulkImport(QList<ImportRowPreview> included, std::optional<QString> fileName);
     Sleep m_sleep;

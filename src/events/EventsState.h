@@ -355,11 +355,11 @@ public:
     QCoro::Task<void> loadLegacyGuests(QUuid eventId);
     QCoro::Task<void> loadInvitations(QUuid eventId);
     QCoro::Task<void> loadLegacyInvitations(QUuid eventId);
-    QCoro::Task<void> loadSaveTheDate(QUuid eventId);
     QCoro::Task<void> reloadSaveTheDateIfEnabled(QUuid eventId);
     // afterReceipt: the reload that follows a write's receipt; its failure
     // leaves the part as it was and the write's line alone (the receipt
     // decided the write).
+    QCoro::Task<void> loadSaveTheDate(QUuid eventId, bool afterReceipt = false);
     QCoro::Task<void> loadSeatingLayout(QUuid eventId, bool afterReceipt = false);
     QCoro::Task<void> loadGuestListShares(QUuid eventId, bool afterReceipt = false);
     // Writes the roster to the read cache when every part belongs to the event.

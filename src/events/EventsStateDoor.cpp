@@ -32,6 +32,18 @@ QCoro::Task<bool> doorCheckInRecorded(EventsService calls, QUuid eventId, DoorAt
     co_return true;
 }
 
+// The check-in's call, noting the guard's sentence when the console refused
+// it before sending.
+QCoro::Task<bool> guardedCheckIn(QCoro::Task<bool> call, std::shared_ptr<std::optional<QString>> guarded)
+{
+    try {
+        co_return co_await std::move(call);
+    } catch (...) {
+        *guarded = guardRefusalText(std::current_exception());
+        throw;
+    }
+}
+
 QCoro::Task<void> doorNothingToDo()
 {
     co_return;
@@ -74,23 +86,27 @@ QCoro::Task<void> EventsState::setCheckedIn(DoorAttendee attendee, bool checkedI
         co_return;
 
     const EventsService calls = service();
-    const QString failed = doorCheckInFailureText(attendee.displayName);
     const DoorRosterPart part = doorRosterPart(attendee.kind);
+    // The console's own guard refusing the call: its sentence, set by the call.
+    const auto guarded = std::make_shared<std::optional<QString>>();
+    const QString name = attendee.displayName;
+    const auto failedText = [guarded, name] { return guarded->value_or(doorCheckInFailureText(name)); };
     Write<bool> write;
-    write.call = [calls, eventId, attendee, checkedIn, shown = invitations](CancelToken token) {
-        return doorCheckInRecorded(calls, eventId, attendee, checkedIn, shown, std::move(token));
+    write.call = [calls, eventId, attendee, checkedIn, shown = invitations, guarded](CancelToken token) {
+        return guardedCheckIn(doorCheckInRecorded(calls, eventId, attendee, checkedIn, shown, std::move(token)), guarded);
     };
     write.confirm = [calls, eventId, attendee, checkedIn, shown = invitations](CancelToken token) {
         return doorCheckInHolds(calls, eventId, attendee, checkedIn, shown, std::move(token));
     };
     write.key = QStringLiteral("checkIn:") + attendee.id + (checkedIn ? QStringLiteral(":in") : QStringLiteral(":out"));
-    // The failure's own text is not shown: the fixed text tells the staff what to do.
-    write.refusedText = failed;
-    write.shown = [this, failed](const WriteOutcome &outcome) {
+    // The failure's own text is not shown: the fixed text tells the staff
+    // what to do, or the guard's sentence why nothing was sent.
+    write.refusedText = doorCheckInFailureText(name);
+    write.shown = [this, failedText](const WriteOutcome &outcome) {
         if (outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
             doorCheckInError.reset();
         else
-            doorCheckInError = failed;
+            doorCheckInError = failedText();
     };
     write.after = [self, eventId, part, checkedIn, name = attendee.displayName](std::optional<bool>) -> QCoro::Task<void> {
         if (!self)
@@ -104,8 +120,8 @@ QCoro::Task<void> EventsState::setCheckedIn(DoorAttendee attendee, bool checkedI
     const WriteResult<bool> result = co_await std::move(running);
     // A check-in of another attendee started meanwhile owns the slot's
     // outcome; this one's failure is still told.
-    if (self && result.landed && !result.outcome.isApplied() && doorCheckInError != failed) {
-        doorCheckInError = failed;
+    if (self && result.landed && !result.outcome.isApplied() && doorCheckInError != failedText()) {
+        doorCheckInError = failedText();
         emit changed();
     }
 }

@@ -95,7 +95,7 @@ QCoro::Task<void> EventsState::loadLegacyInvitations(QUuid eventId)
     co_await std::move(load);
 }
 
-QCoro::Task<void> EventsState::loadSaveTheDate(QUuid eventId)
+QCoro::Task<void> EventsState::loadSaveTheDate(QUuid eventId, bool afterReceipt)
 {
     auto self = QPointer<EventsState>(this);
     if (shownEventId() != eventId)
@@ -138,7 +138,7 @@ QCoro::Task<void> EventsState::loadSaveTheDate(QUuid eventId)
         const std::optional<QString> text = failureText(failure);
         if (!self)
             co_return;
-        if (text && !stdState)
+        if (text && !stdState && !afterReceipt)
             stdError = text;
     }
     emit changed();

@@ -478,19 +478,21 @@ QCoro::Task<void> EventsState::sendSeatEmails(QUuid eventId, std::optional<QList
     write.call = [calls, eventId, legacyGuestIds, isUpdate, label, stop](CancelToken token) {
         return seatMailSend(calls, eventId, legacyGuestIds, isUpdate, label, stop, std::move(token));
     };
+    // The mails' outcome has its own line: the seating change that led to
+    // them (a publish, a seat) stands whatever became of its mails.
     write.shown = [this, stop](const WriteOutcome &outcome) {
         if (outcome.isApplied() || outcome.kind() == WriteOutcome::Kind::checking)
             return;
         // A part-way stop says how many went out; anything else sent none
         // that the console knows of.
         if (!stop->stopped && outcome.kind() == WriteOutcome::Kind::refused)
-            seatingError = QStringLiteral("Seat e-mails were not sent: ") + outcome.message();
+            seatingMailFeedback = QStringLiteral("Seat e-mails were not sent: ") + outcome.message();
         else if (outcome.kind() == WriteOutcome::Kind::unclear)
-            seatingError = QStringLiteral("The seat e-mails may have been sent, but the answer did not arrive. "
-                                          "Check with the guests before sending again.");
+            seatingMailFeedback = QStringLiteral("The seat e-mails may have been sent, but the answer did not arrive. "
+                                                 "Check with the guests before sending again.");
     };
     QCoro::Task<WriteResult<SendSeatAssignmentResult>> running =
-        runSeatingWrite(RosterWrite::seatMail, eventId, std::move(write));
+        runRosterWrite(RosterWrite::seatMail, eventId, &EventsState::seatingMailFeedback, std::move(write));
     const WriteResult<SendSeatAssignmentResult> result = co_await std::move(running);
     if (!self)
         co_return;

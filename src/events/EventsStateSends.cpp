@@ -269,8 +269,10 @@ QCoro::Task<void> EventsState::sendCancellationEmails(QUuid eventId, std::option
     if (!self)
         co_return;
     if (readFailure) {
+        // The guard's own refusal of the read is the send's refusal: its sentence says why.
+        const std::optional<QString> guarded = guardRefusalText(readFailure);
         if (const std::optional<QString> text = failureText(readFailure); text && self)
-            cancellationSendFeedback = QStringLiteral("Cancellation emails failed: ") + *text;
+            cancellationSendFeedback = QStringLiteral("Cancellation emails failed: ") + guarded.value_or(*text);
         if (self)
             finishCancellation(eventId);
         co_return;

@@ -110,7 +110,7 @@ QCoro::Task<void> EventsState::sendStd(QUuid eventId)
         if (run)
             self->stdSendFeedback = stdSendText(run->sent);
         emit self->changed();
-        QCoro::Task<void> reloadState = self->loadSaveTheDate(eventId);
+        QCoro::Task<void> reloadState = self->loadSaveTheDate(eventId, true);
         co_await std::move(reloadState);
         if (!self)
             co_return;
@@ -155,7 +155,7 @@ QCoro::Task<void> EventsState::activateStdMembers(QUuid eventId)
     write.after = [self, eventId](std::optional<std::optional<ActivateStdMembersResult>> answer) -> QCoro::Task<void> {
         if (!self)
             co_return;
-        QCoro::Task<void> reload = self->loadSaveTheDate(eventId);
+        QCoro::Task<void> reload = self->loadSaveTheDate(eventId, true);
         co_await std::move(reload);
         if (!self)
             co_return;
@@ -180,7 +180,7 @@ QCoro::Task<void> EventsState::deactivateStdMembers(QUuid eventId)
             co_return;
         self->stdMemberFeedback = QStringLiteral("Save-the-Date deactivated for Orvo members");
         emit self->changed();
-        QCoro::Task<void> reload = self->loadSaveTheDate(eventId);
+        QCoro::Task<void> reload = self->loadSaveTheDate(eventId, true);
         co_await std::move(reload);
     };
     QCoro::Task<void> running = changeStdMembers(eventId, std::move(write));

@@ -111,6 +111,19 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
     }
 }
 
+std::optional<QString> guardRefusalText(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const GuardRefusalError &refused) {
+        return refused.description();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 namespace write_answer_detail {
 
 std::optional<WriteOutcome> refusalInJson(const QJsonValue &answer, const QString &refusedText)

@@ -65,6 +65,11 @@ private:
     std::optional<QString> m_code;
 };
 
+// The guard's sentence when the console itself refused the request before
+// sending it (a read-only workspace, a paused session); none for any other
+// failure. Decided on the type, never on text.
+std::optional<QString> guardRefusalText(const std::exception_ptr &failure);
+
 namespace write_answer_detail {
 
 inline std::optional<QString> textOf(const QString &text)

@@ -391,6 +391,17 @@ QCoro::Task<void> DirectoryState::runBulkImport(QList<ImportRowPreview> included
         co_return;
     }
 
+    // The console's own guard refused it: each row would be refused the same
+    // way, so none is sent and the guard's sentence says why.
+    if (const std::optional<QString> guarded = guardRefusalText(failure)) {
+        diagnostic(u"Import", QStringLiteral("Bulk RPC refused before sending"));
+        summary.failedCount = included.size();
+        summary.skippedCount = notIncluded;
+        m_importSummary = summary;
+        m_importError = *guarded;
+        emit changed();
+        co_return;
+    }
     diagnostic(u"Import", QStringLiteral("Bulk RPC failed: ") + directory_state_detail::failureKind(failure)
                               + QStringLiteral(". Falling back to sequential inserts."));
     qint64 imported = 0;
@@ -502,8 +513,9 @@ QCoro::Task<void> DirectoryState::importContactPhotos()
         if (!guard)
             co_return;
         std::optional<WriteOutcome> outcome;
+        std::optional<QString> guarded;
         if (bytes) {
-            QCoro::Task<WriteOutcome> storing = storeImportedPhoto(access, avatar.contactId, *bytes);
+            QCoro::Task<WriteOutcome> storing = storeImportedPhoto(access, avatar.contactId, *bytes, &guarded);
             outcome = co_await std::move(storing);
             if (!guard)
                 co_return;
@@ -521,6 +533,13 @@ QCoro::Task<void> DirectoryState::importContactPhotos()
                 ++m_importSummary->avatarsFailed;
             emit changed();
         }
+        // The console's own guard refused it: the rest would be refused the
+        // same way; the guard's sentence says why.
+        if (guarded) {
+            m_importError = *guarded;
+            emit changed();
+            break;
+        }
     }
     if (stored > 0) {
         QCoro::Task<void> refreshing = refreshContacts(true);
@@ -530,20 +549,31 @@ QCoro::Task<void> DirectoryState::importContactPhotos()
 
 // One imported photo to its contact: a lost answer is settled by the
 // contact's photo as the backend reads it now.
-QCoro::Task<WriteOutcome> DirectoryState::storeImportedPhoto(Access access, QUuid contactId, QByteArray bytes)
+QCoro::Task<WriteOutcome> DirectoryState::storeImportedPhoto(Access access, QUuid contactId, QByteArray bytes,
+                                                             std::optional<QString> *guarded)
 {
     using namespace directory_state_detail;
     const LegacyContactsService contacts = legacyService(access);
     const bool bound = access && access->tenant;
+    auto refusedBeforeSending = std::make_shared<std::optional<QString>>();
     Write<QString> write;
-    write.call = [contacts, contactId, bytes, bound](CancelToken token) {
-        return bound ? contacts.uploadAvatar(contactId, bytes, std::move(token)) : uploadWithoutWorkspace();
+    write.call = [contacts, contactId, bytes, bound, refusedBeforeSending](CancelToken token) -> QCoro::Task<QString> {
+        try {
+            QCoro::Task<QString> uploading =
+                bound ? contacts.uploadAvatar(contactId, bytes, std::move(token)) : uploadWithoutWorkspace();
+            co_return co_await std::move(uploading);
+        } catch (...) {
+            *refusedBeforeSending = guardRefusalText(std::current_exception());
+            throw;
+        }
     };
     write.confirm = legacyContactShows(contacts, contactId,
                                        [](const std::optional<LegacyContact> &contact) { return contact && contact->avatarUrl; });
     write.key = QStringLiteral("import-photo:") + uuidText(contactId);
     QCoro::Task<WriteResult<QString>> running = runWrite(m_photoImportWrite, std::move(write));
     const WriteResult<QString> result = co_await std::move(running);
+    if (guarded && result.outcome.kind() == WriteOutcome::Kind::refused)
+        *guarded = *refusedBeforeSending;
     co_return result.outcome;
 }
 

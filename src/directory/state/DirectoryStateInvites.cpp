@@ -372,9 +372,24 @@ QCoro::Task<WriteOutcome> DirectoryState::mailInvite(QString inviteId, QString e
         if (invite.inviteId == inviteId)
             deliveredBefore = invite.deliveredAt;
     }
+    // The mail's body is read first: when that fails no mail was requested,
+    // which is certain, and says so rather than that it may have gone out.
+    auto guard = LifetimeGuard(this);
+    QJsonObject payload;
+    try {
+        QCoro::Task<QJsonObject> preparing = directory.inviteMailPayload(inviteId);
+        payload = co_await std::move(preparing);
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (guard)
+            reportFailure(failure);
+        co_return WriteOutcome::refused(QString::fromLatin1(kMailNotSentText));
+    }
+    if (!guard)
+        co_return WriteOutcome::refused(QString::fromLatin1(kMailNotSentText));
     // The function's answer may say no (false, success false, an error): not sent.
     Write<QJsonValue> write;
-    write.call = [directory, inviteId](CancelToken token) { return directory.sendMemberInviteEmail(inviteId, std::move(token)); };
+    write.call = [directory, payload](CancelToken token) { return directory.sendInviteMailPayload(payload, std::move(token)); };
     write.confirm = [directory, address = email.trimmed(), inviteId, deliveredBefore](CancelToken token) {
         return inviteShows(directory, address, inviteId,
                            [deliveredBefore](const std::optional<MemberInvite> &invite) {

@@ -52,6 +52,35 @@ TEST_F(DirectoryAccessTest, ANewGenerationEmptiesTheStoreAndAllowsDiskReadsAgain
     EXPECT_EQ(store->selection(), selected) << "the reset keeps the selection";
 }
 
+// A session that recovers keeps the book and the record on show (a refusal
+// of the paused session stays readable beside them); the access that comes
+// back decides: the same one keeps them, another generation empties them.
+TEST_F(DirectoryAccessTest, ARecoveringSessionKeepsWhatIsShownUntilTheAccessReturns)
+{
+    const QUuid contact = *parseUuidText(addLegacy(QStringLiteral("Lia")).value(QStringLiteral("id")).toString());
+    await(store->refreshContacts(false), kStandInFinishes);
+    for (const bool sameAccess : {true, false}) {
+        SCOPED_TRACE(sameAccess ? "the same access returns" : "a new generation returns");
+        await(store->refreshLegacyContactDetail(contact, false), kStandInFinishes);
+        ASSERT_TRUE(store->legacyContactDetail());
+        const std::optional<DirectoryAccess> before = store->owner();
+
+        appState().setSessionGate(TovelSessionGate::recovering);
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
+        store->bindToCurrentAccess();
+        EXPECT_TRUE(store->legacyContactDetail()) << "kept while the session recovers";
+        EXPECT_EQ(store->owner(), before);
+
+        if (!sameAccess)
+            AppStateTestAccess::advanceGeneration(appState());
+        ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::active);
+        appState().setSessionGate(TovelSessionGate::open);
+        store->bindToCurrentAccess();
+        EXPECT_EQ(store->owner(), store->currentAccess());
+        EXPECT_EQ(store->legacyContactDetail().has_value(), sameAccess);
+    }
+}
+
 TEST_F(DirectoryAccessTest, WithoutAnAccessTheCacheIsRefused)
 {
     ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);

@@ -44,9 +44,14 @@ protected:
         const QString lines = result->errors.join(QStringLiteral("; "));
         if (result->unclear > 0)
             return ShownOutcome::unclear(lines);
-        if (result->failed > 0 || result->skipped > 0)
+        // An invite made whose e-mail certainly did not go out is made: its
+        // line says so, and Resend mails it.
+        const qint64 madeUnmailed = std::count_if(result->errors.cbegin(), result->errors.cend(), [](const QString &line) {
+            return line.endsWith(QStringLiteral(": invite created, but its e-mail could not be sent"));
+        });
+        if (result->failed > madeUnmailed || result->skipped > 0)
             return ShownOutcome::failure(lines);
-        return result->sent > 0 ? ShownOutcome::success() : ShownOutcome();
+        return result->sent + madeUnmailed > 0 ? ShownOutcome::success() : ShownOutcome();
     }
     QCoro::Task<void> batchInvited(LegacyContact contact, std::shared_ptr<std::optional<BatchInviteResult>> result)
     {
@@ -75,14 +80,14 @@ protected:
     }
 
     // --- the import's photos ---
-    static ShownOutcome photosShown(const std::optional<ImportSummary> &summary)
+    static ShownOutcome photosShown(const std::optional<ImportSummary> &summary, const std::optional<QString> &error)
     {
         if (!summary || summary->avatarsAttempted == 0)
             return {};
         if (summary->avatarsUnclear > 0)
             return ShownOutcome::unclear(QStringLiteral("avatars unconfirmed"));
         if (summary->avatarsFailed > 0)
-            return ShownOutcome::failure(QStringLiteral("avatars failed"));
+            return ShownOutcome::failure(error.value_or(QStringLiteral("avatars failed")));
         return ShownOutcome::success();
     }
 
@@ -211,8 +216,13 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              row.prepare = [&t] { await(t.store->loadInvites(), kStandInFinishes); };
              // The "+ INVITE" sheet's invite by address: made, then mailed.
              row.start = [&t] { return t.invited(t.store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana"))); };
-             // The invite exists: the operator uses Resend.
-             row.retry = [&t] { return t.invited(t.store->resendInvite(t.inviteIdOf(QStringLiteral("ana@x.test")))); };
+             // The invite exists: the operator uses Resend; one refused
+             // before it was made is issued again.
+             row.retry = [&t] {
+                 const QString invite = t.inviteIdOf(QStringLiteral("ana@x.test"));
+                 return invite.isEmpty() ? t.invited(t.store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana")))
+                                         : t.invited(t.store->resendInvite(invite));
+             };
              row.saysNoBody = QByteArray(R"({"success":false,"message":"mail_provider_refused"})");
              row.applied = [&t] {
                  return int(t.standIn.functions().calls(QString::fromLatin1(DirectoryService::kInviteMailFunction)).size());
@@ -262,7 +272,7 @@ const std::vector<SheetRow> &DirectorySheetWriteFaultTest::rows()
              // The photos of the import run again.
              row.start = [&t] { return t.store->importContactPhotos(); };
              row.applied = [&t, contact] { return t.hasPhoto(*contact) ? 1 : 0; };
-             row.shown = [&t] { return SheetT::photosShown(t.store->importSummary()); };
+             row.shown = [&t] { return SheetT::photosShown(t.store->importSummary(), t.store->importError()); };
              return row;
          }},
         {"FormCreateContact",

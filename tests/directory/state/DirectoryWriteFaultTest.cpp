@@ -18,6 +18,17 @@ public:
 protected:
     QJsonObject *legacyOnStandIn(const QUuid &id) { return directory->legacyContact(uuidText(id)); }
     ShownOutcome actionShown() const { return shownFromErrorText(store->actionError()); }
+    // An invite made (or re-sent) whose e-mail certainly did not go out: the
+    // line says the invite is there and what to do about its e-mail.
+    ShownOutcome inviteShown() const
+    {
+        const std::optional<QString> &error = store->actionError();
+        if (error
+            && (error->startsWith(QStringLiteral("The invite was created, but its e-mail could not be sent."))
+                || error->startsWith(QStringLiteral("The invite was marked as re-sent, but its e-mail could not be sent."))))
+            return ShownOutcome::success();
+        return actionShown();
+    }
 
     // The calls of the procedure the stand-in handled since the row was prepared.
     int handled(const char *procedure) const { return int(callCount(procedure)); }
@@ -448,8 +459,9 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
              row.shown = [&t] {
                  const std::optional<ImportSummary> &summary = t.store->importSummary();
                  if (summary)
-                     return summary->failedCount == 0 ? ShownOutcome::success()
-                                                      : ShownOutcome::failure(QStringLiteral("rows failed"));
+                     return summary->failedCount == 0
+                         ? ShownOutcome::success()
+                         : ShownOutcome::failure(t.store->importError().value_or(QStringLiteral("rows failed")));
                  return t.store->importError() ? ShownOutcome::unclear(*t.store->importError()) : ShownOutcome();
              };
              return row;
@@ -521,16 +533,20 @@ const std::vector<Row> &DirectoryWriteFaultTest::rows()
          }},
         {"IssueInvite",
          [](T &t) {
-             return t.actionRow(
+             WriteFaultRow row = t.actionRow(
                  DirectoryService::kIssueInviteProcedure, "[]", [] {},
                  [&t] { return t.store->issueInvite(QStringLiteral("ana@x.test"), QStringLiteral("Ana")); },
                  [&t] { return t.handled(DirectoryService::kIssueInviteProcedure); });
+             row.shown = [&t] { return t.inviteShown(); };
+             return row;
          }},
         {"ResendInvite",
          [](T &t) {
              // A re-send mails again: each one counts.
-             return t.inviteAnswerRow(DirectoryService::kResendInviteProcedure, "resend_failed",
-                                      [&t](QString id) { return t.store->resendInvite(id); }, true);
+             WriteFaultRow row = t.inviteAnswerRow(DirectoryService::kResendInviteProcedure, "resend_failed",
+                                                   [&t](QString id) { return t.store->resendInvite(id); }, true);
+             row.shown = [&t] { return t.inviteShown(); };
+             return row;
          }},
         {"RevokeInvite",
          [](T &t) {

@@ -208,8 +208,10 @@ TEST_F(EventsSendsTest, SeatEmailsStoppedPartWayRetryOnlyTheRest)
 
     mail->failMailCall(localbackend::EventMailStandIn::MailFailure::notDelivered, 2);
     await(store->sendPublishedSeatEmails(eventId), kStandInFinishes);
-    ASSERT_TRUE(store->seatingError);
-    EXPECT_TRUE(store->seatingError->startsWith(QStringLiteral("50 sent, 10 not sent"))) << store->seatingError->toStdString();
+    ASSERT_TRUE(store->seatingMailFeedback);
+    EXPECT_TRUE(store->seatingMailFeedback->startsWith(QStringLiteral("50 sent, 10 not sent")))
+        << store->seatingMailFeedback->toStdString();
+    EXPECT_FALSE(store->seatingError) << "the mails' line, not the seating's";
     ASSERT_TRUE(store->hasSeatEmailRetry(eventId));
 
     await(store->retrySeatAssignmentEmails(eventId), kStandInFinishes);
@@ -226,8 +228,8 @@ TEST_F(EventsSendsTest, SeatEmailsStoppedPartWayRetryOnlyTheRest)
 namespace orvo::test {
 namespace {
 
-// Seat e-mails that fail outright are told, and an earlier send's count
-// does not stay beside the failure as if it were this send's.
+// Seat e-mails that fail outright are told on the mails' own line, in place
+// of an earlier send's count; the seating itself shows no failure.
 TEST_F(EventsSendsTest, SeatEmailsThatFailOutrightAreTold)
 {
     const QUuid eventId = addEvent(QStringLiteral("Dinner"), QStringLiteral("dinner"));
@@ -260,10 +262,10 @@ TEST_F(EventsSendsTest, SeatEmailsThatFailOutrightAreTold)
 
         c.arrange();
         await(store->sendPublishedSeatEmails(eventId), kStandInFinishes);
-        EXPECT_FALSE(store->seatingMailFeedback) << store->seatingMailFeedback.value_or(QString()).toStdString();
-        ASSERT_TRUE(store->seatingError);
-        EXPECT_TRUE(store->seatingError->startsWith(QStringLiteral("Seat e-mails were not sent: ")))
-            << store->seatingError->toStdString();
+        ASSERT_TRUE(store->seatingMailFeedback);
+        EXPECT_TRUE(store->seatingMailFeedback->startsWith(QStringLiteral("Seat e-mails were not sent: ")))
+            << store->seatingMailFeedback->toStdString();
+        EXPECT_FALSE(store->seatingError) << store->seatingError->toStdString();
         EXPECT_FALSE(store->hasSeatEmailRetry(eventId));
         standIn.clearFaults();
     }

@@ -172,7 +172,7 @@ QCoro::Task<void> SeatingLayoutSaves::drain(QUuid eventId)
                     m_state->publish();
                 }
             }
-            QCoro::Task<void> reload = m_state->loadSeatingLayout(eventId);
+            QCoro::Task<void> reload = m_state->loadSeatingLayout(eventId, true);
             co_await std::move(reload);
             if (!self)
                 co_return;
@@ -265,7 +265,7 @@ QCoro::Task<void> SeatingLayoutSaves::saveStructure(QUuid eventId, seating::Stru
             m_state->publish();
         }
         // The controls stay off until the layout shows the change.
-        QCoro::Task<void> reload = m_state->loadSeatingLayout(eventId);
+        QCoro::Task<void> reload = m_state->loadSeatingLayout(eventId, true);
         co_await std::move(reload);
         if (!self)
             co_return;
