@@ -1,0 +1,93 @@
+#include "events/EventsState.h"
+#include "support/ReadOnlyTable.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+// The Events screens in the console's shell over the demo events: the list,
+// and an event's detail on each of its tabs.
+class EventsReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>
+{
+public:
+    static const std::vector<ReadOnlyRowEntry> &rows();
+};
+
+QWidget *eventsReadOnlyScreen(ReadOnlyShell &console)
+{
+    EventsState &store = console.session().eventsState();
+    QWidget *column = console.shell().workspaceColumn();
+    if (!column || !waitUntil([&] { return !store.isLoading && !store.events.isEmpty(); }, kStandInFinishes))
+        return nullptr;
+    QWidget *module = nullptr;
+    waitUntil([&] { return (module = column->findChild<QWidget *>(QStringLiteral("eventsModule"))) != nullptr; },
+              kStandInFinishes);
+    return module;
+}
+
+// The first demo event that has the tab, opened on it.
+QWidget *eventsReadOnlyDetail(ReadOnlyShell &console, EventDetailTab tab)
+{
+    QWidget *screen = eventsReadOnlyScreen(console);
+    if (!screen)
+        return nullptr;
+    EventsState &store = console.session().eventsState();
+    for (const EventRow &event : store.events) {
+        if (!eventDetailTabs(event.eventType).contains(tab))
+            continue;
+        store.openEvent(event.id, tab);
+        if (!waitUntil([&] { return store.selectedEvent && store.selectedEvent->id == event.id && !store.isLoadingDetail; },
+                       kStandInFinishes))
+            return nullptr;
+        // The tab's reads fill it in.
+        QTest::qWait(400);
+        return screen;
+    }
+    return nullptr;
+}
+
+ReadOnlyRowEntry eventsReadOnlyTab(const char *name, EventDetailTab tab)
+{
+    return {name, TovelModule::events, [tab](ReadOnlyShell &console) {
+                ReadOnlyRow row;
+                row.open = [&console, tab] { return eventsReadOnlyDetail(console, tab); };
+                return row;
+            }};
+}
+
+const std::vector<ReadOnlyRowEntry> &EventsReadOnlyTest::rows()
+{
+    static const std::vector<ReadOnlyRowEntry> table = {
+        {"List", TovelModule::events,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return eventsReadOnlyScreen(console); };
+             row.writeControls = {QStringLiteral("newEvent")};
+             row.stillWorks = [](QWidget &screen) {
+                 QLineEdit *search = screen.findChild<QLineEdit *>();
+                 ASSERT_NE(search, nullptr);
+                 EXPECT_TRUE(search->isEnabled()) << "searching is reading";
+             };
+             return row;
+         }},
+        eventsReadOnlyTab("Overview", EventDetailTab::overview),
+        eventsReadOnlyTab("GuestList", EventDetailTab::guests),
+        eventsReadOnlyTab("Invitations", EventDetailTab::invitations),
+        eventsReadOnlyTab("Seating", EventDetailTab::seating),
+    };
+    return table;
+}
+
+TEST_P(EventsReadOnlyTest, EveryWriteControlRefusesAndSaysWhy)
+{
+    runReadOnlyCase(rows(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, EventsReadOnlyTest, readOnlyCases(EventsReadOnlyTest::rows()),
+                         readOnlyCaseName(EventsReadOnlyTest::rows()));
+
+} // namespace
+} // namespace orvo::test
