@@ -16,11 +16,16 @@ public:
     static const std::vector<ReadOnlyRowEntry> &rows();
 };
 
+// A paused session: Discovery does not follow the session gate yet.
+const ReadOnlyKnownFault kDiscoveryPausedFault{
+    WriteBlock::sessionPaused, {},
+    "with the session paused [ REQUEST CONNECTION ] and the member page's actions stay enabled"};
+
 QWidget *discoveryReadOnlyScreen(ReadOnlyShell &console)
 {
     QWidget *column = console.shell().workspaceColumn();
     DiscoveryState &store = console.session().discoveryState();
-    if (!column || !waitUntil([&] { return !store.results().isEmpty(); }, kStandInFinishes))
+    if (!column || !waitUntil([&] { return !store.newestMembers().isEmpty(); }, kStandInFinishes))
         return nullptr;
     QWidget *module = nullptr;
     waitUntil([&] { return (module = column->findChild<QWidget *>(QStringLiteral("discoveryModule"))) != nullptr; },
@@ -43,6 +48,7 @@ const std::vector<ReadOnlyRowEntry> &DiscoveryReadOnlyTest::rows()
                  typeIntoLineEdit(*search, QStringLiteral("an"));
                  EXPECT_EQ(search->text(), QStringLiteral("an"));
              };
+             row.knownFaults = {kDiscoveryPausedFault};
              return row;
          }},
         {"MemberPage", TovelModule::discovery,
@@ -53,7 +59,7 @@ const std::vector<ReadOnlyRowEntry> &DiscoveryReadOnlyTest::rows()
                  if (!screen)
                      return nullptr;
                  DiscoveryState &store = console.session().discoveryState();
-                 store.setSelectedMemberId(store.results().first().memberId);
+                 store.setSelectedMemberId(store.newestMembers().first().memberId);
                  QWidget *page = nullptr;
                  waitUntil(
                      [&] {
@@ -64,6 +70,9 @@ const std::vector<ReadOnlyRowEntry> &DiscoveryReadOnlyTest::rows()
                  QTest::qWait(200);
                  return page ? screen : nullptr;
              };
+             row.knownFaults = {kDiscoveryPausedFault,
+                                {WriteBlock::readOnlyWorkspace, QStringLiteral("panelLink"),
+                                 "the representation section's [ + LINK ] stays enabled in a read-only workspace"}};
              return row;
          }},
     };

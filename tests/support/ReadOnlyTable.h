@@ -93,6 +93,7 @@ inline bool captionStartsAChange(const QString &caption)
         QStringLiteral("UPLOAD"),   QStringLiteral("APPLY"),      QStringLiteral("CHECK"),   QStringLiteral("UNDO"),
         QStringLiteral("MERGE"),    QStringLiteral("ENRICH"),     QStringLiteral("DUPLICATE"), QStringLiteral("PUBLISH"),
         QStringLiteral("SHARE"),    QStringLiteral("ASSIGN"),     QStringLiteral("MOVE"),    QStringLiteral("RENAME"),
+        QStringLiteral("LOCK"),     QStringLiteral("UNLOCK"),     QStringLiteral("STOP"),
         QStringLiteral("REQUEST"),  QStringLiteral("WITHDRAW"),   QStringLiteral("DOWNGRADE"), QStringLiteral("UPGRADE"),
         QStringLiteral("CANCEL EVENT"),
     };
@@ -248,12 +249,13 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
     const WriteBlock block = console.block();
     if (const ReadOnlyKnownFault *whole = knownFault(row, block, QString(), QString()))
         GTEST_SKIP() << "known fault, not fixed here: " << whole->description;
-    const qsizetype logged = console.standIn().requests().size();
     QPointer<QWidget> screen = row.open();
     ASSERT_NE(screen, nullptr) << "the screen opens";
     if (block == WriteBlock::sessionPaused)
         console.pause();
     QCoreApplication::processEvents();
+    // What the screen read while it opened is not the table's business.
+    const qsizetype logged = console.standIn().requests().size();
     ASSERT_TRUE(screen && screen->isVisible()) << "the screen stays on screen";
     QWidget &window = *screen->window();
 
@@ -266,9 +268,14 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
             return;
         }
         SCOPED_TRACE(label.toStdString());
-        EXPECT_FALSE(button.isEnabled()) << "a control that would write is disabled";
         EXPECT_TRUE(saysWriteBlock(button.toolTip(), block) || windowSaysWriteBlock(window, block))
             << "it says why, in its tooltip or a visible line (tooltip: " << button.toolTip().toStdString() << ")";
+        // An enabled one is the fault; pressing it would start what it
+        // starts (a sheet, a question), so only a refused one is pressed.
+        if (button.isEnabled()) {
+            ADD_FAILURE() << "a control that would write is disabled";
+            return;
+        }
         if (button.isVisible()) {
             QTest::mouseClick(&button, Qt::LeftButton);
             QCoreApplication::processEvents();

@@ -1,5 +1,7 @@
 #include "discovery/views/NewestMemberCard.h"
 
+#include "appstate/AppState.h"
+
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
 #include "design/theme/Drawing.h"
@@ -418,7 +420,10 @@ void NewestMemberCard::syncStrip()
         m_strips->setCurrentWidget(m_request);
         break;
     }
-    m_request->setEnabled(!m_state->actionInProgress());
+    // A read-only workspace requests nothing; the shell's banner says why.
+    const AppState *app = m_state->appState();
+    const TenantContext *context = app ? app->phase().readyContext() : nullptr;
+    m_request->setEnabled(!(context && context->isReadOnly) && !m_state->actionInProgress());
 }
 
 int NewestMemberCard::heightForWidth(int width) const

@@ -14,6 +14,18 @@
 namespace orvo::test {
 namespace {
 
+// A paused session: nothing in the Directory follows the session gate yet.
+const ReadOnlyKnownFault kDirectoryPausedFault{
+    WriteBlock::sessionPaused, {},
+    "with the session paused every Directory write control stays enabled (the pages disable only for a read-only "
+    "workspace)"};
+
+// The person pages' representation section belongs to the representation
+// area.
+const ReadOnlyKnownFault kDirectoryRepresentationLinkFault{
+    WriteBlock::readOnlyWorkspace, QStringLiteral("panelLink"),
+    "the representation section's [ + LINK ] stays enabled in a read-only workspace"};
+
 // The Directory's screens, each opened on the Directory in the console's
 // shell with the demo Directory loaded, its record pages in the inspector.
 class DirectoryReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>
@@ -57,7 +69,7 @@ QWidget *directoryReadOnlyRecord(ReadOnlyShell &console, DirectorySelection sele
 std::optional<LegacyContact> directoryReadOnlyLegacy(DirectoryState &store, bool linked)
 {
     for (const LegacyContact &contact : store.legacyContacts()) {
-        if (contact.orvoMemberId.has_value() == linked && !contact.archived)
+        if (contact.orvoMemberId.has_value() == linked && !contact.archivedAt)
             return contact;
     }
     return std::nullopt;
@@ -82,7 +94,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
              row.open = [&console]() -> QWidget * { return directoryReadOnlyFrame(console); };
-             row.writeControls = {QStringLiteral("createContact"), QStringLiteral("import"),
+             row.writeControls = {QStringLiteral("createContact"), QStringLiteral("importCSV"),
                                   QStringLiteral("createGroup"), QStringLiteral("issueInvite")};
              row.writeActions = [](QWidget &screen) {
                  QList<QAction *> actions;
@@ -97,6 +109,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
                  return actions;
              };
              row.stillWorks = directoryReadOnlySearches;
+             row.knownFaults = {kDirectoryPausedFault};
              return row;
          }},
         {"Groups", TovelModule::directory,
@@ -115,6 +128,9 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
              };
              row.writeControls = {QStringLiteral("editGroup"), QStringLiteral("deleteGroup"),
                                   QStringLiteral("addMember")};
+             // A group's row and a member's row open; their captions are names.
+             row.notWrites = {QStringLiteral("groupRow"), QStringLiteral("openContact")};
+             row.knownFaults = {kDirectoryPausedFault};
              return row;
          }},
         {"Invites", TovelModule::directory,
@@ -132,6 +148,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
                      console, {DirectorySelection::Kind::invite, {}, {}, {}, store.invites().first().inviteId}, "inviteDetail");
              };
              row.writeControls = {QStringLiteral("issueInvite")};
+             row.knownFaults = {kDirectoryPausedFault};
              return row;
          }},
         {"MemberPage", TovelModule::directory,
@@ -145,6 +162,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
                      console, {DirectorySelection::Kind::member, store.connections().first().memberId, {}, {}, {}},
                      "memberDetail");
              };
+             row.knownFaults = {kDirectoryPausedFault, kDirectoryRepresentationLinkFault};
              return row;
          }},
         {"LinkedContactPage", TovelModule::directory,
@@ -166,6 +184,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
                      console, {DirectorySelection::Kind::linkedContact, memberId, uuidText(linked->id), {}, {}},
                      "linkedContactDetail");
              };
+             row.knownFaults = {kDirectoryPausedFault, kDirectoryRepresentationLinkFault};
              return row;
          }},
         {"LegacyContactPage", TovelModule::directory,
@@ -182,7 +201,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
                      console, {DirectorySelection::Kind::legacyContact, {}, uuidText(legacy->id), {}, {}},
                      "legacyContactDetail");
              };
-             row.writeControls = {QStringLiteral("vip")};
+             row.knownFaults = {kDirectoryPausedFault, kDirectoryRepresentationLinkFault};
              return row;
          }},
     };

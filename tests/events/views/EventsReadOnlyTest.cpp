@@ -16,6 +16,12 @@ public:
     static const std::vector<ReadOnlyRowEntry> &rows();
 };
 
+// A paused session: no Events screen follows the session gate yet.
+const ReadOnlyKnownFault kEventsPausedFault{
+    WriteBlock::sessionPaused, {},
+    "with the session paused every Events write control stays enabled (the screens disable only for a read-only "
+    "workspace)"};
+
 QWidget *eventsReadOnlyScreen(ReadOnlyShell &console)
 {
     EventsState &store = console.session().eventsState();
@@ -54,6 +60,9 @@ ReadOnlyRowEntry eventsReadOnlyTab(const char *name, EventDetailTab tab)
     return {name, TovelModule::events, [tab](ReadOnlyShell &console) {
                 ReadOnlyRow row;
                 row.open = [&console, tab] { return eventsReadOnlyDetail(console, tab); };
+                // The seating canvas's zoom changes only the view.
+                row.notWrites = {QStringLiteral("tool:zoomIn")};
+                row.knownFaults = {kEventsPausedFault};
                 return row;
             }};
 }
@@ -71,6 +80,7 @@ const std::vector<ReadOnlyRowEntry> &EventsReadOnlyTest::rows()
                  ASSERT_NE(search, nullptr);
                  EXPECT_TRUE(search->isEnabled()) << "searching is reading";
              };
+             row.knownFaults = {kEventsPausedFault};
              return row;
          }},
         eventsReadOnlyTab("Overview", EventDetailTab::overview),

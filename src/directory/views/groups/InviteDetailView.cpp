@@ -1,5 +1,7 @@
 #include "directory/views/groups/InviteDetailView.h"
 
+#include "directory/views/DirectoryRecordPages.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
@@ -170,6 +172,8 @@ void InviteDetailView::rebuild()
     if (!m_invite)
         return;
     const MemberInvite &invite = *m_invite;
+    // A read-only workspace offers no change; the shell's banner says why.
+    const bool readOnly = directoryWorkspaceReadOnly(*m_state);
     m_content = new QWidget(m_page);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(24, 24, 24, 24);
@@ -229,6 +233,7 @@ void InviteDetailView::rebuild()
             auto *resend = new OrvoSecondaryButton(QStringLiteral("Resend Invitation"), m_content);
             resend->setObjectName(QStringLiteral("resend"));
             resend->setIcon(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), kc::textPrimary()));
+            resend->setEnabled(!readOnly);
             connect(resend, &QAbstractButton::clicked, this, &InviteDetailView::resend);
             m_resend = resend;
             actions->addWidget(resend);
@@ -240,7 +245,7 @@ void InviteDetailView::rebuild()
             auto *revoke = new OrvoSecondaryButton(QStringLiteral("Revoke Invite"), m_content);
             revoke->setObjectName(QStringLiteral("revoke"));
             revoke->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle"), kc::textPrimary()));
-            revoke->setEnabled(!m_resending);
+            revoke->setEnabled(!readOnly && !m_resending);
             connect(revoke, &QAbstractButton::clicked, this, &InviteDetailView::revoke);
             m_revoke = revoke;
             actions->addWidget(revoke);
@@ -256,7 +261,7 @@ void InviteDetailView::rebuild()
     auto *remove = new OrvoSecondaryButton(QStringLiteral("Delete Invite"), m_content);
     remove->setObjectName(QStringLiteral("deleteInvite"));
     remove->setIcon(tintedSymbolIcon(QStringLiteral("trash"), inviteDetailRed()));
-    remove->setEnabled(!m_resending && !m_revoking && !m_deleting);
+    remove->setEnabled(!readOnly && !m_resending && !m_revoking && !m_deleting);
     connect(remove, &QAbstractButton::clicked, this, [this] { m_deleteSheet->setRequested(true); });
     m_delete = remove;
     actions->addWidget(remove);

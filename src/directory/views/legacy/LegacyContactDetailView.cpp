@@ -221,9 +221,19 @@ QWidget *LegacyContactDetailView::buildRecord()
     // 10. Invitation and record buttons.
     auto *invitation = new QVBoxLayout;
     invitation->setSpacing(10);
-    if (legacyInvitePanelShown(contact, m_model->invite()))
-        invitation->addWidget(legacyInvitePanel(contact, *m_model, page));
-    invitation->addWidget(legacyRecordButtons(contact, *m_model, page));
+    // A read-only workspace offers no invitation, edit or archive; the
+    // shell's banner says why.
+    if (legacyInvitePanelShown(contact, m_model->invite())) {
+        QWidget *panel = legacyInvitePanel(contact, *m_model, page);
+        if (m_readOnly) {
+            for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+                button->setEnabled(false);
+        }
+        invitation->addWidget(panel);
+    }
+    QWidget *buttons = legacyRecordButtons(contact, *m_model, page);
+    buttons->setEnabled(!m_readOnly);
+    invitation->addWidget(buttons);
     if (m_model->actionFailure()) {
         QLabel *failure = themedLabel(*m_model->actionFailure(), monoFont(10), palette::entry(palette::Name::danger),
                                       page, QStringLiteral("actionFailure"));

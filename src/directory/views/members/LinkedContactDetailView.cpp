@@ -746,15 +746,16 @@ void LinkedContactDetailView::addActions(const MemberDetail &member, QVBoxLayout
     };
     if (member.relationshipStatus == QStringLiteral("confirmed"))
         stack->addWidget(new RequestDirectUpgradeControl(
-            member.pendingActiveUpgrade, m_requestingUpgrade, busy,
+            member.pendingActiveUpgrade, m_requestingUpgrade, busy || m_readOnly,
             [run] { run(&LinkedContactDetailView::m_requestingUpgrade, &DirectoryState::requestDirectUpgrade); }, actions));
     if (member.relationshipStatus == QStringLiteral("direct"))
         stack->addWidget(new DowngradeToConfirmedControl(
-            m_downgrading, busy,
+            m_downgrading, busy || m_readOnly,
             [run] { run(&LinkedContactDetailView::m_downgrading, &DirectoryState::downgradeToConfirmed); }, actions));
     auto *unlink = new OrvoSecondaryButton(QStringLiteral("[ UNLINK ]"), actions);
     unlink->setObjectName(QStringLiteral("unlink"));
     unlink->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    unlink->setEnabled(!m_readOnly);
     connect(unlink, &QAbstractButton::clicked, this, [this] { m_unlinkSheet->setRequested(true); });
     m_unlink = unlink;
     stack->addWidget(unlink);

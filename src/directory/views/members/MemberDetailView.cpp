@@ -726,7 +726,7 @@ QWidget *MemberDetailView::buildActions(const MemberDetail &detail, QWidget *par
             ? wideButton(QStringLiteral("withdrawRequest"), QString(), QStringLiteral("WITHDRAWING..."))
             : wideButton(QStringLiteral("withdrawRequest"), QStringLiteral("arrow.uturn.backward"),
                          QStringLiteral("Withdraw Request"));
-        withdraw->setEnabled(!m_withdrawing && !busy);
+        withdraw->setEnabled(!m_readOnly && !m_withdrawing && !busy);
         connect(withdraw, &QAbstractButton::clicked, this, &MemberDetailView::withdrawRequest);
         m_withdraw = withdraw;
         column->addWidget(withdraw);
@@ -735,20 +735,21 @@ QWidget *MemberDetailView::buildActions(const MemberDetail &detail, QWidget *par
             ? wideButton(QStringLiteral("requestConnection"), QString(), QStringLiteral("SENDING REQUEST..."))
             : wideButton(QStringLiteral("requestConnection"), QStringLiteral("person.badge.plus"),
                          QStringLiteral("Request Connection"));
-        request->setEnabled(!m_requesting && !busy);
+        request->setEnabled(!m_readOnly && !m_requesting && !busy);
         connect(request, &QAbstractButton::clicked, this, &MemberDetailView::requestConnection);
         m_request = request;
         column->addWidget(request);
     }
     if (status == QStringLiteral("confirmed"))
-        column->addWidget(new RequestDirectUpgradeControl(detail.pendingActiveUpgrade, m_upgrading, busy,
+        column->addWidget(new RequestDirectUpgradeControl(detail.pendingActiveUpgrade, m_upgrading, busy || m_readOnly,
                                                           [this] { requestUpgrade(); }, section));
     if (status == QStringLiteral("direct"))
-        column->addWidget(new DowngradeToConfirmedControl(m_downgrading, busy, [this] { downgrade(); }, section));
+        column->addWidget(new DowngradeToConfirmedControl(m_downgrading, busy || m_readOnly, [this] { downgrade(); }, section));
     if (status == QStringLiteral("confirmed") || status == QStringLiteral("direct")) {
         auto *disconnect = new MemberDisconnectButton(QStringLiteral("[ DISCONNECT ]"), section);
         disconnect->setObjectName(QStringLiteral("disconnect"));
         disconnect->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        disconnect->setEnabled(!m_readOnly);
         connect(disconnect, &QAbstractButton::clicked, this, &MemberDetailView::presentDisconnect);
         m_disconnect = disconnect;
         column->addWidget(disconnect);

@@ -1,5 +1,7 @@
 #include "events/seating/views/SeatingEditorView.h"
 
+#include "appstate/AppState.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -368,6 +370,15 @@ void SeatingEditorView::rebuildHeader()
             m_model->presentConfirm(shared ? SeatingConfirm::Kind::revoke : SeatingConfirm::Kind::share);
         });
         row->addWidget(share);
+        // A read-only workspace locks and shares nothing.
+        const AppState *app = m_state ? m_state->appState() : nullptr;
+        const TenantContext *context = app ? app->phase().readyContext() : nullptr;
+        if (context && context->isReadOnly) {
+            for (QAbstractButton *button : {static_cast<QAbstractButton *>(lock), static_cast<QAbstractButton *>(share)}) {
+                button->setEnabled(false);
+                button->setToolTip(QStringLiteral("This workspace is read-only."));
+            }
+        }
     }
     auto *refresh = new QToolButton(header);
     refresh->setObjectName(QStringLiteral("seatingRefresh"));

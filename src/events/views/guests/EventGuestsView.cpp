@@ -1,5 +1,7 @@
 #include "events/views/guests/EventGuestsView.h"
 
+#include "appstate/AppState.h"
+
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -369,6 +371,18 @@ QWidget *EventGuestsView::buildToolbar()
         m_state.data()->*flag = true;
         m_state->publish();
     };
+    bool saveAsGroupReadOnly = false;
+    // A read-only workspace adds and shares nothing.
+    const AppState *app = m_state ? m_state->appState() : nullptr;
+    const TenantContext *context = app ? app->phase().readyContext() : nullptr;
+    if (context && context->isReadOnly) {
+        for (QAbstractButton *button : {static_cast<QAbstractButton *>(addGuest), static_cast<QAbstractButton *>(addGroup),
+                                        static_cast<QAbstractButton *>(share)}) {
+            button->setEnabled(false);
+            button->setToolTip(QStringLiteral("This workspace is read-only."));
+        }
+        saveAsGroupReadOnly = true;
+    }
     connect(addGuest, &QAbstractButton::clicked, this, [raise] { raise(&EventsState::showAddContactSheet); });
     connect(addGroup, &QAbstractButton::clicked, this, [raise] { raise(&EventsState::showAddGroupSheet); });
     connect(share, &QAbstractButton::clicked, this, [this, raise] {
@@ -379,6 +393,7 @@ QWidget *EventGuestsView::buildToolbar()
     m_moreMenu = new QMenu(this);
     m_moreMenu->setObjectName(QStringLiteral("moreMenu"));
     QAction *saveAsGroup = m_moreMenu->addAction(QStringLiteral("Save guest list as group\u2026"));
+    saveAsGroup->setEnabled(!saveAsGroupReadOnly);
     connect(saveAsGroup, &QAction::triggered, this, [raise] { raise(&EventsState::showSaveAsGroupSheet); });
     connect(more, &QAbstractButton::clicked, this, [this, more] {
         m_moreMenu->popup(more->mapToGlobal(QPoint(0, more->height())));
