@@ -110,6 +110,17 @@ protected:
 
 } // namespace
 
+namespace {
+
+bool seatingWorkspaceReadOnly(const EventsState *state)
+{
+    const AppState *app = state ? state->appState() : nullptr;
+    const TenantContext *context = app ? app->phase().readyContext() : nullptr;
+    return context && context->isReadOnly;
+}
+
+} // namespace
+
 SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget *parent)
     : QWidget(parent)
     , m_state(&state)
@@ -371,9 +382,7 @@ void SeatingEditorView::rebuildHeader()
         });
         row->addWidget(share);
         // A read-only workspace locks and shares nothing.
-        const AppState *app = m_state ? m_state->appState() : nullptr;
-        const TenantContext *context = app ? app->phase().readyContext() : nullptr;
-        if (context && context->isReadOnly) {
+        if (seatingWorkspaceReadOnly(m_state)) {
             for (QAbstractButton *button : {static_cast<QAbstractButton *>(lock), static_cast<QAbstractButton *>(share)}) {
                 button->setEnabled(false);
                 button->setToolTip(QStringLiteral("This workspace is read-only."));
@@ -549,6 +558,10 @@ QWidget *SeatingEditorView::buildEmptyState()
                       0, Qt::AlignHCenter);
     auto *create = new OrvoPrimaryButton(QStringLiteral("[ CREATE LAYOUT ]"), empty);
     create->setObjectName(QStringLiteral("seatingCreateLayout"));
+    if (seatingWorkspaceReadOnly(m_state)) {
+        create->setEnabled(false);
+        create->setToolTip(QStringLiteral("This workspace is read-only."));
+    }
     connect(create, &QAbstractButton::clicked, this,
             [this] { m_model->presentConfirm(SeatingConfirm::Kind::createLayout); });
     column->addWidget(create, 0, Qt::AlignHCenter);
