@@ -1,4 +1,7 @@
 #include "discovery/DiscoveryState.h"
+#include "localbackend/directory/DirectoryStandIn.h"
+
+#include <QJsonObject>
 #include "support/ReadOnlyTable.h"
 
 #include <QLineEdit>
@@ -16,28 +19,21 @@ public:
     static const std::vector<ReadOnlyRowEntry> &rows();
 };
 
-// A paused session: Discovery does not follow the session gate yet.
-const ReadOnlyKnownFault kDiscoveryPausedFault{
-    WriteBlock::sessionPaused, {},
-    "with the session paused [ REQUEST CONNECTION ] and the member page's actions stay enabled"};
 
-// The rows do not reach the Discovery screen in the shell yet: no
-// "discoveryModule" view appears in the column within the wait.
-const ReadOnlyKnownFault kDiscoveryOpeningFault{
-    WriteBlock::readOnlyWorkspace, {},
-    "the row's opening finds no Discovery view in the shell's column; the read-only fix of [ REQUEST CONNECTION ] "
-    "is unchecked until it does"};
-
+// The Discovery screen once both lists answered and the newest members'
+// cards are built: the module and its detail column (the gallery, a
+// member's page), both in the shell's workspace column.
 QWidget *discoveryReadOnlyScreen(ReadOnlyShell &console)
 {
     QWidget *column = console.shell().workspaceColumn();
     DiscoveryState &store = console.session().discoveryState();
     if (!column || !waitUntil([&] { return store.hasLoaded() && !store.newestLoading(); }, kStandInFinishes))
         return nullptr;
-    QWidget *module = nullptr;
-    waitUntil([&] { return (module = column->findChild<QWidget *>(QStringLiteral("discoveryModule"))) != nullptr; },
-              kStandInFinishes);
-    return module;
+    EXPECT_FALSE(store.newestError().has_value()) << "the newest members are read: " << store.newestError()->toStdString();
+    if (!waitUntil([&] { return column->findChild<QWidget *>(QStringLiteral("newestMemberCard")) != nullptr; },
+                   kStandInFinishes))
+        return nullptr;
+    return column;
 }
 
 const std::vector<ReadOnlyRowEntry> &DiscoveryReadOnlyTest::rows()
@@ -55,7 +51,6 @@ const std::vector<ReadOnlyRowEntry> &DiscoveryReadOnlyTest::rows()
                  typeIntoLineEdit(*search, QStringLiteral("an"));
                  EXPECT_EQ(search->text(), QStringLiteral("an"));
              };
-             row.knownFaults = {kDiscoveryPausedFault, kDiscoveryOpeningFault};
              return row;
          }},
         {"MemberPage", TovelModule::discovery,
@@ -65,8 +60,20 @@ const std::vector<ReadOnlyRowEntry> &DiscoveryReadOnlyTest::rows()
                  QWidget *screen = discoveryReadOnlyScreen(console);
                  if (!screen)
                      return nullptr;
+                 // The first newest member, with the record the member page
+                 // reads (the demo keeps records of its connections only).
                  DiscoveryState &store = console.session().discoveryState();
-                 store.setSelectedMemberId(store.newestMembers().first().memberId);
+                 if (store.newestMembers().isEmpty())
+                     return nullptr;
+                 const DiscoveryMember &newest = store.newestMembers().first();
+                 const std::optional<QString> member = newest.memberId.toLower();
+                 console.standIn().demoDirectory()->memberDetails.insert(
+                     *member, QJsonObject{{QStringLiteral("member_id"), *member},
+                                          {QStringLiteral("display_name"), newest.displayName},
+                                          {QStringLiteral("pending_active_upgrade"), false},
+                                          {QStringLiteral("tenant_is_vip"), false},
+                                          {QStringLiteral("social_consent"), false}});
+                 store.setSelectedMemberId(*member);
                  QWidget *page = nullptr;
                  waitUntil(
                      [&] {
@@ -74,12 +81,12 @@ const std::vector<ReadOnlyRowEntry> &DiscoveryReadOnlyTest::rows()
                          return page && page->isVisible() && !page->findChildren<QAbstractButton *>().isEmpty();
                      },
                      kStandInFinishes);
+                 // Sections fill in as their reads answer.
                  QTest::qWait(200);
                  return page ? screen : nullptr;
              };
-             row.knownFaults = {kDiscoveryPausedFault, kDiscoveryOpeningFault,
-                                {WriteBlock::readOnlyWorkspace, QStringLiteral("panelLink"),
-                                 "the representation section's [ + LINK ] stays enabled in a read-only workspace"}};
+             // A member not connected yet: the page offers to connect.
+             row.writeControls = {QStringLiteral("requestConnection")};
              return row;
          }},
     };

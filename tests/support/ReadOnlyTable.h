@@ -141,6 +141,17 @@ struct ReadOnlyKnownFault
     const char *description;
 };
 
+// The representation section on a person's page (the Directory's and
+// Discovery's member pages) belongs to the representation area, whose owner
+// turns these on.
+inline std::vector<ReadOnlyKnownFault> representationSectionFaults()
+{
+    return {{WriteBlock::readOnlyWorkspace, QStringLiteral("panelLink"),
+             "the representation section's [ + LINK ] stays enabled in a read-only workspace"},
+            {WriteBlock::sessionPaused, QStringLiteral("panelLink"),
+             "the representation section's [ + LINK ] stays enabled while the session is paused"}};
+}
+
 // One screen as the table runs it.
 struct ReadOnlyRow
 {

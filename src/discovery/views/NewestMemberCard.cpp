@@ -1,6 +1,6 @@
 #include "discovery/views/NewestMemberCard.h"
 
-#include "appstate/AppState.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
@@ -385,6 +385,7 @@ NewestMemberCard::NewestMemberCard(DiscoveryMember member, DiscoveryState &state
     layout->addWidget(m_strips);
 
     connect(&state, &DiscoveryState::changed, this, &NewestMemberCard::syncStrip);
+    followWorkspaceWrites(state.appState(), this, [this] { syncStrip(); });
     syncStrip();
 }
 
@@ -420,10 +421,8 @@ void NewestMemberCard::syncStrip()
         m_strips->setCurrentWidget(m_request);
         break;
     }
-    // A read-only workspace requests nothing; the shell's banner says why.
-    const AppState *app = m_state->appState();
-    const TenantContext *context = app ? app->phase().readyContext() : nullptr;
-    m_request->setEnabled(!(context && context->isReadOnly) && !m_state->actionInProgress());
+    // Nothing is requested while writes are refused; the shell's banner says why.
+    m_request->setEnabled(!workspaceWritesRefused(m_state->appState()) && !m_state->actionInProgress());
 }
 
 int NewestMemberCard::heightForWidth(int width) const

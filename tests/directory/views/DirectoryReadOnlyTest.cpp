@@ -14,17 +14,7 @@
 namespace orvo::test {
 namespace {
 
-// A paused session: nothing in the Directory follows the session gate yet.
-const ReadOnlyKnownFault kDirectoryPausedFault{
-    WriteBlock::sessionPaused, {},
-    "with the session paused every Directory write control stays enabled (the pages disable only for a read-only "
-    "workspace)"};
 
-// The person pages' representation section belongs to the representation
-// area.
-const ReadOnlyKnownFault kDirectoryRepresentationLinkFault{
-    WriteBlock::readOnlyWorkspace, QStringLiteral("panelLink"),
-    "the representation section's [ + LINK ] stays enabled in a read-only workspace"};
 
 // The Directory's screens, each opened on the Directory in the console's
 // shell with the demo Directory loaded, its record pages in the inspector.
@@ -109,8 +99,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
                  return actions;
              };
              row.stillWorks = directoryReadOnlySearches;
-             row.knownFaults = {kDirectoryPausedFault};
-             return row;
+                          return row;
          }},
         {"Groups", TovelModule::directory,
          [](ReadOnlyShell &console) {
@@ -130,8 +119,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
                                   QStringLiteral("addMember")};
              // A group's row and a member's row open; their captions are names.
              row.notWrites = {QStringLiteral("groupRow"), QStringLiteral("openContact")};
-             row.knownFaults = {kDirectoryPausedFault};
-             return row;
+                          return row;
          }},
         {"Invites", TovelModule::directory,
          [](ReadOnlyShell &console) {
@@ -148,8 +136,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
                      console, {DirectorySelection::Kind::invite, {}, {}, {}, store.invites().first().inviteId}, "inviteDetail");
              };
              row.writeControls = {QStringLiteral("issueInvite")};
-             row.knownFaults = {kDirectoryPausedFault};
-             return row;
+                          return row;
          }},
         {"MemberPage", TovelModule::directory,
          [](ReadOnlyShell &console) {
@@ -162,7 +149,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
                      console, {DirectorySelection::Kind::member, store.connections().first().memberId, {}, {}, {}},
                      "memberDetail");
              };
-             row.knownFaults = {kDirectoryPausedFault, kDirectoryRepresentationLinkFault};
+             row.knownFaults = representationSectionFaults();
              return row;
          }},
         {"LinkedContactPage", TovelModule::directory,
@@ -184,7 +171,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
                      console, {DirectorySelection::Kind::linkedContact, memberId, uuidText(linked->id), {}, {}},
                      "linkedContactDetail");
              };
-             row.knownFaults = {kDirectoryPausedFault, kDirectoryRepresentationLinkFault};
+             row.knownFaults = representationSectionFaults();
              return row;
          }},
         {"LegacyContactPage", TovelModule::directory,
@@ -201,7 +188,7 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
                      console, {DirectorySelection::Kind::legacyContact, {}, uuidText(legacy->id), {}, {}},
                      "legacyContactDetail");
              };
-             row.knownFaults = {kDirectoryPausedFault, kDirectoryRepresentationLinkFault};
+             row.knownFaults = representationSectionFaults();
              return row;
          }},
     };

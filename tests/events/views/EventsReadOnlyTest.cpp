@@ -16,11 +16,6 @@ public:
     static const std::vector<ReadOnlyRowEntry> &rows();
 };
 
-// A paused session: no Events screen follows the session gate yet.
-const ReadOnlyKnownFault kEventsPausedFault{
-    WriteBlock::sessionPaused, {},
-    "with the session paused every Events write control stays enabled (the screens disable only for a read-only "
-    "workspace)"};
 
 QWidget *eventsReadOnlyScreen(ReadOnlyShell &console)
 {
@@ -62,8 +57,7 @@ ReadOnlyRowEntry eventsReadOnlyTab(const char *name, EventDetailTab tab)
                 row.open = [&console, tab] { return eventsReadOnlyDetail(console, tab); };
                 // The seating canvas's zoom changes only the view.
                 row.notWrites = {QStringLiteral("tool:zoomIn")};
-                row.knownFaults = {kEventsPausedFault};
-                return row;
+                                return row;
             }};
 }
 
@@ -80,8 +74,7 @@ const std::vector<ReadOnlyRowEntry> &EventsReadOnlyTest::rows()
                  ASSERT_NE(search, nullptr);
                  EXPECT_TRUE(search->isEnabled()) << "searching is reading";
              };
-             row.knownFaults = {kEventsPausedFault};
-             return row;
+                          return row;
          }},
         eventsReadOnlyTab("Overview", EventDetailTab::overview),
         eventsReadOnlyTab("GuestList", EventDetailTab::guests),

@@ -1,6 +1,7 @@
 #include "directory/views/groups/GroupDetailView.h"
 
 #include "directory/views/DirectoryRecordPages.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -232,6 +233,7 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
         [this] { m_sheet.reset(); });
 
     connect(&state, &DirectoryState::changed, this, &GroupDetailView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -354,7 +356,8 @@ void GroupDetailView::syncMembers()
     if (m_rowsBuilt && rows == m_rowsShown && error == m_rowsError && loading == m_rowsLoading) {
         for (QWidget *row : memberRows()) {
             if (auto *remove = row->findChild<QToolButton *>(QStringLiteral("removeMember")))
-                remove->setEnabled(!m_removesRunning.contains(row->property("memberIdentity").toString()));
+                remove->setEnabled(!directoryWorkspaceReadOnly(*m_state)
+                                   && !m_removesRunning.contains(row->property("memberIdentity").toString()));
         }
         return;
     }

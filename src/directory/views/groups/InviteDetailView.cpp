@@ -1,6 +1,7 @@
 #include "directory/views/groups/InviteDetailView.h"
 
 #include "directory/views/DirectoryRecordPages.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -106,6 +107,7 @@ InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWid
         {});
 
     connect(&state, &DirectoryState::changed, this, &InviteDetailView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { rebuild(); });
     sync();
 }
 
@@ -163,7 +165,9 @@ void InviteDetailView::rebuild()
     m_notFound->setVisible(!m_invite);
     m_page->setVisible(m_invite.has_value());
     if (m_content) {
+        // Out of sight at once; deleted later, since the click that got here may come from inside it.
         m_column->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
         m_content = nullptr;
     }

@@ -1,5 +1,8 @@
 #include "directory/views/members/MemberDetailView.h"
 
+#include "directory/views/DirectoryRecordPages.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "directory/views/DirectoryTenantRelationships.h"
 
 #include "design/badges/RelationshipBadge.h"
@@ -222,6 +225,7 @@ MemberDetailView::MemberDetailView(DirectoryState &state, QString memberId, Tove
     , m_state(&state)
     , m_memberId(std::move(memberId))
     , m_images(images)
+    , m_madeReadOnly(readOnly)
     , m_readOnly(readOnly)
 {
     setObjectName(QStringLiteral("memberDetail"));
@@ -232,6 +236,7 @@ MemberDetailView::MemberDetailView(DirectoryState &state, QString memberId, Tove
         this, state.appState(), [this](QDialog &dialog) { return buildDisconnectConfirmation(&dialog); },
         [this] { m_disconnectSheet->setRequested(false); });
     connect(&state, &WorkspaceStore::changed, this, &MemberDetailView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
     // The load drops the record on show and answers only for the latest request.
     QCoro::Task<void> load = state.loadMemberDetail(m_memberId, false);
@@ -286,6 +291,7 @@ QString MemberDetailView::signature() const
                                             .arg(int(m_withdrawing))
                                             .arg(int(m_upgrading))
                                             .arg(int(m_downgrading)));
+    sig.insert(QStringLiteral("readOnly"), m_readOnly);
     return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
 }
 
@@ -293,6 +299,7 @@ void MemberDetailView::sync()
 {
     if (!m_state)
         return;
+    m_readOnly = m_madeReadOnly || directoryWorkspaceReadOnly(*m_state);
     m_reveal->setActive(isRevealed());
     if (m_state->isMemberApprovalPending(m_memberId))
         m_content = Content::awaitingApproval;

@@ -1,6 +1,6 @@
 #include "events/seating/views/SeatingEditorView.h"
 
-#include "appstate/AppState.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -112,11 +112,17 @@ protected:
 
 namespace {
 
-bool seatingWorkspaceReadOnly(const EventsState *state)
+// Why nothing is laid out, locked or shared now; empty while it may be.
+QString seatingWriteRefusal(const EventsState *state)
 {
-    const AppState *app = state ? state->appState() : nullptr;
-    const TenantContext *context = app ? app->phase().readyContext() : nullptr;
-    return context && context->isReadOnly;
+    return workspaceWriteRefusalText(state ? state->appState() : nullptr);
+}
+
+// Refused with its reason, or offered again.
+void seatingFollowRefusal(QAbstractButton &button, const QString &refusal)
+{
+    button.setEnabled(refusal.isEmpty());
+    button.setToolTip(refusal);
 }
 
 } // namespace
@@ -214,6 +220,7 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     connect(m_model, &SeatingEditorModel::changed, this, &SeatingEditorView::sync);
     connect(m_guests, &SeatingGuestModel::changed, this, &SeatingEditorView::sync);
     connect(&state, &WorkspaceStore::changed, this, &SeatingEditorView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
 
     m_confirmSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return confirmContent(dialog); },
@@ -274,6 +281,8 @@ void SeatingEditorView::sync()
 {
     if (!m_state)
         return;
+    if (m_createLayout)
+        seatingFollowRefusal(*m_createLayout, seatingWriteRefusal(m_state));
     rebuildHeader();
     rebuildRows();
     const std::optional<SeatingLayout> &layout = m_state->seatingLayout;
@@ -381,12 +390,10 @@ void SeatingEditorView::rebuildHeader()
             m_model->presentConfirm(shared ? SeatingConfirm::Kind::revoke : SeatingConfirm::Kind::share);
         });
         row->addWidget(share);
-        // A read-only workspace locks and shares nothing.
-        if (seatingWorkspaceReadOnly(m_state)) {
-            for (QAbstractButton *button : {static_cast<QAbstractButton *>(lock), static_cast<QAbstractButton *>(share)}) {
-                button->setEnabled(false);
-                button->setToolTip(QStringLiteral("This workspace is read-only."));
-            }
+        // Nothing is locked or shared while writes are refused.
+        if (const QString refusal = seatingWriteRefusal(m_state); !refusal.isEmpty()) {
+            for (QAbstractButton *button : {static_cast<QAbstractButton *>(lock), static_cast<QAbstractButton *>(share)})
+                seatingFollowRefusal(*button, refusal);
         }
     }
     auto *refresh = new QToolButton(header);
@@ -558,10 +565,7 @@ QWidget *SeatingEditorView::buildEmptyState()
                       0, Qt::AlignHCenter);
     auto *create = new OrvoPrimaryButton(QStringLiteral("[ CREATE LAYOUT ]"), empty);
     create->setObjectName(QStringLiteral("seatingCreateLayout"));
-    if (seatingWorkspaceReadOnly(m_state)) {
-        create->setEnabled(false);
-        create->setToolTip(QStringLiteral("This workspace is read-only."));
-    }
+    m_createLayout = create;
     connect(create, &QAbstractButton::clicked, this,
             [this] { m_model->presentConfirm(SeatingConfirm::Kind::createLayout); });
     column->addWidget(create, 0, Qt::AlignHCenter);
