@@ -147,9 +147,7 @@ struct ReadOnlyKnownFault
 inline std::vector<ReadOnlyKnownFault> representationSectionFaults()
 {
     return {{WriteBlock::readOnlyWorkspace, QStringLiteral("panelLink"),
-             "the representation section's [ + LINK ] stays enabled in a read-only workspace"},
-            {WriteBlock::sessionPaused, QStringLiteral("panelLink"),
-             "the representation section's [ + LINK ] stays enabled while the session is paused"}};
+             "the representation section's [ + LINK ] stays enabled in a read-only workspace"}};
 }
 
 // One screen as the table runs it.

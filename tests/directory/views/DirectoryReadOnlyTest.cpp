@@ -1,6 +1,7 @@
 #include "DirectoryViewsTestSupport.h"
 
 #include "directory/DirectoryState.h"
+#include "directory/contactform/LegacyContactDietaryModel.h"
 #include "directory/views/ContactsView.h"
 #include "directory/views/DirectoryModule.h"
 #include "platform/json/UuidText.h"
@@ -77,6 +78,36 @@ void directoryReadOnlySearches(QWidget &screen)
     EXPECT_EQ(search->text(), QStringLiteral("a"));
 }
 
+// The workspace record's dietary details are read under the block too.
+void directoryReadOnlyReadsDietary(QWidget &screen)
+{
+    auto *dietary = screen.findChild<LegacyContactDietaryModel *>();
+    ASSERT_NE(dietary, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return dietary->phase() != LegacyContactDietaryModel::Phase::loading; },
+                          kStandInFinishes));
+    EXPECT_EQ(dietary->phase(), LegacyContactDietaryModel::Phase::ready) << "the dietary details are read";
+}
+
+// A person's page (member, linked or workspace contact) in the inspector:
+// its actions and the representation section, whose faults its owner fixes.
+ReadOnlyRowEntry directoryPersonPage(const char *name, const char *pageName,
+                                     std::function<std::optional<DirectorySelection>(DirectoryState &)> pick,
+                                     std::function<void(QWidget &)> stillWorks = {})
+{
+    return {name, TovelModule::directory, [pageName, pick, stillWorks](ReadOnlyShell &console) {
+                ReadOnlyRow row;
+                row.open = [&console, pageName, pick]() -> QWidget * {
+                    if (!directoryReadOnlyFrame(console))
+                        return nullptr;
+                    const std::optional<DirectorySelection> selection = pick(console.session().directoryState());
+                    return selection ? directoryReadOnlyRecord(console, *selection, pageName) : nullptr;
+                };
+                row.stillWorks = stillWorks;
+                row.knownFaults = representationSectionFaults();
+                return row;
+            }};
+}
+
 const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
 {
     static const std::vector<ReadOnlyRowEntry> table = {
@@ -138,59 +169,36 @@ const std::vector<ReadOnlyRowEntry> &DirectoryReadOnlyTest::rows()
              row.writeControls = {QStringLiteral("issueInvite")};
                           return row;
          }},
-        {"MemberPage", TovelModule::directory,
-         [](ReadOnlyShell &console) {
-             ReadOnlyRow row;
-             row.open = [&console]() -> QWidget * {
-                 DirectoryState &store = console.session().directoryState();
-                 if (!directoryReadOnlyFrame(console) || store.connections().isEmpty())
-                     return nullptr;
-                 return directoryReadOnlyRecord(
-                     console, {DirectorySelection::Kind::member, store.connections().first().memberId, {}, {}, {}},
-                     "memberDetail");
-             };
-             row.knownFaults = representationSectionFaults();
-             return row;
-         }},
-        {"LinkedContactPage", TovelModule::directory,
-         [](ReadOnlyShell &console) {
-             ReadOnlyRow row;
-             row.open = [&console]() -> QWidget * {
-                 DirectoryState &store = console.session().directoryState();
-                 if (!directoryReadOnlyFrame(console))
-                     return nullptr;
-                 const std::optional<LegacyContact> linked = directoryReadOnlyLegacy(store, true);
-                 if (!linked)
-                     return nullptr;
-                 QString memberId;
-                 for (const DirectoryMember &member : store.connections()) {
-                     if (QUuid::fromString(member.memberId) == *linked->orvoMemberId)
-                         memberId = member.memberId;
-                 }
-                 return directoryReadOnlyRecord(
-                     console, {DirectorySelection::Kind::linkedContact, memberId, uuidText(linked->id), {}, {}},
-                     "linkedContactDetail");
-             };
-             row.knownFaults = representationSectionFaults();
-             return row;
-         }},
-        {"LegacyContactPage", TovelModule::directory,
-         [](ReadOnlyShell &console) {
-             ReadOnlyRow row;
-             row.open = [&console]() -> QWidget * {
-                 DirectoryState &store = console.session().directoryState();
-                 if (!directoryReadOnlyFrame(console))
-                     return nullptr;
-                 const std::optional<LegacyContact> legacy = directoryReadOnlyLegacy(store, false);
-                 if (!legacy)
-                     return nullptr;
-                 return directoryReadOnlyRecord(
-                     console, {DirectorySelection::Kind::legacyContact, {}, uuidText(legacy->id), {}, {}},
-                     "legacyContactDetail");
-             };
-             row.knownFaults = representationSectionFaults();
-             return row;
-         }},
+        directoryPersonPage("MemberPage", "memberDetail",
+                            [](DirectoryState &store) -> std::optional<DirectorySelection> {
+                                if (store.connections().isEmpty())
+                                    return std::nullopt;
+                                return DirectorySelection{DirectorySelection::Kind::member,
+                                                          store.connections().first().memberId, {}, {}, {}};
+                            }),
+        directoryPersonPage("LinkedContactPage", "linkedContactDetail",
+                            [](DirectoryState &store) -> std::optional<DirectorySelection> {
+                                const std::optional<LegacyContact> linked = directoryReadOnlyLegacy(store, true);
+                                if (!linked)
+                                    return std::nullopt;
+                                QString memberId;
+                                for (const DirectoryMember &member : store.connections()) {
+                                    if (QUuid::fromString(member.memberId) == *linked->orvoMemberId)
+                                        memberId = member.memberId;
+                                }
+                                return DirectorySelection{DirectorySelection::Kind::linkedContact, memberId,
+                                                          uuidText(linked->id), {}, {}};
+                            },
+                            directoryReadOnlyReadsDietary),
+        directoryPersonPage("LegacyContactPage", "legacyContactDetail",
+                            [](DirectoryState &store) -> std::optional<DirectorySelection> {
+                                const std::optional<LegacyContact> legacy = directoryReadOnlyLegacy(store, false);
+                                if (!legacy)
+                                    return std::nullopt;
+                                return DirectorySelection{DirectorySelection::Kind::legacyContact, {},
+                                                          uuidText(legacy->id), {}, {}};
+                            },
+                            directoryReadOnlyReadsDietary),
     };
     return table;
 }
