@@ -60,12 +60,15 @@ inline bool saysWriteBlock(const QString &text, WriteBlock block)
     return text.contains(QStringLiteral("Orvo can't be reached.")) || text.contains(QStringLiteral("Sign in again to continue."));
 }
 
-// A visible line of the window that says why (a banner, a header's note).
+// A visible line of the window that says why (a banner, a header's note);
+// a sheet's dialog counts the lines of the window it is over too.
 inline bool windowSaysWriteBlock(const QWidget &window, WriteBlock block)
 {
-    for (const QLabel *label : window.findChildren<QLabel *>()) {
-        if (label->isVisible() && saysWriteBlock(label->text(), block))
-            return true;
+    for (const QWidget *shown = &window; shown; shown = shown->parentWidget() ? shown->parentWidget()->window() : nullptr) {
+        for (const QLabel *label : shown->findChildren<QLabel *>()) {
+            if (label->isVisible() && saysWriteBlock(label->text(), block))
+                return true;
+        }
     }
     return false;
 }
@@ -168,6 +171,10 @@ struct ReadOnlyRow
     // exporting. Runs after the controls were pressed.
     std::function<void(QWidget &screen)> stillWorks;
     std::vector<ReadOnlyKnownFault> knownFaults;
+    // The screen is a sheet: a paused session hides it (the gate-flip table
+    // checks it comes back with its input), so under that block the row
+    // checks only that it went out of sight.
+    bool sheet = false;
 };
 
 // The console a case runs in: the demo workspace signed in through the real
@@ -263,6 +270,10 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
     if (block == WriteBlock::sessionPaused)
         console.pause();
     QCoreApplication::processEvents();
+    if (row.sheet && block == WriteBlock::sessionPaused) {
+        EXPECT_FALSE(screen && screen->isVisible()) << "a paused session hides the sheet";
+        return;
+    }
     // What the screen read while it opened is not the table's business.
     const qsizetype logged = console.standIn().requests().size();
     ASSERT_TRUE(screen && screen->isVisible()) << "the screen stays on screen";
