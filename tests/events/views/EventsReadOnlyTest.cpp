@@ -1,5 +1,7 @@
 #include "events/EventsState.h"
+#include "design/sheet/SheetHost.h"
 #include "support/ReadOnlyTable.h"
+#include "support/SheetGateFlip.h"
 
 #include <QLineEdit>
 
@@ -80,6 +82,56 @@ const std::vector<ReadOnlyRowEntry> &EventsReadOnlyTest::rows()
         eventsReadOnlyTab("GuestList", EventDetailTab::guests),
         eventsReadOnlyTab("Invitations", EventDetailTab::invitations),
         eventsReadOnlyTab("Seating", EventDetailTab::seating),
+        {"Sharing", TovelModule::events,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * {
+                 if (!eventsReadOnlyDetail(console, EventDetailTab::guests))
+                     return nullptr;
+                 EventsState &store = console.session().eventsState();
+                 store.showGuestListShareSheet = true;
+                 store.publish();
+                 QWidget *sheet = nullptr;
+                 waitUntil(
+                     [&] {
+                         SheetHost *shown = shownSheetUnder(console.shell());
+                         sheet = shown ? shown->content() : nullptr;
+                         return sheet && sheet->isVisible();
+                     },
+                     kStandInFinishes);
+                 QTest::qWait(200);
+                 return sheet;
+             };
+             row.writeControls = {QStringLiteral("createLink")};
+             return row;
+         }},
+        {"Door", TovelModule::events,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console]() -> QWidget * {
+                 if (!eventsReadOnlyDetail(console, EventDetailTab::guests))
+                     return nullptr;
+                 EventsState &store = console.session().eventsState();
+                 store.isDoorModeFullscreen = true;
+                 store.publish();
+                 QWidget *door = nullptr;
+                 waitUntil(
+                     [&] {
+                         door = console.shell().findChild<QWidget *>(QStringLiteral("doorModeOverlay"));
+                         return door && door->isVisible();
+                     },
+                     kStandInFinishes);
+                 return door;
+             };
+             // Searching the roster still reads.
+             row.stillWorks = [](QWidget &screen) {
+                 auto *search = screen.findChild<QLineEdit *>(QStringLiteral("doorSearch"));
+                 ASSERT_NE(search, nullptr);
+                 EXPECT_TRUE(search->isEnabled());
+             };
+             return row;
+         }},
     };
     return table;
 }
