@@ -2,7 +2,9 @@
 #include "design/theme/Fonts.h"
 #include "publishing/PublishingState.h"
 #include "publishing/desk/EditorialDeskState.h"
+#include "publishing/desk/views/EditorialDeskSheets.h"
 #include "publishing/desk/views/EditorialDeskView.h"
+#include "relationships/TovelRelationshipState.h"
 #include "support/ReadOnlyTable.h"
 #include "support/SheetGateFlip.h"
 
@@ -151,6 +153,65 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                  readOnlyFault("addCandidateFromOverview", "the overview's \"+\" (add a candidate) stays enabled"),
                  readOnlyFault("storyOpportunitiesLink", "the Story's leads block [ + LINK ] stays enabled"),
              };
+             return row;
+         }},
+        {"RelationshipPage", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * {
+                 EditorialDeskView *view = publishingReadOnlyDesk(console);
+                 EditorialDeskState &desk = console.session().publishingState().editorialDesk();
+                 TovelRelationshipState *store = desk.relationships();
+                 if (!view || !store)
+                     return nullptr;
+                 QCoro::connect(store->refresh(), store, [](bool) {});
+                 if (!waitUntil([&] { return store->data() && !store->isBusy() && !store->data()->opportunities.isEmpty(); },
+                                kStandInFinishes))
+                     return nullptr;
+                 // A lead routed to the desk opens its page over it.
+                 view->viewState().update(view->viewState().discussionOpportunity,
+                                          std::optional<QUuid>(store->data()->opportunities.first().id));
+                 QWidget *page = nullptr;
+                 waitUntil(
+                     [&] {
+                         SheetHost &sheet = view->sheets().relationshipSheet();
+                         page = sheet.isShown() ? sheet.content() : nullptr;
+                         return page && page->isVisible();
+                     },
+                     kStandInFinishes);
+                 QTest::qWait(300);
+                 return page;
+             };
+             row.knownFaults = {
+                 readOnlyFault("opportunityEdit", "the relationship page's [ EDIT ] stays enabled"),
+                 readOnlyFault("opportunityArchive", "\"Archive opportunity\" stays enabled"),
+                 readOnlyFault("relationshipStoryMenu", "the relationship page's [ + STORY ] stays enabled"),
+                 readOnlyFault("contactsLink", "the relationship page's contacts [ + LINK ] stays enabled"),
+             };
+             return row;
+         }},
+        {"BrandLibrary", TovelModule::publishing,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.sheet = true;
+             row.open = [&console]() -> QWidget * {
+                 EditorialDeskView *view = publishingReadOnlyDesk(console);
+                 if (!view)
+                     return nullptr;
+                 view->viewState().setSheet(EditorialSheet::agencies);
+                 QWidget *library = nullptr;
+                 waitUntil(
+                     [&] {
+                         SheetHost *shown = shownSheetUnder(console.shell());
+                         library = shown ? shown->content() : nullptr;
+                         return library && library->isVisible();
+                     },
+                     kStandInFinishes);
+                 QTest::qWait(300);
+                 return library;
+             };
+             row.knownFaults = {readOnlyFault("libraryNew", "the brand library's [ + AGENCY ] stays enabled")};
              return row;
          }},
     };
