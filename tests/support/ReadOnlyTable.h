@@ -167,6 +167,10 @@ struct ReadOnlyRow
     std::function<QList<QAction *>(QWidget &screen)> writeActions;
     // Object names the caption rule takes but whose action changes nothing.
     QStringList notWrites;
+    // Controls a view paints itself (a list's row buttons), which no search
+    // for buttons finds: the row checks them under the block (refused, says
+    // why, a press does nothing).
+    std::function<void(QWidget &screen, WriteBlock block)> paintedControls;
     // What still works under the block: reading, opening, copying,
     // exporting. Runs after the controls were pressed.
     std::function<void(QWidget &screen)> stillWorks;
@@ -343,6 +347,9 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
     }
     ASSERT_TRUE(screen) << "pressing a refused control keeps the screen";
 
+    if (row.paintedControls)
+        row.paintedControls(*screen, block);
+    ASSERT_TRUE(screen) << "pressing a refused control keeps the screen";
     if (row.stillWorks)
         row.stillWorks(*screen);
     QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "events/EventsState.h"
 #include "design/sheet/SheetHost.h"
+#include "events/views/door/DoorRosterList.h"
 #include "support/ReadOnlyTable.h"
 #include "support/SheetGateFlip.h"
 
@@ -123,6 +124,27 @@ const std::vector<ReadOnlyRowEntry> &EventsReadOnlyTest::rows()
                      },
                      kStandInFinishes);
                  return door;
+             };
+             // The roster's [ CHECK IN ] is painted in its list.
+             row.paintedControls = [](QWidget &screen, WriteBlock block) {
+                 auto *list = screen.findChild<DoorRosterList *>(QStringLiteral("doorRoster"));
+                 ASSERT_NE(list, nullptr);
+                 ASSERT_TRUE(waitUntil([&] { return !list->rows().isEmpty(); }, kStandInFinishes));
+                 std::optional<int> index;
+                 for (int i = 0; i < list->rows().size() && !index; ++i) {
+                     if (list->buttonRect(i))
+                         index = i;
+                 }
+                 ASSERT_TRUE(index.has_value()) << "a guest the door can check in";
+                 const DoorAttendee before = list->rows().at(*index);
+                 EXPECT_TRUE(saysWriteBlock(list->buttonToolTip(*index), block))
+                     << "it says why: " << list->buttonToolTip(*index).toStdString();
+                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->buttonRect(*index)->center());
+                 QTest::qWait(200);
+                 ASSERT_GT(list->rows().size(), *index);
+                 EXPECT_EQ(list->rows().at(*index).checkedInAt, before.checkedInAt) << "the press checks no one in";
+                 auto *banner = screen.findChild<QWidget *>(QStringLiteral("doorBanner"));
+                 EXPECT_FALSE(banner && banner->isVisible()) << "nothing was tried and refused";
              };
              // Searching the roster still reads.
              row.stillWorks = [](QWidget &screen) {
