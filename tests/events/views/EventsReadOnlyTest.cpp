@@ -24,7 +24,23 @@ QWidget *eventsReadOnlyScreen(ReadOnlyShell &console)
 {
     EventsState &store = console.session().eventsState();
     QWidget *column = console.shell().workspaceColumn();
-    if (!column || !waitUntil([&] { return !store.isLoading && !store.events.isEmpty(); }, kStandInFinishes))
+    // The list as this stand-in answers it: an earlier case's copy in the
+    // tenant's cache may show first.
+    const auto listRead = [&] {
+        for (const localbackend::HttpRequest &request : console.standIn().requests()) {
+            if (request.method == QLatin1String("GET") && request.path == QLatin1String("/rest/v1/orvo_events"))
+                return true;
+        }
+        return false;
+    };
+    if (!column || !waitUntil([&] { return !store.isLoading; }, kStandInFinishes))
+        return nullptr;
+    if (!listRead()) {
+        store.loadEvents(true);
+        if (!waitUntil([&] { return listRead() && !store.isLoading; }, kStandInFinishes))
+            return nullptr;
+    }
+    if (store.events.isEmpty())
         return nullptr;
     QWidget *module = nullptr;
     waitUntil([&] { return (module = column->findChild<QWidget *>(QStringLiteral("eventsModule"))) != nullptr; },
@@ -111,9 +127,25 @@ const std::vector<ReadOnlyRowEntry> &EventsReadOnlyTest::rows()
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
              row.open = [&console]() -> QWidget * {
-                 if (!eventsReadOnlyDetail(console, EventDetailTab::guests))
+                 QWidget *screen = eventsReadOnlyScreen(console);
+                 if (!screen)
                      return nullptr;
+                 // The first demo event with someone to check in.
                  EventsState &store = console.session().eventsState();
+                 bool found = false;
+                 for (const EventRow &event : QList<EventRow>(store.events)) {
+                     if (!eventDetailTabs(event.eventType).contains(EventDetailTab::guests))
+                         continue;
+                     store.openEvent(event.id, EventDetailTab::guests);
+                     waitUntil([&] { return store.selectedEvent && store.selectedEvent->id == event.id && !store.isLoadingDetail
+                                            && !store.isLoadingGuests && !store.isLoadingLegacyGuests; },
+                               kStandInFinishes);
+                     QTest::qWait(200);
+                     if ((found = !store.doorAttendees().isEmpty()))
+                         break;
+                 }
+                 if (!found)
+                     return nullptr;
                  store.isDoorModeFullscreen = true;
                  store.publish();
                  QWidget *door = nullptr;
