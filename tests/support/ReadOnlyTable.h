@@ -9,6 +9,7 @@
 #include "support/Await.h"
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
+#include "support/SheetGateFlip.h"
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
 
@@ -363,6 +364,24 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
             text += "\n  " + line;
         GTEST_SKIP() << "known faults, not fixed here:" << text;
     }
+}
+
+// The content of the sheet shown over the console's shell once it is on
+// screen and `ready` (its parts read); null when none came. A row whose
+// screen is a sheet opens with it.
+inline QWidget *readOnlySheet(ReadOnlyShell &console, const std::function<bool(QWidget &)> &ready = {})
+{
+    QWidget *content = nullptr;
+    waitUntil(
+        [&] {
+            SheetHost *shown = shownSheetUnder(console.shell());
+            content = shown ? shown->content() : nullptr;
+            return content && content->isVisible() && (!ready || ready(*content));
+        },
+        kStandInFinishes);
+    // Its sections fill in as their reads answer.
+    QTest::qWait(300);
+    return content;
 }
 
 // The clipboard's text after `copy` ran, for a row whose copying still works.

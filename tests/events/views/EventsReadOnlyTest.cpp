@@ -2,7 +2,6 @@
 #include "design/sheet/SheetHost.h"
 #include "events/views/door/DoorRosterList.h"
 #include "support/ReadOnlyTable.h"
-#include "support/SheetGateFlip.h"
 
 #include <QLineEdit>
 
@@ -109,16 +108,7 @@ const std::vector<ReadOnlyRowEntry> &EventsReadOnlyTest::rows()
                  EventsState &store = console.session().eventsState();
                  store.showGuestListShareSheet = true;
                  store.publish();
-                 QWidget *sheet = nullptr;
-                 waitUntil(
-                     [&] {
-                         SheetHost *shown = shownSheetUnder(console.shell());
-                         sheet = shown ? shown->content() : nullptr;
-                         return sheet && sheet->isVisible();
-                     },
-                     kStandInFinishes);
-                 QTest::qWait(200);
-                 return sheet;
+                 return readOnlySheet(console);
              };
              row.writeControls = {QStringLiteral("createLink")};
              return row;

@@ -6,7 +6,6 @@
 #include "publishing/desk/views/EditorialDeskView.h"
 #include "relationships/TovelRelationshipState.h"
 #include "support/ReadOnlyTable.h"
-#include "support/SheetGateFlip.h"
 
 #include <gtest/gtest.h>
 
@@ -138,16 +137,9 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                          return nullptr;
                  }
                  desk.openStory(desk.storyData()->stories.first().id);
-                 QWidget *content = nullptr;
-                 waitUntil(
-                     [&] {
-                         SheetHost *shown = shownSheetUnder(console.shell());
-                         content = shown ? shown->content() : nullptr;
-                         return content && content->findChild<QWidget *>(QStringLiteral("storyTitle"));
-                     },
-                     kStandInFinishes);
-                 QTest::qWait(300);
-                 return content;
+                 return readOnlySheet(console, [](QWidget &sheet) {
+                     return sheet.findChild<QWidget *>(QStringLiteral("storyTitle")) != nullptr;
+                 });
              };
              row.knownFaults = {
                  readOnlyFault("addCandidateFromOverview", "the overview's \"+\" (add a candidate) stays enabled"),
@@ -172,16 +164,7 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                  // A lead routed to the desk opens its page over it.
                  view->viewState().update(view->viewState().discussionOpportunity,
                                           std::optional<QUuid>(store->data()->opportunities.first().id));
-                 QWidget *page = nullptr;
-                 waitUntil(
-                     [&] {
-                         SheetHost &sheet = view->sheets().relationshipSheet();
-                         page = sheet.isShown() ? sheet.content() : nullptr;
-                         return page && page->isVisible();
-                     },
-                     kStandInFinishes);
-                 QTest::qWait(300);
-                 return page;
+                 return readOnlySheet(console);
              };
              row.knownFaults = {
                  readOnlyFault("opportunityEdit", "the relationship page's [ EDIT ] stays enabled"),
@@ -200,16 +183,7 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                  if (!view)
                      return nullptr;
                  view->viewState().setSheet(EditorialSheet::agencies);
-                 QWidget *library = nullptr;
-                 waitUntil(
-                     [&] {
-                         SheetHost *shown = shownSheetUnder(console.shell());
-                         library = shown ? shown->content() : nullptr;
-                         return library && library->isVisible();
-                     },
-                     kStandInFinishes);
-                 QTest::qWait(300);
-                 return library;
+                 return readOnlySheet(console);
              };
              row.knownFaults = {readOnlyFault("libraryNew", "the brand library's [ + AGENCY ] stays enabled")};
              return row;
