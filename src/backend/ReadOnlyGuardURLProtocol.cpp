@@ -63,6 +63,8 @@ const QSet<QString> &readProcedureAllowList()
         QStringLiteral("orvo_verify_can_author_sheet"),
         QStringLiteral("orvo_verify_list_call_sheet_dietary"),
         QStringLiteral("orvo_verify_read_contact_dietary"),
+        QStringLiteral("orvo_tovel_read_legacy_contact_dietary"),
+        QStringLiteral("orvo_console_discovery_newest"),
     };
     return names;
 }

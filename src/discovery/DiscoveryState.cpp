@@ -1,5 +1,7 @@
 #include "discovery/DiscoveryState.h"
 
+#include "appstate/AppState.h"
+#include "backend/TenantService.h"
 #include "directory/DirectoryErrors.h"
 #include "discovery/DiscoveryCooldown.h"
 #include "platform/async/CancelledError.h"
@@ -17,8 +19,17 @@ DiscoveryState::DiscoveryState(QObject *parent)
 
 DiscoveryState::DiscoveryState(std::optional<BackendHttp> client, QObject *parent)
     : WorkspaceStore(parent)
-    , m_service(std::move(client))
+    , m_client(std::move(client))
 {
+}
+
+DiscoveryService DiscoveryState::service() const
+{
+    if (m_client)
+        return DiscoveryService(m_client);
+    if (AppState *state = appState())
+        return DiscoveryService(state->tenant().supabase());
+    return DiscoveryService(std::nullopt);
 }
 
 DiscoveryState::~DiscoveryState()
@@ -99,7 +110,7 @@ QCoro::Task<void> DiscoveryState::search()
     std::exception_ptr failure;
     try {
         QCoro::Task<QList<DiscoveryMember>> pending =
-            m_service.searchMembers(query, city, talent, kSearchLimit, m_lifetime);
+            service().searchMembers(query, city, talent, kSearchLimit, m_lifetime);
         answer = co_await std::move(pending);
     } catch (...) {
         failure = std::current_exception();
@@ -149,7 +160,7 @@ QCoro::Task<void> DiscoveryState::loadNewestMembers(qint64 limit)
     std::optional<QList<DiscoveryMember>> answer;
     std::exception_ptr failure;
     try {
-        QCoro::Task<QList<DiscoveryMember>> pending = m_service.newestMembers(limit, m_lifetime);
+        QCoro::Task<QList<DiscoveryMember>> pending = service().newestMembers(limit, m_lifetime);
         answer = co_await std::move(pending);
     } catch (...) {
         failure = std::current_exception();
@@ -219,7 +230,7 @@ QCoro::Task<bool> DiscoveryState::requestConnection(QString memberId)
     std::optional<ConnectionRequestResult> answer;
     std::exception_ptr failure;
     try {
-        QCoro::Task<ConnectionRequestResult> pending = m_service.requestConnection(memberId, std::nullopt, m_lifetime);
+        QCoro::Task<ConnectionRequestResult> pending = service().requestConnection(memberId, std::nullopt, m_lifetime);
         answer = co_await std::move(pending);
     } catch (...) {
         failure = std::current_exception();
@@ -252,7 +263,7 @@ QCoro::Task<bool> DiscoveryState::withdrawConnectionRequest(QString memberId)
     std::optional<bool> withdrawn;
     std::exception_ptr failure;
     try {
-        QCoro::Task<bool> pending = m_service.withdrawConnectionRequest(memberId, m_lifetime);
+        QCoro::Task<bool> pending = service().withdrawConnectionRequest(memberId, m_lifetime);
         withdrawn = co_await std::move(pending);
     } catch (...) {
         failure = std::current_exception();

@@ -86,7 +86,12 @@ private:
     void endAction(std::optional<QString> error);
     QCoro::Task<void> reloadAfterAction();
 
-    DiscoveryService m_service;
+    // The service over the given client, else over the client of the
+    // application state the store serves (the process-wide one without it),
+    // as the Directory's store reads.
+    DiscoveryService service() const;
+
+    std::optional<BackendHttp> m_client;
     QList<DiscoveryMember> m_results;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;

@@ -262,6 +262,8 @@ TEST(IsWriteProcedureTest, ReadsByAllowListPrefixOrCount)
         "orvo_verify_can_author_sheet",
         "orvo_verify_list_call_sheet_dietary",
         "orvo_verify_read_contact_dietary",
+        "orvo_tovel_read_legacy_contact_dietary",
+        "orvo_console_discovery_newest",
     };
     for (const char *name : allowList) {
         SCOPED_TRACE(name);
@@ -282,6 +284,8 @@ TEST(IsWriteProcedureTest, ReadsByAllowListPrefixOrCount)
         // The documents' writes beside their allow-listed reads.
         {"orvo_verify_save_call_sheet_dietary", true},
         {"orvo_verify_issue_credential", true},
+        {"orvo_tovel_save_legacy_contact_dietary", true},
+        {"orvo_console_request_connection", true},
         {"orvo_tovel_count_guests", false},
         {"orvo_detect_duplicates", false},
         {"orvo_resolve_access", false},

@@ -1,5 +1,7 @@
 #include "directory/views/ContactsView.h"
 
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -226,7 +228,7 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
 
     // Sheets.
     AppState *app = state.appState();
-    const bool readOnly = m_context.isReadOnly;
+    const bool readOnly = workspaceWritesRefused(m_state->appState(), m_context);
     m_archivedSheet = new SheetHost(
         this, app,
         [this, readOnly](QDialog &dialog) -> QWidget * {
@@ -260,6 +262,8 @@ ContactsView::ContactsView(DirectoryState &state, TenantContext context, std::fu
         [this] { m_screen.setShowImportCSVSheet(false); });
 
     connect(&state, &WorkspaceStore::changed, this, &ContactsView::sync);
+    // Writes pause while the session does; the controls follow.
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     connect(&m_screen, &DirectoryScreenState::changed, this, &ContactsView::sync);
     sync();
     startAppearLoad();
@@ -357,7 +361,7 @@ QMenu *ContactsView::contactMenu(int row, QWidget *parent)
     if (row < 0 || row >= m_model->rowCount())
         return menu;
     QPointer<ContactsView> self(this);
-    populateContactMenu(*menu, m_model->contact(row), m_context.isReadOnly, m_screen,
+    populateContactMenu(*menu, m_model->contact(row), workspaceWritesRefused(m_state->appState(), m_context), m_screen,
                         [self](const LegacyContact &contact) {
                             if (self)
                                 self->askToArchive(contact);
@@ -431,8 +435,8 @@ void ContactsView::sync()
         m_emptyTitle->setText(first ? QStringLiteral("No contacts yet") : QStringLiteral("No matching contacts"));
         m_emptyHint->setVisible(first);
         m_emptyButtons->setVisible(first);
-        m_emptyImport->setEnabled(!m_context.isReadOnly);
-        m_emptyCreate->setEnabled(!m_context.isReadOnly);
+        m_emptyImport->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
+        m_emptyCreate->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
         break;
     }
     case MainArea::notDownloaded:

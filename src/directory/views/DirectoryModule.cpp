@@ -1,5 +1,7 @@
 #include "directory/views/DirectoryModule.h"
 
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/icons/OrvoSymbols.h"
@@ -137,6 +139,8 @@ DirectoryModule::DirectoryModule(DirectoryState &state, TenantContext context,
 
     m_editors = new DirectoryContactEditors(state, m_context, this, m_images);
     connect(&state, &WorkspaceStore::changed, this, &DirectoryModule::sync);
+    // Writes pause while the session does; the controls follow.
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -163,7 +167,7 @@ void DirectoryModule::sync()
         return;
     const DirectorySubarea subarea = m_state->subarea();
     m_switch->setSelection(QVariant::fromValue(int(subarea)));
-    const bool readOnly = m_context.isReadOnly;
+    const bool readOnly = workspaceWritesRefused(m_state->appState(), m_context);
     m_import->setVisible(subarea == DirectorySubarea::contacts);
     m_createContact->setVisible(subarea == DirectorySubarea::contacts);
     m_createGroup->setVisible(subarea == DirectorySubarea::groups);

@@ -1,6 +1,7 @@
 #include "directory/views/DirectoryRecordPages.h"
 
 #include "appstate/AppState.h"
+#include "workspace/WorkspaceWrites.h"
 #include "directory/DirectoryState.h"
 #include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/InviteDetailView.h"
@@ -14,10 +15,7 @@ namespace orvo {
 
 bool directoryWorkspaceReadOnly(const DirectoryState &state)
 {
-    const AppState *app = state.appState();
-    if (!app || app->phase().kind != AppPhase::Kind::ready || !app->phase().context)
-        return false;
-    return app->phase().context->isReadOnly;
+    return workspaceWritesRefused(state.appState());
 }
 
 QWidget *makeDirectoryRecordView(DirectoryState &state, const DirectorySelection &selection,

@@ -17,7 +17,8 @@ class TovelImageCache;
 QWidget *makeDirectoryRecordView(DirectoryState &state, const DirectorySelection &selection,
                                  std::function<TovelImageCache *()> images, QWidget *parent);
 
-// True while the store's workspace is open read-only.
+// True while the store's workspace refuses writes: open read-only, or the
+// session paused (workspaceWriteRefusal).
 bool directoryWorkspaceReadOnly(const DirectoryState &state);
 
 } // namespace orvo

@@ -1,5 +1,7 @@
 #include "discovery/views/NewestMemberCard.h"
 
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/icons/OrvoSymbols.h"
 #include "design/images/TovelImageCache.h"
 #include "design/theme/Drawing.h"
@@ -383,6 +385,7 @@ NewestMemberCard::NewestMemberCard(DiscoveryMember member, DiscoveryState &state
     layout->addWidget(m_strips);
 
     connect(&state, &DiscoveryState::changed, this, &NewestMemberCard::syncStrip);
+    followWorkspaceWrites(state.appState(), this, [this] { syncStrip(); });
     syncStrip();
 }
 
@@ -418,7 +421,8 @@ void NewestMemberCard::syncStrip()
         m_strips->setCurrentWidget(m_request);
         break;
     }
-    m_request->setEnabled(!m_state->actionInProgress());
+    // Nothing is requested while writes are refused; the shell's banner says why.
+    m_request->setEnabled(!workspaceWritesRefused(m_state->appState()) && !m_state->actionInProgress());
 }
 
 int NewestMemberCard::heightForWidth(int width) const

@@ -16,6 +16,7 @@
 #include "events/views/overview/EventOverviewTab.h"
 #include "events/views/sharing/EventSendBlock.h"
 #include "events/views/sharing/GuestListCollabSheet.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -128,6 +129,7 @@ EventDetailView::EventDetailView(EventsState &state, std::optional<TenantContext
     new GuestSheetsPresenter(state, this);
 
     connect(&state, &WorkspaceStore::changed, this, &EventDetailView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     rebuild();
 }
 
@@ -209,6 +211,11 @@ void EventDetailView::loadAndSubscribe(QUuid eventId)
         return self && self->isVisible() && self->m_appearance == appearance && self->m_shownId == eventId;
     };
     QCoro::connect(eventsLoadThenSubscribe(m_state, QPointer<QWidget>(this), wanted, eventId), this, [] {});
+}
+
+bool EventDetailView::readOnly() const
+{
+    return (m_context && m_context->isReadOnly) || workspaceWritesRefused(m_state ? m_state->appState() : nullptr);
 }
 
 void EventDetailView::sync()
@@ -315,7 +322,7 @@ QWidget *EventDetailView::buildHeader(const EventRow &event, QWidget *parent)
     titleRow->addLayout(lines, 1);
     auto *edit = new OrvoCompactButton(QStringLiteral("[ EDIT DETAILS ]"), OrvoCompactButton::Kind::secondary, header);
     edit->setObjectName(QStringLiteral("editDetails"));
-    edit->setEnabled(!(m_context && m_context->isReadOnly));
+    edit->setEnabled(!readOnly());
     connect(edit, &QAbstractButton::clicked, this, [this] {
         if (!m_state)
             return;
@@ -447,9 +454,9 @@ QWidget *EventDetailView::buildActionColumn(const EventRow &event, QWidget *pare
     if (QWidget *sends = eventSendBlock(*m_state, event, *m_sendSheets, column))
         stack->addWidget(sends);
     stack->addStretch(1);
-    if (m_context && m_context->isReadOnly) {
+    if (readOnly()) {
         column->setEnabled(false);
-        column->setToolTip(QStringLiteral("This workspace is read-only."));
+        column->setToolTip(workspaceWriteRefusalText(m_state->appState()));
     }
     return column;
 }
@@ -479,7 +486,7 @@ QWidget *EventDetailView::buildWalletColumn(const EventRow &event, QWidget *pare
     auto *swap = new QLabel(toggle);
     swap->setPixmap(tintedSymbolIcon(QStringLiteral("arrow.left.arrow.right"), ec::tertiary()).pixmap(8, 8));
     toggle->row()->addWidget(swap);
-    toggle->setEnabled(!m_state->isUpdatingWalletEnabled() && !(m_context && m_context->isReadOnly));
+    toggle->setEnabled(!m_state->isUpdatingWalletEnabled() && !readOnly());
     toggle->setToolTip(enabled ? QStringLiteral("Apple Wallet passes are offered to RSVP-accepted guests. Click to disable.")
                                : QStringLiteral("Apple Wallet passes are disabled for this event. Click to enable."));
     connect(toggle, &QAbstractButton::clicked, this, [this, id = event.id, enabled] {
@@ -542,7 +549,7 @@ QWidget *EventDetailView::buildTabContent(const EventRow &event, QWidget *parent
 {
     switch (m_state->detailTab) {
     case EventDetailTab::overview:
-        return new EventOverviewTab(*m_state, event, m_context && m_context->isReadOnly, parent);
+        return new EventOverviewTab(*m_state, event, readOnly(), parent);
     case EventDetailTab::guests:
         return new EventGuestsView(*m_state, event, parent);
     case EventDetailTab::invitations:

@@ -69,6 +69,8 @@ private:
     QWidget *tabPlaceholder(QWidget *parent);
     QWidget *statusConfirmation(QDialog &dialog, bool activate);
     void runStatusChange(QDialog *dialog, QString status);
+    // Read-only, or the session paused: nothing here may change now.
+    bool readOnly() const;
 
     QPointer<EventsState> m_state;
     std::optional<TenantContext> m_context;

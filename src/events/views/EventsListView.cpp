@@ -7,6 +7,7 @@
 #include "design/theme/ThemeManager.h"
 #include "events/EventsState.h"
 #include "events/views/EventsViewKit.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QGraphicsOpacityEffect>
@@ -473,11 +474,15 @@ QMenu *EventsListView::rowMenu(const EventRow &event, QWidget *parent)
     menu->addSeparator();
     QAction *remove = menu->addAction(QStringLiteral("Delete"), this, [this, event] { askDelete(event); });
     remove->setProperty("destructive", true);
-    if (m_context.isReadOnly) {
+    if (workspaceWritesRefused(m_state->appState(), m_context)) {
         // The backend's guard refuses these anyway; say so before the click.
         for (QAction *action : menu->actions())
             action->setEnabled(false);
-        QAction *reason = new QAction(QStringLiteral("Read-only workspace: events cannot be changed"), menu);
+        const std::optional<WorkspaceWriteRefusal> refusal = workspaceWriteRefusal(m_state->appState());
+        QAction *reason = new QAction(refusal == WorkspaceWriteRefusal::sessionPaused
+                                          ? workspaceWriteRefusalText(*refusal)
+                                          : QStringLiteral("Read-only workspace: events cannot be changed"),
+                                      menu);
         reason->setEnabled(false);
         menu->insertAction(menu->actions().value(0), reason);
         menu->insertSeparator(menu->actions().value(1));

@@ -15,6 +15,7 @@
 #include "events/views/EventsViewKit.h"
 #include "events/views/forms/EventFormSheets.h"
 #include "events/views/guestdetail/GuestDetailPresenter.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -100,9 +101,6 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
     m_newEvent = new OrvoPrimaryButton(QStringLiteral("[ NEW EVENT ]"), m_header);
     m_newEvent->setObjectName(QStringLiteral("newEvent"));
     m_newEvent->setFont(monoFont(10, FontWeight::Bold));
-    m_newEvent->setEnabled(!m_context.isReadOnly);
-    if (m_context.isReadOnly)
-        m_newEvent->setToolTip(QStringLiteral("This workspace is read-only."));
     connect(m_newEvent, &QAbstractButton::clicked, this, [this] {
         if (!m_state)
             return;
@@ -201,6 +199,7 @@ EventsModuleView::EventsModuleView(EventsState &state, TenantContext context, QW
 
     m_header->installEventFilter(this);
     connect(&state, &WorkspaceStore::changed, this, &EventsModuleView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     m_formSheets = new EventFormSheets(this, state, m_context);
     sync();
 }
@@ -258,6 +257,9 @@ void EventsModuleView::syncPages()
 {
     if (!m_state)
         return;
+    const bool refused = workspaceWritesRefused(m_state->appState(), m_context);
+    m_newEvent->setEnabled(!refused);
+    m_newEvent->setToolTip(refused ? workspaceWriteRefusalText(m_state->appState()) : QString());
     m_switch->setSelection(QVariant::fromValue(int(m_state->segment)));
     const bool detail = m_state->selectedEvent.has_value() || m_state->isLoadingDetail;
     if (detail) {

@@ -368,8 +368,8 @@ TEST_F(LegacyContactPageTest, TheInspectorsPageFollowsAReadOnlyWorkspace)
     auto *header = page->body()->findChild<DirectoryRecordHeader *>();
     ASSERT_TRUE(header);
     EXPECT_FALSE(header->vipButton()->isEnabled());
-    // The page's own buttons stay: the backend client refuses the writes.
-    EXPECT_TRUE(child(page->body(), QStringLiteral("editContact"))->isEnabled());
+    // A read-only workspace is said before the press: the page's own buttons are off too.
+    EXPECT_FALSE(child(page->body(), QStringLiteral("editContact"))->isEnabled());
     // A selection whose contact id is no UUID builds no page.
     selection.legacyContactId = QStringLiteral("not-a-uuid");
     EXPECT_EQ(makeDirectoryRecordView(*store, selection, {}, nullptr), nullptr);

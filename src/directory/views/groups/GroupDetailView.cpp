@@ -1,5 +1,8 @@
 #include "directory/views/groups/GroupDetailView.h"
 
+#include "directory/views/DirectoryRecordPages.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
@@ -230,6 +233,7 @@ GroupDetailView::GroupDetailView(DirectoryState &state, QString groupId, std::fu
         [this] { m_sheet.reset(); });
 
     connect(&state, &DirectoryState::changed, this, &GroupDetailView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -335,7 +339,11 @@ void GroupDetailView::sync()
     m_count->setText(groupContactCount(found->memberCount));
     m_actionFailure->setText(m_failure.value_or(QString()));
     m_actionFailure->setVisible(m_failure.has_value());
-    m_delete->setEnabled(!m_deleteRunning);
+    // A read-only workspace offers no change; the shell's banner says why.
+    const bool writable = !directoryWorkspaceReadOnly(*m_state);
+    m_edit->setEnabled(writable);
+    m_delete->setEnabled(writable && !m_deleteRunning);
+    m_add->setEnabled(writable);
     syncMembers();
 }
 
@@ -348,7 +356,8 @@ void GroupDetailView::syncMembers()
     if (m_rowsBuilt && rows == m_rowsShown && error == m_rowsError && loading == m_rowsLoading) {
         for (QWidget *row : memberRows()) {
             if (auto *remove = row->findChild<QToolButton *>(QStringLiteral("removeMember")))
-                remove->setEnabled(!m_removesRunning.contains(row->property("memberIdentity").toString()));
+                remove->setEnabled(!directoryWorkspaceReadOnly(*m_state)
+                                   && !m_removesRunning.contains(row->property("memberIdentity").toString()));
         }
         return;
     }
@@ -455,7 +464,7 @@ QWidget *GroupDetailView::makeMemberRow(const GroupMemberRow &member, bool last)
     QToolButton *remove = groupDetailSymbolButton(QStringLiteral("minus.circle"), groupDetailRed(0.6),
                                                   QStringLiteral("Remove from group"), QStringLiteral("removeMember"), box);
     remove->setAccessibleName(QStringLiteral("Remove ") + member.displayName + QStringLiteral(" from group"));
-    remove->setEnabled(!m_removesRunning.contains(identity));
+    remove->setEnabled(!directoryWorkspaceReadOnly(*m_state) && !m_removesRunning.contains(identity));
     connect(remove, &QToolButton::clicked, this, [this, member] { removeMember(member); });
     row->addWidget(remove);
     outer->addLayout(row);

@@ -1,5 +1,7 @@
 #include "directory/views/groups/GroupsView.h"
 
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
@@ -230,6 +232,8 @@ GroupsView::GroupsView(DirectoryState &state, TenantContext context, QWidget *pa
         });
 
     connect(&state, &DirectoryState::changed, this, &GroupsView::sync);
+    // Writes pause while the session does; the controls follow.
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -260,7 +264,7 @@ QWidget *GroupsView::makeEmptyState()
     column->addLayout(texts);
     m_create = new OrvoSecondaryButton(QStringLiteral("[ CREATE GROUP ]"), page);
     m_create->setObjectName(QStringLiteral("createGroup"));
-    m_create->setEnabled(!m_context.isReadOnly);
+    m_create->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
     connect(m_create, &QAbstractButton::clicked, this, [this] { m_createSheet->setRequested(true); });
     column->addWidget(m_create, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -302,6 +306,7 @@ void GroupsView::sync()
 {
     if (!m_state)
         return;
+    m_create->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
     const QList<GroupRow> &groups = m_state->groups();
     const std::optional<QString> &error = m_state->groupsError();
     const CacheScopePhase phase = m_state->groupsPhase();
@@ -392,7 +397,7 @@ QList<QAction *> GroupsView::rowMenuActions(const GroupRow &group, QObject *owne
     auto *remove = new QAction(tintedSymbolIcon(QStringLiteral("trash"), kc::textSecondary()),
                                QStringLiteral("Delete Group"), owner);
     remove->setObjectName(QStringLiteral("deleteGroup"));
-    remove->setEnabled(!m_context.isReadOnly && !m_deletesRunning.contains(group.groupId));
+    remove->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context) && !m_deletesRunning.contains(group.groupId));
     connect(remove, &QAction::triggered, this, [this, group] { askToDelete(group); });
     return {remove};
 }
@@ -436,7 +441,7 @@ void GroupsView::keyPressEvent(QKeyEvent *event)
 
 void GroupsView::askToDelete(const GroupRow &group)
 {
-    if (m_context.isReadOnly || m_deletesRunning.contains(group.groupId))
+    if (workspaceWritesRefused(m_state->appState(), m_context) || m_deletesRunning.contains(group.groupId))
         return;
     m_deleting = group;
     m_deleteSheet->setRequested(true);

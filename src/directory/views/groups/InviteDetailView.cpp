@@ -1,5 +1,8 @@
 #include "directory/views/groups/InviteDetailView.h"
 
+#include "directory/views/DirectoryRecordPages.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
@@ -104,6 +107,7 @@ InviteDetailView::InviteDetailView(DirectoryState &state, QString inviteId, QWid
         {});
 
     connect(&state, &DirectoryState::changed, this, &InviteDetailView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { rebuild(); });
     sync();
 }
 
@@ -161,7 +165,9 @@ void InviteDetailView::rebuild()
     m_notFound->setVisible(!m_invite);
     m_page->setVisible(m_invite.has_value());
     if (m_content) {
+        // Out of sight at once; deleted later, since the click that got here may come from inside it.
         m_column->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
         m_content = nullptr;
     }
@@ -170,6 +176,8 @@ void InviteDetailView::rebuild()
     if (!m_invite)
         return;
     const MemberInvite &invite = *m_invite;
+    // A read-only workspace offers no change; the shell's banner says why.
+    const bool readOnly = directoryWorkspaceReadOnly(*m_state);
     m_content = new QWidget(m_page);
     auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(24, 24, 24, 24);
@@ -229,6 +237,7 @@ void InviteDetailView::rebuild()
             auto *resend = new OrvoSecondaryButton(QStringLiteral("Resend Invitation"), m_content);
             resend->setObjectName(QStringLiteral("resend"));
             resend->setIcon(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), kc::textPrimary()));
+            resend->setEnabled(!readOnly);
             connect(resend, &QAbstractButton::clicked, this, &InviteDetailView::resend);
             m_resend = resend;
             actions->addWidget(resend);
@@ -240,7 +249,7 @@ void InviteDetailView::rebuild()
             auto *revoke = new OrvoSecondaryButton(QStringLiteral("Revoke Invite"), m_content);
             revoke->setObjectName(QStringLiteral("revoke"));
             revoke->setIcon(tintedSymbolIcon(QStringLiteral("xmark.circle"), kc::textPrimary()));
-            revoke->setEnabled(!m_resending);
+            revoke->setEnabled(!readOnly && !m_resending);
             connect(revoke, &QAbstractButton::clicked, this, &InviteDetailView::revoke);
             m_revoke = revoke;
             actions->addWidget(revoke);
@@ -256,7 +265,7 @@ void InviteDetailView::rebuild()
     auto *remove = new OrvoSecondaryButton(QStringLiteral("Delete Invite"), m_content);
     remove->setObjectName(QStringLiteral("deleteInvite"));
     remove->setIcon(tintedSymbolIcon(QStringLiteral("trash"), inviteDetailRed()));
-    remove->setEnabled(!m_resending && !m_revoking && !m_deleting);
+    remove->setEnabled(!readOnly && !m_resending && !m_revoking && !m_deleting);
     connect(remove, &QAbstractButton::clicked, this, [this] { m_deleteSheet->setRequested(true); });
     m_delete = remove;
     actions->addWidget(remove);

@@ -1,5 +1,7 @@
 #include "directory/views/groups/InvitesView.h"
 
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/KitColors.h"
@@ -292,7 +294,7 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
                            0, Qt::AlignHCenter);
     m_issue = new OrvoSecondaryButton(QStringLiteral("[ ISSUE INVITE ]"), m_empty);
     m_issue->setObjectName(QStringLiteral("issueInvite"));
-    m_issue->setEnabled(!m_context.isReadOnly);
+    m_issue->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
     emptyColumn->addWidget(m_issue, 0, Qt::AlignHCenter);
     emptyColumn->addStretch(1);
     m_stack->addWidget(m_empty);
@@ -323,6 +325,8 @@ InvitesView::InvitesView(DirectoryState &state, TenantContext context, QWidget *
     m_searchSeen = state.invitesSearch();
 
     connect(&state, &DirectoryState::changed, this, &InvitesView::sync);
+    // Writes pause while the session does; the controls follow.
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -369,6 +373,7 @@ void InvitesView::sync()
 {
     if (!m_state)
         return;
+    m_issue->setEnabled(!workspaceWritesRefused(m_state->appState(), m_context));
     if (m_state->invitesSearch() != m_searchSeen) {
         m_searchSeen = m_state->invitesSearch();
         if (m_toolbar->field()->text() != m_searchSeen)
@@ -493,7 +498,7 @@ QList<QAction *> InvitesView::rowMenuActions(const MemberInvite &invite, QObject
 {
     QList<QAction *> actions;
     const bool busy = m_running.contains(invite.inviteId);
-    const bool enabled = !m_context.isReadOnly && !busy;
+    const bool enabled = !workspaceWritesRefused(m_state->appState(), m_context) && !busy;
     const QString id = invite.inviteId;
     if (inviteCanResend(invite)) {
         auto *resend = new QAction(tintedSymbolIcon(QStringLiteral("arrow.clockwise"), kc::textSecondary()),

@@ -1,5 +1,8 @@
 #include "directory/views/legacy/LegacyContactDetailView.h"
 
+#include "directory/views/DirectoryRecordPages.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/kit/KitColors.h"
 #include "design/kit/ThemedWidgets.h"
@@ -34,6 +37,7 @@ LegacyContactDetailView::LegacyContactDetailView(DirectoryState &state, QUuid co
     , m_state(&state)
     , m_showsSourceBadge(showsSourceBadge)
     , m_images(images)
+    , m_madeReadOnly(readOnly)
     , m_readOnly(readOnly)
 {
     setObjectName(QStringLiteral("legacyContactDetail"));
@@ -68,6 +72,7 @@ LegacyContactDetailView::LegacyContactDetailView(DirectoryState &state, QUuid co
     for (auto signal : {&OrvoWindowConfirmation::cancelled, &OrvoWindowConfirmation::dismissed})
         connect(m_archive, signal, this, [this] { m_model->setConfirmingArchive(false); });
     connect(m_model, &LegacyContactPageModel::changed, this, &LegacyContactDetailView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -93,6 +98,7 @@ QString LegacyContactDetailView::signature() const
         if (const std::optional<LegacyMemberMatch> match = legacyMemberMatch(*contact, m_state->opportunityMap()))
             sig.insert(QStringLiteral("match"), match->match.toJson());
     }
+    sig.insert(QStringLiteral("readOnly"), m_readOnly);
     return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
 }
 
@@ -100,6 +106,7 @@ void LegacyContactDetailView::sync()
 {
     if (!m_state)
         return;
+    m_readOnly = m_madeReadOnly || directoryWorkspaceReadOnly(*m_state);
     // The sheet named by the page (another one replaces it), and the archive alert.
     if (m_model->confirmSheet() != m_shownSheet) {
         m_sheet->setRequested(false);
@@ -221,9 +228,19 @@ QWidget *LegacyContactDetailView::buildRecord()
     // 10. Invitation and record buttons.
     auto *invitation = new QVBoxLayout;
     invitation->setSpacing(10);
-    if (legacyInvitePanelShown(contact, m_model->invite()))
-        invitation->addWidget(legacyInvitePanel(contact, *m_model, page));
-    invitation->addWidget(legacyRecordButtons(contact, *m_model, page));
+    // A read-only workspace offers no invitation, edit or archive; the
+    // shell's banner says why.
+    if (legacyInvitePanelShown(contact, m_model->invite())) {
+        QWidget *panel = legacyInvitePanel(contact, *m_model, page);
+        if (m_readOnly) {
+            for (QAbstractButton *button : panel->findChildren<QAbstractButton *>())
+                button->setEnabled(false);
+        }
+        invitation->addWidget(panel);
+    }
+    QWidget *buttons = legacyRecordButtons(contact, *m_model, page);
+    buttons->setEnabled(!m_readOnly);
+    invitation->addWidget(buttons);
     if (m_model->actionFailure()) {
         QLabel *failure = themedLabel(*m_model->actionFailure(), monoFont(10), palette::entry(palette::Name::danger),
                                       page, QStringLiteral("actionFailure"));

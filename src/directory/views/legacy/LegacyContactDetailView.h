@@ -52,6 +52,8 @@ private:
     LegacyContactDietaryModel *m_dietary = nullptr;
     bool m_showsSourceBadge = false;
     TovelImageCache *m_images = nullptr;
+    // Read-only as made; m_readOnly also while the session pauses writes.
+    bool m_madeReadOnly = false;
     bool m_readOnly = false;
     bool m_detailsExpanded = false;
     std::optional<LegacyConfirmSheet> m_shownSheet;

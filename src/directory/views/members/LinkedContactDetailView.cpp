@@ -1,5 +1,8 @@
 #include "directory/views/members/LinkedContactDetailView.h"
 
+#include "directory/views/DirectoryRecordPages.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/badges/RelationshipBadge.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoSegmentedControl.h"
@@ -188,6 +191,7 @@ LinkedContactDetailView::LinkedContactDetailView(DirectoryState &state, QString 
     , m_legacyContactId(legacyContactId)
     , m_showsSourceBadge(showsSourceBadge)
     , m_images(images)
+    , m_madeReadOnly(readOnly)
     , m_readOnly(readOnly)
 {
     setObjectName(QStringLiteral("linkedContactDetail"));
@@ -204,6 +208,7 @@ LinkedContactDetailView::LinkedContactDetailView(DirectoryState &state, QString 
         ? std::optional<QString>(state.legacyAvatarUrls().value(m_legacyContactId))
         : std::nullopt;
     connect(&state, &WorkspaceStore::changed, this, &LinkedContactDetailView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     load();
     sync();
 }
@@ -307,6 +312,7 @@ QString LinkedContactDetailView::signature() const
     }
     sig.insert(QStringLiteral("avatar"), m_avatar.value_or(QString()));
     sig.insert(QStringLiteral("flags"), int(m_requestingUpgrade) * 2 + int(m_downgrading));
+    sig.insert(QStringLiteral("readOnly"), m_readOnly);
     return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
 }
 
@@ -314,6 +320,7 @@ void LinkedContactDetailView::sync()
 {
     if (!m_state)
         return;
+    m_readOnly = m_madeReadOnly || directoryWorkspaceReadOnly(*m_state);
     // A dietary record saved elsewhere is read again.
     m_dietary->setRevision(m_state->legacyDietaryRevision());
     // A new portrait address replaces the shown one; a removed one keeps it.
@@ -746,15 +753,16 @@ void LinkedContactDetailView::addActions(const MemberDetail &member, QVBoxLayout
     };
     if (member.relationshipStatus == QStringLiteral("confirmed"))
         stack->addWidget(new RequestDirectUpgradeControl(
-            member.pendingActiveUpgrade, m_requestingUpgrade, busy,
+            member.pendingActiveUpgrade, m_requestingUpgrade, busy || m_readOnly,
             [run] { run(&LinkedContactDetailView::m_requestingUpgrade, &DirectoryState::requestDirectUpgrade); }, actions));
     if (member.relationshipStatus == QStringLiteral("direct"))
         stack->addWidget(new DowngradeToConfirmedControl(
-            m_downgrading, busy,
+            m_downgrading, busy || m_readOnly,
             [run] { run(&LinkedContactDetailView::m_downgrading, &DirectoryState::downgradeToConfirmed); }, actions));
     auto *unlink = new OrvoSecondaryButton(QStringLiteral("[ UNLINK ]"), actions);
     unlink->setObjectName(QStringLiteral("unlink"));
     unlink->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    unlink->setEnabled(!m_readOnly);
     connect(unlink, &QAbstractButton::clicked, this, [this] { m_unlinkSheet->setRequested(true); });
     m_unlink = unlink;
     stack->addWidget(unlink);

@@ -81,6 +81,8 @@ private:
     QUuid m_legacyContactId;
     bool m_showsSourceBadge = false;
     TovelImageCache *m_images = nullptr;
+    // Read-only as made; m_readOnly also while the session pauses writes.
+    bool m_madeReadOnly = false;
     bool m_readOnly = false;
     Source m_source = Source::unified;
     std::optional<QString> m_avatar;

@@ -1,5 +1,8 @@
 #include "directory/views/members/MemberDetailView.h"
 
+#include "directory/views/DirectoryRecordPages.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "directory/views/DirectoryTenantRelationships.h"
 
 #include "design/badges/RelationshipBadge.h"
@@ -222,6 +225,7 @@ MemberDetailView::MemberDetailView(DirectoryState &state, QString memberId, Tove
     , m_state(&state)
     , m_memberId(std::move(memberId))
     , m_images(images)
+    , m_madeReadOnly(readOnly)
     , m_readOnly(readOnly)
 {
     setObjectName(QStringLiteral("memberDetail"));
@@ -232,6 +236,7 @@ MemberDetailView::MemberDetailView(DirectoryState &state, QString memberId, Tove
         this, state.appState(), [this](QDialog &dialog) { return buildDisconnectConfirmation(&dialog); },
         [this] { m_disconnectSheet->setRequested(false); });
     connect(&state, &WorkspaceStore::changed, this, &MemberDetailView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
     // The load drops the record on show and answers only for the latest request.
     QCoro::Task<void> load = state.loadMemberDetail(m_memberId, false);
@@ -286,6 +291,7 @@ QString MemberDetailView::signature() const
                                             .arg(int(m_withdrawing))
                                             .arg(int(m_upgrading))
                                             .arg(int(m_downgrading)));
+    sig.insert(QStringLiteral("readOnly"), m_readOnly);
     return QString::fromUtf8(QJsonDocument(sig).toJson(QJsonDocument::Compact));
 }
 
@@ -293,6 +299,7 @@ void MemberDetailView::sync()
 {
     if (!m_state)
         return;
+    m_readOnly = m_madeReadOnly || directoryWorkspaceReadOnly(*m_state);
     m_reveal->setActive(isRevealed());
     if (m_state->isMemberApprovalPending(m_memberId))
         m_content = Content::awaitingApproval;
@@ -726,7 +733,7 @@ QWidget *MemberDetailView::buildActions(const MemberDetail &detail, QWidget *par
             ? wideButton(QStringLiteral("withdrawRequest"), QString(), QStringLiteral("WITHDRAWING..."))
             : wideButton(QStringLiteral("withdrawRequest"), QStringLiteral("arrow.uturn.backward"),
                          QStringLiteral("Withdraw Request"));
-        withdraw->setEnabled(!m_withdrawing && !busy);
+        withdraw->setEnabled(!m_readOnly && !m_withdrawing && !busy);
         connect(withdraw, &QAbstractButton::clicked, this, &MemberDetailView::withdrawRequest);
         m_withdraw = withdraw;
         column->addWidget(withdraw);
@@ -735,20 +742,21 @@ QWidget *MemberDetailView::buildActions(const MemberDetail &detail, QWidget *par
             ? wideButton(QStringLiteral("requestConnection"), QString(), QStringLiteral("SENDING REQUEST..."))
             : wideButton(QStringLiteral("requestConnection"), QStringLiteral("person.badge.plus"),
                          QStringLiteral("Request Connection"));
-        request->setEnabled(!m_requesting && !busy);
+        request->setEnabled(!m_readOnly && !m_requesting && !busy);
         connect(request, &QAbstractButton::clicked, this, &MemberDetailView::requestConnection);
         m_request = request;
         column->addWidget(request);
     }
     if (status == QStringLiteral("confirmed"))
-        column->addWidget(new RequestDirectUpgradeControl(detail.pendingActiveUpgrade, m_upgrading, busy,
+        column->addWidget(new RequestDirectUpgradeControl(detail.pendingActiveUpgrade, m_upgrading, busy || m_readOnly,
                                                           [this] { requestUpgrade(); }, section));
     if (status == QStringLiteral("direct"))
-        column->addWidget(new DowngradeToConfirmedControl(m_downgrading, busy, [this] { downgrade(); }, section));
+        column->addWidget(new DowngradeToConfirmedControl(m_downgrading, busy || m_readOnly, [this] { downgrade(); }, section));
     if (status == QStringLiteral("confirmed") || status == QStringLiteral("direct")) {
         auto *disconnect = new MemberDisconnectButton(QStringLiteral("[ DISCONNECT ]"), section);
         disconnect->setObjectName(QStringLiteral("disconnect"));
         disconnect->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        disconnect->setEnabled(!m_readOnly);
         connect(disconnect, &QAbstractButton::clicked, this, &MemberDetailView::presentDisconnect);
         m_disconnect = disconnect;
         column->addWidget(disconnect);

@@ -100,6 +100,8 @@ private:
     QPointer<DirectoryState> m_state;
     QString m_memberId;
     TovelImageCache *m_images = nullptr;
+    // Read-only as made; m_readOnly also while the session pauses writes.
+    bool m_madeReadOnly = false;
     bool m_readOnly = false;
     Content m_content = Content::loading;
     QString m_shownSignature;

@@ -110,8 +110,18 @@ std::optional<int> DoorRosterList::rowAt(QPoint point) const
     return index;
 }
 
+void DoorRosterList::setRefusal(QString refusal)
+{
+    if (refusal == m_refusal)
+        return;
+    m_refusal = std::move(refusal);
+    viewport()->update();
+}
+
 QString DoorRosterList::buttonToolTip(int index) const
 {
+    if (!m_refusal.isEmpty())
+        return m_refusal;
     return m_rows.value(index).checkedInAt ? QStringLiteral("Tap to check out") : QStringLiteral("Tap to check in");
 }
 
@@ -134,7 +144,8 @@ void DoorRosterList::mouseMoveEvent(QMouseEvent *event)
 {
     const std::optional<int> index = rowAt(event->position().toPoint());
     const std::optional<QRect> button = index ? buttonRect(*index) : std::nullopt;
-    const bool overButton = button && button->contains(event->position().toPoint()) && !m_busy.contains(m_rows[*index].id);
+    const bool overButton = button && button->contains(event->position().toPoint()) && !m_busy.contains(m_rows[*index].id)
+                            && m_refusal.isEmpty();
     viewport()->setCursor(overButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
     QAbstractScrollArea::mouseMoveEvent(event);
 }
@@ -145,7 +156,7 @@ void DoorRosterList::mouseReleaseEvent(QMouseEvent *event)
         const std::optional<int> index = rowAt(event->position().toPoint());
         const std::optional<QRect> button = index ? buttonRect(*index) : std::nullopt;
         if (button && button->contains(event->position().toPoint()) && !m_busy.contains(m_rows[*index].id)
-            && m_onToggle) {
+            && m_onToggle && m_refusal.isEmpty()) {
             const DoorAttendee row = m_rows[*index];
             m_onToggle(row);
             return;
@@ -222,8 +233,14 @@ void DoorRosterList::paintRow(QPainter &painter, int index, const QRect &card) c
         painter.drawText(QRectF(badgeRect.right() + 8, badgeRect.top(), nameWidth, badgeRect.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("IN AT ") + doorCheckInTime(*row.checkedInAt));
     }
-    if (buttonRect(index))
+    if (buttonRect(index)) {
+        // A refused button shows dimmed.
+        painter.save();
+        if (!m_refusal.isEmpty())
+            painter.setOpacity(0.4);
         paintButton(painter, row, button);
+        painter.restore();
+    }
 }
 
 void DoorRosterList::paintButton(QPainter &painter, const DoorAttendee &row, const QRect &button) const

@@ -34,6 +34,10 @@ public:
     void setRows(QList<DoorAttendee> rows, QSet<QString> busy);
     const QList<DoorAttendee> &rows() const { return m_rows; }
     void setOnToggle(std::function<void(const DoorAttendee &)> onToggle) { m_onToggle = std::move(onToggle); }
+    // Why no one may be checked in or out now (empty: they may); the buttons
+    // then show dimmed, say it in their tooltip and do nothing.
+    void setRefusal(QString refusal);
+    const QString &refusal() const { return m_refusal; }
 
     // In viewport coordinates (scroll applied).
     QRect rowRect(int index) const;
@@ -59,6 +63,7 @@ private:
     QList<DoorAttendee> m_rows;
     QSet<QString> m_busy;
     std::function<void(const DoorAttendee &)> m_onToggle;
+    QString m_refusal;
     // Turns the busy rows' spinners.
     QVariantAnimation *m_spin = nullptr;
     qreal m_spinAngle = 0;

@@ -12,6 +12,7 @@
 #include "events/views/door/DoorViewKit.h"
 #include "platform/async/CancelledError.h"
 #include "platform/async/SleepFor.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -127,6 +128,12 @@ EventDoorModeView::EventDoorModeView(EventsState &state, EventRow event, QWidget
 
     connect(m_model, &DoorModeModel::changed, this, &EventDoorModeView::sync);
     connect(m_model, &DoorModeModel::rowsChanged, this, &EventDoorModeView::syncRows);
+    // No one is checked in or out while writes are refused; the buttons say why.
+    const auto refuse = [this, state = QPointer<EventsState>(&state)] {
+        m_list->setRefusal(workspaceWriteRefusalText(state ? state->appState() : nullptr));
+    };
+    followWorkspaceWrites(state.appState(), this, refuse);
+    refuse();
     sync();
     QCoro::connect(doorClockLoop(QPointer<QLabel>(m_clock), m_clockToken), this, [] {});
 }

@@ -1,5 +1,8 @@
 #include "events/views/guests/EventGuestsView.h"
 
+#include "appstate/AppState.h"
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/confirm/OrvoRemovalSheet.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
@@ -289,7 +292,23 @@ EventGuestsView::EventGuestsView(EventsState &state, EventRow event, QWidget *pa
     connect(m_actions, &GuestListActions::changed, this, &EventGuestsView::syncSheets);
 
     connect(&state, &WorkspaceStore::changed, this, &EventGuestsView::sync);
+    followWorkspaceWrites(app, this, [this] { syncWrites(); });
+    syncWrites();
     sync();
+}
+
+void EventGuestsView::syncWrites()
+{
+    // Nothing is added or shared while writes are refused; the tooltip says why.
+    const QString refusal = workspaceWriteRefusalText(m_state ? m_state->appState() : nullptr);
+    for (const auto &[button, tip] : m_writeButtons) {
+        if (!button)
+            continue;
+        button->setEnabled(refusal.isEmpty());
+        button->setToolTip(refusal.isEmpty() ? tip : refusal);
+    }
+    if (m_saveAsGroup)
+        m_saveAsGroup->setEnabled(refusal.isEmpty());
 }
 
 EventGuestsView::~EventGuestsView()
@@ -369,6 +388,9 @@ QWidget *EventGuestsView::buildToolbar()
         m_state.data()->*flag = true;
         m_state->publish();
     };
+    for (QAbstractButton *button : {static_cast<QAbstractButton *>(addGuest), static_cast<QAbstractButton *>(addGroup),
+                                    static_cast<QAbstractButton *>(share)})
+        m_writeButtons.append({button, button->toolTip()});
     connect(addGuest, &QAbstractButton::clicked, this, [raise] { raise(&EventsState::showAddContactSheet); });
     connect(addGroup, &QAbstractButton::clicked, this, [raise] { raise(&EventsState::showAddGroupSheet); });
     connect(share, &QAbstractButton::clicked, this, [this, raise] {
@@ -379,6 +401,7 @@ QWidget *EventGuestsView::buildToolbar()
     m_moreMenu = new QMenu(this);
     m_moreMenu->setObjectName(QStringLiteral("moreMenu"));
     QAction *saveAsGroup = m_moreMenu->addAction(QStringLiteral("Save guest list as group\u2026"));
+    m_saveAsGroup = saveAsGroup;
     connect(saveAsGroup, &QAction::triggered, this, [raise] { raise(&EventsState::showSaveAsGroupSheet); });
     connect(more, &QAbstractButton::clicked, this, [this, more] {
         m_moreMenu->popup(more->mapToGlobal(QPoint(0, more->height())));

@@ -4,11 +4,14 @@
 #include "events/roster/GuestRoster.h"
 #include "events/views/guests/GuestTable.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QAbstractButton;
 class QLabel;
@@ -100,6 +103,7 @@ private:
     void sync();
     void syncTable();
     void syncSheets();
+    void syncWrites();
     void arrangeToolbar();
     QWidget *buildToolbar();
     QWidget *buildBanner();
@@ -116,6 +120,9 @@ private:
     GuestTotalsStrip *m_totals = nullptr;
     QWidget *m_actionButtons = nullptr;
     QMenu *m_moreMenu = nullptr;
+    // The toolbar's writing buttons with their own tooltips, and the menu's.
+    QList<std::pair<QPointer<QAbstractButton>, QString>> m_writeButtons;
+    QPointer<QAction> m_saveAsGroup;
     bool m_compact = false;
     QWidget *m_banner = nullptr;
     QLabel *m_bannerText = nullptr;

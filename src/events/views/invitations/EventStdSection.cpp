@@ -11,6 +11,7 @@
 #include "events/views/CollapsibleEventFrame.h"
 #include "events/views/EventsViewKit.h"
 #include "events/views/invitations/EditStdHeroSheet.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -287,6 +288,7 @@ EventStdSection::EventStdSection(EventsState &state, std::optional<TenantContext
     m_deactivateSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return confirmation(dialog, Confirm::deactivate); }, {});
     connect(&state, &WorkspaceStore::changed, this, &EventStdSection::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -331,6 +333,11 @@ QString EventStdSection::textOf(const QString &objectName) const
 QAbstractButton *EventStdSection::button(const QString &objectName) const
 {
     return m_body ? m_body->findChild<QAbstractButton *>(objectName) : nullptr;
+}
+
+bool EventStdSection::readOnly() const
+{
+    return (m_context && m_context->isReadOnly) || workspaceWritesRefused(m_state ? m_state->appState() : nullptr);
 }
 
 void EventStdSection::sync()

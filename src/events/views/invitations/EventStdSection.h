@@ -58,7 +58,8 @@ private:
     QWidget *buildMemberBlock(QWidget *parent);
     enum class Confirm { send, activate, deactivate };
     QWidget *confirmation(QDialog &dialog, Confirm kind);
-    bool readOnly() const { return m_context && m_context->isReadOnly; }
+    // Read-only, or the session paused: nothing here may change now.
+    bool readOnly() const;
 
     QPointer<EventsState> m_state;
     std::optional<TenantContext> m_context;

@@ -9,6 +9,7 @@
 #include "events/views/EventsViewKit.h"
 #include "events/views/overview/EventOverviewCards.h"
 #include "events/views/overview/EventOverviewTexts.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -44,6 +45,7 @@ EventOverviewTab::EventOverviewTab(EventsState &state, EventRow event, bool isRe
     : QWidget(parent)
     , m_state(&state)
     , m_event(std::move(event))
+    , m_madeReadOnly(isReadOnly)
     , m_isReadOnly(isReadOnly)
     , m_actions(new EventOverviewActions(state, this))
 {
@@ -62,6 +64,7 @@ EventOverviewTab::EventOverviewTab(EventsState &state, EventRow event, bool isRe
 
     connect(&state, &WorkspaceStore::changed, this, &EventOverviewTab::sync);
     connect(m_actions, &EventOverviewActions::changed, this, &EventOverviewTab::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
     sync();
 }
 
@@ -105,6 +108,13 @@ void EventOverviewTab::sync()
     const EventRow event = shownEvent();
     m_event = event;
     const EventsState &state = *m_state;
+    const bool readOnly = m_madeReadOnly || workspaceWritesRefused(state.appState());
+    if (readOnly != m_isReadOnly) {
+        // Both columns are built again with their controls refused or offered.
+        m_isReadOnly = readOnly;
+        overviewRetire(m_left);
+        overviewRetire(m_media);
+    }
     LeftInputs left{event,
                     state.isLoadingGuests,
                     state.isLoadingLegacyGuests,

@@ -90,6 +90,8 @@ private:
 
     QPointer<EventsState> m_state;
     EventRow m_event;
+    // Read-only as made; m_isReadOnly also while the session pauses writes.
+    bool m_madeReadOnly = false;
     bool m_isReadOnly = false;
     QString m_cancellationReason;
     EventOverviewActions *m_actions = nullptr;

@@ -1,5 +1,7 @@
 #include "events/views/seating/SeatingEditorView.h"
 
+#include "workspace/WorkspaceWrites.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
@@ -108,6 +110,23 @@ protected:
 
 } // namespace
 
+namespace {
+
+// Why nothing is laid out, locked or shared now; empty while it may be.
+QString seatingWriteRefusal(const EventsState *state)
+{
+    return workspaceWriteRefusalText(state ? state->appState() : nullptr);
+}
+
+// Refused with its reason, or offered again.
+void seatingFollowRefusal(QAbstractButton &button, const QString &refusal)
+{
+    button.setEnabled(refusal.isEmpty());
+    button.setToolTip(refusal);
+}
+
+} // namespace
+
 SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget *parent)
     : QWidget(parent)
     , m_state(&state)
@@ -201,6 +220,7 @@ SeatingEditorView::SeatingEditorView(EventsState &state, EventRow event, QWidget
     connect(m_model, &SeatingEditorModel::changed, this, &SeatingEditorView::sync);
     connect(m_guests, &SeatingGuestModel::changed, this, &SeatingEditorView::sync);
     connect(&state, &WorkspaceStore::changed, this, &SeatingEditorView::sync);
+    followWorkspaceWrites(state.appState(), this, [this] { sync(); });
 
     m_confirmSheet = new SheetHost(
         this, state.appState(), [this](QDialog &dialog) { return confirmContent(dialog); },
@@ -261,6 +281,8 @@ void SeatingEditorView::sync()
 {
     if (!m_state)
         return;
+    if (m_createLayout)
+        seatingFollowRefusal(*m_createLayout, seatingWriteRefusal(m_state));
     rebuildHeader();
     rebuildRows();
     const std::optional<SeatingLayout> &layout = m_state->seatingLayout;
@@ -368,6 +390,11 @@ void SeatingEditorView::rebuildHeader()
             m_model->presentConfirm(shared ? SeatingConfirm::Kind::revoke : SeatingConfirm::Kind::share);
         });
         row->addWidget(share);
+        // Nothing is locked or shared while writes are refused.
+        if (const QString refusal = seatingWriteRefusal(m_state); !refusal.isEmpty()) {
+            for (QAbstractButton *button : {static_cast<QAbstractButton *>(lock), static_cast<QAbstractButton *>(share)})
+                seatingFollowRefusal(*button, refusal);
+        }
     }
     auto *refresh = new QToolButton(header);
     refresh->setObjectName(QStringLiteral("seatingRefresh"));
@@ -538,6 +565,7 @@ QWidget *SeatingEditorView::buildEmptyState()
                       0, Qt::AlignHCenter);
     auto *create = new OrvoPrimaryButton(QStringLiteral("[ CREATE LAYOUT ]"), empty);
     create->setObjectName(QStringLiteral("seatingCreateLayout"));
+    m_createLayout = create;
     connect(create, &QAbstractButton::clicked, this,
             [this] { m_model->presentConfirm(SeatingConfirm::Kind::createLayout); });
     column->addWidget(create, 0, Qt::AlignHCenter);

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QAbstractButton;
+
 class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
@@ -71,6 +73,8 @@ private:
     QWidget *addRowContent(QDialog &dialog);
 
     QPointer<EventsState> m_state;
+    // The empty state's [ CREATE LAYOUT ], refused while writes are.
+    QPointer<QAbstractButton> m_createLayout;
     QPointer<QVariantAnimation> m_panelAnimation;
     SeatingEditorModel *m_model = nullptr;
     SeatingGuestModel *m_guests = nullptr;

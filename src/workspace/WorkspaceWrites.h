@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+
+namespace orvo {
+
+class AppState;
+struct TenantContext;
+
+// Why the console refuses a change before it is sent, as the request guard
+// does: the workspace is read-only, or the session is paused (its gate is
+// not open: the connection was lost, or the sign-in must be confirmed again).
+// A view disables its write controls while there is a reason, and says it.
+enum class WorkspaceWriteRefusal { readOnly, sessionPaused };
+
+// The reason now, none while writes may be sent; none also without a state
+// (a view built outside a workspace session).
+std::optional<WorkspaceWriteRefusal> workspaceWriteRefusal(const AppState *state);
+
+inline bool workspaceWritesRefused(const AppState *state)
+{
+    return workspaceWriteRefusal(state).has_value();
+}
+
+// As above, or read-only by the context a view was given when it was made.
+bool workspaceWritesRefused(const AppState *state, const TenantContext &context);
+
+// The sentence for a refused control's tooltip.
+QString workspaceWriteRefusalText(WorkspaceWriteRefusal refusal);
+
+// The sentence for the current reason; empty while writes may be sent.
+QString workspaceWriteRefusalText(const AppState *state);
+
+// Calls `recheck` (on `receiver`, for as long as it lives) whenever the
+// reason may have changed: the gate moved or the phase took another context.
+void followWorkspaceWrites(const AppState *state, QObject *receiver, std::function<void()> recheck);
+
+} // namespace orvo

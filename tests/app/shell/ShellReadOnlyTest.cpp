@@ -1,0 +1,75 @@
+#include "support/ReadOnlyTable.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+namespace orvo::test {
+namespace {
+
+// The shell's own screens under the block: the top bar, the sidebar, and the
+// Settings module's placeholder. Their controls open, switch and read; none
+// may change the workspace.
+class ShellReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>
+{
+public:
+    static const std::vector<ReadOnlyRowEntry> &rows();
+};
+
+QWidget *shellReadOnlyPart(ReadOnlyShell &console, const char *name)
+{
+    QWidget *part = console.shell().findChild<QWidget *>(QString::fromLatin1(name));
+    return part && part->isVisible() ? part : nullptr;
+}
+
+const std::vector<ReadOnlyRowEntry> &ShellReadOnlyTest::rows()
+{
+    static const std::vector<ReadOnlyRowEntry> table = {
+        {"TopBar", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return shellReadOnlyPart(console, "toolbar"); };
+             // Settings still opens.
+             row.stillWorks = [&console](QWidget &screen) {
+                 auto *settings = screen.findChild<QAbstractButton *>(QStringLiteral("settingsButton"));
+                 ASSERT_NE(settings, nullptr);
+                 EXPECT_TRUE(settings->isEnabled());
+                 settings->click();
+                 EXPECT_EQ(console.app().selectedModule(), TovelModule::settings);
+             };
+             return row;
+         }},
+        {"Sidebar", TovelModule::overview,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console] { return shellReadOnlyPart(console, "sidebar"); };
+             // Moving between modules is reading.
+             row.stillWorks = [&console](QWidget &) {
+                 EXPECT_TRUE(console.shell().switchToModule(TovelModule::directory));
+                 EXPECT_EQ(console.app().selectedModule(), TovelModule::directory);
+             };
+             return row;
+         }},
+        {"SettingsPlaceholder", TovelModule::settings,
+         [](ReadOnlyShell &console) {
+             ReadOnlyRow row;
+             row.open = [&console]() -> QWidget * {
+                 QWidget *column = console.shell().workspaceColumn();
+                 return column && column->isVisible() ? column : nullptr;
+             };
+             return row;
+         }},
+    };
+    return table;
+}
+
+TEST_P(ShellReadOnlyTest, EveryWriteControlRefusesAndSaysWhy)
+{
+    runReadOnlyCase(rows(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, ShellReadOnlyTest, readOnlyCases(ShellReadOnlyTest::rows()),
+                         readOnlyCaseName(ShellReadOnlyTest::rows()));
+
+} // namespace
+} // namespace orvo::test
