@@ -2,6 +2,7 @@
 
 #include "directory/representation/PersonRepresentation.h"
 #include "platform/json/WireField.h"
+#include "publishing/records/CallSheetRules.h"
 
 #include <QByteArray>
 #include <QDate>

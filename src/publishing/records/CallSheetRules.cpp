@@ -364,11 +364,11 @@ CallSheetPublicState callSheetPublicState(const CallSheetRead &sheet)
 QString callSheetsSegmentText(CallSheetsSegment segment)
 {
     switch (segment) {
-    case CallSheetsSegment::Current:
+    case CallSheetsSegment::current:
         return QStringLiteral("Current");
-    case CallSheetsSegment::Past:
+    case CallSheetsSegment::past:
         return QStringLiteral("Past");
-    case CallSheetsSegment::Cancelled:
+    case CallSheetsSegment::cancelled:
         break;
     }
     return QStringLiteral("Cancelled");
@@ -377,10 +377,10 @@ QString callSheetsSegmentText(CallSheetsSegment segment)
 CallSheetsSegment callSheetSegment(const CallSheetRead &sheet)
 {
     if (sheet.isCancelled())
-        return CallSheetsSegment::Cancelled;
+        return CallSheetsSegment::cancelled;
     if (callSheetPublicState(sheet) == CallSheetPublicState::Past)
-        return CallSheetsSegment::Past;
-    return CallSheetsSegment::Current;
+        return CallSheetsSegment::past;
+    return CallSheetsSegment::current;
 }
 
 std::optional<CallSheetSendBlock> callSheetSendBlockReasonCase(const QString &reason)

@@ -107,7 +107,8 @@ std::optional<CallSheetPublicState> callSheetPublicStateFromRaw(const QString &r
 // The stored sheet's public state; an unknown text counts as active.
 CallSheetPublicState callSheetPublicState(const CallSheetRead &sheet);
 
-enum class CallSheetsSegment { Current, Past, Cancelled };
+// The three segments of the call-sheet list.
+enum class CallSheetsSegment { current, past, cancelled };
 // "Current", "Past" or "Cancelled".
 QString callSheetsSegmentText(CallSheetsSegment segment);
 CallSheetsSegment callSheetSegment(const CallSheetRead &sheet);

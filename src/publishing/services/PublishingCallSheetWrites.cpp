@@ -90,7 +90,7 @@ EditorialJSON::Object representedPayload(const CallSheetDraft &draft, const std:
 CallSheetWriteParams::CallSheetWriteParams(const CallSheetDraft &draft, const std::optional<QUuid> &id)
     : callSheetId(id)
     , productionTitle(draft.productionTitle.trimmed())
-    , productionDate(formatDayDate(draft.productionDate.toLocalTime().date()))
+    , productionDate(draft.productionDate ? formatDayDate(*draft.productionDate) : QString())
     , timezone(draft.timezone == QLatin1String("Europe/Milan") ? QStringLiteral("Europe/Rome") : draft.timezone)
     , unitLabel(callSheetNonEmptyText(draft.unitLabel))
     , clientName(callSheetNonEmptyText(draft.clientName))
@@ -120,8 +120,7 @@ CallSheetWriteParams::CallSheetWriteParams(const CallSheetDraft &draft, const st
         if (!beat.label.trimmed().isEmpty() && !beat.time.trimmed().isEmpty())
             kept.append(beat);
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const CallSheetScheduleBeat &a, const CallSheetScheduleBeat &b) { return a.time < b.time; });
+    callSheetSortScheduleByTime(kept);
     for (const CallSheetScheduleBeat &beat : kept)
         schedule.append(CallSheetScheduleWrite(beat));
     for (const CallSheetContact &contact : draft.composedContacts()) {
@@ -132,7 +131,7 @@ CallSheetWriteParams::CallSheetWriteParams(const CallSheetDraft &draft, const st
                                               callSheetNonEmptyText(contact.email.value_or(QString()))});
     }
     for (const CallSheetTeamRow &row : draft.team)
-        enabledRoles.append(CallSheetEnabledRole(row));
+        enabledRoles.append(CallSheetEnabledRole::fromTeamRow(row));
 }
 
 QJsonObject CallSheetWriteParams::toJson() const
