@@ -537,10 +537,16 @@ CallSheetEnabledRole CallSheetEnabledRole::fromJson(const JsonReader &reader)
     role.agentMemberId = reader.optionalUuid(u"agent_member_id");
     role.explicitRepresentation = reader.optionalBoolean(u"explicit_representation");
     role.key = reader.string(u"key");
+    // A slot that cannot be read makes the role unreadable: taking it as
+    // slot 1 would put the person in someone else's slot.
     const QJsonValue slot = reader.field(u"slot").value();
     role.slot = 1;
-    if (slot.isDouble() && slot.toDouble() == static_cast<double>(static_cast<qint64>(slot.toDouble())))
-        role.slot = static_cast<qint64>(slot.toDouble());
+    if (!slot.isNull() && !slot.isUndefined()) {
+        const std::optional<qint64> read = wireSlot(slot);
+        if (!read || *read < 1)
+            reader.fail(u"slot", QStringLiteral("not a slot number"));
+        role.slot = *read;
+    }
     role.department = reader.optionalString(u"department");
     role.name = reader.optionalString(u"name");
     role.label = reader.optionalString(u"label");
