@@ -95,6 +95,16 @@ std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
                              {"location_address", "12 Rue de l'Exemple, Paris"}, {"hospital_name", "Central Hospital"},
                              {"weather_note", "Sunny, 24°"}, {"send_block_reason", QJsonValue::Null},
                              {"is_sendable", true},
+                             {"enabled_roles", QJsonArray{QJsonObject{{"key", "photographer"}, {"slot", 1}, {"name", "Alex Sample"},
+                                                                      {"email", "alex.sample@orvo-tovel.test"}, {"on_set", true}},
+                                                          QJsonObject{{"key", "stylist"}, {"slot", 1}, {"name", "Camille Moreau"},
+                                                                      {"email", "camille.moreau@orvo-tovel.test"}, {"on_set", true}},
+                                                          QJsonObject{{"key", "producer"}, {"slot", 1}, {"name", "Sam Placeholder"},
+                                                                      {"email", "sam.placeholder@orvo-tovel.test"}, {"on_set", true}},
+                                                          QJsonObject{{"key", "talent"}, {"slot", 1}, {"name", "Jordan Model"},
+                                                                      {"email", "jordan.model@orvo-tovel.test"}, {"on_set", true}}}},
+                             {"contacts", QJsonArray{QJsonObject{{"name", "Sam Placeholder"}, {"role", "production"},
+                                                                 {"phone", "+33 1 00 00 00 00"}}}},
                              {"schedule", QJsonArray{QJsonObject{{"label", "Crew call"}, {"time", "08:00:00"}},
                                                      QJsonObject{{"label", "First look"}, {"time", "09:30:00"}},
                                                      QJsonObject{{"label", "Wrap"}, {"time", "18:30:00"}}}}}),
@@ -108,10 +118,10 @@ std::shared_ptr<DocumentsStandIn> installDocuments(LocalBackend &backend)
                                         {"delivered_at", delivered ? QJsonValue(procedure_kit::now()) : QJsonValue()},
                                         {"delivered_to", delivered ? QJsonValue(email) : QJsonValue()}});
     };
-    documents->recipients = {crew("photographer", 0, "Alex Sample", "alex.sample@orvo-tovel.test", true),
-                             crew("stylist", 0, "Camille Moreau", "camille.moreau@orvo-tovel.test", true),
-                             crew("producer", 0, "Sam Placeholder", "sam.placeholder@orvo-tovel.test", false),
-                             crew("talent", 0, "Jordan Model", "jordan.model@orvo-tovel.test", false)};
+    documents->recipients = {crew("photographer", 1, "Alex Sample", "alex.sample@orvo-tovel.test", true),
+                             crew("stylist", 1, "Camille Moreau", "camille.moreau@orvo-tovel.test", true),
+                             crew("producer", 1, "Sam Placeholder", "sam.placeholder@orvo-tovel.test", false),
+                             crew("talent", 1, "Jordan Model", "jordan.model@orvo-tovel.test", false)};
     DocumentsStandIn::install(backend, documents);
     return documents;
 }

@@ -12,9 +12,9 @@
 namespace orvo {
 namespace {
 
-QDateTime localTime(int hour, int minute)
+QTime localTime(int hour, int minute)
 {
-    return QDateTime(QDate(2026, 5, 14), QTime(hour, minute), Qt::LocalTime);
+    return QTime(hour, minute);
 }
 
 CallSheetScheduleBeat beat(const char *label, const char *time)
@@ -39,7 +39,7 @@ TEST(CallSheetWriteParams, BuildsTheProcedureObject)
 {
     CallSheetDraft draft;
     draft.productionTitle = QStringLiteral("  Linen ");
-    draft.productionDate = localTime(23, 30);
+    draft.productionDate = QDate(2026, 5, 14);
     draft.timezone = QStringLiteral("Europe/Milan");
     draft.unitLabel = QStringLiteral("  ");
     draft.generalCall = localTime(7, 30);

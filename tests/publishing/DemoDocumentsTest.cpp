@@ -5,7 +5,10 @@
 #include "localbackend/demo/DemoConstants.h"
 #include "platform/backend/BackendTestSupport.h"
 #include "publishing/records/CallSheetRead.h"
+#include "platform/json/DayDate.h"
+#include "publishing/records/CallSheetTeam.h"
 #include "publishing/records/LetterRecords.h"
+#include "publishing/services/CallSheetWriteParams.h"
 #include "publishing/services/PublishingService.h"
 #include "publishing/records/StationeryRecords.h"
 
@@ -68,6 +71,39 @@ TEST_F(DemoDocumentsTest, LettersInEverySegmentAndTwoCallSheets)
         crew += run(service->loadCallSheetRecipients(sheet.id)).size();
     EXPECT_GT(crew, 0);
     EXPECT_TRUE(run(service->renderCallSheet(sheets.first().id)).startsWith("%PDF-"));
+}
+
+// What the demo stores opens as an editable draft and, unchanged, writes back
+// the lists it was read from.
+TEST_F(DemoDocumentsTest, CallSheetsOpenAsDraftsThatWriteBackWhatWasRead)
+{
+    const QList<CallSheetRead> sheets = run(service->loadCallSheets(localbackend::demo::tenantId()));
+    ASSERT_EQ(sheets.size(), 2);
+    for (const CallSheetRead &sheet : sheets) {
+        SCOPED_TRACE(sheet.productionTitle.value_or(QString()).toStdString());
+        const QList<CallSheetRecipientRead> crew = run(service->loadCallSheetRecipients(sheet.id));
+        const CallSheetDraft draft = callSheetDraftFromRead(sheet, crew);
+        EXPECT_TRUE(draft.canEdit());
+        ASSERT_TRUE(draft.productionDate);
+        EXPECT_EQ(formatDayDate(*draft.productionDate), sheet.productionDate.value_or(QString()));
+        const QJsonObject params = CallSheetWriteParams(draft, sheet.id).toJson();
+        EXPECT_EQ(params.value("p_general_call"), QJsonValue(sheet.generalCall.value_or(QString())));
+        for (const auto &[param, stored] : {std::pair{"p_schedule", &CallSheetRead::schedule},
+                                            std::pair{"p_enabled_roles", &CallSheetRead::enabledRoles},
+                                            std::pair{"p_locations", &CallSheetRead::locations}}) {
+            const QJsonValue read = (sheet.*stored).value_or(EditorialJSON::array({})).toJsonValue();
+            EXPECT_EQ(QJsonDocument(params.value(QLatin1String(param)).toArray()).toJson(QJsonDocument::Compact),
+                      QJsonDocument(read.toArray()).toJson(QJsonDocument::Compact))
+                << param;
+        }
+        QJsonArray contacts = params.value("p_contacts").toArray();
+        EXPECT_EQ(QJsonDocument(contacts).toJson(QJsonDocument::Compact),
+                  QJsonDocument(sheet.contacts->toJsonValue().toArray()).toJson(QJsonDocument::Compact));
+        for (const CallSheetTeamRow &row : draft.team) {
+            EXPECT_GE(row.slot, 1);
+            EXPECT_EQ(row.sheetRecipientId.has_value(), !row.name.isEmpty()) << row.key.toStdString();
+        }
+    }
 }
 
 TEST_F(DemoDocumentsTest, StoryLettersAreLettersOfTheLettersService)

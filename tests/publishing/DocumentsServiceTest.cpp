@@ -382,12 +382,12 @@ TEST_F(DocumentsServiceTest, RepresentedSaveUsesItsOperationOnce)
 {
     CallSheetDraft draft;
     draft.productionTitle = QStringLiteral("Linen");
-    draft.productionDate = QDate(2026, 5, 14).startOfDay(Qt::LocalTime);
+    draft.productionDate = QDate(2026, 5, 14);
     CallSheetTeamRow agent;
     agent.key = QStringLiteral("talent");
     agent.name = QStringLiteral("Jo");
     agent.email = QStringLiteral("jo@example.test");
-    agent.representedPeople = QList<QUuid>();
+    agent.representedPeople = QList<CallSheetRepresentedPerson>();
     draft.team = {agent};
 
     const std::optional<EditorialFailure> noOperation = runExpecting<EditorialFailure>(service->createCallSheet(draft));

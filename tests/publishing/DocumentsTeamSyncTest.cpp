@@ -22,7 +22,7 @@ CallSheetTeamRow crewRow(const char *key, qint64 slot, const char *name, const c
     row.slot = slot;
     row.name = QString::fromUtf8(name);
     row.email = QString::fromUtf8(email);
-    row.callTime = QDateTime(QDate(2026, 5, 14), QTime(7, 0), Qt::LocalTime);
+    row.callTime = QTime(7, 0);
     return row;
 }
 
@@ -33,7 +33,7 @@ protected:
     {
         CallSheetDraft draft;
         draft.productionTitle = QStringLiteral("Linen");
-        draft.productionDate = QDate(2026, 5, 14).startOfDay(Qt::LocalTime);
+        draft.productionDate = QDate(2026, 5, 14);
         draft.timezone = QStringLiteral("Europe/Milan");
         draft.team = std::move(team);
         return draft;

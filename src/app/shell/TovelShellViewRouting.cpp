@@ -212,7 +212,7 @@ QCoro::Task<std::optional<QString>> TovelShellView::openCalendarRecord(TovelCale
     }
     if (!replaced)
         m_callSheets->sheets.append(sheet);
-    m_callSheets->segment = sheet.isPast() ? CallSheetsSegment::past : CallSheetsSegment::current;
+    m_callSheets->segment = callSheetSegment(sheet);
     const std::optional<QUuid> previous = std::exchange(m_callSheets->selectedCallSheetId, sheet.id);
     m_callSheets->selectedCallSheetIdDidSet(previous);
     m_publishing->openDestination(QStringLiteral("Call Sheets"));

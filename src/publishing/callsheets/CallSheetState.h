@@ -3,6 +3,7 @@
 #include "workspace/WorkspaceStore.h"
 #include "backend/TovelRequestDisposition.h"
 #include "publishing/records/CallSheetRead.h"
+#include "publishing/records/CallSheetRules.h" // CallSheetsSegment
 
 #include <QList>
 #include <QUuid>
@@ -14,8 +15,6 @@
 #include <tuple>
 
 namespace orvo {
-
-enum class CallSheetsSegment { current, past, cancelled };
 
 // The call-sheet store as the shell drives it.
 class CallSheetState final : public WorkspaceStore

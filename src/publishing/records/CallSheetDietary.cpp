@@ -88,7 +88,7 @@ void applyDietaryRecord(CallSheetTeamRow &row, const CallSheetDietaryRecord &rec
     row.dietaryContactState = record.contactState;
     row.dietaryContactSelections = record.contactSelections;
     row.dietaryContactNote = record.contactNote.value_or(QString());
-    row.dietaryContactUpdatedAt = record.contactUpdatedAt ? callSheetCleaned(*record.contactUpdatedAt) : std::nullopt;
+    row.dietaryContactUpdatedAt = record.contactUpdatedAt ? callSheetNonEmptyText(*record.contactUpdatedAt) : std::nullopt;
     row.dietaryMemberAccess = record.memberAccess;
     const bool memberRecorded = record.memberAccess == QLatin1String("recorded");
     row.dietaryMemberSelections = memberRecorded ? record.memberSelections : QStringList();

@@ -2,9 +2,12 @@
 
 #include "directory/representation/PersonRepresentation.h"
 #include "platform/json/WireField.h"
+#include "publishing/records/CallSheetRules.h"
 
 #include <QByteArray>
-#include <QDateTime>
+#include <QDate>
+#include <QTime>
+#include <QTimeZone>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -19,6 +22,7 @@ namespace orvo {
 
 class JsonReader;
 
+
 // An additional location of a sheet.
 struct CallSheetNamedLocation
 {
@@ -30,6 +34,9 @@ struct CallSheetNamedLocation
     std::optional<double> lng;
     bool operator==(const CallSheetNamedLocation &) const = default;
 
+    // The stored sheet's form ("place_id", lenient coordinates); a fresh id.
+    static CallSheetNamedLocation fromWire(const JsonReader &reader);
+
     template <typename R = CallSheetNamedLocation>
     static auto wireFields()
     {
@@ -39,18 +46,51 @@ struct CallSheetNamedLocation
     }
 };
 
-// One line of a sheet's schedule.
+// One role slot a schedule line names.
+struct CallSheetBeatPerson
+{
+    QString roleKey;
+    qint64 slot = 0;
+    bool operator==(const CallSheetBeatPerson &) const = default;
+
+    template <typename R = CallSheetBeatPerson>
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{field(u"role_key", &R::roleKey), field(u"slot", &R::slot)};
+    }
+};
+
+// One line of a sheet's schedule. The single fields hold its first target,
+// the lists the further ones.
 struct CallSheetScheduleBeat
 {
     QUuid id;
     QString label;
-    QString time; // "HH:mm" or "HH:mm:ss" as typed
-    QString department;
-    QString roleKey;
+    QString time; // "HH:mm" once read; an unreadable time stays as stored
+    std::optional<QString> department; // beat-team key
+    std::optional<QString> roleKey;
     std::optional<qint64> slot;
     QStringList departments;
-    QStringList people;
+    QList<CallSheetBeatPerson> people;
     bool operator==(const CallSheetScheduleBeat &) const = default;
+
+    // The stored sheet's form; a fresh id. Throws JsonError for a mistyped
+    // optional field; an unreadable "people" list reads as empty.
+    static CallSheetScheduleBeat fromWire(const JsonReader &reader);
+    // The protected form (field names); also reads the landed form, whose
+    // blank single fields stood for none and whose people were "key:slot".
+    static CallSheetScheduleBeat fromJson(const JsonReader &reader);
+    QJsonObject toJson() const;
+
+    // The distinct role slots the line names, single fields first.
+    QList<CallSheetBeatPerson> assignedPeople() const;
+    // The distinct beat-team keys the line names, single field first.
+    QStringList assignedTeams() const;
+    // Stores the chosen targets: the first in the single fields.
+    void assign(const QList<CallSheetBeatPerson> &people, const QStringList &teams);
+    // Whether the time is blank or reads as a time of day.
+    bool hasReadableTime() const;
 
     template <typename R = CallSheetScheduleBeat>
     static auto wireFields()
@@ -67,6 +107,10 @@ struct CallSheetScheduleBeat
     }
 };
 
+// Schedule order: blank and unreadable times first, then by time of day
+// ("9:30" before "10:00"); equal times keep their order.
+void callSheetSortScheduleByTime(QList<CallSheetScheduleBeat> &schedule);
+
 // A day contact of a sheet.
 struct CallSheetContact
 {
@@ -77,12 +121,31 @@ struct CallSheetContact
     std::optional<QString> email;
     bool operator==(const CallSheetContact &) const = default;
 
+    // The stored sheet's form; a fresh id.
+    static CallSheetContact fromWire(const JsonReader &reader);
+
     template <typename R = CallSheetContact>
     static auto wireFields()
     {
         using wire::field;
         return std::tuple{field(u"id", &R::id), field(u"name", &R::name), field(u"role", &R::role),
                           field(u"phone", &R::phone), field(u"email", &R::email)};
+    }
+};
+
+// A talent an agent row represents.
+struct CallSheetRepresentedPerson
+{
+    QUuid contactId;
+    QString name;
+    std::optional<QString> agency;
+    bool operator==(const CallSheetRepresentedPerson &) const = default;
+
+    template <typename R = CallSheetRepresentedPerson>
+    static auto wireFields()
+    {
+        using wire::field;
+        return std::tuple{field(u"contactId", &R::contactId), field(u"name", &R::name), field(u"agency", &R::agency)};
     }
 };
 
@@ -112,7 +175,7 @@ struct CallSheetTeamRow
     QString email;
     QString phone;
     bool onSet = true;
-    std::optional<QDateTime> callTime;
+    std::optional<QTime> callTime; // wall-clock time on the sheet's day
     QString callLocationName;
     QString callLocationAddress;
     QString callLocationPlaceId;
@@ -127,7 +190,7 @@ struct CallSheetTeamRow
     std::optional<QUuid> savedContactId;
     bool keepInDirectory = true;
     std::optional<QUuid> documentCandidateId;
-    std::optional<QList<QUuid>> representedPeople; // present on agent rows
+    std::optional<QList<CallSheetRepresentedPerson>> representedPeople; // present on agent rows
     std::optional<SharedAgent> sharedAgent;
     std::optional<QUuid> agentMemberId;
     std::optional<QMap<QUuid, QUuid>> rememberAgents; // contact id → operation id
@@ -153,20 +216,33 @@ struct CallSheetTeamRow
     QString dietaryApplicableContactNote;
     bool dietaryRequirementsCleared = false;
     bool dietaryPrefilledFromContact = false;
+    bool customRoleLocked = false; // a custom role's label and department are settled
 
     // "<key>:<slot>".
     QString slotKey() const;
     // A slot counts when it names someone (and, for a custom role, its label).
     bool isFilled() const;
+    // A custom role standing for an agent: no label, "Agent" or "Agent for …".
+    bool isCustomAgentRow() const;
+    // Unlinks the person (the typed name or e-mail changed); the text stays.
+    void detachPerson();
+    // Every dietary field back to its new-row value.
+    void resetDietary();
+    // Settles a custom role with a label and a known department.
+    void lockCustomRole();
+    // Whether the person is typed by hand, so saving to the Directory applies.
+    bool offersKeepInDirectory() const;
     bool operator==(const CallSheetTeamRow &) const = default;
 
     // The protected form: the field names as keys, absent values left out,
-    // the call time as ISO text and the remembered agents as an object by
-    // contact id.
+    // the call time as "HH:mm:ss" and the remembered agents as an object by
+    // contact id. A call time kept as an ISO instant (the landed form) reads
+    // as its wall-clock time in `zone`.
+    static CallSheetTeamRow fromJson(const JsonReader &reader, const QTimeZone &zone);
     static CallSheetTeamRow fromJson(const JsonReader &reader);
     QJsonObject toJson() const;
 
-    // Every member but the call time and the remembered agents.
+    // Every member but the call time, the remembered agents and the lock.
     template <typename R = CallSheetTeamRow>
     static auto wireFields()
     {
@@ -231,10 +307,10 @@ struct CallSheetDraft
     QString productionTitle;
     QString unitLabel;
     QString clientName;
-    QDateTime productionDate;
+    std::optional<QDate> productionDate; // none: unread or unreadable, to be confirmed
     QString timezone = QStringLiteral("Europe/Paris");
-    std::optional<QDateTime> generalCall;
-    std::optional<QDateTime> estimatedWrap;
+    std::optional<QTime> generalCall;
+    std::optional<QTime> estimatedWrap;
     QString locationName;
     QString locationAddress;
     QString locationPlaceId;
@@ -255,9 +331,16 @@ struct CallSheetDraft
     QString locationContactPhone;
     QList<CallSheetContact> contacts;
     bool callTimesFollowSchedule = false;
+    // The stored lists that could not be read ("locations", "enabled_roles",
+    // "schedule", "contacts"): such a sheet is not edited, so no save wipes them.
+    QStringList unreadableLists;
 
-    // The renderer's description of the draft.
-    QJsonObject writeJSON(const QString &publicState, qint64 revision) const;
+    // Whether the sheet read fully, so that it can be edited and saved.
+    bool canEdit() const { return unreadableLists.isEmpty(); }
+    // The renderer's body of the live preview.
+    QJsonObject previewJSON(const QString &publicState, qint64 revision) const;
+    // A change detector over what the preview draws.
+    QString previewSignature(const QString &publicState, qint64 revision) const;
     // Switches to schedule-driven call times once a schedule line names
     // people or departments.
     void adoptScheduleCallTimesIfNeeded();
@@ -268,8 +351,10 @@ struct CallSheetDraft
     bool operator==(const CallSheetDraft &) const = default;
 
     // The protected form kept while the sheet is edited: the field names as
-    // keys, absent values left out, times as ISO text and the payload digest
-    // as base64. Throws JsonError when a required field is missing or mistyped.
+    // keys, absent values left out, the date as "yyyy-MM-dd", times as
+    // "HH:mm:ss" and the payload digest as base64; the landed form's ISO
+    // instants read as their date and wall-clock time in the sheet's zone.
+    // Throws JsonError when a required field is missing or mistyped.
     static CallSheetDraft fromJson(const JsonReader &reader);
     QJsonObject toJson() const;
 
@@ -307,7 +392,7 @@ struct CallSheetDraft
     }
 };
 
-// A complete sample sheet for previews; touches nothing.
+// A complete sample sheet for the setup preview; touches nothing.
 CallSheetDraft sampleCallSheet();
 
 // The write form of one crew slot.
@@ -321,7 +406,7 @@ struct CallSheetCrewDraft
     QString roleLabel;
     QString customDepartment;
     bool onSet = true;
-    std::optional<QDateTime> callTime;
+    std::optional<QTime> callTime;
     QString callLocationName;
     QString callLocationAddress;
     QString callLocationPlaceId;
@@ -346,12 +431,6 @@ struct CallSheetPersonIdentity
     std::optional<QUuid> contactId;
 };
 
-// The text trimmed of white space and line breaks; none when nothing is left.
-std::optional<QString> callSheetCleaned(const QString &text);
-// "HH:mm:ss" in the local time zone; none for none.
-std::optional<QString> callSheetWireTime(const std::optional<QDateTime> &instant);
-// Trimmed and lower-cased; none counts as empty.
-bool callSheetEmailsMatch(const std::optional<QString> &a, const std::optional<QString> &b);
 
 // One row's facts for the dietary save plan.
 struct CallSheetDietaryPlanRow
@@ -373,44 +452,61 @@ QStringList callSheetDietarySavePlan(const QList<CallSheetDietaryPlanRow> &rows)
 
 // --- the element records of the create and update parameters ---
 
+// One role slot enabled on a sheet with the person in it; read from the
+// stored sheet and written back in the same form.
 struct CallSheetEnabledRole
 {
-    QString roleKey;
-    qint64 slot = 0;
+    std::optional<QList<CallSheetRepresentedPerson>> representedPeople;
+    std::optional<QUuid> agentMemberId;
+    std::optional<bool> explicitRepresentation;
+    QString key;
+    qint64 slot = 1;
     std::optional<QString> department;
     std::optional<QString> name;
     std::optional<QString> label;
     std::optional<QString> email;
     std::optional<QString> phone;
-    bool onSet = true;
-    std::optional<QString> callTime;
+    std::optional<bool> onSet;
     std::optional<QString> callLocationName;
     std::optional<QString> callLocationAddress;
     std::optional<QString> callLocationPlaceId;
-    std::optional<double> callLocationLat;
-    std::optional<double> callLocationLng;
+    std::optional<QString> callLocationLat; // a number as text
+    std::optional<QString> callLocationLng;
     std::optional<QString> personalNote;
-    std::optional<QUuid> contactId;
-    std::optional<bool> representsPeople;
-    std::optional<QUuid> agentMemberId;
+    std::optional<QString> contactId; // the Directory contact as text
+    bool operator==(const CallSheetEnabledRole &) const = default;
 
-    explicit CallSheetEnabledRole(const CallSheetTeamRow &row);
+    // "<key>-<slot>".
+    QString id() const;
+    // Requires "key"; a slot that is no JSON integer reads as 1.
+    static CallSheetEnabledRole fromJson(const JsonReader &reader);
+    // Texts trimmed and left out when blank; coordinates as text.
     QJsonObject toJson() const;
+    // The row as the sheet stores it.
+    static CallSheetEnabledRole fromTeamRow(const CallSheetTeamRow &row);
 
     template <typename R = CallSheetEnabledRole>
     static auto wireFields()
     {
         using wire::field;
-        return std::tuple{
-            field(u"role_key", &R::roleKey), field(u"slot", &R::slot), field(u"department", &R::department),
-            field(u"name", &R::name), field(u"label", &R::label), field(u"email", &R::email),
-            field(u"phone", &R::phone), field(u"on_set", &R::onSet), field(u"call_time", &R::callTime),
-            field(u"call_location_name", &R::callLocationName),
-            field(u"call_location_address", &R::callLocationAddress),
-            field(u"call_location_place_id", &R::callLocationPlaceId),
-            field(u"call_location_lat", &R::callLocationLat), field(u"call_location_lng", &R::callLocationLng),
-            field(u"personal_note", &R::personalNote), field(u"contact_id", &R::contactId),
-            field(u"represents_people", &R::representsPeople), field(u"agent_member_id", &R::agentMemberId)};
+        return std::tuple{field(u"represented_people", &R::representedPeople),
+                          field(u"agent_member_id", &R::agentMemberId),
+                          field(u"explicit_representation", &R::explicitRepresentation),
+                          field(u"key", &R::key),
+                          field(u"slot", &R::slot),
+                          field(u"department", &R::department),
+                          field(u"name", &R::name),
+                          field(u"label", &R::label),
+                          field(u"email", &R::email),
+                          field(u"phone", &R::phone),
+                          field(u"on_set", &R::onSet),
+                          field(u"call_location_name", &R::callLocationName),
+                          field(u"call_location_address", &R::callLocationAddress),
+                          field(u"call_location_place_id", &R::callLocationPlaceId),
+                          field(u"call_location_lat", &R::callLocationLat),
+                          field(u"call_location_lng", &R::callLocationLng),
+                          field(u"personal_note", &R::personalNote),
+                          field(u"contact_id", &R::contactId)};
     }
 };
 
@@ -422,19 +518,12 @@ struct CallSheetScheduleWrite
     std::optional<QString> roleKey;
     std::optional<qint64> slot;
     QStringList departments;
-    QStringList people;
+    QList<CallSheetBeatPerson> people;
 
+    // The line's targets as assignedPeople/assignedTeams give them; its time
+    // as "HH:mm:ss" when it reads, else as typed (the server refuses it).
     explicit CallSheetScheduleWrite(const CallSheetScheduleBeat &beat);
     QJsonObject toJson() const;
-
-    template <typename R = CallSheetScheduleWrite>
-    static auto wireFields()
-    {
-        using wire::field;
-        return std::tuple{field(u"label", &R::label), field(u"time", &R::time), field(u"department", &R::department),
-                          field(u"role_key", &R::roleKey), field(u"slot", &R::slot),
-                          field(u"departments", &R::departments), field(u"people", &R::people)};
-    }
 };
 
 struct CallSheetNamedLocationWrite

@@ -3,26 +3,75 @@
 #include "publishing/records/CallSheetDraft.h"
 
 #include "editorial/EditorialWire.h" // the agent's representation fact reads as everywhere else
+#include "platform/json/DayDate.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/JsonReader.h"
+#include "publishing/records/CallSheetRules.h"
+
+#include <QJsonArray>
+#include <QTimeZone>
+
 #include "platform/json/WireRecord.h"
 
 namespace orvo {
 
 namespace {
 
-void storedFormPutTime(QJsonObject &object, const char16_t *key, const std::optional<QDateTime> &instant)
+QTimeZone storedFormZone(const QString &zone)
 {
-    if (instant && instant->isValid())
-        object.insert(QStringView(key), formatIsoDateTime(*instant, IsoFraction::Milliseconds));
+    const QTimeZone named(zone.toUtf8());
+    return named.isValid() ? named : QTimeZone::systemTimeZone();
+}
+
+// "HH:mm:ss" as written now; an ISO instant (the landed form) as its
+// wall-clock time in the sheet's zone.
+std::optional<QTime> storedFormTime(const JsonReader &reader, QStringView key, const QTimeZone &zone)
+{
+    const std::optional<QString> text = reader.optionalString(key);
+    if (!text)
+        return std::nullopt;
+    const QTime time = QTime::fromString(*text, QStringLiteral("HH:mm:ss"));
+    if (time.isValid())
+        return time;
+    return reader.dateTime(key).toTimeZone(zone).time();
+}
+
+std::optional<QDate> storedFormDate(const JsonReader &reader, const QTimeZone &zone)
+{
+    const std::optional<QString> text = reader.optionalString(u"productionDate");
+    if (!text)
+        return std::nullopt;
+    if (const std::optional<QDate> day = parseDayDate(*text))
+        return day;
+    if (const std::optional<QDateTime> instant = parseIsoDateTime(*text))
+        return instant->toTimeZone(zone).date();
+    return std::nullopt; // unreadable: opens to be confirmed, never as today
+}
+
+void storedFormPutTime(QJsonObject &object, const char16_t *key, const std::optional<QTime> &time)
+{
+    if (const std::optional<QString> text = callSheetWireTime(time))
+        object.insert(QStringView(key), *text);
 }
 
 } // namespace
 
-CallSheetTeamRow CallSheetTeamRow::fromJson(const JsonReader &reader)
+CallSheetTeamRow CallSheetTeamRow::fromJson(const JsonReader &stored, const QTimeZone &zone)
 {
+    // The landed form kept a represented talent as its contact id alone.
+    QJsonObject object = stored.json();
+    if (const QJsonValue people = object.value(QStringLiteral("representedPeople")); people.isArray()) {
+        QJsonArray entries = people.toArray();
+        for (QJsonValueRef entry : entries) {
+            if (entry.isString())
+                entry = QJsonObject{{QStringLiteral("contactId"), entry.toString()}, {QStringLiteral("name"), QString()}};
+        }
+        object.insert(QStringLiteral("representedPeople"), entries);
+    }
+    const JsonReader reader(object, stored.path());
     CallSheetTeamRow row = wire::decode<CallSheetTeamRow>(reader);
-    row.callTime = reader.optionalDateTime(u"callTime");
+    row.callTime = storedFormTime(reader, u"callTime", zone);
+    row.customRoleLocked = reader.optionalBoolean(u"customRoleLocked").value_or(false);
     if (const std::optional<QJsonObject> agents = reader.optionalObject(u"rememberAgents")) {
         const JsonReader kept(*agents, reader.keyPath(u"rememberAgents"));
         QMap<QUuid, QUuid> remembered;
@@ -37,10 +86,16 @@ CallSheetTeamRow CallSheetTeamRow::fromJson(const JsonReader &reader)
     return row;
 }
 
+CallSheetTeamRow CallSheetTeamRow::fromJson(const JsonReader &reader)
+{
+    return fromJson(reader, QTimeZone::systemTimeZone());
+}
+
 QJsonObject CallSheetTeamRow::toJson() const
 {
     QJsonObject object = wire::encode(*this);
     storedFormPutTime(object, u"callTime", callTime);
+    object.insert(QStringLiteral("customRoleLocked"), customRoleLocked);
     if (rememberAgents) {
         QJsonObject agents;
         for (auto it = rememberAgents->begin(); it != rememberAgents->end(); ++it)
@@ -53,10 +108,11 @@ QJsonObject CallSheetTeamRow::toJson() const
 CallSheetDraft CallSheetDraft::fromJson(const JsonReader &reader)
 {
     CallSheetDraft draft = wire::decode<CallSheetDraft>(reader);
-    if (reader.hasValue(u"productionDate"))
-        draft.productionDate = reader.dateTime(u"productionDate");
-    draft.generalCall = reader.optionalDateTime(u"generalCall");
-    draft.estimatedWrap = reader.optionalDateTime(u"estimatedWrap");
+    const QTimeZone zone = storedFormZone(draft.timezone);
+    draft.team = reader.list(u"team", [&zone](const JsonReader &row) { return CallSheetTeamRow::fromJson(row, zone); });
+    draft.productionDate = storedFormDate(reader, zone);
+    draft.generalCall = storedFormTime(reader, u"generalCall", zone);
+    draft.estimatedWrap = storedFormTime(reader, u"estimatedWrap", zone);
     if (const std::optional<QString> digest = reader.optionalString(u"representationPayloadDigest"))
         draft.representationPayloadDigest = QByteArray::fromBase64(digest->toLatin1());
     return draft;
@@ -65,7 +121,8 @@ CallSheetDraft CallSheetDraft::fromJson(const JsonReader &reader)
 QJsonObject CallSheetDraft::toJson() const
 {
     QJsonObject object = wire::encode(*this);
-    storedFormPutTime(object, u"productionDate", productionDate);
+    if (productionDate)
+        object.insert(QStringLiteral("productionDate"), formatDayDate(*productionDate));
     storedFormPutTime(object, u"generalCall", generalCall);
     storedFormPutTime(object, u"estimatedWrap", estimatedWrap);
     if (representationPayloadDigest)

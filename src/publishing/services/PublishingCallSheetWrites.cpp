@@ -90,29 +90,29 @@ EditorialJSON::Object representedPayload(const CallSheetDraft &draft, const std:
 CallSheetWriteParams::CallSheetWriteParams(const CallSheetDraft &draft, const std::optional<QUuid> &id)
     : callSheetId(id)
     , productionTitle(draft.productionTitle.trimmed())
-    , productionDate(formatDayDate(draft.productionDate.toLocalTime().date()))
+    , productionDate(draft.productionDate ? formatDayDate(*draft.productionDate) : QString())
     , timezone(draft.timezone == QLatin1String("Europe/Milan") ? QStringLiteral("Europe/Rome") : draft.timezone)
-    , unitLabel(callSheetCleaned(draft.unitLabel))
-    , clientName(callSheetCleaned(draft.clientName))
+    , unitLabel(callSheetNonEmptyText(draft.unitLabel))
+    , clientName(callSheetNonEmptyText(draft.clientName))
     , generalCall(callSheetWireTime(draft.generalCall))
     , estimatedWrap(callSheetWireTime(draft.estimatedWrap))
-    , locationName(callSheetCleaned(draft.locationName))
-    , locationAddress(callSheetCleaned(draft.locationAddress))
-    , locationPlaceId(callSheetCleaned(draft.locationPlaceId))
+    , locationName(callSheetNonEmptyText(draft.locationName))
+    , locationAddress(callSheetNonEmptyText(draft.locationAddress))
+    , locationPlaceId(callSheetNonEmptyText(draft.locationPlaceId))
     , locationLat(draft.locationLat)
     , locationLng(draft.locationLng)
-    , locationNotes(callSheetCleaned(draft.locationNotes))
-    , hospitalName(callSheetCleaned(draft.hospitalName))
-    , hospitalAddress(callSheetCleaned(draft.hospitalAddress))
-    , hospitalPhone(callSheetCleaned(draft.hospitalPhone))
-    , weatherNote(callSheetCleaned(draft.weatherNote))
-    , generalNotes(callSheetCleaned(draft.generalNotes))
+    , locationNotes(callSheetNonEmptyText(draft.locationNotes))
+    , hospitalName(callSheetNonEmptyText(draft.hospitalName))
+    , hospitalAddress(callSheetNonEmptyText(draft.hospitalAddress))
+    , hospitalPhone(callSheetNonEmptyText(draft.hospitalPhone))
+    , weatherNote(callSheetNonEmptyText(draft.weatherNote))
+    , generalNotes(callSheetNonEmptyText(draft.generalNotes))
 {
     for (const CallSheetNamedLocation &location : draft.locations) {
         if (location.label.trimmed().isEmpty() || location.address.trimmed().isEmpty())
             continue;
         locations.append(CallSheetNamedLocationWrite{location.label, location.address,
-                                                     callSheetCleaned(location.placeId.value_or(QString())),
+                                                     callSheetNonEmptyText(location.placeId.value_or(QString())),
                                                      location.lat, location.lng});
     }
     QList<CallSheetScheduleBeat> kept;
@@ -120,19 +120,18 @@ CallSheetWriteParams::CallSheetWriteParams(const CallSheetDraft &draft, const st
         if (!beat.label.trimmed().isEmpty() && !beat.time.trimmed().isEmpty())
             kept.append(beat);
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const CallSheetScheduleBeat &a, const CallSheetScheduleBeat &b) { return a.time < b.time; });
+    callSheetSortScheduleByTime(kept);
     for (const CallSheetScheduleBeat &beat : kept)
         schedule.append(CallSheetScheduleWrite(beat));
     for (const CallSheetContact &contact : draft.composedContacts()) {
         if (contact.name.trimmed().isEmpty())
             continue;
-        contacts.append(CallSheetContactWrite{contact.name.trimmed(), callSheetCleaned(contact.role.value_or(QString())),
-                                              callSheetCleaned(contact.phone.value_or(QString())),
-                                              callSheetCleaned(contact.email.value_or(QString()))});
+        contacts.append(CallSheetContactWrite{contact.name.trimmed(), callSheetNonEmptyText(contact.role.value_or(QString())),
+                                              callSheetNonEmptyText(contact.phone.value_or(QString())),
+                                              callSheetNonEmptyText(contact.email.value_or(QString()))});
     }
     for (const CallSheetTeamRow &row : draft.team)
-        enabledRoles.append(CallSheetEnabledRole(row));
+        enabledRoles.append(CallSheetEnabledRole::fromTeamRow(row));
 }
 
 QJsonObject CallSheetWriteParams::toJson() const
@@ -201,7 +200,7 @@ QCoro::Task<void> PublishingService::activateCallSheet(QUuid id) const
 QCoro::Task<void> PublishingService::cancelCallSheet(QUuid id, std::optional<QString> reason) const
 {
     QJsonObject params{{QStringLiteral("p_call_sheet_id"), uuidText(id)}};
-    if (const std::optional<QString> cleaned = callSheetCleaned(reason.value_or(QString())))
+    if (const std::optional<QString> cleaned = callSheetNonEmptyText(reason.value_or(QString())))
         params.insert(QStringLiteral("p_reason"), *cleaned);
     return procedureIgnoringAnswer(m_connection->http, QStringLiteral("orvo_verify_cancel_call_sheet"), params);
 }

@@ -69,9 +69,9 @@ struct RecipientParams
 
 void fillCallPlace(RecipientParams &params, const CallSheetCrewDraft &crew)
 {
-    params.callLocationName = callSheetCleaned(crew.callLocationName);
-    params.callLocationAddress = callSheetCleaned(crew.callLocationAddress);
-    params.callLocationPlaceId = callSheetCleaned(crew.callLocationPlaceId);
+    params.callLocationName = callSheetNonEmptyText(crew.callLocationName);
+    params.callLocationAddress = callSheetNonEmptyText(crew.callLocationAddress);
+    params.callLocationPlaceId = callSheetNonEmptyText(crew.callLocationPlaceId);
     params.callLocationLat = crew.callLocationLat;
     params.callLocationLng = crew.callLocationLng;
 }
@@ -121,7 +121,7 @@ QCoro::Task<void> syncTeamOnce(PublishingService service, QUuid callSheetId, QLi
         desired.insert(row.slotKey());
         CallSheetCrewDraft crew(row);
         const auto found = bySlot.constFind(row.slotKey());
-        if (found != bySlot.constEnd() && callSheetEmailsMatch(found->email, row.email)) {
+        if (found != bySlot.constEnd() && callSheetSameText(found->email, row.email)) {
             QCoro::Task<void> step = service.updateCallSheetRecipient(found->id, crew, follow);
             co_await std::move(step);
             continue;
@@ -255,17 +255,17 @@ QJsonObject PublishingService::addRecipientParameters(const QUuid &callSheetId, 
     params.roleKey = crew.roleKey;
     params.slotIndex = crew.slotIndex;
     params.contactId = crew.contactId;
-    params.fullName = callSheetCleaned(crew.fullName);
-    params.email = callSheetCleaned(crew.email);
-    params.roleLabel = callSheetCleaned(crew.roleLabel);
+    params.fullName = callSheetNonEmptyText(crew.fullName);
+    params.email = callSheetNonEmptyText(crew.email);
+    params.roleLabel = callSheetNonEmptyText(crew.roleLabel);
     if (crew.roleKey == QLatin1String("custom"))
-        params.customDepartment = callSheetCleaned(crew.customDepartment);
+        params.customDepartment = callSheetNonEmptyText(crew.customDepartment);
     params.onSet = crew.onSet;
     if (callTimesFollowSchedule)
         params.callTime = callSheetWireTime(crew.callTime);
     fillCallPlace(params, crew);
-    params.phoneOverride = callSheetCleaned(crew.phoneOverride);
-    params.personalNote = callSheetCleaned(crew.personalNote);
+    params.phoneOverride = callSheetNonEmptyText(crew.phoneOverride);
+    params.personalNote = callSheetNonEmptyText(crew.personalNote);
     params.keepInDirectory = crew.keepInDirectory;
     return wire::encode(params);
 }
@@ -283,8 +283,8 @@ QJsonObject PublishingService::updateRecipientParameters(const QUuid &id, const 
     params.setCallLocation = true;
     params.phoneOverride = crew.phoneOverride;
     params.personalNote = crew.personalNote;
-    params.roleLabel = callSheetCleaned(crew.roleLabel);
-    params.fullName = callSheetCleaned(crew.fullName);
+    params.roleLabel = callSheetNonEmptyText(crew.roleLabel);
+    params.fullName = callSheetNonEmptyText(crew.fullName);
     return wire::encode(params);
 }
 

@@ -206,7 +206,7 @@ QCoro::Task<QByteArray> PublishingService::previewCredential(LORDraft draft, std
 QCoro::Task<QByteArray> PublishingService::previewCallSheet(CallSheetDraft draft, QString publicState, qint64 revision,
                                                             std::optional<QString> letterheadFooter) const
 {
-    QJsonObject body = draft.writeJSON(publicState, revision);
+    QJsonObject body = draft.previewJSON(publicState, revision);
     if (letterheadFooter)
         body.insert(QStringLiteral("letterheadFooter"), *letterheadFooter);
     return renderRequest(m_connection, kSheetPreview, body);

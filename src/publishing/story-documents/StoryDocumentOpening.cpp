@@ -168,7 +168,7 @@ QCoro::Task<bool> StoryDocumentState::prefillSheet(StoryDocumentEditor &editor, 
         const std::optional<QDate> day =
             source.day->scheduledOn ? parseDayDate(*source.day->scheduledOn) : std::optional<QDate>();
         if (day)
-            draft.productionDate = QDateTime(*day, QTime(0, 0));
+            draft.productionDate = *day;
         draft.timezone = source.day->scheduleTimezone.value_or(QString());
         draft.team = storyDocumentTeamRows(source);
         editor.prefilledRows.clear();

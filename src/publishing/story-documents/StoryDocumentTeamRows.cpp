@@ -1,6 +1,7 @@
 #include "publishing/story-documents/StoryDocumentTeamRows.h"
 
 #include "publishing/records/CallSheetCatalogRole.h"
+#include "publishing/records/CallSheetRules.h"
 #include "publishing/records/EditorialStoryLabels.h"
 #include "publishing/story-documents/StoryDocumentRecords.h"
 
@@ -38,6 +39,17 @@ const CallSheetCatalogRole *teamRowsCatalogRole(const QString &key)
             return &role;
     }
     return nullptr;
+}
+
+// Slots in list order by the sheet's slot rule, from 1 for each role.
+void numberTeamSlots(QList<CallSheetTeamRow> &rows)
+{
+    QList<CallSheetTeamRow> numbered;
+    numbered.reserve(rows.size());
+    for (CallSheetTeamRow &row : rows) {
+        row.slot = callSheetNextSlot(numbered, row.key);
+        numbered.append(row);
+    }
 }
 
 } // namespace
@@ -83,6 +95,7 @@ QList<CallSheetTeamRow> storyDocumentTeamRows(const StoryDocumentSource &source)
         if (std::optional<CallSheetTeamRow> row = storyDocumentTeamRow(person, seen, perRole))
             rows.append(*row);
     }
+    numberTeamSlots(rows);
     return rows;
 }
 
@@ -128,12 +141,11 @@ QList<CallSheetTeamRow> storyDocumentRefreshedTeam(const QList<CallSheetTeamRow>
         // No longer suggested: out of every agent row.
         for (CallSheetTeamRow &row : result) {
             if (row.representedPeople)
-                row.representedPeople->removeAll(*old.contactId);
+                row.representedPeople->removeIf(
+                    [&old](const CallSheetRepresentedPerson &person) { return person.contactId == *old.contactId; });
         }
     }
-    QHash<QString, qint64> perRole;
-    for (CallSheetTeamRow &row : result)
-        row.slot = ++perRole[row.key];
+    numberTeamSlots(result);
     prefilled.clear();
     for (const CallSheetTeamRow &row : merged)
         prefilled.append(row.id);

@@ -47,21 +47,21 @@ TEST(StoryDocumentSheetFormTest, AnEditedSheetSurvivesTheProtectedFormAndAMissin
     row.key = QStringLiteral("photographer");
     row.slot = 1;
     row.name = QStringLiteral("Ada Marsh");
-    row.callTime = QDateTime(QDate(2027, 3, 14), QTime(7, 30, 15, 250));
+    row.callTime = QTime(7, 30, 15);
     row.contactId = kContactA;
-    row.representedPeople = QList<QUuid>{kContactB};
+    row.representedPeople = QList<CallSheetRepresentedPerson>{{kContactB, QStringLiteral("Bo"), QStringLiteral("Agency")}};
     row.sharedAgent = CallSheetTeamRow::SharedAgent{kContactC, {QStringLiteral("agent"), QStringLiteral("Lu"), {}, {}}};
     row.rememberAgents = QMap<QUuid, QUuid>{{kContactA, kContactB}};
     row.dietarySelections = {QStringLiteral("vegan")};
     CallSheetDraft sheet;
     sheet.representationPayloadDigest = QByteArray("\x01\xfe digest", 9);
     sheet.productionTitle = QStringLiteral("Coast & Sea");
-    sheet.productionDate = QDateTime(QDate(2027, 3, 14), QTime(0, 0));
-    sheet.generalCall = QDateTime(QDate(2027, 3, 14), QTime(8, 0));
+    sheet.productionDate = QDate(2027, 3, 14);
+    sheet.generalCall = QTime(8, 0);
     sheet.locationLat = 48.85;
     sheet.locations = {CallSheetNamedLocation{QUuid::createUuid(), QStringLiteral("Base"), QStringLiteral("Quai 1"), {}, 1.5, {}}};
     sheet.schedule = {CallSheetScheduleBeat{QUuid::createUuid(), QStringLiteral("Call"), QStringLiteral("08:00"),
-                                            QString(), QString(), 2, {QStringLiteral("photo")}, {}}};
+                                            std::nullopt, std::nullopt, 2, {QStringLiteral("photo")}, {}}};
     sheet.contacts = {CallSheetContact{QUuid::createUuid(), QStringLiteral("Desk"), {}, QStringLiteral("+33 1"), {}}};
     sheet.team = {row};
     StoryDocumentEditor editor;
@@ -74,7 +74,7 @@ TEST(StoryDocumentSheetFormTest, AnEditedSheetSurvivesTheProtectedFormAndAMissin
     const StoryDocumentEditor back = StoryDocumentEditor::fromJournalValue(editor.journalValue());
     EXPECT_EQ(back, editor);
     ASSERT_TRUE(back.sheet);
-    EXPECT_EQ(back.sheet->team.at(0).callTime, row.callTime) << "milliseconds kept";
+    EXPECT_EQ(back.sheet->team.at(0).callTime, row.callTime) << "seconds kept";
 
     QJsonObject stored = editor.journalValue().toJsonValue().toObject();
     QJsonObject storedSheet = stored.value("sheet").toObject();
@@ -180,7 +180,7 @@ TEST_F(StoryDocumentSheetStoreTest, ANewSheetIsPrefilledFromTheDayAndThePeople)
         EXPECT_EQ(sheets.last->dateConfirmed, c.confirmed);
         EXPECT_EQ(store->editor()->dateConfirmed, c.confirmed);
         EXPECT_EQ(sheets.typed.productionTitle, QStringLiteral("Coast"));
-        EXPECT_EQ(sheets.typed.productionDate.date(), c.confirmed ? QDate(2027, 3, 14) : QDate(2026, 1, 1))
+        EXPECT_EQ(sheets.typed.productionDate, c.confirmed ? QDate(2027, 3, 14) : QDate(2026, 1, 1))
             << "an unread date leaves the composer's own";
         EXPECT_EQ(sheets.typed.timezone, QStringLiteral("Europe/Lisbon"));
         ASSERT_EQ(sheets.typed.team.size(), 2);
@@ -254,7 +254,7 @@ TEST_F(StoryDocumentSheetStoreTest, ASheetIsSavedOnlyWithAConfirmedDateAndThenCl
     EXPECT_FALSE(store->editor()->operation);
 
     sheets.confirmed = true;
-    sheets.typed.productionDate = QDateTime(QDate(2027, 4, 2), QTime(0, 0));
+    sheets.typed.productionDate = QDate(2027, 4, 2);
     const QUuid saved = await(submitSheet(), kStandInFinishes);
     EXPECT_EQ(calls(kSheetSave), 1);
     const QJsonObject payload = lastSavePayload();
@@ -312,13 +312,13 @@ TEST_F(StoryDocumentSheetStoreTest, UsingTheCurrentContextRefreshesOnlyTheSugges
 {
     openSheet();
     ASSERT_EQ(sheets.typed.team.size(), 2);
-    const QDateTime call(QDate(2027, 3, 14), QTime(6, 45));
+    const QTime call(6, 45);
     sheets.typed.team[0].callTime = call;
     CallSheetTeamRow own;
     own.id = QUuid::createUuid();
     own.key = QStringLiteral("photographer");
     own.name = QStringLiteral("My assistant");
-    own.representedPeople = QList<QUuid>{kContactB, kContactA};
+    own.representedPeople = QList<CallSheetRepresentedPerson>{{kContactB, QStringLiteral("B"), {}}, {kContactA, QStringLiteral("A"), {}}};
     sheets.typed.team.append(own);
     sheets.confirmed = true;
     refuse(kSheetSave, 500, QStringLiteral("XX000"), QStringLiteral("Failed for the test."));
@@ -343,7 +343,7 @@ TEST_F(StoryDocumentSheetStoreTest, UsingTheCurrentContextRefreshesOnlyTheSugges
     EXPECT_EQ(team[1].name, QStringLiteral("Cy Ro"));
     EXPECT_EQ(team[2].name, QStringLiteral("My assistant")) << "the operator's own rows follow";
     EXPECT_EQ(team[2].slot, 2) << "slots count again per role";
-    EXPECT_EQ(team[2].representedPeople, QList<QUuid>{kContactA}) << "the stylist left every agent row";
+    EXPECT_EQ(team[2].representedPeople, (QList<CallSheetRepresentedPerson>{{kContactA, QStringLiteral("A"), {}}})) << "the stylist left every agent row";
     EXPECT_EQ(store->editor()->prefilledRows, (QList<QUuid>{team[0].id, team[1].id}));
     EXPECT_FALSE(store->editor()->operation) << "the next save is a new operation";
     EXPECT_EQ(sheets.typed.team, team) << "the composer shows the refreshed crew";

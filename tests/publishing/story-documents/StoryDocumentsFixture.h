@@ -151,7 +151,7 @@ public:
     CallSheetDraft newSheet() const override
     {
         CallSheetDraft draft;
-        draft.productionDate = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+        draft.productionDate = QDate(2026, 1, 1);
         return draft;
     }
     QCoro::Task<std::optional<CallSheetDraft>> openStored(QUuid sheetId, QUuid) override

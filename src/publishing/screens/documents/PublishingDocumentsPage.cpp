@@ -26,18 +26,6 @@ namespace {
 
 constexpr int kDocumentsWideHeader = 680;
 
-bool documentsSheetCancelled(const CallSheetRead &sheet)
-{
-    return sheet.status == QLatin1String("cancelled") || sheet.publicState == QLatin1String("cancelled");
-}
-
-CallSheetsSegment documentsSheetSegment(const CallSheetRead &sheet)
-{
-    if (documentsSheetCancelled(sheet))
-        return CallSheetsSegment::cancelled;
-    return sheet.publicState == QLatin1String("past") ? CallSheetsSegment::past : CallSheetsSegment::current;
-}
-
 QString documentsLetterFacts(const VerifyCredential &letter)
 {
     QStringList facts;
@@ -190,7 +178,7 @@ int PublishingDocumentsPage::pastCallSheets() const
 {
     int count = 0;
     for (const CallSheetRead &sheet : m_sheets.sheets)
-        count += !documentsSheetCancelled(sheet) && sheet.publicState == QLatin1String("past");
+        count += callSheetSegment(sheet) == CallSheetsSegment::past;
     return count;
 }
 
@@ -203,7 +191,7 @@ QList<DocumentsListRow> PublishingDocumentsPage::visibleRows() const
         return rows;
     }
     for (const CallSheetRead &sheet : m_sheets.sheets) {
-        if (documentsSheetSegment(sheet) == m_sheets.segment)
+        if (callSheetSegment(sheet) == m_sheets.segment)
             rows.append({sheet.id, sheet.productionTitle.value_or(QStringLiteral("Untitled call sheet")), {}});
     }
     return rows;

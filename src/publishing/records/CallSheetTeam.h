@@ -1,0 +1,55 @@
+#pragma once
+
+// How a sheet's team and lists are rebuilt from what the server stores, and
+// the rows every maker starts from.
+
+#include "publishing/records/CallSheetDraft.h"
+#include "publishing/records/CallSheetRead.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace orvo {
+
+// The four lists of a stored sheet; none for a list that could not be read
+// (never taken as empty, so that a save cannot wipe it).
+struct CallSheetReadLists
+{
+    std::optional<QList<CallSheetNamedLocation>> locations;
+    std::optional<QList<CallSheetEnabledRole>> enabledRoles;
+    std::optional<QList<CallSheetScheduleBeat>> schedule;
+    std::optional<QList<CallSheetContact>> contacts;
+
+    // The wire keys of the unreadable lists, in column order.
+    QStringList unreadable() const;
+};
+// A list travels as a JSON array or as text holding one; a missing or null
+// list is empty.
+CallSheetReadLists callSheetReadLists(const CallSheetRead &sheet);
+
+// A new row for a role slot, or the template re-keyed: the department from
+// the catalogue when it has none, a custom role's lock settled afresh.
+CallSheetTeamRow callSheetTeamRowForSlot(const QString &roleKey, qint64 slot,
+                                         const std::optional<CallSheetTeamRow> &templateRow = std::nullopt);
+// The nine rows of a new sheet.
+QList<CallSheetTeamRow> defaultCallSheetTeam();
+// One row per enabled role, each with the first recipient of its slot.
+QList<CallSheetTeamRow> callSheetTeamFromEnabledRoles(const QList<CallSheetEnabledRole> &roles,
+                                                      const QList<CallSheetRecipientRead> &recipients);
+CallSheetTeamRow callSheetTeamRowFromEnabledRole(const CallSheetEnabledRole &role,
+                                                 const QHash<QString, const CallSheetRecipientRead *> &bySlotKey);
+// A row from a recipient alone (a sheet without enabled roles).
+CallSheetTeamRow callSheetTeamRowFromRecipient(const CallSheetRecipientRead &recipient);
+
+// The stored schedule as the composer edits it: a line naming several
+// targets becomes one line per target, its label split at "&".
+QList<CallSheetScheduleBeat> callSheetSplitScheduleBeats(const QList<CallSheetScheduleBeat> &schedule);
+
+// The editable draft of a stored sheet. An unreadable production date stays
+// none (to be confirmed), and unreadable lists mark the draft as not editable.
+CallSheetDraft callSheetDraftFromRead(const CallSheetRead &sheet, const QList<CallSheetRecipientRead> &recipients);
+
+} // namespace orvo
