@@ -1,9 +1,9 @@
 #include "design/sheet/SheetHost.h"
 #include "design/theme/Fonts.h"
-#include "publishing/PublishingState.h"
+#include "publishing/letters/PublishingState.h"
 #include "publishing/desk/EditorialDeskState.h"
-#include "publishing/desk/views/EditorialDeskSheets.h"
-#include "publishing/desk/views/EditorialDeskView.h"
+#include "publishing/screens/desk/EditorialDeskSheets.h"
+#include "publishing/screens/desk/EditorialDeskView.h"
 #include "relationships/TovelRelationshipState.h"
 #include "support/ReadOnlyTable.h"
 
