@@ -41,10 +41,11 @@ inline ShownOutcome shownDeskWrite(const EditorialDeskState &d, bool confirmed)
     const std::optional<QString> notice = d.notice();
     if (!notice)
         return confirmed ? ShownOutcome::success() : ShownOutcome();
+    // The receipt came and only the read after it failed: saved, said so.
+    if (d.saved() && !d.writing())
+        return {ShownOutcome::Kind::success, *notice};
     static const QStringList unclear{
         QStringLiteral("The save could not be confirmed. Your input is preserved. Check the change or retry safely."),
-        QStringLiteral("Saved. The latest Editorial Desk details could not be refreshed. Try again before making "
-                       "another change."),
         QStringLiteral("A previous change needs checking. Your input is preserved."),
         QStringLiteral("The change could not be checked. Your input is still preserved."),
         QStringLiteral("Saving\u2026"),

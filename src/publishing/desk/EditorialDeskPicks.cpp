@@ -104,6 +104,11 @@ EditorialEntry EditorialDeskState::entryWithPicks(const EditorialEntry &entry) c
 
 QCoro::Task<void> EditorialDeskState::togglePick(QUuid entryId)
 {
+    // Said over the list, where the star is; nothing is queued.
+    if (std::optional<QString> refusal = guardRefusalNotice()) {
+        setListNotice(std::move(refusal));
+        co_return;
+    }
     if (!canWrite() || !m_scope || !m_tenant || !m_access->actorId || !m_workspace)
         co_return;
     const auto entry = std::find_if(m_workspace->entries.begin(), m_workspace->entries.end(),
