@@ -44,6 +44,14 @@ inline ShownOutcome shownDeskWrite(const EditorialDeskState &d, bool confirmed)
     // The receipt came and only the read after it failed: saved, said so.
     if (d.saved() && !d.writing())
         return {ShownOutcome::Kind::success, *notice};
+    static const QStringList saved{
+        QStringLiteral("Your change is saved."),
+        QString::fromLatin1(EditorialDeskState::kSavedNotRefreshedText),
+        // The candidate's Directory save, done while its refreshed row lags.
+        QStringLiteral("Saved in Directory."),
+    };
+    if (saved.contains(*notice))
+        return {ShownOutcome::Kind::success, *notice};
     static const QStringList unclear{
         QStringLiteral("The save could not be confirmed. Your input is preserved. Check the change or retry safely."),
         QStringLiteral("A previous change needs checking. Your input is preserved."),
@@ -52,8 +60,6 @@ inline ShownOutcome shownDeskWrite(const EditorialDeskState &d, bool confirmed)
     };
     if (unclear.contains(*notice))
         return ShownOutcome::unclear(*notice);
-    if (*notice == QLatin1String("Your change is saved."))
-        return ShownOutcome::success();
     return ShownOutcome::failure(*notice);
 }
 

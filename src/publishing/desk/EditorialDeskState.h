@@ -95,6 +95,9 @@ public:
     // The guard's sentences on every write control it turns off.
     static constexpr char kReadOnlyText[] = "This workspace is read-only.";
     static constexpr char kPausedText[] = "Changes are paused until Orvo reconnects.";
+    // Applied on the server, the read after it failed.
+    static constexpr char kSavedNotRefreshedText[] =
+        "Saved. The latest Editorial Desk details could not be refreshed. Try again before making another change.";
     static constexpr char kUnreadableInputText[] =
         "A change saved on this Mac can no longer be read. Discard it to make changes again.";
 
@@ -495,6 +498,8 @@ private:
     bool m_sendingPicks = false;
     // A confirmed pick is still in the journal: the next save clears it.
     bool m_picksJournalBehind = false;
+    // The guard's refusal of a pick, while it may still be over the list.
+    std::optional<QString> m_pickRefusal;
 
     WriteSlot m_writeSlot;
     WriteSlot m_pickSlot;

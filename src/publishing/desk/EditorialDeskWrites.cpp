@@ -262,8 +262,7 @@ QCoro::Task<bool> EditorialDeskState::send()
         co_return true;
     }
     // Committed: the receipt stands; the operation is settled by a check, never sent again.
-    self->m_notice = QStringLiteral(
-        "Saved. The latest Editorial Desk details could not be refreshed. Try again before making another change.");
+    self->m_notice = QString::fromLatin1(kSavedNotRefreshedText);
     self->m_writing = false;
     emit self->changed();
     co_return false;
