@@ -196,12 +196,12 @@ AreaRegistration publishingRegistration()
         };
         // Exactly what the request guard would refuse, so a control that may
         // press is never refused on the way out.
-        desk.writeGuard = [state, context = setup.context]() -> std::optional<QString> {
+        desk.writeGuard = [state, context = setup.context]() -> std::optional<EditorialDeskState::WriteGuard> {
             if (context().isReadOnly || ReadOnlyGuardURLProtocol::workspaceReadOnly())
-                return QString::fromLatin1(EditorialDeskState::kReadOnlyText);
+                return EditorialDeskState::WriteGuard::readOnly;
             if (state->sessionGate() != TovelSessionGate::open
                 || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
-                return QString::fromLatin1(EditorialDeskState::kPausedText);
+                return EditorialDeskState::WriteGuard::paused;
             return std::nullopt;
         };
         QObject::connect(state, &AppState::sessionGateChanged, &desk, [&desk] { desk.guardChanged(); });

@@ -41,18 +41,25 @@ inline ShownOutcome shownDeskWrite(const EditorialDeskState &d, bool confirmed)
     const std::optional<QString> notice = d.notice();
     if (!notice)
         return confirmed ? ShownOutcome::success() : ShownOutcome();
+    // The receipt came and only the read after it failed: saved, said so.
+    if (d.saved() && !d.writing())
+        return {ShownOutcome::Kind::success, *notice};
+    static const QStringList saved{
+        QStringLiteral("Your change is saved."),
+        QString::fromLatin1(EditorialDeskState::kSavedNotRefreshedText),
+        // The candidate's Directory save, done while its refreshed row lags.
+        QStringLiteral("Saved in Directory."),
+    };
+    if (saved.contains(*notice))
+        return {ShownOutcome::Kind::success, *notice};
     static const QStringList unclear{
         QStringLiteral("The save could not be confirmed. Your input is preserved. Check the change or retry safely."),
-        QStringLiteral("Saved. The latest Editorial Desk details could not be refreshed. Try again before making "
-                       "another change."),
         QStringLiteral("A previous change needs checking. Your input is preserved."),
         QStringLiteral("The change could not be checked. Your input is still preserved."),
         QStringLiteral("Saving\u2026"),
     };
     if (unclear.contains(*notice))
         return ShownOutcome::unclear(*notice);
-    if (*notice == QLatin1String("Your change is saved."))
-        return ShownOutcome::success();
     return ShownOutcome::failure(*notice);
 }
 

@@ -41,10 +41,15 @@ protected:
     {
         const QJsonObject person =
             deskIdentityJson(kDeskFaultPerson, QStringLiteral("7d000000-0000-4000-8000-0000000000f1"));
+        // Until the desk holds the person, the caller (the person form) does.
+        const QMetaObject::Connection watching = QObject::connect(&desk(), &EditorialDeskState::changed, &desk(), [this] {
+            deskTookPerson = deskTookPerson || desk().pending().has_value();
+        });
         QCoro::Task<bool> writing = desk().mutate(
             QStringLiteral("add_entry"),
             {{QStringLiteral("issue_id"), id(kDeskIssueA)}, {QStringLiteral("identity"), EditorialJSON::fromJsonValue(person)}});
         confirmed = co_await std::move(writing);
+        QObject::disconnect(watching);
     }
     int peopleAdded() const
     {
@@ -65,7 +70,7 @@ protected:
                 held = EditorialMutation::fromJson(QJsonDocument::fromJson(*kept).object());
         }
         if (!held)
-            return {};
+            return deskTookPerson ? QString() : kDeskFaultPerson;
         return held->payload.value(QStringLiteral("identity")).toObject().value(QStringLiteral("name")).toString();
     }
     ShownOutcome addShown() { return shownDeskWrite(desk(), confirmed); }
@@ -172,6 +177,7 @@ protected:
     }
 
     bool confirmed = false;
+    bool deskTookPerson = false;
     QUuid actor;
 };
 

@@ -114,6 +114,8 @@ EditorialBoardState::prepareReassignment(EditorialStory story, std::optional<QUu
 QCoro::Task<void> EditorialBoardState::toggleCover(EditorialStory story)
 {
     QPointer<EditorialBoardState> self(this);
+    if (m_desk && m_desk->refuseWhileGuarded())
+        co_return;
     if (!m_desk || !m_desk->canWrite() || m_coverPreview)
         co_return;
     const BoardCheckOperator who = boardCheckOperator(*m_desk);
@@ -156,6 +158,8 @@ QCoro::Task<std::optional<EditorialOutputRoleDecision>>
 EditorialBoardState::prepareOutputRole(EditorialStory story, EditorialOutput output, QString role)
 {
     QPointer<EditorialBoardState> self(this);
+    if (m_desk && m_desk->refuseWhileGuarded())
+        co_return std::nullopt;
     if (!m_desk || !m_desk->canWrite() || story.archived || output.archived)
         co_return std::nullopt;
     const BoardCheckOperator who = boardCheckOperator(*m_desk);

@@ -202,6 +202,8 @@ EditorialJSON::Object EditorialBoardNewIssueForm::payload() const
 
 QCoro::Task<bool> EditorialBoardNewIssueForm::create()
 {
+    if (m_desk && m_desk->refuseWhileGuarded())
+        co_return false;
     if (!m_sourceData || !canCreate() || !m_desk)
         co_return false;
     QPointer<EditorialDeskState> desk = m_desk;

@@ -137,6 +137,8 @@ EditorialJSON::Object EditorialBoardStructureForm::payload() const
 
 QCoro::Task<bool> EditorialBoardStructureForm::save()
 {
+    if (m_desk.refuseWhileGuarded())
+        co_return false;
     if (!m_board || !m_board->canWrite())
         co_return false;
     QPointer<EditorialBoardState> board = m_board;

@@ -27,6 +27,8 @@ void EditorialBoardState::startWrite(QCoro::Task<void> task)
 
 QCoro::Task<bool> EditorialBoardState::send(QString action, EditorialJSON::Object payload)
 {
+    if (m_desk && m_desk->refuseWhileGuarded())
+        co_return false;
     if (!canWrite() || !m_desk)
         co_return false;
     QPointer<EditorialDeskState> desk = m_desk;
@@ -42,6 +44,8 @@ QCoro::Task<bool> EditorialBoardState::sendBoardChange(QString action, Editorial
 
 QCoro::Task<void> EditorialBoardState::requestPlacement(EditorialStory story, EditorialBoardSlot slot)
 {
+    if (m_desk && m_desk->refuseWhileGuarded())
+        co_return;
     if (!canWrite() || !m_data)
         co_return;
     if (story.issueId != m_data->issueId)
@@ -74,6 +78,9 @@ QCoro::Task<void> EditorialBoardState::requestPlacement(EditorialStory story, Ed
 QCoro::Task<bool> EditorialBoardState::place(EditorialBoardDecision decision, QString mode, bool allowMismatch)
 {
     QPointer<EditorialBoardState> self(this);
+    // The guard's refusal is no change of the arrangement: the decision stays.
+    if (m_desk && m_desk->refuseWhileGuarded())
+        co_return false;
     if (!canWrite() || !m_data || m_data->revision != decision.revision) {
         publish(m_decision, std::optional<EditorialBoardDecision>());
         publish(m_notice, std::optional<QString>(arrangementChangedNotice()));

@@ -305,6 +305,9 @@ EditorialContactDetailsFlow::findDirectoryCandidates(QPointer<EditorialDeskState
 QCoro::Task<void> EditorialContactDetailsFlow::useExistingContact(QPointer<EditorialDeskState> desk,
                                                                   EditorialEntry captured, QUuid contactId)
 {
+    // Before the check read, which a paused session refuses too.
+    if (desk && desk->refuseWhileGuarded())
+        throw EditorialFailure(QStringLiteral("guard"), desk->notice().value_or(QString()));
     QCoro::Task<QList<EditorialIdentity>> reading =
         contactDetailsCandidates(desk, {{QStringLiteral("p_name"), EditorialJSON::string(QString())},
                                         {QStringLiteral("p_email"), EditorialJSON::string(QString())},

@@ -214,6 +214,9 @@ QCoro::Task<bool> archiveEditorialIssue(EditorialDeskState &desk, EditorialIssue
     setDeskFilter(*guard, &EditorialDeskState::Filters::includeArchived, true);
     QCoro::Task<void> loading = guard->load(true, false, false);
     co_await std::move(loading);
+    // The receipt decided: a read failing after it says so, never as the write's failure.
+    if (guard && guard->phase() != EditorialLoad::loaded && guard->phase() != EditorialLoad::denied)
+        guard->showNotice(QString::fromLatin1(EditorialDeskState::kSavedNotRefreshedText));
     co_return true;
 }
 

@@ -104,6 +104,12 @@ EditorialEntry EditorialDeskState::entryWithPicks(const EditorialEntry &entry) c
 
 QCoro::Task<void> EditorialDeskState::togglePick(QUuid entryId)
 {
+    // Said over the list, where the star is; nothing is queued.
+    if (std::optional<QString> refusal = guardRefusalNotice()) {
+        m_pickRefusal = refusal;
+        setListNotice(std::move(refusal));
+        co_return;
+    }
     if (!canWrite() || !m_scope || !m_tenant || !m_access->actorId || !m_workspace)
         co_return;
     const auto entry = std::find_if(m_workspace->entries.begin(), m_workspace->entries.end(),
@@ -162,6 +168,7 @@ void EditorialDeskState::clearPicks()
     m_picksLoaded = false;
     m_sendingPicks = false;
     m_picksJournalBehind = false;
+    m_pickRefusal.reset();
 }
 
 void EditorialDeskState::sendPicks()
@@ -219,8 +226,12 @@ QCoro::Task<void> EditorialDeskState::runPickSender(qint64 epoch, QString scope)
             self->m_confirmedPicks.insert(shape->entry, EditorialConfirmedPick{result.answer->revision, shape->starred});
             self->m_pickQueue = rest;
             // Once every pick is saved, no earlier word of a pick failing stays.
-            if (rest.isEmpty() && (self->m_listNotice == pickRetryNotice() || self->m_listNotice == pickRefusedNotice()))
+            if (rest.isEmpty()
+                && (self->m_listNotice == pickRetryNotice() || self->m_listNotice == pickRefusedNotice()
+                    || (self->m_pickRefusal && self->m_listNotice == self->m_pickRefusal)))
                 self->m_listNotice.reset();
+            if (rest.isEmpty())
+                self->m_pickRefusal.reset();
             emit self->changed();
             continue;
         }

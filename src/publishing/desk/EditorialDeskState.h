@@ -95,6 +95,9 @@ public:
     // The guard's sentences on every write control it turns off.
     static constexpr char kReadOnlyText[] = "This workspace is read-only.";
     static constexpr char kPausedText[] = "Changes are paused until Orvo reconnects.";
+    // Applied on the server, the read after it failed.
+    static constexpr char kSavedNotRefreshedText[] =
+        "Saved. The latest Editorial Desk details could not be refreshed. Try again before making another change.";
     static constexpr char kUnreadableInputText[] =
         "A change saved on this Mac can no longer be read. Discard it to make changes again.";
 
@@ -109,9 +112,10 @@ public:
     // Whether an access read for the tenant and actor still belongs to the signed-in operator.
     std::function<bool(const QUuid &tenant, const QUuid &actor)> admitsActor;
     // The console's own refusal of writes at this moment (a read-only
-    // workspace, a paused session), as the operator reads it; none while
-    // writes may be sent. Unset: never refused here.
-    std::function<std::optional<QString>()> writeGuard;
+    // workspace, a paused session); none while writes may be sent. Unset:
+    // never refused here.
+    enum class WriteGuard { readOnly, paused };
+    std::function<std::optional<WriteGuard>()> writeGuard;
     // How the relationship and board stores are made on first use; without
     // a relationship maker the desk has no relationship store.
     void setRelationshipMaker(std::function<std::unique_ptr<TovelRelationshipState>()> make);
@@ -276,8 +280,15 @@ public:
 
     // --- writes ---
     bool canWrite() const;
-    // Why the console refuses every write now, before sending; none when it does not.
+    // Why the console refuses every write now, before sending, as a control
+    // that is off says it; none when it does not.
     std::optional<QString> guardRefusal() const;
+    // A write started while the guard refuses: the request guard's own
+    // refusal goes to `notice` (nothing is journalled or sent) and the
+    // answer is true; false while writes may be sent.
+    bool refuseWhileGuarded();
+    // The request guard's own sentence for the refusal now in force.
+    std::optional<QString> guardRefusalNotice() const;
     // The guard's inputs changed (read-only flag, session): controls look again.
     void guardChanged() { emit changed(); }
     QCoro::Task<bool> mutate(QString action, EditorialJSON::Object payload);
@@ -496,6 +507,8 @@ private:
     bool m_sendingPicks = false;
     // A confirmed pick is still in the journal: the next save clears it.
     bool m_picksJournalBehind = false;
+    // The guard's refusal of a pick, while it may still be over the list.
+    std::optional<QString> m_pickRefusal;
 
     WriteSlot m_writeSlot;
     WriteSlot m_pickSlot;

@@ -5,6 +5,8 @@
 // rest of the error's text.
 #include "publishing/desk/EditorialDeskState.h"
 
+#include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionPausedError.h"
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialService.h"
 #include "platform/backend/BackendError.h"
@@ -137,11 +139,37 @@ bool EditorialDeskState::canWrite() const
 
 std::optional<QString> EditorialDeskState::guardRefusal() const
 {
-    return writeGuard ? writeGuard() : std::nullopt;
+    const std::optional<WriteGuard> guard = writeGuard ? writeGuard() : std::nullopt;
+    if (!guard)
+        return std::nullopt;
+    return QString::fromLatin1(*guard == WriteGuard::readOnly ? kReadOnlyText : kPausedText);
+}
+
+std::optional<QString> EditorialDeskState::guardRefusalNotice() const
+{
+    const std::optional<WriteGuard> guard = writeGuard ? writeGuard() : std::nullopt;
+    if (!guard)
+        return std::nullopt;
+    return *guard == WriteGuard::readOnly ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description
+                                          : TovelSessionPausedError::errorDescription();
+}
+
+bool EditorialDeskState::refuseWhileGuarded()
+{
+    std::optional<QString> refusal = guardRefusalNotice();
+    if (!refusal)
+        return false;
+    // As definite as the server's refusal: nothing becomes pending, the
+    // caller keeps what was typed.
+    setNotice(std::move(refusal));
+    return true;
 }
 
 QCoro::Task<bool> EditorialDeskState::mutate(QString action, EditorialJSON::Object payload)
 {
+    // Asked before the journal, which would keep a change that is never sent.
+    if (refuseWhileGuarded())
+        co_return false;
     if (!canWrite())
         co_return false;
     if (!m_access->tenantId || !m_access->actorId || !m_scope)
@@ -234,8 +262,7 @@ QCoro::Task<bool> EditorialDeskState::send()
         co_return true;
     }
     // Committed: the receipt stands; the operation is settled by a check, never sent again.
-    self->m_notice = QStringLiteral(
-        "Saved. The latest Editorial Desk details could not be refreshed. Try again before making another change.");
+    self->m_notice = QString::fromLatin1(kSavedNotRefreshedText);
     self->m_writing = false;
     emit self->changed();
     co_return false;

@@ -130,6 +130,8 @@ std::optional<EditorialJSON::Object> ContributorStoryLink::payload() const
 
 QCoro::Task<bool> ContributorStoryLink::link()
 {
+    if (m_desk->refuseWhileGuarded())
+        co_return false;
     const std::optional<EditorialJSON::Object> sent = canLink() ? payload() : std::nullopt;
     if (!sent)
         co_return false;

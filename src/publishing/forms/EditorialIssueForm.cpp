@@ -72,6 +72,8 @@ void EditorialIssueForm::keepEditing()
 
 QCoro::Task<bool> EditorialIssueForm::save()
 {
+    if (m_desk->refuseWhileGuarded())
+        co_return false;
     if (!savable())
         co_return false;
     QPointer<EditorialIssueForm> self(this);

@@ -267,6 +267,11 @@ std::optional<EditorialJSON::Object> EditorialPersonForm::payload() const
 
 QCoro::Task<bool> EditorialPersonForm::submit()
 {
+    if (m_desk->refuseWhileGuarded()) {
+        m_failure = m_desk->notice();
+        emit changed();
+        co_return false;
+    }
     if (!canSubmit())
         co_return false;
     QPointer<EditorialPersonForm> self(this);

@@ -151,7 +151,7 @@ QCoro::Task<void> PublishingState::fileLetter(TenantContext context, std::shared
         self->m_filing.*(run->confirmation) = false;
         if (run->clearsSelection && self->selectedCredentialId == id)
             self->selectCredential(std::nullopt);
-        QCoro::Task<void> reloading = self->loadLetters(context);
+        QCoro::Task<void> reloading = self->loadLetters(context, true);
         co_await std::move(reloading);
         if (self && run->afterReload && self->stillSelecting(id))
             run->afterReload(*self, id);

@@ -17,7 +17,7 @@ QString lettersListTrimmed(const std::optional<QString> &text)
 
 } // namespace
 
-QCoro::Task<void> PublishingState::loadLetters(TenantContext context)
+QCoro::Task<void> PublishingState::loadLetters(TenantContext context, bool afterReceipt)
 {
     QPointer<PublishingState> self(this);
     const QUuid tenant = context.tenantId;
@@ -58,7 +58,7 @@ QCoro::Task<void> PublishingState::loadLetters(TenantContext context)
             if (!kept)
                 selectCredential(std::nullopt);
         }
-    } else {
+    } else if (!afterReceipt) {
         m_letters.error = letter_error_texts::descriptionOf(failure);
     }
     emit changed();

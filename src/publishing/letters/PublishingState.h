@@ -215,7 +215,9 @@ public:
 
     // --- the letters list ---
     const PublishingLetters &letters() const noexcept { return m_letters; }
-    QCoro::Task<void> loadLetters(TenantContext context);
+    // `afterReceipt`: the reload that follows an applied write, whose failure
+    // leaves the write's line (the list's error) alone.
+    QCoro::Task<void> loadLetters(TenantContext context, bool afterReceipt = false);
     QList<VerifyCredential> segmentCredentials() const;
     std::optional<VerifyCredential> selectedCredential() const;
     void setSegment(LettersSegment segment);
@@ -240,6 +242,8 @@ public:
     QCoro::Task<void> uploadSignature(TenantContext context, QByteArray data);
     QCoro::Task<void> removeSignature(TenantContext context);
     static constexpr char kDefaultsUnreadText[] = "Document defaults could not be read. Retry before saving.";
+    static constexpr char kDefaultsSavedUnreadText[] =
+        "Saved. Document defaults could not be read back. Retry before saving again.";
     const WriteSlot &stationeryWrites() const noexcept { return m_stationeryWrites; }
 
     // --- the setup call-sheet preview ---

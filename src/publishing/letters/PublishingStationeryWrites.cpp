@@ -111,7 +111,9 @@ QCoro::Task<void> PublishingState::writeStationery(TenantContext context, std::s
         co_return;
     }
     if (result.outcome.isApplied() && *unread) {
-        m_stationery.error = QString::fromUtf8(kDefaultsUnreadText);
+        // Saved all the same: the gate stays shut until the defaults are read
+        // again, and says so on the next save.
+        m_stationery.notice = QString::fromUtf8(kDefaultsSavedUnreadText);
         m_stationery.defaultsCurrent = false;
         m_stationery.readFailed = true;
     } else if (result.outcome.isUnsettled()) {

@@ -137,6 +137,8 @@ EditorialJSON::Object EditorialScopeForm::payload() const
 
 QCoro::Task<bool> EditorialScopeForm::save(EditorialDeskState &desk) const
 {
+    if (desk.refuseWhileGuarded())
+        co_return false;
     if (!m_revision)
         co_return false;
     const QString verb = action();

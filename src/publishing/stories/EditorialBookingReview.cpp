@@ -216,6 +216,8 @@ bool EditorialBookingReview::canRelease() const
 
 QCoro::Task<bool> EditorialBookingReview::decide()
 {
+    if (m_desk->refuseWhileGuarded())
+        co_return false;
     QString action;
     EditorialJSON::Object payload;
     if (m_releasing) {

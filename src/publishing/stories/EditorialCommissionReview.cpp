@@ -87,6 +87,8 @@ EditorialJSON::Object EditorialCommissionReview::payload() const
 
 QCoro::Task<bool> EditorialCommissionReview::commit()
 {
+    if (m_desk->refuseWhileGuarded())
+        co_return false;
     if (!canCommit())
         co_return false;
     QPointer<EditorialCommissionReview> self(this);

@@ -335,6 +335,8 @@ void EditorialNewStoryForm::escape()
 
 QCoro::Task<bool> EditorialNewStoryForm::create()
 {
+    if (m_desk->refuseWhileGuarded())
+        co_return false;
     if (!canCreate() || !m_owner)
         co_return false;
     if (m_origin.entry && !m_origin.entry->identity.referenceRevision) {

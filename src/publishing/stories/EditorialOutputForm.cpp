@@ -99,6 +99,8 @@ bool EditorialOutputForm::refusesDismissal() const
 
 QCoro::Task<bool> EditorialOutputForm::save()
 {
+    if (m_desk->refuseWhileGuarded())
+        co_return false;
     if (!canSave())
         co_return false;
     const auto &data = m_desk->storyData();

@@ -86,6 +86,9 @@ QCoro::Task<void> EditorialStorySheet::commitEdit()
     // A title of spaces is no title: the edit stays open, whatever sent it.
     if (field == QLatin1String("title") && m_text.trimmed().isEmpty())
         co_return;
+    // Refused before anything is sent: the edit stays open with its text.
+    if (m_desk.refuseWhileGuarded())
+        co_return;
     const std::optional<EditorialStory> story = currentStory();
     if (!story || !canEdit())
         co_return;

@@ -305,7 +305,8 @@ void StoryDocumentState::scheduleProtection()
 void StoryDocumentState::closeEditor()
 {
     m_draftTimer.stop();
-    if (m_scope)
+    // An unreadable copy goes only by the operator's confirmed discard.
+    if (m_scope && !m_journalBlocked)
         m_journal.discard(*m_scope);
     m_editor.reset();
     m_checkedMissing = false;

@@ -75,12 +75,16 @@ TEST_F(PublishingStationeryTest, AFailedReadBackBlocksTheWritesUntilALoadSucceed
     const quint64 fault = standIn.addFault(tenantsRead(), localbackend::Fault::status(503));
     run(store->saveDocumentDefaults(context()));
     standIn.removeFault(fault);
-    EXPECT_EQ(store->stationery().error, std::optional<QString>(QString::fromUtf8(PublishingState::kDefaultsUnreadText)));
+    EXPECT_FALSE(store->stationery().error) << "the write was answered: no failure of it";
+    EXPECT_EQ(store->stationery().notice,
+              std::optional<QString>(QString::fromUtf8(PublishingState::kDefaultsSavedUnreadText)));
     EXPECT_TRUE(store->stationery().readFailed);
     EXPECT_FALSE(store->stationery().defaultsCurrent);
     EXPECT_EQ(store->stationery().signatoryNameDraft, QStringLiteral("Jo Ro")) << "the typed name stays";
 
     run(store->saveDocumentDefaults(context()));
+    EXPECT_EQ(store->stationery().error, std::optional<QString>(QString::fromUtf8(PublishingState::kDefaultsUnreadText)))
+        << "the next save is refused until the defaults are read";
     run(store->removeSignature(context()));
     EXPECT_EQ(standIn.callsOf(kLetterhead).size(), 1) << "nothing more is sent";
     EXPECT_TRUE(standIn.callsOf(QStringLiteral("orvo_verify_set_signature")).isEmpty());

@@ -70,6 +70,8 @@ const std::vector<SavedInputRowEntry<StoryDocumentSavedInputTest>> &StoryDocumen
              SavedInputRow row;
              row.keychain = &t.keychain.inner;
              row.seed = [&t](const QByteArray &bytes) {
+                 // As an earlier run left it: the Story is read afresh on the next open.
+                 t.bind(kDocsOtherStory);
                  t.keychain.inner.setItem(EditorialJournal::service(), t.scope(), bytes);
              };
              row.saved = [&t] { return t.journal().has_value(); };
@@ -105,11 +107,6 @@ const std::vector<SavedInputRowEntry<StoryDocumentSavedInputTest>> &StoryDocumen
                  return t.section->discardConfirmation()->isPresented();
              };
              row.confirmDiscard = [&t] { emit t.section->discardConfirmation()->confirmed(); };
-             row.knownFaults = {
-                 {SavedInputFault::unreadable,
-                  "found here, not diagnosed yet: after the composer is closed and the Story bound again, the "
-                  "Documents section shows no [ DISCARD ] for the unreadable copy"},
-             };
              return row;
          }},
     };
