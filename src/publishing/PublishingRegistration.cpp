@@ -17,6 +17,7 @@
 #include "publishing/desk/EditorialAssetSession.h"
 #include "relationships/TovelRelationshipState.h"
 #include "representation/RepresentationSeams.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include "directory/representation/PersonRepresentation.h"
 #include "editorial/EditorialReader.h"
@@ -197,12 +198,13 @@ AreaRegistration publishingRegistration()
         // Exactly what the request guard would refuse, so a control that may
         // press is never refused on the way out.
         desk.writeGuard = [state, context = setup.context]() -> std::optional<EditorialDeskState::WriteGuard> {
-            if (context().isReadOnly || ReadOnlyGuardURLProtocol::workspaceReadOnly())
+            if (context().isReadOnly)
                 return EditorialDeskState::WriteGuard::readOnly;
-            if (state->sessionGate() != TovelSessionGate::open
-                || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
-                return EditorialDeskState::WriteGuard::paused;
-            return std::nullopt;
+            const std::optional<WorkspaceWriteRefusal> refusal = workspaceWriteRefusal(state);
+            if (!refusal)
+                return std::nullopt;
+            return *refusal == WorkspaceWriteRefusal::readOnly ? EditorialDeskState::WriteGuard::readOnly
+                                                               : EditorialDeskState::WriteGuard::paused;
         };
         QObject::connect(state, &AppState::sessionGateChanged, &desk, [&desk] { desk.guardChanged(); });
         QObject::connect(state, &AppState::phaseChanged, &desk, [&desk] { desk.guardChanged(); });

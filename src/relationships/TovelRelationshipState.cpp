@@ -4,7 +4,7 @@
 #include "platform/async/SingleFlight.h"
 #include "platform/json/UuidText.h"
 #include "relationships/RelationshipFailure.h"
-#include "workspace/WriteRefusal.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
 
@@ -280,7 +280,7 @@ QCoro::Task<void> TovelRelationshipState::discardUnreadableInput()
 
 std::optional<QString> TovelRelationshipState::writeRefusal() const
 {
-    return workspaceWriteRefusal(appState());
+    return workspaceWriteRefusalSentence(appState());
 }
 
 bool TovelRelationshipState::canPerform(const QString &action) const

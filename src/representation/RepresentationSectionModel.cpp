@@ -1,6 +1,6 @@
 #include "representation/RepresentationSectionModel.h"
 
-#include "workspace/WriteRefusal.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include "directory/DirectoryState.h"
 #include "editorial/EditorialService.h"
@@ -164,7 +164,7 @@ bool RepresentationSectionModel::editable() const
 
 std::optional<QString> RepresentationSectionModel::writeRefusal() const
 {
-    return workspaceWriteRefusal(appState());
+    return workspaceWriteRefusalSentence(appState());
 }
 
 bool RepresentationSectionModel::showsLinkButton() const

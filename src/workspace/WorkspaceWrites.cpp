@@ -1,17 +1,23 @@
 #include "workspace/WorkspaceWrites.h"
 
 #include "appstate/AppState.h"
+#include "backend/ReadOnlyGuardURLProtocol.h"
 
 namespace orvo {
 
 std::optional<WorkspaceWriteRefusal> workspaceWriteRefusal(const AppState *state)
 {
+    // What the request guard itself reads, so a control that may press is
+    // never refused on the way out.
+    if (ReadOnlyGuardURLProtocol::workspaceReadOnly())
+        return WorkspaceWriteRefusal::readOnly;
     if (!state)
         return std::nullopt;
     const TenantContext *context = state->phase().readyContext();
     if (context && context->isReadOnly)
         return WorkspaceWriteRefusal::readOnly;
-    if (state->sessionGate() != TovelSessionGate::open)
+    if (state->sessionGate() != TovelSessionGate::open
+        || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active)
         return WorkspaceWriteRefusal::sessionPaused;
     return std::nullopt;
 }
@@ -27,16 +33,20 @@ QString workspaceWriteRefusalText(WorkspaceWriteRefusal refusal)
     case WorkspaceWriteRefusal::readOnly:
         return QStringLiteral("This workspace is read-only.");
     case WorkspaceWriteRefusal::sessionPaused:
-        // The shell's lost-connection banner says the same.
-        return QStringLiteral("Orvo can't be reached. Your work is still here and will reconnect.");
+        return QStringLiteral("Changes are paused until Orvo reconnects.");
     }
     return {};
 }
 
 QString workspaceWriteRefusalText(const AppState *state)
 {
+    return workspaceWriteRefusalSentence(state).value_or(QString());
+}
+
+std::optional<QString> workspaceWriteRefusalSentence(const AppState *state)
+{
     const std::optional<WorkspaceWriteRefusal> refusal = workspaceWriteRefusal(state);
-    return refusal ? workspaceWriteRefusalText(*refusal) : QString();
+    return refusal ? std::optional<QString>(workspaceWriteRefusalText(*refusal)) : std::nullopt;
 }
 
 void followWorkspaceWrites(const AppState *state, QObject *receiver, std::function<void()> recheck)

@@ -13,13 +13,14 @@ class AppState;
 struct TenantContext;
 
 // Why the console refuses a change before it is sent, as the request guard
-// does: the workspace is read-only, or the session is paused (its gate is
-// not open: the connection was lost, or the sign-in must be confirmed again).
+// does: the workspace is read-only (the guard's flag or the ready context),
+// or the session is paused (its gate is not open, or the backend session is
+// not active: the connection was lost, or the sign-in must be confirmed).
 // A view disables its write controls while there is a reason, and says it.
 enum class WorkspaceWriteRefusal { readOnly, sessionPaused };
 
-// The reason now, none while writes may be sent; none also without a state
-// (a view built outside a workspace session).
+// The reason now, none while writes may be sent; without a state (a view
+// built outside a workspace session) only the guard's read-only flag counts.
 std::optional<WorkspaceWriteRefusal> workspaceWriteRefusal(const AppState *state);
 
 inline bool workspaceWritesRefused(const AppState *state)
@@ -35,6 +36,9 @@ QString workspaceWriteRefusalText(WorkspaceWriteRefusal refusal);
 
 // The sentence for the current reason; empty while writes may be sent.
 QString workspaceWriteRefusalText(const AppState *state);
+
+// The same, none while writes may be sent.
+std::optional<QString> workspaceWriteRefusalSentence(const AppState *state);
 
 // Calls `recheck` (on `receiver`, for as long as it lives) whenever the
 // reason may have changed: the gate moved or the phase took another context.

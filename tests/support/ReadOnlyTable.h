@@ -10,6 +10,7 @@
 #include "support/ConsoleRuns.h"
 #include "support/ConsoleStates.h"
 #include "support/SheetGateFlip.h"
+#include "workspace/WorkspaceWrites.h"
 #include "support/ShellSheetStage.h"
 #include "support/StandIn.h"
 
@@ -58,7 +59,8 @@ inline bool saysWriteBlock(const QString &text, WriteBlock block)
 {
     if (block == WriteBlock::readOnlyWorkspace)
         return text.contains(QStringLiteral("read-only"), Qt::CaseInsensitive);
-    return text.contains(QStringLiteral("Orvo can't be reached.")) || text.contains(QStringLiteral("Sign in again to continue."));
+    return text.contains(workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused))
+           || text.contains(QStringLiteral("Orvo can't be reached.")) || text.contains(QStringLiteral("Sign in again to continue."));
 }
 
 // A visible line of the window that says why (a banner, a header's note);

@@ -2,7 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
-#include "backend/TovelSessionPausedError.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QString>
 
@@ -26,9 +26,11 @@ inline std::vector<WriteGuardCase> writeGuardCases(AppState &app)
 {
     return {
         {"read-only workspace", [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true); },
-         [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); }, QStringLiteral("This workspace is read-only.")},
+         [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); },
+         workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)},
         {"session recovering", [&app] { app.setSessionGate(TovelSessionGate::recovering); },
-         [&app] { app.setSessionGate(TovelSessionGate::open); }, TovelSessionPausedError::errorDescription()},
+         [&app] { app.setSessionGate(TovelSessionGate::open); },
+         workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused)},
     };
 }
 

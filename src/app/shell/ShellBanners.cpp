@@ -10,7 +10,6 @@
 #include "design/icons/OrvoSymbols.h"
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
-#include "workspace/WorkspaceWrites.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,8 +24,7 @@ const QString kReadOnlyText = QStringLiteral(
 const QString kBelowMinimumText =
     QStringLiteral("This version will not reopen after you quit. Download the current Tovel to continue.");
 const QString kSoonText = QStringLiteral("A newer Tovel will be required soon. This version keeps working until then.");
-// The sentence every control refused for the paused session says too.
-const QString kLostConnectionText = workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused);
+const QString kLostConnectionText = QStringLiteral("Orvo can't be reached. Your work is still here and will reconnect.");
 
 // A link in a banner: its text in the banner's tint, as a button.
 QAbstractButton *linkButton(const QString &text, const DynamicColor &color, QWidget *parent)

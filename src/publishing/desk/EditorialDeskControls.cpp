@@ -3,6 +3,7 @@
 #include "platform/json/UuidText.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/desk/EditorialDeskViewState.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
 
@@ -92,7 +93,7 @@ std::optional<QString> editorialWriteUnavailableReason(const EditorialDeskState 
     if (editorialDeskCanWrite(desk, view))
         return std::nullopt;
     if (view.inputs().context.isReadOnly)
-        return QString::fromLatin1(EditorialDeskState::kReadOnlyText);
+        return workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly);
     if (std::optional<QString> guard = desk.guardRefusal())
         return guard;
     if (desk.writing() || desk.pending())

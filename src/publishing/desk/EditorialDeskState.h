@@ -92,9 +92,6 @@ public:
     static constexpr char kOperationProcedure[] = "orvo_tovel_get_editorial_operation";
 
     static QString pickRetryNotice();
-    // The guard's sentences on every write control it turns off.
-    static constexpr char kReadOnlyText[] = "This workspace is read-only.";
-    static constexpr char kPausedText[] = "Changes are paused until Orvo reconnects.";
     // Applied on the server, the read after it failed.
     static constexpr char kSavedNotRefreshedText[] =
         "Saved. The latest Editorial Desk details could not be refreshed. Try again before making another change.";

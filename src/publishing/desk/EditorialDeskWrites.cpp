@@ -12,6 +12,7 @@
 #include "platform/backend/BackendError.h"
 #include "platform/json/UuidText.h"
 #include "publishing/records/EditorialCityChoices.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QPointer>
 
@@ -142,7 +143,9 @@ std::optional<QString> EditorialDeskState::guardRefusal() const
     const std::optional<WriteGuard> guard = writeGuard ? writeGuard() : std::nullopt;
     if (!guard)
         return std::nullopt;
-    return QString::fromLatin1(*guard == WriteGuard::readOnly ? kReadOnlyText : kPausedText);
+    // The sentences every area's write controls give for the same refusal.
+    return workspaceWriteRefusalText(*guard == WriteGuard::readOnly ? WorkspaceWriteRefusal::readOnly
+                                                                    : WorkspaceWriteRefusal::sessionPaused);
 }
 
 std::optional<QString> EditorialDeskState::guardRefusalNotice() const

@@ -15,6 +15,7 @@
 #include "publishing/screens/desk/EditorialShortlistRows.h"
 #include "publishing/forms/views/EditorialIssueFormView.h"
 #include "publishing/forms/views/EditorialPersonFormView.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -56,7 +57,7 @@ struct GuardCase
 TEST_F(DeskWriteGuardTest, EveryWriteControlIsOffAndSaysWhyWhileTheConsoleRefusesWrites)
 {
     const QList<GuardCase> cases{
-        {"read-only workspace", QString::fromLatin1(EditorialDeskState::kReadOnlyText), true,
+        {"read-only workspace", workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly), true,
          [this] {
              states.answerAccess({{QStringLiteral("is_read_only"), true}});
              await(appState().checkStandingAccess(), kStandInFinishes);
@@ -67,7 +68,7 @@ TEST_F(DeskWriteGuardTest, EveryWriteControlIsOffAndSaysWhyWhileTheConsoleRefuse
          }},
         // The backend session not active under an open gate: the guard refuses
         // every data call, reads too, so only the writes are looked at.
-        {"session paused", QString::fromLatin1(EditorialDeskState::kPausedText), false,
+        {"session paused", workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused), false,
          [this] {
              ReadOnlyGuardURLProtocol::setSessionState(TovelBackendSessionState::none);
              desk().guardChanged();
