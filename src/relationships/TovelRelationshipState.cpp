@@ -283,6 +283,20 @@ std::optional<QString> TovelRelationshipState::writeRefusal() const
     return workspaceWriteRefusal(appState());
 }
 
+bool TovelRelationshipState::refuseBeforeSending()
+{
+    const std::optional<QString> refusal = writeRefusal();
+    if (!refusal)
+        return false;
+    // The sentence the guard itself refuses with: a pressed control that the
+    // guard turned off meanwhile ends as a refused send would.
+    m_notice = ReadOnlyGuardURLProtocol::workspaceReadOnly() ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description
+                                                             : *refusal;
+    m_noticeHeld = false;
+    emit changed();
+    return true;
+}
+
 bool TovelRelationshipState::canPerform(const QString &action) const
 {
     if (m_showingSaved || m_phase != EditorialLoad::loaded || !m_data)

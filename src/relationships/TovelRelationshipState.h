@@ -171,6 +171,9 @@ private:
     void startSendingQueued(qint64 epoch);
     QCoro::Task<void> restoreJournal(QString key, qint64 epoch);
     void setNotice(std::optional<QString> text);
+    // The request guard would refuse a send now: the change ends here with
+    // the guard's own sentence, nothing journalled. False when it would not.
+    bool refuseBeforeSending();
 
     std::shared_ptr<EditorialClient> m_client;
     EditorialJournal m_journal;

@@ -83,9 +83,11 @@ std::optional<qint64> relationshipCurrentRevision(const TovelRelationshipWorkspa
 
 bool TovelRelationshipState::submit(QString action, EditorialJSON::Object payload, std::function<void()> protectedInput)
 {
-    if (!canPerform(action) || !m_data || !m_scope)
+    if (!m_data || !m_scope || (m_pending && !m_quiet) || m_conflict)
         return false;
-    if ((m_pending && !m_quiet) || m_conflict)
+    if (m_phase == EditorialLoad::loaded && !m_showingSaved && refuseBeforeSending())
+        return false;
+    if (!canPerform(action))
         return false;
     const TovelRelationshipAccess access = m_data->access;
     EditorialMutation operation = EditorialMutation::create(access.tenantId, access.actorId, action, payload);
@@ -193,7 +195,11 @@ QCoro::Task<bool> TovelRelationshipState::perform(QString action, EditorialJSON:
         QCoro::Task<void> joined = sending->run([]() -> QCoro::Task<void> { co_return; });
         co_await std::move(joined);
     }
-    if (!self || self->m_epoch != epoch || self->isBusy() || !self->canPerform(action))
+    if (!self || self->m_epoch != epoch || self->isBusy())
+        co_return false;
+    if (self->m_data && self->m_phase == EditorialLoad::loaded && !self->m_showingSaved && self->refuseBeforeSending())
+        co_return false;
+    if (!self->canPerform(action))
         co_return false;
     if (!self->m_data || !self->m_scope)
         co_return false;
@@ -299,14 +305,23 @@ QCoro::Task<bool> TovelRelationshipState::sendPending()
         emit self->changed();
         co_return true;
     }
-    // The receipt came: saved, but the record shown is not the latest.
-    self->m_quiet = false;
-    self->recomputeShown();
+    // The receipt came: the change is saved, only the record shown is not
+    // the latest. The edit leaves the journal and its form completes; the
+    // write's line tells of the failed read, so the read's own notice goes.
+    // (A committed edit's journal failure is retried there, never thrown.)
+    QCoro::Task<void> advancing = self->advanceQueue(false, true);
+    co_await std::move(advancing);
+    if (!self || self->m_epoch != epoch)
+        co_return false;
+    self->m_refreshNotice.reset();
     self->m_notice = relationshipWritesText(
         "Saved. The latest details could not be refreshed. Check the change before saving again.");
+    self->m_saved = false;
+    self->m_completedAction = sent.action;
+    self->m_completedOperation = receipt.operationId;
     self->m_writing = false;
     emit self->changed();
-    co_return false;
+    co_return true;
 }
 
 void TovelRelationshipState::recordWriteFailure(std::exception_ptr failure, const QString &action)
