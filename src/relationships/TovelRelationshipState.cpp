@@ -187,7 +187,10 @@ QCoro::Task<void> TovelRelationshipState::restoreJournal(QString key, qint64 epo
     self->m_restoringJournal = false;
     if (!readable) {
         self->m_recoveryBlocked = true;
-        self->m_notice = savedInputUnreadableText();
+        // A protection failure's notice stays until the operator acts: the
+        // text it speaks of is still in its field.
+        if (!self->m_noticeHeld)
+            self->m_notice = savedInputUnreadableText();
     } else {
         if (!stored.isEmpty() && !self->m_pending) {
             for (const EditorialMutation &operation : std::as_const(stored))
