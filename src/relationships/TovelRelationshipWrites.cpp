@@ -305,23 +305,35 @@ QCoro::Task<bool> TovelRelationshipState::sendPending()
         emit self->changed();
         co_return true;
     }
-    // The receipt came: the change is saved, only the record shown is not
-    // the latest. The edit leaves the journal and its form completes; the
-    // write's line tells of the failed read, so the read's own notice goes.
-    // (A committed edit's journal failure is retried there, never thrown.)
-    QCoro::Task<void> advancing = self->advanceQueue(false, true);
-    co_await std::move(advancing);
+    // The receipt came: saved, only the record shown is not the latest.
+    QCoro::Task<void> completing = self->completeWithoutReadBack(sent.action, receipt.operationId);
+    co_await std::move(completing);
     if (!self || self->m_epoch != epoch)
         co_return false;
-    self->m_refreshNotice.reset();
-    self->m_notice = relationshipWritesText(
-        "Saved. The latest details could not be refreshed. Check the change before saving again.");
-    self->m_saved = false;
-    self->m_completedAction = sent.action;
-    self->m_completedOperation = receipt.operationId;
     self->m_writing = false;
     emit self->changed();
     co_return true;
+}
+
+QCoro::Task<void> TovelRelationshipState::completeWithoutReadBack(QString action, QUuid operation)
+{
+    // The edit leaves the journal and its form completes; the write's line
+    // tells of the failed read, so the read's own notice goes.
+    QPointer<TovelRelationshipState> self(this);
+    const qint64 epoch = m_epoch;
+    // (A committed edit's journal failure is retried there, never thrown.)
+    QCoro::Task<void> advancing = advanceQueue(false, true);
+    co_await std::move(advancing);
+    if (!self || self->m_epoch != epoch)
+        co_return;
+    self->m_refreshNotice.reset();
+    self->m_notice = relationshipWritesText(
+        "Saved. The latest details could not be refreshed. Check the change before saving again.");
+    self->m_conflict = false;
+    self->m_reviewed = false;
+    self->m_saved = false;
+    self->m_completedAction = std::move(action);
+    self->m_completedOperation = operation;
 }
 
 void TovelRelationshipState::recordWriteFailure(std::exception_ptr failure, const QString &action)
@@ -546,6 +558,11 @@ QCoro::Task<void> TovelRelationshipState::checkOutcome()
                     ? relationshipWritesText("Latest version loaded. Keep it, or deliberately apply your preserved input.")
                     : relationshipWritesText("No committed change was found. You can retry the same change safely.");
         }
+    } else if (applied && self->m_pending && self->m_pending->id == examined.id) {
+        QCoro::Task<void> completing = self->completeWithoutReadBack(examined.action, answer->response->operationId);
+        co_await std::move(completing);
+        if (!self || self->m_epoch != epoch)
+            co_return;
     }
     self->m_writing = false;
     emit self->changed();
