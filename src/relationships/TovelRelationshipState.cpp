@@ -187,7 +187,10 @@ QCoro::Task<void> TovelRelationshipState::restoreJournal(QString key, qint64 epo
     self->m_restoringJournal = false;
     if (!readable) {
         self->m_recoveryBlocked = true;
-        self->m_notice = savedInputUnreadableText();
+        // A protection failure's notice stays until the operator acts: the
+        // text it speaks of is still in its field.
+        if (!self->m_noticeHeld)
+            self->m_notice = savedInputUnreadableText();
     } else {
         if (!stored.isEmpty() && !self->m_pending) {
             for (const EditorialMutation &operation : std::as_const(stored))
@@ -281,6 +284,20 @@ QCoro::Task<void> TovelRelationshipState::discardUnreadableInput()
 std::optional<QString> TovelRelationshipState::writeRefusal() const
 {
     return workspaceWriteRefusalSentence(appState());
+}
+
+bool TovelRelationshipState::refuseBeforeSending()
+{
+    const std::optional<QString> refusal = writeRefusal();
+    if (!refusal)
+        return false;
+    // The sentence the guard itself refuses with: a pressed control that the
+    // guard turned off meanwhile ends as a refused send would.
+    m_notice = ReadOnlyGuardURLProtocol::workspaceReadOnly() ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description
+                                                             : *refusal;
+    m_noticeHeld = false;
+    emit changed();
+    return true;
 }
 
 bool TovelRelationshipState::canPerform(const QString &action) const

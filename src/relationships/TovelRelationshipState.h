@@ -158,6 +158,8 @@ private:
     // not hold it back (the write is retried).
     QCoro::Task<void> advanceQueue(bool continueQuietly, bool committed);
     QCoro::Task<void> retryJournalClear(qint64 epoch);
+    // A receipt whose read-back failed: the change is saved all the same.
+    QCoro::Task<void> completeWithoutReadBack(QString action, QUuid operation);
     QCoro::Task<void> protectSubmitted(QList<EditorialMutation> list, QString scope, qint64 epoch,
                                        std::optional<EditorialMutation> previousPending, bool previousQuiet, QUuid added,
                                        std::function<void()> onProtected);
@@ -171,6 +173,9 @@ private:
     void startSendingQueued(qint64 epoch);
     QCoro::Task<void> restoreJournal(QString key, qint64 epoch);
     void setNotice(std::optional<QString> text);
+    // The request guard would refuse a send now: the change ends here with
+    // the guard's own sentence, nothing journalled. False when it would not.
+    bool refuseBeforeSending();
 
     std::shared_ptr<EditorialClient> m_client;
     EditorialJournal m_journal;

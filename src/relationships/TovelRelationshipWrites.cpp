@@ -83,9 +83,11 @@ std::optional<qint64> relationshipCurrentRevision(const TovelRelationshipWorkspa
 
 bool TovelRelationshipState::submit(QString action, EditorialJSON::Object payload, std::function<void()> protectedInput)
 {
-    if (!canPerform(action) || !m_data || !m_scope)
+    if (!m_data || !m_scope || (m_pending && !m_quiet) || m_conflict)
         return false;
-    if ((m_pending && !m_quiet) || m_conflict)
+    if (m_phase == EditorialLoad::loaded && !m_showingSaved && refuseBeforeSending())
+        return false;
+    if (!canPerform(action))
         return false;
     const TovelRelationshipAccess access = m_data->access;
     EditorialMutation operation = EditorialMutation::create(access.tenantId, access.actorId, action, payload);
@@ -193,7 +195,11 @@ QCoro::Task<bool> TovelRelationshipState::perform(QString action, EditorialJSON:
         QCoro::Task<void> joined = sending->run([]() -> QCoro::Task<void> { co_return; });
         co_await std::move(joined);
     }
-    if (!self || self->m_epoch != epoch || self->isBusy() || !self->canPerform(action))
+    if (!self || self->m_epoch != epoch || self->isBusy())
+        co_return false;
+    if (self->m_data && self->m_phase == EditorialLoad::loaded && !self->m_showingSaved && self->refuseBeforeSending())
+        co_return false;
+    if (!self->canPerform(action))
         co_return false;
     if (!self->m_data || !self->m_scope)
         co_return false;
@@ -299,14 +305,35 @@ QCoro::Task<bool> TovelRelationshipState::sendPending()
         emit self->changed();
         co_return true;
     }
-    // The receipt came: saved, but the record shown is not the latest.
-    self->m_quiet = false;
-    self->recomputeShown();
-    self->m_notice = relationshipWritesText(
-        "Saved. The latest details could not be refreshed. Check the change before saving again.");
+    // The receipt came: saved, only the record shown is not the latest.
+    QCoro::Task<void> completing = self->completeWithoutReadBack(sent.action, receipt.operationId);
+    co_await std::move(completing);
+    if (!self || self->m_epoch != epoch)
+        co_return false;
     self->m_writing = false;
     emit self->changed();
-    co_return false;
+    co_return true;
+}
+
+QCoro::Task<void> TovelRelationshipState::completeWithoutReadBack(QString action, QUuid operation)
+{
+    // The edit leaves the journal and its form completes; the write's line
+    // tells of the failed read, so the read's own notice goes.
+    QPointer<TovelRelationshipState> self(this);
+    const qint64 epoch = m_epoch;
+    // (A committed edit's journal failure is retried there, never thrown.)
+    QCoro::Task<void> advancing = advanceQueue(false, true);
+    co_await std::move(advancing);
+    if (!self || self->m_epoch != epoch)
+        co_return;
+    self->m_refreshNotice.reset();
+    self->m_notice = relationshipWritesText(
+        "Saved. The latest details could not be refreshed. Check the change before saving again.");
+    self->m_conflict = false;
+    self->m_reviewed = false;
+    self->m_saved = false;
+    self->m_completedAction = std::move(action);
+    self->m_completedOperation = operation;
 }
 
 void TovelRelationshipState::recordWriteFailure(std::exception_ptr failure, const QString &action)
@@ -531,6 +558,11 @@ QCoro::Task<void> TovelRelationshipState::checkOutcome()
                     ? relationshipWritesText("Latest version loaded. Keep it, or deliberately apply your preserved input.")
                     : relationshipWritesText("No committed change was found. You can retry the same change safely.");
         }
+    } else if (applied && self->m_pending && self->m_pending->id == examined.id) {
+        QCoro::Task<void> completing = self->completeWithoutReadBack(examined.action, answer->response->operationId);
+        co_await std::move(completing);
+        if (!self || self->m_epoch != epoch)
+            co_return;
     }
     self->m_writing = false;
     emit self->changed();

@@ -211,7 +211,8 @@ QCoro::Task<void> RepresentationLinkEditorModel::removeAgent()
         co_return;
     // A lost answer says so; a refusal says what to do.
     QCoro::Task<void> run = runSaving(m_inputs.removeCurrentAgent(), [](const WriteOutcome &outcome) {
-        return outcome.isUnsettled() ? outcome.message() : removalFailedText();
+        const bool guarded = outcome.code() == QLatin1String(kGuardRefusalCode);
+        return outcome.isUnsettled() || guarded ? outcome.message() : removalFailedText();
     });
     co_await std::move(run);
 }

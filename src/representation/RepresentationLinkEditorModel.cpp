@@ -180,7 +180,7 @@ bool RepresentationLinkEditorModel::hasUnsavedEdits() const
 
 QString RepresentationLinkEditorModel::failureText(const WriteOutcome &outcome, bool storyMode)
 {
-    if (outcome.isUnsettled() || storyMode)
+    if (outcome.isUnsettled() || storyMode || outcome.code() == QLatin1String(kGuardRefusalCode))
         return outcome.message();
     // Read from the code or the message, never from details or hints.
     const QLatin1String marker(kChooseExistingCode);

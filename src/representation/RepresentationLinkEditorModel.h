@@ -39,6 +39,11 @@ class RepresentationLinkEditorModel final : public QObject
     Q_OBJECT
 
 public:
+    // The code of a write the console's own request guard refused before
+    // sending (a read-only workspace, a paused session): its sentence is
+    // shown as it stands.
+    static constexpr char kGuardRefusalCode[] = "console_guard";
+
     static constexpr char kChooseExistingCode[] = "choose_existing_contact";
 
     // The kind of brand-library organisation a contact is linked to.

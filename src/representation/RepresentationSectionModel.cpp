@@ -1,4 +1,5 @@
 #include "representation/RepresentationSectionModel.h"
+#include "representation/RepresentationLinkEditorModel.h"
 
 #include "workspace/WorkspaceWrites.h"
 
@@ -165,6 +166,17 @@ bool RepresentationSectionModel::editable() const
 std::optional<QString> RepresentationSectionModel::writeRefusal() const
 {
     return workspaceWriteRefusalSentence(appState());
+}
+
+std::optional<WriteOutcome> RepresentationSectionModel::guardRefusal() const
+{
+    const std::optional<QString> refusal = writeRefusal();
+    if (!refusal)
+        return std::nullopt;
+    const QString sentence = ReadOnlyGuardURLProtocol::workspaceReadOnly()
+                                 ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description
+                                 : *refusal;
+    return WriteOutcome::refused(sentence, QString::fromLatin1(RepresentationLinkEditorModel::kGuardRefusalCode));
 }
 
 bool RepresentationSectionModel::showsLinkButton() const
@@ -417,8 +429,8 @@ QCoro::Task<void> RepresentationSectionModel::unlink(PersonRepresentation::Link 
     if (m_unlinkSlot.busy())
         co_return;
     // Refused here, before anything is sent, with the reason.
-    if (const std::optional<QString> refusal = writeRefusal()) {
-        m_error = *refusal;
+    if (const std::optional<WriteOutcome> refusal = guardRefusal()) {
+        m_error = refusal->message();
         emit changed();
         co_return;
     }
@@ -457,8 +469,8 @@ EditorialJSON::Object RepresentationSectionModel::replacementDetails(EditorialJS
 QCoro::Task<WriteOutcome> RepresentationSectionModel::persistLink(QUuid operation, EditorialJSON::Object details,
                                                                   std::optional<PersonRepresentation::Link> replacing)
 {
-    if (const std::optional<QString> refusal = writeRefusal())
-        co_return WriteOutcome::refused(*refusal);
+    if (const std::optional<WriteOutcome> refusal = guardRefusal())
+        co_return *refusal;
     QPointer<RepresentationSectionModel> self(this);
     if (replacing)
         details = replacementDetails(std::move(details), *replacing);
@@ -484,6 +496,8 @@ QCoro::Task<WriteOutcome> RepresentationSectionModel::persistLink(QUuid operatio
 
 QCoro::Task<WriteOutcome> RepresentationSectionModel::endReplacedAgent(PersonRepresentation::Link link)
 {
+    if (const std::optional<WriteOutcome> refusal = guardRefusal())
+        co_return *refusal;
     QPointer<RepresentationSectionModel> self(this);
     Write<QByteArray> write = endWrite(link);
     write.after = [self](std::optional<QByteArray>) { return reloadAndNotify(self); };

@@ -103,6 +103,9 @@ public:
     // Why no representation write may start now (a read-only workspace, a
     // paused session): the writing controls are off and say this.
     std::optional<QString> writeRefusal() const;
+    // A write pressed while the guard would refuse it ends here, refused
+    // with the guard's own sentence; none when the guard would send it.
+    std::optional<WriteOutcome> guardRefusal() const;
 
     // Loads the record; `force` bypasses the Directory store's cache. Never throws.
     QCoro::Task<void> load(bool force);

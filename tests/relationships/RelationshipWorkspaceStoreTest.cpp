@@ -127,15 +127,30 @@ TEST_F(RelationshipWorkspaceStoreTest, ARefusingGuardTurnsEveryActionOffSaysWhyA
         EXPECT_EQ(feedback->message()->text(), c.why);
         for (const char *action : {"brand_create", "association_add", "opportunity_edit", "relationship_note"})
             EXPECT_FALSE(relationships.canPerform(QString::fromLatin1(action))) << action;
-        EXPECT_FALSE(relationships.submit(QStringLiteral("opportunity_edit"), {}));
-        EXPECT_FALSE(await(relationships.perform(QStringLiteral("brand_create"), brandNamed("Atelier Koss")), kStandInFinishes));
-        EXPECT_TRUE(standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).isEmpty());
-        EXPECT_FALSE(relationships.pending().has_value());
-
         c.open();
         ASSERT_TRUE(ready(relationships));
         EXPECT_FALSE(relationships.writeRefusal().has_value());
         EXPECT_TRUE(feedback->isHidden()) << "the reason goes with the guard";
+
+        // Pressed while the guard refuses (a control that was on when it
+        // closed): nothing is kept or sent, and the press ends with the
+        // guard's own refusal, which stays until the operator's next action.
+        c.close();
+        const QString refused =
+            ReadOnlyGuardURLProtocol::workspaceReadOnly() ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description : c.why;
+        const std::string brand = std::string("Atelier Koss, ") + c.name;
+        const qsizetype sent = standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).size();
+        EXPECT_FALSE(relationships.submit(QStringLiteral("opportunity_edit"), {}));
+        EXPECT_FALSE(await(relationships.perform(QStringLiteral("brand_create"), brandNamed(brand.c_str())), kStandInFinishes));
+        EXPECT_EQ(standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).size(), sent);
+        EXPECT_FALSE(relationships.pending().has_value());
+        EXPECT_EQ(relationships.notice(), refused);
+        c.open();
+        ASSERT_TRUE(ready(relationships));
+        EXPECT_EQ(feedback->message()->text(), refused) << "the press's outcome stays";
+        EXPECT_TRUE(await(relationships.perform(QStringLiteral("brand_create"), brandNamed(brand.c_str())), kStandInFinishes));
+        EXPECT_EQ(brandsNamed(brand.c_str()), 1) << "the next press makes it once";
+        EXPECT_TRUE(feedback->isHidden()) << "and replaces the refusal";
     }
 }
 

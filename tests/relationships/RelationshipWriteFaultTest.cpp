@@ -91,10 +91,12 @@ protected:
         const std::optional<QString> notice = state.refreshNotice() ? state.refreshNotice() : state.notice();
         if (!notice)
             return state.completedOperation() ? ShownOutcome::success() : ShownOutcome();
+        // Saved with its receipt; only the read after it failed.
+        if (*notice == QLatin1String("Saved. The latest details could not be refreshed. Check the change before saving again."))
+            return state.completedOperation() ? ShownOutcome::success() : ShownOutcome::unclear(*notice);
         // These say the change may have been made and keep the input for a check.
         static const QStringList unclear{
             QStringLiteral("The save could not be confirmed. Check the change or retry safely. Your input is preserved."),
-            QStringLiteral("Saved. The latest details could not be refreshed. Check the change before saving again."),
             TovelRelationshipState::previousChangeText(),
             TovelRelationshipState::savingText(),
         };

@@ -118,6 +118,50 @@ TEST_F(RelationshipStateTest, ALostAnswerIsSettledByTheCheckAndAppliedOnce)
     EXPECT_EQ(brandsNamed(QStringLiteral("Salt & Cedar")), 1);
 }
 
+// A receipt decides: when the read after it fails (after the answer, or
+// after the check that found a lost answer's operation), the change is
+// saved, its edit leaves the journal and its form completes; the notice
+// says the details shown are not the latest, never that the save failed.
+TEST_F(RelationshipStateTest, AReceiptWhoseReadBackFailsIsASavedChange)
+{
+    struct Case
+    {
+        const char *name;
+        bool answerLost;
+    };
+    const Case cases[] = {{"the answer came", false}, {"the check found it", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->reset();
+        ASSERT_TRUE(loaded());
+        const std::string name = std::string("Atelier Koss, ") + c.name;
+        const auto failReads = [&] {
+            standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(TovelRelationshipState::kReadProcedure)),
+                             Fault::status(500).persistent());
+        };
+        if (c.answerLost) {
+            standIn.addFault(mutateMatch(), Fault::applyThenDrop());
+            EXPECT_FALSE(perform("brand_create", brandPayload(name.c_str())));
+            ASSERT_TRUE(store->pending().has_value());
+            failReads();
+            await(store->checkOutcome(), kBackendFinishes);
+        } else {
+            failReads();
+            perform("brand_create", brandPayload(name.c_str()));
+        }
+        EXPECT_EQ(brandsNamed(QString::fromStdString(name)), 1);
+        EXPECT_EQ(store->notice(),
+                  QStringLiteral("Saved. The latest details could not be refreshed. Check the change before saving again."));
+        EXPECT_FALSE(store->refreshNotice().has_value()) << "the read's failure is not the write's";
+        EXPECT_FALSE(store->pending().has_value());
+        EXPECT_FALSE(store->isBusy());
+        EXPECT_FALSE(journal().has_value());
+        ASSERT_TRUE(store->completedOperation().has_value()) << "the form completes";
+        EXPECT_EQ(store->lastReceipt()->operationId, *store->completedOperation());
+        standIn.clearFaults();
+    }
+}
+
 TEST_F(RelationshipStateTest, RefusalsByCode)
 {
     struct Case

@@ -139,11 +139,14 @@ TEST_F(RepresentationViewTest, ARefusingGuardTurnsTheWritingControlsOffAndSaysWh
         }
         EXPECT_EQ(seen, 5);
 
-        // Pressed anyway (or asked by another way in), nothing is sent.
+        // Pressed anyway (or asked by another way in), nothing is sent and
+        // the unlink ends with the guard's own refusal.
         section->askUnlink(section->record()->links.last());
         EXPECT_FALSE(view.unlinkConfirmation()->isPresented());
         await(section->unlink(section->record()->links.last()), kStandInFinishes);
-        EXPECT_EQ(section->error(), c.why);
+        const QString refused =
+            ReadOnlyGuardURLProtocol::workspaceReadOnly() ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description : c.why;
+        EXPECT_EQ(section->error(), refused);
         EXPECT_TRUE(standIn.callsOf(endProcedure()).isEmpty());
 
         // Reading and opening people still work.

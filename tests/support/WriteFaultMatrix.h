@@ -321,20 +321,6 @@ struct KnownMatrixFault
 inline const std::vector<KnownMatrixFault> &knownMatrixFaults()
 {
     static const std::vector<KnownMatrixFault> known{
-    {"LinkEditor/AgentRemovalWriteFaultTest", WriteFault::guardPaused, "RemoveReplacedAgent",
-     "found here, not fixed yet: the guard's sentence, shown The agent could not be removed. Reopen the record to check the current link."},
-    {"LinkEditor/AgentRemovalWriteFaultTest", WriteFault::guardReadOnly, "RemoveReplacedAgent",
-     "found here, not fixed yet: the guard's sentence, shown The agent could not be removed. Reopen the record to check the current link."},
-    {"Relationships/RelationshipWriteFaultTest", WriteFault::appliedThenReadFails, "AssociationAdd,AssociationClassify,AssociationEnd,BrandArchive,BrandEdit,LeadDevelopStory,LeadEventAdd,LeadStoryLink,LeadStoryUnlink,OpportunityCreate,OpportunityEdit,PageGeneralUpdate,PageNoteDelete,PageNoteEdit,PageOpportunityArchive,PageOpportunityRestore,PerformBrandCreate,RepresentativeAdd,StoryOpportunitiesLink,SubmitLeadOwner,SubmitLeadStage,SubmitLeadStep,SubmitLeadStepUndone,SubmitLeadTier,TalentLinkDirectory,TalentSaveDirectory",
-     "relationships: a failed read after the receipt is shown as the write's failure (\"Relationships could not be refreshed.\")"},
-    {"Relationships/RelationshipWriteFaultTest", WriteFault::guardPaused, "AssociationAdd,AssociationClassify,AssociationEnd,BrandArchive,BrandEdit,LeadDevelopStory,LeadEventAdd,LeadStoryLink,LeadStoryUnlink,OpportunityCreate,OpportunityEdit,PageGeneralUpdate,PageNoteDelete,PageNoteEdit,PageOpportunityArchive,PageOpportunityRestore,PerformBrandCreate,RepresentativeAdd,StoryOpportunitiesLink,SubmitLeadOwner,SubmitLeadStage,SubmitLeadStep,SubmitLeadStepUndone,SubmitLeadTier,TalentLinkDirectory,TalentSaveDirectory",
-     "relationships: RelationshipFailure::of maps the guard's refusal to unclear (\"could not be confirmed\")"},
-    {"Relationships/RelationshipWriteFaultTest", WriteFault::guardReadOnly, "AssociationAdd,AssociationClassify,AssociationEnd,BrandArchive,BrandEdit,LeadDevelopStory,LeadEventAdd,LeadStoryLink,LeadStoryUnlink,OpportunityCreate,OpportunityEdit,PageGeneralUpdate,PageNoteDelete,PageNoteEdit,PageOpportunityArchive,PageOpportunityRestore,PerformBrandCreate,RepresentativeAdd,StoryOpportunitiesLink,SubmitLeadOwner,SubmitLeadStage,SubmitLeadStep,SubmitLeadStepUndone,SubmitLeadTier,TalentLinkDirectory,TalentSaveDirectory",
-     "relationships: RelationshipFailure::of maps the guard's refusal to unclear (\"could not be confirmed\")"},
-    {"Representation/RepresentationWriteFaultTest", WriteFault::guardPaused, "ChangeAgent,LinkRepresentative,UnlinkRepresentative",
-     "found here, not fixed yet: the guard's sentence, shown The representative could not be unlinked. Refresh to check the current link."},
-    {"Representation/RepresentationWriteFaultTest", WriteFault::guardReadOnly, "ChangeAgent,LinkRepresentative,UnlinkRepresentative",
-     "found here, not fixed yet: the guard's sentence, shown The representative could not be unlinked. Refresh to check the current link."},
     };
     return known;
 }

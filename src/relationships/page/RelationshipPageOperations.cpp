@@ -28,9 +28,8 @@ void RelationshipPageState::archiveOrRestoreTarget()
         return;
     const QString action =
         m_archiveTarget->archived ? QStringLiteral("opportunity_restore") : QStringLiteral("opportunity_archive");
-    if (!m_state.canPerform(action))
-        return;
-    // The outcome shows through the store's workspace and notice.
+    // The outcome shows through the store's workspace and notice (also a
+    // refusal before sending: the store checks what it may send).
     m_state.perform(action, relationshipPageRevisionPayload(m_archiveTarget->id, m_archiveTarget->revision));
 }
 
@@ -193,25 +192,33 @@ void RelationshipPageState::requestNoteDeletion(const TovelRelationshipEvent &up
 
 // ---- the general-update composer
 
-bool RelationshipPageState::composerEnabled() const
+bool RelationshipPageState::composerOpen() const
 {
     const std::optional<TovelContinuingRelationship> rel = relationship();
     const TovelRelationshipWorkspace *data = workspace();
-    return rel && !rel->archived && m_state.canPerform(QStringLiteral("relationship_note")) && data
-           && data->generalUpdates.value_or(false);
+    return rel && !rel->archived && data && data->generalUpdates.value_or(false);
 }
 
-bool RelationshipPageState::canPostUpdate() const
+bool RelationshipPageState::draftFits() const
 {
-    if (!composerEnabled())
-        return false;
     const QString text = trimmedNoteText(m_draftText);
     return !text.isEmpty() && graphemeCount(text) <= kRelationshipNoteBodyLimit;
 }
 
+bool RelationshipPageState::composerEnabled() const
+{
+    return composerOpen() && m_state.canPerform(QStringLiteral("relationship_note"));
+}
+
+bool RelationshipPageState::canPostUpdate() const
+{
+    return composerEnabled() && draftFits();
+}
+
 void RelationshipPageState::submitGeneralUpdate()
 {
-    if (!canPostUpdate())
+    // The store decides whether it may be sent now, and says why not.
+    if (!composerOpen() || !draftFits())
         return;
     const std::optional<TovelContinuingRelationship> rel = relationship();
     EditorialJSON::Object payload{{QStringLiteral("id"), EditorialJSON::string(lowerUuidText(rel->id))},

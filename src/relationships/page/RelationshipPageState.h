@@ -238,6 +238,10 @@ signals:
     void changed();
 
 private:
+    // The composer takes an update here, whatever the store allows now; and
+    // the draft is one it can send.
+    bool composerOpen() const;
+    bool draftFits() const;
     void publish();
     void observeStore();
     void clearForOperatorChange();
