@@ -288,13 +288,12 @@ std::optional<QString> TovelRelationshipState::writeRefusal() const
 
 bool TovelRelationshipState::refuseBeforeSending()
 {
-    const std::optional<QString> refusal = writeRefusal();
+    // A pressed control that the guard turned off meanwhile ends as a
+    // refused send would, with the guard's own sentence.
+    const std::optional<QString> refusal = workspaceGuardRefusalSentence(appState());
     if (!refusal)
         return false;
-    // The sentence the guard itself refuses with: a pressed control that the
-    // guard turned off meanwhile ends as a refused send would.
-    m_notice = ReadOnlyGuardURLProtocol::workspaceReadOnly() ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description
-                                                             : *refusal;
+    m_notice = *refusal;
     m_noticeHeld = false;
     emit changed();
     return true;

@@ -170,13 +170,10 @@ std::optional<QString> RepresentationSectionModel::writeRefusal() const
 
 std::optional<WriteOutcome> RepresentationSectionModel::guardRefusal() const
 {
-    const std::optional<QString> refusal = writeRefusal();
+    const std::optional<QString> refusal = workspaceGuardRefusalSentence(appState());
     if (!refusal)
         return std::nullopt;
-    const QString sentence = ReadOnlyGuardURLProtocol::workspaceReadOnly()
-                                 ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description
-                                 : *refusal;
-    return WriteOutcome::refused(sentence, QString::fromLatin1(RepresentationLinkEditorModel::kGuardRefusalCode));
+    return WriteOutcome::refused(*refusal, QString::fromLatin1(RepresentationLinkEditorModel::kGuardRefusalCode));
 }
 
 bool RepresentationSectionModel::showsLinkButton() const

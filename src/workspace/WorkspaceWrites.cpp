@@ -2,6 +2,7 @@
 
 #include "appstate/AppState.h"
 #include "backend/ReadOnlyGuardURLProtocol.h"
+#include "backend/TovelSessionPausedError.h"
 
 namespace orvo {
 
@@ -47,6 +48,18 @@ std::optional<QString> workspaceWriteRefusalSentence(const AppState *state)
 {
     const std::optional<WorkspaceWriteRefusal> refusal = workspaceWriteRefusal(state);
     return refusal ? std::optional<QString>(workspaceWriteRefusalText(*refusal)) : std::nullopt;
+}
+
+QString workspaceGuardRefusalText(WorkspaceWriteRefusal refusal)
+{
+    return refusal == WorkspaceWriteRefusal::readOnly ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description
+                                                      : TovelSessionPausedError::errorDescription();
+}
+
+std::optional<QString> workspaceGuardRefusalSentence(const AppState *state)
+{
+    const std::optional<WorkspaceWriteRefusal> refusal = workspaceWriteRefusal(state);
+    return refusal ? std::optional<QString>(workspaceGuardRefusalText(*refusal)) : std::nullopt;
 }
 
 void followWorkspaceWrites(const AppState *state, QObject *receiver, std::function<void()> recheck)

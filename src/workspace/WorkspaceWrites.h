@@ -40,6 +40,12 @@ QString workspaceWriteRefusalText(const AppState *state);
 // The same, none while writes may be sent.
 std::optional<QString> workspaceWriteRefusalSentence(const AppState *state);
 
+// The sentence the request guard itself refuses a write with (what a press
+// that met the refusal ends with, as a refused send would): the read-only
+// refusal's, or the paused session's "Sign in again to continue.".
+QString workspaceGuardRefusalText(WorkspaceWriteRefusal refusal);
+std::optional<QString> workspaceGuardRefusalSentence(const AppState *state);
+
 // Calls `recheck` (on `receiver`, for as long as it lives) whenever the
 // reason may have changed: the gate moved or the phase took another context.
 void followWorkspaceWrites(const AppState *state, QObject *receiver, std::function<void()> recheck);

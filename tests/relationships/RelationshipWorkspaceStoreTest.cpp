@@ -136,8 +136,7 @@ TEST_F(RelationshipWorkspaceStoreTest, ARefusingGuardTurnsEveryActionOffSaysWhyA
         // closed): nothing is kept or sent, and the press ends with the
         // guard's own refusal, which stays until the operator's next action.
         c.close();
-        const QString refused =
-            ReadOnlyGuardURLProtocol::workspaceReadOnly() ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description : c.why;
+        const QString refused = c.refused;
         const std::string brand = std::string("Atelier Koss, ") + c.name;
         const qsizetype sent = standIn.callsOf(QString::fromLatin1(TovelRelationshipState::kMutateProcedure)).size();
         EXPECT_FALSE(relationships.submit(QStringLiteral("opportunity_edit"), {}));

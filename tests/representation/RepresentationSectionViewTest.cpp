@@ -144,8 +144,7 @@ TEST_F(RepresentationViewTest, ARefusingGuardTurnsTheWritingControlsOffAndSaysWh
         section->askUnlink(section->record()->links.last());
         EXPECT_FALSE(view.unlinkConfirmation()->isPresented());
         await(section->unlink(section->record()->links.last()), kStandInFinishes);
-        const QString refused =
-            ReadOnlyGuardURLProtocol::workspaceReadOnly() ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description : c.why;
+        const QString refused = c.refused;
         EXPECT_EQ(section->error(), refused);
         EXPECT_TRUE(standIn.callsOf(endProcedure()).isEmpty());
 

@@ -150,12 +150,6 @@ struct ReadOnlyKnownFault
 // The representation section on a person's page (the Directory's and
 // Discovery's member pages) belongs to the representation area, whose owner
 // turns these on.
-inline std::vector<ReadOnlyKnownFault> representationSectionFaults()
-{
-    return {{WriteBlock::readOnlyWorkspace, QStringLiteral("panelLink"),
-             "the representation section's [ + LINK ] stays enabled in a read-only workspace"}};
-}
-
 // One screen as the table runs it.
 struct ReadOnlyRow
 {

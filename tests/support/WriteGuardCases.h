@@ -19,7 +19,8 @@ struct WriteGuardCase
     const char *name;
     std::function<void()> close;
     std::function<void()> open;
-    QString why;
+    QString why;     // what the controls say
+    QString refused; // what a press the guard met ends with: the guard's own sentence
 };
 
 inline std::vector<WriteGuardCase> writeGuardCases(AppState &app)
@@ -27,10 +28,12 @@ inline std::vector<WriteGuardCase> writeGuardCases(AppState &app)
     return {
         {"read-only workspace", [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true); },
          [] { ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false); },
-         workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly)},
+         workspaceWriteRefusalText(WorkspaceWriteRefusal::readOnly),
+         workspaceGuardRefusalText(WorkspaceWriteRefusal::readOnly)},
         {"session recovering", [&app] { app.setSessionGate(TovelSessionGate::recovering); },
          [&app] { app.setSessionGate(TovelSessionGate::open); },
-         workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused)},
+         workspaceWriteRefusalText(WorkspaceWriteRefusal::sessionPaused),
+         workspaceGuardRefusalText(WorkspaceWriteRefusal::sessionPaused)},
     };
 }
 

@@ -5,8 +5,6 @@
 // rest of the error's text.
 #include "publishing/desk/EditorialDeskState.h"
 
-#include "backend/ReadOnlyGuardURLProtocol.h"
-#include "backend/TovelSessionPausedError.h"
 #include "editorial/EditorialFailure.h"
 #include "editorial/EditorialService.h"
 #include "platform/backend/BackendError.h"
@@ -153,8 +151,8 @@ std::optional<QString> EditorialDeskState::guardRefusalNotice() const
     const std::optional<WriteGuard> guard = writeGuard ? writeGuard() : std::nullopt;
     if (!guard)
         return std::nullopt;
-    return *guard == WriteGuard::readOnly ? ReadOnlyGuardURLProtocol::readOnlyRefusal().description
-                                          : TovelSessionPausedError::errorDescription();
+    return workspaceGuardRefusalText(*guard == WriteGuard::readOnly ? WorkspaceWriteRefusal::readOnly
+                                                                    : WorkspaceWriteRefusal::sessionPaused);
 }
 
 bool EditorialDeskState::refuseWhileGuarded()

@@ -103,7 +103,6 @@ ReadOnlyRowEntry directoryPersonPage(const char *name, const char *pageName,
                     return selection ? directoryReadOnlyRecord(console, *selection, pageName) : nullptr;
                 };
                 row.stillWorks = stillWorks;
-                row.knownFaults = representationSectionFaults();
                 return row;
             }};
 }

@@ -95,10 +95,15 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                   "the pick (\"MY PICK\") stays enabled while the session is paused"},
                  readOnlyFault("quickStoryMenu", "the inspector's [ + STORY ] menu stays enabled"),
                  readOnlyFault("storyMenu", "the inspector's Story link [ + STORY ] stays enabled"),
+                 {WriteBlock::sessionPaused, QStringLiteral("quickStoryMenu"),
+                  "the inspector's [ + STORY ] menu stays enabled while the session is paused"},
+                 {WriteBlock::sessionPaused, QStringLiteral("panelLink"),
+                  "the representation block's [ + LINK ] stays enabled while the session is paused"},
+                 {WriteBlock::sessionPaused, QStringLiteral("storyMenu"),
+                  "the inspector's Story link [ + STORY ] stays enabled while the session is paused"},
                  readOnlyFault("carry", "\"Add to another issue\" stays enabled"),
                  readOnlyFault("remove", "\"Remove from shortlist\" stays enabled"),
                  readOnlyFault("removeCandidate", "removing a Story consideration stays enabled"),
-                 readOnlyFault("panelLink", "the representation block's [ + LINK ] stays enabled"),
              };
              return row;
          }},

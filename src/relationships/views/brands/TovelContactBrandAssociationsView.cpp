@@ -211,11 +211,15 @@ void TovelContactBrandAssociationsView::rebuild()
               if (guarded)
                   guarded->startLink(TovelOrganisationKind::agency());
           })->setEnabled(canAssociate);
+    // Linking a representative writes too: off while the console refuses writes.
+    const std::optional<QString> refused = panel.store().writeRefusal();
+    const bool canLinkRepresentative = inputs.linkRepresentative && !refused;
     QAction *representative = m_menu->addAction(QStringLiteral("Representative"));
-    representative->setEnabled(bool(inputs.linkRepresentative));
-    if (inputs.linkRepresentative)
+    representative->setEnabled(canLinkRepresentative);
+    if (canLinkRepresentative)
         connect(representative, &QAction::triggered, m_panel, [run = inputs.linkRepresentative] { run(); });
-    m_link->setEnabled(canAssociate || inputs.linkRepresentative);
+    m_link->setEnabled(canAssociate || canLinkRepresentative);
+    m_link->setToolTip(refused.value_or(QString()));
 
     // The body.
     if (m_rows) {
