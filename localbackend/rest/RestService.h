@@ -154,6 +154,19 @@ public:
     QJsonObject keptArea(const QString &name) const { return m_keptAreas.value(name).toObject(); }
     void keepArea(const QString &name, AreaKeeper keeper) { m_areaKeepers.insert(name, std::move(keeper)); }
 
+    // A record more than one area reads has one home: the area that keeps it
+    // says here how to read and add it, and the others go through that. The
+    // workspace's contact groups live in the Directory; each is
+    // {"group_id","tenant_id","name","description","members":[{"member_id"}|
+    // {"legacy_contact_id"}, with "display_name" when known]}.
+    struct GroupHome
+    {
+        std::function<QList<QJsonObject>()> groups;
+        std::function<void(const QJsonObject &group)> add;
+    };
+    void setGroupHome(GroupHome home) { m_groupHome = std::move(home); }
+    const std::optional<GroupHome> &groupHome() const { return m_groupHome; }
+
 private:
     struct Procedure {
         std::variant<RpcHandler, std::shared_ptr<const AsyncRpcHandler>> handler;
@@ -200,6 +213,7 @@ private:
     WorkspaceResolver m_workspaceOf;
     qint64 m_maxRows = 1000;
     QJsonObject m_keptAreas;
+    std::optional<GroupHome> m_groupHome;
     QHash<QString, AreaKeeper> m_areaKeepers;
     // What the last saveState() built from (shared copies) and built.
     mutable QHash<QString, Table> m_savedTables;
