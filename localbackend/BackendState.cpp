@@ -244,7 +244,7 @@ bool LocalBackend::keepState(bool fold, QString *error) const
         const QString &prefix = service->prefix();
         const auto saved = m_savedServices.constFind(prefix);
         if (saved == m_savedServices.cend() ? kept.isEmpty()
-                                            : *saved == kept && (!fold || m_currentSnapshots.contains(prefix)))
+                                            : state_journal::same(*saved, kept) && (!fold || m_currentSnapshots.contains(prefix)))
             continue;
         const std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(prefix);
         const qint64 foldPast = std::max(kFoldBytes, m_snapshotBytes.value(prefix, 0));

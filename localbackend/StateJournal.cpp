@@ -37,6 +37,17 @@ quint32 crc32(const QByteArray &bytes)
     return crc ^ 0xFFFFFFFFu;
 }
 
+// The container a JSON object or array holds: both are one shared pointer
+// to it, and two values holding the same one are equal without a look inside.
+template <typename Container>
+const void *identity(const Container &container)
+{
+    static_assert(sizeof(Container) == sizeof(void *));
+    const void *pointer = nullptr;
+    std::memcpy(&pointer, static_cast<const void *>(&container), sizeof pointer);
+    return pointer;
+}
+
 QJsonArray extended(const QJsonArray &path, const QJsonValue &step)
 {
     QJsonArray longer = path;
@@ -46,7 +57,7 @@ QJsonArray extended(const QJsonArray &path, const QJsonValue &step)
 
 void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &path, QJsonArray &steps)
 {
-    if (before == after)
+    if (same(before, after))
         return;
     if (before.isObject() && after.isObject()) {
         const QJsonObject old = before.toObject();
@@ -59,7 +70,7 @@ void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &p
             const auto found = old.constFind(it.key());
             if (found == old.constEnd())
                 steps.append(QJsonArray{kSet, extended(path, it.key()), it.value()});
-            else if (QJsonValue(found.value()) != QJsonValue(it.value()))
+            else
                 walk(found.value(), it.value(), extended(path, it.key()), steps);
         }
         return;
@@ -71,7 +82,7 @@ void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &p
         const QJsonArray old = before.toArray();
         const QJsonArray now = after.toArray();
         for (qsizetype i = 0; i < old.size(); ++i) {
-            if (old.at(i) != now.at(i))
+            if (!same(old.at(i), now.at(i)))
                 walk(old.at(i), now.at(i), extended(path, qint64(i)), steps);
         }
         if (now.size() > old.size()) {
@@ -139,6 +150,37 @@ std::optional<QJsonValue> appliedAt(QJsonValue node, const QString &kind, const 
 }
 
 } // namespace
+
+bool same(const QJsonValue &a, const QJsonValue &b)
+{
+    if (a.isObject() && b.isObject()) {
+        const QJsonObject x = a.toObject();
+        const QJsonObject y = b.toObject();
+        if (identity(x) == identity(y))
+            return true;
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.constBegin(), j = y.constBegin(); i != x.constEnd(); ++i, ++j) {
+            if (i.key() != j.key() || !same(i.value(), j.value()))
+                return false;
+        }
+        return true;
+    }
+    if (a.isArray() && b.isArray()) {
+        const QJsonArray x = a.toArray();
+        const QJsonArray y = b.toArray();
+        if (identity(x) == identity(y))
+            return true;
+        if (x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            if (!same(x.at(i), y.at(i)))
+                return false;
+        }
+        return true;
+    }
+    return a == b;
+}
 
 QString seqKey()
 {

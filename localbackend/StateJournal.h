@@ -23,6 +23,11 @@ namespace orvo::localbackend {
 // journal left over from before a fold is skipped, never applied twice.
 namespace state_journal {
 
+// Whether two values are equal, taking a container both hold (an unchanged
+// list the service handed out again) as equal at once, where QJsonValue's own
+// comparison walks it whole.
+bool same(const QJsonValue &a, const QJsonValue &b);
+
 // The steps that turn `before` into `after` (empty when they are equal).
 // Containers still shared with `before` compare at once, so a write that
 // changed one record of a long list walks only that list.
