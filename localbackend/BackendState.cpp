@@ -214,7 +214,8 @@ bool LocalBackend::foldState(const Service &service, const QJsonObject &kept, QS
     if (!journal) {
         journal = std::make_shared<state_journal::JournalFile>();
         // A service set after the start has no folder yet.
-        if (!makePrivateFolder(serviceFolder(service)) || !journal->open(QDir(serviceFolder(service)).filePath(kJournalFileName), 0, error))
+        const QString folder = serviceFolder(service);
+        if (!makePrivateFolder(folder) || !journal->open(QDir(folder).filePath(kJournalFileName), 0, error))
             return false;
     }
     QJsonObject snapshot = kept;
@@ -243,8 +244,9 @@ bool LocalBackend::keepState(bool fold, QString *error) const
         const QJsonObject kept = service->saveState();
         const QString &prefix = service->prefix();
         const auto saved = m_savedServices.constFind(prefix);
-        if (saved == m_savedServices.cend() ? kept.isEmpty()
-                                            : state_journal::same(*saved, kept) && (!fold || m_currentSnapshots.contains(prefix)))
+        const bool unchanged = saved == m_savedServices.cend() ? kept.isEmpty() : state_journal::same(*saved, kept);
+        // A fold writes a service whose snapshot lacks what its journal holds.
+        if (unchanged && (!fold || saved == m_savedServices.cend() || m_currentSnapshots.contains(prefix)))
             continue;
         const std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(prefix);
         const qint64 foldPast = std::max(kFoldBytes, m_snapshotBytes.value(prefix, 0));

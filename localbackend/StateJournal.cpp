@@ -1,11 +1,12 @@
 #include "localbackend/StateJournal.h"
 
+#include "localbackend/Crc32.h"
+
 #include <QJsonDocument>
 #include <QJsonValue>
 
 #include <QFile>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,24 +19,6 @@ namespace {
 const QString kSet = QStringLiteral("s");
 const QString kRemove = QStringLiteral("r");
 const QString kAppend = QStringLiteral("a");
-
-quint32 crc32(const QByteArray &bytes)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes)
-        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
 
 // The container a JSON object or array holds: both are one shared pointer
 // to it, and two values holding the same one are equal without a look inside.

@@ -423,7 +423,8 @@ TEST_F(LocalBackendTest, TheSecondWorkspacesOperatorReadsAndWritesNothingOfTheFi
         EXPECT_EQ(inserted.status, 403) << inserted.body.toStdString();
         EXPECT_TRUE(inserted.body.contains(R"("code":"42501")")) << inserted.body.toStdString();
         const QString filter = QStringLiteral("/rest/v1/%1?%2=eq.%3").arg(table, column, firstWorkspace);
-        send("PATCH", filter, second, QJsonDocument(QJsonObject{{column, demo::secondTenantId().toString(QUuid::WithoutBraces)}}).toJson());
+        const QString secondWorkspace = demo::secondTenantId().toString(QUuid::WithoutBraces);
+        send("PATCH", filter, second, QJsonDocument(QJsonObject{{column, secondWorkspace}}).toJson());
         send("DELETE", filter, second, {});
         EXPECT_EQ(rest->tableRows(table), rows);
         // The first workspace's operator still reads them all.
