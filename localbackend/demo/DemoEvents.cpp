@@ -388,7 +388,7 @@ void installEvents(LocalBackend &backend)
     store->groups = {
         {{"group_id", procedure_kit::lowerUuid(QUuid::createUuidV5(kDemoEventsNamespace, QStringLiteral("group:press")))},
          {"tenant_id", procedure_kit::lowerUuid(tenantId())},
-         {"name", "Press list"},
+         {"name", "Editors and writers"},
          {"description", "Editors and writers we invite to every show."},
          {"members", press}},
         {{"group_id", procedure_kit::lowerUuid(QUuid::createUuidV5(kDemoEventsNamespace, QStringLiteral("group:front-row")))},

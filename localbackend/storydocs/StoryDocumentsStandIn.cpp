@@ -176,8 +176,10 @@ std::optional<QJsonObject> StoryDocumentsStandIn::context(const QString &storyId
     if (!m_rest || !m_rest->storyHome())
         return kept == stories.constEnd() ? std::nullopt : std::optional<QJsonObject>(*kept);
     const std::optional<QJsonObject> story = m_rest->storyHome()(storyId);
+    // A Story the desk does not hold is answered only as set up here (a
+    // test's own Story beside the demo's desk).
     if (!story)
-        return std::nullopt;
+        return kept == stories.constEnd() ? std::nullopt : std::optional<QJsonObject>(*kept);
     // A Story new to its documents may have both kinds and has none yet.
     QJsonObject context = kept != stories.constEnd()
         ? *kept

@@ -66,8 +66,9 @@ public:
     // Replaces a Story's people and gives its context a new fingerprint.
     void setPeople(const QString &storyId, const QJsonArray &people);
 
-    // The Story's context: the desk's Story (when a desk is installed) with
-    // what is kept here; none when there is no such Story.
+    // The Story's context: the desk's Story (when a desk is installed and
+    // holds it) with what is kept here, or what is kept here alone; none
+    // when there is no such Story.
     std::optional<QJsonObject> context(const QString &storyId) const;
 
 private:

@@ -176,7 +176,7 @@ TEST_F(GuestSheetsTest, AddGroupShowsTheCountThenCloses)
     openAndLoad(event);
     const QJsonObject nina = addMember(QStringLiteral("Nina Hart"));
     const QJsonObject omar = addContact(QStringLiteral("Omar Field"));
-    events->groups.append(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
+    events->addGroup(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
                                       {"tenant_id", uuidText(events->tenant())},
                                       {"name", "Press"},
                                       {"description", "Editors and writers"},
