@@ -2,17 +2,22 @@
 //   local-backend-ca.pem   the CA certificate (also the file clients trust)
 //   local-backend-ca.key   its private key (0600)
 //   local-backend.json     the anonymous key and the token secret (0600)
-//   <service>/state.json   a service's data (0600)
+//   <service>/state.json   a service's data as of its last fold (0600)
+//   <service>/journal      what changed since, one record per answered write
 //   <service>/             a service's own files (stored objects)
 // The folder and its sub-folders are 0700. Format 1 kept every service's data
 // in local-backend.json; it is read and written anew as format 2.
 //
 // Every answered write saves: each service's data is compared with what was
-// last written (cheap while the service hands out the containers it keeps,
-// which compare by identity) and only a service whose data moved is written.
+// last kept (cheap while the service hands out the containers it keeps,
+// which compare by identity) and what moved is appended to the service's
+// journal before the answer goes out. The journal is folded into state.json
+// when it has grown past the snapshot (or a change is large) and on a clean
+// stop; a start reads the snapshot and replays the journal after it.
 #include "localbackend/LocalBackend.h"
 
 #include "localbackend/Service.h"
+#include "localbackend/StateJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +35,11 @@ namespace backend_state {
 const QString kKeyFileName = QStringLiteral("local-backend-ca.key");
 const QString kStateFileName = QStringLiteral("local-backend.json");
 const QString kServiceStateFileName = QStringLiteral("state.json");
+const QString kJournalFileName = QStringLiteral("journal");
+// A journal is folded once it holds more than this or than its snapshot.
+constexpr qint64 kFoldBytes = 8 * 1024 * 1024;
+// A change this large goes into the snapshot rather than the journal.
+constexpr qint64 kLargestRecord = 256 * 1024;
 constexpr int kInlineServicesFormat = 1;
 constexpr int kFormat = 2;
 // A kept certificate this close to its end is replaced at start.
@@ -153,23 +163,77 @@ bool LocalBackend::restoreKeptState(const QString &dir)
             return false;
         }
         QJsonObject kept = inlineServices.value(service->prefix()).toObject();
+        auto journal = std::make_shared<state_journal::JournalFile>();
+        bool snapshotCurrent = false;
+        qint64 wholeBytes = 0;
         if (format == kFormat) {
             const QString path = QDir(serviceDir).filePath(kServiceStateFileName);
             const std::optional<QByteArray> text = readFile(path, &m_error);
-            const std::optional<QJsonObject> serviceState = text ? parseKeptObject(*text) : std::nullopt;
-            if (!serviceState) {
-                if (text)
+            std::optional<QJsonObject> serviceState = text ? parseKeptObject(*text) : std::nullopt;
+            const QString journalPath = QDir(serviceDir).filePath(kJournalFileName);
+            const std::optional<QByteArray> journalText = serviceState ? readFile(journalPath, &m_error) : std::nullopt;
+            if (!serviceState || !journalText) {
+                if (text && !serviceState)
                     m_error = QStringLiteral("cannot read the kept state %1").arg(path);
                 return false;
             }
-            kept = *serviceState;
+            const qint64 snapshotSeq = serviceState->take(state_journal::seqKey()).toInteger();
+            std::optional<state_journal::Replay> replayed =
+                state_journal::replay(std::move(*serviceState), snapshotSeq, *journalText);
+            if (!replayed) {
+                m_error = QStringLiteral("cannot read the kept state %1").arg(journalPath);
+                return false;
+            }
+            if (replayed->wholeBytes < journalText->size())
+                log(QStringLiteral("dropped a torn last record of %1").arg(journalPath));
+            kept = std::move(replayed->state);
+            journal->seq = replayed->lastSeq;
+            wholeBytes = replayed->wholeBytes;
+            snapshotCurrent = replayed->records == 0;
         }
+        if (!journal->open(QDir(serviceDir).filePath(kJournalFileName), wholeBytes, &m_error))
+            return false;
+        m_journals.insert(service->prefix(), journal);
+        m_savedServices.insert(service->prefix(), kept);
+        if (snapshotCurrent)
+            m_currentSnapshots.insert(service->prefix());
         service->restoreState(kept, serviceDir);
     }
     return true;
 }
 
 bool LocalBackend::saveState(QString *error) const
+{
+    return keepState(true, error);
+}
+
+bool LocalBackend::foldState(const Service &service, const QJsonObject &kept, QString *error) const
+{
+    using namespace backend_state;
+    std::shared_ptr<state_journal::JournalFile> &journal = m_journals[service.prefix()];
+    if (!journal) {
+        journal = std::make_shared<state_journal::JournalFile>();
+        // A service set after the start has no folder yet.
+        const QString folder = serviceFolder(service);
+        if (!makePrivateFolder(folder) || !journal->open(QDir(folder).filePath(kJournalFileName), 0, error))
+            return false;
+    }
+    QJsonObject snapshot = kept;
+    snapshot.insert(state_journal::seqKey(), journal->seq);
+    const QByteArray text = QJsonDocument(snapshot).toJson(QJsonDocument::Compact);
+    const QString path = QDir(serviceFolder(service)).filePath(kServiceStateFileName);
+    // The snapshot names the last record it holds, so the journal is cut
+    // only once the snapshot is whole on disk, and a journal left by a stop
+    // between the two is skipped at the next start.
+    if (!writePrivateFile(path, text, QStringLiteral("the kept state"), error) || !journal->clear(error))
+        return false;
+    m_snapshotBytes.insert(service.prefix(), text.size());
+    m_savedServices.insert(service.prefix(), kept);
+    m_currentSnapshots.insert(service.prefix());
+    return true;
+}
+
+bool LocalBackend::keepState(bool fold, QString *error) const
 {
     using namespace backend_state;
     if (!keepsState() || !m_server)
@@ -178,15 +242,28 @@ bool LocalBackend::saveState(QString *error) const
     // The services first: a format 1 file keeps their data until each has its own file.
     for (const auto &service : m_services) {
         const QJsonObject kept = service->saveState();
-        const auto saved = m_savedServices.constFind(service->prefix());
-        if (saved != m_savedServices.cend() ? *saved == kept : kept.isEmpty())
+        const QString &prefix = service->prefix();
+        const auto saved = m_savedServices.constFind(prefix);
+        const bool unchanged = saved == m_savedServices.cend() ? kept.isEmpty() : state_journal::same(*saved, kept);
+        // A fold writes a service whose snapshot lacks what its journal holds.
+        if (unchanged && (!fold || saved == m_savedServices.cend() || m_currentSnapshots.contains(prefix)))
             continue;
-        const QString path = QDir(serviceFolder(*service)).filePath(kServiceStateFileName);
-        if (writePrivateFile(path, QJsonDocument(kept).toJson(QJsonDocument::Compact), QStringLiteral("the kept state"),
-                             error))
-            m_savedServices.insert(service->prefix(), kept);
-        else
-            ok = false;
+        const std::shared_ptr<state_journal::JournalFile> journal = m_journals.value(prefix);
+        const qint64 foldPast = std::max(kFoldBytes, m_snapshotBytes.value(prefix, 0));
+        if (!fold && saved != m_savedServices.cend() && journal && journal->bytes() < foldPast) {
+            const QByteArray record = state_journal::record(journal->seq + 1, state_journal::changes(*saved, kept));
+            if (record.size() <= kLargestRecord) {
+                if (journal->append(record, error)) {
+                    ++journal->seq;
+                    m_savedServices.insert(prefix, kept);
+                    m_currentSnapshots.remove(prefix);
+                } else {
+                    ok = false;
+                }
+                continue;
+            }
+        }
+        ok = foldState(*service, kept, error) && ok;
     }
     const QJsonObject keys{
         {QStringLiteral("format"), kFormat},
@@ -209,7 +286,7 @@ void LocalBackend::saveAfterWrite(const HttpRequest &request)
     if (!keepsState() || request.method == QLatin1String("GET") || request.method == QLatin1String("HEAD"))
         return;
     QString error;
-    if (!saveState(&error))
+    if (!keepState(false, &error))
         log(error);
 }
 

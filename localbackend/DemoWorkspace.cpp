@@ -30,6 +30,8 @@ void DemoWorkspace::install(LocalBackend &backend)
     demo::installEvents(backend);
     demo::installMaps(backend);
     demo::installCacheSync(backend);
+    // After every area, whose installers each claim all callers for the demo.
+    demo::installWorkspaceMembership(backend);
     backend.log(QStringLiteral("demo workspace loaded"));
 }
 

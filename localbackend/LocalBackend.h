@@ -14,6 +14,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include "localbackend/Jwt.h"
@@ -37,6 +38,9 @@ namespace orvo::localbackend {
 
 class HttpConnection;
 class Service;
+namespace state_journal {
+class JournalFile;
+}
 
 // The stand-in for the hosted backend: HTTPS and WSS on one loopback port
 // (127.0.0.1) with a certificate made at start. Every request passes, in
@@ -97,9 +101,10 @@ public:
     void reset();
 
     bool keepsState() const { return !m_options.stateDir.isEmpty(); }
-    // Writes the kept state now (a started stand-in with a state folder; it
-    // also does so after answering any request but a read, and when it is
-    // destroyed). False with *error when the files cannot be written.
+    // Writes the kept state now, each service's journal folded into its
+    // snapshot (a started stand-in with a state folder; it also does so when
+    // it is destroyed, and journals what moved after answering any request
+    // but a read). False with *error when the files cannot be written.
     bool saveState(QString *error = nullptr) const;
 
     quint16 port() const;
@@ -215,6 +220,9 @@ private:
     // it in the error ("the env file").
     static bool writePrivateFile(const QString &path, const QByteArray &text, const QString &what, QString *error);
     void saveAfterWrite(const HttpRequest &request);
+    // Journals what moved in each service, or folds every journal (`fold`).
+    bool keepState(bool fold, QString *error) const;
+    bool foldState(const Service &service, const QJsonObject &kept, QString *error) const;
     void acceptConnections();
     void adopt(QSslSocket *socket);
     void onRequest(HttpConnection *connection, HttpRequest request, quint64 exchange);
@@ -233,6 +241,10 @@ private:
     // What was last written of the kept state, so an unchanged part is not rewritten.
     mutable QJsonObject m_savedKeys;
     mutable QHash<QString, QJsonObject> m_savedServices; // by service prefix
+    mutable QHash<QString, std::shared_ptr<state_journal::JournalFile>> m_journals;
+    mutable QHash<QString, qint64> m_snapshotBytes;
+    // Services whose snapshot holds all they keep (their journal is empty).
+    mutable QSet<QString> m_currentSnapshots;
     QString m_anonKey;
     JwtSigner m_jwt = JwtSigner::random();
     QString m_error;

@@ -103,18 +103,11 @@ private:
     {
         m_buffer += m_socket.readAll();
         for (;;) {
-            const qsizetype headEnd = m_buffer.indexOf("\r\n\r\n");
-            if (headEnd < 0)
-                return;
-            qint64 length = 0;
-            for (const QByteArray &line : m_buffer.left(headEnd).split('\n')) {
-                if (line.toLower().startsWith("content-length:"))
-                    length = line.mid(15).trimmed().toLongLong();
-            }
-            if (m_buffer.size() < headEnd + 4 + length)
+            const qsizetype whole = orvo::bench::wholeAnswerLength(m_buffer);
+            if (whole < 0)
                 return;
             const bool ok = m_buffer.startsWith("HTTP/1.1 2");
-            m_buffer.remove(0, headEnd + 4 + length);
+            m_buffer.remove(0, whole);
             (ok ? answered : failed) += 1;
             sendNext();
         }

@@ -47,6 +47,21 @@ inline QHash<QByteArray, QByteArray> readEnvFile(const QString &path)
     return values;
 }
 
+// The length of the first whole HTTP/1.1 answer at the start of `buffer`
+// (head and a Content-Length body); -1 while it is not all there.
+inline qsizetype wholeAnswerLength(const QByteArray &buffer)
+{
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return -1;
+    qint64 length = 0;
+    for (const QByteArray &line : buffer.left(headEnd).split('\n')) {
+        if (line.toLower().startsWith("content-length:"))
+            length = line.mid(15).trimmed().toLongLong();
+    }
+    return buffer.size() < headEnd + 4 + length ? -1 : headEnd + 4 + length;
+}
+
 // The resident memory of a process, from /proc; -1 when it cannot be read.
 inline qint64 residentKiB(qint64 pid)
 {

@@ -178,6 +178,9 @@ HttpResponse AuthService::requestCode(const HttpRequest &request)
     if (isNew) {
         if (!body.value(QStringLiteral("create_user")).toBool(true))
             throw AuthFailure{422, QStringLiteral("otp_disabled"), QStringLiteral("Signups not allowed for otp")};
+        if (m_signUpPolicy && !m_signUpPolicy(email))
+            throw AuthFailure{422, QStringLiteral("signup_disabled"),
+                              QStringLiteral("Signups not allowed for this instance")};
         User created;
         created.id = QUuid::createUuid();
         created.email = email;

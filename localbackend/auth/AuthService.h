@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -51,6 +52,13 @@ public:
     // --- test and demo hooks ---
     // A confirmed user (the existing one when the address is known); the id.
     QUuid createUser(const QString &email);
+    // Who may become a user by asking for a code, as an instance with sign-up
+    // closed to all but invited addresses says (lower-case address). Without
+    // a policy anyone may; an address it refuses gets 422 "signup_disabled"
+    // (and create_user false, 422 "otp_disabled", as ever). Known users
+    // always get their code.
+    using SignUpPolicy = std::function<bool(const QString &email)>;
+    void setSignUpPolicy(SignUpPolicy policy) { m_signUpPolicy = std::move(policy); }
     void setBanned(const QString &email, bool banned);
     // The last code and link sent to an address (any case), if any, still
     // readable once used.
@@ -155,6 +163,7 @@ private:
     mutable std::optional<QJsonObject> m_keptForm;
     std::chrono::seconds m_accessTokenLifetime{3600};
     std::chrono::seconds m_clockSkew{0};
+    SignUpPolicy m_signUpPolicy;
 };
 
 } // namespace orvo::localbackend

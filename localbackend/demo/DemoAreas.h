@@ -24,6 +24,8 @@ namespace demo {
 
 // One installer per console area; DemoWorkspace::install() calls each.
 void installSignIn(LocalBackend &backend); // DemoSignIn.cpp
+// DemoSignIn.cpp, called last: who may sign up and which workspace each caller is in.
+void installWorkspaceMembership(LocalBackend &backend);
 void installTenant(LocalBackend &backend); // DemoTenant.cpp
 void installEditorial(LocalBackend &backend); // DemoEditorial.cpp
 // DemoEditorialDesk.cpp, called by installEditorial: Issues, shortlists, Stories and people.

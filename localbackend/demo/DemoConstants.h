@@ -8,7 +8,8 @@
 // by tests that sign in to the demo.
 namespace orvo::localbackend::demo {
 
-// Addresses at this domain may sign in; kEmail is the one to use.
+// Addresses at this domain may sign in (the demo invites the whole domain);
+// kEmail is the one to use.
 inline constexpr char kDomain[] = "orvo-tovel.test";
 inline constexpr char kEmail[] = "demo@orvo-tovel.test";
 
@@ -24,6 +25,17 @@ inline constexpr int kNetworkRequestsSent = 4;
 inline QUuid tenantId()
 {
     return QUuid(QLatin1String(kTenantIdText));
+}
+
+// A second workspace on the same backend with its own operator, as the
+// hosted service has many: nothing of the demo workspace is theirs. Invited,
+// so they may sign up; it holds no records of its own yet.
+inline constexpr char kSecondTenantIdText[] = "b7e4c1d2-5a3f-4e6b-8c9d-1f2a3b4c5d6e";
+inline constexpr char kSecondEmail[] = "operator@harbour-studio.test";
+
+inline QUuid secondTenantId()
+{
+    return QUuid(QLatin1String(kSecondTenantIdText));
 }
 
 } // namespace orvo::localbackend::demo

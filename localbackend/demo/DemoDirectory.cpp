@@ -4,6 +4,7 @@
 // Directory on every start.
 #include "localbackend/demo/DemoAreas.h"
 
+#include "localbackend/Crc32.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/directory/DirectoryStandIn.h"
@@ -68,24 +69,6 @@ QString timeText(const QDateTime &when)
 }
 
 // --- a small PNG writer: one filled disc on a soft background ---
-quint32 crc32(const QByteArray &data)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 crc = 0xFFFFFFFFu;
-    for (char byte : data)
-        crc = table[(crc ^ static_cast<quint8>(byte)) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
 void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
 {
     QByteArray length(4, '\0');

@@ -377,16 +377,18 @@ void installEvents(LocalBackend &backend)
     // Two groups to add in one step: the press and the front row.
     QJsonArray press;
     for (qsizetype i = 0; i < store->contacts.size(); i += 2)
-        press.append(QJsonObject{{QStringLiteral("legacy_contact_id"), store->contacts[i].value(QStringLiteral("id"))}});
+        press.append(QJsonObject{{QStringLiteral("legacy_contact_id"), store->contacts[i].value(QStringLiteral("id"))},
+                                 {QStringLiteral("display_name"), store->contacts[i].value(QStringLiteral("display_name"))}});
     QJsonArray frontRow;
     for (const QJsonObject &member : store->members) {
         if (member.value(QStringLiteral("tenant_is_vip")).toBool())
-            frontRow.append(QJsonObject{{QStringLiteral("member_id"), member.value(QStringLiteral("member_id"))}});
+            frontRow.append(QJsonObject{{QStringLiteral("member_id"), member.value(QStringLiteral("member_id"))},
+                                        {QStringLiteral("display_name"), member.value(QStringLiteral("display_name"))}});
     }
     store->groups = {
         {{"group_id", procedure_kit::lowerUuid(QUuid::createUuidV5(kDemoEventsNamespace, QStringLiteral("group:press")))},
          {"tenant_id", procedure_kit::lowerUuid(tenantId())},
-         {"name", "Press list"},
+         {"name", "Editors and writers"},
          {"description", "Editors and writers we invite to every show."},
          {"members", press}},
         {{"group_id", procedure_kit::lowerUuid(QUuid::createUuidV5(kDemoEventsNamespace, QStringLiteral("group:front-row")))},
@@ -394,6 +396,11 @@ void installEvents(LocalBackend &backend)
          {"name", "Front row"},
          {"members", frontRow}},
     };
+    // With the demo's Directory the groups live there, as every group made on the console does.
+    if (auto *rest = backend.service<RestService>(); rest && rest->groupHome()) {
+        for (const QJsonObject &group : std::exchange(store->groups, {}))
+            rest->groupHome()->add(group);
+    }
     EventsStandIn::install(backend, store);
     // Invitation delivery, reminders and the save-the-date, live from the recorded answers.
     installEventMail(backend, recorded);

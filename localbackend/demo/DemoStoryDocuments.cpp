@@ -28,12 +28,12 @@ QJsonObject demoStoryDocsPerson(const char *key, const char *name, const char *r
             {QStringLiteral("available"), true}};
 }
 
+// The documents' side of three Stories of the desk (their titles and Issues
+// are the desk's).
 void seedDemoStoryDocuments(StoryDocumentsStandIn &s)
 {
     s.stories.insert(demoStoryDocsId(QStringLiteral("desk/story/coast")),
-                     {{QStringLiteral("title"), QStringLiteral("The Northern Coast")},
-                      {QStringLiteral("issue_label"), QStringLiteral("Spring 2027")},
-                      {QStringLiteral("fingerprint"), QStringLiteral("coast-1")},
+                     {{QStringLiteral("fingerprint"), QStringLiteral("coast-1")},
                       {QStringLiteral("can_lor"), true},
                       {QStringLiteral("can_sheet"), true},
                       {QStringLiteral("people"),
@@ -49,9 +49,7 @@ void seedDemoStoryDocuments(StoryDocumentsStandIn &s)
                                               {QStringLiteral("schedule_timezone"), QStringLiteral("Europe/Paris")}}}},
                       {QStringLiteral("documents"), QJsonArray()}});
     s.stories.insert(demoStoryDocsId(QStringLiteral("desk/story/ateliers")),
-                     {{QStringLiteral("title"), QStringLiteral("Inside the Ateliers")},
-                      {QStringLiteral("issue_label"), QStringLiteral("Spring 2027")},
-                      {QStringLiteral("fingerprint"), QStringLiteral("ateliers-1")},
+                     {{QStringLiteral("fingerprint"), QStringLiteral("ateliers-1")},
                       {QStringLiteral("can_lor"), true},
                       {QStringLiteral("can_sheet"), true},
                       {QStringLiteral("people"), QJsonArray()},
@@ -66,9 +64,7 @@ void seedDemoStoryDocuments(StoryDocumentsStandIn &s)
                                               {QStringLiteral("updated_at"), QStringLiteral("2026-11-12T10:30:00Z")},
                                               {QStringLiteral("pdf_ready"), true}}}}});
     s.stories.insert(demoStoryDocsId(QStringLiteral("desk/story/night")),
-                     {{QStringLiteral("title"), QStringLiteral("City at Night")},
-                      {QStringLiteral("issue_label"), QStringLiteral("Summer 2027")},
-                      {QStringLiteral("fingerprint"), QStringLiteral("night-1")},
+                     {{QStringLiteral("fingerprint"), QStringLiteral("night-1")},
                       {QStringLiteral("can_lor"), true},
                       {QStringLiteral("can_sheet"), false},
                       {QStringLiteral("people"), QJsonArray()}});

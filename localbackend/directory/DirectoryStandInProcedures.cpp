@@ -338,8 +338,76 @@ void installWalkAndMembers(RestService &rest, const std::shared_ptr<DirectorySta
     action(QStringLiteral("orvo_console_disconnect_member"), QString(), QStringLiteral("disconnected"));
 }
 
+// The workspace's groups live here; the events area reads and adds them
+// through the REST service's group home.
+void installGroupHome(RestService &rest, const std::weak_ptr<DirectoryStandIn> &weak)
+{
+    rest.setGroupHome(RestService::GroupHome{
+        [weak] {
+            QList<QJsonObject> out;
+            const std::shared_ptr<DirectoryStandIn> dir = weak.lock();
+            if (!dir)
+                return out;
+            for (const QJsonObject &group : dir->groups) {
+                QJsonArray members;
+                for (const QJsonObject &entry : dir->groupMembers.value(group.value(QStringLiteral("group_id")).toString())) {
+                    const bool legacy = entry.contains(QStringLiteral("legacy_contact_id"));
+                    const QString key = legacy ? QStringLiteral("legacy_contact_id") : QStringLiteral("member_id");
+                    members.append(QJsonObject{{key, entry.value(key)},
+                                               {QStringLiteral("display_name"), entry.value(QStringLiteral("display_name"))}});
+                }
+                QJsonObject row{{QStringLiteral("group_id"), group.value(QStringLiteral("group_id"))},
+                                {QStringLiteral("tenant_id"), group.value(QStringLiteral("tenant_id"))},
+                                {QStringLiteral("name"), group.value(QStringLiteral("name"))},
+                                {QStringLiteral("members"), members}};
+                if (group.contains(QStringLiteral("description")))
+                    row.insert(QStringLiteral("description"), group.value(QStringLiteral("description")));
+                out.append(row);
+            }
+            return out;
+        },
+        [weak](const QJsonObject &group) {
+            const std::shared_ptr<DirectoryStandIn> dir = weak.lock();
+            if (!dir)
+                return;
+            const QString groupId = group.value(QStringLiteral("group_id")).toString();
+            QList<QJsonObject> entries;
+            for (const QJsonValue &value : group.value(QStringLiteral("members")).toArray()) {
+                const QJsonObject member = value.toObject();
+                QJsonObject entry{{QStringLiteral("added_at"), now()},
+                                  {QStringLiteral("display_name"), member.value(QStringLiteral("display_name"))}};
+                if (member.contains(QStringLiteral("legacy_contact_id"))) {
+                    const QString id = member.value(QStringLiteral("legacy_contact_id")).toString();
+                    entry.insert(QStringLiteral("legacy_contact_id"), id);
+                    entry.insert(QStringLiteral("member_type"), QStringLiteral("legacy"));
+                    if (const QJsonObject *contact = dir->legacyContact(id))
+                        entry.insert(QStringLiteral("display_name"), contact->value(QStringLiteral("display_name")));
+                } else {
+                    const QString id = member.value(QStringLiteral("member_id")).toString();
+                    entry.insert(QStringLiteral("member_id"), id);
+                    entry.insert(QStringLiteral("member_type"), QStringLiteral("member"));
+                    if (const QJsonObject *connection = connectionOf(*dir, id))
+                        entry.insert(QStringLiteral("display_name"), connection->value(QStringLiteral("display_name")));
+                }
+                entries.append(entry);
+            }
+            QJsonObject row{{QStringLiteral("group_id"), groupId},
+                            {QStringLiteral("tenant_id"), group.value(QStringLiteral("tenant_id"))},
+                            {QStringLiteral("name"), group.value(QStringLiteral("name"))},
+                            {QStringLiteral("member_count"), entries.size()},
+                            {QStringLiteral("created_at"), now()},
+                            {QStringLiteral("updated_at"), now()}};
+            if (group.contains(QStringLiteral("description")))
+                row.insert(QStringLiteral("description"), group.value(QStringLiteral("description")));
+            dir->groupMembers.insert(groupId, entries);
+            dir->groups.append(row);
+            ++dir->version;
+        }});
+}
+
 void installGroupsAndInvites(RestService &rest, const std::shared_ptr<DirectoryStandIn> &d)
 {
+    installGroupHome(rest, d);
     setProcedure(rest, d, QStringLiteral("orvo_console_create_group"), {QStringLiteral("p_name")},
                  {QStringLiteral("p_description")}, [](DirectoryStandIn &dir, const RpcCall &call) {
                      QJsonObject group{{QStringLiteral("group_id"), newId()},

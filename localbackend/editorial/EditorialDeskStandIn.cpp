@@ -671,6 +671,16 @@ void EditorialDeskStandIn::install(LocalBackend &backend, const std::shared_ptr<
     if (!rest)
         return;
     keepArea(*rest, desk, QString::fromLatin1(kKeptAreaName));
+    rest->setStoryHome([weak = std::weak_ptr<EditorialDeskStandIn>(desk)](const QString &storyId) {
+        const std::shared_ptr<EditorialDeskStandIn> s = weak.lock();
+        QJsonObject *story = s ? rowWithId(s->stories, storyId) : nullptr;
+        if (!story)
+            return std::optional<QJsonObject>();
+        const QJsonObject *issue = rowWithId(s->issues, rowText(*story, "issue_id"));
+        return std::optional<QJsonObject>(
+            QJsonObject{{QStringLiteral("title"), story->value(QStringLiteral("title"))},
+                        {QStringLiteral("issue_label"), issue ? issue->value(QStringLiteral("name")) : QJsonValue()}});
+    });
     setProcedure(*rest, desk, QStringLiteral("orvo_tovel_get_editorial_desk_access"), {}, {},
                  [](EditorialDeskStandIn &s, const RpcCall &call) {
                      QJsonObject access = deskStandInAccess(s, call);

@@ -107,6 +107,21 @@ QJsonObject *EventsStandIn::contact(const QString &contactId)
     return nullptr;
 }
 
+QList<QJsonObject> EventsStandIn::allGroups() const
+{
+    if (m_rest && m_rest->groupHome())
+        return m_rest->groupHome()->groups();
+    return groups;
+}
+
+void EventsStandIn::addGroup(const QJsonObject &group)
+{
+    if (m_rest && m_rest->groupHome())
+        m_rest->groupHome()->add(group);
+    else
+        groups.append(group);
+}
+
 bool EventsStandIn::isOurEvent(const QString &eventId)
 {
     const QJsonObject *row = event(eventId);

@@ -71,7 +71,7 @@ public:
     QList<QJsonObject> contacts;     // legacy contacts: {"id","tenant_id","display_name","first_name","last_name",
                                      //  "primary_email","organization","avatar_url","is_vip","directory_status"}
     QList<QJsonObject> groups;       // {"group_id","tenant_id","name","description","members":[{"member_id"}|
-                                     //  {"legacy_contact_id"}]}
+                                     //  {"legacy_contact_id"}]}, only without a Directory (allGroups())
     // The invitation token of each legacy guest (by upper-case legacy guest
     // id), made when first needed.
     QHash<QString, QString> inviteTokens;
@@ -99,6 +99,10 @@ public:
     GuestAt guest(const QString &guestId);
     QJsonObject *member(const QString &memberId);
     QJsonObject *contact(const QString &contactId);
+    // The workspace's contact groups: the Directory's when one is installed
+    // (their one home), else `groups`; and a new group added there.
+    QList<QJsonObject> allGroups() const;
+    void addGroup(const QJsonObject &group);
     // Whether the event with this id belongs to the workspace (false when unknown).
     bool isOurEvent(const QString &eventId);
 

@@ -42,13 +42,13 @@ ShareAt shareById(EventsStandIn &store, const QString &shareId)
     return {};
 }
 
-const QJsonObject *groupOf(const EventsStandIn &store, const QString &groupId)
+std::optional<QJsonObject> groupOf(const EventsStandIn &store, const QString &groupId)
 {
-    for (const QJsonObject &group : store.groups) {
+    for (const QJsonObject &group : store.allGroups()) {
         if (sameId(group.value(QStringLiteral("group_id")).toString(), groupId))
-            return &group;
+            return group;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 HttpResponse mailReply(bool success, const QString &error = {}, const QString &code = {})
@@ -91,7 +91,7 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
     setProcedure(rest, d, QStringLiteral("orvo_console_list_groups"), {}, {},
                  [](EventsStandIn &store, const RpcCall &) {
                      QList<QJsonObject> out;
-                     for (const QJsonObject &group : store.groups) {
+                     for (const QJsonObject &group : store.allGroups()) {
                          if (!sameId(group.value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant())))
                              continue;
                          QJsonObject row{{QStringLiteral("group_id"), group.value(QStringLiteral("group_id"))},
@@ -110,7 +110,7 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      const EventLookup found = eventOf(store, call, true);
                      if (found.refusal)
                          return *found.refusal;
-                     const QJsonObject *group = groupOf(store, param(call, "p_group_id"));
+                     const std::optional<QJsonObject> group = groupOf(store, param(call, "p_group_id"));
                      if (!group)
                          return notFound(QStringLiteral("group"));
                      if (!sameId(group->value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant())))
@@ -156,7 +156,7 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      const QString include = param(call, "p_include_status");
                      if (include != QStringLiteral("all") && include != QStringLiteral("confirmed"))
                          return invalid(QStringLiteral("include status must be all or confirmed"));
-                     for (const QJsonObject &group : std::as_const(store.groups)) {
+                     for (const QJsonObject &group : store.allGroups()) {
                          if (sameId(group.value(QStringLiteral("tenant_id")).toString(), lowerUuid(store.tenant()))
                              && group.value(QStringLiteral("name")).toString().compare(name, Qt::CaseInsensitive) == 0)
                              return conflict(QStringLiteral("23505"), QStringLiteral("a group with that name already exists"));
@@ -202,7 +202,7 @@ void installGroups(RestService &rest, const std::shared_ptr<EventsStandIn> &d)
                      const QString description = param(call, "p_description").trimmed();
                      if (!description.isEmpty())
                          group.insert(QStringLiteral("description"), description);
-                     store.groups.append(group);
+                     store.addGroup(group);
                      return rows({QJsonObject{{QStringLiteral("group_id"), groupId},
                                               {QStringLiteral("member_count"), memberCount},
                                               {QStringLiteral("legacy_count"), legacyCount},

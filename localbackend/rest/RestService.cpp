@@ -227,6 +227,12 @@ bool RestService::hasRowSecurity(const QString &name) const
     return it != m_tables.cend() && it->workspaceColumn.has_value();
 }
 
+std::optional<QString> RestService::workspaceColumn(const QString &name) const
+{
+    const auto it = m_tables.constFind(name);
+    return it != m_tables.cend() ? it->workspaceColumn : std::nullopt;
+}
+
 void RestService::handle(const HttpRequest &request, Responder responder)
 {
     const JwtSigner::Verified verified = backend()->bearerClaims(request);

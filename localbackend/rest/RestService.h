@@ -126,6 +126,8 @@ public:
     // Every table, sorted, and whether one has the workspace policy.
     QStringList tableNames() const;
     bool hasRowSecurity(const QString &name) const;
+    // The column naming a row's workspace (row-level security), if any.
+    std::optional<QString> workspaceColumn(const QString &name) const;
 
     // For change payloads of the table (public schema): the row with its
     // cells typed as the table's columns are, the uuid columns, and whether
@@ -153,6 +155,24 @@ public:
     using AreaKeeper = std::function<QJsonObject()>;
     QJsonObject keptArea(const QString &name) const { return m_keptAreas.value(name).toObject(); }
     void keepArea(const QString &name, AreaKeeper keeper) { m_areaKeepers.insert(name, std::move(keeper)); }
+
+    // A record more than one area reads has one home: the area that keeps it
+    // says here how to read and add it, and the others go through that. The
+    // workspace's contact groups live in the Directory; each is
+    // {"group_id","tenant_id","name","description","members":[{"member_id"}|
+    // {"legacy_contact_id"}, with "display_name" when known]}.
+    struct GroupHome
+    {
+        std::function<QList<QJsonObject>()> groups;
+        std::function<void(const QJsonObject &group)> add;
+    };
+    void setGroupHome(GroupHome home) { m_groupHome = std::move(home); }
+    const std::optional<GroupHome> &groupHome() const { return m_groupHome; }
+    // The Stories live on the editorial desk: a Story by id as
+    // {"title","issue_label"}, none when the desk has no such Story.
+    using StoryHome = std::function<std::optional<QJsonObject>(const QString &storyId)>;
+    void setStoryHome(StoryHome home) { m_storyHome = std::move(home); }
+    const StoryHome &storyHome() const { return m_storyHome; }
 
 private:
     struct Procedure {
@@ -200,6 +220,8 @@ private:
     WorkspaceResolver m_workspaceOf;
     qint64 m_maxRows = 1000;
     QJsonObject m_keptAreas;
+    std::optional<GroupHome> m_groupHome;
+    StoryHome m_storyHome;
     QHash<QString, AreaKeeper> m_areaKeepers;
     // What the last saveState() built from (shared copies) and built.
     mutable QHash<QString, Table> m_savedTables;

@@ -105,6 +105,13 @@ void StorageService::createBucket(const QString &name, bool isPublic)
     m_keptState.reset();
 }
 
+QStringList StorageService::bucketNames() const
+{
+    QStringList names = m_buckets.keys();
+    names.sort();
+    return names;
+}
+
 void StorageService::setWritePolicy(const QString &bucket, WritePolicy policy)
 {
     if (m_buckets.contains(bucket))
@@ -173,8 +180,10 @@ HttpResponse StorageService::route(const HttpRequest &request)
     if (!verified.claims && !anonymous)
         return invalidJwt(verified.expired ? QStringLiteral("jwt expired") : QStringLiteral("invalid signature"));
 
-    // A private bucket has no policy for the anonymous role: it lists and
-    // removes nothing, finds no object and takes no new one.
+    // A private bucket has no policy for the anonymous role: it lists
+    // nothing and finds no object. No bucket has a write policy for it:
+    // public means public reads, so it removes nothing and takes no object
+    // anywhere.
     const bool signedIn = verified.claims && verified.claims->value(QStringLiteral("role")).toString() != QLatin1String("anon");
     const auto hidden = [this, signedIn](const QString &bucket) {
         return !signedIn && m_buckets.contains(bucket) && !m_buckets.value(bucket).isPublic;
@@ -194,14 +203,15 @@ HttpResponse StorageService::route(const HttpRequest &request)
     }
     const auto [bucket, name] = splitFirst(rest);
     if (method == QLatin1String("DELETE") && name.isEmpty())
-        return hidden(bucket) ? HttpResponse::json(200, QJsonArray()) : remove(request, bucket);
+        return !signedIn && m_buckets.contains(bucket) ? HttpResponse::json(200, QJsonArray())
+                                                       : remove(request, bucket, verified.claims);
     if (name.isEmpty())
         return notFoundRoute(request);
     if (read)
         return hidden(bucket) ? noSuchKey() : download(request, bucket, name);
     const bool writing = method == QLatin1String("POST") || method == QLatin1String("PUT");
     if (writing
-        && (hidden(bucket)
+        && ((!signedIn && m_buckets.contains(bucket))
             || (m_buckets.contains(bucket) && m_buckets.value(bucket).mayWrite
                 && !m_buckets.value(bucket).mayWrite(verified.claims, name)))) {
         return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("Unauthorized"),
@@ -382,7 +392,8 @@ HttpResponse StorageService::downloadSigned(const HttpRequest &request, const QS
     return download(request, bucket, path);
 }
 
-HttpResponse StorageService::remove(const HttpRequest &request, const QString &bucket)
+HttpResponse StorageService::remove(const HttpRequest &request, const QString &bucket,
+                                    const std::optional<QJsonObject> &claims)
 {
     const QJsonValue prefixes = request.jsonBody().toObject().value(QStringLiteral("prefixes"));
     if (!prefixes.isArray())
@@ -394,7 +405,8 @@ HttpResponse StorageService::remove(const HttpRequest &request, const QString &b
     for (const QJsonValue &p : prefixes.toArray()) {
         const QString path = p.toString();
         const auto o = b->objects.find(path);
-        if (o == b->objects.end())
+        // What the bucket's policy keeps from the caller is not there for it.
+        if (o == b->objects.end() || (b->mayWrite && !b->mayWrite(claims, path)))
             continue;
         QJsonObject item = objectJson(*o);
         item.insert(QStringLiteral("name"), path);

@@ -24,7 +24,8 @@ namespace orvo::localbackend {
 // URLs with expiring tokens, and removal. Errors use the hosted body
 // {"statusCode":"<logical status>","code","error","message"} with HTTP 400 for
 // every logical 4xx. Public and signed downloads need no API key. A private
-// bucket shows the anonymous caller nothing and refuses its uploads.
+// bucket shows the anonymous caller nothing; no bucket takes its uploads,
+// overwrites or removals (a public bucket's objects are public to read only).
 class StorageService : public Service
 {
     Q_OBJECT
@@ -36,7 +37,8 @@ public:
     void createBucket(const QString &name, bool isPublic = false);
     // Who may write where in a bucket, as its row-level security would say:
     // given the caller's verified claims (none for the anonymous key) and the
-    // object name. Without a policy every caller may write.
+    // object name; it also decides removals. Without a policy every signed-in
+    // caller may write.
     using WritePolicy = std::function<bool(const std::optional<QJsonObject> &claims, const QString &path)>;
     void setWritePolicy(const QString &bucket, WritePolicy policy);
     // Stores an object directly (for demo data and test set-up); false when
@@ -47,6 +49,8 @@ public:
     std::optional<QByteArray> objectData(const QString &bucket, const QString &path) const;
     // Object names of the bucket, sorted.
     QStringList objectNames(const QString &bucket) const;
+    // Every bucket's name, sorted.
+    QStringList bucketNames() const;
 
     bool needsApiKey(const HttpRequest &request) const override;
     void handle(const HttpRequest &request, Responder responder) override;
@@ -83,7 +87,7 @@ private:
     // `hidden`: the caller may see no object of the bucket.
     HttpResponse signMany(const HttpRequest &request, const QString &bucket, bool hidden) const;
     HttpResponse downloadSigned(const HttpRequest &request, const QString &bucket, const QString &path);
-    HttpResponse remove(const HttpRequest &request, const QString &bucket);
+    HttpResponse remove(const HttpRequest &request, const QString &bucket, const std::optional<QJsonObject> &claims);
 
     bool store(const QString &bucket, const QString &path, const QByteArray &data, const QByteArray &contentType,
                const QString &cacheControl);

@@ -3,6 +3,7 @@
 #include "localbackend/LocalBackend.h"
 #include "localbackend/documents/DocumentsStandIn.h"
 #include "localbackend/rest/ProcedureKit.h"
+#include "localbackend/rest/RestService.h"
 
 #include <QJsonArray>
 
@@ -45,8 +46,8 @@ QJsonArray storyDocsWithLetterPdfs(const DocumentsStandIn &letters, const QJsonO
 RpcResult storyDocsPrepare(StoryDocumentsStandIn &s, const RpcCall &call)
 {
     const QString story = storyDocsStoryOf(call);
-    const auto found = s.stories.constFind(story);
-    if (found == s.stories.constEnd())
+    const std::optional<QJsonObject> found = s.context(story);
+    if (!found)
         return notFound(QStringLiteral("story"));
     QJsonObject answer = *found;
     // The shoot day the origin names, among the Story's days.
@@ -91,9 +92,12 @@ RpcResult storyDocsSave(StoryDocumentsStandIn &s, const RpcCall &call)
     if (s.abandoned.contains(operation))
         return conflict(QStringLiteral("PT409"), QStringLiteral("operation_abandoned"));
     const QString story = storyDocsStoryOf(call);
+    const std::optional<QJsonObject> context = s.context(story);
+    if (!context)
+        return notFound(QStringLiteral("story"));
     auto found = s.stories.find(story);
     if (found == s.stories.end())
-        return notFound(QStringLiteral("story"));
+        found = s.stories.insert(story, *context);
     const bool letter = kind == QLatin1String("lor");
     if (!s.canWrite || !found->value(letter ? QStringLiteral("can_lor") : QStringLiteral("can_sheet")).toBool())
         return refused(QStringLiteral("story documents"));
@@ -166,6 +170,28 @@ RpcResult storyDocsLookup(StoryDocumentsStandIn &s, const RpcCall &call)
 
 StoryDocumentsStandIn::StoryDocumentsStandIn(QUuid tenant) : m_tenant(tenant) {}
 
+std::optional<QJsonObject> StoryDocumentsStandIn::context(const QString &storyId) const
+{
+    const auto kept = stories.constFind(storyId.toLower());
+    if (!m_rest || !m_rest->storyHome())
+        return kept == stories.constEnd() ? std::nullopt : std::optional<QJsonObject>(*kept);
+    const std::optional<QJsonObject> story = m_rest->storyHome()(storyId);
+    // A Story the desk does not hold is answered only as set up here (a
+    // test's own Story beside the demo's desk).
+    if (!story)
+        return kept == stories.constEnd() ? std::nullopt : std::optional<QJsonObject>(*kept);
+    // A Story new to its documents may have both kinds and has none yet.
+    QJsonObject context = kept != stories.constEnd()
+        ? *kept
+        : QJsonObject{{QStringLiteral("can_lor"), true},
+                      {QStringLiteral("can_sheet"), true},
+                      {QStringLiteral("people"), QJsonArray()},
+                      {QStringLiteral("documents"), QJsonArray()}};
+    context.insert(QStringLiteral("title"), story->value(QStringLiteral("title")));
+    context.insert(QStringLiteral("issue_label"), story->value(QStringLiteral("issue_label")));
+    return context;
+}
+
 void StoryDocumentsStandIn::setPeople(const QString &storyId, const QJsonArray &people)
 {
     QJsonObject &story = stories[storyId.toLower()];
@@ -201,6 +227,7 @@ void StoryDocumentsStandIn::install(LocalBackend &backend, const std::shared_ptr
     if (!rest)
         return;
     keepArea(*rest, documents, QString::fromLatin1(kKeptAreaName));
+    documents->m_rest = rest;
     setProcedure(*rest, documents, QStringLiteral("orvo_tovel_prepare_story_documents"), {QStringLiteral("p_origin")},
                  {}, storyDocsPrepare);
     setProcedure(*rest, documents, QStringLiteral("orvo_tovel_save_story_document"),

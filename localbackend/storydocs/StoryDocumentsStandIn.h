@@ -2,16 +2,19 @@
 
 #include <QHash>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
 
 #include <memory>
+#include <optional>
 
 namespace orvo::localbackend {
 
 class DocumentsStandIn;
 class LocalBackend;
+class RestService;
 
 // The documents of the workspace's Stories as the stand-in keeps them.
 //
@@ -44,9 +47,11 @@ public:
     QJsonObject saveState() const;
     void restoreState(const QJsonObject &state);
 
-    // The context of each Story by lower-case story id: "title",
-    // "issue_label", "can_lor", "can_sheet", "people" and "documents" as
-    // answered; "fingerprint" moves on with every change of its people.
+    // The documents' side of each Story by lower-case story id: "can_lor",
+    // "can_sheet", "people" and "documents" as answered, and "title" and
+    // "issue_label" only while no desk is installed (with one, those come
+    // from the desk's Story, and a Story made there has documents here from
+    // its first save); "fingerprint" moves on with every change of its people.
     // "days" lists its shoot days: the one the origin names is answered as
     // "day".
     QHash<QString, QJsonObject> stories;
@@ -61,7 +66,14 @@ public:
     // Replaces a Story's people and gives its context a new fingerprint.
     void setPeople(const QString &storyId, const QJsonArray &people);
 
+    // The Story's context: the desk's Story (when a desk is installed and
+    // holds it) with what is kept here, or what is kept here alone; none
+    // when there is no such Story.
+    std::optional<QJsonObject> context(const QString &storyId) const;
+
 private:
+    // The REST service install() registered on: its story home is the desk.
+    QPointer<RestService> m_rest;
     QUuid m_tenant;
 };
 

@@ -45,7 +45,7 @@ TEST_F(DemoDirectoryTest, HoldsAFewHundredPeopleGroupsAndInvitesOfTheDemoWorkspa
     for (const LegacyContact &contact : contacts)
         ASSERT_EQ(contact.tenantId, localbackend::demo::tenantId());
     const QList<GroupRow> groups = run(s.fetchGroups());
-    EXPECT_EQ(groups.size(), 12);
+    EXPECT_EQ(groups.size(), 14); // twelve of its own and the two the events area seeds
     const std::optional<QList<GroupMemberRow>> entries = run(s.readGroupMembers(access(), groups[0].groupId, std::nullopt));
     ASSERT_TRUE(entries.has_value());
     EXPECT_EQ(entries->size(), groups[0].memberCount);

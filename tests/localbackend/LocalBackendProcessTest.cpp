@@ -5,9 +5,17 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -82,6 +90,139 @@ TEST(LocalBackendProcess, StartsWritesTheEnvFileServesAndStopsCleanlyOnSigterm)
     EXPECT_EQ(process.exitCode(), 0);
     out += process.readAllStandardOutput();
     EXPECT_TRUE(out.endsWith("[local backend] stopped\n")) << out.toStdString();
+}
+
+// The executable with the demo on a state folder, its log read as it comes.
+class DemoProcess
+{
+    static constexpr char kAnonKey[] = "kill-test-anon-key";
+
+public:
+    explicit DemoProcess(const QString &stateDir)
+    {
+        m_process.start(QStringLiteral(TOVEL_LOCAL_BACKEND_EXE),
+                        {QStringLiteral("--demo"), QStringLiteral("--state-dir"), stateDir, QStringLiteral("--anon-key"),
+                         QString::fromLatin1(kAnonKey)});
+        m_started = m_process.waitForStarted(20000) && orvo::test::waitUntil([this] {
+            read();
+            return m_out.contains("state kept in: ");
+        }, kFinishes);
+        const QString text = QString::fromUtf8(m_out);
+        m_base = QRegularExpression(QStringLiteral("base URL: (\\S+)\\n")).match(text).captured(1);
+        const QString caFile = QRegularExpression(QStringLiteral("CA file: (.+)\\n")).match(text).captured(1);
+        m_trusted = TrustedCertificates::configurationWith(TrustedCertificates::loadPemFile(caFile));
+    }
+    ~DemoProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(20000);
+        }
+    }
+    bool started() const { return m_started && !m_base.isEmpty(); }
+    QString log() const { return QString::fromUtf8(m_out); }
+
+    QNetworkReply *post(QNetworkAccessManager &network, const QString &path, const QJsonObject &body,
+                        const QString &bearer = {})
+    {
+        QNetworkRequest request(QUrl(m_base + path));
+        request.setSslConfiguration(m_trusted);
+        request.setTransferTimeout(int(kFinishes.count()));
+        request.setRawHeader("apikey", m_anonKey);
+        if (!bearer.isEmpty())
+            request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        return network.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+
+    // Signs in with the code the stand-in logs; answers the access token.
+    QString signIn(const QString &email)
+    {
+        QNetworkAccessManager network;
+        const ClientReply sent = orvo::test::await(finish(post(network, "/auth/v1/otp", {{"email", email}})), kFinishes);
+        EXPECT_EQ(sent.status, 200) << sent.body.toStdString();
+        const QRegularExpression codeLine(QStringLiteral("sign-in code for %1: (\\d+)").arg(QRegularExpression::escape(email)));
+        QString code;
+        orvo::test::waitUntil([&] {
+            read();
+            code = codeLine.match(log()).captured(1);
+            return !code.isEmpty();
+        }, kFinishes);
+        const ClientReply verified = orvo::test::await(
+            finish(post(network, "/auth/v1/verify", {{"type", "email"}, {"email", email}, {"token", code}})), kFinishes);
+        EXPECT_EQ(verified.status, 200) << verified.body.toStdString();
+        return QJsonDocument::fromJson(verified.body).object().value("access_token").toString();
+    }
+
+    void killNow() { ::kill(pid_t(m_process.processId()), SIGKILL); m_process.waitForFinished(20000); }
+
+private:
+    void read() { m_out += m_process.readAllStandardOutput(); }
+
+    QProcess m_process;
+    QByteArray m_out;
+    bool m_started = false;
+    QString m_base;
+    QByteArray m_anonKey = kAnonKey;
+    QSslConfiguration m_trusted;
+};
+
+// Groups made by many clients at once, the process killed while some are
+// still on their way: after a restart on the same folder every group whose
+// creation was answered is listed.
+TEST(LocalBackendProcess, AKillMidWriteLosesNothingThatWasAnswered)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stateDir = dir.filePath(QStringLiteral("state"));
+    QSet<QString> answered;
+    QString token;
+    {
+        DemoProcess first(stateDir);
+        ASSERT_TRUE(first.started()) << first.log().toStdString();
+        token = first.signIn(QStringLiteral("demo@orvo-tovel.test"));
+        ASSERT_FALSE(token.isEmpty());
+
+        QNetworkAccessManager network;
+        int next = 0;
+        int inFlight = 0;
+        bool killed = false;
+        std::function<void()> send = [&] {
+            if (killed)
+                return;
+            const QString name = QStringLiteral("Kept group %1").arg(++next);
+            QNetworkReply *reply =
+                first.post(network, "/rest/v1/rpc/orvo_console_create_group", {{"p_name", name}}, token);
+            ++inFlight;
+            QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply, name] {
+                --inFlight;
+                if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200)
+                    answered.insert(name);
+                reply->deleteLater();
+                send();
+            });
+        };
+        for (int client = 0; client < 16; ++client)
+            send();
+        ASSERT_TRUE(orvo::test::waitUntil([&] { return answered.size() >= 300; }, kFinishes));
+        first.killNow();
+        killed = true;
+        orvo::test::waitUntil([&] { return inFlight == 0; }, kFinishes);
+    }
+    ASSERT_GE(answered.size(), 300);
+
+    DemoProcess second(stateDir);
+    ASSERT_TRUE(second.started()) << second.log().toStdString();
+    QNetworkAccessManager network;
+    const ClientReply listed = orvo::test::await(
+        finish(second.post(network, "/rest/v1/rpc/orvo_console_list_groups", {}, second.signIn("demo@orvo-tovel.test"))),
+        kFinishes);
+    ASSERT_EQ(listed.status, 200) << listed.body.toStdString();
+    QSet<QString> kept;
+    for (const QJsonValue &group : QJsonDocument::fromJson(listed.body).array())
+        kept.insert(group[QStringLiteral("name")].toString());
+    for (const QString &name : std::as_const(answered))
+        EXPECT_TRUE(kept.contains(name)) << name.toStdString();
 }
 
 TEST(LocalBackendProcess, RefusesABadPort)

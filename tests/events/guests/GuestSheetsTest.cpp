@@ -11,6 +11,7 @@
 #include "events/views/guests/AddGuestSheets.h"
 #include "events/views/guests/GroupSheets.h"
 #include "events/views/guests/GuestSheetsPresenter.h"
+#include "localbackend/directory/DirectoryStandIn.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -176,7 +177,10 @@ TEST_F(GuestSheetsTest, AddGroupShowsTheCountThenCloses)
     openAndLoad(event);
     const QJsonObject nina = addMember(QStringLiteral("Nina Hart"));
     const QJsonObject omar = addContact(QStringLiteral("Omar Field"));
-    events->groups.append(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
+    // The workspace's one group: the demo's, in the Directory where groups live, go first.
+    standIn.demoDirectory()->groups.clear();
+    standIn.demoDirectory()->groupMembers.clear();
+    events->addGroup(QJsonObject{{"group_id", uuidText(QUuid::createUuid())},
                                       {"tenant_id", uuidText(events->tenant())},
                                       {"name", "Press"},
                                       {"description", "Editors and writers"},

@@ -74,7 +74,13 @@ TEST_F(DemoEventsTest, ASeasonAroundToday)
 TEST_F(DemoEventsTest, ChangesStick)
 {
     const QList<EventRow> rows = run(service().fetchEvents());
-    const QList<GroupSummary> groups = run(service().fetchGroups());
+    // The workspace's groups (the Directory's, where the events area's two live too).
+    const QList<GroupSummary> allGroups = run(service().fetchGroups());
+    QList<GroupSummary> groups;
+    for (const GroupSummary &group : allGroups) {
+        if (group.name == QStringLiteral("Editors and writers") || group.name == QStringLiteral("Front row"))
+            groups.append(group);
+    }
     ASSERT_EQ(groups.size(), 2);
     const auto upcomingParty = std::find_if(rows.begin(), rows.end(), [](const EventRow &r) {
         return r.eventType == QStringLiteral("party") && !r.isPast();

@@ -71,10 +71,10 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
                  t.events->members.append(QJsonObject{{"member_id", uuidText(*memberId)},
                                                       {"display_name", "Mia Member"},
                                                       {"tenant_is_vip", false}});
-                 t.events->groups.append(QJsonObject{{"group_id", uuidText(*groupId)},
-                                                     {"tenant_id", uuidText(t.events->tenant())},
-                                                     {"name", "Press"},
-                                                     {"members", QJsonArray{QJsonObject{{"member_id", uuidText(*memberId)}}}}});
+                 t.events->addGroup(QJsonObject{{"group_id", uuidText(*groupId)},
+                                                {"tenant_id", uuidText(t.events->tenant())},
+                                                {"name", "Press"},
+                                                {"members", QJsonArray{QJsonObject{{"member_id", uuidText(*memberId)}}}}});
                  t.openAndLoad(*eventId);
              };
              row.start = [&t, eventId, groupId] { return ended(t.store->addGroupToEvent(*eventId, *groupId)); };
@@ -114,7 +114,7 @@ const std::vector<GuestFaultFixture::Entry> &GuestFaultFixture::guestRows()
              };
              row.applied = [&t] {
                  int count = 0;
-                 for (const QJsonObject &group : t.events->groups)
+                 for (const QJsonObject &group : t.events->allGroups())
                      count += group.value("name").toString() == QLatin1String("Preview guests") ? 1 : 0;
                  return count;
              };

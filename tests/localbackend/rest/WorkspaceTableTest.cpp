@@ -388,5 +388,56 @@ TEST_F(LocalBackendTest, EveryDemoTableShowsItsRowsOnlyToTheWorkspace)
     }
 }
 
+// The demo's second workspace, its operator signed in as the console signs
+// in: every table of the first answers them no row, takes no row from them
+// (not even one naming the first workspace) and keeps its rows through their
+// updates and removals. Sign-up stays closed to addresses nobody invited.
+TEST_F(LocalBackendTest, TheSecondWorkspacesOperatorReadsAndWritesNothingOfTheFirst)
+{
+    standIn->installDemo();
+    RestService *rest = &standIn->rest();
+    const QString second = standIn->signedIn(QString::fromLatin1(demo::kSecondEmail)).accessToken;
+    const QString first = standIn->signedIn().accessToken;
+    ASSERT_FALSE(second.isEmpty());
+    ASSERT_FALSE(first.isEmpty());
+    const auto send = [&](const QByteArray &method, const QString &path, const QString &token, const QByteArray &body) {
+        QNetworkRequest r = request(path);
+        r.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        r.setRawHeader("Prefer", "count=exact");
+        r.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        return call(method, r, body);
+    };
+    const QString firstWorkspace = demo::tenantId().toString(QUuid::WithoutBraces);
+    for (const QString &table : rest->tableNames()) {
+        SCOPED_TRACE(table.toStdString());
+        const QJsonArray rows = rest->tableRows(table);
+        const QString column = *rest->workspaceColumn(table);
+        const ClientReply read = send("GET", QStringLiteral("/rest/v1/%1?limit=1").arg(table), second, {});
+        EXPECT_EQ(read.header("Content-Range").split('/').value(1).toLongLong(), 0) << read.body.toStdString();
+        EXPECT_EQ(read.body, "[]");
+
+        QJsonObject forged = rows.isEmpty() ? QJsonObject() : rows.first().toObject();
+        forged.insert(column, firstWorkspace);
+        const ClientReply inserted =
+            send("POST", QStringLiteral("/rest/v1/") + table, second, QJsonDocument(forged).toJson());
+        EXPECT_EQ(inserted.status, 403) << inserted.body.toStdString();
+        EXPECT_TRUE(inserted.body.contains(R"("code":"42501")")) << inserted.body.toStdString();
+        const QString filter = QStringLiteral("/rest/v1/%1?%2=eq.%3").arg(table, column, firstWorkspace);
+        const QString secondWorkspace = demo::secondTenantId().toString(QUuid::WithoutBraces);
+        send("PATCH", filter, second, QJsonDocument(QJsonObject{{column, secondWorkspace}}).toJson());
+        send("DELETE", filter, second, {});
+        EXPECT_EQ(rest->tableRows(table), rows);
+        // The first workspace's operator still reads them all.
+        const ClientReply own = send("GET", QStringLiteral("/rest/v1/%1?limit=1").arg(table), first, {});
+        EXPECT_EQ(own.header("Content-Range").split('/').value(1).toLongLong(), rows.size());
+    }
+
+    QNetworkRequest otp = request(QStringLiteral("/auth/v1/otp"));
+    otp.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const ClientReply stranger = call("POST", otp, R"({"email":"someone@elsewhere.test"})");
+    EXPECT_EQ(stranger.status, 422) << stranger.body.toStdString();
+    EXPECT_TRUE(stranger.body.contains("signup_disabled")) << stranger.body.toStdString();
+}
+
 } // namespace
 } // namespace orvo::localbackend::test

@@ -141,7 +141,10 @@ TEST_F(StorageServiceTest, PrivateBucketsShowTheAnonymousCallerNothing)
         {"sign many", "POST", "/storage/v1/object/sign/docs", R"({"expiresIn":60,"paths":["a/report.pdf"]})", 200,
          R"("signedURL":null)"},
         {"remove", "DELETE", "/storage/v1/object/docs", R"({"prefixes":["a/report.pdf"]})", 200, "[]"},
-        {"upload to a public bucket", "POST", "/storage/v1/object/open/new.png", "x", 200, "open/new.png"},
+        {"upload to a public bucket", "POST", "/storage/v1/object/open/new.png", "x", 400, "row-level security"},
+        {"replace in a public bucket", "PUT", "/storage/v1/object/open/logo.png", "x", 400, "row-level security"},
+        {"remove from a public bucket", "DELETE", "/storage/v1/object/open", R"({"prefixes":["logo.png"]})", 200, "[]"},
+        {"download from a public bucket", "GET", "/storage/v1/object/public/open/logo.png", {}, 200, "png"},
     };
     for (const QString &token : {anonymous, anonRole}) {
         for (const Case &c : cases) {
@@ -150,15 +153,75 @@ TEST_F(StorageServiceTest, PrivateBucketsShowTheAnonymousCallerNothing)
             EXPECT_EQ(reply.status, c.status) << reply.body.toStdString();
             EXPECT_TRUE(reply.body.contains(c.answer)) << reply.body.toStdString();
         }
-        // Removed by a signed-in user, so the next round may upload it again.
-        authorizedCall("DELETE", QStringLiteral("/storage/v1/object/open"), R"({"prefixes":["new.png"]})");
     }
     EXPECT_EQ(storage->objectNames(QStringLiteral("docs")), QStringList{"a/report.pdf"});
+    EXPECT_EQ(storage->objectNames(QStringLiteral("open")), QStringList{"logo.png"});
+    EXPECT_EQ(storage->objectData(QStringLiteral("open"), QStringLiteral("logo.png")), QByteArray("png"));
     EXPECT_EQ(storage->objectData(QStringLiteral("docs"), QStringLiteral("a/report.pdf")), QByteArray("pdf"));
 
     // A signed-in user sees and changes the private bucket.
     EXPECT_EQ(authorizedCall("GET", QStringLiteral("/storage/v1/object/docs/a/report.pdf"), {}).body, "pdf");
     EXPECT_EQ(authorizedCall("POST", QStringLiteral("/storage/v1/object/docs/a/new.pdf"), "x").status, 200);
+}
+
+// Every bucket of the demo, public or not, takes no upload, overwrite or
+// removal from the anonymous caller: public means public reads.
+TEST(StorageDemoBuckets, NoBucketTakesAnAnonymousWrite)
+{
+    orvo::test::StandIn standIn;
+    standIn.installDemo();
+    LocalBackend &backend = standIn.backend();
+    StorageService &storage = standIn.storage();
+    const QStringList buckets = storage.bucketNames();
+    ASSERT_TRUE(buckets.contains(QStringLiteral("orvo-demo-portraits"))) << buckets.join(u' ').toStdString();
+    QNetworkAccessManager network;
+    const auto call = [&](const QByteArray &method, const QString &path, const QByteArray &body, const QString &token,
+                          bool upsert) {
+        QNetworkRequest request(backend.url(path));
+        request.setSslConfiguration(standIn.trustingConfiguration());
+        request.setTransferTimeout(int(kFinishes.count()));
+        request.setRawHeader("apikey", backend.anonKey().toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        if (upsert)
+            request.setRawHeader("x-upsert", "true");
+        return orvo::test::await(finish(network.sendCustomRequest(request, method, body)), kFinishes);
+    };
+    struct Write {
+        const char *name;
+        QByteArray method;
+        const char *object; // under the bucket; "kept.txt" is there
+        bool upsert;
+        QByteArray body;
+    };
+    const Write writes[] = {
+        {"upload", "POST", "probe/new.txt", false, "new"},
+        {"overwrite", "PUT", "probe/kept.txt", false, "replaced"},
+        {"upsert", "POST", "probe/kept.txt", true, "replaced"},
+        {"remove", "DELETE", nullptr, false, R"({"prefixes":["probe/kept.txt"]})"},
+    };
+    const QString anonRole =
+        backend.jwt().sign({{"role", "anon"}, {"exp", QDateTime::currentSecsSinceEpoch() + 60}});
+    for (const QString &bucket : buckets) {
+        ASSERT_TRUE(storage.putObject(bucket, QStringLiteral("probe/kept.txt"), "kept"));
+        const QStringList before = storage.objectNames(bucket);
+        for (const QString &token : {backend.anonKey(), anonRole}) {
+            for (const Write &w : writes) {
+                SCOPED_TRACE(bucket.toStdString() + ": " + w.name + (token == anonRole ? " as role anon" : ""));
+                const QString path = QStringLiteral("/storage/v1/object/") + bucket
+                    + (w.object ? QStringLiteral("/") + QLatin1String(w.object) : QString());
+                const ClientReply reply = call(w.method, path, w.body, token, w.upsert);
+                if (w.method == "DELETE") {
+                    EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+                    EXPECT_EQ(reply.body, "[]");
+                } else {
+                    EXPECT_EQ(reply.status, 400) << reply.body.toStdString();
+                    EXPECT_TRUE(reply.body.contains("row-level security")) << reply.body.toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(storage.objectNames(bucket), before) << bucket.toStdString();
+        EXPECT_EQ(storage.objectData(bucket, QStringLiteral("probe/kept.txt")), QByteArray("kept")) << bucket.toStdString();
+    }
 }
 
 } // namespace

@@ -1,0 +1,308 @@
+#include "localbackend/StateJournal.h"
+
+#include "localbackend/Crc32.h"
+
+#include <QJsonDocument>
+#include <QJsonValue>
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace orvo::localbackend::state_journal {
+
+namespace {
+
+const QString kSet = QStringLiteral("s");
+const QString kRemove = QStringLiteral("r");
+const QString kAppend = QStringLiteral("a");
+
+// The container a JSON object or array holds: both are one shared pointer
+// to it, and two values holding the same one are equal without a look inside.
+template <typename Container>
+const void *identity(const Container &container)
+{
+    static_assert(sizeof(Container) == sizeof(void *));
+    const void *pointer = nullptr;
+    std::memcpy(&pointer, static_cast<const void *>(&container), sizeof pointer);
+    return pointer;
+}
+
+QJsonArray extended(const QJsonArray &path, const QJsonValue &step)
+{
+    QJsonArray longer = path;
+    longer.append(step);
+    return longer;
+}
+
+void walk(const QJsonValue &before, const QJsonValue &after, const QJsonArray &path, QJsonArray &steps)
+{
+    if (same(before, after))
+        return;
+    if (before.isObject() && after.isObject()) {
+        const QJsonObject old = before.toObject();
+        const QJsonObject now = after.toObject();
+        for (auto it = old.constBegin(); it != old.constEnd(); ++it) {
+            if (!now.contains(it.key()))
+                steps.append(QJsonArray{kRemove, extended(path, it.key())});
+        }
+        for (auto it = now.constBegin(); it != now.constEnd(); ++it) {
+            const auto found = old.constFind(it.key());
+            if (found == old.constEnd())
+                steps.append(QJsonArray{kSet, extended(path, it.key()), it.value()});
+            else
+                walk(found.value(), it.value(), extended(path, it.key()), steps);
+        }
+        return;
+    }
+    // A list that kept its records in place and perhaps grew is walked record
+    // by record; one that lost records is set whole.
+    if (before.isArray() && after.isArray() && after.toArray().size() >= before.toArray().size()
+        && !path.isEmpty()) {
+        const QJsonArray old = before.toArray();
+        const QJsonArray now = after.toArray();
+        for (qsizetype i = 0; i < old.size(); ++i) {
+            if (!same(old.at(i), now.at(i)))
+                walk(old.at(i), now.at(i), extended(path, qint64(i)), steps);
+        }
+        if (now.size() > old.size()) {
+            QJsonArray tail;
+            for (qsizetype i = old.size(); i < now.size(); ++i)
+                tail.append(now.at(i));
+            steps.append(QJsonArray{kAppend, path, tail});
+        }
+        return;
+    }
+    steps.append(QJsonArray{kSet, path, after});
+}
+
+// The node with the step applied below it. Each level is taken out of its
+// parent before it changes, so it is held once and changes in place rather
+// than being copied.
+std::optional<QJsonValue> appliedAt(QJsonValue node, const QString &kind, const QJsonArray &path, qsizetype depth,
+                                    const QJsonValue &value)
+{
+    if (depth == path.size()) {
+        if (kind == kSet)
+            return value;
+        if (kind != kAppend || !node.isArray() || !value.isArray())
+            return std::nullopt;
+        QJsonArray array = node.toArray();
+        node = QJsonValue();
+        for (const QJsonValue &item : value.toArray())
+            array.append(item);
+        return array;
+    }
+    const QJsonValue step = path.at(depth);
+    const bool last = depth + 1 == path.size();
+    if (node.isObject() && step.isString()) {
+        QJsonObject object = node.toObject();
+        node = QJsonValue();
+        const QString key = step.toString();
+        if (last && kind == kRemove) {
+            object.remove(key);
+            return object;
+        }
+        QJsonValue child = object.take(key);
+        if (child.isUndefined() && !(last && kind == kSet))
+            return std::nullopt;
+        std::optional<QJsonValue> changed = appliedAt(std::move(child), kind, path, depth + 1, value);
+        if (!changed)
+            return std::nullopt;
+        object.insert(key, *changed);
+        return object;
+    }
+    if (node.isArray() && step.isDouble()) {
+        QJsonArray array = node.toArray();
+        node = QJsonValue();
+        const qint64 index = step.toInteger(-1);
+        if (index < 0 || index >= array.size() || (last && kind == kRemove))
+            return std::nullopt;
+        QJsonValue child = array.at(index);
+        array.replace(index, QJsonValue());
+        std::optional<QJsonValue> changed = appliedAt(std::move(child), kind, path, depth + 1, value);
+        if (!changed)
+            return std::nullopt;
+        array.replace(index, *changed);
+        return array;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool same(const QJsonValue &a, const QJsonValue &b)
+{
+    if (a.isObject() && b.isObject()) {
+        const QJsonObject x = a.toObject();
+        const QJsonObject y = b.toObject();
+        if (identity(x) == identity(y))
+            return true;
+        if (x.size() != y.size())
+            return false;
+        for (auto i = x.constBegin(), j = y.constBegin(); i != x.constEnd(); ++i, ++j) {
+            if (i.key() != j.key() || !same(i.value(), j.value()))
+                return false;
+        }
+        return true;
+    }
+    if (a.isArray() && b.isArray()) {
+        const QJsonArray x = a.toArray();
+        const QJsonArray y = b.toArray();
+        if (identity(x) == identity(y))
+            return true;
+        if (x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            if (!same(x.at(i), y.at(i)))
+                return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+QString seqKey()
+{
+    return QStringLiteral("journal_seq");
+}
+
+QJsonArray changes(const QJsonObject &before, const QJsonObject &after)
+{
+    QJsonArray steps;
+    walk(before, after, QJsonArray(), steps);
+    return steps;
+}
+
+std::optional<QJsonObject> applied(QJsonObject state, const QJsonArray &steps)
+{
+    for (const QJsonValue &value : steps) {
+        const QJsonArray step = value.toArray();
+        const QString kind = step.at(0).toString();
+        const QJsonArray path = step.at(1).toArray();
+        if (path.isEmpty() || (kind != kSet && kind != kRemove && kind != kAppend))
+            return std::nullopt;
+        std::optional<QJsonValue> changed = appliedAt(QJsonValue(std::exchange(state, {})), kind, path, 0, step.at(2));
+        if (!changed || !changed->isObject())
+            return std::nullopt;
+        state = changed->toObject();
+    }
+    return state;
+}
+
+QByteArray record(qint64 seq, const QJsonArray &steps)
+{
+    const QByteArray json = QJsonDocument(steps).toJson(QJsonDocument::Compact);
+    return QByteArray::number(seq) + ' ' + QByteArray::number(crc32(json), 16).rightJustified(8, '0') + ' ' + json
+        + '\n';
+}
+
+std::optional<Replay> replay(QJsonObject snapshot, qint64 snapshotSeq, const QByteArray &journal)
+{
+    Replay out;
+    out.state = std::move(snapshot);
+    out.lastSeq = snapshotSeq;
+    qsizetype at = 0;
+    while (at < journal.size()) {
+        const qsizetype end = journal.indexOf('\n', at);
+        const bool lastLine = end < 0 || end + 1 == journal.size();
+        if (end < 0)
+            break; // torn: the write of the last record was cut short
+        const QByteArrayView line(journal.constData() + at, end - at);
+        const qsizetype firstSpace = line.indexOf(' ');
+        const qsizetype secondSpace = firstSpace < 0 ? -1 : line.indexOf(' ', firstSpace + 1);
+        bool seqOk = false;
+        bool crcOk = false;
+        const qint64 seq = firstSpace < 0 ? 0 : line.first(firstSpace).toLongLong(&seqOk);
+        const quint32 crc = secondSpace < 0
+            ? 0
+            : line.sliced(firstSpace + 1, secondSpace - firstSpace - 1).toUInt(&crcOk, 16);
+        const QByteArray json = secondSpace < 0 ? QByteArray() : line.sliced(secondSpace + 1).toByteArray();
+        if (!seqOk || !crcOk || crc32(json) != crc) {
+            if (lastLine)
+                break; // a damaged last record is dropped like a torn one
+            return std::nullopt;
+        }
+        if (seq > out.lastSeq) {
+            QJsonParseError error;
+            const QJsonDocument steps = QJsonDocument::fromJson(json, &error);
+            std::optional<QJsonObject> next = error.error == QJsonParseError::NoError && steps.isArray()
+                ? applied(std::exchange(out.state, {}), steps.array())
+                : std::nullopt;
+            if (!next)
+                return std::nullopt;
+            out.state = std::move(*next);
+            out.lastSeq = seq;
+            ++out.records;
+        }
+        at = end + 1;
+        out.wholeBytes = at;
+    }
+    return out;
+}
+
+namespace {
+
+QString failure(const char *what, const QString &path)
+{
+    return QStringLiteral("cannot %1 the journal %2: %3")
+        .arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+} // namespace
+
+JournalFile::~JournalFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool JournalFile::open(const QString &path, qint64 wholeBytes, QString *error)
+{
+    m_path = path;
+    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (m_fd < 0 || ::ftruncate(m_fd, wholeBytes) != 0) {
+        if (error)
+            *error = failure("open", path);
+        return false;
+    }
+    m_bytes = wholeBytes;
+    return true;
+}
+
+bool JournalFile::append(const QByteArray &record, QString *error)
+{
+    qsizetype written = 0;
+    while (written < record.size()) {
+        const ssize_t n = ::write(m_fd, record.constData() + written, size_t(record.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (error)
+                *error = failure("write", m_path);
+            // What was half written is cut off again, so the next record
+            // starts on a line of its own.
+            [[maybe_unused]] const int cut = ::ftruncate(m_fd, m_bytes);
+            return false;
+        }
+        written += n;
+    }
+    m_bytes += record.size();
+    return true;
+}
+
+bool JournalFile::clear(QString *error)
+{
+    if (::ftruncate(m_fd, 0) != 0) {
+        if (error)
+            *error = failure("clear", m_path);
+        return false;
+    }
+    m_bytes = 0;
+    return true;
+}
+
+} // namespace orvo::localbackend::state_journal

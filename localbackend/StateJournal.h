@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace orvo::localbackend {
+
+// A service's kept state as a snapshot (`state.json`) and an append-only
+// journal of what changed since (`journal`), so an answered write costs what
+// it changed, not the whole state.
+//
+// A change is a list of steps on the state's JSON tree, each naming its place
+// by a path of keys and array indices:
+//   ["s", path, value]   set the value at path (a key added or replaced)
+//   ["r", path]          remove the key at path
+//   ["a", path, values]  append values to the array at path
+// A journal record is one line, "<seq> <crc32 of the JSON, hex> <JSON>\n".
+// The snapshot holds the number of the last record folded into it, so a
+// journal left over from before a fold is skipped, never applied twice.
+namespace state_journal {
+
+// Whether two values are equal, taking a container both hold (an unchanged
+// list the service handed out again) as equal at once, where QJsonValue's own
+// comparison walks it whole.
+bool same(const QJsonValue &a, const QJsonValue &b);
+
+// The steps that turn `before` into `after` (empty when they are equal).
+// Containers still shared with `before` compare at once, so a write that
+// changed one record of a long list walks only that list.
+QJsonArray changes(const QJsonObject &before, const QJsonObject &after);
+// `state` with `steps` applied; none when a step does not fit the state.
+std::optional<QJsonObject> applied(QJsonObject state, const QJsonArray &steps);
+
+QByteArray record(qint64 seq, const QJsonArray &steps);
+
+struct Replay
+{
+    QJsonObject state;
+    qint64 lastSeq = 0;
+    // The length of the journal up to its last whole record: a torn or
+    // damaged record at the end (a write cut by the process's death) is
+    // dropped and the journal cut back to here.
+    qint64 wholeBytes = 0;
+    qint64 records = 0;
+};
+// The snapshot's state with every whole record after `snapshotSeq` applied;
+// none when a record in the middle is damaged or does not fit (the start
+// stops rather than serving a state that was never answered).
+std::optional<Replay> replay(QJsonObject snapshot, qint64 snapshotSeq, const QByteArray &journal);
+
+// The key of the snapshot that holds its last folded record's number.
+QString seqKey();
+
+// The journal file of one service, open for appending. append() hands the
+// record to the system before it returns, so it outlives the process's death
+// from then on (a power cut may still take the last records).
+class JournalFile
+{
+public:
+    JournalFile() = default;
+    JournalFile(const JournalFile &) = delete;
+    JournalFile &operator=(const JournalFile &) = delete;
+    ~JournalFile();
+
+    // Opens (0600, made when missing) and cuts it back to `wholeBytes`.
+    bool open(const QString &path, qint64 wholeBytes, QString *error);
+    bool append(const QByteArray &record, QString *error);
+    bool clear(QString *error);
+    bool isOpen() const { return m_fd >= 0; }
+    qint64 bytes() const { return m_bytes; }
+
+    // The number of the last record written (or folded into the snapshot).
+    qint64 seq = 0;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_bytes = 0;
+};
+
+} // namespace state_journal
+
+} // namespace orvo::localbackend
