@@ -284,6 +284,30 @@ QCoro::Task<void> EditorialMoodboardState::finishPending(std::optional<QString> 
     announce();
 }
 
+bool EditorialMoodboardState::refusedByGuard()
+{
+    const std::optional<QString> refusal = guardRefusal();
+    if (!refusal)
+        return false;
+    m_notice = *refusal;
+    announce();
+    return true;
+}
+
+QCoro::Task<bool> EditorialMoodboardState::journalChange(EditorialAssetPending pending)
+{
+    QPointer<EditorialMoodboardState> self(this);
+    try {
+        QCoro::Task<void> persist = persistPending(pending);
+        co_await std::move(persist);
+    } catch (...) {
+        if (self)
+            reportFailure(std::current_exception(), false);
+        co_return false;
+    }
+    co_return bool(self);
+}
+
 QCoro::Task<bool> EditorialMoodboardState::organise(EditorialAssetOrganisationKind kind,
                                                     std::optional<EditorialAssetFolder> folder,
                                                     std::optional<QString> name,
@@ -292,11 +316,8 @@ QCoro::Task<bool> EditorialMoodboardState::organise(EditorialAssetOrganisationKi
 {
     if (!canEdit() || !m_context)
         co_return false;
-    if (const std::optional<QString> refusal = guardRefusal()) {
-        m_notice = *refusal;
-        announce();
+    if (refusedByGuard())
         co_return false;
-    }
     EditorialAssetOrganisation change;
     change.action = kind;
     change.storyId = m_context->storyId;
@@ -317,15 +338,8 @@ QCoro::Task<bool> EditorialMoodboardState::organise(EditorialAssetOrganisationKi
     pending.cancelId = QUuid::createUuid();
     pending.organisation = change;
     QPointer<EditorialMoodboardState> self(this);
-    try {
-        QCoro::Task<void> persist = persistPending(pending);
-        co_await std::move(persist);
-    } catch (...) {
-        if (self)
-            reportFailure(std::current_exception(), false);
-        co_return false;
-    }
-    if (!self)
+    QCoro::Task<bool> journalled = journalChange(pending);
+    if (!co_await std::move(journalled) || !self)
         co_return false;
     QCoro::Task<void> drain = drainPending();
     co_await std::move(drain);
@@ -337,11 +351,8 @@ QCoro::Task<void> EditorialMoodboardState::perform(EditorialAssetActionKind kind
 {
     if (!canEdit() || !m_context)
         co_return;
-    if (const std::optional<QString> refusal = guardRefusal()) {
-        m_notice = *refusal;
-        announce();
+    if (refusedByGuard())
         co_return;
-    }
     EditorialAssetAction action;
     action.action = kind;
     action.storyId = m_context->storyId;
@@ -354,15 +365,8 @@ QCoro::Task<void> EditorialMoodboardState::perform(EditorialAssetActionKind kind
     pending.cancelId = QUuid::createUuid();
     pending.action = action;
     QPointer<EditorialMoodboardState> self(this);
-    try {
-        QCoro::Task<void> persist = persistPending(pending);
-        co_await std::move(persist);
-    } catch (...) {
-        if (self)
-            reportFailure(std::current_exception(), false);
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<bool> journalled = journalChange(pending);
+    if (!co_await std::move(journalled) || !self)
         co_return;
     QCoro::Task<void> run = runPending(std::nullopt);
     co_await std::move(run);
@@ -372,11 +376,8 @@ QCoro::Task<void> EditorialMoodboardState::attach(QList<QString> paths, std::opt
 {
     if (!canEdit() || !m_context || paths.isEmpty())
         co_return;
-    if (const std::optional<QString> refusal = guardRefusal()) {
-        m_notice = *refusal;
-        announce();
+    if (refusedByGuard())
         co_return;
-    }
     QPointer<EditorialMoodboardState> self(this);
     const quint64 epoch = m_epoch;
     const EditorialAssetContext context = *m_context;
@@ -440,15 +441,8 @@ QCoro::Task<void> EditorialMoodboardState::attach(QList<QString> paths, std::opt
     pending.reports = problems;
     pending.problems = problems;
     announce();
-    try {
-        QCoro::Task<void> persist = persistPending(pending);
-        co_await std::move(persist);
-    } catch (...) {
-        if (self)
-            reportFailure(std::current_exception(), false);
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<bool> journalled = journalChange(pending);
+    if (!co_await std::move(journalled) || !self)
         co_return;
     QCoro::Task<void> drain = drainPending();
     co_await std::move(drain);
@@ -743,25 +737,15 @@ QCoro::Task<void> EditorialMoodboardState::cancelUpload(bool includingRemaining)
 {
     if (m_busy || !m_pending || !m_pending->upload || !m_writable)
         co_return;
-    if (const std::optional<QString> refusal = guardRefusal()) {
-        m_notice = *refusal;
-        announce();
+    if (refusedByGuard())
         co_return;
-    }
     QPointer<EditorialMoodboardState> self(this);
     EditorialAssetPending pending = *m_pending;
     pending.cancelling = true;
     if (includingRemaining)
         pending.remaining = QList<EditorialQueuedReference>{};
-    try {
-        QCoro::Task<void> persist = persistPending(pending);
-        co_await std::move(persist);
-    } catch (...) {
-        if (self)
-            reportFailure(std::current_exception(), false);
-        co_return;
-    }
-    if (!self)
+    QCoro::Task<bool> journalled = journalChange(pending);
+    if (!co_await std::move(journalled) || !self)
         co_return;
     QCoro::Task<void> run = runPending(std::nullopt);
     co_await std::move(run);

@@ -124,6 +124,10 @@ private:
     QCoro::Task<void> runPending(std::optional<EditorialReferenceFile> file);
     QCoro::Task<void> handleRunFailure(std::exception_ptr failure, EditorialAssetPending failed, quint64 epoch);
     std::optional<QString> guardRefusal() const;
+    // Says the guard's sentence when it refuses writes now.
+    bool refusedByGuard();
+    // Journals and publishes a new change; a failure is reported.
+    QCoro::Task<bool> journalChange(EditorialAssetPending pending);
 
     std::unique_ptr<EditorialAssetService> m_service;
     EditorialAssetJournal m_journal;
