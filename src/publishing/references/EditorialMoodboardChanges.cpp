@@ -290,6 +290,7 @@ bool EditorialMoodboardState::refusedByGuard()
     if (!refusal)
         return false;
     m_notice = *refusal;
+    m_changeOutcome = WriteOutcome::refused(*refusal);
     announce();
     return true;
 }
@@ -301,8 +302,11 @@ QCoro::Task<bool> EditorialMoodboardState::journalChange(EditorialAssetPending p
         QCoro::Task<void> persist = persistPending(pending);
         co_await std::move(persist);
     } catch (...) {
-        if (self)
+        if (self) {
             reportFailure(std::current_exception(), false);
+            m_changeOutcome = WriteOutcome::refused(m_notice.value_or(QString()));
+            announce();
+        }
         co_return false;
     }
     co_return bool(self);
@@ -452,11 +456,8 @@ QCoro::Task<void> EditorialMoodboardState::drainPending()
 {
     QPointer<EditorialMoodboardState> self(this);
     while (self && m_pending) {
-        if (const std::optional<QString> refusal = guardRefusal()) {
-            m_notice = *refusal;
-            announce();
+        if (refusedByGuard())
             co_return;
-        }
         const QUuid ran = m_pending->operationId;
         QCoro::Task<void> run = runPending(std::nullopt);
         co_await std::move(run);
@@ -475,6 +476,7 @@ QCoro::Task<void> EditorialMoodboardState::runPending(std::optional<EditorialRef
     m_busy = true;
     m_notice.reset();
     m_needsSource = false;
+    m_changeOutcome.reset();
     m_progress = QString::fromUtf8(kMoodboardSaving);
     announce();
     auto moved = [&self, epoch, this] { return !self || m_epoch != epoch; };
@@ -570,14 +572,18 @@ QCoro::Task<void> EditorialMoodboardState::runPending(std::optional<EditorialRef
                 co_await std::move(commit);
                 if (moved())
                     co_return;
-                QCoro::Task<EditorialAssetOperation> status = m_service->operationStatus(upload);
-                const EditorialAssetOperation committed = co_await std::move(status);
-                if (moved())
-                    co_return;
-                QCoro::Task<void> place = Run::place(self, committed, pending);
-                co_await std::move(place);
-                if (moved())
-                    co_return;
+                // The operation names the new reference, which only a
+                // placement needs; a root upload is done with its receipt.
+                if (!pending.cancelling && pending.folderId && pending.placementOperationId) {
+                    QCoro::Task<EditorialAssetOperation> status = m_service->operationStatus(upload);
+                    const EditorialAssetOperation committed = co_await std::move(status);
+                    if (moved())
+                        co_return;
+                    QCoro::Task<void> place = Run::place(self, committed, pending);
+                    co_await std::move(place);
+                    if (moved())
+                        co_return;
+                }
                 QCoro::Task<void> finish = finishPending(std::nullopt);
                 co_await std::move(finish);
             }
@@ -621,6 +627,7 @@ QCoro::Task<void> EditorialMoodboardState::runPending(std::optional<EditorialRef
         co_return;
     if (kept && m_phase != Phase::denied)
         m_notice = kept;
+    m_changeOutcome = WriteOutcome::applied();
     m_busy = false;
     m_progress.clear();
     announce();
@@ -640,14 +647,7 @@ QCoro::Task<void> EditorialMoodboardState::handleRunFailure(std::exception_ptr f
     QString after;
     if (code && !lost && (failed.organisation || failed.action)) {
         // A definite refusal of a folder or reference change ends it with its reason.
-        bool unclear = false;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const EditorialAssetFailure &e) {
-            unclear = moodboardUnclearStatus(e.status()) || e.code() == QLatin1String("request_failed");
-        } catch (...) {
-        }
-        if (!unclear) {
+        if (!unclearFailure(failure)) {
             finish = true;
             if (*code == QLatin1String("stale_revision"))
                 after = failed.organisation
@@ -668,6 +668,8 @@ QCoro::Task<void> EditorialMoodboardState::handleRunFailure(std::exception_ptr f
             co_return;
         if (moodboardCodeIn(code, {"source_required", "source_changed"}))
             m_needsSource = true;
+        m_changeOutcome = unclearFailure(failure) ? WriteOutcome::unclear()
+                                                  : WriteOutcome::refused(m_notice.value_or(QString()));
     } else {
         bool finished = true;
         try {
@@ -687,6 +689,9 @@ QCoro::Task<void> EditorialMoodboardState::handleRunFailure(std::exception_ptr f
                 co_return;
             if (m_phase != Phase::denied)
                 m_notice = after;
+            m_changeOutcome = WriteOutcome::refused(after);
+        } else {
+            m_changeOutcome = WriteOutcome::refused(m_notice.value_or(QString()));
         }
     }
     m_busy = false;

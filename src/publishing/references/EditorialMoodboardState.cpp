@@ -104,6 +104,22 @@ bool EditorialMoodboardState::canEdit() const
     return m_phase == Phase::loaded && m_writable && !m_busy && !m_pending && !m_unreadableJournal;
 }
 
+bool EditorialMoodboardState::unclearFailure(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EditorialAssetFailure &e) {
+        const int status = e.status();
+        return status == EditorialAssetService::kNoAnswer || status == 408 || status >= 500;
+    } catch (const GuardRefusalError &) {
+        return false;
+    } catch (const BackendError &) {
+        return true;
+    } catch (...) {
+        return true;
+    }
+}
+
 std::optional<QString> EditorialMoodboardState::guardRefusal() const
 {
     return writeGuard ? writeGuard() : std::nullopt;
@@ -148,6 +164,7 @@ void EditorialMoodboardState::reset()
     m_refreshing = false;
     m_refreshAgain = false;
     m_unreadableJournal = false;
+    m_changeOutcome.reset();
     m_attachSlot.reset();
     m_actionSlot.reset();
     m_organiseSlot.reset();
@@ -253,7 +270,7 @@ void EditorialMoodboardState::reportFailure(const std::exception_ptr &failure, b
         m_phase = Phase::failed;
     }
     if (code && (*code == QLatin1String("asset_request_failed") || *code == QLatin1String("request_failed"))
-        && m_pending)
+        && m_pending && unclearFailure(failure))
         m_notice = QString::fromLatin1(kUnconfirmedText);
     else if (code)
         m_notice = assetErrorMessage(*code);

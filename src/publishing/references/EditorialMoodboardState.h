@@ -68,6 +68,10 @@ public:
     bool writable() const noexcept { return m_writable; }
     void setWritable(bool writable);
     const std::optional<QUuid> &lastSavedOperation() const noexcept { return m_lastSavedOperation; }
+    // How the last change the operator started ended: applied, refused (its
+    // reason) or unclear (its answer did not come; it stays pending). None
+    // before the first and while one runs.
+    const std::optional<WriteOutcome> &changeOutcome() const noexcept { return m_changeOutcome; }
     // A journalled item that does not read: the collection shows; the item
     // goes only by discardUnreadable().
     bool unreadableJournal() const noexcept { return m_unreadableJournal; }
@@ -126,6 +130,8 @@ private:
     std::optional<QString> guardRefusal() const;
     // Says the guard's sentence when it refuses writes now.
     bool refusedByGuard();
+    // Whether a failure is an answer that did not come (no answer, 408, 5xx).
+    static bool unclearFailure(const std::exception_ptr &failure);
     // Journals and publishes a new change; a failure is reported.
     QCoro::Task<bool> journalChange(EditorialAssetPending pending);
 
@@ -152,6 +158,7 @@ private:
     bool m_unreadableJournal = false;
     double m_serverOffset = 0;
     std::optional<QUuid> m_lastSavedOperation;
+    std::optional<WriteOutcome> m_changeOutcome;
 
     WriteSlot m_attachSlot;
     WriteSlot m_actionSlot;
