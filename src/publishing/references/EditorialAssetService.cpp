@@ -290,6 +290,11 @@ const std::optional<EditorialAssetContext> &EditorialAssetService::context() con
     return m_core->context;
 }
 
+QNetworkAccessManager *EditorialAssetService::network() const
+{
+    return m_core->session->network.get();
+}
+
 const QList<EditorialAssetFolder> &EditorialAssetService::folders() const
 {
     return m_core->folders;

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class QNetworkAccessManager;
+
 namespace orvo {
 
 struct EditorialAssetSession;
@@ -42,6 +44,8 @@ public:
     void reset();
 
     const std::optional<EditorialAssetContext> &context() const;
+    // The session's own network manager, every request goes through.
+    QNetworkAccessManager *network() const;
     // From the last accepted list; empty and none after a reset.
     const QList<EditorialAssetFolder> &folders() const;
     const std::optional<QDateTime> &serverNow() const;

@@ -1,56 +1,7 @@
-#include "publishing/EditorialDeskFixture.h"
-
-#include "backend/AuthService.h"
-#include "platform/keychain/KeychainStore.h"
-#include "localbackend/Fault.h"
-#include "localbackend/RequestMatch.h"
-#include "localbackend/assets/AssetFilesStandIn.h"
-#include "publishing/desk/EditorialAssetSession.h"
-#include "publishing/references/EditorialAssetService.h"
-#include "publishing/references/EditorialMoodboardState.h"
-
-#include <QImage>
-#include <QTemporaryDir>
+#include "MoodboardFixture.h"
 
 namespace orvo::test {
 namespace {
-
-class MoodboardTest : public EditorialDeskTest
-{
-protected:
-    void SetUp() override
-    {
-        EditorialDeskTest::SetUp();
-        assets = std::make_shared<localbackend::AssetFilesStandIn>(localbackend::demo::tenantId());
-        localbackend::AssetFilesStandIn::install(standIn.backend(), assets);
-        state = std::make_unique<EditorialMoodboardState>(
-            std::make_unique<EditorialAssetService>(desk().makeAssetService()), appState().auth().keychain());
-        context = EditorialAssetContext{appState().auth().currentSession()->user.id, localbackend::demo::tenantId(),
-                                        QUuid::createUuid()};
-        ASSERT_TRUE(files.isValid());
-    }
-
-    void opened()
-    {
-        state->open(context, QStringLiteral("1"), true);
-        await(state->refresh(), kStandInFinishes);
-        ASSERT_EQ(state->phase(), EditorialMoodboardState::Phase::loaded);
-    }
-
-    QString png(const QString &name, int width, int height)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        const QString path = files.filePath(name);
-        EXPECT_TRUE(image.save(path, "PNG"));
-        return path;
-    }
-
-    std::shared_ptr<localbackend::AssetFilesStandIn> assets;
-    std::unique_ptr<EditorialMoodboardState> state;
-    EditorialAssetContext context;
-    QTemporaryDir files;
-};
 
 // Three files, the second refused at intake: two uploads, each applied once,
 // reported in the order they finished after the refusal, and nothing left in
