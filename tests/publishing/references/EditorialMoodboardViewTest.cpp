@@ -1,0 +1,114 @@
+#include "MoodboardFixture.h"
+
+#include "localbackend/demo/DemoAreas.h"
+#include "publishing/references/views/EditorialMoodboardView.h"
+#include "support/ThemeScreenshots.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+class MoodboardViewTest : public MoodboardTest
+{
+protected:
+    QString screenshots() const
+    {
+        return QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).absoluteFilePath(QStringLiteral("screenshots/references"));
+    }
+
+    // Pictures, a PDF, a folder named with "&" and one recently deleted.
+    void seedCollection()
+    {
+        const QString story = storyText();
+        assets->addReference(standIn.backend(), story, QStringLiteral("Cliffs & caves.png"), QStringLiteral("image/png"),
+                             QByteArray("a"));
+        assets->addReference(standIn.backend(), story, QStringLiteral("Shot list.pdf"), QStringLiteral("application/pdf"),
+                             localbackend::demo::demoReferencePdfBytes("Shot list"));
+        assets->addReference(standIn.backend(), story, QStringLiteral("Harbour.png"), QStringLiteral("image/png"),
+                             QByteArray("b"));
+        assets->addFolder(story, QStringLiteral("Salt & Cedar"));
+        const QJsonObject old = assets->addReference(standIn.backend(), story, QStringLiteral("Old mood.png"),
+                                                     QStringLiteral("image/png"), QByteArray("c"));
+        assets->detach(story, old.value(QStringLiteral("id")).toString(), 20);
+    }
+
+    template <typename T>
+    static T *named(QWidget &root, const char *name)
+    {
+        return root.findChild<T *>(QLatin1String(name));
+    }
+};
+
+// The collection, its folders and Recently deleted, dark and light; the
+// folder named with "&" shows as typed in its chip and in the Move menu.
+TEST_F(MoodboardViewTest, CollectionGridAndRecentlyDeleted)
+{
+    seedCollection();
+    opened();
+    saveThemeScreenshots(screenshots(), QStringLiteral("collection"), [&](QWidget &window) {
+        auto *view = new EditorialMoodboardView(*state, &window);
+        EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("referenceTile")).size(), 3);
+        EXPECT_EQ(view->findChildren<QAbstractButton *>(QStringLiteral("restoreReference")).size(), 1);
+        return view;
+    }, QSize(900, 620));
+}
+
+// Queued uploads whose first could not be sent: the status area names the
+// file, how many more are selected, and offers to continue, choose the
+// original again, skip the file or cancel the rest.
+TEST_F(MoodboardViewTest, StatusAreaWithQueuedUploads)
+{
+    opened();
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-asset-files/operations/"),
+                                                        QStringLiteral("POST")),
+                     localbackend::Fault::status(503, "down", "text/plain").persistent());
+    await(state->attach({png(QStringLiteral("one.png"), 20, 20), png(QStringLiteral("two.png"), 20, 20),
+                         png(QStringLiteral("three.png"), 20, 20)},
+                        std::nullopt),
+          kStandInFinishes);
+    standIn.clearFaults();
+    ASSERT_TRUE(state->pending());
+    saveThemeScreenshots(screenshots(), QStringLiteral("status-queued"), [&](QWidget &window) {
+        auto *view = new EditorialMoodboardView(*state, &window);
+        QLabel *summary = named<QLabel>(*view, "pendingSummary");
+        EXPECT_TRUE(summary && summary->text().contains(QStringLiteral("2 more selected")));
+        QStringList captions;
+        for (QAbstractButton *button : view->findChildren<QAbstractButton *>())
+            captions << button->text();
+        EXPECT_TRUE(captions.contains(QStringLiteral("[ SKIP FILE ]")));
+        EXPECT_TRUE(captions.contains(QStringLiteral("[ CANCEL REMAINING ]")));
+        return view;
+    }, QSize(900, 360));
+}
+
+// The folder editor keeps the typed name while the store announces changes
+// (a refresh rebuilds the view), sends it as typed and closes only once the
+// folder is saved.
+TEST_F(MoodboardViewTest, FolderEditorKeepsTheTypedNameUntilSaved)
+{
+    opened();
+    EditorialMoodboardView view(*state);
+    view.show();
+    view.openFolderEditor(std::nullopt);
+    auto *field = named<QLineEdit>(view, "folderName");
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("Sea & sky"));
+    await(state->refresh(), kStandInFinishes);
+    state->selectFolder(std::nullopt);
+    emit state->changed();
+    ASSERT_EQ(named<QLineEdit>(view, "folderName"), field) << "the same field across the rebuild";
+    EXPECT_EQ(field->text(), QStringLiteral("Sea & sky"));
+    auto *save = named<QAbstractButton>(view, "saveFolder");
+    ASSERT_TRUE(save && save->isEnabled());
+    save->click();
+    ASSERT_TRUE(waitUntil([&] { return !view.folderEditorOpen(); }, kStandInFinishes));
+    ASSERT_EQ(state->folders().size(), 1);
+    EXPECT_EQ(state->folders().first().name, QStringLiteral("Sea & sky"));
+}
+
+} // namespace
+} // namespace orvo::test
