@@ -333,8 +333,23 @@ QWidget *EditorialMoodboardView::tile(int index, QWidget *parent)
     more->setObjectName(QStringLiteral("referenceMenu"));
     more->setAutoRaise(true);
     more->setText(QStringLiteral("\u2026"));
-    more->setPopupMode(QToolButton::InstantPopup);
+    // Made when it opens: a collection of hundreds builds no menu up front.
+    connect(more, &QToolButton::clicked, this, [this, more, reference] {
+        if (QMenu *menu = referenceMenu(reference, more))
+            menu->popup(more->mapToGlobal(QPoint(0, more->height())));
+    });
+    row->addWidget(more);
+    column->addLayout(row);
+    return tile;
+}
+
+QMenu *EditorialMoodboardView::referenceMenu(const EditorialAssetReference &reference, QWidget *anchor)
+{
+    if (!m_state)
+        return nullptr;
+    QWidget *more = anchor;
     auto *menu = new QMenu(more);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool editable = m_state->canEdit();
     QMenu *move = menu->addMenu(QStringLiteral("Move to"));
     move->setEnabled(editable);
@@ -368,10 +383,7 @@ QWidget *EditorialMoodboardView::tile(int index, QWidget *parent)
             return;
         moodboardStart(this, m_state->perform(EditorialAssetActionKind::detach, reference));
     });
-    more->setMenu(menu);
-    row->addWidget(more);
-    column->addLayout(row);
-    return tile;
+    return menu;
 }
 
 QWidget *EditorialMoodboardView::recentlyDeleted(QWidget *parent)

@@ -9,11 +9,13 @@
 #include <optional>
 
 class QLineEdit;
+class QMenu;
 class QVBoxLayout;
 
 namespace orvo {
 
 class EditorialMoodboardState;
+struct EditorialAssetReference;
 
 // A Story's creative references inside its sheet: the folders and the
 // collection of the chosen one, the tiles with their menus, Recently deleted,
@@ -46,6 +48,7 @@ private:
     QWidget *folderEditor(QWidget *parent);
     QWidget *collection(QWidget *parent);
     QWidget *tile(int index, QWidget *parent);
+    QMenu *referenceMenu(const EditorialAssetReference &reference, QWidget *anchor);
     QWidget *recentlyDeleted(QWidget *parent);
     QWidget *pendingArea(QWidget *parent);
     void addFiles(std::optional<QUuid> folder);
