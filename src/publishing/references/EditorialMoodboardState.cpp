@@ -4,7 +4,12 @@
 #include "platform/json/UuidText.h"
 #include "publishing/references/EditorialAssetService.h"
 
+#include "platform/async/OffThread.h"
+#include "platform/async/SleepFor.h"
+
 #include <QPointer>
+
+#include <chrono>
 
 namespace orvo {
 
@@ -165,6 +170,8 @@ void EditorialMoodboardState::reset()
     m_refreshAgain = false;
     m_unreadableJournal = false;
     m_changeOutcome.reset();
+    m_thumbnails.clear();
+    m_thumbnailOrder.clear();
     m_attachSlot.reset();
     m_actionSlot.reset();
     m_organiseSlot.reset();
@@ -217,6 +224,25 @@ QCoro::Task<void> EditorialMoodboardState::refresh()
             m_selectedFolder.reset();
         if (const std::optional<QDateTime> &now = m_service->serverNow())
             m_serverOffset = double(QDateTime::currentDateTimeUtc().msecsTo(*now)) / 1000.0;
+        // Thumbnails of versions no longer shown go; those still shown stay.
+        {
+            const QDateTime now = estimatedServerTime();
+            QHash<QUuid, QUuid> shownVersions;
+            for (const EditorialAssetReference &reference : list) {
+                const bool visible = !reference.revokedAt
+                                     && (!reference.detachedAt || moodboardDeadlineAhead(reference.recoveryUntil, now));
+                if (visible && reference.selectedVersion)
+                    shownVersions.insert(reference.id, reference.selectedVersion->id);
+            }
+            for (auto it = m_thumbnails.begin(); it != m_thumbnails.end();) {
+                if (shownVersions.value(it.key()) != it->version) {
+                    m_thumbnailOrder.removeAll(it.key());
+                    it = m_thumbnails.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
         m_phase = Phase::loaded;
         if (!m_pending && m_context) {
             std::optional<EditorialAssetPending> saved;
@@ -267,6 +293,8 @@ void EditorialMoodboardState::reportFailure(const std::exception_ptr &failure, b
         m_references.clear();
         m_folders.clear();
         m_uploadProblems.clear();
+        m_thumbnails.clear();
+        m_thumbnailOrder.clear();
         m_phase = Phase::failed;
     }
     if (code && (*code == QLatin1String("asset_request_failed") || *code == QLatin1String("request_failed"))
@@ -283,6 +311,90 @@ void EditorialMoodboardState::reportFailure(const std::exception_ptr &failure, b
         } catch (...) {
             m_notice = QString::fromLatin1(kPreservedText);
         }
+    }
+    announce();
+}
+
+QCoro::Task<void> EditorialMoodboardState::requestThumbnail(EditorialAssetReference reference, bool force)
+{
+    if (reference.revokedAt || !reference.selectedVersion || m_phase != Phase::loaded || !m_context
+        || !renderThumbnail)
+        co_return;
+    const EditorialAssetVersion version = *reference.selectedVersion;
+    const auto existing = m_thumbnails.constFind(reference.id);
+    if (!force && existing != m_thumbnails.cend() && existing->version == version.id)
+        co_return;
+    QPointer<EditorialMoodboardState> self(this);
+    const quint64 epoch = m_epoch;
+    Thumbnail loading;
+    loading.version = version.id;
+    if (existing != m_thumbnails.cend() && existing->version == version.id)
+        loading.image = existing->image; // kept on screen until the new one lands
+    m_thumbnails.insert(reference.id, loading);
+    announce();
+    // Two at a time; the others look again every 40 ms.
+    while (m_thumbnailLoads >= kThumbnailLoadsAtOnce) {
+        QCoro::Task<void> wait = sleepFor(std::chrono::milliseconds(40), CancelToken());
+        co_await std::move(wait);
+        if (!self || m_epoch != epoch)
+            co_return;
+        const auto still = m_thumbnails.constFind(reference.id);
+        if (still == m_thumbnails.cend() || still->version != version.id)
+            co_return;
+    }
+    ++m_thumbnailLoads;
+    QImage image;
+    bool failed = false;
+    try {
+        QCoro::Task<QByteArray> fetch = m_service->versionBytes(reference.id, version);
+        const QByteArray bytes = co_await std::move(fetch);
+        if (!self) {
+            co_return;
+        }
+        const auto render = renderThumbnail;
+        const QString type = version.contentType;
+        QCoro::Task<QImage> rendered = runOffThread([render, bytes, type] { return render(bytes, type); });
+        image = co_await std::move(rendered);
+        failed = image.isNull();
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    --m_thumbnailLoads;
+    if (m_epoch != epoch)
+        co_return;
+    const auto entry = m_thumbnails.constFind(reference.id);
+    if (entry == m_thumbnails.cend() || entry->version != version.id)
+        co_return; // replaced or evicted meanwhile
+    if (failed) {
+        Thumbnail unavailable;
+        unavailable.version = version.id;
+        unavailable.content = Thumbnail::Content::unavailable;
+        m_thumbnails.insert(reference.id, unavailable);
+        announce();
+        co_return;
+    }
+    storeThumbnail(reference.id, version.id, image);
+}
+
+void EditorialMoodboardState::storeThumbnail(const QUuid &reference, const QUuid &version, QImage image)
+{
+    Thumbnail ready;
+    ready.version = version;
+    ready.content = Thumbnail::Content::ready;
+    ready.image = std::move(image);
+    m_thumbnails.insert(reference, ready);
+    m_thumbnailOrder.removeAll(reference);
+    m_thumbnailOrder.append(reference);
+    // Bounded by decoded bytes: the oldest go first.
+    qint64 total = 0;
+    for (const Thumbnail &entry : std::as_const(m_thumbnails))
+        total += entry.image.sizeInBytes();
+    while (total > kThumbnailBudgetBytes && m_thumbnailOrder.size() > 1) {
+        const QUuid oldest = m_thumbnailOrder.takeFirst();
+        total -= m_thumbnails.value(oldest).image.sizeInBytes();
+        m_thumbnails.remove(oldest);
     }
     announce();
 }

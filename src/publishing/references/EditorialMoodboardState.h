@@ -7,6 +7,8 @@
 #include "workspace/WriteOutcome.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -75,6 +77,26 @@ public:
     // A journalled item that does not read: the collection shows; the item
     // goes only by discardUnreadable().
     bool unreadableJournal() const noexcept { return m_unreadableJournal; }
+
+    // --- thumbnails ---
+    // One entry per reference, made for one version: loading, ready (an image
+    // at most 640 pixels on the longer side) or unavailable.
+    struct Thumbnail
+    {
+        enum class Content { ready, loading, unavailable };
+        QUuid version;
+        Content content = Content::loading;
+        QImage image;
+    };
+    static constexpr qint64 kThumbnailBudgetBytes = 25 * 1024 * 1024;
+    static constexpr int kThumbnailLoadsAtOnce = 2;
+    const QHash<QUuid, Thumbnail> &thumbnails() const noexcept { return m_thumbnails; }
+    // Renders a version's bytes into a thumbnail off the GUI thread (the
+    // views' renderer); a null image when it cannot.
+    std::function<QImage(const QByteArray &bytes, const QString &contentType)> renderThumbnail;
+    // Loads the thumbnail of a reference's selected version once; `force`
+    // loads it again. At most two fetch and render at a time.
+    QCoro::Task<void> requestThumbnail(EditorialAssetReference reference, bool force = false);
 
     // --- queries ---
     QList<EditorialAssetReference> activeReferences() const;
@@ -159,6 +181,10 @@ private:
     double m_serverOffset = 0;
     std::optional<QUuid> m_lastSavedOperation;
     std::optional<WriteOutcome> m_changeOutcome;
+    QHash<QUuid, Thumbnail> m_thumbnails;
+    QList<QUuid> m_thumbnailOrder; // storage order, oldest first
+    int m_thumbnailLoads = 0;
+    void storeThumbnail(const QUuid &reference, const QUuid &version, QImage image);
 
     WriteSlot m_attachSlot;
     WriteSlot m_actionSlot;

@@ -24,18 +24,11 @@ namespace {
     throw EditorialAssetFailure(QString::fromLatin1(code));
 }
 
-// The PDF engine is not safe to use from two threads at once.
-QMutex &intakePdfLock()
-{
-    static QMutex lock;
-    return lock;
-}
-
 void checkIntakePdf(const QString &path, const QByteArray &bytes)
 {
     if (!bytes.startsWith("%PDF-") || bytes.contains("/Encrypt"))
         refuseIntake("asset_invalid_pdf");
-    const QMutexLocker locker(&intakePdfLock());
+    const QMutexLocker locker(&referencePdfLock());
     QPdfDocument document;
     if (document.load(path) != QPdfDocument::Error::None)
         refuseIntake("asset_invalid_pdf");
@@ -133,6 +126,12 @@ EditorialReferenceFile checkFileNow(const QString &path)
 }
 
 } // namespace reference_intake
+
+QMutex &referencePdfLock()
+{
+    static QMutex lock;
+    return lock;
+}
 
 QCoro::Task<EditorialReferenceFile> checkReferenceFile(QString path)
 {

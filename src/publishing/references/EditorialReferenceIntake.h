@@ -7,6 +7,8 @@
 
 #include <QCoro/QCoroTask>
 
+class QMutex;
+
 namespace orvo {
 
 // A chosen file after its checks: its bytes as read once, its name as the
@@ -39,6 +41,9 @@ bool nameIsPlain(const QString &name);
 EditorialReferenceFile checkFileNow(const QString &path);
 
 } // namespace reference_intake
+
+// Held by every use of the PDF engine, which is not safe from two threads at once.
+QMutex &referencePdfLock();
 
 // The checks of one chosen file (an absolute path the operator chose), off the GUI thread.
 QCoro::Task<EditorialReferenceFile> checkReferenceFile(QString path);

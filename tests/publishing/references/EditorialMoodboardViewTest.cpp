@@ -5,6 +5,7 @@
 #include "support/ThemeScreenshots.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -25,15 +26,26 @@ protected:
     {
         const QString story = storyText();
         assets->addReference(standIn.backend(), story, QStringLiteral("Cliffs & caves.png"), QStringLiteral("image/png"),
-                             QByteArray("a"));
+                             pngBytes(640, 420, Qt::darkCyan));
         assets->addReference(standIn.backend(), story, QStringLiteral("Shot list.pdf"), QStringLiteral("application/pdf"),
                              localbackend::demo::demoReferencePdfBytes("Shot list"));
         assets->addReference(standIn.backend(), story, QStringLiteral("Harbour.png"), QStringLiteral("image/png"),
-                             QByteArray("b"));
+                             pngBytes(300, 500, Qt::darkYellow));
         assets->addFolder(story, QStringLiteral("Salt & Cedar"));
         const QJsonObject old = assets->addReference(standIn.backend(), story, QStringLiteral("Old mood.png"),
                                                      QStringLiteral("image/png"), QByteArray("c"));
         assets->detach(story, old.value(QStringLiteral("id")).toString(), 20);
+    }
+
+    static QByteArray pngBytes(int width, int height, Qt::GlobalColor color)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
     }
 
     template <typename T>
@@ -49,6 +61,18 @@ TEST_F(MoodboardViewTest, CollectionGridAndRecentlyDeleted)
 {
     seedCollection();
     opened();
+    {
+        // The thumbnails load once and are kept for the screenshots.
+        EditorialMoodboardView loading(*state);
+        ASSERT_TRUE(waitUntil([&] {
+            int settled = 0;
+            for (const auto &entry : state->thumbnails())
+                settled += entry.content != EditorialMoodboardState::Thumbnail::Content::loading;
+            return settled == 3;
+        }, kStandInFinishes));
+        for (const auto &entry : state->thumbnails())
+            EXPECT_EQ(entry.content, EditorialMoodboardState::Thumbnail::Content::ready);
+    }
     saveThemeScreenshots(screenshots(), QStringLiteral("collection"), [&](QWidget &window) {
         auto *view = new EditorialMoodboardView(*state, &window);
         EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("referenceTile")).size(), 3);

@@ -1,6 +1,7 @@
 #include "localbackend/demo/DemoAreas.h"
 #include "publishing/references/EditorialAssetRecords.h"
 #include "publishing/references/EditorialReferenceIntake.h"
+#include "publishing/references/views/EditorialReferenceThumbnail.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -144,6 +145,36 @@ TEST(EditorialReferenceIntake, ChecksEachChosenFileInOrder)
             EXPECT_EQ(e.code(), c.expected);
         }
         QFile::remove(path);
+    }
+}
+
+// Thumbnails are at most 640 pixels on the longer side, aspect kept; a PDF
+// shows its first page; bytes that are no picture give none.
+TEST(EditorialReferenceThumbnail, DrawsAtMost640OnTheLongerSide)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QString type;
+        QSize expected; // invalid: no thumbnail
+    };
+    const std::vector<Case> cases{
+        {"a wide picture", realPng(1280, 640), QStringLiteral("image/png"), QSize(640, 320)},
+        {"a tall picture", realPng(300, 900), QStringLiteral("image/jpeg"), QSize(213, 640)},
+        {"a small picture stays", realPng(40, 30), QStringLiteral("image/png"), QSize(40, 30)},
+        {"a letter-size page", localbackend::demo::demoReferencePdfBytes("Thumb"), QStringLiteral("application/pdf"),
+         QSize(494, 640)},
+        {"not a picture", QByteArray("hello"), QStringLiteral("image/png"), QSize()},
+        {"not a PDF", QByteArray("%PDF-broken"), QStringLiteral("application/pdf"), QSize()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage image = referenceThumbnail(c.bytes, c.type);
+        if (!c.expected.isValid())
+            EXPECT_TRUE(image.isNull());
+        else
+            EXPECT_EQ(image.size(), c.expected);
     }
 }
 

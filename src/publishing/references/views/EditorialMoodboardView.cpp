@@ -6,6 +6,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/references/views/EditorialReferenceThumbnail.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -81,6 +83,8 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
         box.exec();
         return box.clickedButton() == yes;
     };
+    if (!state.renderThumbnail)
+        state.renderThumbnail = referenceThumbnail;
     connect(&state, &WorkspaceStore::changed, this, &EditorialMoodboardView::rebuild);
     rebuild();
 }
@@ -104,6 +108,28 @@ void EditorialMoodboardView::rebuild()
 {
     if (!m_state)
         return;
+    // A change announced while building (a thumbnail asked for) builds again after.
+    if (m_rebuilding) {
+        m_rebuildAgain = true;
+        return;
+    }
+    m_rebuilding = true;
+    do {
+        m_rebuildAgain = false;
+        m_wantThumbnails.clear();
+        build();
+        const QList<EditorialAssetReference> wanted = m_wantThumbnails;
+        m_wantThumbnails.clear();
+        for (const EditorialAssetReference &reference : wanted) {
+            if (m_state)
+                moodboardStart(this, m_state->requestThumbnail(reference));
+        }
+    } while (m_rebuildAgain && m_state);
+    m_rebuilding = false;
+}
+
+void EditorialMoodboardView::build()
+{
     // The field keeps its text, caret and undo history across rebuilds.
     m_folderName->hide();
     m_folderName->setParent(this);
@@ -320,8 +346,15 @@ QWidget *EditorialMoodboardView::tile(int index, QWidget *parent)
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(6);
     QLabel *kind = themedLabel(moodboardKind(reference), monoFont(10), moodboardMuted(), tile);
-    kind->setMinimumHeight(90);
+    kind->setFixedHeight(120);
     kind->setAlignment(Qt::AlignCenter);
+    const auto thumbnail = m_state->thumbnails().constFind(reference.id);
+    if (thumbnail != m_state->thumbnails().cend() && !thumbnail->image.isNull()) {
+        kind->setPixmap(QPixmap::fromImage(thumbnail->image.scaled(QSize(320, 120), Qt::KeepAspectRatio,
+                                                                   Qt::SmoothTransformation)));
+    } else if (thumbnail == m_state->thumbnails().cend()) {
+        m_wantThumbnails.append(reference);
+    }
     setThemedPlate(kind, ThemedPlate{palette::entry(palette::Name::surfaceInset), std::nullopt, 4});
     column->addWidget(kind);
     auto *row = new QHBoxLayout();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "publishing/references/EditorialAssetRecords.h"
+
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QUuid>
@@ -15,7 +18,6 @@ class QVBoxLayout;
 namespace orvo {
 
 class EditorialMoodboardState;
-struct EditorialAssetReference;
 
 // A Story's creative references inside its sheet: the folders and the
 // collection of the chosen one, the tiles with their menus, Recently deleted,
@@ -44,6 +46,7 @@ public:
 
 private:
     void rebuild();
+    void build();
     QWidget *header(QWidget *parent);
     QWidget *folderEditor(QWidget *parent);
     QWidget *collection(QWidget *parent);
@@ -59,6 +62,9 @@ private:
     QWidget *m_body = nullptr;
     QLineEdit *m_folderName = nullptr;
     bool m_editorOpen = false;
+    bool m_rebuilding = false;
+    bool m_rebuildAgain = false;
+    QList<EditorialAssetReference> m_wantThumbnails;
     std::optional<QUuid> m_editing;
 };
 
