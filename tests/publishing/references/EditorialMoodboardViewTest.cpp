@@ -8,6 +8,9 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QDropEvent>
+#include "platform/json/UuidText.h"
 #include <QTest>
 
 namespace orvo::test {
@@ -132,6 +135,45 @@ TEST_F(MoodboardViewTest, FolderEditorKeepsTheTypedNameUntilSaved)
     ASSERT_TRUE(waitUntil([&] { return !view.folderEditorOpen(); }, kStandInFinishes));
     ASSERT_EQ(state->folders().size(), 1);
     EXPECT_EQ(state->folders().first().name, QStringLiteral("Sea & sky"));
+}
+
+// A tile's drag text dropped on a folder chip as the window system delivers
+// it moves the reference there; the same text where the reference is now,
+// text of another Story, or the text with a trailing space move nothing.
+TEST_F(MoodboardViewTest, DropsOnAFolderMoveTheReference)
+{
+    assets->addReference(standIn.backend(), storyText(), QStringLiteral("r.png"), QStringLiteral("image/png"),
+                         pngBytes(20, 20, Qt::red));
+    assets->addFolder(storyText(), QStringLiteral("Into"));
+    opened();
+    EditorialMoodboardView view(*state);
+    view.show();
+    const std::optional<QString> text = state->dragText(state->activeReferences().first());
+    ASSERT_TRUE(text);
+    const auto deliver = [&](const char *target, const QString &dropped) {
+        QWidget *chip = named<QWidget>(view, target);
+        EXPECT_TRUE(chip);
+        if (!chip)
+            return false;
+        QMimeData data;
+        data.setText(dropped);
+        const QPoint at = chip->rect().center();
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chip, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chip, &drop);
+        return drop.isAccepted();
+    };
+    QString otherStory = *text;
+    otherStory.replace(uuidText(context.storyId), uuidText(QUuid::createUuid()));
+    EXPECT_FALSE(deliver("allReferences", *text)) << "already in the main collection";
+    EXPECT_FALSE(deliver("folderChip", otherStory));
+    EXPECT_FALSE(deliver("folderChip", *text + QLatin1Char(' ')));
+    EXPECT_TRUE(deliver("folderChip", *text));
+    ASSERT_TRUE(waitUntil([&] { return !state->busy() && !state->pending(); }, kStandInFinishes));
+    EXPECT_EQ(state->activeReferences().first().folderId, state->folders().first().id);
 }
 
 } // namespace

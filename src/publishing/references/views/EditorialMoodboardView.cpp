@@ -8,7 +8,12 @@
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialReferenceThumbnail.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFileDialog>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,6 +60,101 @@ void moodboardStart(QObject *context, QCoro::Task<T> task)
 {
     QCoro::connect(std::move(task), context, [](auto &&...) {});
 }
+
+QStringList moodboardDropItems(const QMimeData *data)
+{
+    // One plain-text item is all a drag of a tile carries.
+    return data && data->hasText() ? QStringList{data->text()} : QStringList{};
+}
+
+// The main collection or one folder as a drop target: it takes a drop only
+// when the store reads a reference out of it for that target.
+class MoodboardDropTarget final : public QObject
+{
+public:
+    MoodboardDropTarget(EditorialMoodboardState &state, std::optional<QUuid> folder, QWidget *target)
+        : QObject(target)
+        , m_state(&state)
+        , m_folder(folder)
+    {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!m_state)
+            return false;
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (m_state->droppedReference(moodboardDropItems(drag->mimeData()), m_folder))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QStringList items = moodboardDropItems(drop->mimeData());
+            if (!m_state->droppedReference(items, m_folder)) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            // The store reads the drop again when the move starts.
+            moodboardStart(m_state, m_state->drop(items, m_folder));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<EditorialMoodboardState> m_state;
+    std::optional<QUuid> m_folder;
+};
+
+// A tile offers its reference's drag text while the collection can change.
+class MoodboardDragSource final : public QObject
+{
+public:
+    MoodboardDragSource(EditorialMoodboardState &state, EditorialAssetReference reference, QWidget *tile)
+        : QObject(tile)
+        , m_state(&state)
+        , m_reference(std::move(reference))
+    {
+        tile->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressed = static_cast<QMouseEvent *>(event)->position().toPoint();
+            return false;
+        }
+        if (event->type() != QEvent::MouseMove || !m_state)
+            return false;
+        auto *move = static_cast<QMouseEvent *>(event);
+        if (!(move->buttons() & Qt::LeftButton)
+            || (move->position().toPoint() - m_pressed).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const std::optional<QString> text = m_state->dragText(m_reference);
+        if (!text)
+            return false;
+        auto *data = new QMimeData();
+        data->setText(*text);
+        auto *drag = new QDrag(watched);
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+
+private:
+    QPointer<EditorialMoodboardState> m_state;
+    EditorialAssetReference m_reference;
+    QPoint m_pressed;
+};
 
 } // namespace
 
@@ -188,6 +288,7 @@ QWidget *EditorialMoodboardView::header(QWidget *parent)
                                                                     : OrvoCompactButton::Kind::selected,
                                           bar);
         all->setObjectName(QStringLiteral("allReferences"));
+        new MoodboardDropTarget(*m_state, std::nullopt, all);
         connect(all, &QAbstractButton::clicked, this, [this] {
             if (m_state)
                 m_state->selectFolder(std::nullopt);
@@ -200,6 +301,7 @@ QWidget *EditorialMoodboardView::header(QWidget *parent)
                                                    : OrvoCompactButton::Kind::secondary,
                                                bar);
             chip->setObjectName(QStringLiteral("folderChip"));
+            new MoodboardDropTarget(*m_state, folder.id, chip);
             const QUuid id = folder.id;
             connect(chip, &QAbstractButton::clicked, this, [this, id] {
                 if (m_state)
@@ -340,6 +442,7 @@ QWidget *EditorialMoodboardView::tile(int index, QWidget *parent)
     auto *tile = new QWidget(parent);
     tile->setObjectName(QStringLiteral("referenceTile"));
     tile->setMinimumWidth(190);
+    new MoodboardDragSource(*m_state, reference, tile);
     setThemedPlate(tile, ThemedPlate{palette::entry(palette::Name::surfaceRaised),
                                      palette::entry(palette::Name::border), 6});
     auto *column = new QVBoxLayout(tile);
