@@ -8,6 +8,11 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include <QMimeData>
 #include <QDropEvent>
 #include "platform/json/UuidText.h"
@@ -174,6 +179,38 @@ TEST_F(MoodboardViewTest, DropsOnAFolderMoveTheReference)
     EXPECT_TRUE(deliver("folderChip", *text));
     ASSERT_TRUE(waitUntil([&] { return !state->busy() && !state->pending(); }, kStandInFinishes));
     EXPECT_EQ(state->activeReferences().first().folderId, state->folders().first().id);
+}
+
+// Deleting a reference from its tile's menu asks first: cancelling sends
+// nothing, confirming detaches it into Recently deleted.
+TEST_F(MoodboardViewTest, DeletingAReferenceAsksFirst)
+{
+    assets->addReference(standIn.backend(), storyText(), QStringLiteral("r.png"), QStringLiteral("image/png"),
+                         pngBytes(20, 20, Qt::blue));
+    opened();
+    EditorialMoodboardView view(*state);
+    view.resize(800, 500);
+    view.show();
+    const auto askToDelete = [&] {
+        auto *more = named<QToolButton>(view, "referenceMenu");
+        ASSERT_TRUE(more);
+        more->click();
+        QMenu *menu = more->findChild<QMenu *>();
+        ASSERT_TRUE(menu);
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QStringLiteral("Delete reference\u2026"))
+                action->trigger();
+        }
+        ASSERT_TRUE(waitUntil([&] { return view.confirmation()->sheet() != nullptr; }, kStandInFinishes));
+    };
+    askToDelete();
+    view.confirmation()->sheet()->card()->cancelButton()->click();
+    EXPECT_TRUE(state->recentlyDeleted().isEmpty());
+    EXPECT_EQ(assets->applied.size(), 0) << "nothing sent";
+    askToDelete();
+    view.confirmation()->sheet()->card()->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return state->recentlyDeleted().size() == 1 && !state->busy(); }, kStandInFinishes));
+    EXPECT_TRUE(state->activeReferences().isEmpty());
 }
 
 } // namespace

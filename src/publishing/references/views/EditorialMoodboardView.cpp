@@ -1,5 +1,6 @@
 #include "publishing/references/views/EditorialMoodboardView.h"
 
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/ActionText.h"
 #include "design/kit/ThemedWidgets.h"
@@ -19,12 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include <QCoro/QCoroTask>
 
@@ -173,16 +174,14 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
         return QFileDialog::getOpenFileNames(parent, QStringLiteral("Add references"), QString(),
                                              QStringLiteral("References (*.jpg *.jpeg *.png *.webp *.pdf)"));
     };
-    confirm = [](QWidget *parent, const QString &heading, const QString &name, const QString &line,
-                 const QString &button) {
-        QMessageBox box(QMessageBox::NoIcon, heading, name + QStringLiteral("\n\n") + line, QMessageBox::NoButton,
-                        parent);
-        box.setTextFormat(Qt::PlainText);
-        QPushButton *yes = box.addButton(button, QMessageBox::DestructiveRole);
-        box.addButton(QStringLiteral("[ CANCEL ]"), QMessageBox::RejectRole);
-        box.exec();
-        return box.clickedButton() == yes;
-    };
+    m_confirmation = new OrvoWindowConfirmation(this, QString(), QString(), QString(), QStringLiteral("[ CANCEL ]"), true);
+    connect(m_confirmation, &OrvoWindowConfirmation::confirmed, this, [this] {
+        const std::function<void()> then = std::exchange(m_confirmed, {});
+        if (then)
+            then();
+    });
+    connect(m_confirmation, &OrvoWindowConfirmation::cancelled, this, [this] { m_confirmed = {}; });
+    connect(m_confirmation, &OrvoWindowConfirmation::dismissed, this, [this] { m_confirmed = {}; });
     if (!state.renderThumbnail)
         state.renderThumbnail = referenceThumbnail;
     connect(&state, &WorkspaceStore::changed, this, &EditorialMoodboardView::rebuild);
@@ -336,13 +335,13 @@ QWidget *EditorialMoodboardView::header(QWidget *parent)
         remove->setEnabled(editable);
         const EditorialAssetFolder folder = *chosen;
         connect(remove, &QAction::triggered, this, [this, folder] {
-            if (!m_state
-                || !confirm(this, QStringLiteral("Delete folder?"), folder.name,
-                            QStringLiteral("Its references will return to the main collection. No files will be deleted."),
-                            QStringLiteral("[ DELETE FOLDER ]")))
-                return;
-            moodboardStart(this, m_state->organise(EditorialAssetOrganisationKind::remove, folder, std::nullopt,
-                                                   std::nullopt, std::nullopt));
+            confirmThen(QStringLiteral("Delete folder?"), folder.name,
+                        QStringLiteral("Its references will return to the main collection. No files will be deleted."),
+                        QStringLiteral("[ DELETE FOLDER ]"), [this, folder] {
+                            if (m_state)
+                                moodboardStart(this, m_state->organise(EditorialAssetOrganisationKind::remove, folder,
+                                                                       std::nullopt, std::nullopt, std::nullopt));
+                        });
         });
     }
     menuButton->setMenu(menu);
@@ -511,13 +510,13 @@ QMenu *EditorialMoodboardView::referenceMenu(const EditorialAssetReference &refe
     QAction *remove = menu->addAction(QStringLiteral("Delete reference\u2026"));
     remove->setEnabled(editable);
     connect(remove, &QAction::triggered, this, [this, reference] {
-        if (!m_state
-            || !confirm(this, QStringLiteral("Delete reference?"), moodboardName(reference),
-                        QStringLiteral("It will leave this Story\u2019s collection. You can restore it from Recently "
-                                       "deleted for 30 days."),
-                        QStringLiteral("[ DELETE REFERENCE ]")))
-            return;
-        moodboardStart(this, m_state->perform(EditorialAssetActionKind::detach, reference));
+        confirmThen(QStringLiteral("Delete reference?"), moodboardName(reference),
+                    QStringLiteral("It will leave this Story\u2019s collection. You can restore it from Recently "
+                                   "deleted for 30 days."),
+                    QStringLiteral("[ DELETE REFERENCE ]"), [this, reference] {
+                        if (m_state)
+                            moodboardStart(this, m_state->perform(EditorialAssetActionKind::detach, reference));
+                    });
     });
     return menu;
 }
@@ -632,12 +631,12 @@ QWidget *EditorialMoodboardView::pendingArea(QWidget *parent)
             discard->setObjectName(QStringLiteral("discardPending"));
             discard->setEnabled(!m_state->busy());
             connect(discard, &QAbstractButton::clicked, this, [this] {
-                if (!m_state
-                    || !confirm(this, QStringLiteral("Discard the saved change?"), QString(),
-                                QStringLiteral("The unfinished change will not be sent."),
-                                QStringLiteral("[ DISCARD ]")))
-                    return;
-                moodboardStart(this, m_state->discardPending());
+                confirmThen(QStringLiteral("Discard the saved change?"), QString(),
+                            QStringLiteral("The unfinished change will not be sent."), QStringLiteral("[ DISCARD ]"),
+                            [this] {
+                                if (m_state)
+                                    moodboardStart(this, m_state->discardPending());
+                            });
             });
             buttons->addWidget(discard);
         }
@@ -647,11 +646,12 @@ QWidget *EditorialMoodboardView::pendingArea(QWidget *parent)
         auto *discard = new OrvoDestructiveButton(QStringLiteral("[ DISCARD ]"), area);
         discard->setObjectName(QStringLiteral("discardPending"));
         connect(discard, &QAbstractButton::clicked, this, [this] {
-            if (m_state
-                && confirm(this, QStringLiteral("Discard the saved change?"), QString(),
-                           QStringLiteral("A change saved on this computer can no longer be read."),
-                           QStringLiteral("[ DISCARD ]")))
-                moodboardStart(this, m_state->discardPending());
+            confirmThen(QStringLiteral("Discard the saved change?"), QString(),
+                        QStringLiteral("A change saved on this computer can no longer be read."),
+                        QStringLiteral("[ DISCARD ]"), [this] {
+                            if (m_state)
+                                moodboardStart(this, m_state->discardPending());
+                        });
         });
         column->addWidget(discard, 0, Qt::AlignLeft);
     }
@@ -670,6 +670,16 @@ QWidget *EditorialMoodboardView::pendingArea(QWidget *parent)
         }
     }
     return area;
+}
+
+void EditorialMoodboardView::confirmThen(const QString &heading, const QString &name, const QString &line,
+                                         const QString &button, std::function<void()> then)
+{
+    m_confirmation->setTitle(heading);
+    m_confirmation->setMessage(name.isEmpty() ? line : name + QStringLiteral("\n\n") + line);
+    m_confirmation->setConfirmLabel(button);
+    m_confirmed = std::move(then);
+    m_confirmation->setPresented(true);
 }
 
 void EditorialMoodboardView::addFiles(std::optional<QUuid> folder)

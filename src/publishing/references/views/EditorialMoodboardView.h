@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace orvo {
 
 class EditorialMoodboardState;
+class OrvoWindowConfirmation;
 
 // A Story's creative references inside its sheet: the folders and the
 // collection of the chosen one, the tiles with their menus, Recently deleted,
@@ -35,10 +36,8 @@ public:
     // Asks for files to add: the application's chooser by default; tests
     // answer it themselves.
     std::function<QStringList(QWidget *parent)> chooseFiles;
-    // Asks whether to go on with a removal ("Delete reference?"); a dialog by default.
-    std::function<bool(QWidget *parent, const QString &heading, const QString &name, const QString &line,
-                       const QString &button)>
-        confirm;
+    // The confirmation of a removal ("Delete reference?"), asked of the window.
+    OrvoWindowConfirmation *confirmation() const { return m_confirmation; }
 
     // The folder editor: none, a new folder, or the folder being renamed.
     void openFolderEditor(std::optional<QUuid> folder);
@@ -56,6 +55,9 @@ private:
     QWidget *pendingArea(QWidget *parent);
     void addFiles(std::optional<QUuid> folder);
     void reselect();
+    // Asks the window, then runs `then` once confirmed.
+    void confirmThen(const QString &heading, const QString &name, const QString &line, const QString &button,
+                     std::function<void()> then);
 
     QPointer<EditorialMoodboardState> m_state;
     QVBoxLayout *m_column = nullptr;
@@ -65,6 +67,8 @@ private:
     bool m_rebuilding = false;
     bool m_rebuildAgain = false;
     QList<EditorialAssetReference> m_wantThumbnails;
+    OrvoWindowConfirmation *m_confirmation = nullptr;
+    std::function<void()> m_confirmed;
     std::optional<QUuid> m_editing;
 };
 
