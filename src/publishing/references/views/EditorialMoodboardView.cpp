@@ -62,6 +62,15 @@ void moodboardStart(QObject *context, QCoro::Task<T> task)
     QCoro::connect(std::move(task), context, [](auto &&...) {});
 }
 
+// A section's column: no margins, its own spacing.
+QVBoxLayout *moodboardColumn(QWidget *section, int spacing)
+{
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
 QStringList moodboardDropItems(const QMimeData *data)
 {
     // One plain-text item is all a drag of a tile carries.
@@ -359,9 +368,7 @@ QWidget *EditorialMoodboardView::folderEditor(QWidget *parent)
 {
     auto *editor = new QWidget(parent);
     editor->setObjectName(QStringLiteral("folderEditor"));
-    auto *column = new QVBoxLayout(editor);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout *column = moodboardColumn(editor, 8);
     column->addWidget(themedLabel(m_editing ? QStringLiteral("Rename folder") : QStringLiteral("New folder"),
                                   interFont(24, FontWeight::Bold), moodboardInk(), editor));
     m_folderName->setParent(editor);
@@ -414,9 +421,7 @@ QWidget *EditorialMoodboardView::collection(QWidget *parent)
 {
     auto *area = new QWidget(parent);
     area->setObjectName(QStringLiteral("moodboardCollection"));
-    auto *column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    QVBoxLayout *column = moodboardColumn(area, 14);
     const QList<EditorialAssetReference> shown = m_state->folderReferences();
     if (m_state->activeReferences().isEmpty() && m_state->folders().isEmpty())
         column->addWidget(themedLabel(QStringLiteral("Add images or a finished moodboard."), interFont(13),
@@ -525,9 +530,7 @@ QWidget *EditorialMoodboardView::recentlyDeleted(QWidget *parent)
 {
     auto *area = new QWidget(parent);
     area->setObjectName(QStringLiteral("recentlyDeleted"));
-    auto *column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    QVBoxLayout *column = moodboardColumn(area, 6);
     column->addWidget(themedLabel(QStringLiteral("Recently deleted"), interFont(15, FontWeight::Medium), moodboardInk(),
                                   area));
     column->addWidget(themedLabel(QStringLiteral("References can be restored for 30 days after deletion."),
@@ -558,9 +561,7 @@ QWidget *EditorialMoodboardView::pendingArea(QWidget *parent)
 {
     auto *area = new QWidget(parent);
     area->setObjectName(QStringLiteral("moodboardStatus"));
-    auto *column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout *column = moodboardColumn(area, 8);
     if (m_state->busy()) {
         auto *bar = new QProgressBar(area);
         bar->setRange(0, 0);
