@@ -133,7 +133,9 @@ std::optional<QString> EditorialMoodboardState::guardRefusal() const
 void EditorialMoodboardState::open(std::optional<EditorialAssetContext> context, QString authority, bool writable)
 {
     if (!context) {
-        reset();
+        // Nothing bound already: nothing to announce.
+        if (m_context || m_phase != Phase::idle)
+            reset();
         return;
     }
     if (m_context == context && m_authority == authority) {
