@@ -90,6 +90,13 @@ QByteArray portrait(quint32 seed);
 QByteArray drawnOnce(const QString &key, const std::function<QByteArray()> &draw);
 } // namespace demo_directory_detail
 
+// DemoReferences.cpp: the asset-files function with the creative references
+// of the desk's first two Stories (pictures, a PDF, a folder, one recently
+// deleted), their files in storage; kept across restarts.
+void installReferences(LocalBackend &backend);
+// A one-page PDF showing `line` (the demo's references and the tests).
+QByteArray demoReferencePdfBytes(const QByteArray &line);
+
 // A signed-in caller is the demo workspace's owner; anyone else is refused as
 // the hosted service refuses the anonymous role.
 inline bool signedIn(const RpcCall &call)

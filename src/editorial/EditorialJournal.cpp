@@ -247,6 +247,11 @@ QString EditorialJournal::documentsKey(const QUuid &tenantId, const QUuid &actor
     return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":documents:") + uuidText(storyId);
 }
 
+QString EditorialJournal::assetsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId)
+{
+    return ejd::journalKeyPrefix(tenantId, actorId) + QStringLiteral(":assets:") + uuidText(storyId);
+}
+
 EditorialJournal::EditorialJournal(KeychainStore &keychain)
     : m_keychain(keychain)
     , m_queues(std::make_shared<Queues>())

@@ -40,6 +40,8 @@ public:
     // A shoot of a story, or a shoot outside any story ("standalone").
     static QString shootsKey(const QUuid &tenantId, const QUuid &actorId, const std::optional<QUuid> &storyId);
     static QString documentsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId);
+    // The unfinished change of a Story's creative references.
+    static QString assetsKey(const QUuid &tenantId, const QUuid &actorId, const QUuid &storyId);
 
     // The store must outlive the journal and every call in flight.
     explicit EditorialJournal(KeychainStore &keychain);

@@ -15,6 +15,8 @@
 #include "publishing/letters/PublishingState.h"
 #include "publishing/board/EditorialBoardState.h"
 #include "publishing/desk/EditorialAssetSession.h"
+#include "backend/SupabaseManager.h"
+#include "platform/backend/BackendClient.h"
 #include "relationships/TovelRelationshipState.h"
 #include "representation/RepresentationSeams.h"
 #include "workspace/WorkspaceWrites.h"
@@ -38,6 +40,22 @@ struct PublishingAccessRun
     std::optional<bool> allowed;
     qint64 key = 0;
 };
+
+// The signed-in user and a fresh access token, only while the session is
+// active; the token is the user's, never the public key.
+QCoro::Task<EditorialAssetCredential> publishingAssetCredential(QPointer<AppState> state)
+{
+    if (!state || ReadOnlyGuardURLProtocol::sessionState() != TovelBackendSessionState::active
+        || !state->auth().currentSession())
+        throw AuthSessionMissingError();
+    const QUuid actor = state->auth().currentSession()->user.id;
+    BackendHttp::BearerProvider bearer = state->auth().manager().client().auth().bearerProvider();
+    QCoro::Task<QString> token = bearer();
+    QString value = co_await std::move(token);
+    if (!state || value == state->tenant().supabase().anonKey())
+        value.clear();
+    co_return EditorialAssetCredential{actor, value};
+}
 
 void runPublishingAccessTask(PublishingState &publishing, const AppState &state, const TenantContext &context,
                              PublishingAccessRun &run)
@@ -211,7 +229,11 @@ AreaRegistration publishingRegistration()
         QObject::connect(&state->auth(), &AuthService::currentSessionChanged, &desk, [&desk] { desk.guardChanged(); });
         desk.makeAssetService = [state]() {
             const BackendHttp &backend = state->tenant().supabase();
-            return makeEditorialAssetSession(backend.baseUrl(), backend.anonKey());
+            std::unique_ptr<EditorialAssetSession> session =
+                makeEditorialAssetSession(backend.baseUrl(), backend.anonKey());
+            session->ssl = backend.sslConfiguration();
+            session->credential = [state]() { return publishingAssetCredential(state); };
+            return session;
         };
         desk.setRelationshipMaker([state]() {
             return std::make_unique<TovelRelationshipState>(

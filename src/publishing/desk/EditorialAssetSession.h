@@ -2,10 +2,16 @@
 
 #include "platform/backend/GuardedNetworkAccessManager.h"
 
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
+#include <QUuid>
 
+#include <QCoro/QCoroTask>
+
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvo {
 
@@ -14,6 +20,14 @@ namespace orvo {
 // session of its own that passes every request through the read-only and
 // paused-session guard first, caches nothing and keeps no cookie. A new one
 // per caller; never shared.
+// Who the session acts for right now: the signed-in user and the access
+// token, asked afresh for every request.
+struct EditorialAssetCredential
+{
+    QUuid actorId;
+    QString token;
+};
+
 struct EditorialAssetSession
 {
     static constexpr char kFunctionPath[] = "functions/v1/orvo-asset-files";
@@ -21,6 +35,10 @@ struct EditorialAssetSession
     QUrl base;
     QString anonKey;
     std::unique_ptr<GuardedNetworkAccessManager> network;
+    // The backend client's TLS settings, so the session trusts what it trusts.
+    std::optional<QSslConfiguration> ssl;
+    // Throws when no active session can answer.
+    std::function<QCoro::Task<EditorialAssetCredential>()> credential;
 };
 
 // The factory both desk creators pass: `backendBase` and `anonKey` are the

@@ -26,6 +26,7 @@ namespace orvo {
 class EditorialDeskState;
 class StoryDocumentShoots;
 class StoryDocumentState;
+class EditorialMoodboardState;
 
 // A request for the person picker of a new candidate; a new id per request.
 struct StoryCandidateIntent
@@ -113,6 +114,10 @@ public:
     // sheet) and the Story's shoots its documents section reads.
     void setDocuments(StoryDocumentState *documents, StoryDocumentShoots *shoots = nullptr);
     StoryDocumentState *documents() const { return m_documents; }
+    // The Story's creative references, made by the opener beside the sheet
+    // (it outlives the sheet); none without a session.
+    void setReferences(EditorialMoodboardState *references) { m_references = references; }
+    EditorialMoodboardState *references() const { return m_references; }
     StoryDocumentShoots *documentShoots() const { return m_documentShoots; }
     const StorySheetSideWork &files() const noexcept { return m_files; }
     const StorySheetSideWork &shoots() const noexcept { return m_shoots; }
@@ -341,6 +346,7 @@ private:
     QSize m_viewport;
 
     StoryDocumentState *m_documents = nullptr; // cleared when the store goes
+    EditorialMoodboardState *m_references = nullptr;
     StoryDocumentShoots *m_documentShoots = nullptr; // cleared when the store goes
     StorySheetSideWork m_files;
     StorySheetSideWork m_shoots;

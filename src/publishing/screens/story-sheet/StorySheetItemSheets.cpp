@@ -10,6 +10,10 @@
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/story-documents/StoryDocumentNoShoots.h"
 #include "publishing/story-documents/StoryDocumentStores.h"
+#include "backend/AuthService.h"
+#include "publishing/desk/EditorialAssetSession.h"
+#include "publishing/references/EditorialAssetService.h"
+#include "publishing/references/EditorialMoodboardState.h"
 
 #include "design/sheet/SheetHost.h"
 #include "design/sheet/UnavailableFormPage.h"
@@ -132,6 +136,41 @@ void storySheetRelationshipHost(EditorialStorySheet &sheet, EditorialStorySheetV
     follow();
 }
 
+// The Story's creative references beside its sheet: bound to the sheet's
+// actor, tenant, Story and access revision (a new binding loads), writable
+// while the Story is, and reported to the sheet as its side work.
+EditorialMoodboardState *storySheetReferences(EditorialDeskState &desk, EditorialStorySheet &sheet, AppState &gate)
+{
+    if (!desk.makeAssetService)
+        return nullptr;
+    auto *references = new EditorialMoodboardState(std::make_unique<EditorialAssetService>(desk.makeAssetService()),
+                                                   gate.auth().keychain());
+    references->WorkspaceStore::attach(&gate);
+    references->writeGuard = [&desk]() -> std::optional<QString> {
+        return desk.writeGuard ? desk.writeGuard() : std::nullopt;
+    };
+    sheet.setReferences(references);
+    const auto bind = [references, held = QPointer<EditorialStorySheet>(&sheet), &desk] {
+        if (!held)
+            return;
+        std::optional<EditorialAssetContext> context;
+        if (const std::optional<StorySheetAssetContext> asset = held->assetContext())
+            context = EditorialAssetContext{asset->actorId, asset->tenantId, asset->storyId};
+        const QString authority = desk.access() ? desk.access()->accessRevision : QString();
+        const bool fresh = context && (references->context() != context);
+        references->open(context, authority, held->storyWritable());
+        if (fresh || (context && references->phase() == EditorialMoodboardState::Phase::idle))
+            QCoro::connect(references->refresh(), references, [] {});
+    };
+    QObject::connect(&sheet, &EditorialStorySheet::changed, references, bind);
+    QObject::connect(references, &WorkspaceStore::changed, &sheet, [references, held = QPointer<EditorialStorySheet>(&sheet)] {
+        if (held)
+            held->setFiles(StorySheetSideWork{references->busy(), references->pending().has_value(), false});
+    });
+    bind();
+    return references;
+}
+
 } // namespace
 
 EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid story, std::function<void()> close,
@@ -148,6 +187,7 @@ EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid stor
         sheet->setDocuments(&documents->state(), &documents->shoots());
         QObject::connect(sheet, &EditorialStorySheet::changed, &documents->shoots(), &StoryDocumentNoShoots::recheck);
     }
+    EditorialMoodboardState *references = gate ? storySheetReferences(desk, *sheet, *gate) : nullptr;
     StorySheetSectionMaker opportunities = parts.opportunities;
     StorySheetItemParts::RelationshipPage relationshipPage = parts.relationshipPage;
     auto *view = new EditorialStorySheetView(*sheet, storySheetItemMaker(std::move(parts)), parent, gate,
@@ -157,6 +197,8 @@ EditorialStorySheetView *makeStorySheetView(EditorialDeskState &desk, QUuid stor
     sheet->setParent(view);
     if (documents)
         documents->setParent(view);
+    if (references)
+        references->setParent(view);
     sheet->appear();
     return view;
 }

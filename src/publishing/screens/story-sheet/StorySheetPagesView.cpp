@@ -3,6 +3,8 @@
 // and archived pages.
 #include "publishing/screens/story-sheet/StorySheetViewParts.h"
 
+#include "publishing/references/views/EditorialMoodboardView.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/controls/OrvoFilterMenu.h"
 #include "design/icons/OrvoSymbols.h"
@@ -304,7 +306,10 @@ QWidget *workingSections(EditorialStorySheet &sheet, QWidget *parent, const Stor
     columns->setSpacing(24);
     auto *working = new QWidget(sections);
     auto *left = storyPagesColumn(working, 20);
-    left->addWidget(notHereYet(QStringLiteral("Creative"), working));
+    if (sheet.references())
+        left->addWidget(new EditorialMoodboardView(*sheet.references(), working));
+    else
+        left->addWidget(notHereYet(QStringLiteral("Creative"), working));
     left->addWidget(themedDivider(working));
     if (sheet.documents() && sheet.documentShoots()) {
         // The section asks at the moment of each opening whether the sheet is idle.
@@ -419,8 +424,10 @@ QWidget *history(EditorialStorySheet &sheet, QWidget *parent)
     return section;
 }
 
-QWidget *filesPage(EditorialStorySheet &, QWidget *parent)
+QWidget *filesPage(EditorialStorySheet &sheet, QWidget *parent)
 {
+    if (sheet.references())
+        return new EditorialMoodboardView(*sheet.references(), parent);
     return notHereYet(QStringLiteral("Creative references"), parent);
 }
 
@@ -432,7 +439,10 @@ QWidget *archivedPage(EditorialStorySheet &sheet, QWidget *parent)
     column->setContentsMargins(0, 20, 0, 20);
     column->addWidget(themedLabel(QStringLiteral("Archived \u00b7 ") + sheet.currentStory()->stageLabel() + QStringLiteral(" preserved"),
                                   interFont(13), textInk(), page, QStringLiteral("archivedNote")));
-    column->addWidget(notHereYet(QStringLiteral("Creative references"), page));
+    if (sheet.references())
+        column->addWidget(new EditorialMoodboardView(*sheet.references(), page));
+    else
+        column->addWidget(notHereYet(QStringLiteral("Creative references"), page));
     return page;
 }
 

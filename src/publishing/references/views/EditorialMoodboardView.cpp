@@ -1,0 +1,704 @@
+#include "publishing/references/views/EditorialMoodboardView.h"
+
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include "design/controls/DeskButtonChrome.h"
+#include "design/kit/ActionText.h"
+#include "design/kit/ThemedWidgets.h"
+#include "design/theme/Fonts.h"
+#include "design/theme/Palette.h"
+#include "publishing/references/EditorialMoodboardState.h"
+#include "publishing/references/views/EditorialReferenceThumbnail.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include <QCoro/QCoroTask>
+
+namespace orvo {
+
+namespace {
+
+DynamicColor moodboardInk()
+{
+    return palette::entry(palette::Name::textPrimary);
+}
+
+DynamicColor moodboardMuted()
+{
+    return palette::entry(palette::Name::textSecondary);
+}
+
+QString moodboardName(const EditorialAssetReference &reference)
+{
+    return reference.selectedVersion ? reference.selectedVersion->originalName : QStringLiteral("Reference");
+}
+
+QString moodboardKind(const EditorialAssetReference &reference)
+{
+    if (!reference.selectedVersion)
+        return QStringLiteral("REFERENCE");
+    return reference.selectedVersion->contentType == QLatin1String("application/pdf") ? QStringLiteral("PDF")
+                                                                                       : QStringLiteral("IMAGE");
+}
+
+template <typename T>
+void moodboardStart(QObject *context, QCoro::Task<T> task)
+{
+    QCoro::connect(std::move(task), context, [](auto &&...) {});
+}
+
+// A section's column: no margins, its own spacing.
+QVBoxLayout *moodboardColumn(QWidget *section, int spacing)
+{
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QStringList moodboardDropItems(const QMimeData *data)
+{
+    // One plain-text item is all a drag of a tile carries.
+    return data && data->hasText() ? QStringList{data->text()} : QStringList{};
+}
+
+// The main collection or one folder as a drop target: it takes a drop only
+// when the store reads a reference out of it for that target.
+class MoodboardDropTarget final : public QObject
+{
+public:
+    MoodboardDropTarget(EditorialMoodboardState &state, std::optional<QUuid> folder, QWidget *target)
+        : QObject(target)
+        , m_state(&state)
+        , m_folder(folder)
+    {
+        target->setAcceptDrops(true);
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (!m_state)
+            return false;
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (m_state->droppedReference(moodboardDropItems(drag->mimeData()), m_folder))
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QStringList items = moodboardDropItems(drop->mimeData());
+            if (!m_state->droppedReference(items, m_folder)) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            // The store reads the drop again when the move starts.
+            moodboardStart(m_state, m_state->drop(items, m_folder));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<EditorialMoodboardState> m_state;
+    std::optional<QUuid> m_folder;
+};
+
+// A tile offers its reference's drag text while the collection can change.
+class MoodboardDragSource final : public QObject
+{
+public:
+    MoodboardDragSource(EditorialMoodboardState &state, EditorialAssetReference reference, QWidget *tile)
+        : QObject(tile)
+        , m_state(&state)
+        , m_reference(std::move(reference))
+    {
+        tile->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressed = static_cast<QMouseEvent *>(event)->position().toPoint();
+            return false;
+        }
+        if (event->type() != QEvent::MouseMove || !m_state)
+            return false;
+        auto *move = static_cast<QMouseEvent *>(event);
+        if (!(move->buttons() & Qt::LeftButton)
+            || (move->position().toPoint() - m_pressed).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const std::optional<QString> text = m_state->dragText(m_reference);
+        if (!text)
+            return false;
+        auto *data = new QMimeData();
+        data->setText(*text);
+        auto *drag = new QDrag(watched);
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+
+private:
+    QPointer<EditorialMoodboardState> m_state;
+    EditorialAssetReference m_reference;
+    QPoint m_pressed;
+};
+
+} // namespace
+
+EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, QWidget *parent)
+    : QWidget(parent)
+    , m_state(&state)
+{
+    setObjectName(QStringLiteral("moodboardView"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_folderName = new QLineEdit(this);
+    m_folderName->setObjectName(QStringLiteral("folderName"));
+    m_folderName->setPlaceholderText(QStringLiteral("Folder name"));
+    m_folderName->hide();
+    chooseFiles = [](QWidget *parent) {
+        return QFileDialog::getOpenFileNames(parent, QStringLiteral("Add references"), QString(),
+                                             QStringLiteral("References (*.jpg *.jpeg *.png *.webp *.pdf)"));
+    };
+    m_confirmation = new OrvoWindowConfirmation(this, QString(), QString(), QString(), QStringLiteral("[ CANCEL ]"), true);
+    connect(m_confirmation, &OrvoWindowConfirmation::confirmed, this, [this] {
+        const std::function<void()> then = std::exchange(m_confirmed, {});
+        if (then)
+            then();
+    });
+    connect(m_confirmation, &OrvoWindowConfirmation::cancelled, this, [this] { m_confirmed = {}; });
+    connect(m_confirmation, &OrvoWindowConfirmation::dismissed, this, [this] { m_confirmed = {}; });
+    if (!state.renderThumbnail)
+        state.renderThumbnail = referenceThumbnail;
+    connect(&state, &WorkspaceStore::changed, this, &EditorialMoodboardView::rebuild);
+    rebuild();
+}
+
+void EditorialMoodboardView::openFolderEditor(std::optional<QUuid> folder)
+{
+    m_editorOpen = true;
+    m_editing = folder;
+    m_folderName->clear();
+    if (folder && m_state) {
+        for (const EditorialAssetFolder &existing : m_state->folders()) {
+            if (existing.id == *folder)
+                m_folderName->setText(existing.name);
+        }
+    }
+    rebuild();
+    m_folderName->setFocus();
+}
+
+void EditorialMoodboardView::rebuild()
+{
+    if (!m_state)
+        return;
+    // A change announced while building (a thumbnail asked for) builds again after.
+    if (m_rebuilding) {
+        m_rebuildAgain = true;
+        return;
+    }
+    m_rebuilding = true;
+    do {
+        m_rebuildAgain = false;
+        m_wantThumbnails.clear();
+        build();
+        const QList<EditorialAssetReference> wanted = m_wantThumbnails;
+        m_wantThumbnails.clear();
+        for (const EditorialAssetReference &reference : wanted) {
+            if (m_state)
+                moodboardStart(this, m_state->requestThumbnail(reference));
+        }
+    } while (m_rebuildAgain && m_state);
+    m_rebuilding = false;
+}
+
+void EditorialMoodboardView::build()
+{
+    // The field keeps its text, caret and undo history across rebuilds.
+    m_folderName->hide();
+    m_folderName->setParent(this);
+    if (m_body) {
+        m_column->removeWidget(m_body);
+        delete m_body;
+    }
+    m_body = new QWidget(this);
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(header(m_body));
+    if (m_editorOpen)
+        column->addWidget(folderEditor(m_body));
+    using Phase = EditorialMoodboardState::Phase;
+    switch (m_state->phase()) {
+    case Phase::idle:
+    case Phase::loading:
+        column->addWidget(themedLabel(QStringLiteral("Opening references\u2026"), interFont(13), moodboardMuted(),
+                                      m_body, QStringLiteral("moodboardOpening")));
+        break;
+    case Phase::denied:
+        break;
+    case Phase::failed: {
+        auto *retry = new OrvoSecondaryButton(QStringLiteral("[ TRY AGAIN ]"), m_body);
+        retry->setObjectName(QStringLiteral("moodboardRetry"));
+        connect(retry, &QAbstractButton::clicked, this, [this] {
+            if (m_state)
+                moodboardStart(this, m_state->refresh());
+        });
+        column->addWidget(retry, 0, Qt::AlignLeft);
+        break;
+    }
+    case Phase::loaded:
+        column->addWidget(collection(m_body));
+        column->addWidget(recentlyDeleted(m_body));
+        break;
+    }
+    column->addWidget(pendingArea(m_body));
+    m_column->addWidget(m_body);
+}
+
+QWidget *EditorialMoodboardView::header(QWidget *parent)
+{
+    auto *bar = new QWidget(parent);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(themedLabel(QStringLiteral("Creative references"), interFont(17, FontWeight::Bold), moodboardInk(),
+                               bar));
+    const bool loaded = m_state->phase() == EditorialMoodboardState::Phase::loaded;
+    if (loaded) {
+        // The main collection and each folder, the chosen one marked.
+        auto *all = new OrvoCompactButton(QStringLiteral("All creative references"),
+                                          m_state->selectedFolder() ? OrvoCompactButton::Kind::secondary
+                                                                    : OrvoCompactButton::Kind::selected,
+                                          bar);
+        all->setObjectName(QStringLiteral("allReferences"));
+        new MoodboardDropTarget(*m_state, std::nullopt, all);
+        connect(all, &QAbstractButton::clicked, this, [this] {
+            if (m_state)
+                m_state->selectFolder(std::nullopt);
+        });
+        row->addWidget(all);
+        for (const EditorialAssetFolder &folder : m_state->folders()) {
+            auto *chip = new OrvoCompactButton(plainActionText(folder.name),
+                                               m_state->selectedFolder() == folder.id
+                                                   ? OrvoCompactButton::Kind::selected
+                                                   : OrvoCompactButton::Kind::secondary,
+                                               bar);
+            chip->setObjectName(QStringLiteral("folderChip"));
+            new MoodboardDropTarget(*m_state, folder.id, chip);
+            const QUuid id = folder.id;
+            connect(chip, &QAbstractButton::clicked, this, [this, id] {
+                if (m_state)
+                    m_state->selectFolder(id);
+            });
+            row->addWidget(chip);
+        }
+    }
+    row->addStretch(1);
+    if (!loaded)
+        return bar;
+    auto *menuButton = new QToolButton(bar);
+    menuButton->setObjectName(QStringLiteral("folderMenu"));
+    menuButton->setAutoRaise(true);
+    menuButton->setText(QStringLiteral("\u2026"));
+    menuButton->setFixedSize(28, 28);
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(menuButton);
+    const bool editable = m_state->canEdit();
+    QAction *add = menu->addAction(QStringLiteral("Add images\u2026"));
+    add->setEnabled(editable);
+    connect(add, &QAction::triggered, this, [this] { addFiles(m_state ? m_state->selectedFolder() : std::nullopt); });
+    QAction *create = menu->addAction(QStringLiteral("New folder\u2026"));
+    create->setEnabled(editable);
+    connect(create, &QAction::triggered, this, [this] { openFolderEditor(std::nullopt); });
+    if (const std::optional<EditorialAssetFolder> chosen = m_state->selectedFolderRecord()) {
+        QAction *rename = menu->addAction(QStringLiteral("Rename folder\u2026"));
+        rename->setEnabled(editable);
+        const QUuid id = chosen->id;
+        connect(rename, &QAction::triggered, this, [this, id] { openFolderEditor(id); });
+        QAction *remove = menu->addAction(QStringLiteral("Delete folder\u2026"));
+        remove->setEnabled(editable);
+        const EditorialAssetFolder folder = *chosen;
+        connect(remove, &QAction::triggered, this, [this, folder] {
+            confirmThen(QStringLiteral("Delete folder?"), folder.name,
+                        QStringLiteral("Its references will return to the main collection. No files will be deleted."),
+                        QStringLiteral("[ DELETE FOLDER ]"), [this, folder] {
+                            if (m_state)
+                                moodboardStart(this, m_state->organise(EditorialAssetOrganisationKind::remove, folder,
+                                                                       std::nullopt, std::nullopt, std::nullopt));
+                        });
+        });
+    }
+    menuButton->setMenu(menu);
+    row->addWidget(menuButton);
+    auto *addButton = new OrvoSecondaryButton(QStringLiteral("[ ADD REFERENCES ]"), bar);
+    addButton->setObjectName(QStringLiteral("addReferences"));
+    addButton->setEnabled(editable);
+    connect(addButton, &QAbstractButton::clicked, this,
+            [this] { addFiles(m_state ? m_state->selectedFolder() : std::nullopt); });
+    row->addWidget(addButton);
+    return bar;
+}
+
+QWidget *EditorialMoodboardView::folderEditor(QWidget *parent)
+{
+    auto *editor = new QWidget(parent);
+    editor->setObjectName(QStringLiteral("folderEditor"));
+    QVBoxLayout *column = moodboardColumn(editor, 8);
+    column->addWidget(themedLabel(m_editing ? QStringLiteral("Rename folder") : QStringLiteral("New folder"),
+                                  interFont(24, FontWeight::Bold), moodboardInk(), editor));
+    m_folderName->setParent(editor);
+    m_folderName->show();
+    column->addWidget(m_folderName);
+    auto *buttons = new QHBoxLayout();
+    auto *cancel = new OrvoSecondaryButton(QStringLiteral("[ CANCEL ]"), editor);
+    cancel->setEnabled(!m_state->busy());
+    connect(cancel, &QAbstractButton::clicked, this, [this] {
+        m_editorOpen = false;
+        m_folderName->clear();
+        rebuild();
+    });
+    auto *save = new OrvoPrimaryButton(m_editing ? QStringLiteral("[ SAVE ]") : QStringLiteral("[ CREATE FOLDER ]"),
+                                       editor);
+    save->setObjectName(QStringLiteral("saveFolder"));
+    const auto update = [this, save] {
+        save->setEnabled(m_state && m_state->canEdit() && !m_folderName->text().trimmed().isEmpty());
+    };
+    update();
+    connect(m_folderName, &QLineEdit::textChanged, save, update);
+    connect(save, &QAbstractButton::clicked, this, [this] {
+        if (!m_state)
+            return;
+        std::optional<EditorialAssetFolder> folder;
+        for (const EditorialAssetFolder &existing : m_state->folders()) {
+            if (m_editing && existing.id == *m_editing)
+                folder = existing;
+        }
+        const auto kind = folder ? EditorialAssetOrganisationKind::rename : EditorialAssetOrganisationKind::create;
+        QPointer<EditorialMoodboardView> self(this);
+        // The name as typed; the editor closes only once the change is saved.
+        QCoro::connect(m_state->organise(kind, folder, m_folderName->text(), std::nullopt, std::nullopt), this,
+                       [self](bool saved) {
+                           if (!self || !saved)
+                               return;
+                           self->m_editorOpen = false;
+                           self->m_folderName->clear();
+                           self->rebuild();
+                       });
+    });
+    buttons->addWidget(cancel);
+    buttons->addWidget(save);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    return editor;
+}
+
+QWidget *EditorialMoodboardView::collection(QWidget *parent)
+{
+    auto *area = new QWidget(parent);
+    area->setObjectName(QStringLiteral("moodboardCollection"));
+    QVBoxLayout *column = moodboardColumn(area, 14);
+    const QList<EditorialAssetReference> shown = m_state->folderReferences();
+    if (m_state->activeReferences().isEmpty() && m_state->folders().isEmpty())
+        column->addWidget(themedLabel(QStringLiteral("Add images or a finished moodboard."), interFont(13),
+                                      moodboardMuted(), area, QStringLiteral("moodboardEmpty")));
+    else if (m_state->selectedFolder() && shown.isEmpty())
+        column->addWidget(themedLabel(
+            QStringLiteral("This folder is empty. Add references here, or move them from the main collection."),
+            interFont(13), moodboardMuted(), area, QStringLiteral("moodboardEmptyFolder")));
+    auto *grid = new QGridLayout();
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(18);
+    const int columns = 3;
+    for (int i = 0; i < shown.size(); ++i)
+        grid->addWidget(tile(i, area), i / columns, i % columns);
+    column->addLayout(grid);
+    return area;
+}
+
+QWidget *EditorialMoodboardView::tile(int index, QWidget *parent)
+{
+    const EditorialAssetReference reference = m_state->folderReferences().at(index);
+    auto *tile = new QWidget(parent);
+    tile->setObjectName(QStringLiteral("referenceTile"));
+    tile->setMinimumWidth(190);
+    new MoodboardDragSource(*m_state, reference, tile);
+    setThemedPlate(tile, ThemedPlate{palette::entry(palette::Name::surfaceRaised),
+                                     palette::entry(palette::Name::border), 6});
+    auto *column = new QVBoxLayout(tile);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(6);
+    QLabel *kind = themedLabel(moodboardKind(reference), monoFont(10), moodboardMuted(), tile);
+    kind->setFixedHeight(120);
+    kind->setAlignment(Qt::AlignCenter);
+    const auto thumbnail = m_state->thumbnails().constFind(reference.id);
+    if (thumbnail != m_state->thumbnails().cend() && !thumbnail->image.isNull()) {
+        kind->setPixmap(QPixmap::fromImage(thumbnail->image.scaled(QSize(320, 120), Qt::KeepAspectRatio,
+                                                                   Qt::SmoothTransformation)));
+    } else if (thumbnail == m_state->thumbnails().cend()) {
+        m_wantThumbnails.append(reference);
+    }
+    setThemedPlate(kind, ThemedPlate{palette::entry(palette::Name::surfaceInset), std::nullopt, 4});
+    column->addWidget(kind);
+    auto *row = new QHBoxLayout();
+    QLabel *name = themedLabel(moodboardName(reference), interFont(13, FontWeight::Medium), moodboardInk(), tile,
+                               QStringLiteral("referenceName"));
+    name->setTextFormat(Qt::PlainText);
+    row->addWidget(name, 1);
+    auto *more = new QToolButton(tile);
+    more->setObjectName(QStringLiteral("referenceMenu"));
+    more->setAutoRaise(true);
+    more->setText(QStringLiteral("\u2026"));
+    // Made when it opens: a collection of hundreds builds no menu up front.
+    connect(more, &QToolButton::clicked, this, [this, more, reference] {
+        if (QMenu *menu = referenceMenu(reference, more))
+            menu->popup(more->mapToGlobal(QPoint(0, more->height())));
+    });
+    row->addWidget(more);
+    column->addLayout(row);
+    return tile;
+}
+
+QMenu *EditorialMoodboardView::referenceMenu(const EditorialAssetReference &reference, QWidget *anchor)
+{
+    if (!m_state)
+        return nullptr;
+    QWidget *more = anchor;
+    auto *menu = new QMenu(more);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = m_state->canEdit();
+    QMenu *move = menu->addMenu(QStringLiteral("Move to"));
+    move->setEnabled(editable);
+    if (reference.folderId) {
+        QAction *root = move->addAction(QStringLiteral("All creative references"));
+        connect(root, &QAction::triggered, this, [this, reference] {
+            if (m_state)
+                moodboardStart(this, m_state->organise(EditorialAssetOrganisationKind::move, std::nullopt, std::nullopt,
+                                                       reference, std::nullopt));
+        });
+    }
+    for (const EditorialAssetFolder &folder : m_state->folders()) {
+        if (reference.folderId == folder.id)
+            continue;
+        QAction *into = move->addAction(plainActionText(folder.name));
+        const QUuid target = folder.id;
+        connect(into, &QAction::triggered, this, [this, reference, target] {
+            if (m_state)
+                moodboardStart(this, m_state->organise(EditorialAssetOrganisationKind::move, std::nullopt, std::nullopt,
+                                                       reference, target));
+        });
+    }
+    QAction *remove = menu->addAction(QStringLiteral("Delete reference\u2026"));
+    remove->setEnabled(editable);
+    connect(remove, &QAction::triggered, this, [this, reference] {
+        confirmThen(QStringLiteral("Delete reference?"), moodboardName(reference),
+                    QStringLiteral("It will leave this Story\u2019s collection. You can restore it from Recently "
+                                   "deleted for 30 days."),
+                    QStringLiteral("[ DELETE REFERENCE ]"), [this, reference] {
+                        if (m_state)
+                            moodboardStart(this, m_state->perform(EditorialAssetActionKind::detach, reference));
+                    });
+    });
+    return menu;
+}
+
+QWidget *EditorialMoodboardView::recentlyDeleted(QWidget *parent)
+{
+    auto *area = new QWidget(parent);
+    area->setObjectName(QStringLiteral("recentlyDeleted"));
+    QVBoxLayout *column = moodboardColumn(area, 6);
+    column->addWidget(themedLabel(QStringLiteral("Recently deleted"), interFont(15, FontWeight::Medium), moodboardInk(),
+                                  area));
+    column->addWidget(themedLabel(QStringLiteral("References can be restored for 30 days after deletion."),
+                                  interFont(12), moodboardMuted(), area));
+    const QList<EditorialAssetReference> deleted = m_state->recentlyDeleted();
+    if (deleted.isEmpty())
+        column->addWidget(themedLabel(QStringLiteral("No recently deleted references."), interFont(12),
+                                      moodboardMuted(), area));
+    for (const EditorialAssetReference &reference : deleted) {
+        auto *row = new QHBoxLayout();
+        QLabel *name = themedLabel(moodboardName(reference), interFont(13), moodboardInk(), area);
+        name->setTextFormat(Qt::PlainText);
+        row->addWidget(name, 1);
+        auto *restore = new OrvoCompactButton(QStringLiteral("[ RESTORE ]"), OrvoCompactButton::Kind::secondary, area);
+        restore->setObjectName(QStringLiteral("restoreReference"));
+        restore->setEnabled(m_state->canEdit());
+        connect(restore, &QAbstractButton::clicked, this, [this, reference] {
+            if (m_state)
+                moodboardStart(this, m_state->perform(EditorialAssetActionKind::recover, reference));
+        });
+        row->addWidget(restore);
+        column->addLayout(row);
+    }
+    return area;
+}
+
+QWidget *EditorialMoodboardView::pendingArea(QWidget *parent)
+{
+    auto *area = new QWidget(parent);
+    area->setObjectName(QStringLiteral("moodboardStatus"));
+    QVBoxLayout *column = moodboardColumn(area, 8);
+    if (m_state->busy()) {
+        auto *bar = new QProgressBar(area);
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setFixedHeight(6);
+        column->addWidget(bar);
+        if (!m_state->progress().isEmpty())
+            column->addWidget(themedLabel(m_state->progress(), interFont(12), moodboardMuted(), area));
+    }
+    if (m_state->notice()) {
+        QLabel *notice = themedLabel(*m_state->notice(), interFont(12), moodboardInk(), area,
+                                     QStringLiteral("moodboardNotice"));
+        notice->setTextFormat(Qt::PlainText);
+        notice->setWordWrap(true);
+        column->addWidget(notice);
+    }
+    const bool writable = m_state->writable() && !m_state->busy();
+    if (const std::optional<EditorialAssetPending> &pending = m_state->pending()) {
+        QString line;
+        if (pending->upload) {
+            line = QStringLiteral("Attaching ") + pending->upload->input.originalName;
+            const qsizetype more = pending->remaining ? pending->remaining->size() : 0;
+            if (more > 0)
+                line += QStringLiteral(" \u00b7 ") + QString::number(more) + QStringLiteral(" more selected");
+        } else if (pending->organisation) {
+            line = QStringLiteral("A folder change is unfinished.");
+        } else {
+            line = QStringLiteral("A reference change is unfinished.");
+        }
+        QLabel *summary = themedLabel(line, interFont(13), moodboardInk(), area, QStringLiteral("pendingSummary"));
+        summary->setTextFormat(Qt::PlainText);
+        column->addWidget(summary);
+        auto *buttons = new QHBoxLayout();
+        auto *go = new OrvoPrimaryButton(QStringLiteral("[ CONTINUE ]"), area);
+        go->setObjectName(QStringLiteral("continuePending"));
+        go->setEnabled(writable);
+        connect(go, &QAbstractButton::clicked, this, [this] {
+            if (m_state)
+                moodboardStart(this, m_state->drainPending());
+        });
+        buttons->addWidget(go);
+        if (pending->upload) {
+            auto *choose = new OrvoSecondaryButton(QStringLiteral("[ CHOOSE ORIGINAL ]"), area);
+            choose->setEnabled(!m_state->busy());
+            connect(choose, &QAbstractButton::clicked, this, &EditorialMoodboardView::reselect);
+            buttons->addWidget(choose);
+            const bool queued = pending->remaining && !pending->remaining->isEmpty();
+            auto *cancel = new OrvoSecondaryButton(queued ? QStringLiteral("[ SKIP FILE ]")
+                                                          : QStringLiteral("[ CANCEL UPLOAD ]"),
+                                                   area);
+            cancel->setEnabled(writable);
+            connect(cancel, &QAbstractButton::clicked, this, [this] {
+                if (m_state)
+                    moodboardStart(this, m_state->cancelUpload(false));
+            });
+            buttons->addWidget(cancel);
+            if (queued) {
+                auto *all = new OrvoSecondaryButton(QStringLiteral("[ CANCEL REMAINING ]"), area);
+                all->setEnabled(writable);
+                connect(all, &QAbstractButton::clicked, this, [this] {
+                    if (m_state)
+                        moodboardStart(this, m_state->cancelUpload(true));
+                });
+                buttons->addWidget(all);
+            }
+        } else {
+            auto *discard = new OrvoDestructiveButton(QStringLiteral("[ DISCARD ]"), area);
+            discard->setObjectName(QStringLiteral("discardPending"));
+            discard->setEnabled(!m_state->busy());
+            connect(discard, &QAbstractButton::clicked, this, [this] {
+                confirmThen(QStringLiteral("Discard the saved change?"), QString(),
+                            QStringLiteral("The unfinished change will not be sent."), QStringLiteral("[ DISCARD ]"),
+                            [this] {
+                                if (m_state)
+                                    moodboardStart(this, m_state->discardPending());
+                            });
+            });
+            buttons->addWidget(discard);
+        }
+        buttons->addStretch(1);
+        column->addLayout(buttons);
+    } else if (m_state->unreadableJournal()) {
+        auto *discard = new OrvoDestructiveButton(QStringLiteral("[ DISCARD ]"), area);
+        discard->setObjectName(QStringLiteral("discardPending"));
+        connect(discard, &QAbstractButton::clicked, this, [this] {
+            confirmThen(QStringLiteral("Discard the saved change?"), QString(),
+                        QStringLiteral("A change saved on this computer can no longer be read."),
+                        QStringLiteral("[ DISCARD ]"), [this] {
+                            if (m_state)
+                                moodboardStart(this, m_state->discardPending());
+                        });
+        });
+        column->addWidget(discard, 0, Qt::AlignLeft);
+    }
+    for (const QString &line : m_state->uploadProblems()) {
+        QLabel *problem = themedLabel(line, interFont(12), palette::entry(palette::Name::danger), area);
+        problem->setTextFormat(Qt::PlainText);
+        column->addWidget(problem);
+    }
+    if (!m_state->pending()) {
+        for (const QString &line : m_state->uploadReports()) {
+            if (m_state->uploadProblems().contains(line))
+                continue;
+            QLabel *report = themedLabel(line, interFont(12), moodboardMuted(), area);
+            report->setTextFormat(Qt::PlainText);
+            column->addWidget(report);
+        }
+    }
+    return area;
+}
+
+void EditorialMoodboardView::confirmThen(const QString &heading, const QString &name, const QString &line,
+                                         const QString &button, std::function<void()> then)
+{
+    m_confirmation->setTitle(heading);
+    m_confirmation->setMessage(name.isEmpty() ? line : name + QStringLiteral("\n\n") + line);
+    m_confirmation->setConfirmLabel(button);
+    m_confirmed = std::move(then);
+    m_confirmation->setPresented(true);
+}
+
+void EditorialMoodboardView::addFiles(std::optional<QUuid> folder)
+{
+    if (!m_state || !m_state->canEdit() || !chooseFiles)
+        return;
+    const QStringList chosen = chooseFiles(this);
+    if (!chosen.isEmpty() && m_state)
+        moodboardStart(this, m_state->attach(chosen, folder));
+}
+
+void EditorialMoodboardView::reselect()
+{
+    if (!m_state || !chooseFiles)
+        return;
+    const QStringList chosen = chooseFiles(this);
+    if (!chosen.isEmpty() && m_state)
+        moodboardStart(this, m_state->reselect(chosen.first()));
+}
+
+} // namespace orvo

@@ -1,0 +1,257 @@
+#include "MoodboardFixture.h"
+
+#include "localbackend/demo/DemoAreas.h"
+
+namespace orvo::test {
+namespace {
+
+// Three files, the second refused at intake: two uploads, each applied once,
+// reported in the order they finished after the refusal, and nothing left in
+// the journal.
+TEST_F(MoodboardTest, ThreeFilesTheSecondFailingAttachTwice)
+{
+    opened();
+    const QString broken = files.filePath(QStringLiteral("broken.png"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    await(state->attach({png(QStringLiteral("a.png"), 40, 30), broken, png(QStringLiteral("c.png"), 30, 40)},
+                        std::nullopt),
+          kStandInFinishes);
+    ASSERT_FALSE(state->pending());
+    EXPECT_EQ(state->uploadReports(),
+              (QList<QString>{QStringLiteral("broken.png: ") + assetErrorMessage(QStringLiteral("asset_invalid_image")),
+                              QStringLiteral("Added a.png"), QStringLiteral("Added c.png")}));
+    EXPECT_EQ(state->uploadProblems().size(), 1);
+    EXPECT_EQ(state->activeReferences().size(), 2);
+    for (const auto &[id, count] : assets->applied.asKeyValueRange())
+        EXPECT_EQ(count, 1) << id.toStdString();
+    const KeychainResult item = await(
+        appState().auth().keychain().read(EditorialJournal::service(), EditorialAssetJournal::keyOf(context)),
+        kStandInFinishes);
+    EXPECT_TRUE(item.isNotFound());
+}
+
+// A folder made, renamed and deleted, and a reference moved into it: each
+// change applied once under its id; a duplicate name is a definite refusal
+// that ends the change with its reason.
+TEST_F(MoodboardTest, FolderChangesApplyOnceAndRefusalsEndTheChange)
+{
+    assets->addReference(standIn.backend(), context.storyId.toString(QUuid::WithoutBraces), QStringLiteral("r.png"),
+                         QStringLiteral("image/png"), QByteArray("png-bytes"));
+    opened();
+    ASSERT_TRUE(await(state->organise(EditorialAssetOrganisationKind::create, std::nullopt, QStringLiteral(" Mood "),
+                                      std::nullopt, std::nullopt),
+                      kStandInFinishes));
+    ASSERT_EQ(state->folders().size(), 1);
+    const QUuid made = *state->lastSavedOperation();
+    EXPECT_EQ(assets->appliedCount(made.toString(QUuid::WithoutBraces)), 1);
+
+    EXPECT_FALSE(await(state->organise(EditorialAssetOrganisationKind::create, std::nullopt, QStringLiteral("mood"),
+                                       std::nullopt, std::nullopt),
+                       kStandInFinishes));
+    EXPECT_FALSE(state->pending()) << "a definite refusal leaves nothing pending";
+    EXPECT_EQ(state->notice(), assetErrorMessage(QStringLiteral("asset_folder_duplicate")));
+
+    const EditorialAssetFolder folder = state->folders().first();
+    ASSERT_TRUE(await(state->organise(EditorialAssetOrganisationKind::move, std::nullopt, std::nullopt,
+                                      state->activeReferences().first(), folder.id),
+                      kStandInFinishes));
+    state->selectFolder(folder.id);
+    EXPECT_EQ(state->folderReferences().size(), 1);
+    ASSERT_TRUE(await(state->organise(EditorialAssetOrganisationKind::remove, state->folders().first(), std::nullopt,
+                                      std::nullopt, std::nullopt),
+                      kStandInFinishes));
+    EXPECT_TRUE(state->folders().isEmpty());
+    EXPECT_FALSE(state->activeReferences().first().folderId) << "its references return to the main collection";
+}
+
+// Answers the console never applies: 401 and 403 unbind as lost access, a
+// stale revision keeps the binding, a 500 without JSON and a lost answer are
+// "request_failed" that keep the action pending until it is continued, which
+// then applies it once.
+TEST_F(MoodboardTest, FailedAnswersKeepOrUnbindByStatus)
+{
+    assets->addReference(standIn.backend(), context.storyId.toString(QUuid::WithoutBraces), QStringLiteral("r.png"),
+                         QStringLiteral("image/png"), QByteArray("png-bytes"));
+    opened();
+    const EditorialAssetReference reference = state->activeReferences().first();
+
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-asset-files/actions")),
+                     localbackend::Fault::status(500, "oops", "text/plain"));
+    await(state->perform(EditorialAssetActionKind::detach, reference), kStandInFinishes);
+    recoverIfNeeded();
+    ASSERT_TRUE(state->pending()) << "an unclear outcome stays pending";
+    await(state->drainPending(), kStandInFinishes);
+    EXPECT_FALSE(state->pending());
+    EXPECT_EQ(state->recentlyDeleted().size(), 1);
+    for (const auto &[id, count] : assets->applied.asKeyValueRange())
+        EXPECT_EQ(count, 1) << "applied once, also after the retry: " << id.toStdString();
+
+    for (const int status : {401, 403}) {
+        opened();
+        standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-asset-files/stories")),
+                         localbackend::Fault::status(status, R"({"error":"stale_revision"})"));
+        await(state->refresh(), kStandInFinishes);
+        EXPECT_EQ(state->phase(), EditorialMoodboardState::Phase::denied) << status;
+        EXPECT_FALSE(state->service().context()) << status;
+    }
+}
+
+// A 409 with its code keeps the binding and ends the refused change with its
+// reason; the upload whose file was chosen again one byte off is never sent.
+TEST_F(MoodboardTest, StaleRevisionAndChangedSourceAreDefinite)
+{
+    assets->addReference(standIn.backend(), storyText(), QStringLiteral("r.png"), QStringLiteral("image/png"),
+                         QByteArray("png-bytes"));
+    opened();
+    EditorialAssetReference stale = state->activeReferences().first();
+    stale.revision -= 1;
+    await(state->perform(EditorialAssetActionKind::detach, stale), kStandInFinishes);
+    EXPECT_FALSE(state->pending());
+    EXPECT_EQ(state->notice(), QStringLiteral("This reference changed. It has been refreshed; choose the action again."));
+    EXPECT_TRUE(state->service().context()) << "a refusal keeps the binding";
+    EXPECT_EQ(state->phase(), EditorialMoodboardState::Phase::loaded);
+
+    // An upload kept because its bytes could not go.
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-asset-files/operations/"),
+                                                        QStringLiteral("POST")),
+                     localbackend::Fault::status(503, "down", "text/plain").persistent());
+    const QString original = png(QStringLiteral("orig.png"), 30, 30);
+    await(state->attach({original}, std::nullopt), kStandInFinishes);
+    standIn.clearFaults();
+    ASSERT_TRUE(state->pending());
+    QFile grown(files.filePath(QStringLiteral("grown.png")));
+    QFile source(original);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly) && grown.open(QIODevice::WriteOnly));
+    grown.write(source.readAll() + QByteArray(1, '\0'));
+    grown.close();
+    const qsizetype sent = standIn.requests().size();
+    await(state->reselect(grown.fileName()), kStandInFinishes);
+    EXPECT_EQ(state->notice(), assetErrorMessage(QStringLiteral("source_changed")));
+    EXPECT_TRUE(state->needsSource());
+    EXPECT_EQ(standIn.requests().size(), sent) << "nothing is sent for a file that changed";
+    await(state->reselect(original), kStandInFinishes);
+    EXPECT_FALSE(state->pending());
+    EXPECT_EQ(state->activeReferences().size(), 2);
+}
+
+// The console quits with an upload unfinished: a new store for the same
+// operator, workspace and Story finds it in the journal and continues it
+// under the same ids, so the file is added once.
+TEST_F(MoodboardTest, AnUploadLeftByAQuitResumesOnce)
+{
+    opened();
+    localbackend::RequestMatch commit = localbackend::RequestMatch::prefix(
+        QStringLiteral("/functions/v1/orvo-asset-files/operations/"), QStringLiteral("POST"));
+    commit.where = [](const localbackend::HttpRequest &request) { return request.path.endsWith(u"/commit"); };
+    standIn.addFault(commit, localbackend::Fault::suspend());
+    auto attach = std::make_shared<detail::AwaitState<void>>();
+    detail::drive<void>(state->attach({png(QStringLiteral("a.png"), 20, 20)}, std::nullopt), attach);
+    ASSERT_TRUE(standIn.waitForSuspended());
+    ASSERT_TRUE(state->pending());
+    const QUuid operation = state->pending()->operationId;
+    state.reset(); // the console quits while its commit is out
+    standIn.releaseSuspended();
+    ASSERT_TRUE(waitUntil([&] { return assets->appliedCount(operation.toString(QUuid::WithoutBraces)) == 1; },
+                          kStandInFinishes));
+
+    state = std::make_unique<EditorialMoodboardState>(
+        std::make_unique<EditorialAssetService>(desk().makeAssetService()), appState().auth().keychain());
+    opened();
+    ASSERT_TRUE(state->pending()) << "read back from the journal";
+    EXPECT_EQ(state->pending()->operationId, operation);
+    EXPECT_EQ(state->notice(), QString::fromLatin1(EditorialMoodboardState::kUnfinishedText));
+    await(state->drainPending(), kStandInFinishes);
+    EXPECT_FALSE(state->pending());
+    EXPECT_EQ(state->activeReferences().size(), 1);
+    EXPECT_EQ(assets->appliedCount(operation.toString(QUuid::WithoutBraces)), 1);
+}
+
+// An upload that expired on the server can be cancelled; offline, a change
+// stays pending with its ids and is applied once when continued.
+TEST_F(MoodboardTest, ExpiredUploadsCancelAndOfflineChangesWait)
+{
+    assets->operationSeconds = -60;
+    opened();
+    await(state->attach({png(QStringLiteral("late.png"), 20, 20)}, std::nullopt), kStandInFinishes);
+    ASSERT_TRUE(state->pending());
+    EXPECT_EQ(state->notice(), assetErrorMessage(QStringLiteral("asset_operation_closed")));
+    await(state->cancelUpload(false), kStandInFinishes);
+    EXPECT_FALSE(state->pending());
+    EXPECT_EQ(state->uploadReports(), QList<QString>{QStringLiteral("Cancelled late.png")});
+    EXPECT_TRUE(state->activeReferences().isEmpty());
+
+    assets->operationSeconds = 3600;
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-asset-files/")),
+                     localbackend::Fault::drop().persistent());
+    await(state->organise(EditorialAssetOrganisationKind::create, std::nullopt, QStringLiteral("Later"), std::nullopt,
+                          std::nullopt),
+          kStandInFinishes);
+    recoverIfNeeded();
+    ASSERT_TRUE(state->pending()) << "offline is no refusal";
+    EXPECT_EQ(state->phase(), EditorialMoodboardState::Phase::loaded) << "offline is not lost access";
+    EXPECT_EQ(state->notice(), QString::fromLatin1(EditorialMoodboardState::kUnconfirmedText));
+    standIn.clearFaults();
+    await(state->drainPending(), kStandInFinishes);
+    EXPECT_FALSE(state->pending());
+    ASSERT_EQ(state->folders().size(), 1);
+    EXPECT_EQ(state->folders().first().name, QStringLiteral("Later"));
+}
+
+// Bytes of the journal that are no pending change: the collection shows, no
+// change starts, and the item goes only when discarded.
+TEST_F(MoodboardTest, AnUnreadableJournalShowsTheCollectionAndWaitsForDiscard)
+{
+    await(appState().auth().keychain().write(EditorialJournal::service(), EditorialAssetJournal::keyOf(context),
+                                             QByteArray("{not json")),
+          kStandInFinishes);
+    opened();
+    EXPECT_TRUE(state->unreadableJournal());
+    EXPECT_FALSE(state->canEdit());
+    await(state->discardPending(), kStandInFinishes);
+    EXPECT_FALSE(state->unreadableJournal());
+    EXPECT_TRUE(state->canEdit());
+    EXPECT_TRUE(await(appState().auth().keychain().read(EditorialJournal::service(),
+                                                        EditorialAssetJournal::keyOf(context)),
+                      kStandInFinishes)
+                    .isNotFound());
+}
+
+// The demo's first two Stories have references whose files are in storage:
+// pictures, a PDF, a folder and one recently deleted.
+class DemoReferencesTest : public EditorialDeskTest
+{
+};
+
+TEST_F(DemoReferencesTest, FirstTwoStoriesHaveReferencesWithTheirFiles)
+{
+    EditorialMoodboardState demo(std::make_unique<EditorialAssetService>(desk().makeAssetService()),
+                                 appState().auth().keychain());
+    const QUuid actor = appState().auth().currentSession()->user.id;
+    const QUuid coast = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/coast"));
+    demo.open(EditorialAssetContext{actor, localbackend::demo::tenantId(), coast}, QString(), true);
+    await(demo.refresh(), kStandInFinishes);
+    ASSERT_EQ(demo.phase(), EditorialMoodboardState::Phase::loaded);
+    EXPECT_EQ(demo.folders().size(), 1);
+    EXPECT_EQ(demo.activeReferences().size(), 4);
+    EXPECT_EQ(demo.recentlyDeleted().size(), 1);
+    bool pdf = false;
+    for (const EditorialAssetReference &reference : demo.references()) {
+        ASSERT_TRUE(reference.selectedVersion);
+        pdf = pdf || reference.selectedVersion->contentType == QLatin1String("application/pdf");
+        const QByteArray bytes =
+            await(demo.service().versionBytes(reference.id, *reference.selectedVersion), kStandInFinishes);
+        EXPECT_EQ(bytes.size(), reference.selectedVersion->byteSize);
+    }
+    EXPECT_TRUE(pdf);
+    const QUuid ateliers = localbackend::demo::demo_directory_detail::stableId(QStringLiteral("desk/story/ateliers"));
+    demo.open(EditorialAssetContext{actor, localbackend::demo::tenantId(), ateliers}, QString(), true);
+    await(demo.refresh(), kStandInFinishes);
+    EXPECT_EQ(demo.activeReferences().size(), 2);
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,217 @@
+#include "MoodboardFixture.h"
+
+#include "localbackend/demo/DemoAreas.h"
+#include "publishing/references/views/EditorialMoodboardView.h"
+#include "support/ThemeScreenshots.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
+#include <QMimeData>
+#include <QDropEvent>
+#include "platform/json/UuidText.h"
+#include <QTest>
+
+namespace orvo::test {
+namespace {
+
+class MoodboardViewTest : public MoodboardTest
+{
+protected:
+    QString screenshots() const
+    {
+        return QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).absoluteFilePath(QStringLiteral("screenshots/references"));
+    }
+
+    // Pictures, a PDF, a folder named with "&" and one recently deleted.
+    void seedCollection()
+    {
+        const QString story = storyText();
+        assets->addReference(standIn.backend(), story, QStringLiteral("Cliffs & caves.png"), QStringLiteral("image/png"),
+                             pngBytes(640, 420, Qt::darkCyan));
+        assets->addReference(standIn.backend(), story, QStringLiteral("Shot list.pdf"), QStringLiteral("application/pdf"),
+                             localbackend::demo::demoReferencePdfBytes("Shot list"));
+        assets->addReference(standIn.backend(), story, QStringLiteral("Harbour.png"), QStringLiteral("image/png"),
+                             pngBytes(300, 500, Qt::darkYellow));
+        assets->addFolder(story, QStringLiteral("Salt & Cedar"));
+        const QJsonObject old = assets->addReference(standIn.backend(), story, QStringLiteral("Old mood.png"),
+                                                     QStringLiteral("image/png"), QByteArray("c"));
+        assets->detach(story, old.value(QStringLiteral("id")).toString(), 20);
+    }
+
+    static QByteArray pngBytes(int width, int height, Qt::GlobalColor color)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    template <typename T>
+    static T *named(QWidget &root, const char *name)
+    {
+        return root.findChild<T *>(QLatin1String(name));
+    }
+};
+
+// The collection, its folders and Recently deleted, dark and light; the
+// folder named with "&" shows as typed in its chip and in the Move menu.
+TEST_F(MoodboardViewTest, CollectionGridAndRecentlyDeleted)
+{
+    seedCollection();
+    opened();
+    {
+        // The thumbnails load once and are kept for the screenshots.
+        EditorialMoodboardView loading(*state);
+        ASSERT_TRUE(waitUntil([&] {
+            int settled = 0;
+            for (const auto &entry : state->thumbnails())
+                settled += entry.content != EditorialMoodboardState::Thumbnail::Content::loading;
+            return settled == 3;
+        }, kStandInFinishes));
+        for (const auto &entry : state->thumbnails())
+            EXPECT_EQ(entry.content, EditorialMoodboardState::Thumbnail::Content::ready);
+    }
+    saveThemeScreenshots(screenshots(), QStringLiteral("collection"), [&](QWidget &window) {
+        auto *view = new EditorialMoodboardView(*state, &window);
+        EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("referenceTile")).size(), 3);
+        EXPECT_EQ(view->findChildren<QAbstractButton *>(QStringLiteral("restoreReference")).size(), 1);
+        return view;
+    }, QSize(900, 620));
+}
+
+// Queued uploads whose first could not be sent: the status area names the
+// file, how many more are selected, and offers to continue, choose the
+// original again, skip the file or cancel the rest.
+TEST_F(MoodboardViewTest, StatusAreaWithQueuedUploads)
+{
+    opened();
+    standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/functions/v1/orvo-asset-files/operations/"),
+                                                        QStringLiteral("POST")),
+                     localbackend::Fault::status(503, "down", "text/plain").persistent());
+    await(state->attach({png(QStringLiteral("one.png"), 20, 20), png(QStringLiteral("two.png"), 20, 20),
+                         png(QStringLiteral("three.png"), 20, 20)},
+                        std::nullopt),
+          kStandInFinishes);
+    standIn.clearFaults();
+    ASSERT_TRUE(state->pending());
+    saveThemeScreenshots(screenshots(), QStringLiteral("status-queued"), [&](QWidget &window) {
+        auto *view = new EditorialMoodboardView(*state, &window);
+        QLabel *summary = named<QLabel>(*view, "pendingSummary");
+        EXPECT_TRUE(summary && summary->text().contains(QStringLiteral("2 more selected")));
+        QStringList captions;
+        for (QAbstractButton *button : view->findChildren<QAbstractButton *>())
+            captions << button->text();
+        EXPECT_TRUE(captions.contains(QStringLiteral("[ SKIP FILE ]")));
+        EXPECT_TRUE(captions.contains(QStringLiteral("[ CANCEL REMAINING ]")));
+        return view;
+    }, QSize(900, 360));
+}
+
+// The folder editor keeps the typed name while the store announces changes
+// (a refresh rebuilds the view), sends it as typed and closes only once the
+// folder is saved.
+TEST_F(MoodboardViewTest, FolderEditorKeepsTheTypedNameUntilSaved)
+{
+    opened();
+    EditorialMoodboardView view(*state);
+    view.show();
+    view.openFolderEditor(std::nullopt);
+    auto *field = named<QLineEdit>(view, "folderName");
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("Sea & sky"));
+    await(state->refresh(), kStandInFinishes);
+    state->selectFolder(std::nullopt);
+    emit state->changed();
+    ASSERT_EQ(named<QLineEdit>(view, "folderName"), field) << "the same field across the rebuild";
+    EXPECT_EQ(field->text(), QStringLiteral("Sea & sky"));
+    auto *save = named<QAbstractButton>(view, "saveFolder");
+    ASSERT_TRUE(save && save->isEnabled());
+    save->click();
+    ASSERT_TRUE(waitUntil([&] { return !view.folderEditorOpen(); }, kStandInFinishes));
+    ASSERT_EQ(state->folders().size(), 1);
+    EXPECT_EQ(state->folders().first().name, QStringLiteral("Sea & sky"));
+}
+
+// A tile's drag text dropped on a folder chip as the window system delivers
+// it moves the reference there; the same text where the reference is now,
+// text of another Story, or the text with a trailing space move nothing.
+TEST_F(MoodboardViewTest, DropsOnAFolderMoveTheReference)
+{
+    assets->addReference(standIn.backend(), storyText(), QStringLiteral("r.png"), QStringLiteral("image/png"),
+                         pngBytes(20, 20, Qt::red));
+    assets->addFolder(storyText(), QStringLiteral("Into"));
+    opened();
+    EditorialMoodboardView view(*state);
+    view.show();
+    const std::optional<QString> text = state->dragText(state->activeReferences().first());
+    ASSERT_TRUE(text);
+    const auto deliver = [&](const char *target, const QString &dropped) {
+        QWidget *chip = named<QWidget>(view, target);
+        EXPECT_TRUE(chip);
+        if (!chip)
+            return false;
+        QMimeData data;
+        data.setText(dropped);
+        const QPoint at = chip->rect().center();
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chip, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(chip, &drop);
+        return drop.isAccepted();
+    };
+    QString otherStory = *text;
+    otherStory.replace(uuidText(context.storyId), uuidText(QUuid::createUuid()));
+    EXPECT_FALSE(deliver("allReferences", *text)) << "already in the main collection";
+    EXPECT_FALSE(deliver("folderChip", otherStory));
+    EXPECT_FALSE(deliver("folderChip", *text + QLatin1Char(' ')));
+    EXPECT_TRUE(deliver("folderChip", *text));
+    ASSERT_TRUE(waitUntil([&] { return !state->busy() && !state->pending(); }, kStandInFinishes));
+    EXPECT_EQ(state->activeReferences().first().folderId, state->folders().first().id);
+}
+
+// Deleting a reference from its tile's menu asks first: cancelling sends
+// nothing, confirming detaches it into Recently deleted.
+TEST_F(MoodboardViewTest, DeletingAReferenceAsksFirst)
+{
+    assets->addReference(standIn.backend(), storyText(), QStringLiteral("r.png"), QStringLiteral("image/png"),
+                         pngBytes(20, 20, Qt::blue));
+    opened();
+    EditorialMoodboardView view(*state);
+    view.resize(800, 500);
+    view.show();
+    const auto askToDelete = [&] {
+        auto *more = named<QToolButton>(view, "referenceMenu");
+        ASSERT_TRUE(more);
+        more->click();
+        QMenu *menu = more->findChild<QMenu *>();
+        ASSERT_TRUE(menu);
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QStringLiteral("Delete reference\u2026"))
+                action->trigger();
+        }
+        ASSERT_TRUE(waitUntil([&] { return view.confirmation()->sheet() != nullptr; }, kStandInFinishes));
+    };
+    askToDelete();
+    view.confirmation()->sheet()->card()->cancelButton()->click();
+    EXPECT_TRUE(state->recentlyDeleted().isEmpty());
+    EXPECT_EQ(assets->applied.size(), 0) << "nothing sent";
+    askToDelete();
+    view.confirmation()->sheet()->card()->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return state->recentlyDeleted().size() == 1 && !state->busy(); }, kStandInFinishes));
+    EXPECT_TRUE(state->activeReferences().isEmpty());
+}
+
+} // namespace
+} // namespace orvo::test

@@ -1,0 +1,261 @@
+#include "MoodboardFixture.h"
+
+#include "support/WriteFaultMatrix.h"
+
+namespace orvo::test {
+namespace {
+
+const QString kAssetFunction = QStringLiteral("/functions/v1/orvo-asset-files/");
+
+// Every change of a Story's collection under every fault, counted on the
+// stand-in: each is applied at most once, also after the operator's retry
+// (continuing a kept change sends it again under the same ids).
+class ReferencesWriteFaultTest : public MoodboardTest, public ::testing::WithParamInterface<WriteFaultCase>
+{
+public:
+    static const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &rows();
+
+    WriteFaultMatrixContext context()
+    {
+        return {standIn, appState(), state->service().network(), &runs.keychain};
+    }
+
+    ShownOutcome shown() const { return shownFromOutcome(state->changeOutcome()); }
+
+    // A POST below the function whose path ends so.
+    static localbackend::RequestMatch post(const QString &under, const QString &ending = {})
+    {
+        localbackend::RequestMatch match = localbackend::RequestMatch::prefix(kAssetFunction + under, QStringLiteral("POST"));
+        if (!ending.isEmpty())
+            match.where = [ending](const localbackend::HttpRequest &request) { return request.path.endsWith(ending); };
+        return match;
+    }
+
+    int references() const { return int(storyRows("references").size()); }
+    int detached() const
+    {
+        int count = 0;
+        for (const QJsonValue &row : storyRows("references"))
+            count += row.toObject().contains(QStringLiteral("detached_at")) ? 1 : 0;
+        return count;
+    }
+    int foldersNamed(const QString &name) const
+    {
+        int count = 0;
+        for (const QJsonValue &row : storyRows("folders"))
+            count += row.toObject().value(QStringLiteral("name")).toString() == name ? 1 : 0;
+        return count;
+    }
+    QJsonObject firstReference() const { return storyRows("references").first().toObject(); }
+
+    // Continue a kept change, or start again once the first ended.
+    QCoro::Task<void> continueOr(std::function<QCoro::Task<void>()> start)
+    {
+        if (state->pending())
+            return state->drainPending();
+        return start();
+    }
+
+    QCoro::Task<void> createFolder()
+    {
+        return discardResult(state->organise(EditorialAssetOrganisationKind::create, std::nullopt,
+                                             QStringLiteral("Mood"), std::nullopt, std::nullopt));
+    }
+    static QCoro::Task<void> discardResult(QCoro::Task<bool> task)
+    {
+        co_await std::move(task);
+    }
+
+    QString onePng;
+};
+
+const std::vector<WriteFaultRowEntry<ReferencesWriteFaultTest>> &ReferencesWriteFaultTest::rows()
+{
+    using T = ReferencesWriteFaultTest;
+    static const std::vector<WriteFaultRowEntry<T>> table{
+        {"AttachUpload",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = post(QStringLiteral("operations/"), QStringLiteral("/upload"));
+             row.prepare = [&t] {
+                 t.opened();
+                 t.onePng = t.png(QStringLiteral("one.png"), 64, 48);
+             };
+             row.start = [&t] { return t.state->attach({t.onePng}, std::nullopt); };
+             row.retry = [&t] { return t.continueOr([&t] { return t.state->attach({t.onePng}, std::nullopt); }); };
+             // The bytes on the stand-in: each upload's are taken once.
+             row.applied = [&t] {
+                 int taken = 0;
+                 for (const auto &[id, count] : t.assets->applied.asKeyValueRange())
+                     taken += id.endsWith(QLatin1String(":bytes")) ? count : 0;
+                 return taken;
+             };
+             row.shown = [&t] { return t.shown(); };
+             row.knownFaults = {
+                 {WriteFault::appliedThenReadFails,
+                  "the bytes' receipt is followed by the commit, which first reads the operation: that read fails, "
+                  "so the attachment is kept unfinished (shown unclear) and is continued later"}};
+             return row;
+         }},
+        {"AttachCommit",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = post(QStringLiteral("operations/"), QStringLiteral("/commit"));
+             row.prepare = [&t] {
+                 t.opened();
+                 t.onePng = t.png(QStringLiteral("one.png"), 48, 64);
+             };
+             row.start = [&t] { return t.state->attach({t.onePng}, std::nullopt); };
+             row.retry = [&t] { return t.continueOr([&t] { return t.state->attach({t.onePng}, std::nullopt); }); };
+             row.applied = [&t] { return t.references(); };
+             row.shown = [&t] { return t.shown(); };
+             return row;
+         }},
+        {"Detach",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = post(QStringLiteral("actions"));
+             row.prepare = [&t] {
+                 t.assets->addReference(t.standIn.backend(), t.storyText(), QStringLiteral("r.png"),
+                                        QStringLiteral("image/png"), QByteArray("png"));
+                 t.opened();
+             };
+             auto detach = [&t] {
+                 return t.state->perform(EditorialAssetActionKind::detach, t.state->activeReferences().first());
+             };
+             row.start = detach;
+             row.retry = [&t, detach] { return t.continueOr(detach); };
+             row.applied = [&t] { return t.detached(); };
+             row.shown = [&t] { return t.shown(); };
+             return row;
+         }},
+        {"Recover",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = post(QStringLiteral("actions"));
+             row.prepare = [&t] {
+                 const QJsonObject made = t.assets->addReference(t.standIn.backend(), t.storyText(),
+                                                                 QStringLiteral("r.png"), QStringLiteral("image/png"),
+                                                                 QByteArray("png"));
+                 t.assets->detach(t.storyText(), made.value(QStringLiteral("id")).toString(), 30);
+                 t.opened();
+             };
+             auto recover = [&t] {
+                 return t.state->perform(EditorialAssetActionKind::recover, t.state->recentlyDeleted().first());
+             };
+             row.start = recover;
+             row.retry = [&t, recover] { return t.continueOr(recover); };
+             row.applied = [&t] { return 1 - t.detached(); };
+             row.shown = [&t] { return t.shown(); };
+             return row;
+         }},
+        {"FolderCreate",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = post(QStringLiteral("organisation"));
+             row.prepare = [&t] { t.opened(); };
+             row.start = [&t] { return t.createFolder(); };
+             row.retry = [&t] { return t.continueOr([&t] { return t.createFolder(); }); };
+             row.applied = [&t] { return t.foldersNamed(QStringLiteral("Mood")); };
+             row.shown = [&t] { return t.shown(); };
+             return row;
+         }},
+        {"FolderRename",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = post(QStringLiteral("organisation"));
+             row.prepare = [&t] {
+                 t.assets->addFolder(t.storyText(), QStringLiteral("Old"));
+                 t.opened();
+             };
+             auto rename = [&t] {
+                 return T::discardResult(t.state->organise(EditorialAssetOrganisationKind::rename,
+                                                           t.state->folders().first(), QStringLiteral("New"),
+                                                           std::nullopt, std::nullopt));
+             };
+             row.start = rename;
+             row.retry = [&t, rename] { return t.continueOr(rename); };
+             row.applied = [&t] { return t.foldersNamed(QStringLiteral("New")); };
+             row.shown = [&t] { return t.shown(); };
+             return row;
+         }},
+        {"FolderDelete",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = post(QStringLiteral("organisation"));
+             row.prepare = [&t] {
+                 t.assets->addFolder(t.storyText(), QStringLiteral("Gone"));
+                 t.opened();
+             };
+             auto remove = [&t] {
+                 return T::discardResult(t.state->organise(EditorialAssetOrganisationKind::remove,
+                                                           t.state->folders().first(), std::nullopt, std::nullopt,
+                                                           std::nullopt));
+             };
+             row.start = remove;
+             row.retry = [&t, remove] { return t.continueOr(remove); };
+             row.applied = [&t] { return 1 - t.foldersNamed(QStringLiteral("Gone")); };
+             row.shown = [&t] { return t.shown(); };
+             return row;
+         }},
+        {"MoveToFolder",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = post(QStringLiteral("organisation"));
+             row.prepare = [&t] {
+                 t.assets->addReference(t.standIn.backend(), t.storyText(), QStringLiteral("r.png"),
+                                        QStringLiteral("image/png"), QByteArray("png"));
+                 t.assets->addFolder(t.storyText(), QStringLiteral("Into"));
+                 t.opened();
+             };
+             auto move = [&t] {
+                 return T::discardResult(t.state->organise(EditorialAssetOrganisationKind::move, std::nullopt,
+                                                           std::nullopt, t.state->activeReferences().first(),
+                                                           t.state->folders().first().id));
+             };
+             row.start = move;
+             row.retry = [&t, move] { return t.continueOr(move); };
+             row.applied = [&t] { return t.firstReference().contains(QStringLiteral("folder_id")) ? 1 : 0; };
+             row.shown = [&t] { return t.shown(); };
+             return row;
+         }},
+        {"CancelUpload",
+         [](T &t) {
+             WriteFaultRow row;
+             row.request = post(QStringLiteral("actions"));
+             row.prepare = [&t] {
+                 t.opened();
+                 // An upload whose bytes did not go: kept, to be cancelled.
+                 t.standIn.addFault(post(QStringLiteral("operations/"), QStringLiteral("/upload")),
+                                    localbackend::Fault::status(503, "down", "text/plain").persistent());
+                 await(t.state->attach({t.png(QStringLiteral("kept.png"), 20, 20)}, std::nullopt), kStandInFinishes);
+                 t.standIn.clearFaults();
+                 ASSERT_TRUE(t.state->pending());
+             };
+             row.start = [&t] { return t.state->cancelUpload(false); };
+             row.applied = [&t] {
+                 int cancelled = 0;
+                 for (const QJsonObject &operation : std::as_const(t.assets->operations))
+                     cancelled += operation.value(QStringLiteral("state")).toString() == QLatin1String("cancelled");
+                 return cancelled;
+             };
+             row.shown = [&t] { return t.shown(); };
+             return row;
+         }},
+    };
+    return table;
+}
+
+TEST_P(ReferencesWriteFaultTest, HoldsTheWriteRules)
+{
+    const auto &[row, fault] = GetParam();
+    runWriteFaultRow(context(), rows().at(row).make(*this), fault);
+    for (const auto &[id, count] : assets->applied.asKeyValueRange())
+        EXPECT_LE(count, 1) << "applied at most once under its operation id: " << id.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(References, ReferencesWriteFaultTest, writeFaultCases(ReferencesWriteFaultTest::rows()),
+                         writeFaultCaseName(ReferencesWriteFaultTest::rows()));
+
+} // namespace
+} // namespace orvo::test
