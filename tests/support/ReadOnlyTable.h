@@ -307,9 +307,13 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
     for (const QString &name : row.writeControls) {
         if (!screen)
             break;
+        // A screen built again keeps its old copy until the event loop
+        // deletes it; only what is on screen counts.
         QList<QPointer<QAbstractButton>> named;
-        for (QAbstractButton *button : screen->findChildren<QAbstractButton *>(name))
-            named.append(button);
+        for (QAbstractButton *button : screen->findChildren<QAbstractButton *>(name)) {
+            if (button->isVisible())
+                named.append(button);
+        }
         EXPECT_FALSE(named.isEmpty()) << "the row's control " << name.toStdString() << " is on the screen";
         for (const QPointer<QAbstractButton> &button : named) {
             if (button)
