@@ -14,8 +14,7 @@ namespace {
 
 // Publishing's screens in the console's shell over the demo desk: the
 // shortlist and its inspector, the plan's pages, Leads, Documents and a
-// Story's sheet. Their controls belong to the desk's, the relationship
-// area's and the documents' owners, who fix what is marked known here.
+// Story's sheet, the relationship page and the brand library.
 class PublishingReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>
 {
 public:
