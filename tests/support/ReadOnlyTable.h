@@ -271,6 +271,9 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
     if (block == WriteBlock::sessionPaused)
         console.pause();
     QCoreApplication::processEvents();
+    // A part built again under the block leaves its old copy for the event
+    // loop to delete; it is no control of the screen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (row.sheet && block == WriteBlock::sessionPaused) {
         EXPECT_FALSE(screen && screen->isVisible()) << "a paused session hides the sheet";
         return;
@@ -307,13 +310,9 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
     for (const QString &name : row.writeControls) {
         if (!screen)
             break;
-        // A screen built again keeps its old copy until the event loop
-        // deletes it; only what is on screen counts.
         QList<QPointer<QAbstractButton>> named;
-        for (QAbstractButton *button : screen->findChildren<QAbstractButton *>(name)) {
-            if (button->isVisible())
-                named.append(button);
-        }
+        for (QAbstractButton *button : screen->findChildren<QAbstractButton *>(name))
+            named.append(button);
         EXPECT_FALSE(named.isEmpty()) << "the row's control " << name.toStdString() << " is on the screen";
         for (const QPointer<QAbstractButton> &button : named) {
             if (button)
