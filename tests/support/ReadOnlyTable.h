@@ -271,6 +271,9 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
     if (block == WriteBlock::sessionPaused)
         console.pause();
     QCoreApplication::processEvents();
+    // A part built again under the block leaves its old copy for the event
+    // loop to delete; it is no control of the screen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (row.sheet && block == WriteBlock::sessionPaused) {
         EXPECT_FALSE(screen && screen->isVisible()) << "a paused session hides the sheet";
         return;

@@ -38,13 +38,14 @@ AreaRegistration brandPanelBridgeRegistration()
     area.makeStores = [](const AreaSetup &) -> QList<WorkspaceStore *> { return {}; };
     area.offer = [](const QList<WorkspaceStore *> &, const AreaSetup &setup, AreaOffers &offers) {
         KeychainStore *keychain = &setup.state.auth().keychain();
+        AppState *state = &setup.state;
         // The Directory has offered its record page by now (it comes before this in the list).
         auto record = offers.directoryPersonRecord;
         // A brand's history opens the relationship page over the Publishing store's desk.
         auto relationshipPage =
             brandRelationshipPageHook(publishingDeskAmong(offers.allStores), relationshipPageAreaSeams(setup.state, offers));
-        offers.representationBrandPanel = [keychain, record, relationshipPage](const RepresentationBrandPanelInputs &in,
-                                                                               QWidget *parent) -> QWidget * {
+        offers.representationBrandPanel = [keychain, state, record, relationshipPage](
+                                              const RepresentationBrandPanelInputs &in, QWidget *parent) -> QWidget * {
             ContactBrandPanelInputs panel;
             panel.includesBrands = in.includesBrands;
             panel.allowEditing = in.allowEditing;
@@ -52,6 +53,7 @@ AreaRegistration brandPanelBridgeRegistration()
             panel.client = in.client;
             panel.directory = in.directory;
             panel.keychain = keychain;
+            panel.appState = state;
             panel.linkRepresentative = in.linkRepresentative;
             panel.retryRead = in.retryRead;
             const std::shared_ptr<EditorialClient> client = in.client;

@@ -14,19 +14,35 @@ namespace {
 
 // Publishing's screens in the console's shell over the demo desk: the
 // shortlist and its inspector, the plan's pages, Leads, Documents and a
-// Story's sheet. Their controls belong to the desk's, the relationship
-// area's and the documents' owners, who fix what is marked known here.
+// Story's sheet, the relationship page and the brand library.
 class PublishingReadOnlyTest : public ::testing::TestWithParam<ReadOnlyCase>
 {
 public:
     static const std::vector<ReadOnlyRowEntry> &rows();
 };
 
-// A control of another developer's area that stays enabled in a read-only
-// workspace.
-ReadOnlyKnownFault readOnlyFault(const char *control, const char *description)
+// The controls that must say why themselves, in their tooltip, not only
+// through a line of the window: each is on the screen, off, and names the
+// block's reason (what `stillWorks` runs once the rest was pressed).
+std::function<void(QWidget &)> sayWhyThemselves(WriteBlock block, QStringList controls)
 {
-    return {WriteBlock::readOnlyWorkspace, QString::fromUtf8(control), description};
+    return [block, controls](QWidget &screen) {
+        for (const QString &control : controls) {
+            SCOPED_TRACE(control.toStdString());
+            QList<QAbstractButton *> shown;
+            for (QAbstractButton *button : screen.findChildren<QAbstractButton *>()) {
+                if (button->isVisible()
+                    && (button->objectName() == control || writeControlCaption(*button) == control))
+                    shown.append(button);
+            }
+            EXPECT_FALSE(shown.isEmpty()) << "it is on the screen";
+            for (const QAbstractButton *button : shown) {
+                EXPECT_FALSE(button->isEnabled()) << "it is off";
+                EXPECT_TRUE(saysWriteBlock(button->toolTip(), block))
+                    << "its tooltip says why: " << button->toolTip().toStdString();
+            }
+        }
+    };
 }
 
 // The desk view once the demo's Issue and its entries are read.
@@ -41,9 +57,9 @@ EditorialDeskView *publishingReadOnlyDesk(ReadOnlyShell &console)
 }
 
 // One of the desk's pages, once its Stories are read.
-ReadOnlyRowEntry publishingReadOnlyPage(const char *name, const char *page, std::vector<ReadOnlyKnownFault> faults)
+ReadOnlyRowEntry publishingReadOnlyPage(const char *name, const char *page, QStringList saysWhy = {})
 {
-    return {name, TovelModule::publishing, [page, faults](ReadOnlyShell &console) {
+    return {name, TovelModule::publishing, [page, saysWhy](ReadOnlyShell &console) {
                 ReadOnlyRow row;
                 row.open = [&console, page]() -> QWidget * {
                     EditorialDeskView *view = publishingReadOnlyDesk(console);
@@ -58,7 +74,7 @@ ReadOnlyRowEntry publishingReadOnlyPage(const char *name, const char *page, std:
                 };
                 // The Leads page's Issue filter chooses what is shown.
                 row.notWrites = {QStringLiteral("leadsIssue")};
-                row.knownFaults = faults;
+                row.stillWorks = sayWhyThemselves(console.block(), saysWhy);
                 return row;
             }};
 }
@@ -89,29 +105,16 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
              };
              // "MY PICK" names no change; it toggles the operator's pick.
              row.writeControls = {QStringLiteral("pick")};
-             row.knownFaults = {
-                 readOnlyFault("pick", "the pick (\"MY PICK\") stays enabled in a read-only workspace"),
-                 {WriteBlock::sessionPaused, QStringLiteral("pick"),
-                  "the pick (\"MY PICK\") stays enabled while the session is paused"},
-                 readOnlyFault("quickStoryMenu", "the inspector's [ + STORY ] menu stays enabled"),
-                 readOnlyFault("storyMenu", "the inspector's Story link [ + STORY ] stays enabled"),
-                 {WriteBlock::sessionPaused, QStringLiteral("quickStoryMenu"),
-                  "the inspector's [ + STORY ] menu stays enabled while the session is paused"},
-                 {WriteBlock::sessionPaused, QStringLiteral("panelLink"),
-                  "the representation block's [ + LINK ] stays enabled while the session is paused"},
-                 {WriteBlock::sessionPaused, QStringLiteral("storyMenu"),
-                  "the inspector's Story link [ + STORY ] stays enabled while the session is paused"},
-                 readOnlyFault("carry", "\"Add to another issue\" stays enabled"),
-                 readOnlyFault("remove", "\"Remove from shortlist\" stays enabled"),
-                 readOnlyFault("removeCandidate", "removing a Story consideration stays enabled"),
-             };
+             row.stillWorks = sayWhyThemselves(
+                 console.block(), {QStringLiteral("pick"), QStringLiteral("quickStoryMenu"), QStringLiteral("storyMenu"),
+                                   QStringLiteral("carry"), QStringLiteral("remove"), QStringLiteral("removeCandidate"),
+                                   QStringLiteral("panelLink")});
              return row;
          }},
-        publishingReadOnlyPage("ByStory", "By Story", {}),
-        publishingReadOnlyPage("Board", "By Issue", {}),
-        publishingReadOnlyPage("Production", "Production", {}),
-        publishingReadOnlyPage("Leads", "Leads",
-                               {readOnlyFault("[ + OPPORTUNITY ]", "the Leads page's [ + OPPORTUNITY ] stays enabled")}),
+        publishingReadOnlyPage("ByStory", "By Story"),
+        publishingReadOnlyPage("Board", "By Issue"),
+        publishingReadOnlyPage("Production", "Production"),
+        publishingReadOnlyPage("Leads", "Leads", {QStringLiteral("[ + OPPORTUNITY ]")}),
         {"Documents", TovelModule::publishing,
          [](ReadOnlyShell &console) {
              ReadOnlyRow row;
@@ -146,10 +149,8 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                      return sheet.findChild<QWidget *>(QStringLiteral("storyTitle")) != nullptr;
                  });
              };
-             row.knownFaults = {
-                 readOnlyFault("addCandidateFromOverview", "the overview's \"+\" (add a candidate) stays enabled"),
-                 readOnlyFault("storyOpportunitiesLink", "the Story's leads block [ + LINK ] stays enabled"),
-             };
+             row.stillWorks = sayWhyThemselves(
+                 console.block(), {QStringLiteral("addCandidateFromOverview"), QStringLiteral("storyOpportunitiesLink")});
              return row;
          }},
         {"RelationshipPage", TovelModule::publishing,
@@ -171,12 +172,9 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                                           std::optional<QUuid>(store->data()->opportunities.first().id));
                  return readOnlySheet(console);
              };
-             row.knownFaults = {
-                 readOnlyFault("opportunityEdit", "the relationship page's [ EDIT ] stays enabled"),
-                 readOnlyFault("opportunityArchive", "\"Archive opportunity\" stays enabled"),
-                 readOnlyFault("relationshipStoryMenu", "the relationship page's [ + STORY ] stays enabled"),
-                 readOnlyFault("contactsLink", "the relationship page's contacts [ + LINK ] stays enabled"),
-             };
+             row.stillWorks = sayWhyThemselves(console.block(),
+                                               {QStringLiteral("opportunityEdit"), QStringLiteral("opportunityArchive"),
+                                                QStringLiteral("relationshipStoryMenu"), QStringLiteral("contactsLink")});
              return row;
          }},
         {"BrandLibrary", TovelModule::publishing,
@@ -190,7 +188,7 @@ const std::vector<ReadOnlyRowEntry> &PublishingReadOnlyTest::rows()
                  view->viewState().setSheet(EditorialSheet::agencies);
                  return readOnlySheet(console);
              };
-             row.knownFaults = {readOnlyFault("libraryNew", "the brand library's [ + AGENCY ] stays enabled")};
+             row.stillWorks = sayWhyThemselves(console.block(), {QStringLiteral("libraryNew")});
              return row;
          }},
     };

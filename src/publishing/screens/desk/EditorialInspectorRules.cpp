@@ -114,6 +114,8 @@ EditorialStoryMenuFlags editorialStoryMenuFlags(const EditorialDeskState &desk, 
     flags.canDevelop = canPick(desk, entry) && entry.identity.state == kInspectorAvailable
                        && entry.identity.referenceRevision.has_value();
     flags.canLink = flags.canDevelop && entry.referenceId.has_value();
+    if (!canPick(desk, entry))
+        flags.lockReason = editorialEntryLockReason(desk, entry);
     return flags;
 }
 

@@ -47,6 +47,8 @@ struct EditorialStoryMenuFlags
 {
     bool canDevelop = false;
     bool canLink = false;
+    // Why the entry takes no Story now (its lock); the menu is off with it.
+    std::optional<QString> lockReason;
     friend bool operator==(const EditorialStoryMenuFlags &, const EditorialStoryMenuFlags &) = default;
 };
 EditorialStoryMenuFlags editorialStoryMenuFlags(const EditorialDeskState &desk, const EditorialEntry &entry);

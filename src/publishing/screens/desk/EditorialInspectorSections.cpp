@@ -143,6 +143,11 @@ QAbstractButton *editorialStoryMenuButton(EditorialDeskViewState &view, const Ed
 {
     auto *button = new OrvoCompactButton(QStringLiteral("[ + STORY ]"), OrvoCompactButton::Kind::secondary, parent);
     button->setObjectName(QStringLiteral("storyMenu"));
+    // Both choices change the desk: a locked entry offers neither.
+    if (flags.lockReason) {
+        button->setEnabled(false);
+        button->setToolTip(*flags.lockReason);
+    }
     auto *menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("storyChoices"));
     QPointer<EditorialDeskViewState> viewRef(&view);

@@ -345,6 +345,7 @@ QWidget *teamColumn(EditorialStorySheet &sheet, QWidget *parent, const StoryShee
     add->setObjectName(QStringLiteral("addCandidateFromOverview"));
     add->setAccessibleName(QStringLiteral("Add Story candidate"));
     add->setEnabled(sheet.canEdit());
+    add->setToolTip(sheet.desk().guardRefusal().value_or(QString()));
     QObject::connect(add, &QToolButton::clicked, &sheet, [&sheet] { sheet.addCandidateFromOverview(); });
     header->addWidget(add);
     column->addLayout(header);

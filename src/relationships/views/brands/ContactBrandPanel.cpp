@@ -24,8 +24,10 @@ QWidget *makeContactBrandPanel(const ContactBrandPanelInputs &inputs, QWidget *p
     if (!panel.shared && (!panel.client || !panel.keychain))
         return new QWidget(parent); // nothing to read the links with
     auto *model = new TovelContactBrandAssociations(std::move(panel));
-    if (!model->usesSharedRelationships() && inputs.directory)
-        model->store().attach(inputs.directory->appState());
+    if (!model->usesSharedRelationships()) {
+        AppState *state = inputs.directory ? inputs.directory->appState() : nullptr;
+        model->store().attach(state ? state : inputs.appState);
+    }
     auto *view = new TovelContactBrandAssociationsView(model, inputs.hooks, parent);
     model->setParent(view);
     return view;

@@ -13,6 +13,7 @@ class QWidget;
 
 namespace orvo {
 
+class AppState;
 class DirectoryState;
 class EditorialClient;
 class KeychainStore;
@@ -28,6 +29,9 @@ struct ContactBrandPanelInputs
     EditorialIdentity person;
     std::shared_ptr<EditorialClient> client;
     QPointer<DirectoryState> directory;
+    // The workspace a store of the panel's own answers to (its write
+    // refusal, its failures) when no Directory store brings one.
+    AppState *appState = nullptr;
     KeychainStore *keychain = nullptr;
     std::function<void()> linkRepresentative;
     std::function<QCoro::Task<void>()> retryRead;

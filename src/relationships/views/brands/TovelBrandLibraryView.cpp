@@ -333,9 +333,13 @@ void TovelBrandLibraryView::refresh()
     m_content->setCurrentIndex(page);
     if (page == kLibrarySplit) {
         m_new->setEnabled(state.canPerform(QStringLiteral("brand_create")));
-        m_new->setToolTip(state.data() && !state.data()->access.directoryCanWrite
-                              ? QStringLiteral("Your access does not allow Directory changes.")
-                              : QString());
+        const std::optional<QString> refused = state.writeRefusal();
+        if (refused)
+            m_new->setToolTip(*refused);
+        else
+            m_new->setToolTip(state.data() && !state.data()->access.directoryCanWrite
+                                  ? QStringLiteral("Your access does not allow Directory changes.")
+                                  : QString());
         if (m_archived->isChecked() != m_library->archived())
             m_archived->setChecked(m_library->archived());
         m_listModel->setOrganisations(m_library->visibleOrganisations(), m_library->selected());

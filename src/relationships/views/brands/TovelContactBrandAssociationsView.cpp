@@ -15,6 +15,7 @@
 #include "relationships/views/brands/BrandSheetGuard.h"
 #include "relationships/views/brands/TovelBrandEditorView.h"
 #include "relationships/views/brands/TovelPersonAssociationSheet.h"
+#include "workspace/WorkspaceWrites.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -172,12 +173,16 @@ TovelContactBrandAssociationsView::TovelContactBrandAssociationsView(TovelContac
         },
         [this] { m_panel->closeLibrary(); });
 
-    connect(panel, &TovelContactBrandAssociations::changed, this, [this] {
+    const auto schedule = [this] {
         if (m_scheduled)
             return;
         m_scheduled = true;
         QTimer::singleShot(0, this, &TovelContactBrandAssociationsView::rebuild);
-    });
+    };
+    connect(panel, &TovelContactBrandAssociations::changed, this, schedule);
+    // A store of the panel's own hears nothing of the session's gate: the
+    // link is checked again when writes may have been refused or allowed.
+    followWorkspaceWrites(app, this, schedule);
     rebuild();
 }
 

@@ -96,7 +96,8 @@ void LeadStoryMenu::sync()
     m_develop->setEnabled(canDevelop);
     m_link->setEnabled(canLink);
     setEnabled(m_choose && !m_archived && (canDevelop || canLink));
-    setToolTip(m_choose ? QString() : unavailableText());
+    const std::optional<QString> refused = m_state ? m_state->writeRefusal() : std::nullopt;
+    setToolTip(!m_choose ? unavailableText() : refused.value_or(QString()));
 }
 
 LeadHistoryRow::LeadHistoryRow(const TovelRelationshipEvent &event, const QHash<QUuid, QString> &completed,

@@ -151,6 +151,8 @@ void RelationshipOpportunityColumn::sync()
         archived ? QStringLiteral("Restore opportunity") : QStringLiteral("Archive opportunity"), true, archiveRow);
     m_archive->setObjectName(QStringLiteral("opportunityArchive"));
     m_archive->setEnabled(page.archiveButtonEnabled());
+    if (const std::optional<QString> refused = page.state().writeRefusal())
+        m_archive->setToolTip(*refused);
     connect(m_archive, &QAbstractButton::clicked, this, [this, target = *opportunity] {
         if (m_page)
             m_page->requestArchive(target);
@@ -197,6 +199,7 @@ QWidget *RelationshipOpportunityColumn::buildPlate(const TovelOpportunity &oppor
     m_edit = new OrvoCompactButton(QStringLiteral("[ EDIT ]"), OrvoCompactButton::Kind::secondary, plate);
     m_edit->setObjectName(QStringLiteral("opportunityEdit"));
     m_edit->setEnabled(page.canEditOpportunity());
+    m_edit->setToolTip(page.state().writeRefusal().value_or(QString()));
     connect(m_edit, &QAbstractButton::clicked, this, [this] {
         if (m_page)
             m_page->beginEditing();
