@@ -21,6 +21,23 @@ const QString kResolve = QString::fromLatin1(PublishingState::kResolveProcedure)
 const QString kIssue = QStringLiteral("orvo_verify_issue_credential");
 const QString kContacts = QStringLiteral("orvo_tovel_list_legacy_contacts");
 
+// Issues Bo Ray's letter with the issue's answer lost after it was made;
+// the letters read fails once (the check) or, with `everyRead`, on every
+// read while it runs. Answers what the save answered.
+bool issueLosingTheAnswer(StandIn &standIn, PublishingState &store, const TenantContext &context, bool everyRead)
+{
+    const quint64 drop = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
+    localbackend::Fault unreadFault = localbackend::Fault::status(503);
+    if (everyRead)
+        unreadFault = unreadFault.persistent();
+    const quint64 unread = standIn.addFault(
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")), unreadFault);
+    const bool saved = await(store.submit(context, LORSheetMode::issue()), kStandInFinishes);
+    standIn.removeFault(drop);
+    standIn.removeFault(unread);
+    return saved;
+}
+
 TEST_F(PublishingStateTest, TheBearerSearchWaitsForTheLastKeystrokeAndALinkedNameEditedBreaksTheLink)
 {
     LegacyContact ana;
@@ -199,13 +216,7 @@ TEST_F(PublishingStateTest, OneLetterPerPressAndAnUnclearIssueReloadsTheList)
     // Every read fails: the first letter's render may still be running, and
     // its reload must not use up a one-time fault meant for the check.
     store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray")));
-    const quint64 drop = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
-    const quint64 unread = standIn.addFault(
-        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
-        localbackend::Fault::status(503).persistent());
-    EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
-    standIn.removeFault(drop);
-    standIn.removeFault(unread);
+    EXPECT_FALSE(issueLosingTheAnswer(standIn, *store, context(), true));
     EXPECT_EQ(store->composer().issueError,
               std::optional<QString>(QString::fromUtf8(PublishingState::kIssueUnclearUnreadText)))
         << "the list could not be read again, and the sentence says so";
@@ -246,13 +257,7 @@ TEST_F(PublishingStateTest, AnUncheckedIssueSettlesOnlyItsOwnDraft)
         load();
         const qsizetype before = documents->letters.size();
         store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray")));
-        const quint64 drop = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
-        const quint64 unread = standIn.addFault(
-            localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
-            localbackend::Fault::status(503).persistent());
-        EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
-        standIn.removeFault(drop);
-        standIn.removeFault(unread);
+        EXPECT_FALSE(issueLosingTheAnswer(standIn, *store, context(), true));
         ASSERT_EQ(documents->letters.size(), before + 1) << "the lost answer's letter is on the backend";
         const qsizetype sent = standIn.rpcRequests(kIssue).size();
 
@@ -279,14 +284,8 @@ TEST_F(PublishingStateTest, AnUncheckedIssueSaysTheListWasReloadedOnlyWhenItWas)
 {
     load();
     store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray")));
-    const quint64 drop = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
     // The check's read fails; the reload after it reads the list.
-    const quint64 unread = standIn.addFault(
-        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
-        localbackend::Fault::status(503));
-    EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
-    standIn.removeFault(drop);
-    standIn.removeFault(unread);
+    EXPECT_FALSE(issueLosingTheAnswer(standIn, *store, context(), false));
     EXPECT_EQ(store->composer().issueError, std::optional<QString>(QString::fromUtf8(PublishingState::kIssueUnclearText)));
     EXPECT_FALSE(store->letters().error);
     bool listed = false;
