@@ -2,6 +2,8 @@
 
 #include "directory/records/LegacyContact.h"
 #include "editorial/EditorialFailure.h"
+#include "localbackend/Fault.h"
+#include "localbackend/HttpResponse.h"
 #include "localbackend/functions/FunctionsService.h"
 #include "localbackend/rest/RestService.h"
 #include "platform/json/JsonError.h"
@@ -335,6 +337,43 @@ TEST_F(DocumentsServiceTest, TheStandInSendsOnceAKeyAndDocumentsDownload)
     }
 }
 
+TEST_F(DocumentsServiceTest, AStoredDocumentOpensOnlyAsABoundedPdfAtItsOwnAddress)
+{
+    QJsonObject letter = documents->letterRow({{"bearer_email", "ana@example.test"}});
+    documents->storeRenderedLetter(letter);
+    documents->letters.append(letter);
+    publish();
+    const QString path = *run(service->loadCredentials(tenant())).first().pdfPath;
+    // Where a followed redirect would land: the document itself, as a PDF.
+    const QByteArray here = run(service->documentURL(path)).toString(QUrl::FullyEncoded).toUtf8();
+    const QString unopened = QStringLiteral("The document could not be opened.");
+    struct Case
+    {
+        const char *name;
+        localbackend::HttpResponse answer;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a redirect", localbackend::HttpResponse::empty(302).setHeader("Location", here), unopened},
+        {"bytes that are no PDF", localbackend::HttpResponse::text(200, "<html>moved</html>", "text/html"), unopened},
+        {"a PDF past the cap",
+         localbackend::HttpResponse::text(200, "%PDF-" + QByteArray(PublishingService::kStoredDocumentMaxBytes, 'x'),
+                                          "application/pdf"),
+         QStringLiteral("The document is too large to open.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 fault = standIn.addFault(
+            localbackend::RequestMatch::prefix(QStringLiteral("/storage/v1/object/sign/"), QStringLiteral("GET")),
+            localbackend::Fault::respond(c.answer));
+        const std::optional<PublishingError> refused = runExpecting<PublishingError>(service->documentData(path));
+        standIn.removeFault(fault);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->description(), c.text);
+    }
+    EXPECT_TRUE(run(service->documentData(path)).startsWith("%PDF-"));
+}
+
 TEST_F(DocumentsServiceTest, ReadingCallSheetsAndCredits)
 {
     EXPECT_TRUE(run(service->loadCallSheets(tenant())).isEmpty());
@@ -396,18 +435,18 @@ TEST_F(DocumentsServiceTest, RepresentedSaveUsesItsOperationOnce)
     EXPECT_TRUE(standIn.rpcRequests(QStringLiteral("orvo_tovel_save_represented_call_sheet")).isEmpty());
 
     prepareRepresentationOperation(draft, std::nullopt);
-    const QUuid created = run(service->createCallSheet(draft));
+    const QUuid created = run(service->createCallSheet(draft)).id;
     const QJsonObject sent = standIn.callsOf(QStringLiteral("orvo_tovel_save_represented_call_sheet")).first();
     EXPECT_EQ(sent.value("p_operation_id").toString(), draft.representationOperation->toString(QUuid::WithoutBraces));
     EXPECT_EQ(sent.value("p_payload").toObject().keys(), (QStringList{"fields", "team"}));
-    EXPECT_EQ(run(service->createCallSheet(draft)), created) << "a retry gets the same receipt";
+    EXPECT_EQ(run(service->createCallSheet(draft)).id, created) << "a retry gets the same receipt";
     EXPECT_EQ(documents->callSheets.size(), 1);
 
     draft.productionTitle = QStringLiteral("Linen, edited");
     EXPECT_TRUE(runExpecting<PostgrestError>(service->createCallSheet(draft)))
         << "the stand-in refuses a known operation with another payload";
     prepareRepresentationOperation(draft, std::nullopt);
-    EXPECT_NE(run(service->createCallSheet(draft)), created);
+    EXPECT_NE(run(service->createCallSheet(draft)).id, created);
 
     const std::optional<EditorialFailure> noBase =
         runExpecting<EditorialFailure>(service->updateCallSheet(created, draft));

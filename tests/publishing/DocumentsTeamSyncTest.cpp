@@ -3,6 +3,8 @@
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetRead.h"
 
+#include "localbackend/Fault.h"
+
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -55,7 +57,7 @@ TEST_F(DocumentsTeamSyncTest, CreateWritesTheSheetThenItsCrew)
     custom.customLabel = QStringLiteral("Set painter");
     CallSheetTeamRow stylist = crewRow("stylist", 0, "Ana", "ana@example.test");
     stylist.department = QStringLiteral("Wardrobe");
-    const QUuid sheet = run(service->createCallSheet(draftWith({stylist, crewRow("grip", 0, "  ", ""), custom})));
+    const QUuid sheet = run(service->createCallSheet(draftWith({stylist, crewRow("grip", 0, "  ", ""), custom}))).id;
 
     const QJsonObject params = standIn.callsOf(QStringLiteral("orvo_verify_create_call_sheet")).first();
     EXPECT_EQ(params.value("p_timezone"), QJsonValue("Europe/Rome"));
@@ -76,7 +78,7 @@ TEST_F(DocumentsTeamSyncTest, MatchesSlotsByPersonAndRemovesWhatIsNoLongerFilled
     CallSheetTeamRow photographer = crewRow("photographer", 0, "Alex", "alex@example.test");
     CallSheetTeamRow custom = crewRow("custom", 1, "Lee", "lee@example.test");
     custom.customLabel = QStringLiteral("Painter");
-    const QUuid sheet = run(service->createCallSheet(draftWith({stylist, photographer, custom})));
+    const QUuid sheet = run(service->createCallSheet(draftWith({stylist, photographer, custom}))).id;
     const QHash<QString, CallSheetRecipientRead> before = bySlot(sheet);
 
     stylist.email = QStringLiteral("  ANA@example.test ");
@@ -112,16 +114,36 @@ TEST_F(DocumentsTeamSyncTest, MatchesSlotsByPersonAndRemovesWhatIsNoLongerFilled
 
 TEST_F(DocumentsTeamSyncTest, AFailedStepStopsTheRest)
 {
-    const QUuid sheet = run(service->createCallSheet(draftWith({crewRow("stylist", 0, "Ana", "ana@example.test")})));
+    const QUuid sheet = run(service->createCallSheet(draftWith({crewRow("stylist", 0, "Ana", "ana@example.test")}))).id;
     standIn.fail(kUpdate, QStringLiteral("42501"), QStringLiteral("permission denied"));
     EXPECT_TRUE(runExpecting<PostgrestError>(service->syncCallSheetTeam(
         sheet, {crewRow("stylist", 0, "Ana", "ana@example.test"), crewRow("talent", 0, "Jo", "jo@example.test")}, false)));
     EXPECT_FALSE(bySlot(sheet).contains("talent:0"));
 }
 
+TEST_F(DocumentsTeamSyncTest, ACreateWhoseTeamFailsStillAnswersTheSheetItMade)
+{
+    // The sheet exists: the answer names it, so a retry updates it and
+    // never makes a second sheet.
+    const quint64 refused = standIn.addFault(StandIn::rpcMatch(kAdd),
+                                             localbackend::Fault::status(403, R"({"code":"42501","message":"no"})"));
+    const CallSheetDraft draft = draftWith({crewRow("stylist", 0, "Ana", "ana@example.test")});
+    const CallSheetCreated created = run(service->createCallSheet(draft));
+    standIn.removeFault(refused);
+    EXPECT_FALSE(created.id.isNull());
+    ASSERT_TRUE(created.teamFailure) << "the team's failure is told";
+    EXPECT_THROW(std::rethrow_exception(created.teamFailure), PostgrestError);
+    ASSERT_EQ(documents->callSheets.size(), 1);
+    EXPECT_TRUE(bySlot(created.id).isEmpty());
+
+    run(service->updateCallSheet(created.id, draft));
+    EXPECT_EQ(documents->callSheets.size(), 1);
+    EXPECT_TRUE(bySlot(created.id).contains("stylist:0"));
+}
+
 TEST_F(DocumentsTeamSyncTest, OneSynchronisationOfASheetAtATime)
 {
-    const QUuid sheet = run(service->createCallSheet(draftWith({})));
+    const QUuid sheet = run(service->createCallSheet(draftWith({}))).id;
     standIn.clearRequests();
     QCoro::Task<void> first = service->syncCallSheetTeam(sheet, {crewRow("stylist", 0, "Ana", "ana@example.test")}, false);
     QCoro::Task<void> second = service->syncCallSheetTeam(sheet, {crewRow("talent", 0, "Jo", "jo@example.test")}, false);

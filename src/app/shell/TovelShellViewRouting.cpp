@@ -127,7 +127,7 @@ bool TovelShellView::hasOpenEditor(QWidget *window) const
     if (m_publishing->subarea() == PublishingSubarea::editorialDesk
         && (desk.openedStory() || desk.pending() || desk.writing() || desk.relationshipsBusy()))
         return true;
-    return m_publishing->sheetMode.has_value() || m_callSheets->sheetMode.has_value();
+    return m_publishing->hasShownComposer() || m_callSheets->sheetMode.has_value();
 }
 
 void TovelShellView::bringMainWindowForward() const

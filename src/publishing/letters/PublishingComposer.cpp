@@ -171,7 +171,8 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
         co_return false;
     const bool issuing = std::holds_alternative<LORSheetMode::Issue>(mode.mode);
     if (issuing && !m_letters.canIssue) {
-        m_composer.issueError = QString::fromUtf8(kNoIssueRightText);
+        // A check that failed is no answer from the server.
+        m_composer.issueError = QString::fromUtf8(m_letters.letterAccessFailed ? kIssueRightUncheckedText : kNoIssueRightText);
         emit changed();
         co_return false;
     }
@@ -200,13 +201,14 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
     if (issuing && !contextualSubmit) {
         // An issue whose answer was lost is looked for before anything is
         // sent again: by the letters that were not there before it.
-        if (!m_pendingIssue) {
-            PublishingPendingIssue pending{{}, draft};
+        // Another or an edited draft is a letter of its own, under a new key.
+        if (!m_pendingIssue || m_pendingIssue->draft != draft) {
+            PublishingPendingIssue pending{{}, draft, QStringLiteral("issue:") + QUuid::createUuid().toString(QUuid::WithoutBraces)};
             for (const VerifyCredential &letter : m_letters.credentials)
                 pending.known.insert(letter.id);
             m_pendingIssue = pending;
         }
-        write.key = QStringLiteral("issue");
+        write.key = m_pendingIssue->key;
         write.confirm = [calls, tenant = context.tenantId, pending = *m_pendingIssue, found](CancelToken) {
             return composerFindIssued(calls, tenant, pending, found);
         };
@@ -254,13 +256,18 @@ QCoro::Task<bool> PublishingState::submit(TenantContext context, LORSheetMode mo
     case WriteOutcome::Kind::unclear:
         // The letter may exist: the list shows whether it does, and the next
         // press looks for it before sending anything.
-        m_composer.issueError =
-            issuing ? QString::fromUtf8(kIssueUnclearText) : QString::fromUtf8(WriteOutcome::kUnclearText);
-        if (issuing && result.landed) {
-            QCoro::Task<void> reloading = loadLetters(context);
-            co_await std::move(reloading);
-            if (!self)
-                co_return false;
+        m_composer.issueError = QString::fromUtf8(WriteOutcome::kUnclearText);
+        if (issuing) {
+            // The sentence says the list was reloaded only when it was.
+            bool reloaded = false;
+            if (result.landed) {
+                QCoro::Task<void> reloading = loadLetters(context);
+                co_await std::move(reloading);
+                if (!self)
+                    co_return false;
+                reloaded = !m_letters.error;
+            }
+            m_composer.issueError = QString::fromUtf8(reloaded ? kIssueUnclearText : kIssueUnclearUnreadText);
         }
         break;
     }

@@ -105,6 +105,7 @@ void PublishingState::askToDelete()
 
 void PublishingState::dismissConfirmations()
 {
+    m_filing.target.reset();
     m_filing.showRevokeConfirm = m_filing.showArchiveConfirm = m_filing.showDeleteConfirm = false;
     emit changed();
 }
@@ -128,14 +129,19 @@ struct LetterFilingRun
     // Runs after the reload, with the letter's id.
     std::function<void(PublishingState &, const QUuid &)> afterReload;
     bool clearsSelection = false;
+    // Whether the filing is pressed in its confirmation (restore has none).
+    bool confirmed = true;
 };
 
 QCoro::Task<void> PublishingState::fileLetter(TenantContext context, std::shared_ptr<const LetterFilingRun> run)
 {
-    // The letter named when the confirmation opened, whatever is selected now.
-    const std::optional<QUuid> target = m_filing.target ? m_filing.target : selectedCredentialId;
+    // The letter named when this filing's confirmation opened, whatever is
+    // selected now; without an open confirmation, the selected letter.
+    const bool asked = run->confirmed && m_filing.*(run->confirmation) && m_filing.target;
+    const std::optional<QUuid> target = asked ? m_filing.target : selectedCredentialId;
     if (!target || refuseReadOnly(context, m_letters.error))
         co_return;
+    m_filing.target.reset();
     QPointer<PublishingState> self(this);
     const QUuid id = *target;
     m_filing.*(run->busy) = true;
@@ -193,6 +199,7 @@ QCoro::Task<void> PublishingState::setSelectedArchived(bool archived, TenantCont
     run->key = QStringLiteral("archive");
     run->busy = &PublishingFiling::filing;
     run->confirmation = &PublishingFiling::showArchiveConfirm;
+    run->confirmed = archived;
     run->call = [archived](PublishingService calls, QUuid id, FailureBox box) {
         return keepingFailure(calls.setCredentialArchived(id, archived), box);
     };

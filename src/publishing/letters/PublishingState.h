@@ -137,6 +137,8 @@ struct PublishingPendingIssue
 {
     QSet<QUuid> known;
     LORDraft draft;
+    // The attempt's own write key: a check settles only this attempt.
+    QString key;
 };
 
 // The sample call sheet of the document settings, rendered with the footer
@@ -171,7 +173,12 @@ public:
     static constexpr char kIssueUnclearText[] =
         "The letter may have been issued, but its answer did not arrive. The list was reloaded: check it before "
         "issuing again.";
+    static constexpr char kIssueUnclearUnreadText[] =
+        "The letter may have been issued, but its answer did not arrive and the list could not be reloaded. "
+        "Refresh the list and check it before issuing again.";
     static constexpr char kNoIssueRightText[] = "This workspace cannot issue letters of responsibility.";
+    static constexpr char kIssueRightUncheckedText[] =
+        "Whether this workspace can issue letters could not be checked. Refresh and try again.";
     static constexpr char kSendInProgressText[] =
         "This letter is already being sent. Pressing Send again will not email it twice.";
     static constexpr char kSendUnclearText[] =
@@ -258,6 +265,10 @@ public:
     // --- the composer ---
     // Open for a new letter or an amendment; the sheet mode is public for the shell.
     std::optional<LORSheetMode> sheetMode;
+    // Set by the view that shows the composer: a composer no view shows is
+    // no open editor, whatever its mode.
+    bool composerShown = false;
+    bool hasShownComposer() const noexcept { return sheetMode.has_value() && composerShown; }
     const PublishingComposer &composer() const noexcept { return m_composer; }
     void openComposer(LORSheetMode mode, std::optional<LORDraft> draft = std::nullopt);
     // A fresh letter: the default body for the workspace, the letterhead's

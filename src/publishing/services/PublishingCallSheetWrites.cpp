@@ -150,13 +150,13 @@ QJsonObject CallSheetWriteParams::toJson() const
     return object;
 }
 
-QCoro::Task<QUuid> PublishingService::createCallSheet(CallSheetDraft draft) const
+QCoro::Task<CallSheetCreated> PublishingService::createCallSheet(CallSheetDraft draft) const
 {
     const PublishingService service(m_connection);
     if (draft.hasRepresentedTeam()) {
         QCoro::Task<RepresentationSheetReceipt> save = saveRepresented(service, std::move(draft), std::nullopt);
         const auto saveAnswer = co_await std::move(save);
-        co_return (saveAnswer).documentId;
+        co_return CallSheetCreated{saveAnswer.documentId, {}};
     }
     const CallSheetDraft copy = adopted(std::move(draft));
     QCoro::Task<QJsonValue> call = procedure(service.connection().http, QStringLiteral("orvo_verify_create_call_sheet"),
@@ -165,10 +165,14 @@ QCoro::Task<QUuid> PublishingService::createCallSheet(CallSheetDraft draft) cons
     const QList<CreateSheetRow> rows = decodeAll<CreateSheetRow>(callAnswer);
     if (rows.isEmpty())
         throw PublishingError(QStringLiteral("The call sheet was not saved."));
-    const QUuid id = rows.first().callSheetId;
-    QCoro::Task<void> step = service.syncCallSheetTeam(id, copy.team, copy.callTimesFollowSchedule);
-    co_await std::move(step);
-    co_return id;
+    CallSheetCreated created{rows.first().callSheetId, {}};
+    try {
+        QCoro::Task<void> step = service.syncCallSheetTeam(created.id, copy.team, copy.callTimesFollowSchedule);
+        co_await std::move(step);
+    } catch (...) {
+        created.teamFailure = std::current_exception();
+    }
+    co_return created;
 }
 
 QCoro::Task<CallSheetUpdateResult> PublishingService::updateCallSheet(QUuid id, CallSheetDraft draft) const

@@ -10,6 +10,8 @@
 
 #include <QNetworkReply>
 
+#include <memory>
+
 
 namespace orvo::publishing_calls {
 
@@ -70,17 +72,35 @@ QNetworkAccessManager *documentsNetwork()
 }
 
 QCoro::Task<PlainResponse> sendPlain(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
-                                     QString failureText)
+                                     QString failureText, std::optional<PlainLimit> limit)
 {
     QNetworkAccessManager *network = documentsNetwork();
     // A request with a body changes something on the other side: never sent twice.
     ReplyOwner owner{body ? sendOnce(*network, request, method, *body)
                           : network->sendCustomRequest(request, method)};
     QNetworkReply *reply = owner.reply;
+    const auto tooLarge = std::make_shared<bool>(false);
+    if (limit) {
+        // Stopped as soon as the size is known to pass the cap, never read whole.
+        const qint64 cap = limit->maxBytes;
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [reply, cap, tooLarge](qint64 received, qint64 total) {
+                             if (*tooLarge || (received <= cap && total <= cap))
+                                 return;
+                             *tooLarge = true;
+                             reply->abort();
+                         });
+    }
     co_await ReplyDone(reply);
     if (!owner.reply)
         throw TransportError(QNetworkReply::OperationCanceledError, failureText);
     PlainResponse response;
+    if (*tooLarge) {
+        response.isHttp = true;
+        response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        response.tooLarge = true;
+        co_return response;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         response.isHttp = true;

@@ -48,12 +48,19 @@ struct PlainResponse
     int status = 0;
     QByteArray body;
     QByteArray location;
+    bool tooLarge = false;
 };
 
 // One request on the documents' network manager; a transport failure throws
 // TransportError with `failureText` (never the address, which may be signed).
+// With `maxBytes`, a body announced or arriving longer than that is aborted
+// and answered with `tooLarge` set and no body.
+struct PlainLimit
+{
+    qint64 maxBytes = 0;
+};
 QCoro::Task<PlainResponse> sendPlain(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
-                                     QString failureText);
+                                     QString failureText, std::optional<PlainLimit> limit = std::nullopt);
 
 // "[Orvo LOR] <stage> ..." with code and status only.
 void logStage(const QString &stage, int status, const QString &code = {});

@@ -264,17 +264,28 @@ QCoro::Task<QByteArray> PublishingService::documentData(QString path) const
     const QUrl url = co_await std::move(sign);
     QNetworkRequest request(url);
     request.setTransferTimeout(60000);
+    // Like the renderer's: a redirect would take the signed address elsewhere.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Cache-Control", "no-cache");
     if (c->http.sslConfiguration())
         request.setSslConfiguration(*c->http.sslConfiguration());
-    QCoro::Task<PlainResponse> fetch =
-        sendPlain(request, QByteArrayLiteral("GET"), std::nullopt, QStringLiteral("The document could not be opened."));
+    const QString unopened = QStringLiteral("The document could not be opened.");
+    QCoro::Task<PlainResponse> fetch = sendPlain(request, QByteArrayLiteral("GET"), std::nullopt, unopened,
+                                                 PlainLimit{kStoredDocumentMaxBytes});
     const PlainResponse response = co_await std::move(fetch);
+    if (response.tooLarge) {
+        logStage(QStringLiteral("document-too-large"), response.status);
+        throw PublishingError(QStringLiteral("The document is too large to open."));
+    }
     if (!response.isHttp || response.status < 200 || response.status >= 300) {
         logStage(QStringLiteral("document"), response.status);
-        throw PublishingError(QStringLiteral("The document could not be opened."));
+        throw PublishingError(unopened);
+    }
+    if (!response.body.startsWith("%PDF-")) {
+        logStage(QStringLiteral("document-not-pdf"), response.status);
+        throw PublishingError(unopened);
     }
     co_return response.body;
 }

@@ -15,6 +15,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -50,6 +51,16 @@ struct CallSheetUpdateResult
     std::optional<bool> placeOrTimeChanged;
     qint64 behindCount = 0;
     bool operator==(const CallSheetUpdateResult &) const = default;
+};
+
+// A created call sheet. The sheet exists once it has an id, even when its
+// team could not be written: the caller keeps the id and saves the team
+// again as an update of it, never as a second sheet.
+struct CallSheetCreated
+{
+    QUuid id;
+    // The team synchronisation's failure, when it failed after the create.
+    std::exception_ptr teamFailure;
 };
 
 // The receipt of a represented call-sheet save.
@@ -138,7 +149,10 @@ public:
     // --- letter sending and stored documents ---
     QCoro::Task<LetterDelivery> sendCredential(QUuid id, QUuid sendKey) const;
     QCoro::Task<QUrl> documentURL(QString path) const;
+    // The stored PDF's bytes: at most kStoredDocumentMaxBytes, no redirect
+    // followed, and only bytes that begin as a PDF.
     QCoro::Task<QByteArray> documentData(QString path) const;
+    static constexpr qint64 kStoredDocumentMaxBytes = 32 * 1024 * 1024;
 
     // --- call-sheet reads and workspace checks ---
     QCoro::Task<QList<CallSheetRead>> loadCallSheets(QUuid tenantId) const;
@@ -164,7 +178,7 @@ public:
                                                  bool callTimesFollowSchedule);
 
     // --- call-sheet writes ---
-    QCoro::Task<QUuid> createCallSheet(CallSheetDraft draft) const;
+    QCoro::Task<CallSheetCreated> createCallSheet(CallSheetDraft draft) const;
     QCoro::Task<CallSheetUpdateResult> updateCallSheet(QUuid id, CallSheetDraft draft) const;
     QCoro::Task<void> activateCallSheet(QUuid id) const;
     QCoro::Task<void> cancelCallSheet(QUuid id, std::optional<QString> reason) const;

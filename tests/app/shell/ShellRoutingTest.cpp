@@ -305,6 +305,8 @@ struct CalendarCase
     bool otherRoute;
     bool editorOpen;
     std::optional<QString> answer;
+    // A letter composer opened on Publishing's store that no view shows.
+    bool hiddenComposer = false;
 };
 
 TEST_F(ShellTest, CalendarOpenerRefusals)
@@ -318,6 +320,7 @@ TEST_F(ShellTest, CalendarOpenerRefusals)
          QStringLiteral("This Shoot day is unavailable.")},
         {"shoot with day", QStringLiteral("shoot"), QStringLiteral("2025-03-01"), false, false, std::nullopt},
         {"event", QStringLiteral("event"), std::nullopt, false, false, std::nullopt},
+        {"a composer no view shows", QStringLiteral("event"), std::nullopt, false, false, std::nullopt, true},
     };
     for (const CalendarCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -331,6 +334,11 @@ TEST_F(ShellTest, CalendarOpenerRefusals)
         window.show();
         if (c.editorOpen)
             field->setFocus();
+        if (c.hiddenComposer) {
+            AppStateTestAccess::setSelectedModule(s, TovelModule::publishing);
+            shell->publishingState().openComposer(LORSheetMode::issue());
+            ASSERT_TRUE(shell->publishingState().sheetMode);
+        }
         const std::optional<TovelCalendarRoute> route = s.calendarRoute();
         ASSERT_TRUE(route.has_value());
         TovelCalendarRoute asked = *route;

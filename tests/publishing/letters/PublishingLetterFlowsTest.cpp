@@ -21,6 +21,23 @@ const QString kResolve = QString::fromLatin1(PublishingState::kResolveProcedure)
 const QString kIssue = QStringLiteral("orvo_verify_issue_credential");
 const QString kContacts = QStringLiteral("orvo_tovel_list_legacy_contacts");
 
+// Issues Bo Ray's letter with the issue's answer lost after it was made;
+// the letters read fails once (the check) or, with `everyRead`, on every
+// read while it runs. Answers what the save answered.
+bool issueLosingTheAnswer(StandIn &standIn, PublishingState &store, const TenantContext &context, bool everyRead)
+{
+    const quint64 drop = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
+    localbackend::Fault unreadFault = localbackend::Fault::status(503);
+    if (everyRead)
+        unreadFault = unreadFault.persistent();
+    const quint64 unread = standIn.addFault(
+        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")), unreadFault);
+    const bool saved = await(store.submit(context, LORSheetMode::issue()), kStandInFinishes);
+    standIn.removeFault(drop);
+    standIn.removeFault(unread);
+    return saved;
+}
+
 TEST_F(PublishingStateTest, TheBearerSearchWaitsForTheLastKeystrokeAndALinkedNameEditedBreaksTheLink)
 {
     LegacyContact ana;
@@ -124,17 +141,27 @@ TEST_F(PublishingStateTest, ASaveThatCannotStartSendsNothing)
         bool readOnly;
         bool canIssue;
         QString text;
+        bool accessCheckFails = false;
     };
     LORDraft nameless = validDraft(QString());
     const Case cases[] = {
         {"no bearer name", nameless, false, true, QStringLiteral("A bearer name is required.")},
         {"a read-only workspace", validDraft(), true, true, QString::fromUtf8(PublishingState::kReadOnlyText)},
         {"no right to issue", validDraft(), false, false, QString::fromUtf8(PublishingState::kNoIssueRightText)},
+        // The server never said no: the sentence says the check was not made.
+        {"the right could not be checked", validDraft(), false, true,
+         QString::fromUtf8(PublishingState::kIssueRightUncheckedText), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         documents->canIssue = c.canIssue;
+        const std::optional<quint64> unchecked =
+            c.accessCheckFails ? std::optional<quint64>(standIn.addFault(StandIn::rpcMatch(QStringLiteral("orvo_verify_can_issue")),
+                                                                         localbackend::Fault::status(500)))
+                               : std::nullopt;
         load();
+        if (unchecked)
+            standIn.removeFault(*unchecked);
         store->openComposer(LORSheetMode::issue(), c.draft);
         EXPECT_FALSE(run(store->submit(context(c.readOnly), LORSheetMode::issue())));
         EXPECT_EQ(store->composer().issueError, std::optional<QString>(c.text));
@@ -189,14 +216,10 @@ TEST_F(PublishingStateTest, OneLetterPerPressAndAnUnclearIssueReloadsTheList)
     // Every read fails: the first letter's render may still be running, and
     // its reload must not use up a one-time fault meant for the check.
     store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray")));
-    const quint64 drop = standIn.addFault(StandIn::rpcMatch(kIssue), localbackend::Fault::applyThenDrop());
-    const quint64 unread = standIn.addFault(
-        localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_credential_read")),
-        localbackend::Fault::status(503).persistent());
-    EXPECT_FALSE(run(store->submit(context(), LORSheetMode::issue())));
-    standIn.removeFault(drop);
-    standIn.removeFault(unread);
-    EXPECT_EQ(store->composer().issueError, std::optional<QString>(QString::fromUtf8(PublishingState::kIssueUnclearText)));
+    EXPECT_FALSE(issueLosingTheAnswer(standIn, *store, context(), true));
+    EXPECT_EQ(store->composer().issueError,
+              std::optional<QString>(QString::fromUtf8(PublishingState::kIssueUnclearUnreadText)))
+        << "the list could not be read again, and the sentence says so";
     EXPECT_TRUE(store->sheetMode) << "the typed letter stays";
     EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue()))) << "the retry finds the letter";
     EXPECT_EQ(standIn.rpcRequests(kIssue).size(), 2) << "and sends nothing again";
@@ -204,6 +227,71 @@ TEST_F(PublishingStateTest, OneLetterPerPressAndAnUnclearIssueReloadsTheList)
     EXPECT_FALSE(store->sheetMode);
     ASSERT_TRUE(store->selectedCredential());
     EXPECT_EQ(store->selectedCredential()->bearerFullName, std::optional<QString>(QStringLiteral("Bo Ray")));
+}
+
+TEST_F(PublishingStateTest, AnUncheckedIssueSettlesOnlyItsOwnDraft)
+{
+    // After an issue whose answer was lost and could not be checked, a draft
+    // that is not the one sent is a letter of its own: it goes out and is
+    // the one selected, never matched to the earlier attempt.
+    struct Case
+    {
+        const char *name;
+        bool reopen; // a new composer, else the same one edited
+        std::function<void(LORDraft &)> edit;
+        QString bearer;
+        QString project;
+    };
+    const Case cases[] = {
+        {"another bearer and project in a new composer", true,
+         [](LORDraft &d) {
+             d.bearerName = QStringLiteral("Cy Ode");
+             d.projectTitle = QStringLiteral("Wool");
+         },
+         QStringLiteral("Cy Ode"), QStringLiteral("Wool")},
+        {"the same draft edited", false, [](LORDraft &d) { d.projectTitle = QStringLiteral("Silk"); },
+         QStringLiteral("Bo Ray"), QStringLiteral("Silk")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load();
+        const qsizetype before = documents->letters.size();
+        store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray")));
+        EXPECT_FALSE(issueLosingTheAnswer(standIn, *store, context(), true));
+        ASSERT_EQ(documents->letters.size(), before + 1) << "the lost answer's letter is on the backend";
+        const qsizetype sent = standIn.rpcRequests(kIssue).size();
+
+        if (c.reopen) {
+            store->closeSheet();
+            LORDraft other = validDraft();
+            c.edit(other);
+            store->openComposer(LORSheetMode::issue(), other);
+        } else {
+            store->editDraft(c.edit);
+        }
+        EXPECT_TRUE(run(store->submit(context(), LORSheetMode::issue())));
+        EXPECT_EQ(standIn.rpcRequests(kIssue).size(), sent + 1) << "the new draft is issued";
+        EXPECT_EQ(documents->letters.size(), before + 2);
+        ASSERT_TRUE(store->selectedCredential());
+        EXPECT_EQ(store->selectedCredential()->bearerFullName, std::optional<QString>(c.bearer));
+        EXPECT_EQ(store->selectedCredential()->projectTitle, c.project);
+        EXPECT_FALSE(store->sheetMode);
+        ASSERT_TRUE(waitUntil([&] { return !store->composer().rendering; }, kStandInFinishes));
+    }
+}
+
+TEST_F(PublishingStateTest, AnUncheckedIssueSaysTheListWasReloadedOnlyWhenItWas)
+{
+    load();
+    store->openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray")));
+    // The check's read fails; the reload after it reads the list.
+    EXPECT_FALSE(issueLosingTheAnswer(standIn, *store, context(), false));
+    EXPECT_EQ(store->composer().issueError, std::optional<QString>(QString::fromUtf8(PublishingState::kIssueUnclearText)));
+    EXPECT_FALSE(store->letters().error);
+    bool listed = false;
+    for (const VerifyCredential &letter : store->letters().credentials)
+        listed = listed || letter.bearerFullName == std::optional<QString>(QStringLiteral("Bo Ray"));
+    EXPECT_TRUE(listed) << "the reloaded list shows the letter";
 }
 
 QCoro::Task<QUuid> contextualSave(std::function<QUuid()> answer)
@@ -282,6 +370,33 @@ TEST_F(PublishingStateTest, FilingActsOnTheLetterNamedWhenTheConfirmationOpened)
     run(store->deleteSelected(context()));
     EXPECT_FALSE(store->selectedCredentialId);
     EXPECT_EQ(store->letters().credentials.size(), 1);
+}
+
+TEST_F(PublishingStateTest, RestoreActsOnTheSelectedLetterWhateverConfirmationOpenedBefore)
+{
+    const QUuid live = addLetter({{"project_title", "Live"}});
+    const QUuid archived = addLetter(
+        {{"project_title", "Filed"}, {"public_state", "expired"}, {"archived_at", "2024-01-02T10:00:00Z"}});
+    load();
+    // Confirmations opened on the live letter, one cancelled and one left open.
+    store->selectCredential(live);
+    store->askToArchive();
+    store->dismissConfirmations();
+    store->askToRevoke();
+    store->selectCredential(archived);
+    run(store->setSelectedArchived(false, context()));
+    EXPECT_FALSE(store->letters().error);
+    const auto filed = [&](const QUuid &id) {
+        for (const QJsonObject &row : documents->letters) {
+            if (QUuid::fromString(row.value("id").toString()) == id)
+                return !row.value("archived_at").isNull();
+        }
+        return false;
+    };
+    EXPECT_FALSE(filed(archived)) << "the selected letter is restored";
+    EXPECT_FALSE(filed(live)) << "the letter of the earlier confirmation is untouched";
+    EXPECT_EQ(store->selectedCredentialId, std::optional<QUuid>(archived));
+    EXPECT_EQ(store->letters().segment, LettersSegment::past) << "an expired letter restored is a past one";
 }
 
 TEST_F(PublishingStateTest, SendingSettlesItsKey)

@@ -172,16 +172,40 @@ TEST_F(PublishingModuleViewsTest, AReadOnlyWorkspaceCreatesNothing)
     ASSERT_TRUE(store->letters().canIssue);
     EXPECT_FALSE(page().newDocumentButton()->isEnabled());
     EXPECT_FALSE(page().newLetterAction()->isEnabled());
-    EXPECT_TRUE(page().letterheadButton()->isEnabled());
     screenshot(*frame, QStringLiteral("publishing-documents-read-only"));
+}
 
-    frame.reset();
-    makeFrame(false);
+TEST_F(PublishingModuleViewsTest, TheLetterSheetsThatNoViewHostsAreOffWithTheirReason)
+{
+    // Pressed, they would open a composer or the letterhead that nothing
+    // shows, and the hidden composer would hold the shell's links.
+    addLetter({{"project_title", "Summer Linen"}});
+    makeFrame();
     ASSERT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
-    page().newLetterAction()->trigger();
-    ASSERT_TRUE(store->sheetMode);
-    EXPECT_TRUE(store->composer().draft.bodyText.endsWith(
-        QStringLiteral("the publication accepts full responsibility for any items loaned.")));
+    ASSERT_TRUE(store->letters().canIssue);
+    ASSERT_EQ(store->letters().verifyAllocated, std::optional<bool>(true));
+    QAction *newLetter = page().newLetterAction();
+    QPushButton *letterhead = page().letterheadButton();
+    EXPECT_FALSE(newLetter->isEnabled());
+    EXPECT_EQ(newLetter->toolTip(), QString::fromUtf8(PublishingDocumentsPage::kNewLetterUnavailableText));
+    EXPECT_FALSE(letterhead->isEnabled());
+    EXPECT_EQ(letterhead->toolTip(), QString::fromUtf8(PublishingDocumentsPage::kLetterheadUnavailableText));
+    newLetter->trigger();
+    letterhead->click();
+    EXPECT_FALSE(store->sheetMode);
+    EXPECT_FALSE(store->stationery().showStationery);
+}
+
+TEST_F(PublishingModuleViewsTest, CallSheetsNothingHasReadAreNotAvailableRatherThanNone)
+{
+    makeFrame();
+    store->openDestination(QStringLiteral("Call Sheets"));
+    for (const CallSheetsSegment segment : {CallSheetsSegment::current, CallSheetsSegment::past}) {
+        callSheets.segment = segment;
+        emit callSheets.changed();
+        EXPECT_EQ(page().emptyState()->text(), QString::fromUtf8(PublishingDocumentsPage::kCallSheetsUnavailableText));
+        EXPECT_FALSE(page().emptyState()->pastButton()->isVisibleTo(&page()));
+    }
 }
 
 } // namespace

@@ -100,6 +100,7 @@ protected:
                 return ShownOutcome::success();
             const std::optional<QString> &error = store().composer().issueError;
             if (error && (*error == QLatin1String(PublishingState::kIssueUnclearText)
+                          || *error == QLatin1String(PublishingState::kIssueUnclearUnreadText)
                           || *error == QLatin1String(WriteOutcome::kUnclearText)))
                 return ShownOutcome::unclear(*error);
             return error ? ShownOutcome::failure(*error) : ShownOutcome();
@@ -123,6 +124,8 @@ protected:
         return made;
     }
 
+    // The first bytes of a PNG: what the upload checks before sending.
+    static inline const QByteArray kSignaturePng = QByteArrayLiteral("\x89PNG\r\n\x1a\n\0\0\0\rIHDR");
     static constexpr char kMember[] = "4d000000-0000-4000-8000-000000000001";
     std::shared_ptr<localbackend::DocumentsStandIn> documents;
     QUuid letterId;
@@ -151,6 +154,17 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
                  QStringLiteral("orvo_verify_archive_credential"), [&t] { t.store().askToArchive(); },
                  [&t] { return t.store().setSelectedArchived(true, t.tenantContext()); },
                  [&t] { return int(!t.heldLetter().value("archived_at").isNull()); },
+                 [&t]() -> const std::optional<QString> & { return t.store().letters().error; });
+         }},
+        {"RestoreLetter",
+         [](PubT &t) {
+             t.documents->letters.last().insert("public_state", "expired");
+             t.documents->letters.last().insert("archived_at", "2024-01-02T10:00:00Z");
+             t.documents->publish();
+             return t.letterRow(
+                 QStringLiteral("orvo_verify_archive_credential"), [] {},
+                 [&t] { return t.store().setSelectedArchived(false, t.tenantContext()); },
+                 [&t] { return int(t.heldLetter().value("archived_at").isNull()); },
                  [&t]() -> const std::optional<QString> & { return t.store().letters().error; });
          }},
         {"DeleteLetter",
@@ -197,6 +211,26 @@ const std::vector<WriteFaultRowEntry<PubT>> &PublishingWriteFaultTest::rows()
              made.typed = [&t] { return t.store().stationery().footerDraft; };
              made.typedText = kFaultTitle;
              return made;
+         }},
+        {"UploadSignature",
+         [](PubT &t) {
+             return t.letterRow(
+                 QStringLiteral("orvo_verify_set_signature"), [] {},
+                 [&t] { return t.store().uploadSignature(t.tenantContext(), kSignaturePng); },
+                 [&t] { return int(t.documents->stationery.value("verify_signature_path").isString()); },
+                 [&t]() -> const std::optional<QString> & { return t.store().stationery().error; });
+         }},
+        {"RemoveSignature",
+         [](PubT &t) {
+             t.documents->stationery.insert("verify_signature_path",
+                                            QStringLiteral("tenants/%1/signature.png")
+                                                .arg(localbackend::demo::tenantId().toString(QUuid::WithoutBraces)));
+             t.documents->publish();
+             return t.letterRow(
+                 QStringLiteral("orvo_verify_set_signature"), [] {},
+                 [&t] { return t.store().removeSignature(t.tenantContext()); },
+                 [&t] { return int(t.documents->stationery.value("verify_signature_path").isNull()); },
+                 [&t]() -> const std::optional<QString> & { return t.store().stationery().error; });
          }},
     };
     return table;

@@ -161,13 +161,6 @@ bool PublishingDocumentsPage::hasLoaded() const
     return !lettersShown() || m_letters.letters().hasLoaded;
 }
 
-bool PublishingDocumentsPage::mayCreateLetter() const
-{
-    if (m_context.isReadOnly || (m_app && m_app->sessionGate() != TovelSessionGate::open))
-        return false;
-    return m_letters.letters().canIssue;
-}
-
 bool PublishingDocumentsPage::mayCreateCallSheet() const
 {
     // The call-sheet store does not say yet whether the operator may author.
@@ -215,12 +208,16 @@ void PublishingDocumentsPage::refresh()
     }
     const PublishingLetters &list = m_letters.letters();
     m_letterhead->setVisible(letters);
-    m_letterhead->setEnabled(!list.letterAccessFailed && list.verifyAllocated == std::optional<bool>(true));
+    // No view hosts the composer or the letterhead sheet yet: both stay off,
+    // saying why, rather than opening what nothing shows.
+    m_letterhead->setEnabled(false);
+    m_letterhead->setToolTip(QString::fromUtf8(kLetterheadUnavailableText));
     const bool accessFailed = letters && list.letterAccessFailed;
     m_refresh->setText(accessFailed ? QStringLiteral("\u21bb Retry") : QStringLiteral("\u21bb"));
-    m_newLetter->setEnabled(mayCreateLetter());
+    m_newLetter->setEnabled(false);
+    m_newLetter->setToolTip(QString::fromUtf8(kNewLetterUnavailableText));
     m_newCallSheet->setEnabled(mayCreateCallSheet());
-    m_new->setEnabled(mayCreateLetter() || mayCreateCallSheet());
+    m_new->setEnabled(mayCreateCallSheet());
     m_refreshing = false;
 
     const QList<DocumentsListRow> rows = visibleRows();
@@ -254,6 +251,9 @@ void PublishingDocumentsPage::refresh()
     const QString segmentLabel = m_segment->items().value(m_segment->selection().toInt()).title.toLower();
     if (error) {
         m_empty->showError(*error);
+    } else if (!letters && m_sheets.sheets.isEmpty()) {
+        // The call-sheet store reads nothing yet: an empty list is no answer.
+        m_empty->showEmpty(QStringLiteral("\u2630"), QString::fromUtf8(kCallSheetsUnavailableText), 0);
     } else if (isBusy) {
         m_empty->showBusy();
     } else {

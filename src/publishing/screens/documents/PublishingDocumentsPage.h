@@ -38,6 +38,10 @@ class PublishingDocumentsPage final : public QWidget
     Q_OBJECT
 
 public:
+    static constexpr char kNewLetterUnavailableText[] = "Letters cannot be written here yet.";
+    static constexpr char kLetterheadUnavailableText[] = "Letterhead settings cannot be opened here yet.";
+    static constexpr char kCallSheetsUnavailableText[] = "Call sheets are not available yet.";
+
     PublishingDocumentsPage(PublishingState &letters, CallSheetState &sheets, TenantContext context, AppState *app,
                             QWidget *parent = nullptr);
     ~PublishingDocumentsPage() override;
@@ -64,7 +68,6 @@ private:
     bool lettersShown() const;
     bool busy() const;
     bool hasLoaded() const;
-    bool mayCreateLetter() const;
     bool mayCreateCallSheet() const;
     int pastCallSheets() const;
     void reconcileSelection(const QList<DocumentsListRow> &rows);
