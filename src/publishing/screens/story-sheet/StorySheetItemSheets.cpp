@@ -146,9 +146,8 @@ EditorialMoodboardState *storySheetReferences(EditorialDeskState &desk, Editoria
     auto *references = new EditorialMoodboardState(std::make_unique<EditorialAssetService>(desk.makeAssetService()),
                                                    gate.auth().keychain());
     references->WorkspaceStore::attach(&gate);
-    references->writeGuard = [&desk]() -> std::optional<QString> {
-        return desk.writeGuard ? desk.writeGuard() : std::nullopt;
-    };
+    // The guard's own sentence, as a refused send would end.
+    references->writeGuard = [&desk]() -> std::optional<QString> { return desk.guardRefusalNotice(); };
     sheet.setReferences(references);
     const auto bind = [references, held = QPointer<EditorialStorySheet>(&sheet), &desk] {
         if (!held)
