@@ -449,25 +449,13 @@ QSize EditorialLeadsView::relationshipSize(QSize viewport)
     return {std::min(viewport.width() - 36, 1180), std::min(viewport.height() - 48, 820)};
 }
 
-void EditorialLeadsView::setChoices(OrvoFilterMenu &menu, FilterChoices &built, FilterChoices choices)
-{
-    // Refilled only when the choices differ, so an open menu keeps its items
-    // (and the one the operator is on) through a read.
-    if (built == choices)
-        return;
-    built = std::move(choices);
-    menu.menu()->clear();
-    for (const auto &[title, data] : std::as_const(built))
-        menu.addChoice(title, data);
-}
-
 void EditorialLeadsView::syncFilters()
 {
     const TovelRelationshipWorkspace &w = *m_state->data();
     const bool talent = m_navigation.kind == QLatin1String("talent");
     m_kind->setSelection(m_navigation.kind);
     m_toolbar->setQuery(m_navigation.query);
-    FilterChoices issues{{QStringLiteral("All Issues"), QVariant()}};
+    OrvoFilterMenu::Choices issues{{QStringLiteral("All Issues"), QVariant()}};
     QString issueName = QStringLiteral("All Issues");
     for (const EditorialIssue &issue : w.issues) {
         if (!issue.archived)
@@ -475,16 +463,16 @@ void EditorialLeadsView::syncFilters()
         if (m_navigation.issueId == issue.id)
             issueName = issue.name;
     }
-    setChoices(*m_issue, m_issueChoices, std::move(issues));
+    m_issue->setChoices(std::move(issues));
     m_issue->setValue(issueName);
     m_issue->setActive(m_navigation.issueId.has_value());
     m_tier->setVisible(!talent);
     m_tier->setValue(m_navigation.tier.isEmpty() ? QStringLiteral("All tiers") : m_navigation.tier);
     m_tier->setActive(!m_navigation.tier.isEmpty());
-    FilterChoices stages{{QStringLiteral("All stages"), QString()}};
+    OrvoFilterMenu::Choices stages{{QStringLiteral("All stages"), QString()}};
     for (const QString &key : lead_stages::menuChoices(w.leadControlsVersion, talent))
         stages.append({lead_stages::label(key, talent), key});
-    setChoices(*m_stage, m_stageChoices, std::move(stages));
+    m_stage->setChoices(std::move(stages));
     m_stage->setValue(m_navigation.stage.isEmpty() ? QStringLiteral("All stages")
                                                    : lead_stages::label(m_navigation.stage, talent));
     m_stage->setActive(!m_navigation.stage.isEmpty());

@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QSize>
-#include <QVariant>
 #include <QPointer>
 #include <QWidget>
 
@@ -109,9 +108,7 @@ public:
 
 private:
     void sync();
-    using FilterChoices = QList<std::pair<QString, QVariant>>;
     void syncFilters();
-    static void setChoices(OrvoFilterMenu &menu, FilterChoices &built, FilterChoices choices);
     void syncInspector();
     void syncRelationshipSheet();
     bool finishMoved(const LeadRow &row) const;
@@ -134,8 +131,6 @@ private:
     DeskSearchToolbar *m_toolbar = nullptr;
     OrvoSegmentedControl *m_kind = nullptr;
     OrvoFilterMenu *m_issue = nullptr;
-    FilterChoices m_issueChoices;
-    FilterChoices m_stageChoices;
     OrvoFilterMenu *m_tier = nullptr;
     OrvoFilterMenu *m_stage = nullptr;
     DeskFilterChip *m_archived = nullptr;
