@@ -148,7 +148,7 @@ QCoro::Task<bool> TovelRelationshipState::refresh()
 
 bool TovelRelationshipState::adoptWorkspace(TovelRelationshipWorkspace workspace, bool showingSaved)
 {
-    m_showingSaved = showingSaved;
+    const bool wasShowingSaved = std::exchange(m_showingSaved, showingSaved);
     const QString key = EditorialJournal::relationshipsKey(workspace.access.tenantId, workspace.access.actorId);
     if (m_scope && *m_scope != key) {
         reset();
@@ -156,18 +156,31 @@ bool TovelRelationshipState::adoptWorkspace(TovelRelationshipWorkspace workspace
     }
     m_scope = key;
     m_confirmed = std::move(workspace);
+    // An answer equal to what is shown, in the same state, announces nothing:
+    // the pages read again on every nudge and must not rebuild for it.
+    const std::optional<TovelRelationshipWorkspace> shownBefore = m_data;
+    const EditorialLoad phaseBefore = m_phase;
+    const bool failedBefore = m_refreshNotice.has_value();
+    const std::optional<QString> noticeBefore = m_notice;
     recomputeShown();
     m_phase = EditorialLoad::loaded;
     m_refreshNotice.reset();
-    if (!m_pending && !m_restoringJournal) {
+    bool restoring = false;
+    if (!m_pending && !m_restoringJournal && !m_journalRead) {
         // Nothing may be written before the protected input of the scope is
         // known: canPerform refuses until the read ends.
         m_restoringJournal = true;
+        restoring = true;
         restoreJournal(key, m_epoch);
     } else if (m_pending && !m_writing && !m_quiet && !m_notice) {
         m_notice = previousChangeText();
     }
-    emit changed();
+    // The read-only guard announces nothing itself: a read is where its change shows.
+    std::optional<QString> refusal = writeRefusal();
+    const bool refusalMoved = std::exchange(m_refusalAtRead, refusal) != refusal;
+    if (restoring || refusalMoved || wasShowingSaved != m_showingSaved || phaseBefore != m_phase || failedBefore
+        || noticeBefore != m_notice || !(shownBefore == m_data))
+        emit changed();
     return true;
 }
 
@@ -192,6 +205,7 @@ QCoro::Task<void> TovelRelationshipState::restoreJournal(QString key, qint64 epo
         if (!self->m_noticeHeld)
             self->m_notice = savedInputUnreadableText();
     } else {
+        self->m_journalRead = true;
         if (!stored.isEmpty() && !self->m_pending) {
             for (const EditorialMutation &operation : std::as_const(stored))
                 self->m_mayHaveLanded.insert(operation.id);
@@ -239,6 +253,7 @@ void TovelRelationshipState::reset()
     m_recoveryBlocked = false;
     m_noticeHeld = false;
     m_restoringJournal = false;
+    m_journalRead = false;
     m_conflict = false;
     m_reviewed = false;
     m_saved = false;

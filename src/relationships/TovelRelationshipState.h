@@ -190,6 +190,8 @@ private:
     bool m_recoveryBlocked = false;
     bool m_noticeHeld = false; // a protection failure's notice, kept until the operator acts
     bool m_restoringJournal = false; // the journal of a new scope is being read
+    bool m_journalRead = false;
+    std::optional<QString> m_refusalAtRead; // the write refusal the last read announced      // read for this scope; a later read of the workspace does not read it again
     bool m_conflict = false;
     bool m_reviewed = false;
     bool m_saved = false;

@@ -7,6 +7,7 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 #include "relationships/RelationshipDirectoryStore.h"
 #include "design/theme/DesignTestSupport.h"
+#include "support/ScreenRefresh.h"
 #include "support/SheetGateFlip.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -39,6 +40,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -325,6 +327,83 @@ TEST_F(LeadsGateFlipTest, TheSheetsHoldTheirInputThroughTheGate)
         page->editorSheet()->setRequested(false);
         window.show();
     }
+}
+
+// A row of the refresh table: the search typed with a selection in it, the
+// stage filter's menu open on a stage, the list scrolled off a row boundary
+// and a lead selected, through a read that changes nothing, another lead's
+// rename and the operator's own stage change of the selected lead.
+TEST_F(LeadsViewTest, ThePageIsARowOfTheRefreshTable)
+{
+    const auto leadId = [](int n) { return QStringLiteral("0a1b2c3d-0000-4000-8000-%1").arg(600 + n, 12, 10, QLatin1Char('0')); };
+    for (int n = 0; n < 30; ++n)
+        data->opportunities.append(QJsonObject{
+            {"id", leadId(n)}, {"relationship_id", "0a1b2c3d-0000-4000-8000-0000000000e4"},
+            {"title", QStringLiteral("Gatefold %1").arg(n, 2, 10, QLatin1Char('0'))}, {"summary", ""}, {"stage", "idea"},
+            {"next_action", "Send the deck"}, {"next_step_completed", false}, {"revision", 1}, {"archived", false},
+            {"issue_ids", QJsonArray()}, {"story_ids", QJsonArray()}});
+    ASSERT_TRUE(loaded());
+    std::unique_ptr<EditorialLeadsView> page;
+    const auto listed = [&](const QString &title) {
+        for (const LeadRow &row : page->rows())
+            if (row.o.title == title)
+                return true;
+        return false;
+    };
+    const auto selectedRevision = [&] {
+        for (const LeadRow &row : page->rows())
+            if (navigation.selected && row.id() == *navigation.selected)
+                return row.o.revision;
+        return qint64(-1);
+    };
+    runScreenRefreshRow({
+        "Leads",
+        [&]() -> QWidget * {
+            page = std::make_unique<EditorialLeadsView>(*store, navigation, hooks());
+            page->resize(1200, 520);
+            page->show();
+            QApplication::setActiveWindow(page.get());
+            return page.get();
+        },
+        [&](QWidget &) {
+            QTest::keyClicks(page->toolbar()->field(), QStringLiteral("Gatefold"));
+            EXPECT_EQ(page->rows().size(), 30);
+            page->table()->rowClicked(20);
+            selectInLineEdit(*page->toolbar()->field(), 2, 3);
+            QAbstractScrollArea *list = page->table()->listView();
+            EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2 + 7);
+            auto *stage = page->findChild<OrvoFilterMenu *>(QStringLiteral("leadsStage"));
+            QMenu *menu = openMenuOnItem(*stage->menu(), *stage, 2);
+            EXPECT_NE(menu->activeAction(), nullptr) << "on a stage";
+            EXPECT_TRUE(page->inspector()) << "a lead selected";
+            // What the typing and the selection replaced goes now, not during the first read.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ScreenWork{page->toolbar()->field(), menu, list, {}};
+        },
+        [&] { ASSERT_TRUE(refresh()); },
+        [&] {
+            for (QJsonObject &row : data->opportunities)
+                if (row.value(QStringLiteral("id")).toString() == leadId(3))
+                    row.insert(QStringLiteral("title"), QStringLiteral("Gatefold 03 & back"));
+            ASSERT_TRUE(refresh());
+        },
+        [&] {
+            ASSERT_TRUE(navigation.selected);
+            ASSERT_TRUE(perform("opportunity_edit", {{QStringLiteral("id"), EditorialJSON::string(uuidText(*navigation.selected))},
+                                                     {QStringLiteral("revision"), EditorialJSON::number(selectedRevision())},
+                                                     {QStringLiteral("stage"), EditorialJSON::string(QStringLiteral("proposal"))}}));
+            ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+        },
+        [&](QWidget &) { return listed(QStringLiteral("Gatefold 03 & back")); },
+        [&](QWidget &) {
+            for (const LeadRow &row : page->rows())
+                if (navigation.selected && row.id() == *navigation.selected)
+                    return row.o.stage == QLatin1String("proposal") && page->inspector()
+                           && page->inspector()->row().o.stage == QLatin1String("proposal");
+            return false;
+        },
+    });
 }
 
 TEST_F(LeadsViewTest, NewOpportunitySheetIsAsTallAsItsContent)

@@ -23,6 +23,28 @@ TEST_F(RelationshipStateTest, AReadIsAdoptedWithItsSteps)
     EXPECT_EQ(store->steps().value(QUuid(kStateLead)).listText, QStringLiteral("Call"));
 }
 
+// A read whose answer equals what is shown announces nothing (the pages read
+// again on every nudge); a changed answer, or the read-only guard closing in
+// between, announces once.
+TEST_F(RelationshipStateTest, AReadEqualToWhatIsShownAnnouncesNothing)
+{
+    ASSERT_TRUE(loaded());
+    int announced = 0;
+    QObject::connect(store.get(), &TovelRelationshipState::changed, [&] { ++announced; });
+    ASSERT_TRUE(refresh());
+    EXPECT_EQ(announced, 0) << "the same answer";
+    EXPECT_TRUE(store->canPerform(QStringLiteral("opportunity_edit"))) << "the saved input is not read again";
+
+    data->opportunities.first().insert(QStringLiteral("title"), QStringLiteral("Cover & back"));
+    ASSERT_TRUE(refresh());
+    EXPECT_EQ(announced, 1) << "another answer";
+
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(true);
+    ASSERT_TRUE(refresh());
+    ReadOnlyGuardURLProtocol::setWorkspaceReadOnly(false);
+    EXPECT_EQ(announced, 2) << "the same answer under the closed guard";
+}
+
 TEST_F(RelationshipStateTest, AnOlderReadAnsweringLastIsDropped)
 {
     standIn.suspendNext(QString::fromLatin1(TovelRelationshipState::kReadProcedure));

@@ -62,8 +62,10 @@ struct ScreenWorkShot
     int selectionLength = 0;
     QPointer<QWidget> focus;
     bool menuOpen = false;
-    // The item the operator moved to in the open menu.
+    // The item the operator moved to in the open menu; whether there was one
+    // is kept apart, as the pointer clears itself when the item is deleted.
     QPointer<QAction> menuItem;
+    bool onMenuItem = false;
     int scrollX = 0;
     int scrollY = 0;
     bool dragging = false;
@@ -87,6 +89,7 @@ struct ScreenWorkShot
         shot.menuOpen = work.menu && work.menu->isVisible();
         if (work.menu)
             shot.menuItem = work.menu->activeAction();
+        shot.onMenuItem = shot.menuItem != nullptr;
         if (work.scroll) {
             shot.scrollX = work.scroll->horizontalScrollBar()->value();
             shot.scrollY = work.scroll->verticalScrollBar()->value();
@@ -116,7 +119,7 @@ inline void expectWorkKept(const ScreenWork &work, const ScreenWorkShot &before,
     if (before.menuOpen) {
         ASSERT_NE(work.menu, nullptr) << "the open menu was deleted";
         EXPECT_TRUE(now.menuOpen) << "the menu stays open";
-        if (before.menuItem) {
+        if (before.onMenuItem) {
             EXPECT_NE(now.menuItem, nullptr) << "the menu's items were rebuilt";
             EXPECT_EQ(now.menuItem, before.menuItem) << "the item the operator is on stays";
         }

@@ -99,6 +99,16 @@ QAction *OrvoFilterMenu::addChoice(const QString &title, const QVariant &data)
     return action;
 }
 
+void OrvoFilterMenu::setChoices(Choices choices)
+{
+    if (m_choices == choices)
+        return;
+    m_menu->clear();
+    for (const auto &[title, data] : std::as_const(choices))
+        addChoice(title, data);
+    m_choices = std::move(choices);
+}
+
 void OrvoFilterMenu::showMenu()
 {
     m_menu->popup(mapToGlobal(QPoint(0, height() + 2)));

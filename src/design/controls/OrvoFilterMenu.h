@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QIcon>
+#include <QList>
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 class QMenu;
 class QPainter;
@@ -45,6 +47,11 @@ public:
     // reported by choiceTriggered.
     QMenu *menu() const { return m_menu; }
     QAction *addChoice(const QString &title, const QVariant &data = {});
+    // The whole menu as these choices (title, data), refilled only when they
+    // differ from the ones it was last given, so an open menu keeps its items
+    // (and the one the operator is on) through a refresh.
+    using Choices = QList<std::pair<QString, QVariant>>;
+    void setChoices(Choices choices);
     // Opens the menu below the chip (what a click does).
     void showMenu();
 
@@ -63,6 +70,7 @@ private:
     qreal labelWidth() const;
 
     QString m_value;
+    std::optional<Choices> m_choices;
     bool m_active = false;
     std::optional<qreal> m_maximumLabelWidth;
     QMenu *m_menu = nullptr;

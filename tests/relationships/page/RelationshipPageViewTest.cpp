@@ -10,6 +10,7 @@
 #include "relationships/views/page/RelationshipPageChrome.h"
 #include "relationships/views/page/RelationshipUnfinishedEditNotice.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
+#include "support/ScreenRefresh.h"
 
 #include <QScrollArea>
 #include <QAction>
@@ -323,6 +324,38 @@ TEST_F(RelationshipPageViewTest, TheEditorInPlaceSavesOnTheStandInAndCloses)
     EXPECT_FALSE(page.state().dirty());
     EXPECT_FALSE(page.opportunityColumn()->editor());
     EXPECT_TRUE(page.opportunityColumn()->titleMenu()->actions().first()->text().startsWith(QStringLiteral("Spring cover")));
+}
+
+// A row of the refresh table: the opportunity menu open on the second lead
+// and the left column scrolled, through a read that changes nothing. Another
+// record's change and the operator's own write are not steps of it yet: any
+// change the store announces builds the column again, its open menu with it.
+TEST_F(RelationshipPageViewTest, ThePageIsARowOfTheRefreshTable)
+{
+    ASSERT_TRUE(loaded());
+    TovelRelationshipWorkspaceView *page = nullptr;
+    runScreenRefreshRow({
+        "Relationship page",
+        [&]() -> QWidget * {
+            page = &show(inputs(coverEntry()), QSize(1000, 420));
+            return window.get();
+        },
+        [&](QWidget &) {
+            QScrollArea *left = page->leftScroll();
+            EXPECT_GT(left->verticalScrollBar()->maximum(), 0) << "the column scrolls";
+            left->verticalScrollBar()->setValue(left->verticalScrollBar()->maximum() / 2 + 3);
+            RelationshipOpportunityColumn *column = page->opportunityColumn();
+            QMenu *menu = openMenuOnItem(*column->titleMenu(), *column->titleMenuButton(), 1);
+            EXPECT_NE(menu->activeAction(), nullptr) << "on the second lead";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ScreenWork{nullptr, menu, left, {}};
+        },
+        [&] { ASSERT_TRUE(refresh()); },
+        {},
+        {},
+        {},
+        {},
+    });
 }
 
 TEST_F(RelationshipPageViewTest, Screenshots)

@@ -211,16 +211,16 @@ void EditorialProductionView::refreshMenus()
     const EditorialDeskState::Filters &filters = m_desk.filters();
     const std::optional<EditorialStoryWorkspace> &data = m_desk.storyData();
     QString ownerTitle = QString::fromLatin1(ProductionRowRules::kAllOwners);
-    m_ownerMenu->menu()->clear();
-    m_ownerMenu->addChoice(ownerTitle, ownerTitle);
+    OrvoFilterMenu::Choices owners{{ownerTitle, ownerTitle}};
     if (data) {
         for (const EditorialChoice &owner : data->owners) {
             const QString id = uuidText(owner.id);
             if (id == filters.productionOwner && ownerTitle == QLatin1String(ProductionRowRules::kAllOwners))
                 ownerTitle = owner.name;
-            m_ownerMenu->addChoice(owner.name, id);
+            owners.append({owner.name, id});
         }
     }
+    m_ownerMenu->setChoices(std::move(owners));
     m_ownerMenu->setValue(ownerTitle);
     const QSignalBlocker quiet(m_paused);
     m_paused->setChecked(filters.productionPaused);

@@ -455,24 +455,24 @@ void EditorialLeadsView::syncFilters()
     const bool talent = m_navigation.kind == QLatin1String("talent");
     m_kind->setSelection(m_navigation.kind);
     m_toolbar->setQuery(m_navigation.query);
-    m_issue->menu()->clear();
-    m_issue->addChoice(QStringLiteral("All Issues"), QVariant());
+    OrvoFilterMenu::Choices issues{{QStringLiteral("All Issues"), QVariant()}};
     QString issueName = QStringLiteral("All Issues");
     for (const EditorialIssue &issue : w.issues) {
         if (!issue.archived)
-            m_issue->addChoice(issue.name, issue.id);
+            issues.append({issue.name, issue.id});
         if (m_navigation.issueId == issue.id)
             issueName = issue.name;
     }
+    m_issue->setChoices(std::move(issues));
     m_issue->setValue(issueName);
     m_issue->setActive(m_navigation.issueId.has_value());
     m_tier->setVisible(!talent);
     m_tier->setValue(m_navigation.tier.isEmpty() ? QStringLiteral("All tiers") : m_navigation.tier);
     m_tier->setActive(!m_navigation.tier.isEmpty());
-    m_stage->menu()->clear();
-    m_stage->addChoice(QStringLiteral("All stages"), QString());
+    OrvoFilterMenu::Choices stages{{QStringLiteral("All stages"), QString()}};
     for (const QString &key : lead_stages::menuChoices(w.leadControlsVersion, talent))
-        m_stage->addChoice(lead_stages::label(key, talent), key);
+        stages.append({lead_stages::label(key, talent), key});
+    m_stage->setChoices(std::move(stages));
     m_stage->setValue(m_navigation.stage.isEmpty() ? QStringLiteral("All stages")
                                                    : lead_stages::label(m_navigation.stage, talent));
     m_stage->setActive(!m_navigation.stage.isEmpty());
