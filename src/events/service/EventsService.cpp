@@ -10,10 +10,10 @@ namespace orvo {
 
 namespace events_service_detail {
 
-QCoro::Task<QList<EventRow>> eventRows(QCoro::Task<PostgrestResponse> read)
+QCoro::Task<QList<EventRow>> eventRows(QCoro::Task<QJsonArray> read)
 {
-    const PostgrestResponse response = co_await std::move(read);
-    co_return event_wire::decodeRows<EventRow>(response.data);
+    const QJsonArray rows = co_await std::move(read);
+    co_return event_wire::decodeRows<EventRow>(QJsonValue(rows));
 }
 
 QCoro::Task<EventRow> singleEvent(QCoro::Task<PostgrestResponse> read)
@@ -74,8 +74,12 @@ StorageClient EventsService::storage() const
 QCoro::Task<QList<EventRow>> EventsService::fetchEvents(CancelToken token) const
 {
     PostgrestQuery query = table(kEventsTable);
-    query.select(QStringLiteral("*")).order(QStringLiteral("starts_at"), false, PostgrestQuery::Nulls::Last);
-    return eventRows(query.execute(std::move(token)));
+    // The id orders events of the same start, so the pages of a long list
+    // neither overlap nor leave a gap.
+    query.select(QStringLiteral("*"))
+        .order(QStringLiteral("starts_at"), false, PostgrestQuery::Nulls::Last)
+        .order(QStringLiteral("id"));
+    return eventRows(events_call::allTableRows(std::move(query), std::move(token)));
 }
 
 QCoro::Task<EventRow> EventsService::fetchEvent(QUuid eventId, CancelToken token) const
