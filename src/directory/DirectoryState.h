@@ -79,6 +79,7 @@ public:
     static constexpr int kPortraitBatch = 8;
     static constexpr char kAccessDeniedText[] = "You don't have access to this.";
     static constexpr char kLocalCopyNotClearedText[] = " The local copy could not be cleared.";
+    static constexpr char kLocalCopyNotSavedText[] = "The Directory's copy on this computer could not be saved.";
     static constexpr char kGroupMembersFailedText[] = "Group members could not be refreshed.";
     static constexpr char kMemberSearchFailedText[] = "The member search failed. Please try again.";
     static constexpr char kRepresentationNotSavedText[] = "Representative changes could not be saved on this Mac.";
