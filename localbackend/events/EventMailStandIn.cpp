@@ -223,6 +223,22 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
                     });
 }
 
+// The page of a list answer the call asks for with its limit and offset; the
+// hosted service answers at most 1,000 rows.
+QJsonArray answerPage(const RpcCall &call, const QJsonArray &rows)
+{
+    constexpr qsizetype kMailAnswerCap = 1000;
+    const QString offsetText = call.request.queryItem(QStringLiteral("offset"));
+    const QString limitText = call.request.queryItem(QStringLiteral("limit"));
+    const qsizetype offset = offsetText.isEmpty() ? 0 : qMax<qsizetype>(0, offsetText.toLongLong());
+    const qsizetype limit =
+        qMin(limitText.isEmpty() ? kMailAnswerCap : qMax<qsizetype>(0, limitText.toLongLong()), kMailAnswerCap);
+    QJsonArray page;
+    for (qsizetype i = offset; i < rows.size() && i < offset + limit; ++i)
+        page.append(rows.at(i));
+    return page;
+}
+
 QString eventParam(const RpcCall &call)
 {
     return call.params.value(QStringLiteral("p_event_id")).toString();
@@ -294,7 +310,7 @@ void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventM
                                  rows.append(invitation);
                              }
                          }
-                         return RpcResult::value(rows);
+                         return RpcResult::value(answerPage(call, rows));
                      });
     setProcedure(rest, mail, QStringLiteral("orvo_tovel_send_member_reminders"), eventOnly,
                      {QStringLiteral("p_member_ids")}, [](EventMailStandIn &m, const RpcCall &call) {
@@ -376,7 +392,7 @@ void installSaveTheDateProcedures(RestService &rest, const std::shared_ptr<Event
                                  rows.append(signal);
                              }
                          }
-                         return RpcResult::value(rows);
+                         return RpcResult::value(answerPage(call, rows));
                      });
     setProcedure(rest, mail, QStringLiteral("orvo_tovel_get_event_std_legacy_recipients"),
                      {QStringLiteral("p_event_id"), QStringLiteral("p_only_unsent")}, {},
@@ -393,7 +409,7 @@ void installSaveTheDateProcedures(RestService &rest, const std::shared_ptr<Event
                              row.insert(QStringLiteral("recipient_email"), guest.value(QStringLiteral("recipient_email")));
                              rows.append(row);
                          }
-                         return RpcResult::value(rows);
+                         return RpcResult::value(answerPage(call, rows));
                      });
 }
 

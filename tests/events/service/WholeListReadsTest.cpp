@@ -122,6 +122,44 @@ public:
         mail->publishTables(*backend);
     }
 
+    // `count` legacy guests of the event, each with a pending invitation and
+    // a save-the-date signal.
+    void seedLegacyInvitations(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString guest = uuidText(QUuid::createUuid());
+            const QString email = QStringLiteral("l%1@example.test").arg(i);
+            mail->legacyGuests.append(QJsonObject{{QStringLiteral("id"), guest},
+                                                  {QStringLiteral("event_id"), uuidText(event)},
+                                                  {QStringLiteral("legacy_contact_id"), uuidText(QUuid::createUuid())},
+                                                  {QStringLiteral("recipient_name"), QStringLiteral("Guest %1").arg(i)},
+                                                  {QStringLiteral("recipient_email"), email}});
+            mail->legacyInvitations.append(QJsonObject{{QStringLiteral("invitation_id"), uuidText(QUuid::createUuid())},
+                                                       {QStringLiteral("event_id"), uuidText(event)},
+                                                       {QStringLiteral("legacy_guest_id"), guest},
+                                                       {QStringLiteral("legacy_contact_id"), uuidText(QUuid::createUuid())},
+                                                       {QStringLiteral("invite_token"), QStringLiteral("tok-%1").arg(i)},
+                                                       {QStringLiteral("delivery_status"), QStringLiteral("pending")},
+                                                       {QStringLiteral("recipient_email"), email}});
+            mail->stdGuestSignals.append(QJsonObject{{QStringLiteral("event_id"), uuidText(event)},
+                                                     {QStringLiteral("track"), QStringLiteral("legacy")},
+                                                     {QStringLiteral("guest_id"), guest},
+                                                     {QStringLiteral("has_std_token"), true}});
+        }
+        mail->publishTables(*backend);
+    }
+
+    // The different recipients a mail function was asked to mail.
+    qsizetype recipientsMailed(const char *function, const char *key) const
+    {
+        QSet<QString> ids;
+        for (const localbackend::FunctionCall &call : standIn.functions().calls(QString::fromLatin1(function))) {
+            for (const QJsonValue &id : call.request.jsonBody().toObject().value(QLatin1String(key)).toArray())
+                ids.insert(id.toString());
+        }
+        return ids.size();
+    }
+
     // The different guests the seat-assignment function was asked to mail.
     qsizetype seatMailRecipients() const
     {
@@ -165,6 +203,22 @@ const WholeListRead kWholeListReads[] = {
     {"LegacyGuests", EventsService::kLegacyGuestsProcedure, false,
      [](WholeListReadsTest &t, int count) { t.seedRoster(count); },
      [](WholeListReadsTest &t) { return t.run(t.service().fetchLegacyGuests(t.event)).size(); }},
+    // The legacy send picks the pending ones from this list.
+    {"LegacyInvitationStatus", EventsService::kLegacyInvitationStatusProcedure, false,
+     [](WholeListReadsTest &t, int count) { t.seedLegacyInvitations(count); },
+     [](WholeListReadsTest &t) { return t.run(t.service().fetchLegacyInvitationStatus(t.event)).size(); }},
+    {"StdGuestSignals", EventsService::kStdGuestSignalsProcedure, false,
+     [](WholeListReadsTest &t, int count) { t.seedLegacyInvitations(count); },
+     [](WholeListReadsTest &t) { return t.run(t.service().fetchStdGuestSignals(t.event)).size(); }},
+    // The save-the-date send without a list mails every recipient read.
+    {"StdRecipientsMailed", EventsService::kStdLegacyRecipientsProcedure, false,
+     [](WholeListReadsTest &t, int count) { t.seedLegacyInvitations(count); },
+     [](WholeListReadsTest &t) {
+         const SendEventStdResult sent = t.run(t.service().sendStdEmails(t.event, false));
+         const qsizetype mailed = t.recipientsMailed(EventsService::kSendEventStdFunction, "legacy_guest_ids");
+         EXPECT_EQ(sent.sent, mailed) << "the count said is the count mailed";
+         return mailed;
+     }},
     // Sharing a seating layout mails every seated legacy guest.
     {"SeatedLegacyGuestsMailed", EventsService::kLegacyEventGuestsTable, true,
      [](WholeListReadsTest &t, int count) { t.seedSeatedGuests(count); },
