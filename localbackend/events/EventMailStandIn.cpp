@@ -223,22 +223,6 @@ void installMailFunctions(FunctionsService &functions, const std::shared_ptr<Eve
                     });
 }
 
-// The page of a list answer the call asks for with its limit and offset; the
-// hosted service answers at most 1,000 rows.
-QJsonArray answerPage(const RpcCall &call, const QJsonArray &rows)
-{
-    constexpr qsizetype kMailAnswerCap = 1000;
-    const QString offsetText = call.request.queryItem(QStringLiteral("offset"));
-    const QString limitText = call.request.queryItem(QStringLiteral("limit"));
-    const qsizetype offset = offsetText.isEmpty() ? 0 : qMax<qsizetype>(0, offsetText.toLongLong());
-    const qsizetype limit =
-        qMin(limitText.isEmpty() ? kMailAnswerCap : qMax<qsizetype>(0, limitText.toLongLong()), kMailAnswerCap);
-    QJsonArray page;
-    for (qsizetype i = offset; i < rows.size() && i < offset + limit; ++i)
-        page.append(rows.at(i));
-    return page;
-}
-
 QString eventParam(const RpcCall &call)
 {
     return call.params.value(QStringLiteral("p_event_id")).toString();

@@ -100,9 +100,8 @@ QCoro::Task<OverviewRsvpCounts> EventsService::fetchOverviewRsvpCounts(QUuid eve
 
 QCoro::Task<QList<CheckinSummary>> EventsService::fetchCheckinSummaries(CancelToken token) const
 {
-    return events_call::unwrapped<QList<CheckinSummary>>(
-        callProcedure(kCheckinSummaryProcedure, QJsonObject(), std::move(token)),
-        &events_call::rows<CheckinSummary>);
+    // One row per event, for every event of the list.
+    return events_call::allPagedRows<CheckinSummary>(client(), kCheckinSummaryProcedure, QJsonObject(), std::move(token));
 }
 
 QCoro::Task<QUuid> EventsService::createEvent(CreateEventParams params, CancelToken token) const

@@ -194,6 +194,14 @@ const WholeListRead kWholeListReads[] = {
              ids.insert(row.id);
          return ids.size();
      }},
+    // The door counters of every event in the list.
+    {"CheckinSummaries", EventsService::kCheckinSummaryProcedure, false,
+     [](WholeListReadsTest &t, int count) { t.seedEvents(count); },
+     [](WholeListReadsTest &t) { return t.run(t.service().fetchCheckinSummaries()).size(); }},
+    // Half member guests, half legacy guests: none is seated yet.
+    {"UnassignedGuests", EventsService::kUnassignedGuestsProcedure, false,
+     [](WholeListReadsTest &t, int count) { t.seedRoster(count / 2); },
+     [](WholeListReadsTest &t) { return t.run(t.service().fetchUnassignedGuests(t.event)).size(); }},
     {"MemberGuests", EventsService::kEventGuestsProcedure, false,
      [](WholeListReadsTest &t, int count) { t.seedRoster(count); },
      [](WholeListReadsTest &t) { return t.run(t.service().fetchEventGuests(t.event)).size(); }},
