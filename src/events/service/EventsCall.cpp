@@ -3,8 +3,6 @@
 #include "platform/backend/functions/FunctionsClient.h"
 #include "platform/backend/rest/PostgrestClient.h"
 #include "platform/backend/rest/PostgrestQuery.h"
-#include "platform/backend/BackendError.h"
-#include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 
@@ -53,35 +51,6 @@ QCoro::Task<QByteArray> function(BackendHttp http, EventsName name, QJsonObject 
 PostgrestQuery table(const BackendHttp &http, EventsName name)
 {
     return PostgrestQuery(http, name.toString());
-}
-
-QCoro::Task<QJsonArray> allTableRows(PostgrestQuery query, CancelToken token)
-{
-    QJsonArray all;
-    for (qint64 offset = 0;; offset += kAnswerRowCap) {
-        PostgrestQuery page = query;
-        page.limit(kAnswerRowCap).offset(offset);
-        QJsonArray rows;
-        try {
-            QCoro::Task<PostgrestResponse> read = page.execute(token);
-            const PostgrestResponse response = co_await std::move(read);
-            if (!response.data.isArray())
-                throw JsonError(QString(), QStringLiteral("expected an array of rows"));
-            rows = response.data.toArray();
-        } catch (const PostgrestError &e) {
-            // A page past the end of a list exactly as long as whole pages.
-            if (offset == 0 || e.status() != 416)
-                throw;
-        } catch (const HttpError &e) {
-            if (offset == 0 || e.status() != 416)
-                throw;
-        }
-        for (const QJsonValue &row : std::as_const(rows))
-            all.append(row);
-        if (rows.size() < kAnswerRowCap)
-            break;
-    }
-    co_return all;
 }
 
 void throwIfSenderBlocked(const std::optional<QString> &code, const std::optional<QString> &error)

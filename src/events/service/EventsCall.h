@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -142,10 +141,6 @@ QCoro::Task<QList<Row>> allPagedRows(BackendHttp http, EventsName name, QJsonObj
     }
     co_return all;
 }
-
-// Every row of a table read, in pages of the backend's answer cap. The read
-// must be ordered down to a unique column, or pages may overlap and miss rows.
-QCoro::Task<QJsonArray> allTableRows(PostgrestQuery query, CancelToken token);
 
 // Awaits the call and unwraps its body.
 template <typename R, typename Unwrap>

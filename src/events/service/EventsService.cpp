@@ -79,7 +79,7 @@ QCoro::Task<QList<EventRow>> EventsService::fetchEvents(CancelToken token) const
     query.select(QStringLiteral("*"))
         .order(QStringLiteral("starts_at"), false, PostgrestQuery::Nulls::Last)
         .order(QStringLiteral("id"));
-    return eventRows(events_call::allTableRows(std::move(query), std::move(token)));
+    return eventRows(allRowsInPages(std::move(query), events_call::kAnswerRowCap, std::move(token)));
 }
 
 QCoro::Task<EventRow> EventsService::fetchEvent(QUuid eventId, CancelToken token) const

@@ -298,7 +298,7 @@ QCoro::Task<SendSeatAssignmentResult> EventsService::sendSeatAssignments(QUuid e
     query.select(QStringLiteral("id, seat_label"))
         .eq(QStringLiteral("event_id"), uuidText(eventId))
         .order(QStringLiteral("id"));
-    return seatAssignmentsToSeated(client(), events_call::allTableRows(std::move(query), token), eventId, isUpdate,
+    return seatAssignmentsToSeated(client(), allRowsInPages(std::move(query), events_call::kAnswerRowCap, token), eventId, isUpdate,
                                    token);
 }
 
