@@ -294,7 +294,7 @@ void installInvitationProcedures(RestService &rest, const std::shared_ptr<EventM
                                  rows.append(invitation);
                              }
                          }
-                         return RpcResult::value(rows);
+                         return RpcResult::value(answerPage(call, rows));
                      });
     setProcedure(rest, mail, QStringLiteral("orvo_tovel_send_member_reminders"), eventOnly,
                      {QStringLiteral("p_member_ids")}, [](EventMailStandIn &m, const RpcCall &call) {
@@ -376,7 +376,7 @@ void installSaveTheDateProcedures(RestService &rest, const std::shared_ptr<Event
                                  rows.append(signal);
                              }
                          }
-                         return RpcResult::value(rows);
+                         return RpcResult::value(answerPage(call, rows));
                      });
     setProcedure(rest, mail, QStringLiteral("orvo_tovel_get_event_std_legacy_recipients"),
                      {QStringLiteral("p_event_id"), QStringLiteral("p_only_unsent")}, {},
@@ -393,7 +393,7 @@ void installSaveTheDateProcedures(RestService &rest, const std::shared_ptr<Event
                              row.insert(QStringLiteral("recipient_email"), guest.value(QStringLiteral("recipient_email")));
                              rows.append(row);
                          }
-                         return RpcResult::value(rows);
+                         return RpcResult::value(answerPage(call, rows));
                      });
 }
 

@@ -281,13 +281,13 @@ void installEventProcedures(RestService &rest, const std::shared_ptr<EventsStand
                                  {QStringLiteral("unanswered"), unanswered}});
                  });
     setProcedure(rest, d, QStringLiteral("orvo_console_event_checkin_summary"), {}, {},
-                 [](EventsStandIn &store, const RpcCall &) {
+                 [](EventsStandIn &store, const RpcCall &call) {
                      QList<QJsonObject> summaries;
                      for (const QJsonObject &event : store.events) {
                          if (store.isOurs(event))
                              summaries.append(store.checkinSummary(event.value(QStringLiteral("id")).toString()));
                      }
-                     return rows(summaries);
+                     return rows(answerPage(call, summaries));
                  });
 }
 

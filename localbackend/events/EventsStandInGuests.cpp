@@ -25,8 +25,6 @@ QString token(const char *prefix)
     return QString::fromLatin1(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
-constexpr qsizetype kRosterAnswerCap = 1000;
-
 // The rows of an event's roster part, or the refusal for another workspace's event.
 RpcResult rosterPart(EventsStandIn &store, const RpcCall &call, const QHash<QString, QList<QJsonObject>> &part)
 {
@@ -37,13 +35,7 @@ RpcResult rosterPart(EventsStandIn &store, const RpcCall &call, const QHash<QStr
         return rows({});
     // The hosted service answers at most 1,000 rows; callers page with the
     // call's limit and offset.
-    const QList<QJsonObject> all = part.value(EventsStandIn::key(param(call, "p_event_id")));
-    const QString offsetText = call.request.queryItem(QStringLiteral("offset"));
-    const QString limitText = call.request.queryItem(QStringLiteral("limit"));
-    const qsizetype offset = offsetText.isEmpty() ? 0 : qMax<qsizetype>(0, offsetText.toLongLong());
-    qsizetype limit = limitText.isEmpty() ? kRosterAnswerCap : qMax<qsizetype>(0, limitText.toLongLong());
-    limit = qMin(limit, kRosterAnswerCap);
-    return rows(all.mid(offset, limit));
+    return rows(answerPage(call, part.value(EventsStandIn::key(param(call, "p_event_id")))));
 }
 
 // The legacy guest of a call's "p_legacy_guest_id" with the refusal that

@@ -192,7 +192,7 @@ void installReadsAndElements(RestService &rest, const std::shared_ptr<EventsStan
                          return *found.refusal;
                      if (!found.event)
                          return rows({});
-                     return rows(unassignedOf(store, EventsStandIn::key(param(call, "p_event_id"))));
+                     return rows(answerPage(call, unassignedOf(store, EventsStandIn::key(param(call, "p_event_id")))));
                  });
     setProcedure(rest, d, QStringLiteral("orvo_console_delete_element"),
                  {QStringLiteral("p_element_id"), QStringLiteral("p_layout_version")}, {},

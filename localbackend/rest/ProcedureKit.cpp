@@ -44,6 +44,34 @@ RpcResult rows(const QList<QJsonObject> &objects, TenantColumn tenant)
     return RpcResult::value(array);
 }
 
+namespace {
+
+std::pair<qsizetype, qsizetype> answerWindow(const RpcCall &call)
+{
+    const QString offsetText = call.request.queryItem(QStringLiteral("offset"));
+    const QString limitText = call.request.queryItem(QStringLiteral("limit"));
+    const qsizetype offset = offsetText.isEmpty() ? 0 : qMax<qsizetype>(0, offsetText.toLongLong());
+    const qsizetype limit = limitText.isEmpty() ? kAnswerRowCap : qMax<qsizetype>(0, limitText.toLongLong());
+    return {offset, qMin(limit, kAnswerRowCap)};
+}
+
+} // namespace
+
+QList<QJsonObject> answerPage(const RpcCall &call, const QList<QJsonObject> &all)
+{
+    const auto [offset, limit] = answerWindow(call);
+    return all.mid(offset, limit);
+}
+
+QJsonArray answerPage(const RpcCall &call, const QJsonArray &all)
+{
+    const auto [offset, limit] = answerWindow(call);
+    QJsonArray page;
+    for (qsizetype i = offset; i < all.size() && i < offset + limit; ++i)
+        page.append(all.at(i));
+    return page;
+}
+
 RpcResult one(const QJsonObject &object)
 {
     return RpcResult::value(QJsonArray{object});

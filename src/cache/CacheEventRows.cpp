@@ -68,12 +68,14 @@ using namespace cache_event_rows;
 QList<CachedEvent> CacheStore::eventRows()
 {
     QList<CachedEvent> rows;
+    const CacheCall call(*this);
     try {
         SqliteStatement read = m_database.prepare(
             QStringLiteral("SELECT %1 FROM events ORDER BY rowid").arg(QString::fromLatin1(kEventColumns)));
         while (read.step())
             rows.append(readEvent(read));
     } catch (const std::exception &) {
+        noteFailure();
         return {};
     }
     return rows;
@@ -81,6 +83,7 @@ QList<CachedEvent> CacheStore::eventRows()
 
 std::optional<CachedEvent> CacheStore::eventRow(const QString &eventId)
 {
+    const CacheCall call(*this);
     try {
         SqliteStatement read = m_database.prepare(
             QStringLiteral("SELECT %1 FROM events WHERE event_id = ?1 LIMIT 1").arg(QString::fromLatin1(kEventColumns)));
@@ -89,12 +92,14 @@ std::optional<CachedEvent> CacheStore::eventRow(const QString &eventId)
             return std::nullopt;
         return readEvent(read);
     } catch (const std::exception &) {
+        noteFailure();
         return std::nullopt;
     }
 }
 
 void CacheStore::saveEventRow(const CachedEvent &row)
 {
+    const CacheCall call(*this);
     try {
         SqliteStatement upsert = m_database.prepare(
             QStringLiteral("INSERT INTO events (event_id, updated_at_ms, cached_at_ms, ownership, payload, checkin_payload)"
@@ -110,12 +115,14 @@ void CacheStore::saveEventRow(const CachedEvent &row)
         bindOptional(upsert, 6, row.checkinPayload);
         upsert.step();
     } catch (const std::exception &) {
+        noteFailure();
         // The previous row (or none) stays; the event is read again later.
     }
 }
 
 void CacheStore::replaceEventRows(const QList<CachedEvent> &rows, const QDateTime &now)
 {
+    const CacheCall call(*this);
     try {
         SqliteTransaction transaction(m_database);
         QHash<QString, qint64> stored; // lower-cased key -> rowid; the later row wins
@@ -171,12 +178,14 @@ void CacheStore::replaceEventRows(const QList<CachedEvent> &rows, const QDateTim
         writeMark(CacheSyncEntity::events, now);
         transaction.commit();
     } catch (const std::exception &) {
+        noteFailure();
         // Nothing of the list is kept and the list stays stale.
     }
 }
 
 std::optional<CachedEventRoster> CacheStore::eventRosterRow(const QString &eventId)
 {
+    const CacheCall call(*this);
     try {
         SqliteStatement read = m_database.prepare(
             QStringLiteral("SELECT cached_at_ms, ownership, guests_payload, legacy_guests_payload, invitations_payload,"
@@ -195,12 +204,14 @@ std::optional<CachedEventRoster> CacheStore::eventRosterRow(const QString &event
                                  optionalBlob(read, 6),
                                  optionalBlob(read, 7)};
     } catch (const std::exception &) {
+        noteFailure();
         return std::nullopt;
     }
 }
 
 void CacheStore::saveEventRosterRow(const CachedEventRoster &row, const QDateTime &now)
 {
+    const CacheCall call(*this);
     try {
         SqliteTransaction transaction(m_database);
         SqliteStatement upsert = m_database.prepare(QStringLiteral(
@@ -225,21 +236,25 @@ void CacheStore::saveEventRosterRow(const CachedEventRoster &row, const QDateTim
         writeMark(CacheSyncEntity::eventRosters, now);
         transaction.commit();
     } catch (const std::exception &) {
+        noteFailure();
         // The previous roster (or none) stays and the rosters stay stale.
     }
 }
 
 void CacheStore::removeEventRoster(const QString &eventId)
 {
+    const CacheCall call(*this);
     try {
         deleteRoster(m_database, eventId);
     } catch (const std::exception &) {
+        noteFailure();
         // The roster stays until the event's next list save drops it.
     }
 }
 
 void CacheStore::removeEvent(const QString &eventId)
 {
+    const CacheCall call(*this);
     try {
         SqliteTransaction transaction(m_database);
         deleteRoster(m_database, eventId);
@@ -248,6 +263,7 @@ void CacheStore::removeEvent(const QString &eventId)
         remove.step();
         transaction.commit();
     } catch (const std::exception &) {
+        noteFailure();
         // The next list save drops the row.
     }
 }

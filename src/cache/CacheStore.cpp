@@ -1,7 +1,9 @@
 #include "cache/CacheStore.h"
 
+#include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/IsoDateTime.h"
 #include "platform/json/UuidText.h"
+#include "platform/sqlite/SqliteError.h"
 #include "platform/sqlite/SqliteStatement.h"
 #include "platform/sqlite/SqliteTransaction.h"
 
@@ -11,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSet>
+
+#include <sqlite3.h>
 
 #include <array>
 #include <exception>
@@ -105,7 +109,8 @@ std::optional<QDateTime> cacheRecordTime(const QJsonValue &value)
 } // namespace
 
 CacheStore::CacheStore(const QString &folder)
-    : m_database(SqliteDatabase::openVersioned(QDir(folder).filePath(QString::fromLatin1(kFileName)), kSchemaVersion,
+    : m_folder(folder)
+    , m_database(SqliteDatabase::openVersioned(QDir(folder).filePath(QString::fromLatin1(kFileName)), kSchemaVersion,
                                                createCacheSchema))
 {
     // A cache may lose its last commits to a power cut (the data is read
@@ -120,6 +125,46 @@ void CacheStore::removeFiles(const QString &folder)
     const QString file = QDir(folder).filePath(QString::fromLatin1(kFileName));
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(file + QString::fromLatin1(suffix));
+}
+
+void CacheStore::noteFailure() noexcept
+{
+    try {
+        throw;
+    } catch (const SqliteError &error) {
+        if (error.code() == SQLITE_CORRUPT || error.code() == SQLITE_NOTADB)
+            m_damaged = true;
+    } catch (...) {
+    }
+    if (m_calls == 0)
+        rebuildIfDamaged();
+}
+
+void CacheStore::rebuildIfDamaged() noexcept
+{
+    if (!m_damaged || m_calls > 0)
+        return;
+    m_damaged = false;
+    // Once: a file damaged again is left to the next open.
+    if (m_rebuilt)
+        return;
+    m_rebuilt = true;
+    // A cache holds nothing that cannot be read again; the folder is named
+    // by the tenant.
+    const QString tenant = QDir(m_folder).dirName();
+    diagnostic(u"Tovel cache", QStringLiteral("damaged store for ") + tenant + QStringLiteral("; rebuilding it"));
+    try {
+        {
+            const SqliteDatabase closing = std::move(m_database);
+        }
+        removeFiles(m_folder);
+        m_database = SqliteDatabase::openVersioned(QDir(m_folder).filePath(QString::fromLatin1(kFileName)),
+                                                   kSchemaVersion, createCacheSchema);
+        m_database.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    } catch (const std::exception &error) {
+        diagnostic(u"Tovel cache", QStringLiteral("failed to rebuild store for ") + tenant + QStringLiteral(": ")
+                                       + QString::fromUtf8(error.what()));
+    }
 }
 
 void CacheStore::scrubOnOpen()
@@ -168,15 +213,18 @@ void CacheStore::writeMark(CacheSyncEntity entity, const QDateTime &at)
 
 void CacheStore::markSynced(CacheSyncEntity entity, const QDateTime &at)
 {
+    const CacheCall call(*this);
     try {
         writeMark(entity, at);
     } catch (const std::exception &) {
+        noteFailure();
         // A missing mark makes the entity stale, which is the safe side.
     }
 }
 
 std::optional<QDateTime> CacheStore::lastSynced(CacheSyncEntity entity)
 {
+    const CacheCall call(*this);
     try {
         SqliteStatement read =
             m_database.prepare(QStringLiteral("SELECT last_synced_ms FROM sync_marks WHERE entity = ?1"));
@@ -185,6 +233,7 @@ std::optional<QDateTime> CacheStore::lastSynced(CacheSyncEntity entity)
             return std::nullopt;
         return QDateTime::fromMSecsSinceEpoch(read.columnInt64(0), Qt::UTC);
     } catch (const std::exception &) {
+        noteFailure();
         return std::nullopt;
     }
 }
@@ -200,6 +249,7 @@ bool CacheStore::isStale(CacheSyncEntity entity, const QDateTime &now)
 void CacheStore::saveSignedURL(const QString &storagePath, const QString &url, const QDateTime &fetchedAt,
                                const QDateTime &now)
 {
+    const CacheCall call(*this);
     try {
         SqliteStatement upsert = m_database.prepare(
             QStringLiteral("INSERT INTO signed_urls (storage_path, url, fetched_at_ms, cached_at_ms)"
@@ -212,12 +262,14 @@ void CacheStore::saveSignedURL(const QString &storagePath, const QString &url, c
         upsert.bindInt64(4, now.toMSecsSinceEpoch());
         upsert.step();
     } catch (const std::exception &) {
+        noteFailure();
         // The previous row (or none) stays; the caller signs the path again.
     }
 }
 
 std::optional<CachedSignedURL> CacheStore::signedURL(const QString &storagePath)
 {
+    const CacheCall call(*this);
     try {
         SqliteStatement read = m_database.prepare(
             QStringLiteral("SELECT url, fetched_at_ms, cached_at_ms FROM signed_urls WHERE storage_path = ?1"));
@@ -228,12 +280,14 @@ std::optional<CachedSignedURL> CacheStore::signedURL(const QString &storagePath)
                                QDateTime::fromMSecsSinceEpoch(read.columnInt64(1), Qt::UTC),
                                QDateTime::fromMSecsSinceEpoch(read.columnInt64(2), Qt::UTC)};
     } catch (const std::exception &) {
+        noteFailure();
         return std::nullopt;
     }
 }
 
 std::optional<CachedRecordRow> CacheStore::legacyContactRow(const QString &contactId)
 {
+    const CacheCall call(*this);
     try {
         SqliteStatement read = m_database.prepare(
             QStringLiteral("SELECT updated_at_ms, cached_at_ms, ownership, payload FROM legacy_contacts"
@@ -245,6 +299,7 @@ std::optional<CachedRecordRow> CacheStore::legacyContactRow(const QString &conta
                                QDateTime::fromMSecsSinceEpoch(read.columnInt64(1), Qt::UTC), read.columnText(2),
                                read.columnBlob(3)};
     } catch (const std::exception &) {
+        noteFailure();
         return std::nullopt;
     }
 }
@@ -252,6 +307,7 @@ std::optional<CachedRecordRow> CacheStore::legacyContactRow(const QString &conta
 void CacheStore::saveLegacyContactRow(const QString &contactId, const std::optional<QDateTime> &updatedAt,
                                       const QByteArray &payload, const QDateTime &now)
 {
+    const CacheCall call(*this);
     try {
         SqliteStatement upsert = m_database.prepare(
             QStringLiteral("INSERT INTO legacy_contacts (contact_id, updated_at_ms, cached_at_ms, ownership, payload)"
@@ -265,6 +321,7 @@ void CacheStore::saveLegacyContactRow(const QString &contactId, const std::optio
         upsert.bindBlob(5, payload);
         upsert.step();
     } catch (const std::exception &) {
+        noteFailure();
         // The previous row (or none) stays; the contact is read from the backend.
     }
 }
@@ -312,6 +369,7 @@ void CacheStore::replaceRecordRows(const char *table, const QList<CachedRecordRo
     const QString name = QString::fromLatin1(table);
     const QString keyColumn = name == QLatin1String("tenant_profiles") ? QStringLiteral("tenant_id")
                                                                       : QStringLiteral("user_id");
+    const CacheCall call(*this);
     try {
         SqliteTransaction transaction(m_database);
         // Stored rows by lower-cased key; of two with one key the later wins.
@@ -365,6 +423,7 @@ void CacheStore::replaceRecordRows(const char *table, const QList<CachedRecordRo
             writeMark(*entity, *markAt);
         transaction.commit();
     } catch (const std::exception &) {
+        noteFailure();
         // The stored rows stay as they were, and so does the mark.
     }
 }
@@ -382,6 +441,7 @@ QList<QJsonObject> CacheStore::cachedTeamMembers()
 QList<QJsonObject> CacheStore::recordObjects(const char *table)
 {
     QList<QJsonObject> objects;
+    const CacheCall call(*this);
     try {
         SqliteStatement read =
             m_database.prepare(QStringLiteral("SELECT payload FROM %1 ORDER BY rowid").arg(QString::fromLatin1(table)));
@@ -392,6 +452,7 @@ QList<QJsonObject> CacheStore::recordObjects(const char *table)
                 objects.append(document.object());
         }
     } catch (const std::exception &) {
+        noteFailure();
         return {};
     }
     return objects;

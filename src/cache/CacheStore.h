@@ -120,6 +120,9 @@ QString editorialMirrorKey(const QUuid &tenant, const QUuid &actor, const Editor
 // Reads that fail answer "nothing cached"; writes that fail leave the previous
 // rows as they were and are not reported, except the Directory scope
 // operations and the editorial desk copies, which throw to their caller.
+// A call that finds the file damaged (SQLite's corrupt or not-a-database)
+// fails like any other, and the file is then deleted and built again, once
+// per store, as soon as no call of the store is under way.
 // Every write is one transaction; a sync mark is written in the transaction
 // of the data it marks, so an unsaved list never counts as fresh.
 class CacheStore
@@ -228,13 +231,43 @@ public:
     SqliteDatabase &database() noexcept { return m_database; }
 
 private:
+    // One call of the store under way; the last to end rebuilds a file found
+    // damaged meanwhile, when none of the calls' statements is left.
+    class CacheCall
+    {
+    public:
+        explicit CacheCall(CacheStore &store) noexcept
+            : m_store(store)
+        {
+            ++m_store.m_calls;
+        }
+        ~CacheCall()
+        {
+            if (--m_store.m_calls == 0)
+                m_store.rebuildIfDamaged();
+        }
+        CacheCall(const CacheCall &) = delete;
+        CacheCall &operator=(const CacheCall &) = delete;
+
+    private:
+        CacheStore &m_store;
+    };
+
+    // Called in a handler: notes whether the failure being handled is damage
+    // to the file, and rebuilds it when no call is under way.
+    void noteFailure() noexcept;
+    void rebuildIfDamaged() noexcept;
     void scrubOnOpen();
     void replaceRecordRows(const char *table, const QList<CachedRecordRow> &rows, std::optional<CacheSyncEntity> entity,
                            std::optional<QDateTime> markAt);
     QList<QJsonObject> recordObjects(const char *table);
     void writeMark(CacheSyncEntity entity, const QDateTime &at);
 
+    QString m_folder;
     SqliteDatabase m_database;
+    int m_calls = 0;
+    bool m_damaged = false;
+    bool m_rebuilt = false;
 };
 
 } // namespace orvo

@@ -13,7 +13,8 @@ QString CacheStore::directoryScopePrefix(const QUuid &tenantId, const QUuid &act
 }
 
 std::optional<CachedDirectoryScope> CacheStore::directoryScope(const QString &key)
-{
+try {
+    const CacheCall call(*this);
     SqliteStatement read = m_database.prepare(
         QStringLiteral("SELECT rowid, version, saved_at_ms FROM directory_scopes WHERE key = ?1"));
     read.bindText(1, key);
@@ -26,11 +27,15 @@ std::optional<CachedDirectoryScope> CacheStore::directoryScope(const QString &ke
                                              FastJsonDocument::kInPlacePadding);
     return CachedDirectoryScope{key, read.columnInt64(1), QDateTime::fromMSecsSinceEpoch(read.columnInt64(2), Qt::UTC),
                                 std::move(payload)};
+} catch (...) {
+    noteFailure();
+    throw;
 }
 
 CacheStore::ScopeWrite CacheStore::writeDirectoryScope(const QString &key, qint64 version, const QByteArray &payload,
                                                        const QDateTime &now)
-{
+try {
+    const CacheCall call(*this);
     SqliteTransaction transaction(m_database);
     SqliteStatement read = m_database.prepare(QStringLiteral("SELECT version FROM directory_scopes WHERE key = ?1"));
     read.bindText(1, key);
@@ -49,23 +54,34 @@ CacheStore::ScopeWrite CacheStore::writeDirectoryScope(const QString &key, qint6
     upsert.step();
     transaction.commit();
     return ScopeWrite::written;
+} catch (...) {
+    noteFailure();
+    throw;
 }
 
 void CacheStore::removeDirectoryScope(const QString &key)
-{
+try {
+    const CacheCall call(*this);
     SqliteStatement remove = m_database.prepare(QStringLiteral("DELETE FROM directory_scopes WHERE key = ?1"));
     remove.bindText(1, key);
     remove.step();
+} catch (...) {
+    noteFailure();
+    throw;
 }
 
 void CacheStore::removeDirectoryScopes(const QUuid &tenantId, const QUuid &actorId)
-{
+try {
+    const CacheCall call(*this);
     // substr rather than LIKE: a key is compared exactly, case and all.
     const QString prefix = directoryScopePrefix(tenantId, actorId);
     SqliteStatement remove = m_database.prepare(
         QStringLiteral("DELETE FROM directory_scopes WHERE substr(key, 1, length(?1)) = ?1"));
     remove.bindText(1, prefix);
     remove.step();
+} catch (...) {
+    noteFailure();
+    throw;
 }
 
 } // namespace orvo

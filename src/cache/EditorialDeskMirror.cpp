@@ -250,7 +250,8 @@ EditorialDeskCopy::EditorialDeskCopy(const QJsonObject &snapshot)
 }
 
 QList<CachedEditorialDesk> CacheStore::editorialDeskRows(const QUuid &tenant, const QUuid &actor)
-{
+try {
+    const CacheCall call(*this);
     SqliteStatement read = m_database.prepare(
         QStringLiteral("SELECT key, permissions, updated_ms, payload FROM editorial_desks"
                        " WHERE tenant = ?1 AND actor = ?2 ORDER BY updated_ms DESC, rowid DESC"));
@@ -262,10 +263,14 @@ QList<CachedEditorialDesk> CacheStore::editorialDeskRows(const QUuid &tenant, co
                                         QDateTime::fromMSecsSinceEpoch(read.columnInt64(2), Qt::UTC),
                                         read.columnBlob(3)});
     return rows;
+} catch (...) {
+    noteFailure();
+    throw;
 }
 
 std::optional<QByteArray> CacheStore::editorialDeskText(const QJsonObject &access, const EditorialMirrorFilter &filter)
-{
+try {
+    const CacheCall call(*this);
     const std::optional<MirrorAccess> owner = readableAccess(access);
     if (!owner)
         return std::nullopt;
@@ -289,6 +294,9 @@ std::optional<QByteArray> CacheStore::editorialDeskText(const QJsonObject &acces
             payload = read.columnBlob(2);
     }
     return payload;
+} catch (...) {
+    noteFailure();
+    throw;
 }
 
 std::optional<QJsonObject> CacheStore::editorialDesk(const QJsonObject &access, const EditorialMirrorFilter &filter)
@@ -318,7 +326,8 @@ int CacheStore::saveEditorialDesk(const QJsonObject &snapshot, const EditorialMi
 
 int CacheStore::saveEditorialDesk(const EditorialDeskCopy &copy, const EditorialMirrorFilter &filter,
                                   const QDateTime &now)
-{
+try {
+    const CacheCall call(*this);
     const QJsonObject access =
         copy.json().value(QStringLiteral("workspace")).toObject().value(QStringLiteral("access")).toObject();
     const std::optional<MirrorAccess> owner = readableAccess(access);
@@ -374,10 +383,14 @@ int CacheStore::saveEditorialDesk(const EditorialDeskCopy &copy, const Editorial
     if (written > 0)
         transaction.commit();
     return written;
+} catch (...) {
+    noteFailure();
+    throw;
 }
 
 void CacheStore::removeEditorialDesks(const QUuid &tenantId, const QUuid &actorId)
-{
+try {
+    const CacheCall call(*this);
     SqliteTransaction transaction(m_database);
     SqliteStatement remove =
         m_database.prepare(QStringLiteral("DELETE FROM editorial_desks WHERE tenant = ?1 AND actor = ?2"));
@@ -385,6 +398,9 @@ void CacheStore::removeEditorialDesks(const QUuid &tenantId, const QUuid &actorI
     remove.bindText(2, uuidText(actorId));
     remove.step();
     transaction.commit();
+} catch (...) {
+    noteFailure();
+    throw;
 }
 
 } // namespace orvo

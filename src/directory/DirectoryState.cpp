@@ -446,8 +446,17 @@ QCoro::Task<void> DirectoryState::writeScope(Access access, QString key, qint64 
     CacheStore *store = guardedCacheStore(access);
     if (!store)
         co_return;
-    const std::optional<CachedDirectoryScope> stored = store->directoryScope(key);
-    if (store->writeDirectoryScope(key, version, payload, now()) == CacheStore::ScopeWrite::written)
+    const std::optional<CachedDirectoryScope> stored = directory_state_detail::readableScope(*store, key);
+    CacheStore::ScopeWrite written = CacheStore::ScopeWrite::olderVersion;
+    try {
+        written = store->writeDirectoryScope(key, version, payload, now());
+    } catch (...) {
+        // A damaged file is built again by the cache: the copy goes into the new one.
+        if (!directory_state_detail::isDamagedCache(std::current_exception()))
+            throw;
+        written = store->writeDirectoryScope(key, version, payload, now());
+    }
+    if (written == CacheStore::ScopeWrite::written)
         co_return;
     // The copy on disk is newer than what was just read. Either another pass
     // read the Directory after this one (this answer is stale), or the

@@ -79,7 +79,9 @@ public:
     static constexpr int kPortraitBatch = 8;
     static constexpr char kAccessDeniedText[] = "You don't have access to this.";
     static constexpr char kLocalCopyNotClearedText[] = " The local copy could not be cleared.";
+    static constexpr char kLocalCopyNotSavedText[] = "The Directory's copy on this computer could not be saved.";
     static constexpr char kGroupMembersFailedText[] = "Group members could not be refreshed.";
+    static constexpr char kMemberSearchFailedText[] = "The member search failed. Please try again.";
     static constexpr char kRepresentationNotSavedText[] = "Representative changes could not be saved on this Mac.";
 
     using Clock = std::function<QDateTime()>;
@@ -280,9 +282,13 @@ public:
     void showLegacyContact(QUuid contactId);
     QCoro::Task<bool> setLegacyContactArchived(bool archived, QUuid contactId);
     QCoro::Task<bool> deleteLegacyContact(QUuid contactId);
-    const QList<MemberMatch> &matchResults() const noexcept { return m_matchResults; }
-    bool matchLoading() const noexcept { return m_matchLoading; }
-    QCoro::Task<void> findMemberMatches(QString email);
+    // The members found for one legacy contact's address. The store holds the
+    // latest search, with the contact it was made for: another contact's
+    // matches, loading or failure read as nothing.
+    QList<MemberMatch> matchResults(const QUuid &contactId) const;
+    bool matchLoading(const QUuid &contactId) const;
+    bool matchFailed(const QUuid &contactId) const;
+    QCoro::Task<void> findMemberMatches(QUuid contactId, QString email);
     QCoro::Task<std::optional<QUuid>> enrichMember(EnrichMemberParams params);
 
     // --- portraits ---
@@ -502,8 +508,10 @@ private:
     std::optional<QString> m_actionError;
     std::optional<QString> m_actionErrorCode;
     qint64 m_legacyDietaryRevision = 0;
+    QUuid m_matchContact; // the contact the matches, loading and failure below belong to
     QList<MemberMatch> m_matchResults;
     bool m_matchLoading = false;
+    bool m_matchFailed = false;
     qint64 m_matchRequest = 0;
     PortraitDownloader *m_portraitDownloader = nullptr; // made on first use, a child of the store
     bool m_invitesLoading = false;

@@ -283,6 +283,10 @@ public:
         "The new-date email may have been sent, but its answer did not arrive. It is not sent again from here.";
     static constexpr char kCancellationUnclearText[] =
         "The cancellation emails may have been sent, but the answer did not arrive. They are not sent again from here.";
+    // What a legacy send says when the invitations it picks from could not be
+    // read again: nothing was sent.
+    static constexpr char kLegacyInvitationsUnreadText[] =
+        "The invitations could not be loaded, so none were sent. Please try again.";
     bool isSendingReminders() const noexcept { return m_reminderWrite.busy(); }
     bool isSendingStd() const noexcept { return m_stdSendWrite.busy(); }
     bool isActivatingStdMembers() const noexcept { return m_stdMembersWrite.busy(); }

@@ -12,6 +12,7 @@
 #include "events/records/EventText.h"
 #include "events/service/EventsServiceErrors.h"
 #include "events/service/PartialSendError.h"
+#include "platform/backend/BackendError.h"
 #include "platform/diagnostics/Diagnostics.h"
 #include "platform/json/UuidText.h"
 
@@ -34,6 +35,17 @@ struct LegacySendRun
     qint64 created = 0;
     bool picked = false;
     std::optional<SendEventInviteResult> sent;
+};
+
+// The send's invitations could not be read again: nothing was sent. The
+// store's own refusal, so the operator reads why and nothing stays pending.
+class LegacyInvitationsUnreadError : public BackendError
+{
+public:
+    LegacyInvitationsUnreadError()
+        : BackendError(QString::fromUtf8(EventsState::kLegacyInvitationsUnreadText))
+    {
+    }
 };
 
 // The line under the send button once a send is through.
@@ -121,11 +133,16 @@ QCoro::Task<void> EventsState::createAndSendLegacyInvitations(QUuid eventId)
                                    .arg(created.totalLegacy));
         if (!self)
             co_return run;
+        const quint64 appliedBefore = self->m_loadApplied[legacyInvitationsLoad];
         QCoro::Task<void> reload = self->loadLegacyInvitations(eventId);
         co_await std::move(reload);
         // Without this event's invitations nothing can be picked to send.
         if (!self || !self->applies(asked) || self->m_partOwner[legacyInvitationsPart] != eventId)
             co_return run;
+        // Only what this reload returned tells who is still pending: rows
+        // shown from before may have gone out meanwhile.
+        if (self->m_loadApplied[legacyInvitationsLoad] == appliedBefore)
+            throw LegacyInvitationsUnreadError();
         QStringList statuses;
         QList<QUuid> pending;
         for (const LegacyEventInvitation &invitation : std::as_const(self->legacyInvitations)) {

@@ -80,13 +80,14 @@ QCoro::Task<void> DirectoryState::contactsPass(bool force, Access access, Cancel
         CacheStore *store = guardedCacheStore(access);
         if (m_diskReadAllowed && !m_book.version && access && store) {
             const QString key = scopeKey(*access, bookScopePart());
-            if (const std::optional<CachedDirectoryScope> copy = store->directoryScope(key)) {
+            // A copy that cannot be read, or that this build no longer
+            // decodes, is dropped; the backend answers instead.
+            if (const std::optional<CachedDirectoryScope> copy = directory_state_detail::readableScope(*store, key)) {
                 std::optional<DirectoryBook> book;
                 try {
                     book = DirectoryBook::fromPayload(copy->payload);
                 } catch (...) {
-                    // A copy this build no longer reads is dropped; the backend answers instead.
-                    store->removeDirectoryScope(key);
+                    directory_state_detail::dropScope(*store, key);
                 }
                 if (book) {
                     applyBook(std::move(book->connections), std::move(book->legacy));

@@ -121,13 +121,14 @@ QCoro::Task<void> DirectoryState::groupsPass(bool force, Access access, CancelTo
         CacheStore *store = guardedCacheStore(access);
         if (m_diskReadAllowed && !m_groups.version && access && store) {
             const QString key = scopeKey(*access, groupsScopePart());
-            if (const std::optional<CachedDirectoryScope> copy = store->directoryScope(key)) {
+            // A copy that cannot be read, or that this build no longer
+            // decodes, is dropped; the backend answers instead.
+            if (const std::optional<CachedDirectoryScope> copy = directory_state_detail::readableScope(*store, key)) {
                 std::optional<QList<GroupRow>> rows;
                 try {
                     rows = rowsFromPayload<GroupRow>(copy->payload);
                 } catch (...) {
-                    // A copy this build no longer reads is dropped; the backend answers instead.
-                    store->removeDirectoryScope(key);
+                    directory_state_detail::dropScope(*store, key);
                 }
                 if (rows) {
                     m_groups.rows = std::move(*rows);
@@ -229,12 +230,12 @@ QCoro::Task<void> DirectoryState::groupMembersBody(QPointer<DirectoryState> self
     try {
         CacheStore *store = self->guardedCacheStore(access);
         if (self->m_diskReadAllowed && !sameGroup && key && store) {
-            if (const std::optional<CachedDirectoryScope> copy = store->directoryScope(*key)) {
+            if (const std::optional<CachedDirectoryScope> copy = directory_state_detail::readableScope(*store, *key)) {
                 std::optional<QList<GroupMemberRow>> rows;
                 try {
                     rows = rowsFromPayload<GroupMemberRow>(copy->payload);
                 } catch (...) {
-                    store->removeDirectoryScope(*key);
+                    directory_state_detail::dropScope(*store, *key);
                 }
                 if (rows) {
                     self->m_members.rows = std::move(*rows);

@@ -188,7 +188,7 @@ QCoro::Task<void> DirectoryState::readOrganisations(QPointer<DirectoryState> sel
         try {
             CacheStore *cache = self->guardedCacheStore(access);
             const std::optional<CachedDirectoryScope> copy =
-                cache && access ? cache->directoryScope(organisationsKey(*access)) : std::nullopt;
+                cache && access ? directory_state_detail::readableScope(*cache, organisationsKey(*access)) : std::nullopt;
             if (copy && checkpoint && copy->version == checkpoint->version) {
                 const QJsonObject workspace = JsonNode(parseJson(copy->payload), QString()).toObject();
                 const RelationshipWorkspaceAccess expected{access->tenant.value_or(QUuid()), access->actor.value_or(QUuid())};

@@ -556,11 +556,30 @@ QCoro::Task<bool> DirectoryState::deleteLegacyContact(QUuid contactId)
     co_return result.outcome.isApplied();
 }
 
-QCoro::Task<void> DirectoryState::findMemberMatches(QString email)
+QList<MemberMatch> DirectoryState::matchResults(const QUuid &contactId) const
+{
+    return contactId == m_matchContact ? m_matchResults : QList<MemberMatch>();
+}
+
+bool DirectoryState::matchLoading(const QUuid &contactId) const
+{
+    return contactId == m_matchContact && m_matchLoading;
+}
+
+bool DirectoryState::matchFailed(const QUuid &contactId) const
+{
+    return contactId == m_matchContact && m_matchFailed;
+}
+
+QCoro::Task<void> DirectoryState::findMemberMatches(QUuid contactId, QString email)
 {
     auto guard = LifetimeGuard(this);
     // Each search replaces the one before: a late answer never overwrites a newer one.
     const qint64 request = ++m_matchRequest;
+    if (contactId != m_matchContact)
+        m_matchResults.clear();
+    m_matchContact = contactId;
+    m_matchFailed = false;
     if (trimmedSpaces(email).isEmpty()) {
         m_matchResults.clear();
         m_matchLoading = false; // a search still on its way no longer counts
@@ -569,17 +588,18 @@ QCoro::Task<void> DirectoryState::findMemberMatches(QString email)
     }
     m_matchLoading = true;
     emit changed();
-    QList<MemberMatch> found;
+    std::optional<QList<MemberMatch>> found;
     try {
         const LegacyContactsService contacts = legacyService(currentAccess());
         QCoro::Task<QList<MemberMatch>> searching = contacts.findMemberMatches(email);
         found = co_await std::move(searching);
     } catch (...) {
-        found.clear();
+        // A failed search is not "no members": it says so.
     }
     if (!guard || request != m_matchRequest)
         co_return;
-    m_matchResults = std::move(found);
+    m_matchFailed = !found;
+    m_matchResults = std::move(found).value_or(QList<MemberMatch>());
     m_matchLoading = false;
     emit changed();
 }

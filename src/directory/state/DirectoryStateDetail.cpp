@@ -4,6 +4,9 @@
 #include "platform/async/CancelledError.h"
 #include "platform/backend/BackendError.h"
 #include "platform/json/JsonError.h"
+#include "platform/sqlite/SqliteError.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -28,10 +31,42 @@ QString errorText(const std::exception_ptr &error)
         return backend.description();
     } catch (const JsonError &json) {
         return json.message();
+    } catch (const SqliteError &) {
+        return QString::fromLatin1(DirectoryState::kLocalCopyNotSavedText);
     } catch (const std::exception &other) {
         return QString::fromUtf8(other.what());
     } catch (...) {
         return QStringLiteral("The operation could not be completed.");
+    }
+}
+
+std::optional<CachedDirectoryScope> readableScope(CacheStore &store, const QString &key)
+{
+    try {
+        return store.directoryScope(key);
+    } catch (...) {
+        dropScope(store, key);
+        return std::nullopt;
+    }
+}
+
+void dropScope(CacheStore &store, const QString &key)
+{
+    try {
+        store.removeDirectoryScope(key);
+    } catch (...) {
+        // The next write of the scope replaces it.
+    }
+}
+
+bool isDamagedCache(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SqliteError &sqlite) {
+        return sqlite.code() == SQLITE_CORRUPT || sqlite.code() == SQLITE_NOTADB;
+    } catch (...) {
+        return false;
     }
 }
 

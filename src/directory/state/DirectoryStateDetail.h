@@ -2,6 +2,7 @@
 
 // The Directory store's shared load steps, for its own source files only.
 
+#include "cache/CacheStore.h"
 #include "directory/DirectoryState.h"
 #include "directory/LegacyContactsService.h"
 #include "directory/state/LegacyContactChecks.h"
@@ -18,8 +19,16 @@ namespace orvo::directory_state_detail {
 
 // True when `error` is a backend error answered with that code.
 bool isBackendCode(const std::exception_ptr &error, QStringView code);
-// The text a failed load shows for `error`.
+// The text a failed load shows for `error`: never a text of SQLite's.
 QString errorText(const std::exception_ptr &error);
+// The stored copy of a scope; none when there is none or it cannot be read
+// at all (a damaged file, which the cache then rebuilds): the backend answers.
+std::optional<CachedDirectoryScope> readableScope(CacheStore &store, const QString &key);
+// Drops a copy that cannot be used; when even that fails the copy is left
+// for the next write to replace.
+void dropScope(CacheStore &store, const QString &key);
+// True when `error` is the cache file found damaged.
+bool isDamagedCache(const std::exception_ptr &error);
 // The kind of a failure for a diagnostic line: never the server's text.
 QString failureKind(const std::exception_ptr &error);
 // The Directory's version as the checkpoint gives it now.

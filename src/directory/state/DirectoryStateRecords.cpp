@@ -103,6 +103,11 @@ QCoro::Task<void> DirectoryState::loadMemberDetail(QString memberId, bool silent
     } catch (...) {
         if (!guard || !isCurrentMemberDetailRequest(token, stamp))
             co_return;
+        // A silent refresh that fails keeps the record on show as it was read.
+        if (silent) {
+            diagnostic(u"Directory", u"Member detail refresh failed");
+            co_return;
+        }
         m_memberDetail.reset();
         m_memberEventHistory.clear();
         m_memberRequestHistory.clear();
@@ -134,22 +139,24 @@ QCoro::Task<void> DirectoryState::loadMemberDetail(QString memberId, bool silent
     // Both histories are asked for before either answer is awaited.
     QCoro::Task<QList<MemberEventHistory>> events = directory.getMemberEventHistory(memberId);
     QCoro::Task<QList<MemberRequestHistory>> requests = directory.getMemberRequestHistory(memberId);
-    QList<MemberEventHistory> eventRows;
-    QList<MemberRequestHistory> requestRows;
+    std::optional<QList<MemberEventHistory>> eventRows;
+    std::optional<QList<MemberRequestHistory>> requestRows;
     try {
         eventRows = co_await std::move(events);
     } catch (...) {
-        eventRows.clear();
     }
     try {
         requestRows = co_await std::move(requests);
     } catch (...) {
-        requestRows.clear();
     }
     if (!guard || !isCurrentMemberDetailRequest(token, stamp))
         co_return;
-    m_memberEventHistory = std::move(eventRows);
-    m_memberRequestHistory = std::move(requestRows);
+    // A history that could not be read is empty on a first read; a silent
+    // refresh keeps the one on show.
+    if (eventRows || !silent)
+        m_memberEventHistory = std::move(eventRows).value_or(QList<MemberEventHistory>());
+    if (requestRows || !silent)
+        m_memberRequestHistory = std::move(requestRows).value_or(QList<MemberRequestHistory>());
     warmMemberPortrait(*detail);
     m_memberDetailLoading = false;
     emit changed();

@@ -10,10 +10,10 @@ namespace orvo {
 
 namespace events_service_detail {
 
-QCoro::Task<QList<EventRow>> eventRows(QCoro::Task<PostgrestResponse> read)
+QCoro::Task<QList<EventRow>> eventRows(QCoro::Task<QJsonArray> read)
 {
-    const PostgrestResponse response = co_await std::move(read);
-    co_return event_wire::decodeRows<EventRow>(response.data);
+    const QJsonArray rows = co_await std::move(read);
+    co_return event_wire::decodeRows<EventRow>(QJsonValue(rows));
 }
 
 QCoro::Task<EventRow> singleEvent(QCoro::Task<PostgrestResponse> read)
@@ -74,8 +74,12 @@ StorageClient EventsService::storage() const
 QCoro::Task<QList<EventRow>> EventsService::fetchEvents(CancelToken token) const
 {
     PostgrestQuery query = table(kEventsTable);
-    query.select(QStringLiteral("*")).order(QStringLiteral("starts_at"), false, PostgrestQuery::Nulls::Last);
-    return eventRows(query.execute(std::move(token)));
+    // The id orders events of the same start, so the pages of a long list
+    // neither overlap nor leave a gap.
+    query.select(QStringLiteral("*"))
+        .order(QStringLiteral("starts_at"), false, PostgrestQuery::Nulls::Last)
+        .order(QStringLiteral("id"));
+    return eventRows(allRowsInPages(std::move(query), events_call::kAnswerRowCap, std::move(token)));
 }
 
 QCoro::Task<EventRow> EventsService::fetchEvent(QUuid eventId, CancelToken token) const
@@ -96,9 +100,8 @@ QCoro::Task<OverviewRsvpCounts> EventsService::fetchOverviewRsvpCounts(QUuid eve
 
 QCoro::Task<QList<CheckinSummary>> EventsService::fetchCheckinSummaries(CancelToken token) const
 {
-    return events_call::unwrapped<QList<CheckinSummary>>(
-        callProcedure(kCheckinSummaryProcedure, QJsonObject(), std::move(token)),
-        &events_call::rows<CheckinSummary>);
+    // One row per event, for every event of the list.
+    return events_call::allPagedRows<CheckinSummary>(client(), kCheckinSummaryProcedure, QJsonObject(), std::move(token));
 }
 
 QCoro::Task<QUuid> EventsService::createEvent(CreateEventParams params, CancelToken token) const

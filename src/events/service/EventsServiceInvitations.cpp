@@ -1,5 +1,6 @@
 // Legacy invitations, member reminders, the wallet switch and the save-the-date.
 #include "events/records/EventParams.h"
+#include "events/service/EventsCall.h"
 #include "events/service/EventsService.h"
 
 namespace orvo {
@@ -17,9 +18,8 @@ QCoro::Task<CreateLegacyInvitationsResult> EventsService::createLegacyInvitation
 QCoro::Task<QList<LegacyEventInvitation>> EventsService::fetchLegacyInvitationStatus(QUuid eventId,
                                                                                      CancelToken token) const
 {
-    return events_call::unwrapped<QList<LegacyEventInvitation>>(
-        callProcedure(kLegacyInvitationStatusProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
-        &events_call::rows<LegacyEventInvitation>);
+    return events_call::allPagedRows<LegacyEventInvitation>(client(), kLegacyInvitationStatusProcedure,
+                                                            EventIdParam{eventId}.toJson(), std::move(token));
 }
 
 QCoro::Task<qint64> EventsService::sendMemberReminders(QUuid eventId, std::optional<QList<QUuid>> memberIds,
@@ -80,18 +80,17 @@ QCoro::Task<void> EventsService::deactivateStdMembers(QUuid eventId, CancelToken
 
 QCoro::Task<QList<StdGuestSignal>> EventsService::fetchStdGuestSignals(QUuid eventId, CancelToken token) const
 {
-    return events_call::unwrapped<QList<StdGuestSignal>>(
-        callProcedure(kStdGuestSignalsProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
-        &events_call::rows<StdGuestSignal>);
+    return events_call::allPagedRows<StdGuestSignal>(client(), kStdGuestSignalsProcedure, EventIdParam{eventId}.toJson(),
+                                                     std::move(token));
 }
 
 QCoro::Task<QList<StdLegacyRecipient>> EventsService::fetchStdLegacyRecipients(QUuid eventId, bool onlyUnsent,
                                                                                CancelToken token) const
 {
-    return events_call::unwrapped<QList<StdLegacyRecipient>>(
-        callProcedure(kStdLegacyRecipientsProcedure, StdLegacyRecipientsParam{eventId, onlyUnsent}.toJson(),
-                      std::move(token)),
-        &events_call::rows<StdLegacyRecipient>);
+    // The save-the-date send mails every one of them, however many.
+    return events_call::allPagedRows<StdLegacyRecipient>(client(), kStdLegacyRecipientsProcedure,
+                                                         StdLegacyRecipientsParam{eventId, onlyUnsent}.toJson(),
+                                                         std::move(token));
 }
 
 } // namespace orvo

@@ -228,12 +228,12 @@ QCoro::Task<SendMailResult> stdToRecipients(BackendHttp http, QCoro::Task<QList<
     co_return co_await std::move(sending);
 }
 
-QCoro::Task<SendMailResult> seatAssignmentsToSeated(BackendHttp http, QCoro::Task<PostgrestResponse> seatedRead,
+QCoro::Task<SendMailResult> seatAssignmentsToSeated(BackendHttp http, QCoro::Task<QJsonArray> seatedRead,
                                                     QUuid eventId, bool isUpdate, CancelToken token)
 {
-    const PostgrestResponse response = co_await std::move(seatedRead);
+    const QJsonArray seated = co_await std::move(seatedRead);
     QList<QUuid> ids;
-    for (const event_side_reads::SeatedRow &row : event_wire::decodeRows<event_side_reads::SeatedRow>(response.data)) {
+    for (const event_side_reads::SeatedRow &row : event_wire::decodeRows<event_side_reads::SeatedRow>(QJsonValue(seated))) {
         if (row.seatLabel && !row.seatLabel->isEmpty())
             ids.append(row.id);
     }
@@ -294,8 +294,12 @@ QCoro::Task<SendSeatAssignmentResult> EventsService::sendSeatAssignments(QUuid e
                              std::move(token));
     }
     PostgrestQuery query = table(kLegacyEventGuestsTable);
-    query.select(QStringLiteral("id, seat_label")).eq(QStringLiteral("event_id"), uuidText(eventId));
-    return seatAssignmentsToSeated(client(), query.execute(token), eventId, isUpdate, token);
+    // Every seated guest, however many: read in pages in the order of their ids.
+    query.select(QStringLiteral("id, seat_label"))
+        .eq(QStringLiteral("event_id"), uuidText(eventId))
+        .order(QStringLiteral("id"));
+    return seatAssignmentsToSeated(client(), allRowsInPages(std::move(query), events_call::kAnswerRowCap, token), eventId, isUpdate,
+                                   token);
 }
 
 QCoro::Task<SendCancellationResult> EventsService::sendCancellationEmails(QUuid eventId, std::optional<QString> reason,

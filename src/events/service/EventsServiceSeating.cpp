@@ -34,9 +34,8 @@ QCoro::Task<std::optional<SeatingLayout>> EventsService::fetchSeatingLayout(QUui
 
 QCoro::Task<QList<UnassignedGuest>> EventsService::fetchUnassignedGuests(QUuid eventId, CancelToken token) const
 {
-    return events_call::unwrapped<QList<UnassignedGuest>>(
-        callProcedure(kUnassignedGuestsProcedure, EventIdParam{eventId}.toJson(), std::move(token)),
-        &events_call::rows<UnassignedGuest>);
+    return events_call::allPagedRows<UnassignedGuest>(client(), kUnassignedGuestsProcedure, EventIdParam{eventId}.toJson(),
+                                                      std::move(token));
 }
 
 QCoro::Task<void> EventsService::deleteElement(QUuid elementId, qint64 layoutVersion, CancelToken token) const

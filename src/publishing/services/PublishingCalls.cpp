@@ -31,31 +31,7 @@ QCoro::Task<void> procedureIgnoringAnswer(BackendHttp http, QString name, QJsonO
 
 QCoro::Task<QJsonArray> allRows(PostgrestQuery query)
 {
-    QJsonArray all;
-    for (qint64 offset = 0;; offset += kAnswerRowCap) {
-        PostgrestQuery page = query;
-        page.limit(kAnswerRowCap).offset(offset);
-        QJsonArray rows;
-        try {
-            QCoro::Task<PostgrestResponse> read = page.execute();
-            const PostgrestResponse response = co_await std::move(read);
-            if (!response.data.isArray())
-                throw JsonError(QString(), QStringLiteral("expected an array of rows"));
-            rows = response.data.toArray();
-        } catch (const PostgrestError &e) {
-            // A page past the end of a list exactly as long as whole pages.
-            if (offset == 0 || e.status() != 416)
-                throw;
-        } catch (const HttpError &e) {
-            if (offset == 0 || e.status() != 416)
-                throw;
-        }
-        for (const QJsonValue &row : rows)
-            all.append(row);
-        if (rows.size() < kAnswerRowCap)
-            break;
-    }
-    co_return all;
+    return allRowsInPages(std::move(query), kAnswerRowCap);
 }
 
 bool booleanAnswer(const QJsonValue &answer)

@@ -37,10 +37,10 @@ protected:
         return *sheet;
     }
 
-    QStringList matchNames()
+    QStringList matchNames(const QUuid &contactId)
     {
         QStringList names;
-        for (const MemberMatch &match : store->matchResults())
+        for (const MemberMatch &match : store->matchResults(contactId))
             names.append(match.displayName);
         return names;
     }
@@ -66,11 +66,11 @@ TEST_F(LinkContactSheetTest, SearchesTheContactsAddressAndKeepsOnlyTheLatestAnsw
     // A second search overtakes the first: the first's late answer is dropped.
     link.setSearchEmail(QStringLiteral("bo@park.example"));
     link.searchButton()->click();
-    ASSERT_TRUE(waitUntil([this] { return matchNames() == QStringList{QStringLiteral("Bo Park")}; }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([this, id] { return matchNames(id) == QStringList{QStringLiteral("Bo Park")}; }, kStandInFinishes));
     standIn.releaseSuspended();
     waitUntil([this] { return standIn.suspendedRequests().isEmpty(); }, kStandInFinishes);
     waitUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(matchNames(), QStringList{QStringLiteral("Bo Park")});
+    EXPECT_EQ(matchNames(id), QStringList{QStringLiteral("Bo Park")});
     EXPECT_EQ(link.results(), Results::list);
 
     // Nobody for the typed address: the empty state.
@@ -81,7 +81,7 @@ TEST_F(LinkContactSheetTest, SearchesTheContactsAddressAndKeepsOnlyTheLatestAnsw
     const qsizetype calls = callCount("orvo_tovel_find_member_matches");
     link.setSearchEmail(QStringLiteral("   "));
     link.search();
-    ASSERT_TRUE(waitUntil([&] { return !store->matchLoading(); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !store->matchLoading(id); }, kStandInFinishes));
     EXPECT_EQ(callCount("orvo_tovel_find_member_matches"), calls);
     EXPECT_EQ(link.results(), Results::empty);
 }
@@ -92,7 +92,7 @@ TEST_F(LinkContactSheetTest, ChoosingLinkingAndFailing)
     const QUuid id = addContact(QStringLiteral("Ana L."), QStringLiteral("ana@lens.example"));
     refreshBook();
     LinkContactSheet &link = open(id);
-    ASSERT_TRUE(waitUntil([&] { return link.results() == Results::list && !store->matchResults().isEmpty(); },
+    ASSERT_TRUE(waitUntil([&] { return link.results() == Results::list && !store->matchResults(id).isEmpty(); },
                           kStandInFinishes));
     EXPECT_FALSE(link.backButton()->isVisible());
     EXPECT_FALSE(link.linkButton()->isVisible());
@@ -134,6 +134,42 @@ TEST_F(LinkContactSheetTest, ChoosingLinkingAndFailing)
     EXPECT_EQ(callCount("orvo_tovel_link_legacy_to_member"), 2);
 }
 
+// The sheet shows only matches searched for its own contact: opened for a
+// contact without an address it offers none of the previous contact's, and a
+// search that failed says so rather than "no members".
+TEST_F(LinkContactSheetTest, MatchesBelongToTheContactTheyWereSearchedFor)
+{
+    addMember(QStringLiteral("Ana Lens"), QStringLiteral("ana@lens.example"), QStringLiteral("confirmed"));
+    const QUuid ana = addContact(QStringLiteral("Ana L."), QStringLiteral("ana@lens.example"));
+    const QUuid bare = addContact(QStringLiteral("No Address"), std::nullopt);
+    refreshBook();
+    open(ana);
+    ASSERT_TRUE(waitUntil([&] { return !store->matchLoading(ana) && !store->matchResults(ana).isEmpty(); },
+                          kStandInFinishes));
+    sheet.reset();
+
+    LinkContactSheet &other = open(bare);
+    EXPECT_EQ(other.results(), Results::list);
+    EXPECT_TRUE(store->matchResults(bare).isEmpty());
+    EXPECT_FALSE(other.findChild<QAbstractButton *>(QStringLiteral("matchRow"))) << "Ana's match is not this contact's";
+
+    // The search fails: it says so, and a search that works replaces it.
+    standIn.fail(QStringLiteral("orvo_tovel_find_member_matches"), QStringLiteral("XX000"), QStringLiteral("boom"));
+    other.setSearchEmail(QStringLiteral("ana@lens.example"));
+    other.search();
+    ASSERT_TRUE(waitUntil([&] { return other.results() == Results::failed; }, kStandInFinishes));
+    const auto *failed = other.findChild<QLabel *>(QStringLiteral("searchFailed"));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->text(), QString::fromLatin1(DirectoryState::kMemberSearchFailedText));
+    EXPECT_FALSE(other.findChild<QLabel *>(QStringLiteral("emptyText")));
+
+    localbackend::DirectoryStandIn::install(standIn.backend(), directory);
+    other.search();
+    ASSERT_TRUE(waitUntil([&] { return other.results() == Results::list; }, kStandInFinishes));
+    EXPECT_TRUE(other.findChild<QAbstractButton *>(QStringLiteral("matchRow")));
+    EXPECT_FALSE(other.findChild<QLabel *>(QStringLiteral("searchFailed")));
+}
+
 TEST_F(LinkContactSheetTest, AnAlreadyLinkedMemberCannotBeChosen)
 {
     const QString ana = addMember(QStringLiteral("Ana Lens"), QStringLiteral("ana@lens.example"), QStringLiteral("confirmed"));
@@ -141,8 +177,8 @@ TEST_F(LinkContactSheetTest, AnAlreadyLinkedMemberCannotBeChosen)
     const QUuid id = addContact(QStringLiteral("Ana L."), QStringLiteral("ana@lens.example"));
     refreshBook();
     LinkContactSheet &link = open(id);
-    ASSERT_TRUE(waitUntil([&] { return !store->matchLoading() && !store->matchResults().isEmpty(); }, kStandInFinishes));
-    ASSERT_TRUE(store->matchResults().first().alreadyLinked);
+    ASSERT_TRUE(waitUntil([&] { return !store->matchLoading(id) && !store->matchResults(id).isEmpty(); }, kStandInFinishes));
+    ASSERT_TRUE(store->matchResults(id).first().alreadyLinked);
     auto *row = link.findChild<QAbstractButton *>(QStringLiteral("matchRow"));
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->isEnabled());
@@ -157,13 +193,13 @@ TEST_F(LinkContactSheetTest, Screenshots)
     const QUuid id = addContact(QStringLiteral("Ana L."), QStringLiteral("ana@lens.example"));
     refreshBook();
     LinkContactSheet &link = open(id);
-    ASSERT_TRUE(waitUntil([&] { return !store->matchLoading() && !store->matchResults().isEmpty(); }, kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return !store->matchLoading(id) && !store->matchResults(id).isEmpty(); }, kStandInFinishes));
     for (const char *mode : {"dark", "light"}) {
         DirectoryThemeScope theme(QString::fromLatin1(mode));
         link.back();
         QApplication::processEvents();
         EXPECT_TRUE(saveDirectoryScreenshot(link, QStringLiteral("link-sheet-search-%1").arg(QLatin1String(mode))));
-        link.choose(store->matchResults().first().memberId);
+        link.choose(store->matchResults(id).first().memberId);
         QApplication::processEvents();
         EXPECT_TRUE(saveDirectoryScreenshot(link, QStringLiteral("link-sheet-confirm-%1").arg(QLatin1String(mode))));
     }

@@ -259,23 +259,56 @@ TEST_F(ActionsTest, PhotoChangesRereadTheRecordOnlyWhenTheContactIsSelected)
 
 TEST_F(ActionsTest, MemberSearchesKeepTheLatestAnswer)
 {
+    const QUuid contact = QUuid::createUuid();
     addMemberDetail(QStringLiteral("m1"), QStringLiteral("Ana"));
     directory->memberDetails[QStringLiteral("m1")].insert(QStringLiteral("preferred_email"), QStringLiteral("ana@x.test"));
     standIn.suspendNext(QStringLiteral("orvo_tovel_find_member_matches"));
-    Running first(store->findMemberMatches(QStringLiteral("ana@x.test")));
+    Running first(store->findMemberMatches(contact, QStringLiteral("ana@x.test")));
     ASSERT_TRUE(standIn.waitForSuspended());
-    await(store->findMemberMatches(QStringLiteral("bo@x.test")), kStandInFinishes);
+    await(store->findMemberMatches(contact, QStringLiteral("bo@x.test")), kStandInFinishes);
     standIn.releaseSuspended();
     ASSERT_TRUE(first.finish());
-    EXPECT_TRUE(store->matchResults().isEmpty()) << "the older search answered last and is dropped";
-    EXPECT_FALSE(store->matchLoading());
+    EXPECT_TRUE(store->matchResults(contact).isEmpty()) << "the older search answered last and is dropped";
+    EXPECT_FALSE(store->matchLoading(contact));
 
     const qsizetype calls = callCount("orvo_tovel_find_member_matches");
-    await(store->findMemberMatches(QStringLiteral(" \t ")), kStandInFinishes);
+    await(store->findMemberMatches(contact, QStringLiteral(" \t ")), kStandInFinishes);
     EXPECT_EQ(callCount("orvo_tovel_find_member_matches"), calls);
-    await(store->findMemberMatches(QStringLiteral(" ana@x.test ")), kStandInFinishes);
+    await(store->findMemberMatches(contact, QStringLiteral(" ana@x.test ")), kStandInFinishes);
     EXPECT_EQ(standIn.callsOf(QStringLiteral("orvo_tovel_find_member_matches")).last().value(QStringLiteral("p_email")),
               QStringLiteral(" ana@x.test ")) << "sent as typed";
+}
+
+// Matches answer the contact they were searched for; a failed search is no
+// "no members".
+TEST_F(ActionsTest, MemberMatchesBelongToTheirContact)
+{
+    const QUuid ana = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    const QString member = uuidText(QUuid::createUuid()).toLower();
+    addMemberDetail(member, QStringLiteral("Ana"));
+    directory->memberDetails[member].insert(QStringLiteral("preferred_email"), QStringLiteral("ana@x.test"));
+    await(store->findMemberMatches(ana, QStringLiteral("ana@x.test")), kStandInFinishes);
+    ASSERT_EQ(store->matchResults(ana).size(), 1);
+    EXPECT_TRUE(store->matchResults(other).isEmpty());
+
+    // Another contact's search, still out: only that contact reads it as loading.
+    standIn.suspendNext(QStringLiteral("orvo_tovel_find_member_matches"));
+    Running running(store->findMemberMatches(other, QStringLiteral("ana@x.test")));
+    ASSERT_TRUE(standIn.waitForSuspended());
+    EXPECT_TRUE(store->matchLoading(other));
+    EXPECT_FALSE(store->matchLoading(ana));
+    EXPECT_TRUE(store->matchResults(ana).isEmpty()) << "the store holds one contact's search";
+    standIn.releaseSuspended();
+    ASSERT_TRUE(running.finish());
+    EXPECT_EQ(store->matchResults(other).size(), 1);
+
+    standIn.fail(QStringLiteral("orvo_tovel_find_member_matches"), QStringLiteral("XX000"), QStringLiteral("boom"));
+    await(store->findMemberMatches(other, QStringLiteral("ana@x.test")), kStandInFinishes);
+    EXPECT_TRUE(store->matchFailed(other));
+    EXPECT_FALSE(store->matchFailed(ana));
+    EXPECT_TRUE(store->matchResults(other).isEmpty());
+    EXPECT_FALSE(store->matchLoading(other));
 }
 
 TEST_F(ActionsTest, AFailedEmailCheckIsNoAnswerRatherThanNotBlocked)

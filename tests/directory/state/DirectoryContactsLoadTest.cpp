@@ -3,6 +3,9 @@
 #include "directory/LegacyContactsService.h"
 #include "directory/records/DirectoryBook.h"
 #include "platform/json/JsonReader.h"
+#include "platform/sqlite/SqliteStatement.h"
+
+#include <QFile>
 
 #include <QJsonArray>
 
@@ -188,6 +191,61 @@ TEST_F(ContactsLoadTest, ACopyThatNoLongerDecodesIsDroppedForTheBackend)
         EXPECT_NE(cache().directoryScope(key(DirectoryState::bookScopePart()))->payload, payload) << "the fresh copy replaced it";
         EXPECT_NE(cache().directoryScope(key(DirectoryState::groupsScopePart()))->payload, payload);
     }
+}
+
+// Pages of the cache file that hold the Directory's copies overwritten: the
+// copies count as unreadable (the backend answers at once, nothing of SQLite
+// is shown), and the file is whole again afterwards with the fresh copies.
+TEST_F(ContactsLoadTest, ADamagedCacheFileIsReadAsNoCopyAndRebuilt)
+{
+    addGroup(QStringLiteral("g1"), QStringLiteral("Press"), QStringLiteral("2026-01-01"));
+    refresh(true);
+    await(store->refreshGroups(true), kStandInFinishes);
+    ASSERT_TRUE(cache().directoryScope(key(DirectoryState::bookScopePart())));
+
+    CacheContainerProvider &provider = appState().cache();
+    const QUuid tenant = *provider.tenantId();
+    QList<qint64> pages;
+    qint64 pageSize = 0;
+    {
+        SqliteStatement read = cache().database().prepare(
+            QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'directory_scopes'"));
+        while (read.step())
+            pages.append(read.columnInt64(0));
+        SqliteStatement size = cache().database().prepare(QStringLiteral("PRAGMA page_size"));
+        size.step();
+        pageSize = size.columnInt64(0);
+    }
+    ASSERT_FALSE(pages.isEmpty());
+    cache().database().exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString file = cache().database().path();
+    provider.close();
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    for (const qint64 page : pages) {
+        ASSERT_TRUE(damaged.seek((page - 1) * pageSize));
+        damaged.write(QByteArray(pageSize, '\x5a'));
+    }
+    damaged.close();
+    provider.openStore(tenant);
+    ASSERT_TRUE(provider.store());
+
+    // As at the next start: nothing held, the disk copy asked for first.
+    store->resetAll();
+    clearCalls();
+    refresh(false);
+    await(store->refreshGroups(false), kStandInFinishes);
+    EXPECT_EQ(store->connectionsError(), std::nullopt);
+    EXPECT_EQ(connectionNames(), QStringList{QStringLiteral("Ada")});
+    EXPECT_EQ(pageCalls("connections"), 1);
+    EXPECT_EQ(store->groupsError(), std::nullopt);
+    ASSERT_EQ(store->groups().size(), 1);
+
+    SqliteStatement check = cache().database().prepare(QStringLiteral("PRAGMA integrity_check"));
+    ASSERT_TRUE(check.step());
+    EXPECT_EQ(check.columnText(0), QStringLiteral("ok"));
+    EXPECT_TRUE(cache().directoryScope(key(DirectoryState::bookScopePart()))) << "the fresh copy is on disk";
+    EXPECT_TRUE(cache().directoryScope(key(DirectoryState::groupsScopePart())));
 }
 
 // A server whose version went down (its data was reset) is believed: the

@@ -1,6 +1,7 @@
 #include "directory/state/DirectoryStateTestSupport.h"
 
 #include "directory/LegacyContactsService.h"
+#include "localbackend/Fault.h"
 
 #include <QJsonArray>
 
@@ -92,11 +93,40 @@ TEST_F(RecordsTest, SilentReadsRefreshOnlyTheMemberOnShow)
     await(store->loadMemberDetail(QStringLiteral("A"), true), kStandInFinishes);
     EXPECT_EQ(store->memberDisplayName(QStringLiteral("A")), QStringLiteral("Ana B"));
 
-    // A failed silent refresh takes the record away.
+    // A failed silent refresh keeps what is shown, and when it was read.
+    const std::optional<QDateTime> checkedAt = store->memberDetailCheckedAt();
     standIn.fail(QString::fromLatin1(kDetail), QStringLiteral("XX000"), QStringLiteral("boom"));
     await(store->loadMemberDetail(QStringLiteral("a"), true), kStandInFinishes);
+    ASSERT_TRUE(store->memberDetail());
+    EXPECT_EQ(store->memberDisplayName(QStringLiteral("a")), QStringLiteral("Ana B"));
+    EXPECT_EQ(store->memberDetailCheckedAt(), checkedAt);
+    EXPECT_FALSE(store->memberDetailLoading());
+}
+
+// The histories of a record on show stay when a silent refresh cannot read
+// them, as the record itself does.
+TEST_F(RecordsTest, AFailedSilentRefreshKeepsBothHistories)
+{
+    addMemberDetail(QStringLiteral("m1"), QStringLiteral("Ana"));
+    addHistories(QStringLiteral("m1"));
+    await(store->loadMemberDetail(QStringLiteral("m1"), false), kStandInFinishes);
+    ASSERT_EQ(store->memberEventHistory().size(), 1);
+
+    for (const char *failing : {kDetail, kEvents}) {
+        SCOPED_TRACE(failing);
+        const quint64 fault = standIn.addFault(StandIn::rpcMatch(QString::fromLatin1(failing)),
+                                               localbackend::Fault::status(500).persistent());
+        await(store->loadMemberDetail(QStringLiteral("m1"), true), kStandInFinishes);
+        standIn.removeFault(fault);
+        ASSERT_TRUE(store->memberDetail());
+        EXPECT_EQ(store->memberDetail()->displayName, QStringLiteral("Ana"));
+        EXPECT_EQ(store->memberEventHistory().size(), 1);
+        EXPECT_FALSE(store->memberDetailLoading());
+    }
+    // A non-silent read of another member still starts from nothing.
+    await(store->loadMemberDetail(QStringLiteral("nobody"), false), kStandInFinishes);
     EXPECT_FALSE(store->memberDetail());
-    EXPECT_FALSE(store->memberDetailCheckedAt());
+    EXPECT_TRUE(store->memberEventHistory().isEmpty());
 }
 
 TEST_F(RecordsTest, AnUnknownMemberShowsNoRecord)

@@ -4,6 +4,8 @@
 #include "platform/async/CancelledError.h"
 #include "platform/json/JsonError.h"
 
+#include <QSet>
+
 #include <functional>
 
 namespace orvo::test {
@@ -39,10 +41,14 @@ TEST_F(EventProceduresTest, EventListIsNewestFirstAndOnlyTheWorkspacesOwn)
     QStringList titles;
     for (const EventRow &row : run(service().fetchEvents()))
         titles.append(row.title);
-    EXPECT_EQ(titles, (QStringList{"Autumn A", "Autumn B", "Spring"}));
+    // Events of the same start come in the order of their ids, so that the
+    // pages of a long list follow one order.
+    ASSERT_EQ(titles.size(), 3);
+    EXPECT_EQ(QSet<QString>(titles.cbegin(), titles.cbegin() + 2), (QSet<QString>{"Autumn A", "Autumn B"}));
+    EXPECT_EQ(titles.last(), QStringLiteral("Spring"));
     const localbackend::HttpRequest read = standIn.requestsTo(QStringLiteral("/rest/v1/orvo_events")).last();
     EXPECT_EQ(read.queryItem(QStringLiteral("select")), QStringLiteral("*"));
-    EXPECT_EQ(read.queryItem(QStringLiteral("order")), QStringLiteral("starts_at.desc.nullslast"));
+    EXPECT_EQ(read.queryItem(QStringLiteral("order")), QStringLiteral("starts_at.desc.nullslast,id.asc"));
 }
 
 TEST_F(EventProceduresTest, CreateReadUpdateRoundTrip)

@@ -140,6 +140,40 @@ TEST_F(EventsSendsTest, LegacyInvitationsSendOnlyPendingOnes)
     EXPECT_TRUE(store->legacySendFeedback->endsWith(QStringLiteral(" created, 0 to send (all already sent)")));
 }
 
+// The send picks from the invitations its own reload returned: a reload that
+// fails while older rows are shown sends nothing and says why, so invitations
+// that went out meanwhile are not mailed twice.
+TEST_F(EventsSendsTest, LegacySendGoesAheadOnlyOnAReloadThatApplied)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Spring Preview"));
+    const QList<QUuid> invitations = addInvitedLegacy(eventId, 2, QStringLiteral("pending"));
+    openAndLoad(eventId);
+    ASSERT_EQ(store->legacyInvitations.size(), 2);
+    // Sent from elsewhere; this console still shows them pending.
+    for (QJsonObject &row : mail->legacyInvitations)
+        row.insert(QStringLiteral("delivery_status"), QStringLiteral("delivered"));
+    mail->publishTables(standIn.backend());
+    const quint64 fault = standIn.addFault(
+        StandIn::rpcMatch(QString::fromLatin1(EventsService::kLegacyInvitationStatusProcedure)),
+        localbackend::Fault::status(400, R"({"code":"P0001","message":"boom","details":null,"hint":null})").persistent());
+
+    for (int press = 0; press < 2; ++press) {
+        await(store->createAndSendLegacyInvitations(eventId), kStandInFinishes);
+        EXPECT_TRUE(standIn.functions().calls(QString::fromLatin1(EventsService::kSendEventInviteFunction)).isEmpty());
+        EXPECT_FALSE(store->legacySendFeedback);
+        EXPECT_EQ(store->legacyInvitationsError, QString::fromUtf8(EventsState::kLegacyInvitationsUnreadText));
+        EXPECT_FALSE(store->isSendingLegacyInvitations());
+    }
+
+    standIn.removeFault(fault);
+    await(store->createAndSendLegacyInvitations(eventId), kStandInFinishes);
+    for (const QUuid &id : invitations)
+        EXPECT_EQ(mail->mailsTo(QString::fromLatin1(EventsService::kSendEventInviteFunction), uuidText(id)), 0);
+    EXPECT_FALSE(store->legacyInvitationsError);
+    ASSERT_TRUE(store->legacySendFeedback);
+    EXPECT_TRUE(store->legacySendFeedback->endsWith(QStringLiteral(" created, 0 to send (all already sent)")));
+}
+
 // A send still out for one event neither blocks nor reports on the next
 // event opened.
 TEST_F(EventsSendsTest, LegacySendKeepsToItsEvent)

@@ -143,7 +143,7 @@ LinkContactSheet::LinkContactSheet(DirectoryState &state, LegacyContact legacyCo
     m_searchEmail = m_contact.primaryEmail.value_or(QString());
     sync();
     if (!m_searchEmail.isEmpty())
-        QCoro::connect(state.findMemberMatches(m_searchEmail), this, [] {});
+        QCoro::connect(state.findMemberMatches(m_contact.id, m_searchEmail), this, [] {});
 }
 
 LinkContactSheet::~LinkContactSheet() = default;
@@ -160,9 +160,12 @@ void LinkContactSheet::setSearchEmail(const QString &email)
 
 LinkContactSheet::Results LinkContactSheet::results() const
 {
-    if (m_state && m_state->matchLoading())
+    // Only matches searched for this contact are this sheet's.
+    if (m_state && m_state->matchLoading(m_contact.id))
         return Results::loading;
-    if ((m_state && !m_state->matchResults().isEmpty()) || m_searchEmail.isEmpty())
+    if (m_state && m_state->matchFailed(m_contact.id))
+        return Results::failed;
+    if ((m_state && !m_state->matchResults(m_contact.id).isEmpty()) || m_searchEmail.isEmpty())
         return Results::list;
     return Results::empty;
 }
@@ -171,7 +174,7 @@ std::optional<MemberMatch> LinkContactSheet::chosenMatch() const
 {
     if (!m_confirmStep || !m_selectedMatchId || !m_state)
         return std::nullopt;
-    for (const MemberMatch &match : m_state->matchResults()) {
+    for (const MemberMatch &match : m_state->matchResults(m_contact.id)) {
         if (match.memberId == *m_selectedMatchId)
             return match;
     }
@@ -181,14 +184,14 @@ std::optional<MemberMatch> LinkContactSheet::chosenMatch() const
 void LinkContactSheet::search()
 {
     if (m_state)
-        QCoro::connect(m_state->findMemberMatches(m_searchEmail), m_state.data(), [] {});
+        QCoro::connect(m_state->findMemberMatches(m_contact.id, m_searchEmail), m_state.data(), [] {});
 }
 
 void LinkContactSheet::choose(const QUuid &memberId)
 {
     if (!m_state)
         return;
-    for (const MemberMatch &match : m_state->matchResults()) {
+    for (const MemberMatch &match : m_state->matchResults(m_contact.id)) {
         if (match.memberId != memberId)
             continue;
         if (match.alreadyLinked)
@@ -238,7 +241,7 @@ QString LinkContactSheet::signature() const
     sig.insert(QStringLiteral("results"), int(results()));
     QJsonArray matches;
     if (m_state) {
-        for (const MemberMatch &match : m_state->matchResults())
+        for (const MemberMatch &match : m_state->matchResults(m_contact.id))
             matches.append(match.toJson());
     }
     sig.insert(QStringLiteral("matches"), matches);
@@ -362,7 +365,7 @@ QWidget *LinkContactSheet::buildResults(QWidget *parent)
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(8);
         if (m_state) {
-            for (const MemberMatch &match : m_state->matchResults()) {
+            for (const MemberMatch &match : m_state->matchResults(m_contact.id)) {
                 auto *row = new LinkMatchRow(match, m_images, list);
                 const QUuid id = match.memberId;
                 connect(row, &QAbstractButton::clicked, this, [this, id] { choose(id); });
@@ -372,6 +375,19 @@ QWidget *LinkContactSheet::buildResults(QWidget *parent)
         rows->addStretch(1);
         scroll->setWidget(list);
         area->addWidget(scroll);
+        break;
+    }
+    case Results::failed: {
+        area->setContentsMargins(0, 32, 0, 0);
+        area->setSpacing(8);
+        area->addWidget(linkSheetSymbol(QStringLiteral("exclamationmark.triangle"), 24, kc::textMuted(), results));
+        QLabel *label = themedLabel(QString::fromLatin1(DirectoryState::kMemberSearchFailedText),
+                                    withTracking(monoFont(11), 0.2), kc::textSecondary(), results,
+                                    QStringLiteral("searchFailed"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        area->addWidget(label);
+        area->addStretch(1);
         break;
     }
     case Results::empty: {

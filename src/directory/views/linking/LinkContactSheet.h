@@ -42,7 +42,7 @@ public:
     bool linking() const noexcept { return m_linking; }
     const std::optional<QString> &errorMessage() const noexcept { return m_errorMessage; }
 
-    enum class Results { loading, list, empty };
+    enum class Results { loading, list, empty, failed };
     Results results() const;
     // The match the confirmation step is about, when it is among the results.
     std::optional<MemberMatch> chosenMatch() const;

@@ -1,6 +1,8 @@
 #include "platform/backend/rest/PostgrestQuery.h"
 
+#include "platform/backend/BackendError.h"
 #include "platform/backend/rest/PostgrestClient.h"
+#include "platform/json/JsonError.h"
 #include "platform/json/JsonParse.h"
 
 #include <algorithm>
@@ -316,6 +318,34 @@ BackendRequest PostgrestQuery::request() const
 QCoro::Task<PostgrestResponse> PostgrestQuery::execute(CancelToken token) const
 {
     return decodeRead(m_http.send(request(), std::move(token)));
+}
+
+QCoro::Task<QJsonArray> allRowsInPages(PostgrestQuery query, qint64 pageSize, CancelToken token)
+{
+    QJsonArray all;
+    for (qint64 offset = 0;; offset += pageSize) {
+        PostgrestQuery page = query;
+        page.limit(pageSize).offset(offset);
+        QJsonArray rows;
+        try {
+            QCoro::Task<PostgrestResponse> read = page.execute(token);
+            const PostgrestResponse response = co_await std::move(read);
+            if (!response.data.isArray())
+                throw JsonError(QString(), QStringLiteral("expected an array of rows"));
+            rows = response.data.toArray();
+        } catch (const PostgrestError &e) {
+            if (offset == 0 || e.status() != 416)
+                throw;
+        } catch (const HttpError &e) {
+            if (offset == 0 || e.status() != 416)
+                throw;
+        }
+        for (const QJsonValue &row : std::as_const(rows))
+            all.append(row);
+        if (rows.size() < pageSize)
+            break;
+    }
+    co_return all;
 }
 
 } // namespace orvo

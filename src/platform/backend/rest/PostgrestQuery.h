@@ -3,6 +3,7 @@
 #include "platform/async/CancelToken.h"
 #include "platform/backend/BackendHttp.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -119,5 +120,12 @@ private:
     bool m_single = false;
     bool m_count = false;
 };
+
+// Every row of the read, in pages of `pageSize` rows (the most one answer of
+// the backend carries): a list longer than one answer loses nothing. The
+// query must be ordered down to a unique column, or pages may overlap and
+// miss rows. A page past the end of a list exactly as long as whole pages
+// (416) ends the read.
+QCoro::Task<QJsonArray> allRowsInPages(PostgrestQuery query, qint64 pageSize, CancelToken token = CancelToken());
 
 } // namespace orvo

@@ -130,6 +130,22 @@ TEST_F(MemberDetailViewTest, UnknownMemberIsNotFound)
     EXPECT_EQ(page.content(), MemberDetailView::Content::notFound);
 }
 
+// The store's refresh of the page's record failing leaves the page as it
+// was, never "MEMBER NOT FOUND".
+TEST_F(MemberDetailViewTest, AFailedRefreshKeepsTheRecordOnThePage)
+{
+    addDirectMember(QStringLiteral("m-ana"));
+    MemberDetailView &page = open(QStringLiteral("m-ana"));
+    ASSERT_EQ(page.content(), MemberDetailView::Content::record);
+    standIn.fail(QStringLiteral("orvo_console_get_member_detail"), QStringLiteral("XX000"), QStringLiteral("boom"));
+    const qsizetype reads = standIn.callsOf(QStringLiteral("orvo_console_get_member_detail")).size();
+    await(store->prefetch(true), kStandInFinishes);
+    EXPECT_GT(standIn.callsOf(QStringLiteral("orvo_console_get_member_detail")).size(), reads);
+    EXPECT_EQ(page.content(), MemberDetailView::Content::record);
+    EXPECT_TRUE(page.findChild<QWidget *>(QStringLiteral("contactAndSocial")));
+    EXPECT_FALSE(page.findChild<QWidget *>(QStringLiteral("memberNotFound")));
+}
+
 TEST_F(MemberDetailViewTest, RequestThenWithdrawFollowTheRecord)
 {
     addMemberDetail(QStringLiteral("n1"), QStringLiteral("Net"), std::nullopt);
