@@ -6,6 +6,7 @@
 
 #include "localbackend/LocalBackend.h"
 #include "localbackend/assets/AssetFilesStandIn.h"
+#include "localbackend/documents/DocumentsStandIn.h"
 #include "localbackend/demo/DemoConstants.h"
 #include "localbackend/rest/ProcedureKit.h"
 
@@ -36,30 +37,10 @@ QByteArray demoReferencePicture(int seed, int width, int height)
     });
 }
 
-// A one-page PDF with its cross-reference table.
+// A one-page letter-size PDF, drawn as the documents stand-in draws its own.
 QByteArray demoReferencePdf(const QByteArray &line)
 {
-    const QByteArray stream = "BT /F1 24 Tf 72 720 Td (" + line + ") Tj ET";
-    const QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
-        "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-    };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return DocumentsStandIn::samplePdf(QString::fromLatin1(line), QSize(612, 792), 24);
 }
 
 } // namespace

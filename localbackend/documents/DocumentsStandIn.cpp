@@ -152,16 +152,18 @@ QJsonObject DocumentsStandIn::recipientRow(const QJsonObject &facts) const
     return documentsFullRow(kRecipientColumns, base);
 }
 
-QByteArray DocumentsStandIn::samplePdf(const QString &title)
+QByteArray DocumentsStandIn::samplePdf(const QString &title, QSize page, int fontSize)
 {
     // A valid one-page PDF: objects, then a cross-reference table of their offsets.
     QString safe = title;
     safe.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9 .,:-]")));
-    const QByteArray stream = "BT /F1 18 Tf 72 720 Td (" + safe.left(80).toLatin1() + ") Tj ET";
+    const QByteArray stream = "BT /F1 " + QByteArray::number(fontSize) + " Tf 72 " + QByteArray::number(page.height() - 72)
+                              + " Td (" + safe.left(80).toLatin1() + ") Tj ET";
     const QList<QByteArray> objects{
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(page.width()) + " "
+            + QByteArray::number(page.height()) + "] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
         "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
     QByteArray pdf = "%PDF-1.4\n";

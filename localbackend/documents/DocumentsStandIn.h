@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <QUuid>
 
@@ -87,7 +88,8 @@ public:
     QList<QJsonObject> renderRequests;
 
     // A one-page PDF.
-    static QByteArray samplePdf(const QString &title);
+    // A valid one-page PDF showing the title; A4 unless another page is given.
+    static QByteArray samplePdf(const QString &title, QSize page = QSize(595, 842), int fontSize = 18);
 
     // Writes the rows into the views (and the stationery onto the tenant row).
     void publish() const;

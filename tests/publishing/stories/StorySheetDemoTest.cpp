@@ -1,10 +1,6 @@
 // The demo workspace's first Story in its sheet: what it shows, and an
 // edit, a pause and a selection the demo's stand-in applies.
-#include "support/Await.h"
-#include "support/DemoWorkspaceTest.h"
-#include "app/session/WorkspaceSession.h"
-#include "publishing/letters/PublishingState.h"
-#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/stories/DemoStoryTest.h"
 #include "publishing/stories/StorySheetState.h"
 
 #include <algorithm>
@@ -12,23 +8,16 @@
 namespace orvo::test {
 namespace {
 
-class StorySheetDemoTest : public DemoWorkspaceTest
+class StorySheetDemoTest : public DemoStoryTest
 {
 };
 
 TEST_F(StorySheetDemoTest, TheDemoStoryShowsItsWorkAndTakesChanges)
 {
-    EditorialDeskState &desk = session->publishingState().editorialDesk();
-    desk.adoptTenant(localbackend::demo::tenantId());
-    desk.storyReadsRequested = true;
-    ASSERT_NO_THROW(await(desk.load(false, false, false), kStandInFinishes));
-    ASSERT_TRUE(waitUntil([&] { return desk.canWrite(); }, kStandInFinishes));
-    const auto &stories = desk.storyData()->stories;
-    const auto coast = std::find_if(stories.begin(), stories.end(),
-                                    [](const EditorialStory &s) { return s.title == QStringLiteral("The Northern Coast"); });
-    ASSERT_NE(coast, stories.end());
-    const QUuid id = coast->id;
-    desk.openStory(id);
+    const std::optional<QUuid> opened = openDemoStory(QStringLiteral("The Northern Coast"));
+    ASSERT_TRUE(opened);
+    const QUuid id = *opened;
+    EditorialDeskState &desk = this->desk();
     EditorialStorySheet sheet(desk, id, [] {}, QSize(1440, 900));
     sheet.appear();
 

@@ -2,11 +2,7 @@
 // end: the Files page and the Overview's Creative section list what the
 // stand-in's asset-files function keeps, and an unfinished change counts as
 // the sheet's pending work.
-#include "support/Await.h"
-#include "support/DemoWorkspaceTest.h"
-#include "app/session/WorkspaceSession.h"
-#include "publishing/desk/EditorialDeskState.h"
-#include "publishing/letters/PublishingState.h"
+#include "publishing/stories/DemoStoryTest.h"
 #include "publishing/references/EditorialMoodboardState.h"
 #include "publishing/references/views/EditorialMoodboardView.h"
 #include "publishing/screens/story-sheet/StorySheetItemSheets.h"
@@ -20,26 +16,19 @@
 namespace orvo::test {
 namespace {
 
-class StorySheetReferencesTest : public DemoWorkspaceTest
+class StorySheetReferencesTest : public DemoStoryTest
 {
 };
 
 TEST_F(StorySheetReferencesTest, TheFirstStoryShowsItsReferences)
 {
-    EditorialDeskState &desk = session->publishingState().editorialDesk();
-    desk.adoptTenant(localbackend::demo::tenantId());
-    desk.storyReadsRequested = true;
-    ASSERT_NO_THROW(await(desk.load(false, false, false), kStandInFinishes));
-    ASSERT_TRUE(waitUntil([&] { return desk.canWrite(); }, kStandInFinishes));
-    const auto &stories = desk.storyData()->stories;
-    const auto coast = std::find_if(stories.begin(), stories.end(),
-                                    [](const EditorialStory &s) { return s.title == QStringLiteral("The Northern Coast"); });
-    ASSERT_NE(coast, stories.end());
-    desk.openStory(coast->id);
+    const std::optional<QUuid> coast = openDemoStory(QStringLiteral("The Northern Coast"));
+    ASSERT_TRUE(coast);
+    EditorialDeskState &desk = this->desk();
     QWidget window;
     StorySheetItemParts parts;
     parts.gate = desk.appState();
-    EditorialStorySheetView *view = makeStorySheetView(desk, coast->id, [] {}, QSize(1440, 900), &window, parts);
+    EditorialStorySheetView *view = makeStorySheetView(desk, *coast, [] {}, QSize(1440, 900), &window, parts);
     window.resize(1440, 900);
     window.show();
     EditorialMoodboardState *references = view->findChild<EditorialMoodboardState *>();
