@@ -11,9 +11,11 @@ QCoro::Task<void> StoryDocumentHeldSheets::load(QUuid tenantId)
     try {
         QCoro::Task<QList<CallSheetRead>> loading = m_service.loadCallSheets(tenantId);
         m_sheets = co_await std::move(loading);
+        m_listRead = true;
     } catch (...) {
-        // An unread list lists nothing: a stored sheet is then not offered.
+        // An unread list lists nothing; the opener says it was not read.
         m_sheets.clear();
+        m_listRead = false;
     }
 }
 

@@ -22,6 +22,7 @@ public:
     bool dateConfirmed() const override { return m_shown && m_shown->dateConfirmed; }
     void present(const StoryDocumentSheetShown &shown) override { m_shown = shown; }
     QCoro::Task<void> load(QUuid tenantId) override;
+    bool listRead() const override { return m_listRead; }
     std::optional<CallSheetRead> sheet(const QUuid &sheetId) const override;
     CallSheetDraft newSheet() const override { return CallSheetDraft(); }
     QCoro::Task<std::optional<CallSheetDraft>> openStored(QUuid sheetId, QUuid tenantId) override;
@@ -35,6 +36,7 @@ public:
 private:
     PublishingService m_service;
     QList<CallSheetRead> m_sheets;
+    bool m_listRead = false;
     std::optional<StoryDocumentSheetShown> m_shown;
     StoryDocumentSheetHooks m_hooks;
 };

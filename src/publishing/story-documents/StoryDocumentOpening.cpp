@@ -26,6 +26,8 @@ QString openingNamesOf(const StoryDocumentSource &source, QLatin1StringView role
 const QString kOpeningSaveNote =
     QStringLiteral("Save as a draft and link it as this Shoot day\u2019s Call Sheet. Activate and send separately.");
 
+const QString kSheetsUnreadText = QStringLiteral("The call sheets could not be read. Try again.");
+
 } // namespace
 
 LORDraft storyDocumentLetterPrefill(LORDraft draft, const StoryDocumentSource &source)
@@ -144,6 +146,9 @@ QCoro::Task<bool> StoryDocumentState::prefillSheet(StoryDocumentEditor &editor, 
     StoryDocumentSheetShown shown;
     shown.saveNote = kOpeningSaveNote;
     if (editor.documentId) {
+        // Only a read list tells whether the sheet is still a draft.
+        if (!m_sheets.listRead())
+            throw EditorialFailure(QStringLiteral("document"), kSheetsUnreadText);
         const std::optional<CallSheetRead> stored = m_sheets.sheet(*editor.documentId);
         if (!stored || stored->status != QLatin1String("draft"))
             throw EditorialFailure(QStringLiteral("document"),

@@ -365,10 +365,12 @@ QCoro::Task<void> StoryDocumentState::rebuildLetterPDF(QUuid letterId)
     if (!m_tenant)
         co_return;
     QPointer<StoryDocumentState> self(this);
+    const qint64 epoch = m_epoch;
     QCoro::Task<bool> rendering = m_letters.render(letterId, *m_tenant);
     emit changed();
     const bool ready = co_await std::move(rendering);
-    if (!self)
+    // A Story shown since then has its own notice and has read its own list.
+    if (!self || epoch != m_epoch)
         co_return;
     if (!ready)
         setNotice(QStringLiteral("This letter is issued. Its PDF could not be rebuilt yet."));

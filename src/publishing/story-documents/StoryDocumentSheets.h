@@ -48,6 +48,8 @@ public:
     virtual void present(const StoryDocumentSheetShown &shown) = 0;
     // Reads the workspace's call sheets; never throws.
     virtual QCoro::Task<void> load(QUuid tenantId) = 0;
+    // The last load read the list; when not, `sheet` knows no sheet.
+    virtual bool listRead() const = 0;
     // A loaded call sheet; none when it is not listed.
     virtual std::optional<CallSheetRead> sheet(const QUuid &sheetId) const = 0;
     // A new sheet with the composer's default team.

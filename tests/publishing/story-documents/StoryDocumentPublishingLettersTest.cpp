@@ -153,5 +153,35 @@ TEST_F(StoryDocumentLetterStoreTest, TypedInputIsProtectedAndAnUnsettledSaveKeep
     EXPECT_EQ(real->notice(), QStringLiteral("Check this save before closing. Your input is protected."));
 }
 
+TEST_F(StoryDocumentLetterStoreTest, ARebuildKeepsItsNoticeOnlyForTheStoryStillShown)
+{
+    struct Case
+    {
+        const char *name;
+        QUuid shownMeanwhile;
+        std::optional<QString> notice;
+    };
+    const Case cases[] = {
+        {"the same Story", kDocsStory, QStringLiteral("This letter is issued. Its PDF could not be rebuilt yet.")},
+        {"another Story", kDocsOtherStory, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_THROW(await(real->bind(tenant(), kDocsActor, kDocsStory), kStandInFinishes));
+        standIn.demoLetters()->rendererPlans.push_back({502, {}, R"({"error":"render_failed"})"});
+        standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/api/verify/")),
+                         localbackend::Fault::suspend());
+        QCoro::Task<void> rebuilding = real->rebuildLetterPDF(kDocsLetter);
+        ASSERT_TRUE(standIn.waitForSuspended());
+        if (c.shownMeanwhile != kDocsStory) {
+            ASSERT_NO_THROW(await(real->bind(tenant(), kDocsActor, c.shownMeanwhile), kStandInFinishes));
+        }
+        standIn.releaseSuspended();
+        ASSERT_NO_THROW(await(std::move(rebuilding), kStandInFinishes));
+        EXPECT_EQ(real->notice(), c.notice);
+        standIn.clearFaults();
+    }
+}
+
 } // namespace
 } // namespace orvo::test

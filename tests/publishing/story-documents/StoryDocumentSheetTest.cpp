@@ -3,8 +3,11 @@
 // from a newer context.
 #include "StoryDocumentsFixture.h"
 
+#include "publishing/StandInRendering.h"
+
 #include "editorial/EditorialFailure.h"
 #include "platform/json/JsonError.h"
+#include "publishing/story-documents/StoryDocumentHeldSheets.h"
 #include "publishing/story-documents/StoryDocumentTeamRows.h"
 
 namespace orvo::test {
@@ -234,6 +237,74 @@ TEST_F(StoryDocumentSheetStoreTest, OpeningRefusalsLeaveNothingOpen)
         EXPECT_FALSE(store->busy());
         EXPECT_EQ(store->notice(), c.notice);
         EXPECT_FALSE(journal());
+    }
+}
+
+// The store over the console's own held call sheets, which read the
+// workspace's sheets at the stand-in.
+class StoryDocumentHeldSheetStoreTest : public StoryDocumentSheetStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        StoryDocumentSheetStoreTest::SetUp();
+        held = std::make_unique<StoryDocumentHeldSheets>(
+            standInRenderingService(appState(), &runs.manager(), standIn.baseUrl()));
+        real = std::make_unique<StoryDocumentState>(client, keychain, letters, *held);
+        real->attach(&appState());
+        ASSERT_NO_THROW(await(real->bind(tenant(), kDocsActor, kDocsStory), kStandInFinishes));
+    }
+    void TearDown() override
+    {
+        real.reset();
+        held.reset();
+        StoryDocumentSheetStoreTest::TearDown();
+    }
+
+    std::unique_ptr<StoryDocumentHeldSheets> held;
+    std::unique_ptr<StoryDocumentState> real;
+};
+
+TEST_F(StoryDocumentHeldSheetStoreTest, AnUnreadSheetListIsShownAsTheReadFailureNotAsAnActiveSheet)
+{
+    struct Case
+    {
+        const char *name;
+        bool readFails;
+        std::optional<QUuid> documentId;
+        std::optional<QString> notice; // none: the sheet opens
+    };
+    const QString unread = QStringLiteral("The call sheets could not be read. Try again.");
+    const QString active =
+        QStringLiteral("This Call Sheet is already active. Continue in Call Sheets to revise, activate or send it.");
+    const Case cases[] = {
+        {"continuing a draft, the list unread", true, kStoredSheet, unread},
+        {"continuing a sheet the list read does not hold", false, kStoredSheet, active},
+        {"a new sheet, which needs no list", true, std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.clearFaults();
+        if (c.readFails) {
+            standIn.addFault(localbackend::RequestMatch::prefix(QStringLiteral("/rest/v1/orvo_verify_call_sheet_read"),
+                                                                QStringLiteral("GET")),
+                             localbackend::Fault::respond(localbackend::HttpResponse::json(
+                                                              500, QJsonObject{{"code", "XX000"},
+                                                                               {"message", "Failed for the test."},
+                                                                               {"details", QJsonValue()},
+                                                                               {"hint", QJsonValue()}}))
+                                 .persistent());
+        }
+        ASSERT_NO_THROW(await(real->open(QStringLiteral("sheet"),
+                                         SharedDocumentOrigin{kDocsStory, kSheetShoot, kSheetDay, {}}, c.documentId),
+                              kStandInFinishes));
+        standIn.clearFaults();
+        recoverIfNeeded();
+        EXPECT_EQ(real->notice(), c.notice);
+        EXPECT_EQ(real->visible(), !c.notice);
+        EXPECT_EQ(real->editor().has_value(), !c.notice);
+        EXPECT_FALSE(real->busy());
+        real->canClose();
     }
 }
 

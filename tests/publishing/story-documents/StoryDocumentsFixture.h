@@ -143,6 +143,7 @@ public:
         ++loads;
         co_return;
     }
+    bool listRead() const override { return true; }
     std::optional<CallSheetRead> sheet(const QUuid &sheetId) const override
     {
         const auto found = listed.constFind(sheetId);
