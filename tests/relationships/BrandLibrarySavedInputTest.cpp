@@ -4,8 +4,9 @@
 // unreadable copy for discarding.
 #include "directory/state/DirectoryStateTestSupport.h"
 
+#include "RelationshipSavedInputDiscard.h"
+
 #include "support/SavedInputTable.h"
-#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
 #include "editorial/EditorialJournal.h"
 #include "localbackend/relationships/RelationshipsStandIn.h"
@@ -13,7 +14,6 @@
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/brands/TovelBrandEditor.h"
 #include "relationships/brands/TovelBrandLibrary.h"
-#include "relationships/views/TovelRelationshipFeedback.h"
 #include "relationships/views/brands/TovelBrandLibraryView.h"
 
 #include <QApplication>
@@ -87,16 +87,6 @@ protected:
     {
         return waitUntil([&] { return view->editor() == nullptr; }, std::chrono::seconds(2));
     }
-    TovelRelationshipFeedback *discardingFeedback() const
-    {
-        if (!view)
-            return nullptr;
-        for (TovelRelationshipFeedback *feedback : view->findChildren<TovelRelationshipFeedback *>())
-            if (feedback->isVisible() && feedback->discardButton()->isVisible())
-                return feedback;
-        return nullptr;
-    }
-
     std::shared_ptr<localbackend::RelationshipsStandIn> data;
     QString keptKey;
     std::unique_ptr<TovelBrandLibrary> library;
@@ -159,21 +149,8 @@ const std::vector<SavedInputRowEntry<BrandLibrarySavedInputTest>> &BrandLibraryS
                       return t.editorGone();
                   }},
              };
-             row.offersDiscard = [&t] {
-                 return waitUntil([&] { return t.relationships().recoveryBlocked() && t.discardingFeedback(); },
-                                  std::chrono::seconds(2));
-             };
-             row.askDiscard = [&t] {
-                 TovelRelationshipFeedback *feedback = t.discardingFeedback();
-                 if (!feedback || !feedback->discardButton()->isEnabled())
-                     return false;
-                 feedback->discardButton()->click();
-                 return feedback->discardConfirmation()->isPresented();
-             };
-             row.confirmDiscard = [&t] {
-                 if (TovelRelationshipFeedback *feedback = t.discardingFeedback())
-                     emit feedback->discardConfirmation()->confirmed();
-             };
+             offerRelationshipDiscard(row, [&t]() -> TovelRelationshipState & { return t.relationships(); },
+                                      [&t] { return t.view.get(); });
              return row;
          }},
     };
