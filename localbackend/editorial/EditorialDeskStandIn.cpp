@@ -163,13 +163,18 @@ struct EditorialDeskStandInWrite
                 && deskStandInSamePerson(other.value(QStringLiteral("identity")).toObject(), identity))
                 return refuse(conflict(QStringLiteral("P0001"), QStringLiteral("shortlist_duplicate")));
         }
+        // The server answers every shortlisted person with a state, a person
+        // typed by hand too.
+        QJsonObject person = identity;
+        if (!person.contains(QStringLiteral("state")))
+            person.insert(QStringLiteral("state"), QStringLiteral("available"));
         const QString id = newId();
         s.entries.append(QJsonObject{{QStringLiteral("id"), id},
                                      {QStringLiteral("issue_id"), issue.toLower()},
                                      {QStringLiteral("revision"), 1},
                                      {QStringLiteral("archived"), false},
                                      {QStringLiteral("discipline"), discipline},
-                                     {QStringLiteral("identity"), identity},
+                                     {QStringLiteral("identity"), person},
                                      {QStringLiteral("suggested_name"), suggested},
                                      {QStringLiteral("reference_id"), newId()}});
         receipt.insert(QStringLiteral("entity_id"), id);

@@ -222,7 +222,9 @@ QCoro::Task<bool> TovelRelationshipState::perform(QString action, EditorialJSON:
         co_return false;
     self->m_writing = false;
     if (!protectedInput) {
+        // Stays until the operator acts: the text it speaks of is still in its field.
         self->m_notice = relationshipWritesText("Your input could not be protected. Try again.");
+        self->m_noticeHeld = true;
         emit self->changed();
         co_return false;
     }
@@ -637,7 +639,9 @@ QCoro::Task<void> TovelRelationshipState::applyPreservedInput()
         co_return;
     self->m_writing = false;
     if (!protectedInput) {
+        // Stays until the operator acts: the text it speaks of is still in its field.
         self->m_notice = relationshipWritesText("Your input could not be protected. Try again.");
+        self->m_noticeHeld = true;
         emit self->changed();
         co_return;
     }

@@ -134,6 +134,11 @@ QCoro::Task<void> EditorialDeskState::discardUnreadableInput()
     if (!self || self->m_epoch != epoch)
         co_return;
     self->m_unreadableInput.clear();
+    if (keys.contains(QStringLiteral(":picks"))) {
+        // Nothing of the unreadable queue is kept: picks start afresh.
+        self->m_pickQueue.clear();
+        self->m_picksLoaded = true;
+    }
     self->m_journalRead = true;
     self->m_notice.reset();
     emit self->changed();
@@ -441,22 +446,27 @@ QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> co
     if (stale(*context))
         co_return;
     const QString scope = context->scope;
+    // Items that were read but are no change of this console (not JSON, an
+    // older shape): offered for discarding, never a reason to stop reading.
+    QStringList unreadable;
     if (!m_picksLoaded) {
-        std::optional<QString> unreadable;
+        std::optional<QString> unopened;
         QList<EditorialMutation> queue;
         try {
             QCoro::Task<QList<EditorialMutation>> reading = m_journal.pending(scope + QStringLiteral(":picks"));
             queue = co_await std::move(reading);
+        } catch (const JsonError &) {
+            unreadable.append(QStringLiteral(":picks"));
         } catch (const EditorialFailure &failure) {
-            unreadable = failure.message();
+            unopened = failure.message();
         } catch (...) {
-            unreadable = QStringLiteral("Saved input could not be opened. Please try again.");
+            unopened = QStringLiteral("Saved input could not be opened. Please try again.");
         }
         if (!self || stale(*context))
             co_return;
-        if (unreadable) {
-            setListNotice(unreadable);
-        } else {
+        if (unopened) {
+            setListNotice(unopened);
+        } else if (unreadable.isEmpty()) {
             publish(m_pickQueue, queue);
             m_picksLoaded = true;
         }
@@ -464,9 +474,6 @@ QCoro::Task<void> EditorialDeskState::finishLoad(std::shared_ptr<LoadContext> co
     sendPicks();
 
     std::exception_ptr failure;
-    // Items that were read but are no change of this console (not JSON, an
-    // older shape): offered for discarding, never a reason to stop reading.
-    QStringList unreadable;
     try {
         if (!m_pending) {
             QCoro::Task<std::optional<QByteArray>> reading = m_journal.read(scope);

@@ -126,6 +126,10 @@ public:
     bool documentsVisible() const;
     bool documentsBusy() const;
     bool documentsBusyOrPending() const;
+    // An opening or check of the documents runs, or a save of theirs is
+    // unsettled: the sheet may not go then. A composer merely shown may (its
+    // page protects the input as it leaves the screen).
+    bool documentsUnsettled() const;
 
     // --- derived values ---
     std::optional<EditorialStory> currentStory() const;

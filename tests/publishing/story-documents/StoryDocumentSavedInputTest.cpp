@@ -1,13 +1,27 @@
 // The Story's documents in the saved-input table: the letter composer's input
-// in the keychain journal, the Documents section offering an unreadable copy
-// for discarding.
+// in the keychain journal, on the Story sheet the desk shows it in (a sheet
+// over a window), the Documents section offering an unreadable copy for
+// discarding.
 #include "StoryDocumentsFixture.h"
 
 #include "support/SavedInputTable.h"
 #include "design/confirm/OrvoConfirmation.h"
+#include "design/confirm/OrvoConfirmationCard.h"
+#include "design/confirm/OrvoConfirmationSheet.h"
+#include "design/confirm/OrvoWindowConfirmation.h"
 #include "design/controls/DeskButtonChrome.h"
+#include "design/sheet/SheetHost.h"
+#include "publishing/desk/EditorialDeskState.h"
+#include "publishing/letters/PublishingState.h"
+#include "publishing/screens/story-sheet/StorySheetView.h"
+#include "publishing/stories/StorySheetState.h"
 #include "publishing/story-documents/StoryDocumentShoots.h"
 #include "publishing/story-documents/views/StoryDocumentsSectionView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
 
 namespace orvo::test {
 namespace {
@@ -37,14 +51,67 @@ public:
 protected:
     void TearDown() override
     {
+        closeSheet();
         section.reset();
         StoryDocumentsTest::TearDown();
     }
 
-    // The Story bound again, its section shown, and the letter composer
-    // open unless the journal is blocked.
+    void closeSheet()
+    {
+        host.reset();
+        storySheet.reset();
+        window.reset();
+        QApplication::processEvents();
+    }
+    // The Story sheet over a window of its own, with the store as its
+    // documents; its close asks the host to end the sheet, as the desk does.
+    void openSheet()
+    {
+        closeSheet();
+        window = std::make_unique<QWidget>();
+        window->resize(1440, 900);
+        window->show();
+        storySheet = std::make_unique<EditorialStorySheet>(
+            session->publishingState().editorialDesk(), kDocsStory,
+            [this] { QMetaObject::invokeMethod(window.get(), [this] { host->setRequested(false); }, Qt::QueuedConnection); },
+            QSize(1440, 900));
+        storySheet->setDocuments(store.get(), &shoots);
+        host = std::make_unique<SheetHost>(
+            window.get(), nullptr,
+            [this](QDialog &dialog) {
+                sheetView = new EditorialStorySheetView(*storySheet, StorySheetItemMaker(), &dialog);
+                return sheetView.data();
+            },
+            [] {});
+        host->setRequested(true);
+        ASSERT_TRUE(waitUntil([&] { return sheetView && sheetView->isVisible(); }));
+    }
+    bool sheetGone()
+    {
+        return waitUntil([&] { return !host->isRequested() && !sheetView; }, std::chrono::seconds(2));
+    }
+    // The document page covers the sheet while the store shows a composer.
+    bool pageShown() const
+    {
+        return sheetView && sheetView->documentHost() && sheetView->documentHost()->isVisible();
+    }
+    // Answers the host's "Discard this input?" when leaving asks it.
+    void answerDiscard()
+    {
+        QApplication::processEvents();
+        if (host)
+            if (OrvoWindowConfirmation *question = host->discardQuestion())
+                question->sheet()->card()->confirmButton()->click();
+    }
+
+    // The Story bound again in a fresh sheet, its section shown, and the
+    // letter composer open unless the journal is blocked.
     void openLetter()
     {
+        openSheet();
+        // The sheet binds the store for the desk's operator as it shows
+        // (none on this desk): bound again for the Story's documents here.
+        ASSERT_TRUE(waitUntil([&] { return !store->busy(); }, kStandInFinishes));
         bind();
         if (!section)
             section = std::make_unique<StoryDocumentsSection>(*store, shoots, kDocsStory, [] { return true; });
@@ -57,10 +124,15 @@ protected:
                                               std::nullopt),
                                   kStandInFinishes));
         }
+        ASSERT_TRUE(waitUntil([&] { return pageShown(); })) << "the document page covers the sheet";
     }
 
     NoShoots shoots;
     std::unique_ptr<StoryDocumentsSection> section;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<EditorialStorySheet> storySheet;
+    std::unique_ptr<SheetHost> host;
+    QPointer<EditorialStorySheetView> sheetView;
 };
 
 const std::vector<SavedInputRowEntry<StoryDocumentSavedInputTest>> &StoryDocumentSavedInputTest::rows()
@@ -91,6 +163,23 @@ const std::vector<SavedInputRowEntry<StoryDocumentSavedInputTest>> &StoryDocumen
                  {"another Story", [&t] {
                       t.bind(kDocsOtherStory);
                       return !t.store->visible();
+                  }},
+                 {"Escape", [&t] {
+                      // Escape leaves the document page for the sheet, then the sheet.
+                      QWidget *focus = QApplication::focusWidget();
+                      QTest::keyClick(focus && t.sheetView->isAncestorOf(focus) ? focus : t.sheetView.data(),
+                                      Qt::Key_Escape);
+                      if (!waitUntil([&] { return !t.letters.composerOpen() && !t.store->visible() && !t.pageShown(); },
+                                     std::chrono::seconds(2)))
+                          return false;
+                      QTest::keyClick(t.sheetView.data(), Qt::Key_Escape);
+                      t.answerDiscard();
+                      return t.sheetGone();
+                  }},
+                 {"the window's close", [&t] {
+                      t.window->close();
+                      t.answerDiscard();
+                      return waitUntil([&] { return !t.window->isVisible(); }, std::chrono::seconds(2));
                   }},
              };
              row.offersDiscard = [&t] {

@@ -3,6 +3,8 @@
 // keychain journal, shown as the desk shows it: in a sheet over a window.
 #include "RelationshipPageFixture.h"
 
+#include "../RelationshipSavedInputDiscard.h"
+
 #include "support/SavedInputTable.h"
 #include "design/confirm/OrvoConfirmationCard.h"
 #include "design/confirm/OrvoConfirmationSheet.h"
@@ -10,7 +12,6 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/sheet/SheetHost.h"
 #include "editorial/EditorialJournal.h"
-#include "relationships/views/TovelRelationshipFeedback.h"
 #include "relationships/views/page/RelationshipUnfinishedEditNotice.h"
 #include "relationships/views/page/TovelRelationshipWorkspaceView.h"
 
@@ -94,17 +95,6 @@ protected:
         if (OrvoWindowConfirmation *question = sheet->discardQuestion())
             question->sheet()->card()->confirmButton()->click();
     }
-    // The store's feedback block on the page that offers the discard.
-    TovelRelationshipFeedback *discardingFeedback() const
-    {
-        if (!view)
-            return nullptr;
-        for (TovelRelationshipFeedback *feedback : view->findChildren<TovelRelationshipFeedback *>())
-            if (feedback->isVisible() && feedback->discardButton()->isVisible())
-                return feedback;
-        return nullptr;
-    }
-
     std::unique_ptr<QWidget> window;
     std::unique_ptr<SheetHost> sheet;
     QPointer<TovelRelationshipWorkspaceView> view;
@@ -158,22 +148,8 @@ const std::vector<SavedInputRowEntry<RelationshipPageSavedInputTest>> &Relations
                       return t.pageGone() && waitUntil([&] { return !t.window->isVisible(); }, std::chrono::seconds(2));
                   }},
              };
-             row.offersDiscard = [&t] {
-                 // The page builds again on the turn after the store changed.
-                 return waitUntil([&] { return t.store->recoveryBlocked() && t.discardingFeedback(); },
-                                  std::chrono::seconds(2));
-             };
-             row.askDiscard = [&t] {
-                 TovelRelationshipFeedback *feedback = t.discardingFeedback();
-                 if (!feedback || !feedback->discardButton()->isEnabled())
-                     return false;
-                 feedback->discardButton()->click();
-                 return feedback->discardConfirmation()->isPresented();
-             };
-             row.confirmDiscard = [&t] {
-                 if (TovelRelationshipFeedback *feedback = t.discardingFeedback())
-                     emit feedback->discardConfirmation()->confirmed();
-             };
+             offerRelationshipDiscard(row, [&t]() -> TovelRelationshipState & { return *t.store; },
+                                      [&t] { return t.view.data(); });
              return row;
          }},
     };

@@ -231,10 +231,11 @@ bool EditorialStorySheetView::refusesClose() const
 {
     // The platform's own ways out stay shut while a write runs or a store
     // of the Story is busy; typed text gets the host's discard question, and
-    // a pending desk change stays in the desk's journal.
+    // a pending desk change stays in the desk's journal. A document page
+    // merely shown protects its input as it goes.
     const EditorialDeskState &desk = m_sheet.desk();
     return desk.writing() || m_sheet.files().busyOrPending() || m_sheet.shoots().busyOrPending()
-           || m_sheet.documentsBusyOrPending();
+           || m_sheet.documentsUnsettled();
 }
 
 QSize EditorialStorySheetView::sizeHint() const
@@ -245,7 +246,12 @@ QSize EditorialStorySheetView::sizeHint() const
 void EditorialStorySheetView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        m_sheet.handleExit();
+        // The document page covering the sheet takes Escape: its composer
+        // closes first, then the sheet.
+        if (m_sheet.documentsVisible())
+            closeStoryDocumentComposer(m_documentHost);
+        else
+            m_sheet.handleExit();
         event->accept();
         return;
     }

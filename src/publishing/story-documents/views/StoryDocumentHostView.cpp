@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -73,10 +74,30 @@ void StoryDocumentHost::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
+bool StoryDocumentHost::closeComposer()
+{
+    if (!m_closeComposer)
+        return false;
+    // A copy: closing rebuilds the page, which replaces the member.
+    const std::function<void()> close = m_closeComposer;
+    close();
+    return true;
+}
+
+void StoryDocumentHost::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && closeComposer()) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void StoryDocumentHost::sync()
 {
     m_review = nullptr;
     m_composer = nullptr;
+    m_closeComposer = nullptr;
     QVBoxLayout *column = storyDocumentsFreshColumn(m_content, this, QMargins(), 0);
     buildReview(column);
     buildComposer(column);
@@ -141,14 +162,16 @@ void StoryDocumentHost::buildComposer(QVBoxLayout *into)
     StoryDocumentLetters &letters = m_state.letters();
     StoryDocumentSheets &sheets = m_state.sheets();
     if (letters.stationeryShown()) {
-        m_composer = hostPlaceholder(QStringLiteral("Letterhead"), kHostPlaceholderText,
-                                     [&letters] { letters.closeComposer(); }, m_content);
+        m_closeComposer = [&letters] { letters.closeComposer(); };
+        m_composer = hostPlaceholder(QStringLiteral("Letterhead"), kHostPlaceholderText, m_closeComposer, m_content);
     } else if (editor && editor->isLetter() && letters.composerOpen()) {
+        m_closeComposer = [&letters] { letters.closeComposer(); };
         m_composer = hostPlaceholder(QStringLiteral("Letter of Responsibility composer"), kHostPlaceholderText,
-                                     [&letters] { letters.closeComposer(); }, m_content);
+                                     m_closeComposer, m_content);
     } else if (sheets.composerOpen()) {
-        m_composer = hostPlaceholder(QStringLiteral("Call Sheet composer"), kHostPlaceholderText,
-                                     [&sheets] { sheets.closeComposer(); }, m_content);
+        m_closeComposer = [&sheets] { sheets.closeComposer(); };
+        m_composer = hostPlaceholder(QStringLiteral("Call Sheet composer"), kHostPlaceholderText, m_closeComposer,
+                                     m_content);
     }
     if (!m_composer) {
         into->addStretch(1);

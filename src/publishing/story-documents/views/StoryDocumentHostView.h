@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace orvo {
@@ -12,8 +14,8 @@ class StoryDocumentState;
 // `visible` is true: the review of a save that needs checking, then the
 // composer the store opened. The letter, letterhead and call-sheet
 // composers are not built yet: each shows a named placeholder that only
-// closes (through the store's close guard). Protects the input when it
-// leaves the screen and when the application quits.
+// closes (through the store's close guard); Escape closes it the same way.
+// Protects the input when it leaves the screen and when the application quits.
 class StoryDocumentHost final : public QWidget
 {
     Q_OBJECT
@@ -25,9 +27,13 @@ public:
     QWidget *reviewPanel() const { return m_review; }
     // The composer area's current widget; none when nothing is open.
     QWidget *composer() const { return m_composer; }
+    // Closes the composer shown now as its [ CLOSE ] does (through the
+    // store's close guard); false when none is shown.
+    bool closeComposer();
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void sync();
@@ -38,6 +44,8 @@ private:
     QWidget *m_content = nullptr;
     QWidget *m_review = nullptr;
     QWidget *m_composer = nullptr;
+    // How the composer shown now closes; none when none is shown.
+    std::function<void()> m_closeComposer;
 };
 
 } // namespace orvo

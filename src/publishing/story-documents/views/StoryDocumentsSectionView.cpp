@@ -359,4 +359,10 @@ QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent)
     return new StoryDocumentHost(state, parent);
 }
 
+bool closeStoryDocumentComposer(QWidget *host)
+{
+    auto *page = qobject_cast<StoryDocumentHost *>(host);
+    return page && page->closeComposer();
+}
+
 } // namespace orvo

@@ -63,5 +63,8 @@ private:
 QWidget *makeStoryDocumentsSection(StoryDocumentState &state, StoryDocumentShoots &shoots, QUuid story,
                                    std::function<bool()> canOpen, QWidget *parent);
 QWidget *makeStoryDocumentHost(StoryDocumentState &state, QWidget *parent);
+// Escape on the host: closes the composer it shows as its [ CLOSE ] does;
+// false when it shows none.
+bool closeStoryDocumentComposer(QWidget *host);
 
 } // namespace orvo
