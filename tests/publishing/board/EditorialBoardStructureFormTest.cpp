@@ -101,6 +101,29 @@ TEST_F(EditorialBoardStructureFormTest, EachRequestSendsItsOwnPayload)
     EXPECT_EQ(board().visibleSlots().last().chapterId, QUuid(kBoardChapterTwo));
 }
 
+// The form does not edit a slot's format: a save that leaves the key out
+// leaves the slot's format as it was.
+TEST_F(EditorialBoardStructureFormTest, RenamingASlotKeepsItsFormat)
+{
+    const QString format = QStringLiteral("f0000000-0000-4000-8000-000000000001");
+    QJsonObject b = data->boards.value(kDeskIssueA);
+    QJsonArray slotRows = b.value("slots").toArray();
+    QJsonObject cover = slotRows.at(0).toObject();
+    cover.insert("format_id", format);
+    slotRows.replace(0, cover);
+    b.insert("slots", slotRows);
+    data->boards.insert(kDeskIssueA, b);
+    boardLoaded();
+
+    EditorialBoardStructureForm form(desk(), board(), editor("slot", kBoardSlotCover));
+    form.title = QStringLiteral("Front cover");
+    ASSERT_TRUE(await(form.save(), kStandInFinishes));
+    EXPECT_FALSE(operations().last().second.contains("format_id"));
+    const EditorialBoardSlot saved = slotOf(kBoardSlotCover);
+    EXPECT_EQ(saved.title, QStringLiteral("Front cover"));
+    EXPECT_EQ(saved.formatId, QUuid(format));
+}
+
 TEST_F(EditorialBoardStructureFormTest, ASlotOfAHiddenChapterStartsWithoutOne)
 {
     archiveChapterTwo();
