@@ -539,10 +539,26 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     EXPECT_TRUE(shownItem("orvo::EditorialPersonFormView")) << "the person picker for a new candidate";
     story->sheet().closeCandidate();
     const auto candidate = std::find_if(desk().storyData()->candidates.begin(), desk().storyData()->candidates.end(),
-                                        [&](const EditorialCandidate &c) { return c.storyId == coast->id; });
-    ASSERT_NE(candidate, desk().storyData()->candidates.end());
+                                        [&](const EditorialCandidate &c) {
+                                            return c.storyId == coast->id && c.identity.contactId
+                                                   && c.identity.state == QLatin1String("available");
+                                        });
+    ASSERT_NE(candidate, desk().storyData()->candidates.end()) << "the demo Story has a Directory contact";
     story->sheet().openContactDetails(candidate->id);
     EXPECT_TRUE(shownItem("orvo::EditorialStoryContactDetails"));
+    EXPECT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            for (QWidget *child : top->findChildren<QWidget *>(QStringLiteral("representationSection"))) {
+                if (child->isVisible()) {
+                    for (QWidget *card = child; card; card = card->parentWidget()) {
+                        if (card->inherits("orvo::EditorialStoryContactDetails"))
+                            return true;
+                    }
+                }
+            }
+        }
+        return false;
+    })) << "the contact card shows the person's representation";
     story->sheet().closeContact();
     const EditorialStoryReviewSeams seams = view().sheets().storyReviewSeams();
     EXPECT_TRUE(seams.directoryForm);
