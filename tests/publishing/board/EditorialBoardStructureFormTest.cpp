@@ -37,16 +37,18 @@ protected:
             made.chapterId = QUuid(*chapterId);
         return made;
     }
-    void archiveChapterTwo()
+    // Sets one key of one row of Issue A's board on the stand-in.
+    void changeRow(const char *list, int at, const char *key, const QJsonValue &value)
     {
         QJsonObject b = data->boards.value(kDeskIssueA);
-        QJsonArray chapters = b.value("chapters").toArray();
-        QJsonObject two = chapters.at(0).toObject();
-        two.insert("archived", true);
-        chapters.replace(0, two);
-        b.insert("chapters", chapters);
+        QJsonArray rows = b.value(QLatin1String(list)).toArray();
+        QJsonObject row = rows.at(at).toObject();
+        row.insert(QLatin1String(key), value);
+        rows.replace(at, row);
+        b.insert(QLatin1String(list), rows);
         data->boards.insert(kDeskIssueA, b);
     }
+    void archiveChapterTwo() { changeRow("chapters", 0, "archived", true); }
 };
 
 TEST_F(EditorialBoardStructureFormTest, EachRequestSendsItsOwnPayload)
@@ -106,13 +108,7 @@ TEST_F(EditorialBoardStructureFormTest, EachRequestSendsItsOwnPayload)
 TEST_F(EditorialBoardStructureFormTest, RenamingASlotKeepsItsFormat)
 {
     const QString format = QStringLiteral("f0000000-0000-4000-8000-000000000001");
-    QJsonObject b = data->boards.value(kDeskIssueA);
-    QJsonArray slotRows = b.value("slots").toArray();
-    QJsonObject cover = slotRows.at(0).toObject();
-    cover.insert("format_id", format);
-    slotRows.replace(0, cover);
-    b.insert("slots", slotRows);
-    data->boards.insert(kDeskIssueA, b);
+    changeRow("slots", 0, "format_id", format);
     boardLoaded();
 
     EditorialBoardStructureForm form(desk(), board(), editor("slot", kBoardSlotCover));
