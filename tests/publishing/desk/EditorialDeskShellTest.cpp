@@ -49,6 +49,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 #include <algorithm>
 #include <QAbstractItemModel>
@@ -559,6 +560,25 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
         }
         return false;
     })) << "the contact card shows the person's representation";
+    // Its window, dark and light (a theme change may rebuild the card, not its window).
+    QPointer<QWidget> cardWindow;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (QWidget *child : top->findChildren<QWidget *>()) {
+            if (!cardWindow && child->inherits("orvo::EditorialStoryContactDetails") && child->isVisible())
+                cardWindow = child->window();
+        }
+    }
+    ASSERT_TRUE(cardWindow);
+    const QString shots = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-desk"));
+    QDir().mkpath(shots);
+    for (const char *mode : {"dark", "light"}) {
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QApplication::processEvents();
+        ASSERT_TRUE(cardWindow);
+        const QString file = QStringLiteral("story-contact-card-%1.png").arg(QString::fromLatin1(mode));
+        EXPECT_TRUE(cardWindow->grab().save(QDir(shots).filePath(file))) << file.toStdString();
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
     story->sheet().closeContact();
     const EditorialStoryReviewSeams seams = view().sheets().storyReviewSeams();
     EXPECT_TRUE(seams.directoryForm);
