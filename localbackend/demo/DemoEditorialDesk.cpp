@@ -138,7 +138,8 @@ QJsonObject demoDeskEntry(const QString &key, const QString &issue, const DemoDe
             {QStringLiteral("archived"), false},
             {QStringLiteral("discipline"), QString::fromLatin1(person.discipline)},
             {QStringLiteral("identity"), demoDeskIdentity(person)},
-            {QStringLiteral("suggested_name"), QString::fromUtf8(person.name)},
+            // Suggested by the demo's editor, never by the person themselves.
+            {QStringLiteral("suggested_name"), QString::fromLatin1(kOperatorName)},
             {QStringLiteral("reference_id"), demoDeskId(QStringLiteral("desk/reference/") + key)}};
 }
 
@@ -167,7 +168,7 @@ QJsonObject demoDeskCandidate(const QString &story, const DemoDeskPerson &person
             {QStringLiteral("story_id"), demoDeskId(QStringLiteral("desk/story/") + story)},
             {QStringLiteral("reference_id"), demoDeskId(QStringLiteral("desk/reference/") + key)},
             {QStringLiteral("role_key"), QString::fromLatin1(person.discipline)},
-            {QStringLiteral("consideration"), QString()},
+            {QStringLiteral("consideration"), QStringLiteral("considering")},
             {QStringLiteral("selected"), false},
             {QStringLiteral("removed"), false},
             {QStringLiteral("revision"), 1},
@@ -217,7 +218,7 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
                                    {QStringLiteral("instagram"), QStringLiteral("lena.frames")},
                                    {QStringLiteral("disciplines"), QJsonArray{QStringLiteral("photographer")}},
                                    {QStringLiteral("reference_revision"), 1}}},
-                      {QStringLiteral("suggested_name"), QStringLiteral("Lena Brandt")},
+                      {QStringLiteral("suggested_name"), QString::fromLatin1(kOperatorName)},
                       {QStringLiteral("reference_id"), demoDeskId(QStringLiteral("desk/reference/lena-typed"))}});
     // Colleagues favour the first photographer (one of them has left the
     // team) and the writer.
@@ -262,7 +263,7 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
          {QStringLiteral("story_id"), demoDeskId(QStringLiteral("desk/story/coast"))},
          {QStringLiteral("reference_id"), demoDeskId(QStringLiteral("desk/reference/ines"))},
          {QStringLiteral("role_key"), QStringLiteral("photographer")},
-         {QStringLiteral("consideration"), QStringLiteral("Shot the coast series last year.")},
+         {QStringLiteral("consideration"), QStringLiteral("confirmed")},
          {QStringLiteral("selected"), true},
          {QStringLiteral("removed"), false},
          {QStringLiteral("revision"), 1},
@@ -275,7 +276,7 @@ void seedDemoEditorialDesk(EditorialDeskStandIn &s)
          {QStringLiteral("story_id"), demoDeskId(QStringLiteral("desk/story/harbour"))},
          {QStringLiteral("reference_id"), demoDeskId(QStringLiteral("desk/reference/sol-typed"))},
          {QStringLiteral("role_key"), QStringLiteral("set_designer")},
-         {QStringLiteral("consideration"), QStringLiteral("Met at the harbour festival.")},
+         {QStringLiteral("consideration"), QStringLiteral("preferred")},
          {QStringLiteral("selected"), true},
          {QStringLiteral("removed"), false},
          {QStringLiteral("revision"), 1},

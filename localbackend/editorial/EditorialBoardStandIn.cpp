@@ -374,11 +374,15 @@ struct BoardStandInWrite
                                                 {QStringLiteral("archived"), false}};
         row.insert(QStringLiteral("title"), title);
         if (QLatin1String(list) == QLatin1String("slots")) {
-            for (const char *key : {"chapter_id", "format_id"})
-                row.insert(QLatin1String(key), payload.value(QLatin1String(key)).isString()
-                                                   ? QJsonValue(text(key))
-                                                   : QJsonValue());
-            row.insert(QStringLiteral("recurring"), payload.value(QStringLiteral("recurring")).toBool());
+            // A key the save leaves out keeps the slot's value.
+            for (const char *key : {"chapter_id", "format_id"}) {
+                if (payload.contains(QLatin1String(key)) || at < 0)
+                    row.insert(QLatin1String(key), payload.value(QLatin1String(key)).isString()
+                                                       ? QJsonValue(text(key))
+                                                       : QJsonValue());
+            }
+            if (payload.contains(QStringLiteral("recurring")) || at < 0)
+                row.insert(QStringLiteral("recurring"), payload.value(QStringLiteral("recurring")).toBool());
         }
         if (at >= 0)
             rows.replace(at, row);
@@ -406,6 +410,12 @@ struct BoardStandInWrite
                 entry.insert(QStringLiteral("slot_id"), QJsonValue());
                 assignments.replace(held, entry);
                 b.insert(QStringLiteral("assignments"), assignments);
+            }
+            // An undo that would put a Story back into this slot no longer fits.
+            const QJsonArray offered = b.value(kBoardStandInUndoState).toArray();
+            if (boardStandInIndex(offered, rowText(row, "id"), "slot_id") >= 0) {
+                b.remove(kBoardStandInUndoState);
+                b.insert(QStringLiteral("undo"), QJsonValue());
             }
         }
         receipt.insert(QStringLiteral("entity_id"), rowText(row, "id").toLower());

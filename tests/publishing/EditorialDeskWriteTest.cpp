@@ -422,6 +422,25 @@ TEST_F(EditorialDeskTest, PersonSearchMergesDirectoryAndMembers)
     EXPECT_EQ(calls(EditorialDeskState::kSearchProcedure), searches) << "one character asks nothing";
     EXPECT_TRUE(desk().identities().isEmpty());
     EXPECT_EQ(desk().directoryPhase(), EditorialLoad::idle);
+
+    // The threshold counts characters as shown, not code points.
+    struct Case
+    {
+        const char *name;
+        QString query;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"letter and combining accent", QStringLiteral("e\u0301"), false},
+        {"flag of two code points", QString::fromUtf8("\xF0\x9F\x87\xAE\xF0\x9F\x87\xB9"), false},
+        {"two accented letters", QStringLiteral("e\u0301a\u0300"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype asked = calls(EditorialDeskState::kSearchProcedure);
+        ASSERT_NO_THROW(await(desk().searchIdentities(c.query), kStandInFinishes));
+        EXPECT_EQ(calls(EditorialDeskState::kSearchProcedure) > asked, c.asks);
+    }
 }
 
 // The operator's protected input outlives a recovery and a loss of access,

@@ -86,6 +86,7 @@ const QHash<QString, QString> &catalogue()
         {QStringLiteral("sidebar.right"), QStringLiteral("view-right-new")},
         {QStringLiteral("minus"), QStringLiteral("list-remove")},
         {QStringLiteral("plus"), QStringLiteral("list-add")},
+        {QStringLiteral("ellipsis"), QStringLiteral("view-more-horizontal-symbolic")},
         {QStringLiteral("rectangle.3.group"), QStringLiteral("object-group")},
         {QStringLiteral("star"), QStringLiteral("rating-unrated")},
         {QStringLiteral("star.fill"), QStringLiteral("rating")},

@@ -307,13 +307,17 @@ QList<EditorialStory> EditorialBoardState::unassignedStories() const
 {
     QList<EditorialStory> stories = boardStories();
     if (m_data) {
+        // Only a slot the board shows places its Story; one archived or gone leaves it unassigned.
+        QSet<QUuid> shownSlots;
+        for (const EditorialBoardSlot &slot : visibleSlots())
+            shownSlots.insert(slot.id);
         QSet<QUuid> placed;
         QSet<QUuid> seen;
         for (const EditorialBoardAssignment &entry : m_data->assignments) {
             if (seen.contains(entry.id))
                 continue;
             seen.insert(entry.id);
-            if (entry.slotId)
+            if (entry.slotId && shownSlots.contains(*entry.slotId))
                 placed.insert(entry.id);
         }
         stories.removeIf([&placed](const EditorialStory &story) { return placed.contains(story.id); });

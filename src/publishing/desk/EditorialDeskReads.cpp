@@ -3,6 +3,7 @@
 #include "publishing/desk/EditorialDeskState.h"
 
 #include "editorial/EditorialReader.h"
+#include "platform/text/TextLength.h"
 #include "relationships/TovelRelationshipState.h"
 
 #include <QPointer>
@@ -137,7 +138,7 @@ QCoro::Task<void> EditorialDeskState::searchIdentities(QString query)
     m_identityNotice.reset();
     // Characters as the operator sees them, not UTF-16 units.
     const QString trimmed = query.trimmed();
-    const qsizetype visible = trimmed.toUcs4().size();
+    const qsizetype visible = graphemeCount(trimmed);
     if (visible < 2) {
         m_directoryPhase = EditorialLoad::idle;
         m_networkPhase = EditorialLoad::idle;

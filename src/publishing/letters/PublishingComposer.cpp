@@ -58,6 +58,9 @@ QCoro::Task<bool> composerFindIssued(PublishingService calls, QUuid tenant, Publ
 
 void PublishingState::openComposer(LORSheetMode mode, std::optional<LORDraft> draft)
 {
+    // The running save closes its own composer when it ends; none replaces it meanwhile.
+    if (m_composer.issuing)
+        return;
     if (const auto *amend = std::get_if<LORSheetMode::Amend>(&mode.mode)) {
         if (!draft) {
             for (const VerifyCredential &letter : m_letters.credentials) {
@@ -116,6 +119,8 @@ void PublishingState::requestCloseSheet()
 
 void PublishingState::closeSheet()
 {
+    if (m_composer.issuing)
+        return;
     if (contextualCanClose && !contextualCanClose())
         return;
     sheetMode.reset();

@@ -234,7 +234,8 @@ bool EditorialStorySheet::isIdle() const
         return false;
     if (m_desk.writing() || m_desk.pending())
         return false;
-    if (coverPreviewIsThisStory())
+    // Any cover preview: the board's cover write goes out after its check, so nothing may start beside it.
+    if (const EditorialBoardState *boardState = board(); boardState && boardState->coverPreview())
         return false;
     if (m_files.busyOrPending() || m_shoots.busyOrPending())
         return false;

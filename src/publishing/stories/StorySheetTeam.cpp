@@ -223,7 +223,9 @@ void EditorialStorySheet::editOutput(const EditorialOutput &output)
 
 QCoro::Task<void> EditorialStorySheet::archiveOrRestoreOutput(EditorialStory story, EditorialOutput output)
 {
-    // The button's disabled state is the guard: no idle check here.
+    // The button stays enabled through a candidate write or cover preview; the click is held.
+    if (!isIdle())
+        co_return;
     EditorialJSON::Object payload{
         {QStringLiteral("story_id"), storyTeamId(story.id)},
         {QStringLiteral("story_revision"), EditorialJSON::number(story.revision)},

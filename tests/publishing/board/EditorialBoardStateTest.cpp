@@ -4,6 +4,7 @@
 
 #include "editorial/EditorialScrollPosition.h"
 #include "localbackend/Fault.h"
+#include "publishing/board/EditorialBoardStructureForm.h"
 #include "platform/json/UuidText.h"
 
 namespace orvo::test {
@@ -386,6 +387,67 @@ TEST_F(EditorialBoardStateTest, TheServerRefusesABoardWriteWithoutTheRight)
     EXPECT_TRUE(slotHolding(kBoardStoryTide).isEmpty());
     EXPECT_TRUE(desk().notice());
     EXPECT_NE(desk().notice(), QStringLiteral("Your change is saved."));
+}
+
+// A structure change that takes away a slot the undo offer would put a Story
+// back into ends the offer: the Story stays in Unassigned, never on no card.
+TEST_F(EditorialBoardStateTest, RemovingASlotTheUndoWouldRefillEndsTheOffer)
+{
+    boardLoaded();
+    ASSERT_NO_THROW(await(board().requestPlacement(storyOf(kBoardStoryTide), slotOf(kBoardSlotFeature)), kStandInFinishes));
+    ASSERT_TRUE(board().record()->undo);
+    // "Coast" held the cover slot before and after the placement.
+    EditorialBoardEditor removing = EditorialBoardEditor::make(QStringLiteral("removeSlot"));
+    removing.slot = slotOf(kBoardSlotCover);
+    EditorialBoardStructureForm removal(desk(), board(), removing);
+    ASSERT_TRUE(await(removal.save(), kStandInFinishes));
+    EXPECT_FALSE(board().record()->undo) << "the offer no longer fits the structure";
+    EXPECT_TRUE(data->boards.value(kDeskIssueA).value("undo").isNull());
+    EXPECT_TRUE(titles(board().unassignedStories()).contains(QStringLiteral("Coast")));
+    const qsizetype before = operations().size();
+    ASSERT_NO_THROW(await(board().undo(), kStandInFinishes));
+    EXPECT_EQ(operations().size(), before) << "nothing is sent without an offer";
+    EXPECT_TRUE(slotHolding(kDeskStory).isEmpty()) << "the Story is not put back into the archived slot";
+}
+
+// An assignment naming a slot the board does not show (archived or gone) is
+// not a placement: its Story is listed in Unassigned.
+TEST_F(EditorialBoardStateTest, AStoryWhoseSlotIsNotShownIsUnassigned)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(QJsonObject &)> change;
+    };
+    const Case cases[] = {
+        {"archived slot",
+         [](QJsonObject &b) {
+             QJsonArray slotRows = b.value("slots").toArray();
+             QJsonObject cover = slotRows.at(0).toObject();
+             cover.insert("archived", true);
+             slotRows.replace(0, cover);
+             b.insert("slots", slotRows);
+         }},
+        {"missing slot",
+         [](QJsonObject &b) {
+             QJsonArray slotRows = b.value("slots").toArray();
+             slotRows.removeAt(0);
+             b.insert("slots", slotRows);
+         }},
+    };
+    const QJsonObject original = data->boards.value(kDeskIssueA);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject b = original;
+        c.change(b);
+        data->boards.insert(kDeskIssueA, b);
+        board().clearForIssueChange();
+        if (!desk().storyData())
+            boardLoaded();
+        else
+            refresh();
+        EXPECT_EQ(titles(board().unassignedStories()), (QStringList{"Coast", "Tide", "Ridge"}));
+    }
 }
 
 } // namespace

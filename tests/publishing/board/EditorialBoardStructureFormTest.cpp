@@ -37,16 +37,18 @@ protected:
             made.chapterId = QUuid(*chapterId);
         return made;
     }
-    void archiveChapterTwo()
+    // Sets one key of one row of Issue A's board on the stand-in.
+    void changeRow(const char *list, int at, const char *key, const QJsonValue &value)
     {
         QJsonObject b = data->boards.value(kDeskIssueA);
-        QJsonArray chapters = b.value("chapters").toArray();
-        QJsonObject two = chapters.at(0).toObject();
-        two.insert("archived", true);
-        chapters.replace(0, two);
-        b.insert("chapters", chapters);
+        QJsonArray rows = b.value(QLatin1String(list)).toArray();
+        QJsonObject row = rows.at(at).toObject();
+        row.insert(QLatin1String(key), value);
+        rows.replace(at, row);
+        b.insert(QLatin1String(list), rows);
         data->boards.insert(kDeskIssueA, b);
     }
+    void archiveChapterTwo() { changeRow("chapters", 0, "archived", true); }
 };
 
 TEST_F(EditorialBoardStructureFormTest, EachRequestSendsItsOwnPayload)
@@ -99,6 +101,23 @@ TEST_F(EditorialBoardStructureFormTest, EachRequestSendsItsOwnPayload)
     EXPECT_EQ(sent.value("revisions").toObject(), (QJsonObject{{kDeskIssueA, kBoardRevision}}));
     EXPECT_EQ(board().visibleSlots().size(), 5);
     EXPECT_EQ(board().visibleSlots().last().chapterId, QUuid(kBoardChapterTwo));
+}
+
+// The form does not edit a slot's format: a save that leaves the key out
+// leaves the slot's format as it was.
+TEST_F(EditorialBoardStructureFormTest, RenamingASlotKeepsItsFormat)
+{
+    const QString format = QStringLiteral("f0000000-0000-4000-8000-000000000001");
+    changeRow("slots", 0, "format_id", format);
+    boardLoaded();
+
+    EditorialBoardStructureForm form(desk(), board(), editor("slot", kBoardSlotCover));
+    form.title = QStringLiteral("Front cover");
+    ASSERT_TRUE(await(form.save(), kStandInFinishes));
+    EXPECT_FALSE(operations().last().second.contains("format_id"));
+    const EditorialBoardSlot saved = slotOf(kBoardSlotCover);
+    EXPECT_EQ(saved.title, QStringLiteral("Front cover"));
+    EXPECT_EQ(saved.formatId, QUuid(format));
 }
 
 TEST_F(EditorialBoardStructureFormTest, ASlotOfAHiddenChapterStartsWithoutOne)

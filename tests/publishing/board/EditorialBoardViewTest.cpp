@@ -2,6 +2,8 @@
 // columns and counts, widths, drags and drops, menus and the toolbar.
 #include "publishing/board/EditorialBoardFixture.h"
 
+#include "design/icons/OrvoSymbols.h"
+#include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "design/theme/ThemeManager.h"
 #include "design/sheet/SheetHost.h"
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -152,6 +155,42 @@ TEST_F(EditorialBoardViewTest, ColumnsTakeAThirdOfTheWidthDownToTheirMinimum)
         // Below the minimum the content is wider than the page: it scrolls sideways.
         EXPECT_GE(layout.size.width(), expected.second + 2 * EditorialBoardLayout::kPadding) << available;
     }
+}
+
+// A card's title wraps at words into two lines at most; the rest is cut
+// with an ellipsis on the second.
+TEST_F(EditorialBoardViewTest, CardTitlesRunToTwoLines)
+{
+    const QFont font = interFont(16, FontWeight::Bold);
+    const qreal width = 200;
+    const QFontMetricsF metrics(font);
+    struct Case
+    {
+        const char *name;
+        QString title;
+        int lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"short", QStringLiteral("Tide"), 1, false},
+        {"two lines", QStringLiteral("The Northern Coast in Early Winter"), 2, false},
+        {"longer", QStringLiteral("The Northern Coast in Early Winter, Seen From the Ferries at Dawn"), 2, true},
+        {"one long word", QString(40, QLatin1Char('W')), 2, true},
+        {"empty", QString(), 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = EditorialBoardLayout::titleLines(c.title, font, width);
+        ASSERT_EQ(lines.size(), c.lines) << lines.join(u'|').toStdString();
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), width + 0.5) << line.toStdString();
+        EXPECT_EQ(!lines.isEmpty() && lines.last().endsWith(QChar(0x2026)), c.cut);
+        if (!c.cut)
+            EXPECT_EQ(lines.join(u' '), c.title);
+    }
+    // The open slot's "plus" and the manage button's "ellipsis" are symbols, not text.
+    for (const char *symbol : {"plus", "ellipsis"})
+        EXPECT_FALSE(symbolIcon(QString::fromLatin1(symbol)).isNull()) << symbol;
 }
 
 TEST_F(EditorialBoardViewTest, DragsCarryTheBoardsTextAndDropsGoToTheStore)
@@ -353,6 +392,10 @@ TEST_F(EditorialBoardViewTest, ARefusedPlacementShowsItsReasonInView)
 
 TEST_F(EditorialBoardViewTest, Screenshots)
 {
+    // A title long enough for two lines and the cut.
+    for (QJsonObject &story : data->stories)
+        if (story.value("id").toString() == kBoardStoryRidge)
+            story.insert("title", "Ridge Lines of the Northern Coast in Early Winter, Seen From the Ferries");
     for (const char *mode : {"dark", "light"}) {
         const QString previous = ThemeManager::shared().mode();
         ThemeManager::shared().setMode(QString::fromLatin1(mode));

@@ -49,6 +49,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 
 #include <algorithm>
 #include <QAbstractItemModel>
@@ -539,10 +540,45 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
     EXPECT_TRUE(shownItem("orvo::EditorialPersonFormView")) << "the person picker for a new candidate";
     story->sheet().closeCandidate();
     const auto candidate = std::find_if(desk().storyData()->candidates.begin(), desk().storyData()->candidates.end(),
-                                        [&](const EditorialCandidate &c) { return c.storyId == coast->id; });
-    ASSERT_NE(candidate, desk().storyData()->candidates.end());
+                                        [&](const EditorialCandidate &c) {
+                                            return c.storyId == coast->id && c.identity.contactId
+                                                   && c.identity.state == QLatin1String("available");
+                                        });
+    ASSERT_NE(candidate, desk().storyData()->candidates.end()) << "the demo Story has a Directory contact";
     story->sheet().openContactDetails(candidate->id);
     EXPECT_TRUE(shownItem("orvo::EditorialStoryContactDetails"));
+    EXPECT_TRUE(waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            for (QWidget *child : top->findChildren<QWidget *>(QStringLiteral("representationSection"))) {
+                if (child->isVisible()) {
+                    for (QWidget *card = child; card; card = card->parentWidget()) {
+                        if (card->inherits("orvo::EditorialStoryContactDetails"))
+                            return true;
+                    }
+                }
+            }
+        }
+        return false;
+    })) << "the contact card shows the person's representation";
+    // Its window, dark and light (a theme change may rebuild the card, not its window).
+    QPointer<QWidget> cardWindow;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (QWidget *child : top->findChildren<QWidget *>()) {
+            if (!cardWindow && child->inherits("orvo::EditorialStoryContactDetails") && child->isVisible())
+                cardWindow = child->window();
+        }
+    }
+    ASSERT_TRUE(cardWindow);
+    const QString shots = QDir::current().absoluteFilePath(QStringLiteral("screenshots/editorial-desk"));
+    QDir().mkpath(shots);
+    for (const char *mode : {"dark", "light"}) {
+        ThemeManager::shared().setMode(QString::fromLatin1(mode));
+        QApplication::processEvents();
+        ASSERT_TRUE(cardWindow);
+        const QString file = QStringLiteral("story-contact-card-%1.png").arg(QString::fromLatin1(mode));
+        EXPECT_TRUE(cardWindow->grab().save(QDir(shots).filePath(file))) << file.toStdString();
+    }
+    ThemeManager::shared().setMode(QStringLiteral("dark"));
     story->sheet().closeContact();
     const EditorialStoryReviewSeams seams = view().sheets().storyReviewSeams();
     EXPECT_TRUE(seams.directoryForm);

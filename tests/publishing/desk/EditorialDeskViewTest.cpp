@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -218,6 +220,36 @@ TEST_F(DeskViewTest, AFailedReadWithASavedDeskKeepsTheDeskOnScreenAsTheSavedCopy
     ASSERT_TRUE(waitUntil([&] { return desk().usingSavedCopy(); }, kStandInFinishes));
     EXPECT_EQ(view.content(), EditorialDeskView::Content::shortlist) << "the saved desk, not the failed state";
     screenshots(QStringLiteral("saved-copy"));
+}
+
+// With the inspector open the shortlist narrows, but the search field keeps
+// room for its whole placeholder.
+TEST_F(DeskViewTest, TheSearchPlaceholderFitsWithTheInspectorOpen)
+{
+    for (const QSize size : {QSize(1208, 760), QSize(1000, 700), QSize(900, 640)}) {
+        SCOPED_TRACE(size.width());
+        EditorialDeskView &view = showDesk(size);
+        ASSERT_TRUE(waitUntil([&] { return desk().canWrite(); }, kStandInFinishes));
+        EditorialDeskState::Filters filters = desk().filters();
+        filters.inspectorVisible = true;
+        desk().setFilters(filters);
+        desk().selectEntry(QUuid(kDeskEntryAda));
+        QCoreApplication::processEvents();
+        auto *inspector = view.findChild<QWidget *>(QStringLiteral("contributorInspector"));
+        ASSERT_TRUE(inspector && inspector->isVisible());
+        auto *search = view.findChild<QLineEdit *>(QStringLiteral("shortlistSearch"));
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(search->isVisible());
+        QStyleOptionFrame option;
+        option.initFrom(search);
+        option.lineWidth = search->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, search);
+        const QRect text = search->style()->subElementRect(QStyle::SE_LineEditContents, &option, search)
+                               .marginsRemoved(search->textMargins());
+        // The clear button's place is kept whether or not it shows.
+        const int clear = search->height();
+        EXPECT_GE(text.width() - 4 - clear, search->fontMetrics().horizontalAdvance(search->placeholderText()))
+            << "field " << search->width();
+    }
 }
 
 TEST_F(DeskViewTest, TheSheetsAreSizedFromTheDesksOwnWindow)

@@ -268,6 +268,26 @@ TEST_F(InspectorTest, RoleChoiceSendsTheLabelAndShowsWhatTheStoreHolds)
     }
 }
 
+// A role stored as the catalogue's key shows the label the row shows.
+TEST_F(InspectorTest, TheRoleShowsTheCatalogueLabelOfAStoredKey)
+{
+    struct Case
+    {
+        const char *stored;
+        const char *shown;
+    };
+    for (const Case &c : {Case{"photographer", "Photographer"}, Case{"Photographer", "Photographer"},
+                          Case{"make_up", "Makeup Artist"}, Case{"hmu_artist", "HMU Artist"}, Case{"Night porter", "Night porter"},
+                          Case{"", "Choose role"}}) {
+        SCOPED_TRACE(c.stored);
+        data->entries[0].insert(QStringLiteral("discipline"), QString::fromUtf8(c.stored));
+        auto inspector = showAda();
+        auto *role = part<QAbstractButton>(*inspector, QStringLiteral("role"));
+        ASSERT_TRUE(role);
+        EXPECT_EQ(role->text(), QString::fromUtf8(c.shown));
+    }
+}
+
 TEST_F(InspectorTest, ConsiderationsListAndWithdraw)
 {
     auto inspector = showAda();

@@ -294,6 +294,35 @@ TEST_F(PublishingStateTest, AnUncheckedIssueSaysTheListWasReloadedOnlyWhenItWas)
     EXPECT_TRUE(listed) << "the reloaded list shows the letter";
 }
 
+// While its issue is out the composer can be neither closed nor replaced,
+// so the save's end never closes a composer that is not its own.
+TEST_F(PublishingStateTest, TheComposerStaysWhileItsIssueRuns)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(PublishingState &)> meanwhile;
+    };
+    const Case cases[] = {
+        {"closed", [](PublishingState &s) { s.closeSheet(); }},
+        {"replaced", [this](PublishingState &s) { s.openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray"))); }},
+    };
+    load();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->openComposer(LORSheetMode::issue(), validDraft());
+        standIn.suspendNext(kIssue);
+        QCoro::Task<bool> issuing = store->submit(context(), LORSheetMode::issue());
+        ASSERT_TRUE(standIn.waitForSuspended());
+        c.meanwhile(*store);
+        EXPECT_TRUE(store->sheetMode);
+        EXPECT_EQ(store->composer().draft, validDraft()) << "the letter being issued stays shown";
+        standIn.releaseSuspended();
+        EXPECT_TRUE(await(std::move(issuing), kStandInFinishes));
+        EXPECT_FALSE(store->sheetMode) << "the save's end closes its own composer";
+    }
+}
+
 QCoro::Task<QUuid> contextualSave(std::function<QUuid()> answer)
 {
     co_return answer();

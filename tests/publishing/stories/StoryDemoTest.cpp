@@ -48,5 +48,24 @@ TEST_F(StoryDemoTest, TheDemoDeskCreatesAndCommissionsAStory)
     EXPECT_TRUE(commissioned->isCommissioned());
 }
 
+// What the demo desk shows reads as the console writes it: a candidate's
+// consideration is one of the sheet's own choices, and a shortlist entry is
+// suggested by someone other than the person.
+TEST_F(StoryDemoTest, TheDemoDeskCarriesValuesTheConsoleWrites)
+{
+    EditorialDeskState &desk = session->publishingState().editorialDesk();
+    desk.adoptTenant(localbackend::demo::tenantId());
+    desk.storyReadsRequested = true;
+    ASSERT_NO_THROW(await(desk.load(false, false, false), kStandInFinishes));
+    ASSERT_TRUE(waitUntil([&] { return desk.storyData().has_value(); }, kStandInFinishes));
+    const QStringList choices{"considering", "preferred", "confirmed"};
+    ASSERT_FALSE(desk.storyData()->candidates.isEmpty());
+    for (const EditorialCandidate &candidate : desk.storyData()->candidates)
+        EXPECT_TRUE(choices.contains(candidate.consideration)) << candidate.consideration.toStdString();
+    ASSERT_TRUE(desk.workspace());
+    for (const EditorialEntry &entry : desk.workspace()->entries)
+        EXPECT_NE(entry.suggestedName, entry.identity.name) << entry.identity.name.toStdString();
+}
+
 } // namespace
 } // namespace orvo::test

@@ -53,6 +53,67 @@ TEST_F(StorySheetStateTest, KeepsEditingThroughACandidateWriteOfThisStoryOnly)
     EXPECT_TRUE(shown.isIdle());
 }
 
+// The controls stay as they are through a candidate write or a cover
+// preview, but a click on them is held: nothing goes out beside that write
+// and no refusal is shown for it.
+TEST_F(StorySheetStateTest, HoldsClicksDuringACandidateWriteOrCoverPreview)
+{
+    struct Case
+    {
+        const char *name;
+        const char *suspended;
+        std::function<QCoro::Task<void>(EditorialStorySheet &)> start;
+    };
+    const Case cases[] = {
+        {"candidate write", EditorialDeskState::kMutateProcedure,
+         [this](EditorialStorySheet &s) { return s.toggleCandidateSelection(*candidate(kDeskCandidate)); }},
+        {"this Story's cover write", EditorialDeskState::kMutateProcedure,
+         [](EditorialStorySheet &s) { return s.toggleCoverIntention(*s.currentStory()); }},
+        // The board checks another Issue's board before its cover write.
+        {"the board's cover check of another Story", EditorialDeskState::kBoardProcedure,
+         [](EditorialStorySheet &s) {
+             EditorialStory other;
+             for (const EditorialStory &story : s.desk().storyData()->stories)
+                 if (story.id == QUuid(kSheetOtherStory))
+                     other = story;
+             return s.board()->toggleCover(other);
+         }},
+    };
+    for (QJsonObject &row : data->stories)
+        if (row.value(QStringLiteral("id")).toString() == kSheetOtherStory)
+            row.insert(QStringLiteral("issue_id"), kDeskIssueB);
+    loaded();
+    EditorialStorySheet &shown = open();
+    ASSERT_TRUE(shown.board());
+    const auto sentOf = [this](std::initializer_list<const char *> actions) {
+        qsizetype n = 0;
+        for (const QJsonObject &call : sent())
+            for (const char *action : actions)
+                n += call.value(QStringLiteral("p_action")).toString() == QLatin1String(action);
+        return n;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(shown.storyOutputs().isEmpty());
+        const EditorialOutput output = shown.storyOutputs().at(0);
+        const qsizetype covers = sentOf({"board_cover"});
+        standIn.suspendNext(procedure(c.suspended));
+        QCoro::Task<void> writing = c.start(shown);
+        ASSERT_TRUE(standIn.waitForSuspended());
+        EXPECT_FALSE(shown.isIdle());
+        const std::optional<QString> notice = desk().notice();
+        run(shown.archiveOrRestoreOutput(*shown.currentStory(), output));
+        run(shown.toggleCoverIntention(*shown.currentStory()));
+        run(shown.sendStoryEdit({{QStringLiteral("concept"), EditorialJSON::string(QStringLiteral("Held"))}}));
+        EXPECT_EQ(desk().notice(), notice) << "a held click shows no refusal";
+        standIn.releaseSuspended();
+        run(std::move(writing));
+        EXPECT_EQ(sentOf({"output_archive", "output_restore", "story_edit"}), 0);
+        EXPECT_LE(sentOf({"board_cover"}), covers + 1) << "no second cover write beside the first";
+        desk().showNotice(std::nullopt);
+    }
+}
+
 TEST_F(StorySheetStateTest, ClosesEveryGateForAnArchivedStoryButRestore)
 {
     data->stories[0].insert(QStringLiteral("archived"), true);

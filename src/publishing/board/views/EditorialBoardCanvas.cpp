@@ -170,16 +170,29 @@ void EditorialBoardCanvas::paintCard(QPainter &painter, int index) const
     drawBoardText(painter, QRectF(face.left(), face.top(), face.width() - 28, 14), monoFont(10), muted,
                   card.subtitle().toUpper());
     const QFont titleFont = interFont(16, FontWeight::Bold);
-    const QString title = card.story ? card.title() : QStringLiteral("+ ") + card.title();
-    const QRectF titleLine(face.left(), face.top() + 17, face.width(), 24);
-    drawBoardText(painter, titleLine, titleFont, palette::textPrimary(), title);
-    if (index == focusedCard()) {
-        const QFontMetricsF metrics(titleFont);
-        const qreal baseline = titleLine.top() + (titleLine.height() - metrics.height()) / 2 + metrics.ascent();
-        const qreal width = std::min(metrics.horizontalAdvance(title), titleLine.width());
-        painter.setPen(QPen(palette::focusRing(), 1));
-        const qreal y = baseline + std::max<qreal>(metrics.underlinePos(), 1) + 0.5;
-        painter.drawLine(QPointF(titleLine.left(), y), QPointF(titleLine.left() + width, y));
+    const QFontMetricsF metrics(titleFont);
+    qreal titleLeft = face.left();
+    const qreal titleTop = face.top() + 17;
+    if (!card.story) {
+        // An open slot's title follows the "plus" symbol, centred on its first line.
+        constexpr qreal plus = 12;
+        const QRectF mark(titleLeft, titleTop + (metrics.height() - plus) / 2, plus, plus);
+        tintedSymbolIcon(QStringLiteral("plus"), palette::entry(palette::Name::textPrimary))
+            .paint(&painter, mark.toAlignedRect());
+        titleLeft += plus + 6;
+    }
+    const qreal titleWidth = face.right() - titleLeft;
+    const QStringList lines = EditorialBoardLayout::titleLines(card.title(), titleFont, titleWidth);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRectF line(titleLeft, titleTop + i * metrics.lineSpacing(), titleWidth, metrics.height());
+        drawBoardText(painter, line, titleFont, palette::textPrimary(), lines.at(i));
+        if (index == focusedCard()) {
+            const qreal baseline = line.top() + metrics.ascent();
+            const qreal width = std::min(metrics.horizontalAdvance(lines.at(i)), line.width());
+            painter.setPen(QPen(palette::focusRing(), 1));
+            const qreal y = baseline + std::max<qreal>(metrics.underlinePos(), 1) + 0.5;
+            painter.drawLine(QPointF(line.left(), y), QPointF(line.left() + width, y));
+        }
     }
     const QRectF line3(face.left(), face.bottom() - 16, face.width(), 16);
     qreal x = line3.left();
@@ -202,9 +215,13 @@ void EditorialBoardCanvas::paintCard(QPainter &painter, int index) const
         drawBoardText(painter, QRectF(line3.right() - ownerWidth, line3.top(), ownerWidth, line3.height()), lineFont,
                       muted, card.story->ownerName, Qt::AlignRight | Qt::AlignVCenter);
     }
-    drawBoardText(painter, card.manage(), interFont(14, FontWeight::Bold),
-                  m_board->canWrite() ? palette::textPrimary() : muted, QStringLiteral("\u00b7\u00b7\u00b7"),
-                  Qt::AlignCenter);
+    // The manage button's "ellipsis" symbol, 12 points, centred in its frame.
+    constexpr qreal ellipsis = 12;
+    const QRectF manage = card.manage();
+    const QRectF mark(manage.center().x() - ellipsis / 2, manage.center().y() - ellipsis / 2, ellipsis, ellipsis);
+    tintedSymbolIcon(QStringLiteral("ellipsis"),
+                     palette::entry(m_board->canWrite() ? palette::Name::textPrimary : palette::Name::textMuted))
+        .paint(&painter, mark.toAlignedRect());
 }
 
 // "COVER" after a closed book, light on dark (dark on light), in a small rounded plate.

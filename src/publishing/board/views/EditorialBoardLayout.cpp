@@ -2,8 +2,10 @@
 
 #include "publishing/board/EditorialBoardState.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QSet>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,32 @@ QRectF EditorialBoardLayout::Card::manage() const
 QString EditorialBoardLayout::Card::title() const
 {
     return story ? story->title : slot ? slot->title : QStringLiteral("Open slot");
+}
+
+QStringList EditorialBoardLayout::titleLines(const QString &title, const QFont &font, qreal width)
+{
+    QStringList lines;
+    if (title.isEmpty() || width <= 0)
+        return lines;
+    QTextLayout layout(title, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (int i = 0; i < 2; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (i == 1) {
+            // The last line takes the rest, cut where it no longer fits.
+            lines.append(QFontMetricsF(font).elidedText(title.mid(line.textStart()).trimmed(), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(title.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
 }
 
 QString EditorialBoardLayout::Card::subtitle() const

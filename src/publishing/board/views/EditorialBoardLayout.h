@@ -3,8 +3,10 @@
 #include "publishing/records/EditorialStoryRecords.h"
 #include "publishing/board/EditorialBoardRecords.h"
 
+#include <QFont>
 #include <QList>
 #include <QRectF>
+#include <QStringList>
 #include <QSizeF>
 #include <QString>
 #include <QUuid>
@@ -75,6 +77,10 @@ struct EditorialBoardLayout
 
     static qreal columnWidthFor(qreal availableWidth);
     static EditorialBoardLayout make(const EditorialBoardState &board, QSizeF available);
+
+    // A card's title as it is drawn in `width`: wrapped at words into at
+    // most two lines, the second cut with an ellipsis when the rest is longer.
+    static QStringList titleLines(const QString &title, const QFont &font, qreal width);
 
     // What a point falls on.
     int cardAt(const QPointF &point) const;

@@ -85,6 +85,21 @@ EditorialDeskSheets::EditorialDeskSheets(EditorialDeskState &desk, EditorialDesk
             parts.images = m_view.inputs().images;
             parts.gate = m_view.inputs().gateSource;
             parts.relationshipPage = m_view.inputs().makeRelationshipPage;
+            if (const auto &section = m_view.inputs().representationSection) {
+                // The desk's own entry of the person when it lists one: its representation is read already.
+                parts.representation = [section, desk = QPointer<EditorialDeskState>(&m_desk)](
+                                           const EditorialIdentity &identity, bool editable, QWidget *parent) -> QWidget * {
+                    EditorialEntry entry;
+                    entry.identity = identity;
+                    if (desk && desk->workspace() && identity.contactId) {
+                        for (const EditorialEntry &listed : desk->workspace()->entries) {
+                            if (listed.identity.contactId == identity.contactId)
+                                entry = listed;
+                        }
+                    }
+                    return section(entry, editable, parent);
+                };
+            }
             if (const auto &leads = m_view.inputs().makeStoryOpportunities) {
                 parts.opportunities = [leads, desk = &m_desk](EditorialStorySheet &sheet, QWidget *parent) {
                     QPointer<EditorialStorySheet> opened(&sheet);

@@ -1,9 +1,11 @@
 #include "publishing/screens/desk/EditorialInspectorRules.h"
 
+#include "editorial/DiscoveryTalentType.h"
 #include "editorial/EditorialText.h"
 #include "editorial/InstagramHandle.h"
 #include "platform/json/UuidText.h"
 #include "publishing/contacts/EditorialContactFacts.h"
+#include "publishing/records/CallSheetCatalogRole.h"
 #include "publishing/desk/EditorialDeskState.h"
 #include "publishing/desk/EditorialDeskViewState.h"
 #include "publishing/desk/EditorialShortlistRules.h"
@@ -58,6 +60,19 @@ std::optional<EditorialInstagramFact> editorialInstagramField(const std::optiona
     if (!link.isValid())
         return std::nullopt;
     return EditorialInstagramFact{QLatin1Char('@') + *handle, link};
+}
+
+QString editorialRoleCaption(const QString &discipline)
+{
+    if (discipline.isEmpty())
+        return QStringLiteral("Choose role");
+    for (const CallSheetCatalogRole &role : CallSheetCatalogRole::all()) {
+        if (role.key == discipline)
+            return role.label;
+    }
+    if (const std::optional<DiscoveryTalentType> type = discoveryTalentTypeFromWire(discipline))
+        return discoveryTalentLabel(*type);
+    return discipline;
 }
 
 QString editorialSuggestedByText(const QString &suggestedName)

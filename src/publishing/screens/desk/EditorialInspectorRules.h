@@ -32,6 +32,10 @@ struct EditorialInstagramFact
 };
 std::optional<EditorialInstagramFact> editorialInstagramField(const std::optional<QString> &stored);
 
+// The role button's caption: the catalogue's (or else the talent list's)
+// label of a stored key, a stored label as it is, "Choose role" when empty.
+QString editorialRoleCaption(const QString &discipline);
+
 // "Suggested by " and the first letters of the suggester's first two words.
 QString editorialSuggestedByText(const QString &suggestedName);
 // "FOR THIS ISSUE", with " · " and the Issue's name when the desk knows it.

@@ -197,7 +197,7 @@ EditorialInspectorIssueBlock::EditorialInspectorIssueBlock(EditorialDeskState &d
     header->addWidget(tag);
     column->addLayout(header);
 
-    auto *role = new OrvoCompactButton(entry.discipline.isEmpty() ? QStringLiteral("Choose role") : entry.discipline,
+    auto *role = new OrvoCompactButton(editorialRoleCaption(entry.discipline),
                                        OrvoCompactButton::Kind::secondary, this);
     role->setObjectName(QStringLiteral("role"));
     role->setEnabled(editable);

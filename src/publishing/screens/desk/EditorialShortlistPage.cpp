@@ -28,11 +28,15 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
 #include <QCoro/QCoroTask>
+
+#include <algorithm>
 
 namespace orvo {
 
@@ -145,6 +149,28 @@ EditorialShortlistPage::EditorialShortlistPage(EditorialDeskState &desk, Editori
 
 EditorialShortlistPage::~EditorialShortlistPage() = default;
 
+namespace {
+
+// Room for the whole placeholder beside the clear button's place, however
+// narrow the inspector leaves the shortlist; never below 220.
+int shortlistSearchMinimumWidth(QLineEdit &field)
+{
+    field.ensurePolished();
+    QStyleOptionFrame option;
+    option.initFrom(&field);
+    option.lineWidth = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field);
+    option.rect = QRect(0, 0, 1000, field.sizeHint().height());
+    const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+    const QMargins typed = field.textMargins();
+    const int frame = option.rect.width() - contents.width() + typed.left() + typed.right();
+    // 4: the line edit's own inner margin; the clear button is as wide as the field is high.
+    const int needed = field.fontMetrics().horizontalAdvance(field.placeholderText()) + frame + 4
+                       + field.sizeHint().height() + 1;
+    return std::max(220, needed);
+}
+
+} // namespace
+
 QWidget *EditorialShortlistPage::buildFilterBar()
 {
     auto *bar = new QWidget(this);
@@ -159,7 +185,7 @@ QWidget *EditorialShortlistPage::buildFilterBar()
     m_search->setObjectName(QStringLiteral("shortlistSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search contributors, agencies, or cities\u2026"));
     m_search->setClearButtonEnabled(true);
-    m_search->setMinimumWidth(220);
+    m_search->setMinimumWidth(shortlistSearchMinimumWidth(*m_search));
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_refreshing)
             return;

@@ -71,7 +71,8 @@ StorySheetItemMaker storySheetItemMaker(StorySheetItemParts parts)
         case StorySheetItem::contact:
             if (!sheet.contactIntent())
                 return nullptr;
-            return new EditorialStoryContactDetails(sheet.desk(), sheet.contactIntent()->id, parts.openIdentity, close, {},
+            return new EditorialStoryContactDetails(sheet.desk(), sheet.contactIntent()->id, parts.openIdentity, close,
+                                                    parts.representation,
                                                     parts.directory, parent, parts.images);
         }
         return nullptr;

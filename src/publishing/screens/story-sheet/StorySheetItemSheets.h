@@ -23,6 +23,8 @@ struct StorySheetItemParts
     std::function<void(EditorialIdentity)> openIdentity;
     DirectoryState *directory = nullptr;
     TovelImageCache *images = nullptr;
+    // The representation block of the contact card (another area's view); unset: none.
+    std::function<QWidget *(const EditorialIdentity &identity, bool editable, QWidget *parent)> representation;
     // The session gate the item sheets follow; null: always open.
     AppState *gate = nullptr;
     // The Story's leads in the overview (the relationship area's); unset: its placeholder.
