@@ -305,7 +305,7 @@ TEST_F(PublishingStateTest, TheComposerStaysWhileItsIssueRuns)
     };
     const Case cases[] = {
         {"closed", [](PublishingState &s) { s.closeSheet(); }},
-        {"replaced", [this](PublishingState &s) { s.openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray"))); }},
+        {"replaced", [](PublishingState &s) { s.openComposer(LORSheetMode::issue(), validDraft(QStringLiteral("Bo Ray"))); }},
     };
     load();
     for (const Case &c : cases) {
