@@ -610,7 +610,7 @@ QCoro::Task<void> TovelRelationshipState::applyPreservedInput()
     const auto idValue = m_pending->payload.constFind(QStringLiteral("id"));
     if (idValue == m_pending->payload.constEnd() || idValue->kind() != EditorialJSON::Kind::String)
         co_return;
-    const QUuid id(idValue->toString());
+    const QUuid id = parseUuidText(idValue->toString()).value_or(QUuid());
     if (id.isNull())
         co_return;
     const std::optional<qint64> revision = relationshipCurrentRevision(*m_data, m_pending->action, m_pending->payload, id);
