@@ -287,11 +287,16 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
     m_step->setTextMargins(7, 0, 7, 0);
     m_step->setFixedHeight(32);
     if (m_context.drafts)
-        m_step->setText(m_context.drafts->steps.value(o.id));
+        m_step->setText(m_context.drafts->steps.value(o.id).text);
     m_step->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
     connect(m_step, &QLineEdit::textEdited, this, [this](const QString &typed) {
-        if (m_context.drafts)
-            m_context.drafts->steps.insert(m_row.o.id, typed);
+        if (!m_context.drafts)
+            return;
+        // The revision stays the one the typing began at.
+        LeadInspectorDrafts::Log &draft = m_context.drafts->steps[m_row.o.id];
+        draft.text = typed;
+        if (!draft.revision)
+            draft.revision = m_row.o.revision;
     });
     connect(m_step, &QLineEdit::returnPressed, this, &LeadInspectorView::commitStep);
     stack->addWidget(m_step);
@@ -443,10 +448,11 @@ void LeadInspectorView::commitStep()
     const QString text = m_step->text();
     // The draft goes before the write: the store shows the edit at once and
     // the page may build this column again meanwhile.
-    const std::optional<QString> draft =
+    const std::optional<LeadInspectorDrafts::Log> draft =
         m_context.drafts && m_context.drafts->steps.contains(m_row.o.id) ? std::optional(m_context.drafts->steps.take(m_row.o.id))
                                                                    : std::nullopt;
-    if (!m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::nextStep(m_row.o, m_row.o.revision, text))) {
+    const qint64 revision = draft && draft->revision ? *draft->revision : m_row.o.revision;
+    if (!m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::nextStep(m_row.o, revision, text))) {
         if (draft)
             m_context.drafts->steps.insert(m_row.o.id, *draft);
         return;
