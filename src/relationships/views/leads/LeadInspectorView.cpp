@@ -290,13 +290,8 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
         m_step->setText(m_context.drafts->steps.value(o.id).text);
     m_step->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
     connect(m_step, &QLineEdit::textEdited, this, [this](const QString &typed) {
-        if (!m_context.drafts)
-            return;
-        // The revision stays the one the typing began at.
-        LeadInspectorDrafts::Log &draft = m_context.drafts->steps[m_row.o.id];
-        draft.text = typed;
-        if (!draft.revision)
-            draft.revision = m_row.o.revision;
+        if (m_context.drafts)
+            m_context.drafts->steps[m_row.o.id].text = typed;
     });
     connect(m_step, &QLineEdit::returnPressed, this, &LeadInspectorView::commitStep);
     stack->addWidget(m_step);
@@ -451,8 +446,7 @@ void LeadInspectorView::commitStep()
     const std::optional<LeadInspectorDrafts::Log> draft =
         m_context.drafts && m_context.drafts->steps.contains(m_row.o.id) ? std::optional(m_context.drafts->steps.take(m_row.o.id))
                                                                    : std::nullopt;
-    const qint64 revision = draft && draft->revision ? *draft->revision : m_row.o.revision;
-    if (!m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::nextStep(m_row.o, revision, text))) {
+    if (!m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::nextStep(m_row.o, m_row.o.revision, text))) {
         if (draft)
             m_context.drafts->steps.insert(m_row.o.id, *draft);
         return;
