@@ -82,6 +82,11 @@ bool canPost(const TovelRelationshipState &state, const TovelOpportunity &opport
            && !opportunity.archived && state.data() && state.data()->leadControlsVersion.has_value();
 }
 
+QString completionUnreportedText()
+{
+    return QStringLiteral("Step completion is not reported for this lead.");
+}
+
 bool allowed(const TovelRelationshipState &state, const QString &action, bool archived)
 {
     return !archived && state.canPerform(action);

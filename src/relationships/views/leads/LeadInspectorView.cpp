@@ -265,10 +265,16 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
         toggle->setObjectName(QStringLiteral("leadStepToggle"));
         toggle->setAccessibleName(completed ? QStringLiteral("Undo next step completion")
                                             : QStringLiteral("Mark next step complete"));
-        toggle->setEnabled(!finishing && lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+        const bool reported = o.nextStepCompleted.has_value();
+        toggle->setEnabled(reported && !finishing
+                           && lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+        if (!reported)
+            toggle->setToolTip(lead_writes::completionUnreportedText());
         if (finishing)
             toggle->setIcon(tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), kc::green()));
         connect(toggle, &QAbstractButton::clicked, this, [this, completed] {
+            if (!m_row.o.nextStepCompleted)
+                return;
             const QUuid lead = m_row.o.id;
             const QString text = m_row.o.nextAction;
             QPointer<LeadStepFinish> finish = m_context.finish;
