@@ -62,7 +62,9 @@ public:
             QString text;
             std::optional<qint64> revision; // the lead's when typing began
         };
-        QHash<QUuid, QString> steps;
+        // A list step draft keeps the revision it was typed against too, so
+        // sending it after a newer step arrived is a conflict, not an overwrite.
+        QHash<QUuid, Log> steps;
         QHash<QUuid, Log> logs;
     };
     Drafts drafts;

@@ -1,4 +1,5 @@
 #include "relationships/RelationshipRecords.h"
+#include "platform/json/UuidText.h"
 
 #include "relationships/RelationshipHistory.h"
 
@@ -75,7 +76,7 @@ void TovelRelationshipWorkspace::apply(const EditorialMutation &operation)
     const std::optional<QString> idText = relationshipApplyString(payload, "id");
     if (payload.isEmpty() || !idText)
         return;
-    const QUuid id(*idText);
+    const QUuid id = parseUuidText(*idText).value_or(QUuid());
     if (id.isNull())
         return;
 
@@ -120,8 +121,8 @@ void TovelRelationshipWorkspace::apply(const EditorialMutation &operation)
     if (const auto stage = relationshipApplyString(payload, "stage"))
         copy.stage = *stage;
     if (const auto owner = relationshipApplyString(payload, "owner_id")) {
-        const QUuid ownerId(*owner);
-        copy.ownerId = ownerId.isNull() ? std::nullopt : std::optional<QUuid>(ownerId);
+        const std::optional<QUuid> ownerId = parseUuidText(*owner);
+        copy.ownerId = ownerId && !ownerId->isNull() ? ownerId : std::nullopt;
     }
     if (const auto nextAction = relationshipApplyString(payload, "next_action"); nextAction && *nextAction != copy.nextAction) {
         copy.nextAction = *nextAction;

@@ -1,4 +1,5 @@
 #include "relationships/RelationshipHistory.h"
+#include "platform/json/UuidText.h"
 
 #include "platform/json/DayDate.h"
 
@@ -112,7 +113,7 @@ QString relationshipDisplayTitle(const TovelRelationshipEvent &event,
     const auto storyId = after->constFind(QStringLiteral("story_id"));
     if (storyId == after->constEnd() || storyId->kind() != EditorialJSON::Kind::String)
         return title;
-    const QUuid id(storyId->toString());
+    const QUuid id = parseUuidText(storyId->toString()).value_or(QUuid());
     if (id.isNull())
         return title;
     if (const std::optional<QString> story = storyTitle(id))

@@ -129,6 +129,9 @@ public:
     // go of its text only then); when that fails the notice says so and stays
     // until the operator's next action.
     bool submit(QString action, EditorialJSON::Object payload, std::function<void()> protectedInput = {});
+    // Ends once the quiet edits queued now have gone, or have stopped (a
+    // conflict, a notice, a new generation): a write that must follow them waits here.
+    QCoro::Task<void> quietEditsSettled();
     // Sends the pending operation ("[ RETRY ]" sends it again, same id).
     QCoro::Task<bool> sendPending();
     // "[ CHECK CHANGE ]": asks the backend once whether the pending operation was applied.

@@ -9,6 +9,7 @@
 #include "platform/json/UuidText.h"
 #include "relationships/RelationshipFailure.h"
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 #include <algorithm>
@@ -166,6 +167,21 @@ QCoro::Task<void> TovelRelationshipState::sendQueued(qint64 epoch)
         const bool sent = co_await std::move(sending);
         if (!sent)
             break;
+    }
+}
+
+QCoro::Task<void> TovelRelationshipState::quietEditsSettled()
+{
+    QPointer<TovelRelationshipState> self(this);
+    const qint64 epoch = m_epoch;
+    while (self && self->m_epoch == epoch && self->m_quiet && self->m_pending && !self->m_conflict && !self->m_notice) {
+        if (std::shared_ptr<SingleFlight<void>> sending = self->m_sending; sending && sending->isRunning()) {
+            QCoro::Task<void> joined = sending->run([]() -> QCoro::Task<void> { co_return; });
+            co_await std::move(joined);
+        } else {
+            // Still being protected in the journal: the store publishes when sending starts.
+            co_await qCoro(self.data(), &TovelRelationshipState::changed);
+        }
     }
 }
 
@@ -612,7 +628,7 @@ QCoro::Task<void> TovelRelationshipState::applyPreservedInput()
     const auto idValue = m_pending->payload.constFind(QStringLiteral("id"));
     if (idValue == m_pending->payload.constEnd() || idValue->kind() != EditorialJSON::Kind::String)
         co_return;
-    const QUuid id(idValue->toString());
+    const QUuid id = parseUuidText(idValue->toString()).value_or(QUuid());
     if (id.isNull())
         co_return;
     const std::optional<qint64> revision = relationshipCurrentRevision(*m_data, m_pending->action, m_pending->payload, id);

@@ -24,7 +24,7 @@ QList<QUuid> linkEditorAgencyIds(const QByteArray &body)
         throw std::runtime_error("agent agencies: not an array");
     QList<QUuid> ids;
     for (const QJsonValue &element : value.toArray()) {
-        const QUuid id(element.toString());
+        const QUuid id = parseUuidText(element.toString()).value_or(QUuid());
         if (!element.isString() || id.isNull())
             throw std::runtime_error("agent agencies: not a UUID");
         ids.append(id);
@@ -128,8 +128,8 @@ void RepresentationLinkEditorModel::reloadAgencies()
 
 void RepresentationLinkEditorModel::chooseAgency(const QString &id)
 {
-    const QUuid parsed(id);
-    m_agencyId = parsed.isNull() ? std::nullopt : std::optional<QUuid>(parsed);
+    const std::optional<QUuid> parsed = parseUuidText(id);
+    m_agencyId = parsed && !parsed->isNull() ? parsed : std::nullopt;
     m_agencyQuery.clear();
     emit changed();
 }

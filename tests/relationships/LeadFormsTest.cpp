@@ -135,6 +135,13 @@ TEST_F(LeadFormTest, WhenCreateIsOffered)
         {"title of blanks", 3, "brand", brandWith(QStringLiteral(" \n ")), false, {}},
         {"step of 500", 3, "brand", brandWith(QStringLiteral("t"), QString(500, QLatin1Char('s'))), true, {}},
         {"step of 501", 3, "brand", brandWith(QStringLiteral("t"), QString(501, QLatin1Char('s'))), false, {}},
+        // Characters, not UTF-16 units: each emoji here is two units.
+        {"title of 200 emoji", 3, "brand", brandWith(QStringLiteral("\U0001F600").repeated(200)), true, {}},
+        {"title of 201 emoji", 3, "brand", brandWith(QStringLiteral("\U0001F600").repeated(201)), false, {}},
+        {"step of 500 emoji", 3, "brand", brandWith(QStringLiteral("t"), QStringLiteral("\U0001F600").repeated(500)), true,
+         {}},
+        {"step of 501 emoji", 3, "brand", brandWith(QStringLiteral("t"), QStringLiteral("\U0001F600").repeated(501)), false,
+         {}},
         {"no owner", 3, "brand",
          [&](TovelNewOpportunity &f) {
              brandWith(QStringLiteral("t"))(f);

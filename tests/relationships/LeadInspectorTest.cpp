@@ -13,6 +13,7 @@
 #include "relationships/views/leads/LeadInspectorView.h"
 #include "relationships/views/TovelRelationshipLinkRow.h"
 #include "relationships/views/leads/LeadStepFinish.h"
+#include "relationships/views/page/RelationshipNextStepCard.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -226,6 +227,37 @@ TEST_F(LeadsViewTest, CompletedStepFadesBeforeTheCompletedRow)
     EXPECT_FALSE(page.stepFinish()->state());
     EXPECT_EQ(toggle()->text(), QStringLiteral("[ UNDO ]"));
     ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+}
+
+// A lead whose workspace does not report completion: "[ DONE ]" is off, says
+// why, and a click sends nothing.
+TEST_F(LeadsViewTest, StepCompletionNeedsTheLeadToReportIt)
+{
+    for (QJsonObject &row : data->opportunities)
+        if (row.value(QStringLiteral("id")).toString() == kStateLead)
+            row.remove(QStringLiteral("next_step_completed"));
+    ASSERT_TRUE(loaded());
+    ASSERT_FALSE(lead(kStateLead)->nextStepCompleted.has_value());
+    EditorialLeadsView page(*store, navigation, hooks());
+    page.resize(1300, 760);
+    page.show();
+    page.table()->rowClicked(0);
+    ASSERT_TRUE(page.inspector());
+    auto *toggle = page.inspector()->findChild<QAbstractButton *>(QStringLiteral("leadStepToggle"));
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_EQ(toggle->toolTip(), lead_writes::completionUnreportedText());
+    toggle->click();
+    EXPECT_FALSE(store->pending());
+    EXPECT_FALSE(page.stepFinish()->state());
+
+    // The relationship page's card holds the same rule.
+    RelationshipNextStepCard card(*store, *lead(kStateLead), std::nullopt);
+    ASSERT_TRUE(card.toggle());
+    EXPECT_FALSE(card.toggle()->isEnabled());
+    EXPECT_EQ(card.toggle()->toolTip(), lead_writes::completionUnreportedText());
+    card.toggle()->click();
+    EXPECT_FALSE(store->pending());
 }
 
 } // namespace

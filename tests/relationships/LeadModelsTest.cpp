@@ -374,6 +374,11 @@ TEST(LeadContacts, MergedListAndPrimary)
     EXPECT_FALSE(lead_contacts::talentIdentity(brand));
 }
 
+QString leadsRepeat(const char16_t *character, int times)
+{
+    return QString::fromUtf16(character).repeated(times);
+}
+
 TEST(LeadWrites, LogUpdates)
 {
     const TovelOpportunity lead = leadsLead(101, 11);
@@ -391,6 +396,13 @@ TEST(LeadWrites, LogUpdates)
         {QString(500, QLatin1Char('y')), QString(160, QLatin1Char('y')), QString(500, QLatin1Char('y'))},
         {QString(501, QLatin1Char('y')), std::nullopt, {}},
         {QStringLiteral(" \n\t "), std::nullopt, {}},
+        // Limits count characters: an emoji is one, and a cut never splits one.
+        {leadsRepeat(u"\U0001F600", 500), leadsRepeat(u"\U0001F600", 160), leadsRepeat(u"\U0001F600", 500)},
+        {leadsRepeat(u"\U0001F600", 501), std::nullopt, {}},
+        {QString(159, QLatin1Char('x')) + leadsRepeat(u"\U0001F600", 2),
+         QString(159, QLatin1Char('x')) + leadsRepeat(u"\U0001F600", 1),
+         QString(159, QLatin1Char('x')) + leadsRepeat(u"\U0001F600", 2)},
+        {leadsRepeat(u"e\u0301", 170), leadsRepeat(u"e\u0301", 160), leadsRepeat(u"e\u0301", 170)},
     };
     for (const Case &c : cases) {
         const std::optional<EditorialJSON::Object> payload = lead_writes::logUpdate(lead, 7, c.typed);

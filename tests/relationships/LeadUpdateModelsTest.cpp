@@ -358,6 +358,37 @@ TEST_F(LeadUpdateModels, DevelopingKeepsTheFormWhileTheStoreWrites)
     EXPECT_EQ(closed, 1);
 }
 
+// "Develop" pressed while a quiet edit of the lead is still sending waits for
+// it and then sends the Story over the lead as that edit left it; a quiet edit
+// that ends refused leaves the Story unsent with the store's reason.
+TEST_F(LeadUpdateModels, DevelopingWaitsForAQuietEdit)
+{
+    ASSERT_TRUE(loaded());
+    const int before = standInStories(kStateLead).size();
+    auto form = develop(stateLead(), stateRelationship());
+    LeadNewStoryRequest request = form->request();
+    ASSERT_TRUE(store->submit(QStringLiteral("opportunity_edit"), lead_writes::stage(stateLead(), QStringLiteral("pitch"))));
+    ASSERT_TRUE(store->quiet() && store->pending());
+    EXPECT_TRUE(request.canSaveLead());
+    await(request.saveLead({{QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Cover story"))}}),
+          kBackendFinishes);
+    ASSERT_TRUE(waitUntil([&] { return closed == 1; }, kBackendFinishes));
+    EXPECT_EQ(standInStories(kStateLead).size(), before + 1);
+    EXPECT_EQ(standInLead(kStateLead)->value(QStringLiteral("stage")).toString(), QStringLiteral("pitch"));
+
+    ASSERT_TRUE(loaded());
+    auto refused = develop(stateLead(), stateRelationship());
+    request = refused->request();
+    const int made = standInStories(kStateLead).size();
+    data->editorialCanWrite = false;
+    ASSERT_TRUE(store->submit(QStringLiteral("opportunity_edit"), lead_writes::stage(stateLead(), QStringLiteral("idea"))));
+    await(request.saveLead({{QStringLiteral("title"), EditorialJSON::string(QStringLiteral("Second"))}}),
+          kBackendFinishes);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(store->notice());
+    EXPECT_EQ(standInStories(kStateLead).size(), made);
+}
+
 TEST_F(LeadUpdateModels, LinkingChoosesAgainstTheStoresCurrentLead)
 {
     ASSERT_TRUE(loaded());

@@ -194,8 +194,10 @@ TEST_F(LeadsViewTest, NewOpportunitySheetSelectsTheNewLead)
 }
 
 // The list's step cell: opened with the listed text, Escape gives up and
-// keeps nothing sent, Return sends under the revision editing began with; a
-// completed step starts again as open; an archived lead's cell does not open.
+// keeps nothing, Return sends under the revision editing began with; a
+// completed step starts again as open; an interruption keeps the draft and its
+// revision, so a newer step set meanwhile makes Return a conflict; an archived
+// lead's cell does not open.
 TEST_F(LeadsViewTest, InlineStepInTheList)
 {
     for (QJsonObject &row : data->opportunities)
@@ -213,18 +215,44 @@ TEST_F(LeadsViewTest, InlineStepInTheList)
     QTest::keyClick(cell, Qt::Key_Escape);
     EXPECT_FALSE(cell->isVisible());
     EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Call"));
+    EXPECT_FALSE(navigation.drafts.steps.contains(QUuid::fromString(kStateLead)));
 
-    // The draft comes back; Return sends the revision editing began with.
+    // Given up: the cell opens on the listed text; Return sends the revision editing began with.
     ASSERT_TRUE(page.beginInlineStep(0));
-    EXPECT_EQ(cell->text(), QStringLiteral("Draft"));
+    EXPECT_TRUE(cell->text().isEmpty());
     EXPECT_EQ(cell->revision(), 4);
-    cell->clear();
     QTest::keyClicks(cell, QStringLiteral("Book the studio"));
     QTest::keyClick(cell, Qt::Key_Return);
     EXPECT_FALSE(cell->isVisible());
     ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
     EXPECT_EQ(lead(kStateLead)->nextAction, QStringLiteral("Book the studio"));
     EXPECT_FALSE(lead(kStateLead)->nextStepCompleted.value_or(false));
+
+    // A filter hiding the lead interrupts: the draft stays with its revision.
+    ASSERT_TRUE(refresh());
+    ASSERT_TRUE(page.beginInlineStep(0));
+    const std::optional<qint64> typedAt = cell->revision();
+    QTest::keyClicks(cell, QStringLiteral(" soon"));
+    navigation.query = QStringLiteral("no lead is called this");
+    navigation.notify();
+    EXPECT_FALSE(cell->isVisible());
+    navigation.query.clear();
+    navigation.notify();
+    for (QJsonObject &row : data->opportunities)
+        if (row.value(QStringLiteral("id")).toString() == kStateLead) {
+            row.insert(QStringLiteral("next_action"), QStringLiteral("Newer"));
+            row.insert(QStringLiteral("revision"), *typedAt + 1);
+        }
+    ASSERT_TRUE(refresh());
+    ASSERT_TRUE(page.beginInlineStep(0));
+    EXPECT_EQ(cell->text(), QStringLiteral("Book the studio soon"));
+    EXPECT_EQ(cell->revision(), typedAt);
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !store->writing(); }, kBackendFinishes));
+    EXPECT_TRUE(store->conflict());
+    for (const QJsonObject &row : data->opportunities)
+        if (row.value(QStringLiteral("id")).toString() == kStateLead)
+            EXPECT_EQ(row.value(QStringLiteral("next_action")).toString(), QStringLiteral("Newer"));
 
     // Archived leads do not open.
     navigation.archived = true;

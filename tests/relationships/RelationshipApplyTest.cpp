@@ -58,6 +58,11 @@ TEST_F(RelationshipApply, OperationsThatDoNotFitChangeNothing)
                                           {"classification", relText("T1")}}));
     apply("opportunity_edit", payloadOf({{"id", id(leadId)}, {"revision", EditorialJSON::decimal(4.0)},
                                          {"stage", relText("pitch")}}));
+    // Record ids are the bare 8-4-4-4-12 text; a braced one names no record.
+    apply("opportunity_edit", payloadOf({{"id", EditorialJSON::string(leadId.toString())},
+                                         {"revision", EditorialJSON::number(4)}, {"stage", relText("pitch")}}));
+    apply("relationship_note",
+          payloadOf({{"id", EditorialJSON::string(relationshipId.toString())}, {"detail", relText("Hello")}}));
     EXPECT_EQ(workspace, before);
 }
 

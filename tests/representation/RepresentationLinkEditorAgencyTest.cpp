@@ -194,6 +194,8 @@ TEST_F(LinkEditorAgencyTest, TheSearchFiltersAndChoosingClearsIt)
     EXPECT_EQ(links->agencyQuery(), QStringLiteral("house"));
     links->chooseAgency(QStringLiteral("not an id"));
     EXPECT_EQ(links->agencyId(), std::nullopt);
+    links->chooseAgency(northgate.toString());
+    EXPECT_EQ(links->agencyId(), std::nullopt) << "a braced id is no record id";
 }
 
 TEST_F(LinkEditorAgencyTest, RemovingTheAgentEndsTheLinkOrSaysItCouldNot)

@@ -1,6 +1,7 @@
 #include "relationships/leads/LeadWrites.h"
 
 #include "platform/json/UuidText.h"
+#include "platform/text/TextLength.h"
 #include "relationships/TovelRelationshipState.h"
 
 #include <QRegularExpression>
@@ -59,13 +60,13 @@ QString logTitle(const QString &text)
 {
     static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]"));
     const QStringList pieces = text.split(breaks, Qt::SkipEmptyParts);
-    return pieces.isEmpty() ? text : pieces.first().left(160);
+    return pieces.isEmpty() ? text : graphemeLeft(pieces.first(), 160);
 }
 
 std::optional<EditorialJSON::Object> logUpdate(const TovelOpportunity &opportunity, qint64 revision, const QString &log)
 {
     const QString text = log.trimmed();
-    if (text.isEmpty() || log.size() > 500)
+    if (text.isEmpty() || graphemeCount(log) > 500)
         return std::nullopt;
     EditorialJSON::Object payload = leadWritesRecord(opportunity.id, revision);
     payload.insert(QStringLiteral("event_type"), EditorialJSON::string(QStringLiteral("call_pitch")));
@@ -77,8 +78,13 @@ std::optional<EditorialJSON::Object> logUpdate(const TovelOpportunity &opportuni
 
 bool canPost(const TovelRelationshipState &state, const TovelOpportunity &opportunity, const QString &log)
 {
-    return !log.trimmed().isEmpty() && log.size() <= 500 && state.canPerform(QStringLiteral("event_add"))
+    return !log.trimmed().isEmpty() && graphemeCount(log) <= 500 && state.canPerform(QStringLiteral("event_add"))
            && !opportunity.archived && state.data() && state.data()->leadControlsVersion.has_value();
+}
+
+QString completionUnreportedText()
+{
+    return QStringLiteral("Step completion is not reported for this lead.");
 }
 
 bool allowed(const TovelRelationshipState &state, const QString &action, bool archived)

@@ -37,6 +37,10 @@ QString logTitle(const QString &text);
 // Whether the inspector's log may be posted now.
 bool canPost(const TovelRelationshipState &state, const TovelOpportunity &opportunity, const QString &log);
 
+// Why a step cannot be marked done: the workspace does not report completion
+// for the lead (its `nextStepCompleted` is absent), so nothing is sent.
+QString completionUnreportedText();
+
 // Whether a lead's control may write now: not for an archived lead, and only
 // while the store allows the action.
 bool allowed(const TovelRelationshipState &state, const QString &action, bool archived);

@@ -83,9 +83,22 @@ EditorialJSON::Object TovelLeadStoryForm::developPayload(EditorialJSON::Object f
 
 QCoro::Task<void> TovelLeadStoryForm::developStory(EditorialJSON::Object fields)
 {
-    if (!canSaveLead())
-        return []() -> QCoro::Task<void> { co_return; }();
-    return send(developPayload(std::move(fields)));
+    QPointer<TovelLeadStoryForm> self(this);
+    // A quiet edit of the lead still sending goes first; the Story then
+    // follows the lead as the operator's own edit left it.
+    if (m_state && m_state->quiet() && m_state->pending()) {
+        QPointer<TovelRelationshipState> state = m_state;
+        co_await state->quietEditsSettled();
+        if (!self || !state)
+            co_return;
+        if (state->quiet() && state->pending())
+            co_return; // stopped: the store's notice or conflict says why
+        if (const TovelOpportunity *published = state->data() ? state->data()->findOpportunity(m_opportunity.id) : nullptr)
+            m_opened = *published;
+    }
+    if (!self->canSaveLead())
+        co_return;
+    co_await self->send(self->developPayload(std::move(fields)));
 }
 
 void TovelLeadStoryForm::guardedClose()

@@ -4,6 +4,7 @@
 
 #include "editorial/InstagramHandle.h"
 #include "platform/json/UuidText.h"
+#include "platform/text/TextLength.h"
 #include "relationships/TovelRelationshipState.h"
 #include "relationships/leads/LeadStages.h"
 
@@ -375,7 +376,7 @@ bool TovelNewOpportunity::canCreate() const
                                      && m_state->canPerform(QStringLiteral("brand_create"));
         subject = brand || newBrandAllowed;
     }
-    return subject && !title.trimmed().isEmpty() && title.size() <= 200 && owner && nextStep.size() <= 500;
+    return subject && !title.trimmed().isEmpty() && graphemeCount(title) <= 200 && owner && graphemeCount(nextStep) <= 500;
 }
 
 bool TovelNewOpportunity::createEnabled() const

@@ -176,7 +176,7 @@ EditorialLeadsView::EditorialLeadsView(TovelRelationshipState &state, TovelLeads
     m_table->setModel(m_model, LeadListModel::kRowHeight, [model = m_model](QPainter &painter, const QRectF &rect, int row) {
         model->paintRow(painter, rect, row, QDateTime::currentDateTimeUtc());
     });
-    m_table->setRowLookup([model = m_model](const QString &id) { return model->rowOf(QUuid(id)); });
+    m_table->setRowLookup([model = m_model](const QString &id) { return model->rowOf(parseUuidText(id).value_or(QUuid())); });
     connect(m_table, &PaintedTable::rowClicked, this, &EditorialLeadsView::selectRow);
     connect(m_table, &PaintedTable::moveRequested, this, &EditorialLeadsView::moveSelection);
     new LeadsHeaderClicks(m_table->header(), [this](const QString &key) { sortBy(key); });

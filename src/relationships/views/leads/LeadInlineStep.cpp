@@ -20,7 +20,7 @@ LeadInlineStep::LeadInlineStep(TovelRelationshipState &state, TovelLeadsNavigati
     hide();
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_lead)
-            m_navigation.drafts.steps.insert(*m_lead, text);
+            m_navigation.drafts.steps.insert(*m_lead, {text, m_revision});
     });
 }
 
@@ -32,7 +32,12 @@ bool LeadInlineStep::begin(const TovelOpportunity &opportunity, const std::optio
     m_revision = opportunity.revision;
     m_completed = opportunity.nextStepCompleted;
     const auto draft = m_navigation.drafts.steps.constFind(opportunity.id);
-    setText(draft != m_navigation.drafts.steps.constEnd() ? *draft : listed.value_or(QString()));
+    if (draft != m_navigation.drafts.steps.constEnd()) {
+        setText(draft->text);
+        m_revision = draft->revision.value_or(opportunity.revision);
+    } else {
+        setText(listed.value_or(QString()));
+    }
     setGeometry(cell);
     setEnabled(true);
     show();
@@ -57,6 +62,9 @@ void LeadInlineStep::storeChanged()
 void LeadInlineStep::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
+        // Escape gives the text up; only an interruption (cancel()) keeps it.
+        if (m_lead)
+            m_navigation.drafts.steps.remove(*m_lead);
         cancel();
         return;
     }
@@ -77,10 +85,10 @@ void LeadInlineStep::commit()
     const QString typed = text();
     const QUuid id = *m_lead;
     // The draft goes first (the store shows the edit at once) and comes back when refused.
-    const std::optional<QString> draft =
+    const std::optional<TovelLeadsNavigation::Drafts::Log> draft =
         m_navigation.drafts.steps.contains(id) ? std::optional(m_navigation.drafts.steps.take(id)) : std::nullopt;
     if (!m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::nextStep(lead, *m_revision, typed))) {
-        m_navigation.drafts.steps.insert(id, draft.value_or(typed));
+        m_navigation.drafts.steps.insert(id, draft.value_or(TovelLeadsNavigation::Drafts::Log{typed, m_revision}));
         return;
     }
     cancel();

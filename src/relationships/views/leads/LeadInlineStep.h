@@ -17,7 +17,8 @@ class TovelLeadsNavigation;
 // A lead's next step rewritten in place in the Leads list: a field over the
 // row's step cell, opened with the listed text (or the draft typed before),
 // sending the text under the revision the lead had when editing began on
-// Return, and giving up on Escape. The draft stays in the navigation.
+// Return, and giving up on Escape. An interrupted draft stays in the
+// navigation with that revision.
 class LeadInlineStep final : public QLineEdit
 {
     Q_OBJECT

@@ -265,10 +265,16 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
         toggle->setObjectName(QStringLiteral("leadStepToggle"));
         toggle->setAccessibleName(completed ? QStringLiteral("Undo next step completion")
                                             : QStringLiteral("Mark next step complete"));
-        toggle->setEnabled(!finishing && lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+        const bool reported = o.nextStepCompleted.has_value();
+        toggle->setEnabled(reported && !finishing
+                           && lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
+        if (!reported)
+            toggle->setToolTip(lead_writes::completionUnreportedText());
         if (finishing)
             toggle->setIcon(tintedSymbolIcon(QStringLiteral("checkmark.circle.fill"), kc::green()));
         connect(toggle, &QAbstractButton::clicked, this, [this, completed] {
+            if (!m_row.o.nextStepCompleted)
+                return;
             const QUuid lead = m_row.o.id;
             const QString text = m_row.o.nextAction;
             QPointer<LeadStepFinish> finish = m_context.finish;
@@ -287,11 +293,11 @@ void LeadInspectorView::buildComposer(QWidget *body, QVBoxLayout *column)
     m_step->setTextMargins(7, 0, 7, 0);
     m_step->setFixedHeight(32);
     if (m_context.drafts)
-        m_step->setText(m_context.drafts->steps.value(o.id));
+        m_step->setText(m_context.drafts->steps.value(o.id).text);
     m_step->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), o.archived));
     connect(m_step, &QLineEdit::textEdited, this, [this](const QString &typed) {
         if (m_context.drafts)
-            m_context.drafts->steps.insert(m_row.o.id, typed);
+            m_context.drafts->steps[m_row.o.id].text = typed;
     });
     connect(m_step, &QLineEdit::returnPressed, this, &LeadInspectorView::commitStep);
     stack->addWidget(m_step);
@@ -443,7 +449,7 @@ void LeadInspectorView::commitStep()
     const QString text = m_step->text();
     // The draft goes before the write: the store shows the edit at once and
     // the page may build this column again meanwhile.
-    const std::optional<QString> draft =
+    const std::optional<LeadInspectorDrafts::Log> draft =
         m_context.drafts && m_context.drafts->steps.contains(m_row.o.id) ? std::optional(m_context.drafts->steps.take(m_row.o.id))
                                                                    : std::nullopt;
     if (!m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::nextStep(m_row.o, m_row.o.revision, text))) {

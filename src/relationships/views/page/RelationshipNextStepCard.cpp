@@ -54,9 +54,12 @@ RelationshipNextStepCard::RelationshipNextStepCard(TovelRelationshipState &state
         m_toggle->setObjectName(QStringLiteral("nextStepToggle"));
         m_toggle->setAccessibleName(completed ? QStringLiteral("Undo next step completion")
                                               : QStringLiteral("Mark next step complete"));
-        m_toggle->setEnabled(lead_writes::allowed(state, QStringLiteral("opportunity_edit"), shown.archived));
+        const bool reported = shown.nextStepCompleted.has_value();
+        m_toggle->setEnabled(reported && lead_writes::allowed(state, QStringLiteral("opportunity_edit"), shown.archived));
+        if (!reported)
+            m_toggle->setToolTip(lead_writes::completionUnreportedText());
         connect(m_toggle, &QAbstractButton::clicked, this, [this, shown, completed] {
-            if (m_state)
+            if (m_state && shown.nextStepCompleted)
                 m_state->submit(QStringLiteral("opportunity_edit"), lead_writes::stepCompleted(shown, !completed));
         });
         row->addWidget(m_toggle);
