@@ -18,6 +18,7 @@
 #include "localbackend/storage/StorageService.h"
 #include "platform/json/JsonReader.h"
 #include "support/Await.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -511,6 +513,63 @@ TEST_F(DiscoveryViewTest, Screenshots)
     ASSERT_TRUE(waitUntil([&] { return searchCalls().size() > before && !state->isLoading() && state->newestError(); }));
     shoot(QStringLiteral("failure-banner"));
     EXPECT_TRUE(screen->showsStaleBanner());
+}
+
+// A row of the refresh table: the search typed with a selection in it, the
+// type menu open on a type, the results scrolled off a row boundary and a
+// member selected, through a search that answers the same, another member's
+// new name and the operator's own connection request coming back.
+TEST_F(DiscoveryViewTest, TheListIsARowOfTheRefreshTable)
+{
+    const auto memberId = [](int n) { return QStringLiteral("m-%1").arg(n, 2, 10, QLatin1Char('0')); };
+    // One page of results.
+    for (int n = 0; n < 25; ++n)
+        addNetwork(memberId(n), QStringLiteral("Member %1").arg(n, 2, 10, QLatin1Char('0')));
+    const auto shown = [&](const QString &id) -> const DiscoveryMember * {
+        for (DiscoveryRow *row : screen->rows())
+            if (row->member().memberId == id)
+                return &row->member();
+        return nullptr;
+    };
+    runScreenRefreshRow({
+        "Discovery list",
+        [&]() -> QWidget * {
+            DiscoveryModule &view = showScreen();
+            view.resize(420, 520);
+            QApplication::setActiveWindow(&view);
+            EXPECT_TRUE(searchesReach(1));
+            EXPECT_EQ(view.rows().size(), 25);
+            return &view;
+        },
+        [&](QWidget &) {
+            // Typed, the debounced search not yet due: the field holds the text.
+            QTest::keyClicks(screen->searchField(), QStringLiteral("Member"));
+            QTest::mouseClick(screen->rows().at(20)->parentWidget(), Qt::LeftButton);
+            EXPECT_EQ(state->selectedMemberId(), memberId(20));
+            selectInLineEdit(*screen->searchField(), 2, 3);
+            auto *scroll = screen->findChild<QAbstractScrollArea *>(QStringLiteral("results"));
+            QCoreApplication::processEvents();
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the results scroll";
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+            QMenu *menu = openMenuOnItem(*screen->typeMenu()->menu(), *screen->typeMenu(), 2);
+            EXPECT_NE(menu->activeAction(), nullptr) << "on a type";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ScreenWork{screen->searchField(), menu, scroll, {}};
+        },
+        [&] { run(state->search()); },
+        [&] {
+            for (QJsonObject &row : directory->network)
+                if (row.value(QStringLiteral("member_id")).toString() == memberId(3))
+                    row.insert(QStringLiteral("display_name"), QStringLiteral("Member 03 & Partner"));
+            run(state->search());
+        },
+        [&] { ASSERT_TRUE(run(state->requestConnection(memberId(20)))); },
+        [&](QWidget &) { return shown(memberId(3)) && shown(memberId(3))->displayName == QLatin1String("Member 03 & Partner"); },
+        [&](QWidget &) {
+            return shown(memberId(20)) && shown(memberId(20))->connectionStatus == QLatin1String("pending")
+                   && state->selectedMemberId() == memberId(20);
+        },
+    });
 }
 
 } // namespace

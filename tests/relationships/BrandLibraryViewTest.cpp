@@ -35,12 +35,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 // After QDialog: the gate-flip helpers use the dialog of a sheet.
+#include "support/ScreenRefresh.h"
 #include "support/SheetGateFlip.h"
 
 namespace orvo::test {
@@ -617,6 +619,70 @@ TEST_F(BrandLibraryViewTest, Screenshots)
         }
     }
     ThemeManager::shared().setMode(QStringLiteral("dark"));
+}
+
+// A row of the refresh table: the search typed with a selection in it, a
+// brand selected with its record shown and the list scrolled, through a read
+// that changes nothing, another brand's new name and the operator's own
+// annual-partner change of the selected brand.
+TEST_F(BrandLibraryViewTest, TheLibraryIsARowOfTheRefreshTable)
+{
+    for (int n = 0; n < 30; ++n)
+        data->brands.append(viewOrganisation(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                             QStringLiteral("Maison %1").arg(n, 2, 10, QLatin1Char('0'))));
+    const QString renamed = data->brands.last().value(QStringLiteral("id")).toString();
+    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+    TovelBrandLibrary library(relationships(), {});
+    std::unique_ptr<TovelBrandLibraryView> view;
+    const auto shown = [&](const QString &id) -> const TovelBrand * {
+        for (const TovelBrand &brand : view->listModel()->organisations())
+            if (brand.id == QUuid(id))
+                return &brand;
+        return nullptr;
+    };
+    std::optional<bool> partnerBefore;
+    runScreenRefreshRow({
+        "Brand library",
+        [&]() -> QWidget * {
+            view = std::make_unique<TovelBrandLibraryView>(&library);
+            view->resize(1000, 520);
+            view->show();
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            QTest::keyClicks(view->searchField(), QStringLiteral("Maison"));
+            EXPECT_EQ(view->listModel()->rowCount(), 31);
+            library.select(QUuid(kViewVerrier));
+            QCoreApplication::processEvents();
+            EXPECT_NE(view->record()->findChild<QWidget *>(QStringLiteral("annualPartner")), nullptr) << "the record shows";
+            partnerBefore = library.selectedOrganisation() ? library.selectedOrganisation()->annualPartner : std::nullopt;
+            selectInLineEdit(*view->searchField(), 2, 3);
+            QAbstractScrollArea *list = view->list();
+            EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2 + 7);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ScreenWork{view->searchField(), {}, list, {}};
+        },
+        [&] { ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes)); },
+        [&] {
+            for (QJsonObject &row : data->brands)
+                if (row.value(QStringLiteral("id")).toString() == renamed)
+                    row.insert(QStringLiteral("name"), QStringLiteral("Maison 29 & Fils"));
+            ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+        },
+        [&] {
+            ASSERT_TRUE(library.selectedOrganisation());
+            library.setAnnualPartner(!partnerBefore.value_or(false), *library.selectedOrganisation());
+            ASSERT_TRUE(waitUntil([&] { return !relationships().writing(); }, kBackendFinishes));
+            QTest::qWait(20);
+        },
+        [&](QWidget &) { return shown(renamed) && shown(renamed)->name == QLatin1String("Maison 29 & Fils"); },
+        [&](QWidget &) {
+            const TovelBrand *brand = shown(kViewVerrier);
+            return brand && brand->annualPartner != partnerBefore && library.selected() == QUuid(kViewVerrier);
+        },
+    });
 }
 
 } // namespace

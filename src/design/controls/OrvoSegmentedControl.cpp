@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvo {
@@ -151,6 +152,13 @@ OrvoSegmentedControl::~OrvoSegmentedControl() = default;
 
 void OrvoSegmentedControl::setItems(const QList<OrvoSegmentItem> &items)
 {
+    // The same items again keep their segments: a screen that sets them on
+    // every refresh keeps the focused segment.
+    const auto same = [](const OrvoSegmentItem &a, const OrvoSegmentItem &b) {
+        return a.value == b.value && a.title == b.title && a.symbol.cacheKey() == b.symbol.cacheKey();
+    };
+    if (std::equal(items.cbegin(), items.cend(), m_items.cbegin(), m_items.cend(), same))
+        return;
     qDeleteAll(m_segments);
     m_segments.clear();
     m_items = items;

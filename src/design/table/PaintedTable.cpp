@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace orvo {
@@ -253,11 +254,20 @@ void PaintedTable::setModel(QAbstractItemModel *model, int rowHeight, PaintedRow
     m_list->setModel(model);
     if (!model)
         return;
-    // The row at the top stays at the top across a reload, found by its id.
-    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_anchorBeforeReset = topRowId(); });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    // The row at the top stays at the top across a reload, found by its id,
+    // as far into it as the operator had scrolled.
+    auto offsetBeforeReset = std::make_shared<int>(0);
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this, offsetBeforeReset] {
+        m_anchorBeforeReset = topRowId();
+        const QModelIndex top = m_list->indexAt(QPoint(1, 1));
+        *offsetBeforeReset = top.isValid() ? -m_list->visualRect(top).top() : 0;
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this, offsetBeforeReset] {
         const std::optional<QString> anchor = std::exchange(m_anchorBeforeReset, std::nullopt);
-        if (anchor && !scrollRowToTop(*anchor))
+        const int offset = std::exchange(*offsetBeforeReset, 0);
+        if (anchor && scrollRowToTop(*anchor))
+            m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->value() + offset);
+        else if (anchor)
             m_list->scrollToTop();
         updateTopRow();
     });

@@ -352,6 +352,33 @@ void EventsListView::watchSelection()
 void EventsListView::rebuild()
 {
     m_stale = false;
+    Shown shown;
+    shown.archived = m_state->segment == EventsSegment::archived;
+    shown.selected = m_state->selectedEventId;
+    const QList<EventRow> filtered = m_state->filteredEvents();
+    if (shown.archived) {
+        shown.past = filtered;
+    } else {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (const EventRow &event : filtered) {
+            if (EventsState::isUpcomingEvent(event, now))
+                shown.upcoming.append(event);
+            else
+                shown.past.append(event);
+        }
+        std::stable_sort(shown.upcoming.begin(), shown.upcoming.end(), &EventsState::upcomingEventOrder);
+        std::stable_sort(shown.past.begin(), shown.past.end(), &EventsState::pastEventOrder);
+    }
+    for (const QList<EventRow> *rows : {&shown.upcoming, &shown.past}) {
+        for (const EventRow &event : *rows) {
+            const auto it = m_state->checkinSummaries.constFind(event.id);
+            shown.summaries.append(it != m_state->checkinSummaries.cend() ? std::optional<CheckinSummary>(*it)
+                                                                         : std::nullopt);
+        }
+    }
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             // Out of the tree at once, so lookups see only what is shown;
@@ -362,8 +389,7 @@ void EventsListView::rebuild()
         }
         delete item;
     }
-    const QList<EventRow> filtered = m_state->filteredEvents();
-    const bool archived = m_state->segment == EventsSegment::archived;
+    const bool archived = shown.archived;
     if (filtered.isEmpty()) {
         auto *empty = new QWidget(m_content);
         empty->setObjectName(QStringLiteral("emptyState"));
@@ -420,19 +446,10 @@ void EventsListView::rebuild()
         m_rowsLayout->addWidget(holder);
     };
     if (archived) {
-        addRows(filtered, true);
+        addRows(shown.past, true);
     } else {
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        QList<EventRow> upcoming;
-        QList<EventRow> past;
-        for (const EventRow &event : filtered) {
-            if (EventsState::isUpcomingEvent(event, now))
-                upcoming.append(event);
-            else
-                past.append(event);
-        }
-        std::stable_sort(upcoming.begin(), upcoming.end(), &EventsState::upcomingEventOrder);
-        std::stable_sort(past.begin(), past.end(), &EventsState::pastEventOrder);
+        const QList<EventRow> &upcoming = shown.upcoming;
+        const QList<EventRow> &past = shown.past;
         if (!upcoming.isEmpty()) {
             sectionTitle(QStringLiteral("// UPCOMING_SCHEDULE [%1]").arg(upcoming.size()), ec::green(), 0);
             addRows(upcoming, false);
@@ -444,6 +461,12 @@ void EventsListView::rebuild()
         }
     }
     m_rowsLayout->addStretch(1);
+    // Shown at once, not on the layout's later pass: a list laid out with
+    // its new rows still hidden is short, and the scroll would jump to the top.
+    for (int i = 0; i < m_rowsLayout->count(); ++i) {
+        if (QWidget *widget = m_rowsLayout->itemAt(i)->widget())
+            widget->show();
+    }
 }
 
 QMenu *EventsListView::rowMenu(const EventRow &event, QWidget *parent)

@@ -94,6 +94,18 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     std::optional<QUuid> m_watched;
     bool m_stale = false;
+    // What the rows show: a store change that leaves it as it is rebuilds
+    // nothing, so an open row menu, the scroll and the focus stay.
+    struct Shown
+    {
+        bool archived = false;
+        QList<EventRow> upcoming;
+        QList<EventRow> past;
+        QList<std::optional<CheckinSummary>> summaries;
+        std::optional<QUuid> selected;
+        bool operator==(const Shown &) const = default;
+    };
+    std::optional<Shown> m_shown;
     std::optional<EventRow> m_pendingDelete;
     SheetHost *m_deleteSheet = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "DirectoryViewsTestSupport.h"
 
+#include "directory/state/DirectoryStateTestSupport.h"
+#include "support/ScreenRefresh.h"
+
 #include "design/controls/DeskButtonChrome.h"
 #include "design/kit/KitColors.h"
 #include "design/split/TovelInspectorSplit.h"
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -398,6 +402,84 @@ TEST_F(InspectorWidthTest, CommitStoresOnlyARealChangeAndTheSplitFollows)
     QApplication::sendEvent(divider, &release);
     EXPECT_FALSE(width->live());
     EXPECT_DOUBLE_EQ(width->saved(), 350) << "430 less the 100-point drag, kept at the minimum";
+}
+
+} // namespace
+} // namespace orvo::test
+
+namespace orvo::test {
+namespace {
+
+// A row of the refresh table: the contacts list over the stand-in's
+// Directory, the search typed with a selection in it, a contact selected and
+// the list scrolled off a row boundary, through a read that changes nothing,
+// another contact's rename and the operator's own VIP mark coming back.
+class ContactsRefreshTest : public DirectoryStateTest
+{
+};
+
+TEST_F(ContactsRefreshTest, TheContactsListIsARowOfTheRefreshTable)
+{
+    QList<QJsonObject> added;
+    for (int n = 0; n < 40; ++n)
+        added.append(addLegacy(QStringLiteral("Person %1").arg(n, 2, 10, QLatin1Char('0'))));
+    std::unique_ptr<ContactsView> page;
+    const auto shown = [&](const QString &name) {
+        for (int row = 0; row < page->model()->rowCount(); ++row)
+            if (page->model()->contact(row).displayName == name)
+                return true;
+        return false;
+    };
+    const auto selected = [&]() -> const UnifiedContact * {
+        const std::optional<QString> id = page->selectedRowId();
+        const std::optional<int> row = id ? page->model()->rowOfId(*id) : std::nullopt;
+        return row ? &page->model()->contact(*row) : nullptr;
+    };
+    bool markedBefore = false;
+    runScreenRefreshRow({
+        "Directory contacts",
+        [&]() -> QWidget * {
+            page = std::make_unique<ContactsView>(*store, TenantContext{}, nullptr);
+            page->resize(1000, 520);
+            page->show();
+            QApplication::setActiveWindow(page.get());
+            EXPECT_TRUE(waitUntil([&] { return page->model()->rowCount() >= 40; }, kBackendFinishes));
+            return page.get();
+        },
+        [&](QWidget &) {
+            QTest::keyClicks(page->toolbar()->field(), QStringLiteral("Person"));
+            EXPECT_EQ(page->model()->rowCount(), 40);
+            page->selectRow(25);
+            selectInLineEdit(*page->toolbar()->field(), 2, 3);
+            QAbstractScrollArea *list = page->table()->listView();
+            EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2 + 7);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ScreenWork{page->toolbar()->field(), {}, list, {}};
+        },
+        [&] { await(store->refreshContacts(true), kStandInFinishes); },
+        [&] {
+            for (QJsonObject &row : directory->legacy)
+                if (row.value(QStringLiteral("id")) == added.at(3).value(QStringLiteral("id"))) {
+                    row.insert(QStringLiteral("first_name"), QStringLiteral("Person 03 & Co"));
+                    row.insert(QStringLiteral("display_name"), QStringLiteral("Person 03 & Co"));
+                }
+            ++directory->version;
+            await(store->refreshContacts(true), kStandInFinishes);
+        },
+        [&] {
+            const UnifiedContact *contact = selected();
+            ASSERT_NE(contact, nullptr);
+            ASSERT_TRUE(contact->legacyContact);
+            markedBefore = contact->legacyContact->isVip;
+            await(store->setLegacyContactVIP(contact->legacyContact->id, markedBefore), kStandInFinishes);
+        },
+        [&](QWidget &) { return shown(QStringLiteral("Person 03 & Co")); },
+        [&](QWidget &) {
+            const UnifiedContact *contact = selected();
+            return contact && contact->legacyContact && contact->legacyContact->isVip != markedBefore;
+        },
+    });
 }
 
 } // namespace

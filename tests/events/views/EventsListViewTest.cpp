@@ -5,6 +5,7 @@
 #include "events/service/EventsService.h"
 #include "events/views/EventsListView.h"
 #include "events/views/EventsViewKit.h"
+#include "support/ScreenRefresh.h"
 #include "workspace/WriteOutcome.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 namespace orvo::test {
@@ -272,6 +274,69 @@ TEST_F(EventsListViewTest, RefusedRowActionShowsAboveTheRows)
     ASSERT_TRUE(waitUntil([&] { return error->isVisible(); }, kStandInFinishes));
     EXPECT_EQ(error->text(), QString::fromUtf8(WriteOutcome::kNotSavedText)) << "never the server's text";
     EXPECT_EQ(list->findChildren<EventRowButton *>().size(), 1) << "the rows stay";
+}
+
+// A row of the refresh table: the search typed with a selection in it, an
+// event selected, the list scrolled off a row boundary and the row menu of
+// an event open on an item, through a read that changes nothing, another
+// event's rename and the operator's own publishing of the selected event.
+TEST_F(EventsListViewTest, TheListIsARowOfTheRefreshTable)
+{
+    QList<QUuid> ids;
+    for (int n = 0; n < 30; ++n)
+        ids.append(addEvent(QStringLiteral("Dinner %1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("dinner"),
+                            {{QStringLiteral("starts_at"), eventsDaysFromNow(10 + n)},
+                             {QStringLiteral("status"), QStringLiteral("planning")}}));
+    await(store->loadEvents(true), kStandInFinishes);
+    ASSERT_EQ(store->events.size(), 30);
+    std::unique_ptr<EventsListView> list;
+    const auto row = [&](const QUuid &id) -> EventRowButton * {
+        for (EventRowButton *shown : list->rows())
+            if (shown->event().id == id)
+                return shown;
+        return nullptr;
+    };
+    runScreenRefreshRow({
+        "Events list",
+        [&]() -> QWidget * {
+            list = std::make_unique<EventsListView>(*store, TenantContext{});
+            list->resize(1000, 520);
+            list->show();
+            QApplication::setActiveWindow(list.get());
+            return list.get();
+        },
+        [&](QWidget &) {
+            QTest::keyClicks(list->searchField(), QStringLiteral("Dinner"));
+            EXPECT_EQ(list->rows().size(), 30);
+            QTest::mouseClick(row(ids.at(20)), Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(row(ids.at(20)) && row(ids.at(20))->isSelected()) << "an event selected";
+            selectInLineEdit(*list->searchField(), 2, 3);
+            auto *scroll = list->findChild<QAbstractScrollArea *>(QStringLiteral("eventsScroll"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+            EventRowButton *menuRow = row(ids.at(5));
+            QMenu *menu = openMenuOnItem(*list->rowMenu(menuRow->event(), list.get()), *menuRow, 2);
+            EXPECT_NE(menu->activeAction(), nullptr) << "on an item";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ScreenWork{list->searchField(), menu, scroll, {}};
+        },
+        [&] { await(store->loadEvents(true), kStandInFinishes); },
+        [&] {
+            for (QJsonObject &event : events->events)
+                if (event.value(QStringLiteral("id")).toString() == uuidText(ids.at(3)).toLower())
+                    event.insert(QStringLiteral("title"), QStringLiteral("Dinner 03 & dance"));
+            events->publishEvents();
+            await(store->loadEvents(true), kStandInFinishes);
+        },
+        [&] { await(store->setEventStatus(ids.at(20), QStringLiteral("active"), std::nullopt), kStandInFinishes); },
+        [&](QWidget &) { return row(ids.at(3)) && row(ids.at(3))->event().title == QLatin1String("Dinner 03 & dance"); },
+        [&](QWidget &) {
+            return row(ids.at(20)) && row(ids.at(20))->event().status == QLatin1String("active")
+                   && row(ids.at(20))->isSelected();
+        },
+    });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "publishing/screens/documents/PublishingDocumentsParts.h"
 #include "publishing/screens/module/PublishingModuleFrame.h"
 #include "support/Await.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
 
@@ -206,6 +208,68 @@ TEST_F(PublishingModuleViewsTest, CallSheetsNothingHasReadAreNotAvailableRatherT
         EXPECT_EQ(page().emptyState()->text(), QString::fromUtf8(PublishingDocumentsPage::kCallSheetsUnavailableText));
         EXPECT_FALSE(page().emptyState()->pastButton()->isVisibleTo(&page()));
     }
+}
+
+// A row of the refresh table: the letters list focused, scrolled off a row
+// boundary with a letter selected, through a read that changes nothing,
+// another letter's new title and the operator's own withdrawal of the
+// selected letter.
+TEST_F(PublishingModuleViewsTest, TheLettersListIsARowOfTheRefreshTable)
+{
+    QList<QUuid> ids;
+    for (int n = 0; n < 30; ++n)
+        ids.append(addLetter({{"project_title", QStringLiteral("Linen %1").arg(n, 2, 10, QLatin1Char('0'))},
+                              {"bearer_name", "Camille Moreau"}}));
+    const auto listed = [&](const QString &title) {
+        for (const DocumentsListRow &row : page().visibleRows())
+            if (row.title == title)
+                return true;
+        return false;
+    };
+    const auto selectedTitle = [&] {
+        QListWidgetItem *item = page().list()->list()->currentItem();
+        return item ? item->text().section(QLatin1Char('\n'), 0, 0) : QString();
+    };
+    runScreenRefreshRow({
+        "Documents letters",
+        [&]() -> QWidget * {
+            makeFrame();
+            frame->resize(1000, 420);
+            QApplication::setActiveWindow(frame.get());
+            EXPECT_TRUE(waitUntil([&] { return loaded(); }, kStandInFinishes));
+            return frame.get();
+        },
+        [&](QWidget &) {
+            QListWidget *list = page().list()->list();
+            EXPECT_EQ(list->count(), 30);
+            store->selectCredential(ids.at(20));
+            list->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2 + 1);
+            return ScreenWork{{}, {}, list, {}};
+        },
+        [&] { load(); },
+        [&] {
+            for (QJsonObject &row : documents->letters)
+                if (QUuid::fromString(row.value(QStringLiteral("id")).toString()) == ids.at(3))
+                    row.insert(QStringLiteral("project_title"), QStringLiteral("Linen 03 & wool"));
+            publish();
+            load();
+        },
+        [&] {
+            ASSERT_EQ(store->selectedCredentialId, std::optional<QUuid>(ids.at(20)));
+            store->askToRevoke();
+            run(store->withdrawSelected(context()));
+        },
+        [&](QWidget &) { return listed(QStringLiteral("Linen 03 & wool")) && selectedTitle() == QLatin1String("Linen 20"); },
+        [&](QWidget &) {
+            // The list shows no state: the withdrawn letter stays listed and selected.
+            const std::optional<VerifyCredential> withdrawn = store->selectedCredential();
+            return withdrawn && withdrawn->publicState() == CredentialPublicState::revoked
+                   && selectedTitle() == QLatin1String("Linen 20");
+        },
+    });
 }
 
 } // namespace

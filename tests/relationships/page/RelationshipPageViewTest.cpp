@@ -6,6 +6,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "relationships/views/leads/OpportunityEditorView.h"
 #include "relationships/views/page/RelationshipContactsSection.h"
+#include "relationships/views/page/RelationshipNextStepCard.h"
 #include "relationships/views/page/RelationshipOpportunityColumn.h"
 #include "relationships/views/page/RelationshipPageChrome.h"
 #include "relationships/views/page/RelationshipUnfinishedEditNotice.h"
@@ -327,13 +328,16 @@ TEST_F(RelationshipPageViewTest, TheEditorInPlaceSavesOnTheStandInAndCloses)
 }
 
 // A row of the refresh table: the opportunity menu open on the second lead
-// and the left column scrolled, through a read that changes nothing. Another
-// record's change and the operator's own write are not steps of it yet: any
-// change the store announces builds the column again, its open menu with it.
+// and the left column scrolled, through a read that changes nothing, a lead
+// of another relationship renamed and the operator's own step change of the
+// shown lead: the plate with the open menu stays while what it shows does.
 TEST_F(RelationshipPageViewTest, ThePageIsARowOfTheRefreshTable)
 {
     ASSERT_TRUE(loaded());
     TovelRelationshipWorkspaceView *page = nullptr;
+    const auto stepCard = [&]() -> RelationshipNextStepCard * {
+        return page->opportunityColumn()->findChild<RelationshipNextStepCard *>();
+    };
     runScreenRefreshRow({
         "Relationship page",
         [&]() -> QWidget * {
@@ -351,10 +355,26 @@ TEST_F(RelationshipPageViewTest, ThePageIsARowOfTheRefreshTable)
             return ScreenWork{nullptr, menu, left, {}};
         },
         [&] { ASSERT_TRUE(refresh()); },
-        {},
-        {},
-        {},
-        {},
+        [&] {
+            for (QJsonObject &row : data->opportunities)
+                if (row.value(QStringLiteral("id")).toString() == kPageViewTalentLead)
+                    row.insert(QStringLiteral("title"), QStringLiteral("Portrait series & covers"));
+            ASSERT_TRUE(refresh());
+        },
+        [&] {
+            const std::optional<TovelOpportunity> shown = lead(kStateLead);
+            ASSERT_TRUE(shown);
+            ASSERT_TRUE(perform("opportunity_edit", {{QStringLiteral("id"), EditorialJSON::string(kStateLead)},
+                                                     {QStringLiteral("revision"), EditorialJSON::number(shown->revision)},
+                                                     {QStringLiteral("next_action"), EditorialJSON::string(QStringLiteral("Book the studio & crew"))}}));
+            ASSERT_TRUE(waitUntil([&] { return !store->writing() && !store->pending(); }, kBackendFinishes));
+        },
+        [&](QWidget &) {
+            return lead(kPageViewTalentLead) && lead(kPageViewTalentLead)->title == QLatin1String("Portrait series & covers");
+        },
+        [&](QWidget &) {
+            return stepCard() && stepCard()->stepText()->text().contains(QStringLiteral("Book the studio & crew"));
+        },
     });
 }
 

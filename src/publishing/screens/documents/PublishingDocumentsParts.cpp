@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace orvo {
@@ -37,14 +38,42 @@ PublishingDocumentsList::PublishingDocumentsList(QWidget *parent)
 void PublishingDocumentsList::setRows(const QList<DocumentsListRow> &rows, const std::optional<QUuid> &selected)
 {
     m_filling = true;
-    m_list->clear();
-    for (const DocumentsListRow &row : rows) {
-        // Plain text: server titles are never markup.
-        auto *item = new QListWidgetItem(row.facts.isEmpty() ? row.title : row.title + QLatin1Char('\n') + row.facts,
-                                         m_list);
-        item->setData(kDocumentsIdRole, row.id);
-        if (selected == row.id)
-            m_list->setCurrentItem(item);
+    // Plain text: server titles are never markup.
+    const auto text = [](const DocumentsListRow &row) {
+        return row.facts.isEmpty() ? row.title : row.title + QLatin1Char('\n') + row.facts;
+    };
+    bool sameRows = m_list->count() == rows.size();
+    for (int i = 0; sameRows && i < m_list->count(); ++i)
+        sameRows = m_list->item(i)->data(kDocumentsIdRole).value<QUuid>() == rows.at(i).id;
+    if (sameRows) {
+        // The same documents in the same order change in place: the scroll,
+        // the current row and the focus stay.
+        for (int i = 0; i < m_list->count(); ++i) {
+            if (m_list->item(i)->text() != text(rows.at(i)))
+                m_list->item(i)->setText(text(rows.at(i)));
+        }
+    } else {
+        const int scrolled = m_list->verticalScrollBar()->value();
+        m_list->clear();
+        for (const DocumentsListRow &row : rows) {
+            auto *item = new QListWidgetItem(text(row), m_list);
+            item->setData(kDocumentsIdRole, row.id);
+        }
+        m_list->doItemsLayout();
+        m_list->verticalScrollBar()->setValue(scrolled);
+    }
+    QListWidgetItem *current = nullptr;
+    for (int i = 0; selected && i < m_list->count(); ++i) {
+        if (m_list->item(i)->data(kDocumentsIdRole).value<QUuid>() == *selected)
+            current = m_list->item(i);
+    }
+    if (m_list->currentItem() != current) {
+        if (current) {
+            m_list->setCurrentItem(current);
+        } else {
+            m_list->setCurrentItem(nullptr);
+            m_list->clearSelection();
+        }
     }
     m_filling = false;
 }

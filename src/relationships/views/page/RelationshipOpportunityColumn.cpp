@@ -66,10 +66,18 @@ void RelationshipOpportunityColumn::clearTransient()
             retireRelationshipPageWidget(widget);
         }
     m_transient.clear();
+    m_archive = nullptr;
+}
+
+void RelationshipOpportunityColumn::retirePlate()
+{
+    retireRelationshipPageWidget(m_heading);
+    retireRelationshipPageWidget(m_plate);
     m_heading = nullptr;
+    m_plate = nullptr;
     m_titleMenu = nullptr;
     m_edit = nullptr;
-    m_archive = nullptr;
+    m_plateShown.reset();
 }
 
 void RelationshipOpportunityColumn::sync()
@@ -89,6 +97,7 @@ void RelationshipOpportunityColumn::sync()
         m_editorFor.reset();
     }
     if (!opportunity || !relationship) {
+        retirePlate();
         m_discussion->hide();
         return;
     }
@@ -100,19 +109,55 @@ void RelationshipOpportunityColumn::sync()
         widget->show();
     };
 
-    // Already upper-cased by the rule; the caption's look is the page's.
-    QLabel *heading =
-        relationshipPageCaption(opportunityColumnHeading(*opportunity), this, QStringLiteral("opportunityHeading"));
-    heading->setContentsMargins(0, 0, 0, 10);
-    m_heading = heading;
-    add(heading);
+    // The heading and the plate stay while they show the same: an open
+    // title menu stays open through a change elsewhere on the page.
+    std::optional<PlateShown> plateShown;
+    if (!page.editingOpportunity()) {
+        PlateShown shown;
+        shown.heading = opportunityColumnHeading(*opportunity);
+        shown.title = opportunity->title;
+        shown.caption = opportunityCaptionLine(*opportunity, *relationship, page.opportunityIssueNames(*opportunity));
+        shown.summary = opportunity->summary;
+        shown.ownerId = opportunity->ownerId;
+        shown.ownerName = page.deskOwnerName(opportunity->ownerId);
+        shown.showsMenu = page.showsOpportunityMenu();
+        if (shown.showsMenu) {
+            const RelationshipOpportunityMenu items = page.opportunityMenu();
+            shown.activeItems = items.active;
+            shown.pastItems = items.past;
+        }
+        plateShown = std::move(shown);
+    }
+    if (!plateShown || plateShown != m_plateShown)
+        retirePlate();
+    if (!m_heading) {
+        // Already upper-cased by the rule; the caption's look is the page's.
+        QLabel *heading =
+            relationshipPageCaption(opportunityColumnHeading(*opportunity), this, QStringLiteral("opportunityHeading"));
+        heading->setContentsMargins(0, 0, 0, 10);
+        m_heading = heading;
+    }
+    m_column->addWidget(m_heading);
+    m_heading->show();
     if (keepEditor) {
         m_column->addWidget(m_editorPlate);
     } else if (page.editingOpportunity()) {
         m_editorPlate = buildPlate(*opportunity, *relationship);
         m_column->addWidget(m_editorPlate);
     } else {
-        add(buildPlate(*opportunity, *relationship));
+        if (!m_plate) {
+            m_plate = buildPlate(*opportunity, *relationship);
+            m_plateShown = plateShown;
+        }
+        m_column->addWidget(m_plate);
+        m_plate->show();
+        // A write running or a draft open turns these off and on in place.
+        if (m_titleMenu)
+            m_titleMenu->setEnabled(page.opportunityMenuEnabled());
+        if (m_edit) {
+            m_edit->setEnabled(page.canEditOpportunity());
+            m_edit->setToolTip(page.state().writeRefusal().value_or(QString()));
+        }
     }
 
     std::optional<QString> actionOwner = page.deskOwnerName(opportunity->actionOwnerId);

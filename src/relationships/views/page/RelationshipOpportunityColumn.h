@@ -1,6 +1,7 @@
 #pragma once
 
 #include "relationships/RelationshipRecords.h"
+#include "relationships/page/RelationshipPageRules.h"
 #include "relationships/views/leads/OpportunityEditorView.h"
 #include "relationships/views/page/RelationshipContactsSection.h"
 
@@ -29,7 +30,9 @@ class RelationshipPageState;
 // step, representation and contacts, the linked Stories, the talent block,
 // the lead's discussion and the archive or restore button. It is built again
 // from the page on `sync()`; the open editor, the contacts' lookup and the
-// discussion are kept while they still belong to what is shown.
+// discussion are kept while they still belong to what is shown, and so are
+// the heading and the plate (with an open title menu) while what they show
+// is the same.
 class RelationshipOpportunityColumn final : public QWidget
 {
     Q_OBJECT
@@ -52,6 +55,7 @@ public:
 
 private:
     void clearTransient();
+    void retirePlate();
     QWidget *buildPlate(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship);
     QWidget *buildTitleMenu(const TovelOpportunity &opportunity, QWidget *parent);
     OpportunityEditorView *editorFor(const TovelOpportunity &opportunity, const TovelContinuingRelationship &relationship,
@@ -59,7 +63,7 @@ private:
 
     QPointer<RelationshipPageState> m_page;
     QVBoxLayout *m_column = nullptr;
-    QWidget *m_heading = nullptr;
+    QPointer<QWidget> m_heading;
     QPushButton *m_titleMenu = nullptr;
     QPointer<QMenu> m_menu;
     OrvoCompactButton *m_edit = nullptr;
@@ -71,6 +75,23 @@ private:
     QWidget *m_discussion = nullptr;
     RelationshipPageIconButton *m_archive = nullptr;
     QList<QPointer<QWidget>> m_transient;
+    // What the heading and the plate show; the same again keeps both (whether
+    // their controls are on follows in place).
+    struct PlateShown
+    {
+        QString heading;
+        QString title;
+        std::optional<QString> caption;
+        QString summary;
+        std::optional<QUuid> ownerId;
+        std::optional<QString> ownerName;
+        bool showsMenu = false;
+        QList<RelationshipOpportunityMenuItem> activeItems;
+        QList<RelationshipOpportunityMenuItem> pastItems;
+        bool operator==(const PlateShown &) const = default;
+    };
+    std::optional<PlateShown> m_plateShown;
+    QPointer<QWidget> m_plate;
 };
 
 } // namespace orvo
