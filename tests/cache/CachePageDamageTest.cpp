@@ -255,8 +255,8 @@ TEST_P(CachePageDamageTest, ADamagedTableIsRebuiltOnceAndTheCacheWorksAgain)
 // The groups table is written and read by nothing, so nothing meets damage
 // to it.
 INSTANTIATE_TEST_SUITE_P(EveryTable, CachePageDamageTest, ::testing::ValuesIn(kPageDamageRows),
-                         [](const ::testing::TestParamInfo<PageDamageRow> &info) {
-                             return std::string(info.param.table);
+                         [](const ::testing::TestParamInfo<PageDamageRow> &row) {
+                             return std::string(row.param.table);
                          });
 
 } // namespace

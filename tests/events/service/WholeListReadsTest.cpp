@@ -253,8 +253,8 @@ TEST_P(WholeListReadsTest, ReturnsEveryRowOfAListLongerThanOneAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(EventsService, WholeListReadsTest, ::testing::ValuesIn(kWholeListReads),
-                         [](const ::testing::TestParamInfo<WholeListRead> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<WholeListRead> &read) {
+                             return std::string(read.param.name);
                          });
 
 } // namespace

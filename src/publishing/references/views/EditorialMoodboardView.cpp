@@ -179,8 +179,8 @@ EditorialMoodboardView::EditorialMoodboardView(EditorialMoodboardState &state, Q
     m_folderName->setObjectName(QStringLiteral("folderName"));
     m_folderName->setPlaceholderText(QStringLiteral("Folder name"));
     m_folderName->hide();
-    chooseFiles = [](QWidget *parent) {
-        return QFileDialog::getOpenFileNames(parent, QStringLiteral("Add references"), QString(),
+    chooseFiles = [](QWidget *dialogParent) {
+        return QFileDialog::getOpenFileNames(dialogParent, QStringLiteral("Add references"), QString(),
                                              QStringLiteral("References (*.jpg *.jpeg *.png *.webp *.pdf)"));
     };
     m_confirmation = new OrvoWindowConfirmation(this, QString(), QString(), QString(), QStringLiteral("[ CANCEL ]"), true);
