@@ -74,15 +74,27 @@ DirectoryRecordHeader::DirectoryRecordHeader(PortraitSubject subject, std::optio
     m_vip = new QPushButton(this);
     m_vip->setObjectName(QStringLiteral("vip"));
     m_vip->setFixedSize(32, 32);
-    m_vip->setIcon(tintedSymbolIcon(isVIP ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                                    isVIP ? kc::fixedAmber() : kc::textSecondary()));
     m_vip->setIconSize(QSize(14, 14));
     m_vip->setAccessibleName(QStringLiteral("VIP"));
-    m_vip->setAccessibleDescription(isVIP ? QStringLiteral("On") : QStringLiteral("Off"));
-    m_vip->setToolTip(isVIP ? QStringLiteral("Remove VIP") : QStringLiteral("Mark as VIP"));
+    showVIP(isVIP);
     m_vip->setEnabled(m_toggleVIP && !m_readOnly);
     connect(m_vip, &QPushButton::clicked, this, &DirectoryRecordHeader::toggle);
     row->addWidget(m_vip, 0, Qt::AlignTop);
+}
+
+void DirectoryRecordHeader::showVIP(bool isVIP)
+{
+    m_vip->setIcon(tintedSymbolIcon(isVIP ? QStringLiteral("star.fill") : QStringLiteral("star"),
+                                    isVIP ? kc::fixedAmber() : kc::textSecondary()));
+    m_vip->setAccessibleDescription(isVIP ? QStringLiteral("On") : QStringLiteral("Off"));
+    m_vip->setToolTip(isVIP ? QStringLiteral("Remove VIP") : QStringLiteral("Mark as VIP"));
+}
+
+void DirectoryRecordHeader::setVIP(bool isVIP, ToggleVIP toggleVIP)
+{
+    m_toggleVIP = std::move(toggleVIP);
+    showVIP(isVIP);
+    m_vip->setEnabled(m_toggleVIP && !m_readOnly && !m_updating);
 }
 
 void DirectoryRecordHeader::toggle()

@@ -43,9 +43,13 @@ public:
     QPushButton *vipButton() const { return m_vip; }
     PortraitAvatarButton *portrait() const { return m_portrait; }
     bool updatingVIP() const noexcept { return m_updating; }
+    // The mark and its operation as the record now holds them, in place (a
+    // refresh keeps the header, its focus with it).
+    void setVIP(bool isVIP, ToggleVIP toggleVIP);
 
 private:
     void toggle();
+    void showVIP(bool isVIP);
 
     ToggleVIP m_toggleVIP;
     bool m_readOnly;

@@ -5,9 +5,14 @@
 #include "events/guests/GuestListTestSupport.h"
 
 #include "design/sheet/SheetHost.h"
+#include "design/table/PaintedTable.h"
 #include "events/guestlist/GuestListActions.h"
 #include "events/service/EventsService.h"
 #include "localbackend/Fault.h"
+#include "support/ScreenRefresh.h"
+
+#include <QScrollBar>
+#include <QTest>
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -228,6 +233,68 @@ TEST_F(GuestListTabTest, ARosterLongerThanOneAnswerIsFullyLoaded)
     EXPECT_EQ(view->table()->model()->rowCount(), 1500);
     EXPECT_EQ(standIn.rpcRequests(guestsProcedure()).size(), 2) << "two pages of at most 1000 rows";
     EXPECT_EQ(view->table()->model()->lines().last().name, QStringLiteral("GUEST 1499"));
+}
+
+// A row of the refresh table: the search typed with a selection in it, the
+// roster scrolled off a row boundary and the "more" menu open on its item,
+// through a read that changes nothing, another guest's new name and the
+// operator's own VIP mark.
+TEST_F(GuestListTabTest, TheGuestListIsARowOfTheRefreshTable)
+{
+    const QUuid event = addEvent(QStringLiteral("Gala"), QStringLiteral("dinner"));
+    QList<QJsonObject> guests;
+    for (int n = 0; n < 40; ++n)
+        guests.append(addGuest(event, QStringLiteral("Guest %1").arg(n, 2, 10, QLatin1Char('0'))));
+    std::unique_ptr<EventGuestsView> view;
+    const auto lineOf = [&](const QJsonObject &guest) -> const GuestTableLine * {
+        const QUuid id(guest.value(QStringLiteral("out_id")).toString());
+        for (const GuestTableLine &line : view->table()->model()->lines())
+            if (!line.isCompanion() && line.row.id == id)
+                return &line;
+        return nullptr;
+    };
+    const auto readAgain = [&] {
+        await(store->loadGuests(event), kStandInFinishes);
+        await(store->loadLegacyGuests(event), kStandInFinishes);
+        await(store->loadInvitations(event), kStandInFinishes);
+        await(store->loadLegacyInvitations(event), kStandInFinishes);
+    };
+    runScreenRefreshRow({
+        "Guest list",
+        [&]() -> QWidget * {
+            view = openTab(event, QSize(1180, 520));
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            QTest::keyClicks(view->searchField(), QStringLiteral("Guest"));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(view->table()->model()->rowCount(), 40);
+            selectInLineEdit(*view->searchField(), 1, 3);
+            QAbstractScrollArea *scroll = view->table()->table()->listView();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the roster scrolls";
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+            QAbstractButton *more = view->button(QStringLiteral("moreActions"));
+            QMenu *menu = openMenuOnItem(*view->moreMenu(), *more, 0);
+            EXPECT_NE(menu->activeAction(), nullptr) << "on an item";
+            return ScreenWork{view->searchField(), menu, scroll, {}};
+        },
+        readAgain,
+        [&] {
+            for (QJsonObject &guest : events->guests[uuidText(event)])
+                if (guest.value(QStringLiteral("out_id")) == guests.at(3).value(QStringLiteral("out_id")))
+                    guest.insert(QStringLiteral("out_display_name"), QStringLiteral("Guest 03 & Co"));
+            readAgain();
+        },
+        [&] {
+            const GuestTableLine *line = lineOf(guests.at(20));
+            ASSERT_NE(line, nullptr);
+            await(store->toggleVip(line->row, event), kStandInFinishes);
+        },
+        [&](QWidget &) { return lineOf(guests.at(3)) && lineOf(guests.at(3))->name == QLatin1String("GUEST 03 & CO"); },
+        [&](QWidget &) { return lineOf(guests.at(20)) && lineOf(guests.at(20))->row.isVip; },
+    });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "events/views/seating/SeatingToolkitBar.h"
 #include "events/service/EventsService.h"
 #include "localbackend/RequestMatch.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -190,6 +191,47 @@ TEST_F(SeatingDemoDinnerTest, Screenshots)
         EXPECT_EQ(seatingButton(view, QStringLiteral("tool:zoomPercent"))->text(), QStringLiteral("180%"));
         EXPECT_TRUE(saveEventsScreenshot(view, QStringLiteral("seating-dinner-zoomed-") + mode));
     }
+}
+
+// A row of the refresh table: the editor zoomed in, scrolled both ways and a
+// table selected, through a read of the layout that changes nothing (the
+// zoom and the selection stay too).
+TEST_F(SeatingDemoDinnerTest, TheEditorIsARowOfTheRefreshTable)
+{
+    ASSERT_TRUE(openSeatingDemoDinner(*store));
+    ASSERT_TRUE(store->seatingLayout);
+    store->canvasStateCache.clear();
+    std::unique_ptr<SeatingEditorView> view;
+    QUuid selected;
+    runScreenRefreshRow({
+        "Seating editor",
+        [&]() -> QWidget * {
+            view = std::make_unique<SeatingEditorView>(*store, *store->selectedEvent);
+            EXPECT_TRUE(showSeatingEditor(*view));
+            QTest::qWait(400); // the fit's animated scroll
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            view->model().setZoom(1.8);
+            view->canvas()->scrollToOrigin(QPointF(560 * 1.8 + 7, 180 * 1.8 + 5), false);
+            selected = store->seatingLayout->elements->at(3).id;
+            view->model().selectElement(selected);
+            view->canvas()->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            return ScreenWork{nullptr, nullptr, view->canvas(), {}};
+        },
+        [&] {
+            await(store->loadSeatingLayout(store->selectedEvent->id), kStandInFinishes);
+            QCoreApplication::processEvents();
+            EXPECT_DOUBLE_EQ(view->model().zoomLevel(), 1.8) << "the zoom stays";
+            EXPECT_EQ(view->model().selectedElementId(), selected) << "the table stays selected";
+        },
+        {},
+        {},
+        {},
+        {},
+    });
 }
 
 } // namespace

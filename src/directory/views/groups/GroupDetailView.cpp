@@ -351,7 +351,9 @@ void GroupDetailView::syncMembers()
 {
     const bool ours = m_state->groupMembersGroupId() == m_groupId;
     const QList<GroupMemberRow> rows = m_state->selectedMembers(m_groupId);
-    const bool loading = !ours || m_state->groupMembersLoading();
+    // A read under rows already shown draws nothing of its own: only the
+    // first one, with no rows yet, shows the spinner.
+    const bool loading = (!ours || m_state->groupMembersLoading()) && rows.isEmpty();
     const std::optional<QString> error = ours ? m_state->groupMembersError() : std::nullopt;
     if (m_rowsBuilt && rows == m_rowsShown && error == m_rowsError && loading == m_rowsLoading) {
         for (QWidget *row : memberRows()) {
@@ -391,7 +393,7 @@ void GroupDetailView::syncMembers()
         m_membersLayout->addWidget(box);
     };
 
-    if (loading && rows.isEmpty()) {
+    if (loading) {
         auto *spinner = new QProgressBar(m_membersBody);
         spinner->setObjectName(QStringLiteral("membersProgress"));
         spinner->setRange(0, 0);

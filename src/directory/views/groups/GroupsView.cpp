@@ -363,9 +363,23 @@ void GroupsView::sync()
 void GroupsView::rebuildRows(const QList<GroupRow> &listed)
 {
     QList<GroupRowView *> existing = rows();
-    if (listed != m_listed || existing.size() != listed.size()) {
+    bool sameGroups = existing.size() == listed.size();
+    for (qsizetype i = 0; sameGroups && i < listed.size(); ++i)
+        sameGroups = existing.at(i)->group().groupId == listed.at(i).groupId;
+    if (sameGroups && listed != m_listed) {
+        // The same groups in the same order: their rows change in place.
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            if (existing.at(i)->group() != listed.at(i))
+                existing.at(i)->setGroup(listed.at(i));
+        }
+        m_listed = listed;
+    } else if (!sameGroups) {
+        // Groups came, went or moved: the rows are made again, shown at once,
+        // and the list stays where the operator had scrolled it.
+        const int offset = m_scroll->verticalScrollBar()->value();
         for (GroupRowView *row : existing) {
             m_rowsLayout->removeWidget(row);
+            row->hide();
             row->deleteLater();
         }
         existing.clear();
@@ -383,9 +397,13 @@ void GroupsView::rebuildRows(const QList<GroupRow> &listed)
                 menu.exec(row->mapToGlobal(at));
             });
             m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
+            row->show();
             existing.append(row);
         }
         m_listed = listed;
+        m_rowsLayout->activate();
+        m_rowsHost->adjustSize();
+        m_scroll->verticalScrollBar()->setValue(offset);
     }
     const std::optional<QString> selected = selectedGroupId(m_state->selection());
     for (GroupRowView *row : existing)

@@ -276,8 +276,11 @@ QString MemberDetailView::signature() const
 {
     QJsonObject sig;
     sig.insert(QStringLiteral("content"), int(m_content));
-    if (const MemberDetail *detail = shownRecord())
-        sig.insert(QStringLiteral("record"), detail->toJson());
+    if (const MemberDetail *detail = shownRecord()) {
+        QJsonObject record = detail->toJson();
+        record.remove(QStringLiteral("tenant_is_vip"));
+        sig.insert(QStringLiteral("record"), record);
+    }
     if (m_state) {
         sig.insert(QStringLiteral("busy"), m_state->actionInProgress());
         sig.insert(QStringLiteral("error"), m_state->actionError().value_or(QString()));
@@ -310,10 +313,28 @@ void MemberDetailView::sync()
     else
         m_content = Content::notFound;
     const QString now = signature();
-    if (m_body && now == m_shownSignature)
+    const MemberDetail *record = m_content == Content::record ? shownRecord() : nullptr;
+    const bool vip = record && record->tenantIsVip;
+    if (m_body && now == m_shownSignature) {
+        if (vip != m_shownVip && m_header)
+            m_header->setVIP(vip, vipToggle(*record));
+        m_shownVip = vip;
         return;
+    }
     m_shownSignature = now;
+    m_shownVip = vip;
     rebuild();
+}
+
+DirectoryRecordHeader::ToggleVIP MemberDetailView::vipToggle(const MemberDetail &detail) const
+{
+    const QString status = detail.relationshipStatus.value_or(QString());
+    if (status != QStringLiteral("direct") && status != QStringLiteral("confirmed"))
+        return {};
+    QPointer<DirectoryState> weak(m_state);
+    const QString id = detail.memberId;
+    const bool mark = detail.tenantIsVip;
+    return [weak, id, mark] { return memberToggleVip(weak, id, mark); };
 }
 
 void MemberDetailView::setFlag(bool MemberDetailView::*flag, bool value)
@@ -332,6 +353,7 @@ void MemberDetailView::rebuild()
         m_body->deleteLater();
     }
     m_profile = nullptr;
+    m_header = nullptr;
     m_request = m_withdraw = m_disconnect = m_createRecord = m_cooldownInfo = nullptr;
     m_cooldownPanel = m_requestedBanner = m_actions = nullptr;
     m_errorLine = nullptr;
@@ -429,16 +451,10 @@ QWidget *MemberDetailView::buildRecord(const MemberDetail &detail)
         badge->setText(badge->text().toUpper());
         badges.append(badge);
     }
-    DirectoryRecordHeader::ToggleVIP toggle;
-    if (connected) {
-        QPointer<DirectoryState> weak(m_state);
-        const QString id = detail.memberId;
-        const bool mark = detail.tenantIsVip;
-        toggle = [weak, id, mark] { return memberToggleVip(weak, id, mark); };
-    }
-    column->addWidget(new DirectoryRecordHeader(
+    m_header = new DirectoryRecordHeader(
         subject, presence.currentlyIn ? std::optional<QString>(presence.currentlyIn->city) : std::nullopt,
-        detail.primaryCity, detail.tenantIsVip, toggle, badges, m_readOnly, m_images, page));
+        detail.primaryCity, detail.tenantIsVip, vipToggle(detail), badges, m_readOnly, m_images, page);
+    column->addWidget(m_header);
 
     // 2. Record actions, 3. divider.
     EditorialIdentity person;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "directory/views/DirectoryRecordHeader.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QString>
@@ -86,7 +88,10 @@ public:
 private:
     void sync();
     void rebuild();
+    // What the page is built from, the VIP mark left out: the header
+    // follows the mark in place.
     QString signature() const;
+    DirectoryRecordHeader::ToggleVIP vipToggle(const MemberDetail &detail) const;
     const MemberDetail *shownRecord() const;
     QWidget *buildRecord(const MemberDetail &detail);
     QWidget *buildActions(const MemberDetail &detail, QWidget *parent);
@@ -105,6 +110,7 @@ private:
     bool m_readOnly = false;
     Content m_content = Content::loading;
     QString m_shownSignature;
+    bool m_shownVip = false;
     bool m_profileExpanded = false;
 
     bool m_requesting = false;
@@ -119,6 +125,7 @@ private:
     OrvoRevealBorderModifier *m_reveal = nullptr;
     SheetHost *m_disconnectSheet = nullptr;
     DirectoryRecordDisclosure *m_profile = nullptr;
+    QPointer<DirectoryRecordHeader> m_header;
     QAbstractButton *m_request = nullptr;
     QAbstractButton *m_withdraw = nullptr;
     QAbstractButton *m_disconnect = nullptr;

@@ -351,6 +351,12 @@ void SeatingEditorView::sync()
 
 void SeatingEditorView::rebuildHeader()
 {
+    const QString key = QStringList{QString::number(m_model->hasLayout()), QString::number(m_model->isShared()),
+                                    QString::number(m_model->isLayoutLocked()), seatingWriteRefusal(m_state)}
+                            .join(QChar(0x1f));
+    if (m_header && key == m_headerKey)
+        return;
+    m_headerKey = key;
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("seatingHeader"));
     header->setMinimumHeight(44);
@@ -411,6 +417,14 @@ void SeatingEditorView::rebuildHeader()
 
 void SeatingEditorView::rebuildRows()
 {
+    const bool hasLayout = m_model->hasLayout();
+    const QString key = QStringList{hasLayout && m_state->seatingError ? *m_state->seatingError : QStringLiteral("\x1e"),
+                                    hasLayout && m_state->seatingMailFeedback ? *m_state->seatingMailFeedback
+                                                                              : QStringLiteral("\x1e")}
+                            .join(QChar(0x1f));
+    if (m_rows && key == m_rowsKey)
+        return;
+    m_rowsKey = key;
     auto *rows = new QWidget(this);
     auto *column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);

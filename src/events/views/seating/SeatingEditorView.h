@@ -94,6 +94,10 @@ private:
     SheetHost *m_addRowSheet = nullptr;
     std::optional<QString> m_shownConfirm;
     std::optional<QString> m_shownError;
+    // What the header and the rows above the canvas were last built from;
+    // each is built again only when its own differs.
+    QString m_headerKey;
+    QString m_rowsKey;
     bool m_canvasAppeared = false;
 };
 

@@ -103,8 +103,25 @@ void SeatingToolkitBar::fitWidth(int available)
     build();
 }
 
+QString SeatingToolkitBar::shownKey() const
+{
+    QStringList key;
+    for (const SeatingEditorModel::ToolButton &tool : m_model.toolkitButtons())
+        key << tool.label << tool.action;
+    key << QString::number(m_model.toolkitEnabled()) << QString::number(m_model.capacityButtonsEnabled())
+        << m_model.endSeatsButtonLabel().value_or(QStringLiteral("-")) << QString::number(m_model.endSeatsEnabled())
+        << QString::number(m_model.quarterTurnEnabled()) << QString::number(m_model.turnAndDeleteEnabled())
+        << seating::zoomPercentText(m_model.zoomLevel())
+        << QString::number(m_model.state() && m_model.state()->isSeatingFullscreen) << QString::number(m_available);
+    return key.join(QChar(0x1f));
+}
+
 void SeatingToolkitBar::build()
 {
+    const QString key = shownKey();
+    if (layout() && key == m_builtKey)
+        return;
+    m_builtKey = key;
     // Out of the tree at once, deleted later: a click inside may be running.
     for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         child->hide();

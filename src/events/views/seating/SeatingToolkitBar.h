@@ -49,10 +49,13 @@ protected:
 
 private:
     void build();
+    // Everything build() draws from; the bar is built again only when it differs.
+    QString shownKey() const;
 
     SeatingEditorModel &m_model;
     bool m_stacked = false;
     int m_available = 0;
+    QString m_builtKey;
 };
 
 } // namespace orvo

@@ -2,10 +2,13 @@
 
 #include "directory/views/groups/GroupDetailView.h"
 #include "directory/views/groups/GroupFormSheet.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace orvo::test {
@@ -128,6 +131,61 @@ TEST_F(GroupDetailTest, DeleteAsksFirstAndEditOpensFilled)
     shownDialog(page->sheetHost())->accept();
     ASSERT_TRUE(waitUntil([&] { return !store->selection().has_value(); }, kStandInFinishes));
     EXPECT_EQ(callCount("orvo_console_delete_group"), 1);
+}
+
+// A row of the refresh table: a group's page scrolled down its members with
+// a member's open button focused, through a read that changes nothing,
+// another group's new name and the operator's own rename of this group.
+TEST_F(GroupDetailTest, ThePageIsARowOfTheRefreshTable)
+{
+    for (int n = 0; n < 24; ++n)
+        addGroupMember(QStringLiteral("g1"), QStringLiteral("m-%1").arg(n), QStringLiteral("Member %1").arg(n, 2, 10, QLatin1Char('0')));
+    setMemberCount(QStringLiteral("g1"), 26);
+    loadGroups();
+    std::unique_ptr<GroupDetailView> page;
+    const auto groupName = [&](const QString &id) {
+        for (const GroupRow &group : store->groups())
+            if (group.groupId == id)
+                return group.name;
+        return QString();
+    };
+    const auto readAgain = [&] {
+        loadGroups();
+        await(store->loadGroupMembers(QStringLiteral("g1")), kStandInFinishes);
+    };
+    runScreenRefreshRow({
+        "Group page",
+        [&]() -> QWidget * {
+            page = std::make_unique<GroupDetailView>(*store, QStringLiteral("g1"));
+            page->resize(420, 480);
+            page->show();
+            QApplication::setActiveWindow(page.get());
+            EXPECT_TRUE(waitUntil([&] { return page->memberRows().size() == 26; }, kStandInFinishes));
+            return page.get();
+        },
+        [&](QWidget &) {
+            auto *scroll = page->findChild<QScrollArea *>();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the page scrolls";
+            page->memberRows().at(12)->findChild<QWidget *>(QStringLiteral("openContact"))->setFocus(Qt::TabFocusReason);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+            return ScreenWork{nullptr, nullptr, scroll, {}};
+        },
+        readAgain,
+        [&] {
+            for (QJsonObject &group : directory->groups)
+                if (group.value(QStringLiteral("group_id")) == QLatin1String("g2"))
+                    group.insert(QStringLiteral("name"), QStringLiteral("Press & Friends"));
+            readAgain();
+        },
+        [&] {
+            EXPECT_TRUE(await(store->updateGroup(QStringLiteral("g1"), QStringLiteral("Art Fair & Co"),
+                                                 QStringLiteral("Booth guests for the fair")),
+                              kStandInFinishes));
+        },
+        [&](QWidget &) { return groupName(QStringLiteral("g2")) == QLatin1String("Press & Friends"); },
+        [&](QWidget &) { return page->nameLabel()->text() == QLatin1String("Art Fair & Co"); },
+    });
 }
 
 } // namespace

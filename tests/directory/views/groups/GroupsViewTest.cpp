@@ -5,10 +5,13 @@
 #include "directory/views/groups/GroupFormSheet.h"
 #include "directory/views/groups/GroupListRules.h"
 #include "directory/views/groups/GroupsView.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace orvo::test {
@@ -245,6 +248,63 @@ TEST_F(GroupsViewsTest, Screenshots)
     empty.resize(420, 360);
     empty.show();
     saveBoth(empty, QStringLiteral("groups-empty"));
+}
+
+// A row of the refresh table: the search typed with a selection in it, a
+// group selected and the list scrolled off a row boundary, through a read
+// that changes nothing, another group's new name and the operator's own
+// rename of the selected group.
+TEST_F(GroupsViewsTest, TheListIsARowOfTheRefreshTable)
+{
+    for (int n = 0; n < 30; ++n)
+        addGroup(QStringLiteral("g%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("Group %1").arg(n, 2, 10, QLatin1Char('0')),
+                 QStringLiteral("2026-01-%1T00:00:00Z").arg(28 - n % 28, 2, 10, QLatin1Char('0')));
+    loadGroups();
+    std::unique_ptr<GroupsView> page;
+    const auto row = [&](const QString &id) -> GroupRowView * {
+        for (GroupRowView *shown : page->rows())
+            if (shown->group().groupId == id)
+                return shown;
+        return nullptr;
+    };
+    runScreenRefreshRow({
+        "Groups list",
+        [&]() -> QWidget * {
+            page = std::make_unique<GroupsView>(*store, TenantContext{});
+            page->resize(480, 420);
+            page->show();
+            QApplication::setActiveWindow(page.get());
+            return page.get();
+        },
+        [&](QWidget &) {
+            QTest::keyClicks(page->toolbar()->field(), "Group");
+            EXPECT_EQ(page->rows().size(), 30);
+            QTest::mouseClick(row(QStringLiteral("g20")), Qt::LeftButton);
+            EXPECT_TRUE(row(QStringLiteral("g20")) && row(QStringLiteral("g20"))->isSelected()) << "a group selected";
+            selectInLineEdit(*page->toolbar()->field(), 1, 3);
+            auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("groupList"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the list scrolls";
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+            return ScreenWork{page->toolbar()->field(), {}, scroll, {}};
+        },
+        [&] { loadGroups(); },
+        [&] {
+            for (QJsonObject &group : directory->groups)
+                if (group.value(QStringLiteral("group_id")) == QLatin1String("g03"))
+                    group.insert(QStringLiteral("name"), QStringLiteral("Group 03 & Press"));
+            loadGroups();
+        },
+        [&] {
+            EXPECT_TRUE(await(store->updateGroup(QStringLiteral("g20"), QStringLiteral("Group 20 renamed"), std::nullopt),
+                              kStandInFinishes));
+        },
+        [&](QWidget &) { return row(QStringLiteral("g03")) && row(QStringLiteral("g03"))->group().name == QLatin1String("Group 03 & Press"); },
+        [&](QWidget &) {
+            return row(QStringLiteral("g20")) && row(QStringLiteral("g20"))->group().name == QLatin1String("Group 20 renamed")
+                   && row(QStringLiteral("g20"))->isSelected();
+        },
+    });
 }
 
 } // namespace

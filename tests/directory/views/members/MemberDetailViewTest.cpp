@@ -5,6 +5,7 @@
 #include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/members/MemberDetailView.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace orvo::test {
 namespace {
@@ -262,6 +265,69 @@ TEST_F(MemberDetailViewTest, LinkedWorkspaceRecordHidesTheCreateButton)
     MemberDetailView &page = open(id);
     EXPECT_TRUE(page.hasLinkedLegacyRecord());
     EXPECT_FALSE(page.createTenantRecordButton());
+}
+
+// A row of the refresh table: the record scrolled and its group button
+// focused, through a read that changes nothing, another connection's new
+// name and the operator's own VIP mark of the member.
+TEST_F(MemberDetailViewTest, ThePageIsARowOfTheRefreshTable)
+{
+    addDirectMember(QStringLiteral("m-ana"));
+    addConnection(QStringLiteral("m-bo"), QStringLiteral("Bo Reyes"));
+    const auto connectionName = [&](const QString &id) {
+        for (const DirectoryMember &member : store->connections())
+            if (member.memberId == id)
+                return member.displayName;
+        return QString();
+    };
+    QPointer<QScrollArea> scroll;
+    runScreenRefreshRow({
+        "Member page",
+        [&]() -> QWidget * {
+            open(QStringLiteral("m-ana")).resize(420, 420);
+            // The page's sections finish their first reads before the operator works in it.
+            EXPECT_TRUE(waitUntil([&] { return !view->findChild<QWidget *>(QStringLiteral("panelProgress")); },
+                                  kStandInFinishes));
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            scroll = view->findChild<QScrollArea *>(QStringLiteral("memberRecord"));
+            EXPECT_NE(scroll, nullptr);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the record scrolls";
+            auto *actions = view->findChild<DirectoryRecordActions *>();
+            EXPECT_NE(actions, nullptr);
+            actions->groupButton()->setFocus(Qt::TabFocusReason);
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+            return ScreenWork{nullptr, nullptr, scroll.data(), {}};
+        },
+        [&] { await(store->prefetch(true), kStandInFinishes); },
+        [&] {
+            for (QJsonObject &row : directory->connections)
+                if (row.value(QStringLiteral("member_id")) == QLatin1String("m-bo"))
+                    row.insert(QStringLiteral("display_name"), QStringLiteral("Bo & Reyes"));
+            ++directory->version;
+            await(store->refreshContacts(true), kStandInFinishes);
+        },
+        [&] {
+            auto *header = view->findChild<DirectoryRecordHeader *>();
+            ASSERT_NE(header, nullptr);
+            header->vipButton()->click();
+            ASSERT_TRUE(waitUntil([&] { return !store->actionInProgress(); }, kStandInFinishes));
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    auto *shown = view->findChild<DirectoryRecordHeader *>();
+                    return shown && shown->vipButton()->accessibleDescription() == QLatin1String("On");
+                },
+                kStandInFinishes));
+        },
+        [&](QWidget &) { return connectionName(QStringLiteral("m-bo")) == QLatin1String("Bo & Reyes"); },
+        [&](QWidget &) {
+            auto *header = view->findChild<DirectoryRecordHeader *>();
+            return header && header->vipButton()->accessibleDescription() == QLatin1String("On");
+        },
+    });
 }
 
 } // namespace
