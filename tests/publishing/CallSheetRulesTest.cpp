@@ -104,10 +104,11 @@ TEST(CallSheetSlots, TextIsAWholeIntegerAndSlotsStartAtOne)
         const JsonReader beat(QJsonObject{{"label", "Call"}, {"time", "08:00"}, {"slot", c.slot}});
         EXPECT_EQ(CallSheetScheduleBeat::fromWire(beat).slot, c.beat);
         const JsonReader role(QJsonObject{{"key", "photographer"}, {"slot", c.slot}});
-        if (c.role)
+        if (c.role) {
             EXPECT_EQ(CallSheetEnabledRole::fromJson(role).slot, *c.role);
-        else
+        } else {
             EXPECT_THROW(CallSheetEnabledRole::fromJson(role), JsonError);
+        }
     }
     EXPECT_EQ(CallSheetEnabledRole::fromJson(JsonReader(QJsonObject{{"key", "stylist"}})).slot, 1);
 
@@ -137,8 +138,9 @@ TEST(CallSheetReadLists, AnUnreadableListMarksTheSheetNotEmpty)
         const CallSheetRead sheet = sheetWith({{"schedule", c.schedule}, {"general_notes", "kept"}});
         const CallSheetReadLists lists = callSheetReadLists(sheet);
         ASSERT_EQ(lists.schedule.has_value(), c.lines.has_value());
-        if (c.lines)
+        if (c.lines) {
             EXPECT_EQ(lists.schedule->size(), *c.lines);
+        }
         const CallSheetDraft draft = callSheetDraftFromRead(sheet, {});
         EXPECT_EQ(draft.canEdit(), c.lines.has_value());
         EXPECT_EQ(draft.unreadableLists, c.lines ? QStringList() : QStringList{"schedule"});

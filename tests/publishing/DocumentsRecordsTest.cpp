@@ -199,10 +199,11 @@ TEST(LORDraft, StoryDocumentPayload)
     const QJsonObject fields = fresh.value("fields").toObject();
     EXPECT_EQ(fields.size(), 15);
     for (auto it = fields.begin(); it != fields.end(); ++it) {
-        if (it.key() == QLatin1String("p_addressee_mode"))
+        if (it.key() == QLatin1String("p_addressee_mode")) {
             EXPECT_EQ(it.value().toString(), QStringLiteral("named"));
-        else
+        } else {
             EXPECT_TRUE(it.value().isNull()) << it.key().toStdString();
+        }
     }
     const QJsonObject bearer = fresh.value("bearer").toObject();
     EXPECT_EQ(bearer.value("p_full_name"), QJsonValue(QString()));

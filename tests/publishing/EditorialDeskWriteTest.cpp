@@ -118,10 +118,11 @@ TEST_F(EditorialDeskTest, WriteFailuresFollowTheOneTable)
         loaded();
         refuse(EditorialDeskState::kMutateProcedure, c.code, c.message, c.details);
         EXPECT_FALSE(mutate(c.action, {{QStringLiteral("id"), id(kDeskEntryAda)}}));
-        if (!c.notice.isEmpty())
+        if (!c.notice.isEmpty()) {
             EXPECT_EQ(desk().notice(), c.notice);
-        else
+        } else {
             EXPECT_TRUE(desk().notice()->endsWith(QStringLiteral("Your input is preserved."))) << desk().notice()->toStdString();
+        }
         EXPECT_EQ(desk().pending().has_value(), c.kept);
         EXPECT_EQ(journal().has_value(), c.kept);
         EXPECT_EQ(desk().conflict(), c.conflict);

@@ -251,8 +251,9 @@ TEST_F(LeadsViewTest, InlineStepInTheList)
     ASSERT_TRUE(waitUntil([&] { return !store->writing(); }, kBackendFinishes));
     EXPECT_TRUE(store->conflict());
     for (const QJsonObject &row : data->opportunities)
-        if (row.value(QStringLiteral("id")).toString() == kStateLead)
+        if (row.value(QStringLiteral("id")).toString() == kStateLead) {
             EXPECT_EQ(row.value(QStringLiteral("next_action")).toString(), QStringLiteral("Newer"));
+        }
 
     // Archived leads do not open.
     navigation.archived = true;

@@ -297,10 +297,11 @@ TEST_F(LinkEditorAgencyTest, OrganisationAndStoryModesAskTheirOwnFields)
         EXPECT_TRUE(links->canSave());
         const EditorialJSON::Object details = *links->details();
         EXPECT_EQ(details.keys(), c.keys);
-        if (c.story)
+        if (c.story) {
             EXPECT_EQ(details.value(QStringLiteral("provenance")), EditorialJSON::string(QStringLiteral(" Her agent told us ")));
-        else
+        } else {
             EXPECT_EQ(details.value(QStringLiteral("association")), EditorialJSON::string(QStringLiteral("represents")));
+        }
         links->requestClose();
         EXPECT_TRUE(links->confirmingDiscard());
         links->answerDiscard(false);

@@ -264,8 +264,9 @@ inline void runReadOnlyRow(ReadOnlyShell &console, const ReadOnlyRow &row)
 {
     using namespace read_only_detail;
     const WriteBlock block = console.block();
-    if (const ReadOnlyKnownFault *whole = knownFault(row, block, QString(), QString()))
+    if (const ReadOnlyKnownFault *whole = knownFault(row, block, QString(), QString())) {
         GTEST_SKIP() << "known fault, not fixed here: " << whole->description;
+    }
     QPointer<QWidget> screen = row.open();
     ASSERT_NE(screen, nullptr) << "the screen opens";
     if (block == WriteBlock::sessionPaused)

@@ -113,8 +113,9 @@ inline void runSavedInputRow(const SavedInputRow &row, SavedInputFault fault)
     SCOPED_TRACE(savedInputFaultName(fault));
     ASSERT_TRUE(row.keychain && row.seed && row.saved && row.open && row.typeAndProtect && row.field && row.notice);
     for (const auto &[known, what] : row.knownFaults) {
-        if (known == fault)
+        if (known == fault) {
             GTEST_SKIP() << "known fault, not fixed here: " << what;
+        }
     }
     const QString text = QStringLiteral("Typed while the keychain failed & kept");
 

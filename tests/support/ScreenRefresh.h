@@ -142,14 +142,18 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
     const ScreenWork work = row.work(*screen);
     QCoreApplication::processEvents();
     const ScreenWorkShot before = ScreenWorkShot::of(work);
-    if (work.edit)
+    if (work.edit) {
         ASSERT_GT(before.selectionLength, 0) << "the row puts a selection in its edit";
-    if (work.menu)
+    }
+    if (work.menu) {
         ASSERT_TRUE(before.menuOpen) << "the row opens its menu";
-    if (work.scroll && work.scroll->verticalScrollBar()->maximum() > 0)
+    }
+    if (work.scroll && work.scroll->verticalScrollBar()->maximum() > 0) {
         ASSERT_GT(before.scrollY, 0) << "the row scrolls its view";
-    if (work.scroll && work.scroll->horizontalScrollBar()->maximum() > 0)
+    }
+    if (work.scroll && work.scroll->horizontalScrollBar()->maximum() > 0) {
         ASSERT_GT(before.scrollX, 0) << "the row scrolls its view sideways";
+    }
 
     QList<QPointer<QWidget>> widgets;
     QStringList names; // what each one was, to name the rebuilt ones

@@ -362,14 +362,17 @@ inline void runWriteFaultRow(WriteFaultMatrixContext context, const WriteFaultRo
     using Kind = ShownOutcome::Kind;
     SCOPED_TRACE(writeFaultName(fault));
     ASSERT_TRUE(row.prepare && row.start && row.applied && row.shown);
-    if ((fault == WriteFault::saysNo || fault == WriteFault::errorWithoutSuccess) && !row.saysNoBody)
+    if ((fault == WriteFault::saysNo || fault == WriteFault::errorWithoutSuccess) && !row.saysNoBody) {
         GTEST_SKIP() << "the write's answer carries no verdict";
-    for (const auto &[known, what] : row.knownFaults) {
-        if (known == fault)
-            GTEST_SKIP() << "known fault, not fixed here: " << what;
     }
-    if (const char *what = knownMatrixFaultOfThisCase(fault))
+    for (const auto &[known, what] : row.knownFaults) {
+        if (known == fault) {
+            GTEST_SKIP() << "known fault, not fixed here: " << what;
+        }
+    }
+    if (const char *what = knownMatrixFaultOfThisCase(fault)) {
         GTEST_SKIP() << "known fault, not fixed yet: " << what;
+    }
     row.prepare();
     const int before = row.applied();
     const auto made = [&] { return row.applied() - before; };

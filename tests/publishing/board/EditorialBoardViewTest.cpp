@@ -185,8 +185,9 @@ TEST_F(EditorialBoardViewTest, CardTitlesRunToTwoLines)
         for (const QString &line : lines)
             EXPECT_LE(metrics.horizontalAdvance(line), width + 0.5) << line.toStdString();
         EXPECT_EQ(!lines.isEmpty() && lines.last().endsWith(QChar(0x2026)), c.cut);
-        if (!c.cut)
+        if (!c.cut) {
             EXPECT_EQ(lines.join(u' '), c.title);
+        }
     }
     // The open slot's "plus" and the manage button's "ellipsis" are symbols, not text.
     for (const char *symbol : {"plus", "ellipsis"})

@@ -155,10 +155,11 @@ TEST_F(EditorialPendingReviewTest, ReviewedLineDescribesTheSelectedEntry)
     ASSERT_NO_THROW(await(desk().reviewLatest(), kStandInFinishes));
     ASSERT_TRUE(desk().selectedEntryRecord() || desk().selectedIssueRecord());
     const QString line = *EditorialPendingReview::of(desk(), false).currentLine;
-    if (const std::optional<EditorialEntry> entry = desk().selectedEntryRecord())
+    if (const std::optional<EditorialEntry> entry = desk().selectedEntryRecord()) {
         EXPECT_TRUE(line.startsWith(QStringLiteral("Current: ") + entry->identity.name)) << line.toStdString();
-    else
+    } else {
         EXPECT_EQ(line, QStringLiteral("Current: Issue A"));
+    }
 }
 
 TEST_F(EditorialPendingReviewTest, ButtonsSettleOrKeepTheChange)

@@ -86,10 +86,11 @@ TEST(EditorialAssetRecords, ReadsAnswersWholeOrNotAtAll)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const JsonReader reader(QJsonDocument::fromJson(c.json).object());
-        if (c.reads)
+        if (c.reads) {
             EXPECT_NO_THROW(c.read(reader));
-        else
+        } else {
             EXPECT_THROW(c.read(reader), JsonError);
+        }
     }
     const EditorialAssetVersion read = EditorialAssetVersion::fromJson(assetReader(version));
     EXPECT_EQ(read.createdAt, QStringLiteral("2026-12-01T09:00:00.123Z")) << "timestamps kept as sent";

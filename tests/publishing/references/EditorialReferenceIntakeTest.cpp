@@ -132,8 +132,9 @@ TEST(EditorialReferenceIntake, ChecksEachChosenFileInOrder)
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(c.bytes());
-        if (c.padTo > 0)
+        if (c.padTo > 0) {
             ASSERT_TRUE(file.resize(c.padTo));
+        }
         file.close();
         try {
             const EditorialReferenceFile checked = reference_intake::checkFileNow(path);
@@ -171,10 +172,11 @@ TEST(EditorialReferenceThumbnail, DrawsAtMost640OnTheLongerSide)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QImage image = referenceThumbnail(c.bytes, c.type);
-        if (!c.expected.isValid())
+        if (!c.expected.isValid()) {
             EXPECT_TRUE(image.isNull());
-        else
+        } else {
             EXPECT_EQ(image.size(), c.expected);
+        }
     }
 }
 
