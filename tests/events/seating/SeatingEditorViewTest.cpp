@@ -194,15 +194,55 @@ TEST_F(SeatingDemoDinnerTest, Screenshots)
 }
 
 // A row of the refresh table: the editor zoomed in, scrolled both ways and a
-// table selected, through a read of the layout that changes nothing (the
-// zoom and the selection stay too).
+// table selected, the canvas focused, through a read of the layout that
+// changes nothing, another table's capacity and a seated guest's seat changed
+// from another device, and the operator's own drag of the selected table (the
+// zoom and the selection stay through all three).
 TEST_F(SeatingDemoDinnerTest, TheEditorIsARowOfTheRefreshTable)
 {
     ASSERT_TRUE(openSeatingDemoDinner(*store));
     ASSERT_TRUE(store->seatingLayout);
     store->canvasStateCache.clear();
+    const QUuid eventId = store->selectedEvent->id;
+    const QUuid layoutId = *store->seatingLayout->layoutId;
+    const QList<SeatingElement> elements = *store->seatingLayout->elements;
+    QHash<QUuid, QUuid> seated; // seat → guest
+    for (const SeatingAssignment &assignment : store->seatingLayout->assignments.value_or(QList<SeatingAssignment>()))
+        seated.insert(assignment.seatId, assignment.guestId);
+    const QUuid selected = elements.at(3).id;
+    // Another table with a capacity, and a free seat at a third element for the move.
+    std::optional<SeatingElement> other;
+    std::optional<QUuid> freeSeat;
+    std::optional<QUuid> movedGuest;
+    for (const SeatingElement &element : elements) {
+        if (element.id == selected)
+            continue;
+        const bool table = element.elementType && element.elementType->endsWith(QStringLiteral("_table"));
+        if (!other && table && element.capacity) {
+            other = element;
+            continue;
+        }
+        for (const SeatingSeat &seat : element.seats.value_or(QList<SeatingSeat>())) {
+            if (!freeSeat && !seated.contains(seat.id))
+                freeSeat = seat.id;
+            if (!movedGuest && seated.contains(seat.id))
+                movedGuest = seated.value(seat.id);
+        }
+    }
+    ASSERT_TRUE(other && freeSeat && movedGuest) << "the demo dinner has a second table, a free seat and a seated guest";
     std::unique_ptr<SeatingEditorView> view;
-    QUuid selected;
+    const auto shownElement = [&](const QUuid &id) -> std::optional<SeatingElement> {
+        for (const SeatingElement &element : view->canvas()->content().elements)
+            if (element.id == id)
+                return element;
+        return std::nullopt;
+    };
+    std::optional<double> draggedFrom;
+    const auto keptViewport = [&] {
+        EXPECT_DOUBLE_EQ(view->model().zoomLevel(), 1.8) << "the zoom stays";
+        EXPECT_EQ(view->model().selectedElementId(), selected) << "the table stays selected";
+        EXPECT_EQ(view->canvas()->content().selectedElementId, selected) << "the canvas draws it selected";
+    };
     runScreenRefreshRow({
         "Seating editor",
         [&]() -> QWidget * {
@@ -215,22 +255,51 @@ TEST_F(SeatingDemoDinnerTest, TheEditorIsARowOfTheRefreshTable)
         [&](QWidget &) {
             view->model().setZoom(1.8);
             view->canvas()->scrollToOrigin(QPointF(560 * 1.8 + 7, 180 * 1.8 + 5), false);
-            selected = store->seatingLayout->elements->at(3).id;
             view->model().selectElement(selected);
             view->canvas()->setFocus(Qt::OtherFocusReason);
             QCoreApplication::processEvents();
             return ScreenWork{nullptr, nullptr, view->canvas(), {}};
         },
         [&] {
-            await(store->loadSeatingLayout(store->selectedEvent->id), kStandInFinishes);
+            await(store->loadSeatingLayout(eventId), kStandInFinishes);
             QCoreApplication::processEvents();
-            EXPECT_DOUBLE_EQ(view->model().zoomLevel(), 1.8) << "the zoom stays";
-            EXPECT_EQ(view->model().selectedElementId(), selected) << "the table stays selected";
+            keptViewport();
         },
-        {},
-        {},
-        {},
-        {},
+        [&] {
+            // Another device changes the other table and moves a guest; this
+            // console reads the layout.
+            const qint64 version = store->seatingLayout->layoutVersion.value_or(0);
+            await(store->service().updateElementCapacity(other->id, version, *other->capacity + 1), kStandInFinishes);
+            await(store->service().moveSeat(layoutId, *movedGuest, *freeSeat), kStandInFinishes);
+            await(store->loadSeatingLayout(eventId), kStandInFinishes);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            keptViewport();
+        },
+        [&] {
+            const std::optional<SeatingElement> table = shownElement(selected);
+            ASSERT_TRUE(table);
+            draggedFrom = table->positionX;
+            const qint64 transforms = store->seatingLayout->transformVersion.value_or(0);
+            view->model().elementDragChanged(*table, QSizeF(72, 0), false);
+            view->model().elementDragEnded(*table);
+            EXPECT_TRUE(waitUntil([&] { return store->seatingLayout->transformVersion.value_or(0) > transforms; },
+                                  kStandInFinishes))
+                << "the move is saved";
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            keptViewport();
+        },
+        [&](QWidget &) {
+            const std::optional<SeatingElement> shown = shownElement(other->id);
+            const auto seat = view->canvas()->content().assignmentsBySeat.constFind(*freeSeat);
+            return shown && shown->capacity == *other->capacity + 1
+                   && seat != view->canvas()->content().assignmentsBySeat.cend() && seat->guestId == *movedGuest;
+        },
+        [&](QWidget &) {
+            const std::optional<SeatingElement> shown = shownElement(selected);
+            return shown && shown->positionX && draggedFrom && *shown->positionX > *draggedFrom;
+        },
     });
 }
 
