@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <QCoro/QCoroTask>
@@ -83,12 +84,18 @@ QWidget *eventsRowDivider(QWidget *parent)
 }
 
 // The badge: its text on the badge colour at 12 %.
+void paintEventsBadge(QLabel *badge, const DynamicColor &color)
+{
+    setThemedLabelColor(badge, color);
+    setThemedPlate(badge, {color.atOpacity(31.0 / 255), std::nullopt, 3});
+}
+
 QLabel *eventsBadge(const QString &text, DynamicColor color, QWidget *parent)
 {
     auto *badge = themedLabel(text, withTracking(monoFont(8, FontWeight::Bold), 0.3), color, parent,
                               QStringLiteral("statusBadge"));
     badge->setContentsMargins(5, 2, 5, 2);
-    setThemedPlate(badge, {color.atOpacity(31.0 / 255), std::nullopt, 3});
+    paintEventsBadge(badge, color);
     return badge;
 }
 
@@ -99,7 +106,6 @@ QLabel *eventsBadge(const QString &text, DynamicColor color, QWidget *parent)
 EventRowButton::EventRowButton(EventRow event, std::optional<CheckinSummary> summary, bool isSelected, bool isPast,
                                std::function<void()> action, QWidget *parent)
     : QWidget(parent)
-    , m_event(std::move(event))
     , m_selected(isSelected)
     , m_past(isPast)
     , m_action(std::move(action))
@@ -111,31 +117,58 @@ EventRowButton::EventRowButton(EventRow event, std::optional<CheckinSummary> sum
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(0);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     const QFont small = monoFont(10);
-    m_cells.append(eventsCell(row, 0, event_texts::refDate(m_event), small, ec::secondary(), this));
-    QLabel *title = eventsCell(row, 1, m_event.title.toUpper(),
-                               withTracking(interFont(12, FontWeight::Semibold), 0.2), ec::ink(), this);
-    title->setToolTip(m_event.title);
-    m_cells.append(title);
-    m_cells.append(eventsCell(row, 2, event_texts::rowLocation(m_event), small, ec::secondary(), this));
-    m_cells.append(eventsCell(row, 3, event_texts::guests(summary), small, ec::secondary(), this));
-    m_cells.append(eventsCell(row, 4, event_texts::lastCheckIn(summary), small, ec::secondary(), this));
+    m_cells.append(eventsCell(row, 0, QString(), small, ec::secondary(), this));
+    m_cells.append(eventsCell(row, 1, QString(), withTracking(interFont(12, FontWeight::Semibold), 0.2), ec::ink(), this));
+    m_cells.append(eventsCell(row, 2, QString(), small, ec::secondary(), this));
+    m_cells.append(eventsCell(row, 3, QString(), small, ec::secondary(), this));
+    m_cells.append(eventsCell(row, 4, QString(), small, ec::secondary(), this));
     // The badge sits centred in its column.
     auto *badgeCell = new QWidget(this);
     badgeCell->setFixedWidth(kEventsColumns[5].width);
     auto *badgeRow = new QHBoxLayout(badgeCell);
     badgeRow->setContentsMargins(0, 0, 0, 0);
-    QLabel *badge = eventsBadge(event_texts::badgeText(m_event, now), event_texts::badgeColor(m_event, now), badgeCell);
+    QLabel *badge = eventsBadge(QString(), ec::tertiary(), badgeCell);
     badgeRow->addWidget(badge, 0, Qt::AlignCenter);
     row->addWidget(badgeCell);
     m_cells.append(badge);
-    m_cells.append(eventsCell(row, 6, m_event.archivedAt ? QStringLiteral("RESTORE") : QStringLiteral("ARCHIVE"),
-                              withTracking(monoFont(8, FontWeight::Bold), 0.3), ec::tertiary(), this));
-    // Long titles are cut at the end, on one line.
-    for (QLabel *cell : {m_cells[1], m_cells[2]})
-        cell->setText(cell->fontMetrics().elidedText(cell->text(), Qt::ElideRight, cell == m_cells[1] ? 600 : 110));
+    m_cells.append(eventsCell(row, 6, QString(), withTracking(monoFont(8, FontWeight::Bold), 0.3), ec::tertiary(), this));
+    setEvent(std::move(event), std::move(summary), isSelected, isPast);
     applyOpacity();
+}
+
+void EventRowButton::setEvent(EventRow event, std::optional<CheckinSummary> summary, bool isSelected, bool isPast)
+{
+    m_event = std::move(event);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto put = [](QLabel *cell, const QString &text) {
+        if (cell->text() != text)
+            cell->setText(text);
+    };
+    put(m_cells[0], event_texts::refDate(m_event));
+    // Long titles and places are cut at the end, on one line.
+    put(m_cells[1], m_cells[1]->fontMetrics().elidedText(m_event.title.toUpper(), Qt::ElideRight, 600));
+    m_cells[1]->setToolTip(m_event.title);
+    put(m_cells[2], m_cells[2]->fontMetrics().elidedText(event_texts::rowLocation(m_event), Qt::ElideRight, 110));
+    put(m_cells[3], event_texts::guests(summary));
+    put(m_cells[4], event_texts::lastCheckIn(summary));
+    QLabel *badge = m_cells[5];
+    const QString badgeText = event_texts::badgeText(m_event, now);
+    const DynamicColor badgeColor = event_texts::badgeColor(m_event, now);
+    if (badge->text() != badgeText || m_badgeColor != badgeColor) {
+        put(badge, badgeText);
+        paintEventsBadge(badge, badgeColor);
+        m_badgeColor = badgeColor;
+    }
+    put(m_cells[6], m_event.archivedAt ? QStringLiteral("RESTORE") : QStringLiteral("ARCHIVE"));
+    if (m_selected != isSelected) {
+        m_selected = isSelected;
+        update();
+    }
+    if (m_past != isPast) {
+        m_past = isPast;
+        applyOpacity();
+    }
 }
 
 QStringList EventRowButton::cellTexts() const
@@ -283,14 +316,24 @@ EventsListView::~EventsListView()
 
 QList<EventRowButton *> EventsListView::rows() const
 {
-    return m_content->findChildren<EventRowButton *>(Qt::FindDirectChildrenOnly);
+    // In the order shown: a row kept through a change may stand elsewhere now.
+    QList<EventRowButton *> rows;
+    for (int i = 0; i < m_rowsLayout->count(); ++i) {
+        if (auto *row = qobject_cast<EventRowButton *>(m_rowsLayout->itemAt(i)->widget()))
+            rows.append(row);
+    }
+    return rows;
 }
 
 QStringList EventsListView::sectionTitles() const
 {
     QStringList titles;
-    for (QLabel *label : m_content->findChildren<QLabel *>(QStringLiteral("sectionTitle")))
-        titles.append(label->text());
+    for (int i = 0; i < m_rowsLayout->count(); ++i) {
+        if (QWidget *part = m_rowsLayout->itemAt(i)->widget()) {
+            if (auto *label = part->findChild<QLabel *>(QStringLiteral("sectionTitle")))
+                titles.append(label->text());
+        }
+    }
     return titles;
 }
 
@@ -379,94 +422,159 @@ void EventsListView::rebuild()
     if (shown == m_shown)
         return;
     m_shown = shown;
+    // Everything comes out of the layout; what is listed again goes back in
+    // the new order, rows of the same event changed in place, so an open row
+    // menu, the focus and the scroll stay. The rest leaves the tree at once
+    // (lookups see only what is shown) and is deleted later, since a click
+    // inside it may be running.
+    QList<QWidget *> before;
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            // Out of the tree at once, so lookups see only what is shown;
-            // deleted later, since a click inside it may be running.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
+        if (QWidget *widget = item->widget())
+            before.append(widget);
         delete item;
     }
+    QList<QWidget *> after;
     const bool archived = shown.archived;
-    if (filtered.isEmpty()) {
-        auto *empty = new QWidget(m_content);
-        empty->setObjectName(QStringLiteral("emptyState"));
-        auto *stack = new QVBoxLayout(empty);
-        stack->setSpacing(16);
-        stack->addStretch(1);
-        auto *symbol = new QLabel(empty);
-        symbol->setPixmap(tintedSymbolIcon(QStringLiteral("calendar"), ec::tertiary()).pixmap(32, 32));
-        stack->addWidget(symbol, 0, Qt::AlignHCenter);
-        stack->addWidget(themedLabel(archived ? QStringLiteral("No archived events") : QStringLiteral("No events yet"),
-                                     interFont(14, FontWeight::Medium), ec::secondary(), empty),
-                         0, Qt::AlignHCenter);
-        if (!archived)
-            stack->addWidget(themedLabel(QStringLiteral("Create your first event to get started."), monoFont(11),
-                                         ec::tertiary(), empty),
-                             0, Qt::AlignHCenter);
-        stack->addStretch(1);
-        m_rowsLayout->addWidget(empty, 1);
-        return;
-    }
-    auto addRows = [this](const QList<EventRow> &rows, bool past) {
-        m_rowsLayout->addWidget(eventsColumnHeader(m_content));
-        m_rowsLayout->addWidget(themedDivider(m_content));
-        for (const EventRow &event : rows) {
-            std::optional<CheckinSummary> summary;
-            if (auto it = m_state->checkinSummaries.constFind(event.id); it != m_state->checkinSummaries.cend())
-                summary = *it;
-            const bool selected = m_state->selectedEventId == event.id;
-            QPointer<EventsState> state = m_state;
-            auto *row = new EventRowButton(event, summary, selected, past, [state, id = event.id] {
-                if (!state || state->selectedEventId == id)
-                    return;
-                state->selectedEventId = id;
-                state->publish();
-            }, m_content);
-            row->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(row, &QWidget::customContextMenuRequested, this, [this, row](const QPoint &at) {
-                QMenu *menu = rowMenu(row->event(), this);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(row->mapToGlobal(at));
-            });
-            m_rowsLayout->addWidget(row);
-            m_rowsLayout->addWidget(eventsRowDivider(m_content));
-        }
-    };
-    auto sectionTitle = [this](const QString &text, DynamicColor color, int extraTop) {
-        // The spacing lives in a holder's layout: a label's own margins are
-        // reset when its style is polished after it was added.
-        auto *holder = new QWidget(m_content);
-        auto *spacing = new QVBoxLayout(holder);
-        spacing->setContentsMargins(16, 16 + extraTop, 16, 8);
-        spacing->addWidget(themedLabel(text, withTracking(monoFont(10, FontWeight::Bold), 0.3), std::move(color),
-                                       holder, QStringLiteral("sectionTitle")));
-        m_rowsLayout->addWidget(holder);
-    };
-    if (archived) {
-        addRows(shown.past, true);
+    if (shown.upcoming.isEmpty() && shown.past.isEmpty()) {
+        if (m_emptyState && m_emptyArchived != archived)
+            m_emptyState = nullptr;
+        if (!m_emptyState)
+            m_emptyState = emptyState(archived);
+        m_emptyArchived = archived;
+        after.append(m_emptyState);
     } else {
-        const QList<EventRow> &upcoming = shown.upcoming;
-        const QList<EventRow> &past = shown.past;
-        if (!upcoming.isEmpty()) {
-            sectionTitle(QStringLiteral("// UPCOMING_SCHEDULE [%1]").arg(upcoming.size()), ec::green(), 0);
-            addRows(upcoming, false);
-        }
-        if (!past.isEmpty()) {
-            sectionTitle(QStringLiteral("// PAST_EVENTS [%1]").arg(past.size()), ec::secondary(),
-                         upcoming.isEmpty() ? 0 : 24);
-            addRows(past, true);
+        qsizetype summary = 0;
+        const auto addRows = [&](Section &section, const QList<EventRow> &rows, bool past) {
+            if (!section.header) {
+                section.header = eventsColumnHeader(m_content);
+                section.headerDivider = themedDivider(m_content);
+            }
+            after.append(section.header);
+            after.append(section.headerDivider);
+            for (const EventRow &event : rows) {
+                const std::optional<CheckinSummary> &checkins = shown.summaries.at(summary++);
+                const bool selected = shown.selected == event.id;
+                EventRowButton *row = m_rowsById.value(event.id);
+                if (row)
+                    row->setEvent(event, checkins, selected, past);
+                else
+                    row = eventRow(event, checkins, selected, past);
+                after.append(row);
+                after.append(m_dividersById.value(event.id));
+            }
+        };
+        const auto titled = [&](Section &section, const QString &text, DynamicColor color, int extraTop) {
+            if (!section.title)
+                section.title = sectionTitle(color);
+            section.title->layout()->setContentsMargins(16, 16 + extraTop, 16, 8);
+            if (auto *label = section.title->findChild<QLabel *>(QStringLiteral("sectionTitle")); label->text() != text)
+                label->setText(text);
+            after.append(section.title);
+        };
+        if (archived) {
+            addRows(m_pastSection, shown.past, true);
+        } else {
+            if (!shown.upcoming.isEmpty()) {
+                titled(m_upcomingSection, QStringLiteral("// UPCOMING_SCHEDULE [%1]").arg(shown.upcoming.size()),
+                       ec::green(), 0);
+                addRows(m_upcomingSection, shown.upcoming, false);
+            }
+            if (!shown.past.isEmpty()) {
+                titled(m_pastSection, QStringLiteral("// PAST_EVENTS [%1]").arg(shown.past.size()), ec::secondary(),
+                       shown.upcoming.isEmpty() ? 0 : 24);
+                addRows(m_pastSection, shown.past, true);
+            }
         }
     }
-    m_rowsLayout->addStretch(1);
+    const QSet<QWidget *> kept(after.cbegin(), after.cend());
+    for (QWidget *widget : std::as_const(before)) {
+        if (kept.contains(widget))
+            continue;
+        forgetPart(widget);
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
+    for (QWidget *widget : std::as_const(after))
+        m_rowsLayout->addWidget(widget, widget == m_emptyState ? 1 : 0);
+    if (!m_emptyState || !kept.contains(m_emptyState))
+        m_rowsLayout->addStretch(1);
     // Shown at once, not on the layout's later pass: a list laid out with
     // its new rows still hidden is short, and the scroll would jump to the top.
-    for (int i = 0; i < m_rowsLayout->count(); ++i) {
-        if (QWidget *widget = m_rowsLayout->itemAt(i)->widget())
-            widget->show();
+    for (QWidget *widget : std::as_const(after))
+        widget->show();
+}
+
+void EventsListView::forgetPart(QWidget *widget)
+{
+    if (widget == m_emptyState)
+        m_emptyState = nullptr;
+    for (Section *section : {&m_upcomingSection, &m_pastSection}) {
+        if (widget == section->title)
+            section->title = nullptr;
+        if (widget == section->header)
+            section->header = nullptr;
+        if (widget == section->headerDivider)
+            section->headerDivider = nullptr;
     }
+    // A row's divider leaves with it.
+    if (auto *row = qobject_cast<EventRowButton *>(widget); row && m_rowsById.value(row->event().id) == row) {
+        m_rowsById.remove(row->event().id);
+        m_dividersById.remove(row->event().id);
+    }
+}
+
+QWidget *EventsListView::emptyState(bool archived)
+{
+    auto *empty = new QWidget(m_content);
+    empty->setObjectName(QStringLiteral("emptyState"));
+    auto *stack = new QVBoxLayout(empty);
+    stack->setSpacing(16);
+    stack->addStretch(1);
+    auto *symbol = new QLabel(empty);
+    symbol->setPixmap(tintedSymbolIcon(QStringLiteral("calendar"), ec::tertiary()).pixmap(32, 32));
+    stack->addWidget(symbol, 0, Qt::AlignHCenter);
+    stack->addWidget(themedLabel(archived ? QStringLiteral("No archived events") : QStringLiteral("No events yet"),
+                                 interFont(14, FontWeight::Medium), ec::secondary(), empty),
+                     0, Qt::AlignHCenter);
+    if (!archived)
+        stack->addWidget(themedLabel(QStringLiteral("Create your first event to get started."), monoFont(11),
+                                     ec::tertiary(), empty),
+                         0, Qt::AlignHCenter);
+    stack->addStretch(1);
+    return empty;
+}
+
+QWidget *EventsListView::sectionTitle(DynamicColor color)
+{
+    // The spacing lives in a holder's layout: a label's own margins are
+    // reset when its style is polished after it was added.
+    auto *holder = new QWidget(m_content);
+    auto *spacing = new QVBoxLayout(holder);
+    spacing->addWidget(themedLabel(QString(), withTracking(monoFont(10, FontWeight::Bold), 0.3), std::move(color),
+                                   holder, QStringLiteral("sectionTitle")));
+    return holder;
+}
+
+EventRowButton *EventsListView::eventRow(const EventRow &event, const std::optional<CheckinSummary> &summary,
+                                         bool selected, bool past)
+{
+    QPointer<EventsState> state = m_state;
+    auto *row = new EventRowButton(event, summary, selected, past, [state, id = event.id] {
+        if (!state || state->selectedEventId == id)
+            return;
+        state->selectedEventId = id;
+        state->publish();
+    }, m_content);
+    row->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(row, &QWidget::customContextMenuRequested, this, [this, row](const QPoint &at) {
+        QMenu *menu = rowMenu(row->event(), this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(row->mapToGlobal(at));
+    });
+    m_rowsById.insert(event.id, row);
+    m_dividersById.insert(event.id, eventsRowDivider(m_content));
+    return row;
 }
 
 QMenu *EventsListView::rowMenu(const EventRow &event, QWidget *parent)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "appstate/TenantContext.h"
+#include "design/theme/Palette.h"
 #include "events/records/EventRow.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
@@ -30,6 +32,8 @@ public:
     EventRowButton(EventRow event, std::optional<CheckinSummary> summary, bool isSelected, bool isPast,
                    std::function<void()> action, QWidget *parent = nullptr);
 
+    // Shows another state of the row's event (or another event) in place.
+    void setEvent(EventRow event, std::optional<CheckinSummary> summary, bool isSelected, bool isPast);
     const EventRow &event() const noexcept { return m_event; }
     bool isSelected() const noexcept { return m_selected; }
     bool isPast() const noexcept { return m_past; }
@@ -52,6 +56,7 @@ private:
     bool m_hovered = false;
     std::function<void()> m_action;
     QList<QLabel *> m_cells;
+    std::optional<DynamicColor> m_badgeColor;
 };
 
 // The workspace's events of the chosen segment: a search field over the
@@ -81,8 +86,22 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The parts of the upcoming and the past table, kept while listed.
+    struct Section
+    {
+        QWidget *title = nullptr;
+        QWidget *header = nullptr;
+        QWidget *headerDivider = nullptr;
+    };
+
     void sync();
     void rebuild();
+    QWidget *emptyState(bool archived);
+    QWidget *sectionTitle(DynamicColor color);
+    EventRowButton *eventRow(const EventRow &event, const std::optional<CheckinSummary> &summary, bool selected,
+                             bool past);
+    // Drops a part leaving the list from what is kept for reuse.
+    void forgetPart(QWidget *widget);
     void watchSelection();
     void askDelete(const EventRow &event);
 
@@ -106,6 +125,12 @@ private:
         bool operator==(const Shown &) const = default;
     };
     std::optional<Shown> m_shown;
+    QHash<QUuid, EventRowButton *> m_rowsById;
+    QHash<QUuid, QWidget *> m_dividersById;
+    Section m_upcomingSection;
+    Section m_pastSection;
+    QWidget *m_emptyState = nullptr;
+    bool m_emptyArchived = false;
     std::optional<EventRow> m_pendingDelete;
     SheetHost *m_deleteSheet = nullptr;
 };

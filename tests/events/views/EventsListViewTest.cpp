@@ -184,6 +184,65 @@ TEST_F(EventsListViewTest, SplitsOrdersSearchesAndShowsEmptyStates)
     EXPECT_EQ(list.emptyTexts(), QStringList{"No archived events"});
 }
 
+// A change from elsewhere that moves an event into the past and deletes
+// another: the moved event keeps its row, now dimmed below the past title,
+// the tables are counted again, and the deleted one's row goes.
+TEST_F(EventsListViewTest, RowsFollowTheirEventsIntoTheirNewPlaces)
+{
+    const QUuid soon = addEvent(QStringLiteral("Soon"), QStringLiteral("dinner"),
+                                {{QStringLiteral("starts_at"), eventsDaysFromNow(2)}});
+    const QUuid later = addEvent(QStringLiteral("Later"), QStringLiteral("dinner"),
+                                 {{QStringLiteral("starts_at"), eventsDaysFromNow(9)}});
+    const QUuid gone = addEvent(QStringLiteral("Gone"), QStringLiteral("dinner"),
+                                {{QStringLiteral("starts_at"), eventsDaysFromNow(20)}});
+    addEvent(QStringLiteral("Past"), QStringLiteral("dinner"), {{QStringLiteral("starts_at"), eventsDaysFromNow(-3)}});
+    await(store->loadEvents(true), kStandInFinishes);
+    EventsListView list(*store, TenantContext{});
+    list.resize(1000, 700);
+    list.show();
+    ASSERT_EQ(rowTitles(list), (QStringList{"Soon", "Later", "Gone", "Past"}));
+    QPointer<EventRowButton> moved = list.rows().at(0);
+    QPointer<EventRowButton> deleted = list.rows().at(2);
+    ASSERT_EQ(moved->event().id, soon);
+
+    for (QJsonObject &event : events->events) {
+        if (event.value(QStringLiteral("id")).toString() == uuidText(soon).toLower())
+            event.insert(QStringLiteral("starts_at"), eventsDaysFromNow(-1));
+    }
+    events->events.erase(std::remove_if(events->events.begin(), events->events.end(), [&](const QJsonObject &event) {
+        return event.value(QStringLiteral("id")).toString() == uuidText(gone).toLower();
+    }), events->events.end());
+    events->publishEvents();
+    await(store->loadEvents(true), kStandInFinishes);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(list.sectionTitles(), (QStringList{"// UPCOMING_SCHEDULE [1]", "// PAST_EVENTS [2]"}));
+    EXPECT_EQ(rowTitles(list), (QStringList{"Later", "Soon", "Past"}));
+    EXPECT_TRUE(moved && list.rows().contains(moved.data())) << "the moved event keeps its row";
+    EXPECT_TRUE(moved && moved->isPast());
+    EXPECT_TRUE(moved && moved->graphicsEffect()) << "dimmed as a past row";
+    EXPECT_TRUE(deleted.isNull()) << "the deleted event's row goes";
+    // On screen the moved row stands below the past title.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget *pastTitle = nullptr;
+    for (QLabel *title : list.findChildren<QLabel *>(QStringLiteral("sectionTitle")))
+        if (title->text().startsWith(QStringLiteral("// PAST")))
+            pastTitle = title->parentWidget();
+    ASSERT_TRUE(pastTitle && moved);
+    EXPECT_LT(pastTitle->y(), moved->y());
+    for (EventRowButton *row : list.rows())
+        if (row->event().id == later)
+            EXPECT_LT(row->y(), pastTitle->y());
+
+    // Only past events, then an upcoming one again: its table comes first.
+    store->searchQuery = QStringLiteral("Past");
+    store->publish();
+    EXPECT_EQ(list.sectionTitles(), QStringList{"// PAST_EVENTS [1]"});
+    store->searchQuery.clear();
+    store->publish();
+    EXPECT_EQ(list.sectionTitles(), (QStringList{"// UPCOMING_SCHEDULE [1]", "// PAST_EVENTS [2]"}));
+}
+
 // Each status offers its own entries; Delete asks first and deletes only on
 // the confirmation; a read-only workspace turns the entries off.
 TEST_F(EventsListViewTest, RowMenuEntriesAndDeleteBehindItsConfirmation)
@@ -280,6 +339,8 @@ TEST_F(EventsListViewTest, RefusedRowActionShowsAboveTheRows)
 // event selected, the list scrolled off a row boundary and the row menu of
 // an event open on an item, through a read that changes nothing, another
 // event's rename and the operator's own publishing of the selected event.
+// The rows of events still listed are the same rows, changed in place: the
+// one the menu was opened on, the renamed one and the selected one.
 TEST_F(EventsListViewTest, TheListIsARowOfTheRefreshTable)
 {
     QList<QUuid> ids;
@@ -296,6 +357,11 @@ TEST_F(EventsListViewTest, TheListIsARowOfTheRefreshTable)
                 return shown;
         return nullptr;
     };
+    QPointer<EventRowButton> menuRow;
+    QPointer<EventRowButton> renamedRow;
+    QPointer<EventRowButton> selectedRow;
+    // Rows taken out of the list are deleted later: a step lets that happen.
+    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
     runScreenRefreshRow({
         "Events list",
         [&]() -> QWidget * {
@@ -316,7 +382,9 @@ TEST_F(EventsListViewTest, TheListIsARowOfTheRefreshTable)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the list scrolls";
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
-            EventRowButton *menuRow = row(ids.at(5));
+            menuRow = row(ids.at(5));
+            renamedRow = row(ids.at(3));
+            selectedRow = row(ids.at(20));
             QMenu *menu = openMenuOnItem(*list->rowMenu(menuRow->event(), list.get()), *menuRow, 2);
             EXPECT_NE(menu->activeAction(), nullptr) << "on an item";
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -329,12 +397,26 @@ TEST_F(EventsListViewTest, TheListIsARowOfTheRefreshTable)
                     event.insert(QStringLiteral("title"), QStringLiteral("Dinner 03 & dance"));
             events->publishEvents();
             await(store->loadEvents(true), kStandInFinishes);
+            settle();
         },
-        [&] { await(store->setEventStatus(ids.at(20), QStringLiteral("active"), std::nullopt), kStandInFinishes); },
-        [&](QWidget &) { return row(ids.at(3)) && row(ids.at(3))->event().title == QLatin1String("Dinner 03 & dance"); },
+        [&] {
+            await(store->setEventStatus(ids.at(20), QStringLiteral("active"), std::nullopt), kStandInFinishes);
+            settle();
+        },
         [&](QWidget &) {
+            EXPECT_TRUE(menuRow && row(ids.at(5)) == menuRow) << "the row under the open menu stays";
+            EXPECT_TRUE(renamedRow && row(ids.at(3)) == renamedRow) << "the renamed row changes in place";
+            EXPECT_TRUE(selectedRow && row(ids.at(20)) == selectedRow) << "the selected row stays";
+            return row(ids.at(3)) && row(ids.at(3))->event().title == QLatin1String("Dinner 03 & dance")
+                   && row(ids.at(3))->cellTexts().value(1) == QLatin1String("DINNER 03 & DANCE");
+        },
+        [&](QWidget &) {
+            EXPECT_TRUE(selectedRow && row(ids.at(20)) == selectedRow) << "the published row changes in place";
+            EXPECT_TRUE(menuRow && row(ids.at(5)) == menuRow) << "the row under the open menu stays";
             return row(ids.at(20)) && row(ids.at(20))->event().status == QLatin1String("active")
-                   && row(ids.at(20))->isSelected();
+                   && row(ids.at(20))->isSelected()
+                   && row(ids.at(20))->cellTexts().value(5) == event_texts::badgeText(row(ids.at(20))->event(),
+                                                                                     QDateTime::currentDateTimeUtc());
         },
     });
 }
