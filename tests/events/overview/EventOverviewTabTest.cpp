@@ -6,6 +6,7 @@
 #include "events/service/EventMedia.h"
 #include "events/views/overview/EventOverviewTab.h"
 #include "localbackend/storage/StorageService.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace orvo::test {
 namespace {
@@ -143,15 +145,97 @@ TEST_F(OverviewTabTest, TheGuestSnapshotFollowsTheRoster)
     EXPECT_EQ(tab->textOf(QStringLiteral("count:pending")), QStringLiteral("3"));
     EXPECT_EQ(tab->textOf(QStringLiteral("caption:checkedIn")), QStringLiteral("of 3"));
 
+    // A reload once totals are shown keeps them until it ends.
     store->isLoadingLegacyGuests = true;
     store->publish();
-    EXPECT_EQ(tab->textOf(QStringLiteral("snapshotUpdating")), QStringLiteral("Updating guest summary…"));
+    EXPECT_TRUE(tab->textOf(QStringLiteral("snapshotUpdating")).isEmpty());
+    EXPECT_EQ(tab->textOf(QStringLiteral("count:invited")), QStringLiteral("3"));
     store->isLoadingLegacyGuests = false;
     store->invitationsError = QStringLiteral("Could not load.");
     store->publish();
     EXPECT_EQ(tab->textOf(QStringLiteral("snapshotUnavailable")),
               QStringLiteral("Guest totals are unavailable. Refresh the guest list to try again."));
     EXPECT_TRUE(tab->textOf(QStringLiteral("count:invited")).isEmpty());
+    store->invitationsError.reset();
+    store->publish();
+    EXPECT_EQ(tab->textOf(QStringLiteral("count:invited")), QStringLiteral("3"));
+    EXPECT_TRUE(tab->textOf(QStringLiteral("snapshotUnavailable")).isEmpty());
+
+    // A tab opened while the roster is still loading has no totals yet: it
+    // says it is updating, then shows them.
+    store->isLoadingGuests = true;
+    store->publish();
+    EventOverviewTab opened(*store, *store->selectedEvent, false);
+    opened.resize(1200, 1400);
+    opened.show();
+    QApplication::processEvents();
+    EXPECT_EQ(opened.textOf(QStringLiteral("snapshotUpdating")), QStringLiteral("Updating guest summary…"));
+    EXPECT_TRUE(opened.textOf(QStringLiteral("count:invited")).isEmpty());
+    store->isLoadingGuests = false;
+    store->publish();
+    EXPECT_TRUE(opened.textOf(QStringLiteral("snapshotUpdating")).isEmpty());
+    EXPECT_EQ(opened.textOf(QStringLiteral("count:invited")), QStringLiteral("3"));
+}
+
+// A row of the refresh table: the tab in the detail's scrolling frame,
+// scrolled down, "[ ARCHIVE EVENT ]" focused, through a read of the event and
+// its roster that changes nothing, a guest added from another device, and the
+// operator's own guest added here.
+TEST_F(OverviewTabTest, TheTabIsARowOfTheRefreshTable)
+{
+    const QUuid eventId = addEvent(QStringLiteral("Steady Supper"), QStringLiteral("dinner"),
+                                   {{QStringLiteral("seated_capacity"), 40}});
+    addGuest(eventId, QStringLiteral("Ines Duval"));
+    addGuest(eventId, QStringLiteral("Tomas Brandt"));
+    const QUuid ownMember = QUuid::createUuid();
+    events->members.append(QJsonObject{{QStringLiteral("member_id"), uuidText(ownMember)},
+                                       {QStringLiteral("display_name"), QStringLiteral("Amara Okafor")},
+                                       {QStringLiteral("email"), QStringLiteral("amara@example.test")},
+                                       {QStringLiteral("tenant_is_vip"), false}});
+    QScrollArea frame;
+    QPointer<EventOverviewTab> tab;
+    const auto invited = [&] { return tab ? tab->textOf(QStringLiteral("count:invited")) : QString(); };
+    // Rebuilt parts are deleted later: a step lets that happen.
+    const auto settle = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    runScreenRefreshRow({
+        "Event overview",
+        [&]() -> QWidget * {
+            auto opened = openTab(eventId, false, 1100);
+            tab = opened.get();
+            frame.setWidgetResizable(true);
+            frame.resize(1100, 500);
+            opened->setParent(nullptr);
+            frame.setWidget(opened.release());
+            frame.show();
+            QApplication::setActiveWindow(&frame);
+            QApplication::processEvents();
+            EXPECT_EQ(invited(), QStringLiteral("2"));
+            return &frame;
+        },
+        [&](QWidget &) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            frame.verticalScrollBar()->setValue(frame.verticalScrollBar()->maximum() / 2 + 7);
+            tab->button(QStringLiteral("archiveEvent"))->setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            return ScreenWork{nullptr, nullptr, &frame, {}};
+        },
+        [&] {
+            await(store->refreshEvent(eventId, true), kStandInFinishes);
+            await(store->loadEventDetail(eventId, true), kStandInFinishes);
+            settle();
+        },
+        [&] {
+            addGuest(eventId, QStringLiteral("Lena Vogt"));
+            await(store->loadEventDetail(eventId, true), kStandInFinishes);
+            settle();
+        },
+        [&] {
+            EXPECT_TRUE(await(store->addGuest(eventId, ownMember), kStandInFinishes));
+            settle();
+        },
+        [&](QWidget &) { return invited() == QLatin1String("3"); },
+        [&](QWidget &) { return invited() == QLatin1String("4"); },
+    });
 }
 
 TEST_F(OverviewTabTest, EditMediaAsksForTheEditSheetAtItsHeroSection)

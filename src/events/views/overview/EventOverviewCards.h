@@ -2,9 +2,13 @@
 
 #include "design/theme/Palette.h"
 #include "events/records/EventRow.h"
+#include "events/roster/GuestRoster.h"
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
+
+#include <optional>
 
 #include <functional>
 
@@ -18,7 +22,7 @@ class TovelImageCache;
 
 // The frame of every card of the overview: content inset 24 points on a
 // surface with a rounded outline (radius 11).
-class OverviewCard final : public QWidget
+class OverviewCard : public QWidget
 {
 public:
     OverviewCard(DynamicColor outline, int spacing, QWidget *parent);
@@ -56,6 +60,45 @@ private:
     int m_rowSpacing;
 };
 
+// What the guest snapshot shows: the updating row, the unavailable line or
+// the tiles of the totals, and whether the re-confirmation badge stands.
+struct GuestSnapshot
+{
+    enum class Body
+    {
+        updating,
+        unavailable,
+        tiles
+    };
+    Body body = Body::updating;
+    GuestTotals totals;
+    bool badge = false;
+    bool operator==(const GuestSnapshot &) const = default;
+
+    static GuestSnapshot of(const EventsState &state);
+};
+
+// GUEST SNAPSHOT: the guest totals of the store's roster, changed in place.
+// It says it is updating only while it has nothing to show yet; once it
+// shows totals (or that they are unavailable) a reload keeps them until it
+// ends, so a roster read that changes nothing changes nothing on screen.
+class GuestSnapshotCard final : public OverviewCard
+{
+public:
+    explicit GuestSnapshotCard(QWidget *parent);
+    void follow(const EventsState &state);
+
+private:
+    void show(const GuestSnapshot &snapshot);
+
+    std::optional<GuestSnapshot> m_shown;
+    QWidget *m_updating = nullptr;
+    QLabel *m_unavailable = nullptr;
+    QWidget *m_tiles = nullptr;
+    QWidget *m_badge = nullptr;
+    QLabel *m_badgeText = nullptr;
+};
+
 namespace overview_cards {
 
 // "// NAME" in the panel title face, and the divider that follows it.
@@ -65,8 +108,6 @@ QWidget *factCell(const QString &label, const QString &value, QWidget *parent, c
 
 QWidget *detailsCard(const EventRow &event, QWidget *parent);
 QWidget *rsvpCard(const EventRow &event, QWidget *parent);
-// The guest totals of the store's roster, or its updating or unavailable line.
-QWidget *guestSnapshotCard(const EventsState &state, QWidget *parent);
 // The hero card (and the save-the-date card while that is on); `editMedia`
 // runs for "[ EDIT MEDIA ]".
 QWidget *mediaColumn(const EventsState &state, const EventRow &event, bool isReadOnly, TovelImageCache *cache,

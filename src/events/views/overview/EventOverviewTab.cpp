@@ -115,23 +115,24 @@ void EventOverviewTab::sync()
         overviewRetire(m_left);
         overviewRetire(m_media);
     }
-    LeftInputs left{event,
-                    state.isLoadingGuests,
-                    state.isLoadingLegacyGuests,
-                    state.isLoadingInvitations,
-                    state.guestsError,
-                    state.legacyGuestsError,
-                    state.invitationsError,
-                    guestTotals(state.guests, state.invitations, state.legacyGuests),
-                    m_actions->running(),
-                    m_actions->error()};
     bool rebuilt = false;
-    if (!m_left || m_leftInputs != left) {
-        overviewRetire(m_left);
-        m_left = buildLeft(event);
-        m_leftInputs = std::move(left);
+    if (!m_left) {
+        // The column stays; its cards follow what they show.
+        m_left = new QWidget(this);
+        m_left->setObjectName(QStringLiteral("overviewCards"));
+        auto *column = new QVBoxLayout(m_left);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(24);
+        m_details = nullptr;
+        m_rsvp = nullptr;
+        m_danger = nullptr;
+        m_cardsEvent.reset();
+        m_snapshot = new GuestSnapshotCard(m_left);
+        column->addWidget(m_snapshot);
+        column->addStretch(1);
         rebuilt = true;
     }
+    showLeft(event);
     MediaInputs media{event, state.heroMediaURL, state.heroMediaRevision, state.stdHeroMediaURL,
                       state.stdState && state.stdState->stdEnabled};
     if (!m_media || m_mediaInputs != media) {
@@ -185,23 +186,57 @@ void EventOverviewTab::arrange(int width)
     }
 }
 
-QWidget *EventOverviewTab::buildLeft(const EventRow &event)
+void EventOverviewTab::showLeft(const EventRow &event)
 {
-    auto *left = new QWidget(this);
-    left->setObjectName(QStringLiteral("overviewCards"));
-    auto *column = new QVBoxLayout(left);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
-    column->addWidget(overview_cards::detailsCard(event, left));
-    column->addWidget(overview_cards::guestSnapshotCard(*m_state, left));
-    column->addWidget(overview_cards::rsvpCard(event, left));
-    if (!event.archivedAt)
-        column->addWidget(buildDangerZone(event, left));
-    column->addStretch(1);
-    return left;
+    auto *column = static_cast<QVBoxLayout *>(m_left->layout());
+    if (m_cardsEvent != event) {
+        // Details above the snapshot, RSVP and access below it.
+        const auto replace = [&](QPointer<QWidget> &card, QWidget *fresh, int index) {
+            if (card) {
+                delete column->replaceWidget(card, fresh);
+                overviewRetire(card);
+            } else {
+                column->insertWidget(index, fresh);
+            }
+            card = fresh;
+            fresh->show();
+        };
+        replace(m_details, overview_cards::detailsCard(event, m_left), 0);
+        replace(m_rsvp, overview_cards::rsvpCard(event, m_left), column->indexOf(m_snapshot) + 1);
+        m_cardsEvent = event;
+    }
+    m_snapshot->follow(*m_state);
+    if (event.archivedAt) {
+        overviewRetire(m_danger);
+    } else {
+        if (!m_danger) {
+            m_danger = buildDangerZone(m_left);
+            column->insertWidget(column->indexOf(m_rsvp) + 1, m_danger);
+            m_danger->show();
+        }
+        showDangerZone(event);
+    }
 }
 
-QWidget *EventOverviewTab::buildDangerZone(const EventRow &event, QWidget *parent)
+namespace {
+
+// The danger zone's buttons: the action each runs, its caption and its name.
+struct DangerButton
+{
+    EventOverviewActions::Action action;
+    const char *text;
+    OrvoCompactButton::Kind kind;
+    const char *name;
+};
+constexpr DangerButton kDangerButtons[] = {
+    {EventOverviewActions::Action::cancel, "[ CANCEL EVENT ]", OrvoCompactButton::Kind::destructive, "cancelEvent"},
+    {EventOverviewActions::Action::archive, "[ ARCHIVE EVENT ]", OrvoCompactButton::Kind::secondary, "archiveEvent"},
+    {EventOverviewActions::Action::remove, "[ DELETE EVENT ]", OrvoCompactButton::Kind::destructive, "deleteEvent"},
+};
+
+} // namespace
+
+QWidget *EventOverviewTab::buildDangerZone(QWidget *parent)
 {
     auto *card = new OverviewCard(ec::alertRed().atOpacity(0.3), 16, parent);
     card->setObjectName(QStringLiteral("dangerZone"));
@@ -211,36 +246,45 @@ QWidget *EventOverviewTab::buildDangerZone(const EventRow &event, QWidget *paren
                                           withTracking(monoFont(10, FontWeight::Bold), 0.2), ec::alertRed(), card));
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    const EventOverviewActions::Action running = m_actions->running();
-    auto addButton = [&](EventOverviewActions::Action action, const QString &text, OrvoCompactButton::Kind kind,
-                         const QString &name, SheetHost *sheet) {
-        auto *button = new OrvoCompactButton(running == action ? EventOverviewActions::progressText(action) : text,
-                                             kind, card);
-        button->setObjectName(name);
-        // One action at a time: nothing answers while one runs.
-        button->setEnabled(running == EventOverviewActions::Action::none);
+    for (const DangerButton &spec : kDangerButtons) {
+        auto *button = new OrvoCompactButton(QString::fromLatin1(spec.text), spec.kind, card);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        SheetHost *sheet = spec.action == EventOverviewActions::Action::cancel    ? m_cancelSheet
+                           : spec.action == EventOverviewActions::Action::archive ? m_archiveSheet
+                                                                                  : m_deleteSheet;
         connect(button, &QAbstractButton::clicked, this, [this, sheet] {
             if (!m_actions->isRunning())
                 sheet->setRequested(true);
         });
         row->addWidget(button);
-    };
-    if (event.status == QStringLiteral("active"))
-        addButton(EventOverviewActions::Action::cancel, QStringLiteral("[ CANCEL EVENT ]"),
-                  OrvoCompactButton::Kind::destructive, QStringLiteral("cancelEvent"), m_cancelSheet);
-    addButton(EventOverviewActions::Action::archive, QStringLiteral("[ ARCHIVE EVENT ]"),
-              OrvoCompactButton::Kind::secondary, QStringLiteral("archiveEvent"), m_archiveSheet);
-    addButton(EventOverviewActions::Action::remove, QStringLiteral("[ DELETE EVENT ]"),
-              OrvoCompactButton::Kind::destructive, QStringLiteral("deleteEvent"), m_deleteSheet);
+    }
     row->addStretch(1);
     card->column()->addLayout(row);
-    if (m_actions->error()) {
-        auto *error = themedLabel(*m_actions->error(), monoFont(11), ec::alertRed(), card,
-                                  QStringLiteral("dangerError"));
-        error->setWordWrap(true);
-        card->column()->addWidget(error);
-    }
+    m_dangerError = themedLabel(QString(), monoFont(11), ec::alertRed(), card, QStringLiteral("dangerError"));
+    m_dangerError->setWordWrap(true);
+    m_dangerError->hide();
+    card->column()->addWidget(m_dangerError);
     return card;
+}
+
+void EventOverviewTab::showDangerZone(const EventRow &event)
+{
+    const EventOverviewActions::Action running = m_actions->running();
+    for (const DangerButton &spec : kDangerButtons) {
+        auto *button = m_danger->findChild<QAbstractButton *>(QString::fromLatin1(spec.name));
+        const QString text = running == spec.action ? EventOverviewActions::progressText(spec.action)
+                                                    : QString::fromLatin1(spec.text);
+        if (button->text() != text)
+            button->setText(text);
+        // One action at a time: nothing answers while one runs.
+        button->setEnabled(running == EventOverviewActions::Action::none);
+        if (spec.action == EventOverviewActions::Action::cancel)
+            button->setVisible(event.status == QStringLiteral("active"));
+    }
+    const QString error = m_actions->error().value_or(QString());
+    if (m_dangerError->text() != error)
+        m_dangerError->setText(error);
+    m_dangerError->setVisible(m_actions->error().has_value());
 }
 
 QWidget *EventOverviewTab::archiveConfirmation(QDialog &dialog)

@@ -14,11 +14,13 @@
 class QAbstractButton;
 class QGridLayout;
 class QDialog;
+class QLabel;
 
 namespace orvo {
 
 class SheetHost;
 class EventsState;
+class GuestSnapshotCard;
 
 // The overview tab of the event detail: EVENT DETAILS, GUEST SNAPSHOT and
 // RSVP AND ACCESS, the danger zone (archive, permanent deletion, cancellation
@@ -54,21 +56,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // What each part is drawn from; a part is rebuilt only when its inputs change.
-    struct LeftInputs
-    {
-        EventRow event;
-        bool loadingGuests = false;
-        bool loadingLegacy = false;
-        bool loadingInvitations = false;
-        std::optional<QString> guestsError;
-        std::optional<QString> legacyError;
-        std::optional<QString> invitationsError;
-        GuestTotals totals;
-        EventOverviewActions::Action running = EventOverviewActions::Action::none;
-        std::optional<QString> actionError;
-        bool operator==(const LeftInputs &) const = default;
-    };
+    // What each part is drawn from; a part is rebuilt only when its inputs
+    // change, and the guest snapshot and the danger zone change in place.
     struct MediaInputs
     {
         EventRow event;
@@ -81,8 +70,9 @@ private:
 
     void sync();
     void arrange(int width);
-    QWidget *buildLeft(const EventRow &event);
-    QWidget *buildDangerZone(const EventRow &event, QWidget *parent);
+    void showLeft(const EventRow &event);
+    QWidget *buildDangerZone(QWidget *parent);
+    void showDangerZone(const EventRow &event);
     QWidget *archiveConfirmation(QDialog &dialog);
     QWidget *deleteConfirmation(QDialog &dialog);
     QWidget *cancelConfirmation(QDialog &dialog);
@@ -100,8 +90,14 @@ private:
     SheetHost *m_cancelSheet = nullptr;
     QGridLayout *m_grid = nullptr;
     QPointer<QWidget> m_left;
+    QPointer<QWidget> m_details;
+    QPointer<QWidget> m_rsvp;
+    GuestSnapshotCard *m_snapshot = nullptr;
+    QPointer<QWidget> m_danger;
+    QLabel *m_dangerError = nullptr;
+    // The event the details and the RSVP card show.
+    std::optional<EventRow> m_cardsEvent;
     QPointer<QWidget> m_media;
-    std::optional<LeftInputs> m_leftInputs;
     std::optional<MediaInputs> m_mediaInputs;
     bool m_twoColumns = false;
     std::optional<bool> m_arrangedTwoColumns;
