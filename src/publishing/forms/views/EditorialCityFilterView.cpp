@@ -110,7 +110,9 @@ void EditorialCityFilterView::rebuildRows()
     const QList<EditorialCityChoice> choices = m_filter->visibleChoices();
     while (m_rows->count() > choices.size()) {
         QLayoutItem *item = m_rows->takeAt(m_rows->count() - 1);
-        delete item->widget();
+        // Later: the row may be the one whose click brought this refresh.
+        item->widget()->hide();
+        item->widget()->deleteLater();
         delete item;
     }
     for (qsizetype i = 0; i < choices.size(); ++i) {
@@ -120,6 +122,8 @@ void EditorialCityFilterView::rebuildRows()
             connect(row, &QAbstractButton::clicked, m_filter,
                     [filter = m_filter, row] { filter->choose(row->choiceId()); });
             m_rows->addWidget(row);
+            // Up at once, not a pass of the event loop later.
+            row->show();
         }
         row->setChoice(choices.at(i));
     }
