@@ -49,7 +49,7 @@ TEST_F(DeskViewTest, TheDeskFrameIsARowOfTheRefreshTable)
     // What the operator is at on the frame, one row each: the inspector's
     // Story menu, the shortlist's discipline menu on an item, the shortlist's
     // city panel with a city row focused. The shortlist search holds a
-    // selection in the first two.
+    // selection in each; the city row takes the keyboard from it.
     struct Work
     {
         const char *name;
