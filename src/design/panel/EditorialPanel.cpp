@@ -31,8 +31,12 @@ void EditorialPanel::setContent(QWidget *content)
         return;
     delete m_content;
     m_content = content;
-    if (m_content)
-        m_layout->addWidget(m_content, 0, Qt::AlignLeading | Qt::AlignTop);
+    if (m_content) {
+        // Content that grows sideways takes the width offered; any other keeps
+        // its own width at the leading edge.
+        const bool grows = m_content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+        m_layout->addWidget(m_content, 0, grows ? Qt::AlignTop : Qt::AlignLeading | Qt::AlignTop);
+    }
     updateGeometry();
     update();
 }

@@ -27,6 +27,8 @@ public:
     EditorialPanel(DynamicColor fill, QWidget *parent = nullptr);
 
     // The panel takes the widget (and ownership); a previous one is deleted.
+    // A widget whose horizontal policy expands fills the width inside the
+    // padding; the policy is read here, once.
     void setContent(QWidget *content);
     QWidget *content() const noexcept { return m_content; }
     void setFill(DynamicColor fill);

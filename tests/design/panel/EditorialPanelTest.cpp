@@ -66,9 +66,17 @@ TEST_P(EditorialPanelLook, FrameFollowsTheSpaceOffered)
         auto *label = new QLabel(QStringLiteral("Ada Marsh"));
         label->setTextFormat(Qt::PlainText);
         filled->setContent(label);
+        // Content that grows (a row with its ends apart) takes the width offered.
+        auto *stretched = new EditorialPanel;
+        auto *row = new QWidget;
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        stretched->setContent(row);
         column.layout->addWidget(empty);
         column.layout->addWidget(filled);
+        column.layout->addWidget(stretched);
         ASSERT_NO_FATAL_FAILURE(column.show());
+        EXPECT_EQ(row->geometry(), QRect(EditorialPanel::kPadding, EditorialPanel::kPadding,
+                                         width - 2 * EditorialPanel::kPadding, row->height()));
         EXPECT_EQ(empty->height(), 2 * EditorialPanel::kPadding) << "an empty panel is its padding";
         EXPECT_EQ(empty->width(), width);
         EXPECT_EQ(filled->width(), width) << "the frame, not the content, sets the width";

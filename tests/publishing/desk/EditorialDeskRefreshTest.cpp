@@ -8,6 +8,7 @@
 
 #include "design/controls/OrvoFilterMenu.h"
 #include "publishing/catalogue/views/EditorialStoryCatalogueView.h"
+#include "publishing/forms/views/EditorialCityFilterView.h"
 #include "publishing/screens/desk/EditorialContributorInspector.h"
 #include "publishing/screens/desk/EditorialShortlistPage.h"
 
@@ -16,6 +17,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <vector>
 
 namespace orvo::test {
 namespace {
@@ -28,50 +32,131 @@ bool deskListShows(EditorialDeskState &desk, const QString &name)
     return std::any_of(entries.begin(), entries.end(), [&](const EditorialEntry &entry) { return entry.identity.name == name; });
 }
 
+// The shortlist's city panel as it shows under the city button.
+EditorialCityFilterView *openCityPanel(QWidget &screen)
+{
+    auto *city = screen.findChild<OrvoFilterMenu *>(QStringLiteral("cityFilter"));
+    EXPECT_NE(city, nullptr);
+    if (!city)
+        return nullptr;
+    city->click();
+    QCoreApplication::processEvents();
+    return screen.findChild<EditorialCityFilterView *>();
+}
+
 TEST_F(DeskViewTest, TheDeskFrameIsARowOfTheRefreshTable)
 {
-    loaded();
-    desk().selectEntry(QUuid(kDeskEntryAda));
-    QPointer<QMenu> storyMenu;
-    runScreenRefreshRow({
-        "Publishing desk: shortlist and inspector",
-        [&]() -> QWidget * {
-            QWidget *shown = &showDesk();
-            QApplication::setActiveWindow(shown);
-            return shown;
-        },
-        [&](QWidget &screen) {
-            auto *search = screen.findChild<QLineEdit *>(QStringLiteral("shortlistSearch"));
-            EXPECT_NE(search, nullptr);
-            search->setText(QStringLiteral("Marsh"));
-            QCoreApplication::processEvents();
-            selectInLineEdit(*search, 1, 2);
-            auto *inspector = screen.findChild<EditorialContributorInspector *>(QStringLiteral("contributorInspector"));
-            EXPECT_NE(inspector, nullptr);
-            storyMenu = inspector->findChild<QMenu *>(QStringLiteral("storyChoices"));
-            EXPECT_NE(storyMenu, nullptr);
-            storyMenu->popup(inspector->mapToGlobal(QPoint(20, 20)));
-            // The menu takes the keyboard as it opens; the search keeps the caret.
-            return ScreenWork{search, storyMenu, nullptr, {}};
-        },
-        [&] { load(true); },
-        [&] {
-            data->entries[2].insert(QStringLiteral("identity"),
-                                    deskIdentityJson(QStringLiteral("Cy Marsh"), QStringLiteral("7d000000-0000-4000-8000-000000000003")));
-            load(true);
-        },
-        [&] {
-            ASSERT_NO_THROW(await(desk().togglePick(QUuid(kDeskEntryBo)), kStandInFinishes));
-            ASSERT_TRUE(waitUntil([&] { return desk().pickQueue().isEmpty() && !desk().sendingPicks(); }, kStandInFinishes));
-        },
-        [&](QWidget &) { return deskListShows(desk(), QStringLiteral("Cy Marsh")); },
-        [&](QWidget &) {
-            const auto &entries = desk().workspace()->entries;
-            const auto bo = std::find_if(entries.begin(), entries.end(),
-                                         [](const EditorialEntry &entry) { return entry.id == QUuid(kDeskEntryBo); });
-            return bo != entries.end() && desk().entryWithPicks(*bo).mine;
-        },
-    });
+    // What the operator is at on the frame, one row each: the inspector's
+    // Story menu, the shortlist's discipline menu on an item, the shortlist's
+    // city panel with a city row focused. The shortlist search holds a
+    // selection in each; the city row takes the keyboard from it.
+    struct Work
+    {
+        const char *name;
+        std::function<ScreenWork(QWidget &screen, QLineEdit &search)> start;
+    };
+    // The city row the operator is on: the shared check forgets a focused
+    // widget that was deleted, so this row checks it is still there.
+    QPointer<QAbstractButton> onCity;
+    bool onACity = false;
+    const auto cityKept = [&] {
+        if (onACity) {
+            EXPECT_NE(onCity, nullptr) << "the city rows were rebuilt";
+            EXPECT_EQ(QApplication::focusWidget(), onCity.data()) << "the focus stays on the city";
+        }
+    };
+    const std::vector<Work> works{
+        {"Publishing desk: shortlist and inspector",
+         [](QWidget &screen, QLineEdit &search) {
+             auto *inspector = screen.findChild<EditorialContributorInspector *>(QStringLiteral("contributorInspector"));
+             EXPECT_NE(inspector, nullptr);
+             QPointer<QMenu> storyMenu = inspector->findChild<QMenu *>(QStringLiteral("storyChoices"));
+             EXPECT_NE(storyMenu, nullptr);
+             storyMenu->popup(inspector->mapToGlobal(QPoint(20, 20)));
+             // The menu takes the keyboard as it opens; the search keeps the caret.
+             return ScreenWork{&search, storyMenu, nullptr, {}};
+         }},
+        {"Publishing desk: shortlist's discipline menu",
+         [](QWidget &screen, QLineEdit &search) {
+             auto *discipline = screen.findChild<OrvoFilterMenu *>(QStringLiteral("disciplineFilter"));
+             EXPECT_NE(discipline, nullptr);
+             EXPECT_GT(discipline->menu()->actions().size(), 1) << "the desk's disciplines are offered";
+             return ScreenWork{&search, openMenuOnItem(*discipline->menu(), *discipline, 1), nullptr, {}};
+         }},
+        {"Publishing desk: shortlist's city panel",
+         [&](QWidget &screen, QLineEdit &) {
+             EditorialCityFilterView *panel = openCityPanel(screen);
+             EXPECT_NE(panel, nullptr);
+             QList<QAbstractButton *> rows;
+             for (QAbstractButton *button : panel->findChildren<QAbstractButton *>()) {
+                 if (button->text() == QStringLiteral("Paris"))
+                     rows.append(button);
+             }
+             EXPECT_EQ(rows.size(), 1) << "the panel offers the desk's city";
+             if (!rows.isEmpty()) {
+                 rows.first()->setFocus(Qt::TabFocusReason);
+                 QCoreApplication::processEvents();
+                 EXPECT_EQ(QApplication::focusWidget(), rows.first()) << "the operator is on the city";
+                 onCity = rows.first();
+                 onACity = true;
+             }
+             return ScreenWork{};
+         }},
+    };
+    const auto togglePickOfBo = [&] {
+        ASSERT_NO_THROW(await(desk().togglePick(QUuid(kDeskEntryBo)), kStandInFinishes));
+        ASSERT_TRUE(waitUntil([&] { return desk().pickQueue().isEmpty() && !desk().sendingPicks(); }, kStandInFinishes));
+    };
+    for (const Work &work : works) {
+        SCOPED_TRACE(work.name);
+        loaded();
+        desk().selectEntry(QUuid(kDeskEntryAda));
+        runScreenRefreshRow({
+            work.name,
+            [&]() -> QWidget * {
+                QWidget *shown = &showDesk();
+                QApplication::setActiveWindow(shown);
+                return shown;
+            },
+            [&](QWidget &screen) {
+                auto *search = screen.findChild<QLineEdit *>(QStringLiteral("shortlistSearch"));
+                EXPECT_NE(search, nullptr);
+                search->setText(QStringLiteral("Marsh"));
+                QCoreApplication::processEvents();
+                selectInLineEdit(*search, 1, 2);
+                return work.start(screen, *search);
+            },
+            [&] { load(true); },
+            [&] {
+                data->entries[2].insert(QStringLiteral("identity"),
+                                        deskIdentityJson(QStringLiteral("Cy Marsh"), QStringLiteral("7d000000-0000-4000-8000-000000000003")));
+                load(true);
+            },
+            [&] { togglePickOfBo(); },
+            [&](QWidget &) {
+                cityKept();
+                return deskListShows(desk(), QStringLiteral("Cy Marsh"));
+            },
+            [&](QWidget &) {
+                cityKept();
+                const auto &entries = desk().workspace()->entries;
+                const auto bo = std::find_if(entries.begin(), entries.end(),
+                                             [](const EditorialEntry &entry) { return entry.id == QUuid(kDeskEntryBo); });
+                return bo != entries.end() && desk().entryWithPicks(*bo).mine;
+            },
+        });
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("cityFilterPopover"))
+                top->close();
+        }
+        onCity.clear();
+        onACity = false;
+        // The next row starts from the same desk: Cy's old name, Bo unpicked.
+        data->entries[2].insert(QStringLiteral("identity"),
+                                deskIdentityJson(QStringLiteral("Cy Tan"), QStringLiteral("7d000000-0000-4000-8000-000000000003")));
+        togglePickOfBo();
+        load(true);
+    }
 }
 
 // By Story: the catalogue's search with a selection and its owner menu open

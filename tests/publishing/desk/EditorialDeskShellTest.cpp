@@ -575,6 +575,12 @@ TEST_F(DeskShellTest, TheDemoStoryOpensInItsSheetOverTheDesk)
         ThemeManager::shared().setMode(QString::fromLatin1(mode));
         QApplication::processEvents();
         ASSERT_TRUE(cardWindow);
+        // Whatever the representation block says while it reads is on screen when shot.
+        const QList<QLabel *> progress = cardWindow->findChildren<QLabel *>(QStringLiteral("panelProgress"));
+        if (!progress.isEmpty()) {
+            EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](QLabel *label) { return label->isVisible(); }))
+                << "the representation block's \"Loading…\" shows in " << mode;
+        }
         const QString file = QStringLiteral("story-contact-card-%1.png").arg(QString::fromLatin1(mode));
         EXPECT_TRUE(cardWindow->grab().save(QDir(shots).filePath(file))) << file.toStdString();
     }

@@ -8,6 +8,8 @@
 #include "design/theme/OrvoProxyStyle.h"
 #include "design/theme/ThemeManager.h"
 #include "design/badges/CapsuleBadge.h"
+#include "design/panel/EditorialPanel.h"
+#include "design/theme/Palette.h"
 #include "platform/json/UuidText.h"
 #include "publishing/contacts/views/EditorialContactCard.h"
 #include "publishing/desk/EditorialContributorInterest.h"
@@ -420,6 +422,27 @@ TEST_F(InspectorTest, MovesStackWhenNarrowAndAnArchivedEntryOnlyRestores)
     const QJsonObject sent = lastCall(EditorialDeskState::kMutateProcedure);
     EXPECT_EQ(sent.value(QStringLiteral("p_action")).toString(), QStringLiteral("restore_entry"));
     EXPECT_EQ(sent.value(QStringLiteral("p_payload")).toObject(), (QJsonObject{{"id", kDeskEntryAda}, {"revision", revision}}));
+}
+
+// The Issue block is the shared editorial panel on the inset surface: as wide
+// as the record offers, the block inside its padding.
+TEST_F(InspectorTest, TheIssueBlockSitsOnTheEditorialPanel)
+{
+    auto inspector = showAda();
+    inspector->show();
+    QApplication::processEvents();
+    auto *block = content(*inspector)->findChild<EditorialInspectorIssueBlock *>();
+    ASSERT_TRUE(block);
+    auto *panel = qobject_cast<EditorialPanel *>(block->parentWidget());
+    ASSERT_TRUE(panel) << "the block is framed by the editorial panel";
+    EXPECT_EQ(panel->content(), block);
+    EXPECT_EQ(panel->fill().dark, palette::entry(palette::Name::surfaceInset).dark);
+    EXPECT_EQ(panel->fill().light, palette::entry(palette::Name::surfaceInset).light);
+    QWidget *record = panel->parentWidget();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(panel->width(), record->width() - 2 * 18) << "the full width inside the record's padding";
+    EXPECT_EQ(block->geometry().topLeft(), QPoint(EditorialPanel::kPadding, EditorialPanel::kPadding));
+    EXPECT_EQ(block->width(), panel->width() - 2 * EditorialPanel::kPadding) << "the block fills the panel";
 }
 
 TEST_F(InspectorTest, WithoutWriteAccessEveryWriteIsOffAndSaysWhy)

@@ -7,8 +7,6 @@
 #include "design/theme/Palette.h"
 #include "publishing/forms/EditorialCityFilter.h"
 
-#include "publishing/shared/views/EditorialFormParts.h"
-
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -23,14 +21,22 @@ namespace {
 class CityFilterRow final : public QAbstractButton
 {
 public:
-    CityFilterRow(const QString &label, QWidget *parent) : QAbstractButton(parent)
+    explicit CityFilterRow(QWidget *parent) : QAbstractButton(parent)
     {
-        setText(label);
         setFont(interFont(13));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setAccessibleName(label);
+    }
+    const QString &choiceId() const { return m_id; }
+    void setChoice(const EditorialCityChoice &choice)
+    {
+        m_id = choice.id;
+        if (text() == choice.label)
+            return;
+        setText(choice.label);
+        setAccessibleName(choice.label);
+        updateGeometry();
     }
     QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()) + 12, fontMetrics().height() + 12}; }
 
@@ -44,6 +50,9 @@ protected:
         painter.setFont(font());
         painter.drawText(rect().adjusted(6, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
     }
+
+private:
+    QString m_id;
 };
 
 } // namespace
@@ -96,12 +105,27 @@ void EditorialCityFilterView::showEvent(QShowEvent *event)
 void EditorialCityFilterView::rebuildRows()
 {
     m_failure->setVisible(m_filter->showsLoadFailure());
-    clearEditorialLayout(m_rows);
-    for (const EditorialCityChoice &choice : m_filter->visibleChoices()) {
-        auto *row = new CityFilterRow(choice.label, this);
-        const QString id = choice.id;
-        connect(row, &QAbstractButton::clicked, m_filter, [filter = m_filter, id] { filter->choose(id); });
-        m_rows->addWidget(row);
+    // The rows there are take the choices in order, so a refresh that keeps
+    // the choices keeps the rows (and the one the operator is on).
+    const QList<EditorialCityChoice> choices = m_filter->visibleChoices();
+    while (m_rows->count() > choices.size()) {
+        QLayoutItem *item = m_rows->takeAt(m_rows->count() - 1);
+        // Later: the row may be the one whose click brought this refresh.
+        item->widget()->hide();
+        item->widget()->deleteLater();
+        delete item;
+    }
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        auto *row = i < m_rows->count() ? static_cast<CityFilterRow *>(m_rows->itemAt(int(i))->widget()) : nullptr;
+        if (!row) {
+            row = new CityFilterRow(this);
+            connect(row, &QAbstractButton::clicked, m_filter,
+                    [filter = m_filter, row] { filter->choose(row->choiceId()); });
+            m_rows->addWidget(row);
+            // Up at once, not a pass of the event loop later.
+            row->show();
+        }
+        row->setChoice(choices.at(i));
     }
 }
 

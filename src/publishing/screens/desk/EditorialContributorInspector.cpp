@@ -4,6 +4,7 @@
 #include "design/controls/DeskButtonChrome.h"
 #include "design/icons/OrvoSymbols.h"
 #include "design/kit/ThemedWidgets.h"
+#include "design/panel/EditorialPanel.h"
 #include "design/theme/Fonts.h"
 #include "editorial/EditorialText.h"
 #include "publishing/contacts/EditorialContactDetailsFlow.h"
@@ -244,7 +245,9 @@ QWidget *EditorialContributorInspector::buildRecord(const EditorialEntry &entry,
     column->setSpacing(12);
     column->addWidget(buildHeaderRow(entry, record));
     column->addWidget(buildContactRow(entry, record));
-    column->addWidget(new EditorialInspectorIssueBlock(m_desk, m_view, entry, record));
+    auto *issueCard = new EditorialPanel(palette::entry(palette::Name::surfaceInset), record);
+    issueCard->setContent(new EditorialInspectorIssueBlock(m_desk, m_view, entry, issueCard));
+    column->addWidget(issueCard);
     column->addWidget(themedDivider(record));
     column->addWidget(buildContactFields(entry, record));
     const EditorialIdentity &identity = entry.identity;

@@ -173,9 +173,10 @@ EditorialInspectorIssueBlock::EditorialInspectorIssueBlock(EditorialDeskState &d
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("issueBlock"));
-    setThemedPlate(this, {palette::entry(palette::Name::surfaceInset), palette::entry(palette::Name::border), 10});
+    // Its panel (the inspector's) gives it the full width; the moves sit at both ends.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(15, 15, 15, 15);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     const bool editable = canPick(desk, entry);
     // A dead control says why it is off.

@@ -36,7 +36,8 @@ QAbstractButton *editorialStoryMenuButton(EditorialDeskViewState &view, const Ed
 
 // Where the person stands in the entry's Issue: the Issue and the suggester,
 // the role to consider them for, the team's interest and the moves (carry,
-// remove, or restore an archived entry).
+// remove, or restore an archived entry). Bare: the inspector frames it in
+// the editorial panel.
 class EditorialInspectorIssueBlock final : public QWidget
 {
     Q_OBJECT

@@ -19,7 +19,6 @@
 #include "publishing/screens/desk/EditorialShortlistRows.h"
 #include "publishing/forms/views/EditorialCityFilterView.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -329,14 +328,10 @@ void EditorialShortlistPage::refreshDisciplineChoices()
 {
     QStringList offered{QStringLiteral("All disciplines")};
     offered.append(shortlistDisciplines(m_desk));
-    QStringList listed;
-    for (QAction *action : m_discipline->menu()->actions())
-        listed.append(action->data().toString());
-    if (listed == offered)
-        return;
-    m_discipline->menu()->clear();
+    OrvoFilterMenu::Choices choices;
     for (const QString &value : std::as_const(offered))
-        m_discipline->addChoice(disciplineFilterTitle(value), value);
+        choices.append({disciplineFilterTitle(value), value});
+    m_discipline->setChoices(std::move(choices));
 }
 
 void EditorialShortlistPage::selectRow(int row)

@@ -278,6 +278,9 @@ void TovelContactBrandAssociationsView::rebuild()
         break;
     }
     m_body->addWidget(rows);
+    // Shown now: a child added to a shown widget would wait a pass of the
+    // event loop, leaving the old rows hidden and the new ones not yet up.
+    rows->show();
 
     m_destinationSheet->setRequested(panel.associationPage().has_value());
     m_librarySheet->setRequested(panel.librarySelection().has_value());
