@@ -112,6 +112,17 @@ InviteStatusBadge::InviteStatusBadge(const QString &status, QWidget *parent)
     repaintOnThemeChange(this);
 }
 
+void InviteStatusBadge::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    m_text = inviteBadgeText(status);
+    setAccessibleName(m_text);
+    setFixedSize(sizeHint());
+    update();
+}
+
 QSize InviteStatusBadge::sizeHint() const
 {
     const QFontMetrics metrics(withTracking(monoFont(9, FontWeight::Bold), 0.5));
@@ -162,6 +173,14 @@ InviteRowView::InviteRowView(MemberInvite invite, QWidget *parent)
     m_badge = new InviteStatusBadge(inviteDisplayStatus(m_invite), this);
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     repaintOnThemeChange(this);
+}
+
+void InviteRowView::setInvite(MemberInvite invite)
+{
+    m_invite = std::move(invite);
+    setAccessibleName(inviteRowName(m_invite));
+    m_badge->setStatus(inviteDisplayStatus(m_invite));
+    update();
 }
 
 void InviteRowView::setSelected(bool selected)
@@ -415,9 +434,23 @@ void InvitesView::rebuildRows()
 {
     const QList<MemberInvite> &invites = m_state->invites();
     QList<InviteRowView *> existing = rows();
-    if (invites != m_listed || existing.size() != invites.size()) {
+    bool sameInvites = existing.size() == invites.size();
+    for (qsizetype i = 0; sameInvites && i < invites.size(); ++i)
+        sameInvites = existing.at(i)->invite().inviteId == invites.at(i).inviteId;
+    if (sameInvites && invites != m_listed) {
+        // The same invites in the same order: their rows change in place.
+        for (qsizetype i = 0; i < invites.size(); ++i) {
+            if (existing.at(i)->invite() != invites.at(i))
+                existing.at(i)->setInvite(invites.at(i));
+        }
+        m_listed = invites;
+    } else if (!sameInvites) {
+        // Invites came, went or moved: the rows are made again, shown at
+        // once, and the table stays where the operator had scrolled it.
+        const int offset = m_scroll->verticalScrollBar()->value();
         for (InviteRowView *row : existing) {
             m_rowsLayout->removeWidget(row);
+            row->hide();
             row->deleteLater();
         }
         existing.clear();
@@ -435,17 +468,26 @@ void InvitesView::rebuildRows()
                 menu.exec(row->mapToGlobal(at));
             });
             m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
+            row->show();
             existing.append(row);
         }
         m_listed = invites;
+        m_rowsLayout->activate();
+        m_rowsHost->adjustSize();
+        m_scroll->verticalScrollBar()->setValue(offset);
     }
     const std::optional<DirectorySelection> &selection = m_state->selection();
     const std::optional<QString> selected = selection && selection->kind == DirectorySelection::Kind::invite
                                                 ? std::optional<QString>(selection->inviteId)
                                                 : std::nullopt;
+    const bool newSelection = selected != m_selectedShown;
+    m_selectedShown.reset();
     for (InviteRowView *row : existing) {
         row->setSelected(selected == row->invite().inviteId);
-        if (row->isSelected()) {
+        if (!row->isSelected())
+            continue;
+        m_selectedShown = selected;
+        if (newSelection) {
             // Only up and down: the sideways scroll stays where the operator left it.
             const int left = m_scroll->horizontalScrollBar()->value();
             m_scroll->ensureWidgetVisible(row, 0, 30);
