@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -569,6 +570,66 @@ TEST_F(DiscoveryViewTest, TheListIsARowOfTheRefreshTable)
             return shown(memberId(20)) && shown(memberId(20))->connectionStatus == QLatin1String("pending")
                    && state->selectedMemberId() == memberId(20);
         },
+    });
+}
+
+// A row of the refresh table for the operator's work inside a result: a
+// member's menu open on its first item and its row focused, the results
+// scrolled, through a search that answers the same, another member's new
+// name and the operator's own request to a third member: only the rows whose
+// member changed are made again.
+TEST_F(DiscoveryViewTest, AResultsMenuIsARowOfTheRefreshTable)
+{
+    const auto memberId = [](int n) { return QStringLiteral("m-%1").arg(n, 2, 10, QLatin1Char('0')); };
+    for (int n = 0; n < 25; ++n)
+        addNetwork(memberId(n), QStringLiteral("Member %1").arg(n, 2, 10, QLatin1Char('0')));
+    const auto entryOf = [&](const QString &id) -> QWidget * {
+        for (DiscoveryRow *row : screen->rows())
+            if (row->member().memberId == id)
+                return row->parentWidget();
+        return nullptr;
+    };
+    const auto shown = [&](const QString &id) -> const DiscoveryMember * {
+        for (DiscoveryRow *row : screen->rows())
+            if (row->member().memberId == id)
+                return &row->member();
+        return nullptr;
+    };
+    runScreenRefreshRow({
+        "Discovery result menu",
+        [&]() -> QWidget * {
+            DiscoveryModule &view = showScreen();
+            view.resize(420, 520);
+            QApplication::setActiveWindow(&view);
+            EXPECT_TRUE(searchesReach(1));
+            EXPECT_EQ(view.rows().size(), 25);
+            return &view;
+        },
+        [&](QWidget &) {
+            auto *scroll = screen->findChild<QAbstractScrollArea *>(QStringLiteral("results"));
+            QCoreApplication::processEvents();
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+            QWidget *entry = entryOf(memberId(12));
+            entry->setFocus(Qt::TabFocusReason);
+            const QPoint at(8, 8);
+            QContextMenuEvent press(QContextMenuEvent::Keyboard, at, entry->mapToGlobal(at));
+            QApplication::sendEvent(entry, &press);
+            auto *menu = entry->findChild<QMenu *>();
+            EXPECT_NE(menu, nullptr) << "the member's menu opened";
+            if (menu && !menu->actions().isEmpty())
+                menu->setActiveAction(menu->actions().first());
+            return ScreenWork{nullptr, menu, scroll, {}};
+        },
+        [&] { run(state->search()); },
+        [&] {
+            for (QJsonObject &row : directory->network)
+                if (row.value(QStringLiteral("member_id")).toString() == memberId(3))
+                    row.insert(QStringLiteral("display_name"), QStringLiteral("Member 03 & Partner"));
+            run(state->search());
+        },
+        [&] { ASSERT_TRUE(run(state->requestConnection(memberId(5)))); },
+        [&](QWidget &) { return shown(memberId(3)) && shown(memberId(3))->displayName == QLatin1String("Member 03 & Partner"); },
+        [&](QWidget &) { return shown(memberId(5)) && shown(memberId(5))->connectionStatus == QLatin1String("pending"); },
     });
 }
 
