@@ -91,6 +91,42 @@ protected:
         directory->network.append(networkRow(id, name, extra));
     }
 
+    // The refresh table's rows: a page of numbered members, their results
+    // shown, one renamed on the stand-in, one read back from the screen.
+    static QString numberedMember(int n) { return QStringLiteral("m-%1").arg(n, 2, 10, QLatin1Char('0')); }
+    void addNumberedMembers(int count)
+    {
+        for (int n = 0; n < count; ++n)
+            addNetwork(numberedMember(n), QStringLiteral("Member %1").arg(n, 2, 10, QLatin1Char('0')));
+    }
+    QWidget *showResults(int count)
+    {
+        DiscoveryModule &view = showScreen();
+        view.resize(420, 520);
+        QApplication::setActiveWindow(&view);
+        EXPECT_TRUE(searchesReach(1));
+        EXPECT_EQ(view.rows().size(), count);
+        return &view;
+    }
+    void renameMember(const QString &id, const QString &name)
+    {
+        for (QJsonObject &row : directory->network)
+            if (row.value(QStringLiteral("member_id")).toString() == id)
+                row.insert(QStringLiteral("display_name"), name);
+    }
+    DiscoveryRow *shownRow(const QString &id) const
+    {
+        for (DiscoveryRow *row : screen->rows())
+            if (row->member().memberId == id)
+                return row;
+        return nullptr;
+    }
+    const DiscoveryMember *shownMember(const QString &id) const
+    {
+        DiscoveryRow *row = shownRow(id);
+        return row ? &row->member() : nullptr;
+    }
+
     DebounceTicker ticker;
     std::unique_ptr<DiscoveryState> state;
     std::unique_ptr<DiscoveryModule> screen;
@@ -522,26 +558,13 @@ TEST_F(DiscoveryViewTest, Screenshots)
 // new name and the operator's own connection request coming back.
 TEST_F(DiscoveryViewTest, TheListIsARowOfTheRefreshTable)
 {
-    const auto memberId = [](int n) { return QStringLiteral("m-%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const auto memberId = &DiscoveryViewTest::numberedMember;
+    const auto shown = [&](const QString &id) { return shownMember(id); };
     // One page of results.
-    for (int n = 0; n < 25; ++n)
-        addNetwork(memberId(n), QStringLiteral("Member %1").arg(n, 2, 10, QLatin1Char('0')));
-    const auto shown = [&](const QString &id) -> const DiscoveryMember * {
-        for (DiscoveryRow *row : screen->rows())
-            if (row->member().memberId == id)
-                return &row->member();
-        return nullptr;
-    };
+    addNumberedMembers(25);
     runScreenRefreshRow({
         "Discovery list",
-        [&]() -> QWidget * {
-            DiscoveryModule &view = showScreen();
-            view.resize(420, 520);
-            QApplication::setActiveWindow(&view);
-            EXPECT_TRUE(searchesReach(1));
-            EXPECT_EQ(view.rows().size(), 25);
-            return &view;
-        },
+        [&] { return showResults(25); },
         [&](QWidget &) {
             // Typed, the debounced search not yet due: the field holds the text.
             QTest::keyClicks(screen->searchField(), QStringLiteral("Member"));
@@ -559,9 +582,7 @@ TEST_F(DiscoveryViewTest, TheListIsARowOfTheRefreshTable)
         },
         [&] { run(state->search()); },
         [&] {
-            for (QJsonObject &row : directory->network)
-                if (row.value(QStringLiteral("member_id")).toString() == memberId(3))
-                    row.insert(QStringLiteral("display_name"), QStringLiteral("Member 03 & Partner"));
+            renameMember(memberId(3), QStringLiteral("Member 03 & Partner"));
             run(state->search());
         },
         [&] { ASSERT_TRUE(run(state->requestConnection(memberId(20)))); },
@@ -580,36 +601,17 @@ TEST_F(DiscoveryViewTest, TheListIsARowOfTheRefreshTable)
 // member changed are made again.
 TEST_F(DiscoveryViewTest, AResultsMenuIsARowOfTheRefreshTable)
 {
-    const auto memberId = [](int n) { return QStringLiteral("m-%1").arg(n, 2, 10, QLatin1Char('0')); };
-    for (int n = 0; n < 25; ++n)
-        addNetwork(memberId(n), QStringLiteral("Member %1").arg(n, 2, 10, QLatin1Char('0')));
-    const auto entryOf = [&](const QString &id) -> QWidget * {
-        for (DiscoveryRow *row : screen->rows())
-            if (row->member().memberId == id)
-                return row->parentWidget();
-        return nullptr;
-    };
-    const auto shown = [&](const QString &id) -> const DiscoveryMember * {
-        for (DiscoveryRow *row : screen->rows())
-            if (row->member().memberId == id)
-                return &row->member();
-        return nullptr;
-    };
+    const auto memberId = &DiscoveryViewTest::numberedMember;
+    const auto shown = [&](const QString &id) { return shownMember(id); };
+    addNumberedMembers(25);
     runScreenRefreshRow({
         "Discovery result menu",
-        [&]() -> QWidget * {
-            DiscoveryModule &view = showScreen();
-            view.resize(420, 520);
-            QApplication::setActiveWindow(&view);
-            EXPECT_TRUE(searchesReach(1));
-            EXPECT_EQ(view.rows().size(), 25);
-            return &view;
-        },
+        [&] { return showResults(25); },
         [&](QWidget &) {
             auto *scroll = screen->findChild<QAbstractScrollArea *>(QStringLiteral("results"));
             QCoreApplication::processEvents();
             scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
-            QWidget *entry = entryOf(memberId(12));
+            QWidget *entry = shownRow(memberId(12))->parentWidget();
             entry->setFocus(Qt::TabFocusReason);
             const QPoint at(8, 8);
             QContextMenuEvent press(QContextMenuEvent::Keyboard, at, entry->mapToGlobal(at));
@@ -622,9 +624,7 @@ TEST_F(DiscoveryViewTest, AResultsMenuIsARowOfTheRefreshTable)
         },
         [&] { run(state->search()); },
         [&] {
-            for (QJsonObject &row : directory->network)
-                if (row.value(QStringLiteral("member_id")).toString() == memberId(3))
-                    row.insert(QStringLiteral("display_name"), QStringLiteral("Member 03 & Partner"));
+            renameMember(memberId(3), QStringLiteral("Member 03 & Partner"));
             run(state->search());
         },
         [&] { ASSERT_TRUE(run(state->requestConnection(memberId(5)))); },

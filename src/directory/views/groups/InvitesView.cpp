@@ -1,5 +1,7 @@
 #include "directory/views/groups/InvitesView.h"
 
+#include "directory/views/groups/ListRowsInPlace.h"
+
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -432,29 +434,9 @@ void InvitesView::sync()
 
 void InvitesView::rebuildRows()
 {
-    const QList<MemberInvite> &invites = m_state->invites();
-    QList<InviteRowView *> existing = rows();
-    bool sameInvites = existing.size() == invites.size();
-    for (qsizetype i = 0; sameInvites && i < invites.size(); ++i)
-        sameInvites = existing.at(i)->invite().inviteId == invites.at(i).inviteId;
-    if (sameInvites && invites != m_listed) {
-        // The same invites in the same order: their rows change in place.
-        for (qsizetype i = 0; i < invites.size(); ++i) {
-            if (existing.at(i)->invite() != invites.at(i))
-                existing.at(i)->setInvite(invites.at(i));
-        }
-        m_listed = invites;
-    } else if (!sameInvites) {
-        // Invites came, went or moved: the rows are made again, shown at
-        // once, and the table stays where the operator had scrolled it.
-        const int offset = m_scroll->verticalScrollBar()->value();
-        for (InviteRowView *row : existing) {
-            m_rowsLayout->removeWidget(row);
-            row->hide();
-            row->deleteLater();
-        }
-        existing.clear();
-        for (const MemberInvite &invite : invites) {
+    const QList<InviteRowView *> existing = keepListRows(
+        rows(), m_state->invites(), m_listed, &MemberInvite::inviteId, &InviteRowView::invite, &InviteRowView::setInvite,
+        [this](const MemberInvite &invite) {
             auto *row = new InviteRowView(invite, m_rowsHost);
             const QString id = invite.inviteId;
             connect(row, &QAbstractButton::clicked, this, [this, id] {
@@ -467,15 +449,9 @@ void InvitesView::rebuildRows()
                 menu.addActions(rowMenuActions(row->invite(), &menu));
                 menu.exec(row->mapToGlobal(at));
             });
-            m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
-            row->show();
-            existing.append(row);
-        }
-        m_listed = invites;
-        m_rowsLayout->activate();
-        m_rowsHost->adjustSize();
-        m_scroll->verticalScrollBar()->setValue(offset);
-    }
+            return row;
+        },
+        *m_rowsLayout, *m_scroll);
     const std::optional<DirectorySelection> &selection = m_state->selection();
     const std::optional<QString> selected = selection && selection->kind == DirectorySelection::Kind::invite
                                                 ? std::optional<QString>(selection->inviteId)

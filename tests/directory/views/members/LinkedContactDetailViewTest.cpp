@@ -140,12 +140,6 @@ TEST_F(LinkedContactDetailViewTest, ThePageIsARowOfTheRefreshTable)
 {
     addConnection(QStringLiteral("m-bo"), QStringLiteral("Bo Reyes"));
     await(store->refreshContacts(true), kStandInFinishes);
-    const auto connectionName = [&](const QString &id) {
-        for (const DirectoryMember &member : store->connections())
-            if (member.memberId == id)
-                return member.displayName;
-        return QString();
-    };
     const auto vipShown = [&] {
         auto *header = view->findChild<DirectoryRecordHeader *>();
         return header && header->vipButton()->accessibleDescription() == QLatin1String("On");
@@ -174,13 +168,7 @@ TEST_F(LinkedContactDetailViewTest, ThePageIsARowOfTheRefreshTable)
             await(store->prefetch(true), kStandInFinishes);
             await(store->refreshContacts(true), kStandInFinishes);
         },
-        [&] {
-            for (QJsonObject &row : directory->connections)
-                if (row.value(QStringLiteral("member_id")) == QLatin1String("m-bo"))
-                    row.insert(QStringLiteral("display_name"), QStringLiteral("Bo & Reyes"));
-            ++directory->version;
-            await(store->refreshContacts(true), kStandInFinishes);
-        },
+        [&] { renameConnection(QStringLiteral("m-bo"), QStringLiteral("Bo & Reyes")); },
         [&] {
             auto *header = view->findChild<DirectoryRecordHeader *>();
             ASSERT_NE(header, nullptr);

@@ -274,12 +274,6 @@ TEST_F(MemberDetailViewTest, ThePageIsARowOfTheRefreshTable)
 {
     addDirectMember(QStringLiteral("m-ana"));
     addConnection(QStringLiteral("m-bo"), QStringLiteral("Bo Reyes"));
-    const auto connectionName = [&](const QString &id) {
-        for (const DirectoryMember &member : store->connections())
-            if (member.memberId == id)
-                return member.displayName;
-        return QString();
-    };
     QPointer<QScrollArea> scroll;
     runScreenRefreshRow({
         "Member page",
@@ -303,13 +297,7 @@ TEST_F(MemberDetailViewTest, ThePageIsARowOfTheRefreshTable)
             return ScreenWork{nullptr, nullptr, scroll.data(), {}};
         },
         [&] { await(store->prefetch(true), kStandInFinishes); },
-        [&] {
-            for (QJsonObject &row : directory->connections)
-                if (row.value(QStringLiteral("member_id")) == QLatin1String("m-bo"))
-                    row.insert(QStringLiteral("display_name"), QStringLiteral("Bo & Reyes"));
-            ++directory->version;
-            await(store->refreshContacts(true), kStandInFinishes);
-        },
+        [&] { renameConnection(QStringLiteral("m-bo"), QStringLiteral("Bo & Reyes")); },
         [&] {
             auto *header = view->findChild<DirectoryRecordHeader *>();
             ASSERT_NE(header, nullptr);
