@@ -154,15 +154,7 @@ TEST_F(LinkedContactDetailViewTest, ThePageIsARowOfTheRefreshTable)
             return view.get();
         },
         [&](QWidget &) {
-            auto *scroll = view->findChild<QScrollArea *>(QStringLiteral("linkedRecord"));
-            EXPECT_NE(scroll, nullptr);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the record scrolls";
-            auto *actions = view->findChild<DirectoryRecordActions *>();
-            EXPECT_NE(actions, nullptr);
-            actions->groupButton()->setFocus(Qt::TabFocusReason);
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
-            return ScreenWork{nullptr, nullptr, scroll, {}};
+            return directoryRecordPageAtWork(*view, QStringLiteral("linkedRecord"));
         },
         [&] {
             await(store->prefetch(true), kStandInFinishes);

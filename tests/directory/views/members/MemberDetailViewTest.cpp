@@ -274,7 +274,6 @@ TEST_F(MemberDetailViewTest, ThePageIsARowOfTheRefreshTable)
 {
     addDirectMember(QStringLiteral("m-ana"));
     addConnection(QStringLiteral("m-bo"), QStringLiteral("Bo Reyes"));
-    QPointer<QScrollArea> scroll;
     runScreenRefreshRow({
         "Member page",
         [&]() -> QWidget * {
@@ -286,15 +285,7 @@ TEST_F(MemberDetailViewTest, ThePageIsARowOfTheRefreshTable)
             return view.get();
         },
         [&](QWidget &) {
-            scroll = view->findChild<QScrollArea *>(QStringLiteral("memberRecord"));
-            EXPECT_NE(scroll, nullptr);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the record scrolls";
-            auto *actions = view->findChild<DirectoryRecordActions *>();
-            EXPECT_NE(actions, nullptr);
-            actions->groupButton()->setFocus(Qt::TabFocusReason);
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
-            return ScreenWork{nullptr, nullptr, scroll.data(), {}};
+            return directoryRecordPageAtWork(*view, QStringLiteral("memberRecord"));
         },
         [&] { await(store->prefetch(true), kStandInFinishes); },
         [&] { renameConnection(QStringLiteral("m-bo"), QStringLiteral("Bo & Reyes")); },
