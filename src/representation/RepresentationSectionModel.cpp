@@ -326,8 +326,12 @@ QCoro::Task<void> RepresentationSectionModel::load(bool force)
     if (failed) {
         self->m_error = loadFailedText();
     } else {
+        const QString key = self->recordKey();
+        // An answer equal to the record shown changes nothing on screen.
+        if (self->m_fetchedRecord == answer && self->m_fetchedKey == key)
+            co_return;
         self->m_fetchedRecord = std::move(answer);
-        self->m_fetchedKey = self->recordKey();
+        self->m_fetchedKey = key;
     }
     emit self->changed();
 }

@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -88,6 +89,42 @@ protected:
     void addNetwork(const QString &id, const QString &name, const QJsonObject &extra = {})
     {
         directory->network.append(networkRow(id, name, extra));
+    }
+
+    // The refresh table's rows: a page of numbered members, their results
+    // shown, one renamed on the stand-in, one read back from the screen.
+    static QString numberedMember(int n) { return QStringLiteral("m-%1").arg(n, 2, 10, QLatin1Char('0')); }
+    void addNumberedMembers(int count)
+    {
+        for (int n = 0; n < count; ++n)
+            addNetwork(numberedMember(n), QStringLiteral("Member %1").arg(n, 2, 10, QLatin1Char('0')));
+    }
+    QWidget *showResults(int count)
+    {
+        DiscoveryModule &view = showScreen();
+        view.resize(420, 520);
+        QApplication::setActiveWindow(&view);
+        EXPECT_TRUE(searchesReach(1));
+        EXPECT_EQ(view.rows().size(), count);
+        return &view;
+    }
+    void renameMember(const QString &id, const QString &name)
+    {
+        for (QJsonObject &row : directory->network)
+            if (row.value(QStringLiteral("member_id")).toString() == id)
+                row.insert(QStringLiteral("display_name"), name);
+    }
+    DiscoveryRow *shownRow(const QString &id) const
+    {
+        for (DiscoveryRow *row : screen->rows())
+            if (row->member().memberId == id)
+                return row;
+        return nullptr;
+    }
+    const DiscoveryMember *shownMember(const QString &id) const
+    {
+        DiscoveryRow *row = shownRow(id);
+        return row ? &row->member() : nullptr;
     }
 
     DebounceTicker ticker;
@@ -521,26 +558,13 @@ TEST_F(DiscoveryViewTest, Screenshots)
 // new name and the operator's own connection request coming back.
 TEST_F(DiscoveryViewTest, TheListIsARowOfTheRefreshTable)
 {
-    const auto memberId = [](int n) { return QStringLiteral("m-%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const auto memberId = &DiscoveryViewTest::numberedMember;
+    const auto shown = [&](const QString &id) { return shownMember(id); };
     // One page of results.
-    for (int n = 0; n < 25; ++n)
-        addNetwork(memberId(n), QStringLiteral("Member %1").arg(n, 2, 10, QLatin1Char('0')));
-    const auto shown = [&](const QString &id) -> const DiscoveryMember * {
-        for (DiscoveryRow *row : screen->rows())
-            if (row->member().memberId == id)
-                return &row->member();
-        return nullptr;
-    };
+    addNumberedMembers(25);
     runScreenRefreshRow({
         "Discovery list",
-        [&]() -> QWidget * {
-            DiscoveryModule &view = showScreen();
-            view.resize(420, 520);
-            QApplication::setActiveWindow(&view);
-            EXPECT_TRUE(searchesReach(1));
-            EXPECT_EQ(view.rows().size(), 25);
-            return &view;
-        },
+        [&] { return showResults(25); },
         [&](QWidget &) {
             // Typed, the debounced search not yet due: the field holds the text.
             QTest::keyClicks(screen->searchField(), QStringLiteral("Member"));
@@ -558,9 +582,7 @@ TEST_F(DiscoveryViewTest, TheListIsARowOfTheRefreshTable)
         },
         [&] { run(state->search()); },
         [&] {
-            for (QJsonObject &row : directory->network)
-                if (row.value(QStringLiteral("member_id")).toString() == memberId(3))
-                    row.insert(QStringLiteral("display_name"), QStringLiteral("Member 03 & Partner"));
+            renameMember(memberId(3), QStringLiteral("Member 03 & Partner"));
             run(state->search());
         },
         [&] { ASSERT_TRUE(run(state->requestConnection(memberId(20)))); },
@@ -569,6 +591,45 @@ TEST_F(DiscoveryViewTest, TheListIsARowOfTheRefreshTable)
             return shown(memberId(20)) && shown(memberId(20))->connectionStatus == QLatin1String("pending")
                    && state->selectedMemberId() == memberId(20);
         },
+    });
+}
+
+// A row of the refresh table for the operator's work inside a result: a
+// member's menu open on its first item and its row focused, the results
+// scrolled, through a search that answers the same, another member's new
+// name and the operator's own request to a third member: only the rows whose
+// member changed are made again.
+TEST_F(DiscoveryViewTest, AResultsMenuIsARowOfTheRefreshTable)
+{
+    const auto memberId = &DiscoveryViewTest::numberedMember;
+    const auto shown = [&](const QString &id) { return shownMember(id); };
+    addNumberedMembers(25);
+    runScreenRefreshRow({
+        "Discovery result menu",
+        [&] { return showResults(25); },
+        [&](QWidget &) {
+            auto *scroll = screen->findChild<QAbstractScrollArea *>(QStringLiteral("results"));
+            QCoreApplication::processEvents();
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+            QWidget *entry = shownRow(memberId(12))->parentWidget();
+            entry->setFocus(Qt::TabFocusReason);
+            const QPoint at(8, 8);
+            QContextMenuEvent press(QContextMenuEvent::Keyboard, at, entry->mapToGlobal(at));
+            QApplication::sendEvent(entry, &press);
+            auto *menu = entry->findChild<QMenu *>();
+            EXPECT_NE(menu, nullptr) << "the member's menu opened";
+            if (menu && !menu->actions().isEmpty())
+                menu->setActiveAction(menu->actions().first());
+            return ScreenWork{nullptr, menu, scroll, {}};
+        },
+        [&] { run(state->search()); },
+        [&] {
+            renameMember(memberId(3), QStringLiteral("Member 03 & Partner"));
+            run(state->search());
+        },
+        [&] { ASSERT_TRUE(run(state->requestConnection(memberId(5)))); },
+        [&](QWidget &) { return shown(memberId(3)) && shown(memberId(3))->displayName == QLatin1String("Member 03 & Partner"); },
+        [&](QWidget &) { return shown(memberId(5)) && shown(memberId(5))->connectionStatus == QLatin1String("pending"); },
     });
 }
 

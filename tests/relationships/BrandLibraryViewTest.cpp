@@ -685,5 +685,56 @@ TEST_F(BrandLibraryViewTest, TheLibraryIsARowOfTheRefreshTable)
     });
 }
 
+// A row of the refresh table for the work inside an organisation's record:
+// an agency's record with a person's "Set relationship…" menu open on its
+// first item and its button focused, through a read that changes nothing and
+// another agency's new name: the record is built again only when what it
+// shows changed.
+TEST_F(BrandLibraryViewTest, TheRecordIsARowOfTheRefreshTable)
+{
+    const QString other = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    data->agencies.append(viewOrganisation(other, QStringLiteral("Northlight Agents")));
+    ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+    TovelBrandLibrary library(relationships(), {TovelOrganisationKind::agency(), QUuid(kViewAgency), {}, {}, {}});
+    library.selectStartingBrand();
+    std::unique_ptr<BrandOrganisationRecordView> record;
+    const auto agencyName = [&](const QString &id) {
+        const std::optional<TovelRelationshipWorkspace> &workspace = relationships().data();
+        if (workspace)
+            for (const TovelBrand &agency : workspace->agencies)
+                if (agency.id == QUuid(id))
+                    return agency.name;
+        return QString();
+    };
+    runScreenRefreshRow({
+        "Organisation record",
+        [&]() -> QWidget * {
+            record = std::make_unique<BrandOrganisationRecordView>(&library);
+            record->resize(560, 900);
+            record->show();
+            QApplication::setActiveWindow(record.get());
+            return record.get();
+        },
+        [&](QWidget &) {
+            auto *classify = record->findChild<QToolButton *>(QStringLiteral("setRelationship"));
+            EXPECT_NE(classify, nullptr);
+            if (!classify)
+                return ScreenWork{};
+            classify->setFocus(Qt::TabFocusReason);
+            return ScreenWork{nullptr, openMenuOnItem(*classify->menu(), *classify, 0), nullptr, {}};
+        },
+        [&] { ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes)); },
+        [&] {
+            for (QJsonObject &row : data->agencies)
+                if (row.value(QStringLiteral("id")).toString() == other)
+                    row.insert(QStringLiteral("name"), QStringLiteral("Northlight & Agents"));
+            ASSERT_TRUE(await(relationships().refresh(), kStandInFinishes));
+        },
+        {},
+        [&](QWidget &) { return agencyName(other) == QLatin1String("Northlight & Agents"); },
+        {},
+    });
+}
+
 } // namespace
 } // namespace orvo::test

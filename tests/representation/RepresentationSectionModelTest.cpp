@@ -1,6 +1,7 @@
 #include "representation/RepresentationFixture.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 
 namespace orvo::test {
 namespace {
@@ -20,6 +21,27 @@ TEST_F(RepresentationSectionTest, AnOvertakenLoadChangesNothing)
     ASSERT_TRUE(older.finish());
     EXPECT_EQ(section->error(), std::nullopt);
     EXPECT_EQ(section->record()->links.size(), 1);
+}
+
+// A read whose answer equals the record shown announces nothing; one that
+// brings a change does, through the section's store and straight.
+TEST_F(RepresentationSectionTest, AReadThatAnswersTheSameAnnouncesNothing)
+{
+    for (const bool throughDirectory : {false, true}) {
+        SCOPED_TRACE(throughDirectory ? "through the Directory" : "straight");
+        auto section = model(throughDirectory);
+        await(section->load(false), kStandInFinishes);
+        ASSERT_EQ(section->body(), RepresentationSectionModel::Body::record);
+        QSignalSpy announced(section.get(), &WorkspaceStore::changed);
+        await(section->load(true), kStandInFinishes);
+        EXPECT_EQ(announced.size(), 0);
+
+        directory->representations.insert(uuidText(contact).toLower(), recordWithManager(4));
+        await(section->load(true), kStandInFinishes);
+        EXPECT_GE(announced.size(), 1) << "a new revision shows";
+        EXPECT_EQ(section->record()->links.value(0).revision, 4);
+        directory->representations.insert(uuidText(contact).toLower(), recordWithManager(3));
+    }
 }
 
 TEST_F(RepresentationSectionTest, AFailedLoadShowsItsTextAndTryAgainForcesAFreshRead)

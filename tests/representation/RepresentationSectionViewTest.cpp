@@ -9,6 +9,7 @@
 #include "design/theme/Fonts.h"
 #include "design/theme/Palette.h"
 #include "representation/views/RepresentationSectionView.h"
+#include "support/ScreenRefresh.h"
 #include "support/ThemeScreenshots.h"
 
 #include <QDir>
@@ -193,6 +194,70 @@ TEST_F(RepresentationViewTest, ScreenshotsOfBothLayouts)
                 return &window;
             });
     }
+}
+
+// A row of the refresh table: the focus on a representative's name, through
+// a read that changes nothing, another representative's new name and the
+// operator's own unlink of a third: only the rows that changed are made again.
+TEST_F(RepresentationViewTest, TheSectionIsARowOfTheRefreshTable)
+{
+    auto section = model(false);
+    await(section->load(false), kStandInFinishes);
+    std::unique_ptr<RepresentationSectionView> view;
+    const auto nameButton = [&](const QString &text) -> QToolButton * {
+        for (auto *button : view->findChildren<QToolButton *>(QStringLiteral("personName")))
+            if (button->isVisible() && button->text() == text)
+                return button;
+        return nullptr;
+    };
+    QJsonObject &record = directory->representations[uuidText(contact).toLower()];
+    const auto renameLink = [&](const QString &from, const QString &to) {
+        QJsonArray links = record.value(QStringLiteral("links")).toArray();
+        for (QJsonValueRef value : links) {
+            QJsonObject link = value.toObject();
+            QJsonObject person = link.value(QStringLiteral("person")).toObject();
+            if (person.value(QStringLiteral("name")) == from) {
+                person.insert(QStringLiteral("name"), to);
+                link.insert(QStringLiteral("person"), person);
+                value = link;
+            }
+        }
+        record.insert(QStringLiteral("links"), links);
+    };
+    runScreenRefreshRow({
+        "Representation section",
+        [&]() -> QWidget * {
+            view = std::make_unique<RepresentationSectionView>(section.get());
+            view->resize(520, 640);
+            view->show();
+            QApplication::setActiveWindow(view.get());
+            // Coming on screen reads once.
+            await(section->load(false), kStandInFinishes);
+            QTest::qWait(50);
+            return view.get();
+        },
+        [&](QWidget &) {
+            QToolButton *mira = nameButton(QStringLiteral("MIRA HOLT"));
+            EXPECT_NE(mira, nullptr);
+            if (mira)
+                mira->setFocus(Qt::TabFocusReason);
+            return ScreenWork{};
+        },
+        [&] { await(section->load(true), kStandInFinishes); },
+        [&] {
+            renameLink(QStringLiteral("Theo Brandt"), QStringLiteral("Theo & Brandt"));
+            await(section->load(true), kStandInFinishes);
+        },
+        [&] {
+            for (const PersonRepresentation::Link &link : section->linkRows())
+                if (link.person.name == QLatin1String("Rae & Lund"))
+                    await(section->unlink(link), kStandInFinishes);
+        },
+        [&](QWidget &) { return nameButton(QStringLiteral("THEO && BRANDT")) != nullptr; },
+        [&](QWidget &) {
+            return nameButton(QStringLiteral("RAE && LUND")) == nullptr && nameButton(QStringLiteral("MIRA HOLT"));
+        },
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
@@ -99,10 +100,22 @@ struct ScreenWorkShot
     }
 };
 
+// A screen built again deletes its old widgets later (deleteLater); until
+// those deletions run, a hidden old copy still answers for the work, so the
+// table runs them before every look.
+inline void flushDeferredDeletions()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 inline void expectWorkKept(const ScreenWork &work, const ScreenWorkShot &before, const char *step)
 {
     SCOPED_TRACE(step);
     const ScreenWorkShot now = ScreenWorkShot::of(work);
+    if (before.scrollX != 0 || before.scrollY != 0) {
+        ASSERT_NE(work.scroll, nullptr) << "the scroll area was rebuilt";
+    }
     if (before.caret >= 0) {
         ASSERT_NE(work.edit, nullptr) << "the edit was rebuilt";
         EXPECT_EQ(now.text, before.text);
@@ -138,9 +151,9 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
     SCOPED_TRACE(row.name);
     QPointer<QWidget> screen = row.show();
     ASSERT_NE(screen, nullptr);
-    QCoreApplication::processEvents();
+    flushDeferredDeletions();
     const ScreenWork work = row.work(*screen);
-    QCoreApplication::processEvents();
+    flushDeferredDeletions();
     const ScreenWorkShot before = ScreenWorkShot::of(work);
     if (work.edit) {
         ASSERT_GT(before.selectionLength, 0) << "the row puts a selection in its edit";
@@ -162,7 +175,7 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
         names.append(QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName());
     }
     row.unchanged();
-    QCoreApplication::processEvents();
+    flushDeferredDeletions();
     ASSERT_NE(screen, nullptr);
     QStringList gone;
     for (qsizetype i = 0; i < widgets.size(); ++i) {
@@ -179,7 +192,7 @@ inline void runScreenRefreshRow(const ScreenRefreshRow &row)
             return;
         SCOPED_TRACE(what);
         step();
-        QCoreApplication::processEvents();
+        flushDeferredDeletions();
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(shows(*screen)) << "the change shows";
         expectWorkKept(work, before, what);

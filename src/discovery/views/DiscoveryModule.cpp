@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHash>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -680,17 +681,41 @@ void DiscoveryModule::syncRows()
     const QList<DiscoveryMember> &results = m_state->results();
     if (results != m_shownResults) {
         m_shownResults = results;
-        for (QWidget *entry : std::as_const(m_entries)) {
+        const auto retire = [this](QWidget *entry) {
+            m_rowsLayout->removeWidget(entry);
             entry->hide();
             entry->deleteLater();
+        };
+        // A member that reads as before keeps its row, so a menu opened on
+        // it or the focus in it survives another member's change.
+        QHash<QString, ResultEntry *> shown;
+        for (QWidget *entry : std::as_const(m_entries)) {
+            auto *result = static_cast<ResultEntry *>(entry);
+            if (ResultEntry *twin = shown.value(result->row()->member().memberId))
+                retire(twin);
+            shown.insert(result->row()->member().memberId, result);
         }
-        m_entries.clear();
+        QList<QWidget *> entries;
         QWidget *host = m_scroll->widget();
         for (const DiscoveryMember &member : results) {
-            auto *entry = new ResultEntry(new DiscoveryRow(member, m_images, host), *this, *m_state, host);
-            m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, entry);
-            m_entries.append(entry);
+            ResultEntry *entry = shown.take(member.memberId);
+            if (entry && entry->row()->member() != member) {
+                retire(entry);
+                entry = nullptr;
+            }
+            if (!entry)
+                entry = new ResultEntry(new DiscoveryRow(member, m_images, host), *this, *m_state, host);
+            const int at = int(entries.size());
+            if (m_rowsLayout->indexOf(entry) != at) {
+                m_rowsLayout->removeWidget(entry);
+                m_rowsLayout->insertWidget(at, entry);
+            }
+            entry->show();
+            entries.append(entry);
         }
+        for (ResultEntry *gone : std::as_const(shown))
+            retire(gone);
+        m_entries = entries;
     }
     for (QWidget *entry : std::as_const(m_entries)) {
         auto *result = static_cast<ResultEntry *>(entry);

@@ -20,6 +20,8 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -304,68 +306,157 @@ bool RepresentationSectionView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+QString partKey(const QString &kind, const QJsonObject &shown)
+{
+    return kind + QLatin1Char(':') + QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
 void RepresentationSectionView::rebuild()
 {
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
     syncSheets();
 
+    // What the body shows, part by part; every part's key holds all it
+    // depends on, so an equal key may keep its widget.
+    struct WantedPart
+    {
+        QString key;
+        std::function<QWidget *()> make;
+        Qt::Alignment align;
+    };
+    QList<WantedPart> wanted;
+    const std::optional<QString> refusal = m_model->writeRefusal();
+    QJsonObject controls{{QStringLiteral("refusal"), refusal.value_or(QString())},
+                         {QStringLiteral("refused"), refusal.has_value()}};
     switch (m_model->body()) {
     case RepresentationSectionModel::Body::error: {
-        QLabel *text = themedLabel(*m_model->error(), interFont(12), palette::entry(palette::Name::warning), this,
-                                   QStringLiteral("error"));
-        text->setWordWrap(true);
-        m_body->addWidget(text);
-        auto *retry = new OrvoCompactButton(QStringLiteral("Try again"), OrvoCompactButton::Kind::secondary, this);
-        retry->setObjectName(QStringLiteral("retry"));
-        connect(retry, &QAbstractButton::clicked, m_model, &RepresentationSectionModel::retry);
-        m_body->addWidget(retry, 0, Qt::AlignLeft);
+        const QString error = *m_model->error();
+        wanted.append({partKey(QStringLiteral("error"), {{QStringLiteral("text"), error}}),
+                       [this, error] {
+                           QLabel *text = themedLabel(error, interFont(12), palette::entry(palette::Name::warning), this,
+                                                      QStringLiteral("error"));
+                           text->setWordWrap(true);
+                           return text;
+                       },
+                       {}});
+        wanted.append({partKey(QStringLiteral("retry"), {}),
+                       [this] {
+                           auto *retry = new OrvoCompactButton(QStringLiteral("Try again"),
+                                                               OrvoCompactButton::Kind::secondary, this);
+                           retry->setObjectName(QStringLiteral("retry"));
+                           connect(retry, &QAbstractButton::clicked, m_model, &RepresentationSectionModel::retry);
+                           return retry;
+                       },
+                       Qt::AlignLeft});
         break;
     }
-    case RepresentationSectionModel::Body::loading: {
-        auto *bar = new QProgressBar(this);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedSize(80, 6);
-        m_body->addWidget(bar);
+    case RepresentationSectionModel::Body::loading:
+        wanted.append({partKey(QStringLiteral("loading"), {}),
+                       [this] {
+                           auto *bar = new QProgressBar(this);
+                           bar->setRange(0, 0);
+                           bar->setTextVisible(false);
+                           bar->setFixedSize(80, 6);
+                           return bar;
+                       },
+                       {}});
         break;
-    }
     case RepresentationSectionModel::Body::unavailable:
         if (!m_model->hidesUnavailableNote())
-            m_body->addWidget(themedLabel(QStringLiteral("Representative details unavailable."), interFont(12),
-                                          sectionMuted(), this, QStringLiteral("unavailable")));
+            wanted.append({partKey(QStringLiteral("unavailable"), {}),
+                           [this] {
+                               return themedLabel(QStringLiteral("Representative details unavailable."), interFont(12),
+                                                  sectionMuted(), this, QStringLiteral("unavailable"));
+                           },
+                           {}});
         break;
     case RepresentationSectionModel::Body::record: {
         for (const RepresentationFact &fact : m_model->memberSharedRows())
-            m_body->addWidget(factRow(fact, QStringLiteral("Shared by member"), false));
-        if (m_model->showsLinkButton()) {
-            auto *link = new OrvoCompactButton(QStringLiteral("[ LINK REPRESENTATIVE ]"),
-                                               OrvoCompactButton::Kind::secondary, this);
-            link->setObjectName(QStringLiteral("linkRepresentative"));
-            sayWhyOff(link);
-            connect(link, &QAbstractButton::clicked, m_model, &RepresentationSectionModel::openLinkEditor);
-            m_body->addWidget(link, 0, Qt::AlignRight);
-        }
+            wanted.append({partKey(QStringLiteral("shared"), fact.toJson()),
+                           [this, fact] { return factRow(fact, QStringLiteral("Shared by member"), false); },
+                           {}});
+        if (m_model->showsLinkButton())
+            wanted.append({partKey(QStringLiteral("link"), controls),
+                           [this] {
+                               auto *link = new OrvoCompactButton(QStringLiteral("[ LINK REPRESENTATIVE ]"),
+                                                                  OrvoCompactButton::Kind::secondary, this);
+                               link->setObjectName(QStringLiteral("linkRepresentative"));
+                               sayWhyOff(link);
+                               connect(link, &QAbstractButton::clicked, m_model,
+                                       &RepresentationSectionModel::openLinkEditor);
+                               return link;
+                           },
+                           Qt::AlignRight});
         const bool editable = m_model->editable();
-        for (const PersonRepresentation::Link &link : m_model->linkRows())
-            m_body->addWidget(linkRow(link, editable));
-        for (const RepresentationFact &fact : m_model->manualRows())
-            m_body->addWidget(factRow(fact, QStringLiteral("Manual entry"), editable));
-        const QList<PersonRepresentation::Client> clients = m_model->clientRows();
-        if (!clients.isEmpty()) {
-            m_body->addWidget(themedLabel(QStringLiteral("REPRESENTS"), monoFont(10), sectionMuted(), this));
-            for (const PersonRepresentation::Client &client : clients) {
-                QToolButton *button = sectionTextButton(client.label(), interFont(12), this);
-                button->setAccessibleName(client.label());
-                connect(button, &QToolButton::clicked, this, [this, person = client.person] { m_model->inspect(person); });
-                m_body->addWidget(button, 0, Qt::AlignLeft);
-            }
+        QJsonObject rowControls = controls;
+        rowControls.insert(QStringLiteral("editable"), editable);
+        for (const PersonRepresentation::Link &link : m_model->linkRows()) {
+            QJsonObject shown = link.toJson();
+            shown.insert(QStringLiteral("controls"), rowControls);
+            wanted.append({partKey(QStringLiteral("representative"), shown),
+                           [this, link, editable] { return linkRow(link, editable); },
+                           {}});
         }
+        for (const RepresentationFact &fact : m_model->manualRows()) {
+            QJsonObject shown = fact.toJson();
+            shown.insert(QStringLiteral("controls"), rowControls);
+            wanted.append({partKey(QStringLiteral("manual"), shown),
+                           [this, fact, editable] { return factRow(fact, QStringLiteral("Manual entry"), editable); },
+                           {}});
+        }
+        const QList<PersonRepresentation::Client> clients = m_model->clientRows();
+        if (!clients.isEmpty())
+            wanted.append({partKey(QStringLiteral("represents"), {}),
+                           [this] { return themedLabel(QStringLiteral("REPRESENTS"), monoFont(10), sectionMuted(), this); },
+                           {}});
+        for (const PersonRepresentation::Client &client : clients)
+            wanted.append({partKey(QStringLiteral("client"), client.toJson()),
+                           [this, client] {
+                               QToolButton *button = sectionTextButton(client.label(), interFont(12), this);
+                               button->setAccessibleName(client.label());
+                               connect(button, &QToolButton::clicked, this,
+                                       [this, person = client.person] { m_model->inspect(person); });
+                               return button;
+                           },
+                           Qt::AlignLeft});
         break;
     }
+    }
+
+    bool same = wanted.size() == m_parts.size();
+    for (qsizetype i = 0; same && i < wanted.size(); ++i)
+        same = wanted.at(i).key == m_parts.at(i).key;
+    if (!same) {
+        // Parts still shown keep their widgets, so the focus or a press in
+        // one survives a change elsewhere in the section.
+        QList<ShownPart> old = std::exchange(m_parts, {});
+        while (QLayoutItem *item = m_body->takeAt(0))
+            delete item;
+        for (const WantedPart &part : std::as_const(wanted)) {
+            QWidget *widget = nullptr;
+            for (qsizetype i = 0; i < old.size(); ++i) {
+                if (old.at(i).key == part.key) {
+                    widget = old.takeAt(i).widget;
+                    break;
+                }
+            }
+            if (!widget)
+                widget = part.make();
+            m_body->addWidget(widget, 0, part.align);
+            m_parts.append({part.key, widget});
+        }
+        for (const ShownPart &gone : std::as_const(old)) {
+            gone.widget->hide();
+            gone.widget->deleteLater();
+        }
+    }
+    // An unlink running holds the other unlinks, in place.
+    for (const ShownPart &part : std::as_const(m_parts)) {
+        for (auto *unlink : part.widget->findChildren<OrvoCompactButton *>(QStringLiteral("unlink")))
+            unlink->setEnabled(!m_model->unlinking() && !refusal);
     }
     m_confirmation->setMessage(m_model->unlinkMessage());
     if (m_model->ending() && !m_confirmation->isPresented())

@@ -3,6 +3,7 @@
 #include "representation/RepresentationSectionModel.h"
 #include "representation/RepresentationSeams.h"
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -64,6 +65,14 @@ private:
     RepresentationViewSeams m_seams;
     QVBoxLayout *m_stack = nullptr;
     QVBoxLayout *m_body = nullptr;
+    // The body's widgets in order, each with a key of what it shows: a
+    // change keeps every widget whose key it still shows.
+    struct ShownPart
+    {
+        QString key;
+        QWidget *widget = nullptr;
+    };
+    QList<ShownPart> m_parts;
     QWidget *m_brandPanel = nullptr;
     OrvoWindowConfirmation *m_confirmation = nullptr;
     SheetHost *m_editorSheet = nullptr;

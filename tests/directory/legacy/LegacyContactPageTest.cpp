@@ -10,8 +10,12 @@
 #include "directory/views/DirectoryTenantRelationships.h"
 #include "directory/views/legacy/LegacyContactDetailView.h"
 #include "directory/views/legacy/LegacyContactPageModel.h"
+#include "support/ScreenRefresh.h"
 
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace orvo::test {
 namespace {
@@ -426,6 +430,67 @@ TEST_F(LegacyContactPageTest, Screenshots)
         model().setConfirmSheet(std::nullopt);
         ASSERT_TRUE(waitUntil([this] { return !view->confirmSheet()->isShown(); }, kStandInFinishes));
     }
+}
+
+// A row of the refresh table: the legacy page scrolled and its group button
+// focused, through reads that change nothing, another contact's new name and
+// the operator's own VIP mark, which changes the header's star in place.
+TEST_F(LegacyContactPageTest, ThePageIsARowOfTheRefreshTable)
+{
+    const QUuid id = addContact(QStringLiteral("Ines Varga"), QStringLiteral("ines@studio.example"),
+                                {{QStringLiteral("organization"), QStringLiteral("Atelier & Co")},
+                                 {QStringLiteral("notes"), QStringLiteral("Prefers morning calls.")},
+                                 {QStringLiteral("city"), QStringLiteral("Porto")}});
+    const QUuid other = addContact(QStringLiteral("Bo Reyes"), QStringLiteral("bo@studio.example"));
+    refreshBook();
+    const auto contactName = [&](const QUuid &contactId) {
+        for (const LegacyContact &contact : store->legacyContacts())
+            if (contact.id == contactId)
+                return contact.displayName;
+        return QString();
+    };
+    const auto vipShown = [&] {
+        auto *header = view->body()->findChild<DirectoryRecordHeader *>();
+        return header && header->vipButton()->accessibleDescription() == QLatin1String("On");
+    };
+    runScreenRefreshRow({
+        "Legacy contact page",
+        [&]() -> QWidget * {
+            open(id).resize(480, 420);
+            // The page's sections finish their first reads before the operator works in it.
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    if (model().inviteLoading() || view->findChild<QWidget *>(QStringLiteral("panelProgress")))
+                        return false;
+                    for (QProgressBar *bar : view->findChildren<QProgressBar *>())
+                        if (bar->isVisible())
+                            return false;
+                    return true;
+                },
+                kStandInFinishes));
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            return directoryRecordPageAtWork(*view, QStringLiteral("legacyPage"));
+        },
+        [&] { refreshBook(); },
+        [&] {
+            for (QJsonObject &row : directory->legacy)
+                if (QUuid::fromString(row.value(QStringLiteral("id")).toString()) == other)
+                    row.insert(QStringLiteral("display_name"), QStringLiteral("Bo & Reyes"));
+            ++directory->version;
+            refreshBook();
+        },
+        [&] {
+            auto *header = view->body()->findChild<DirectoryRecordHeader *>();
+            ASSERT_NE(header, nullptr);
+            header->vipButton()->click();
+            ASSERT_TRUE(waitUntil([&] { return !store->actionInProgress() && vipShown(); }, kStandInFinishes));
+        },
+        [&](QWidget &) { return contactName(other) == QLatin1String("Bo & Reyes"); },
+        [&](QWidget &) { return vipShown() && model().contact() && model().contact()->isVip; },
+    });
 }
 
 } // namespace

@@ -109,6 +109,23 @@ protected:
         return row;
     }
 
+    // A connection's new name on the stand-in, read as the book's next version.
+    void renameConnection(const QString &memberId, const QString &name)
+    {
+        for (QJsonObject &row : directory->connections)
+            if (row.value(QStringLiteral("member_id")) == memberId)
+                row.insert(QStringLiteral("display_name"), name);
+        ++directory->version;
+        await(store->refreshContacts(true), kStandInFinishes);
+    }
+    QString connectionName(const QString &memberId) const
+    {
+        for (const DirectoryMember &member : store->connections())
+            if (member.memberId == memberId)
+                return member.displayName;
+        return QString();
+    }
+
     QJsonObject addLegacy(const QString &name, const std::optional<QString> &email = std::nullopt)
     {
         QJsonObject row{{QStringLiteral("id"), uuidText(QUuid::createUuid())},

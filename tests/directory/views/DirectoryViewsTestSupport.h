@@ -2,12 +2,17 @@
 
 #include "design/theme/ThemeManager.h"
 #include "directory/DirectoryState.h"
+#include "directory/views/DirectoryRecordHeader.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/UuidText.h"
+#include "support/ScreenRefresh.h"
 
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <optional>
@@ -76,5 +81,23 @@ public:
 private:
     QString m_previous;
 };
+
+// A record page at work for the refresh table: its record (the scroll area
+// of this name) scrolled half way and the record actions' group button
+// focused.
+inline ScreenWork directoryRecordPageAtWork(QWidget &page, const QString &scrollName)
+{
+    auto *scroll = page.findChild<QScrollArea *>(scrollName);
+    EXPECT_NE(scroll, nullptr);
+    auto *actions = page.findChild<DirectoryRecordActions *>();
+    EXPECT_NE(actions, nullptr);
+    if (!scroll || !actions)
+        return {};
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the record scrolls";
+    actions->groupButton()->setFocus(Qt::TabFocusReason);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
+    return ScreenWork{nullptr, nullptr, scroll, {}};
+}
 
 } // namespace orvo::test

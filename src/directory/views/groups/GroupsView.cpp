@@ -1,5 +1,7 @@
 #include "directory/views/groups/GroupsView.h"
 
+#include "directory/views/groups/ListRowsInPlace.h"
+
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -362,28 +364,9 @@ void GroupsView::sync()
 
 void GroupsView::rebuildRows(const QList<GroupRow> &listed)
 {
-    QList<GroupRowView *> existing = rows();
-    bool sameGroups = existing.size() == listed.size();
-    for (qsizetype i = 0; sameGroups && i < listed.size(); ++i)
-        sameGroups = existing.at(i)->group().groupId == listed.at(i).groupId;
-    if (sameGroups && listed != m_listed) {
-        // The same groups in the same order: their rows change in place.
-        for (qsizetype i = 0; i < listed.size(); ++i) {
-            if (existing.at(i)->group() != listed.at(i))
-                existing.at(i)->setGroup(listed.at(i));
-        }
-        m_listed = listed;
-    } else if (!sameGroups) {
-        // Groups came, went or moved: the rows are made again, shown at once,
-        // and the list stays where the operator had scrolled it.
-        const int offset = m_scroll->verticalScrollBar()->value();
-        for (GroupRowView *row : existing) {
-            m_rowsLayout->removeWidget(row);
-            row->hide();
-            row->deleteLater();
-        }
-        existing.clear();
-        for (const GroupRow &group : listed) {
+    const QList<GroupRowView *> existing = keepListRows(
+        rows(), listed, m_listed, &GroupRow::groupId, &GroupRowView::group, &GroupRowView::setGroup,
+        [this](const GroupRow &group) {
             auto *row = new GroupRowView(group, m_rowsHost);
             const QString id = group.groupId;
             connect(row, &QAbstractButton::clicked, this, [this, id] {
@@ -396,15 +379,9 @@ void GroupsView::rebuildRows(const QList<GroupRow> &listed)
                 menu.addActions(rowMenuActions(row->group(), &menu));
                 menu.exec(row->mapToGlobal(at));
             });
-            m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
-            row->show();
-            existing.append(row);
-        }
-        m_listed = listed;
-        m_rowsLayout->activate();
-        m_rowsHost->adjustSize();
-        m_scroll->verticalScrollBar()->setValue(offset);
-    }
+            return row;
+        },
+        *m_rowsLayout, *m_scroll);
     const std::optional<QString> selected = selectedGroupId(m_state->selection());
     for (GroupRowView *row : existing)
         row->setSelected(selected == row->group().groupId);

@@ -1,5 +1,7 @@
 #include "directory/views/groups/InvitesView.h"
 
+#include "directory/views/groups/ListRowsInPlace.h"
+
 #include "workspace/WorkspaceWrites.h"
 
 #include "design/controls/DeskButtonChrome.h"
@@ -112,6 +114,17 @@ InviteStatusBadge::InviteStatusBadge(const QString &status, QWidget *parent)
     repaintOnThemeChange(this);
 }
 
+void InviteStatusBadge::setStatus(const QString &status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    m_text = inviteBadgeText(status);
+    setAccessibleName(m_text);
+    setFixedSize(sizeHint());
+    update();
+}
+
 QSize InviteStatusBadge::sizeHint() const
 {
     const QFontMetrics metrics(withTracking(monoFont(9, FontWeight::Bold), 0.5));
@@ -162,6 +175,14 @@ InviteRowView::InviteRowView(MemberInvite invite, QWidget *parent)
     m_badge = new InviteStatusBadge(inviteDisplayStatus(m_invite), this);
     m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     repaintOnThemeChange(this);
+}
+
+void InviteRowView::setInvite(MemberInvite invite)
+{
+    m_invite = std::move(invite);
+    setAccessibleName(inviteRowName(m_invite));
+    m_badge->setStatus(inviteDisplayStatus(m_invite));
+    update();
 }
 
 void InviteRowView::setSelected(bool selected)
@@ -413,15 +434,9 @@ void InvitesView::sync()
 
 void InvitesView::rebuildRows()
 {
-    const QList<MemberInvite> &invites = m_state->invites();
-    QList<InviteRowView *> existing = rows();
-    if (invites != m_listed || existing.size() != invites.size()) {
-        for (InviteRowView *row : existing) {
-            m_rowsLayout->removeWidget(row);
-            row->deleteLater();
-        }
-        existing.clear();
-        for (const MemberInvite &invite : invites) {
+    const QList<InviteRowView *> existing = keepListRows(
+        rows(), m_state->invites(), m_listed, &MemberInvite::inviteId, &InviteRowView::invite, &InviteRowView::setInvite,
+        [this](const MemberInvite &invite) {
             auto *row = new InviteRowView(invite, m_rowsHost);
             const QString id = invite.inviteId;
             connect(row, &QAbstractButton::clicked, this, [this, id] {
@@ -434,18 +449,21 @@ void InvitesView::rebuildRows()
                 menu.addActions(rowMenuActions(row->invite(), &menu));
                 menu.exec(row->mapToGlobal(at));
             });
-            m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
-            existing.append(row);
-        }
-        m_listed = invites;
-    }
+            return row;
+        },
+        *m_rowsLayout, *m_scroll);
     const std::optional<DirectorySelection> &selection = m_state->selection();
     const std::optional<QString> selected = selection && selection->kind == DirectorySelection::Kind::invite
                                                 ? std::optional<QString>(selection->inviteId)
                                                 : std::nullopt;
+    const bool newSelection = selected != m_selectedShown;
+    m_selectedShown.reset();
     for (InviteRowView *row : existing) {
         row->setSelected(selected == row->invite().inviteId);
-        if (row->isSelected()) {
+        if (!row->isSelected())
+            continue;
+        m_selectedShown = selected;
+        if (newSelection) {
             // Only up and down: the sideways scroll stays where the operator left it.
             const int left = m_scroll->horizontalScrollBar()->value();
             m_scroll->ensureWidgetVisible(row, 0, 30);

@@ -37,6 +37,7 @@ class InviteStatusBadge final : public QWidget
 public:
     InviteStatusBadge(const QString &status, QWidget *parent = nullptr);
     QString text() const { return m_text; }
+    void setStatus(const QString &status);
     QSize sizeHint() const override;
 
 protected:
@@ -55,6 +56,8 @@ class InviteRowView final : public QAbstractButton
 public:
     InviteRowView(MemberInvite invite, QWidget *parent = nullptr);
     const MemberInvite &invite() const noexcept { return m_invite; }
+    // The same invite read again: shown in place.
+    void setInvite(MemberInvite invite);
     void setSelected(bool selected);
     bool isSelected() const noexcept { return m_selected; }
     QSize sizeHint() const override;
@@ -114,6 +117,9 @@ private:
     Content m_content = Content::empty;
     std::optional<QString> m_errorShown;
     QList<MemberInvite> m_listed;
+    // The invite the table last brought into view, so that only a new
+    // selection moves the table.
+    std::optional<QString> m_selectedShown;
     QTimer m_searchTimer;
     QString m_searchSeen;
     std::optional<MemberInvite> m_deleting;

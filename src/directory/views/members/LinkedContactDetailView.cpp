@@ -299,8 +299,12 @@ QString LinkedContactDetailView::signature() const
     QJsonObject sig;
     sig.insert(QStringLiteral("content"), int(m_content));
     sig.insert(QStringLiteral("source"), int(m_source));
-    if (const MemberDetail *member = shownMember())
-        sig.insert(QStringLiteral("member"), member->toJson());
+    // The member's own VIP mark changes the header's star in place.
+    if (const MemberDetail *member = shownMember()) {
+        QJsonObject shown = member->toJson();
+        shown.remove(QStringLiteral("tenant_is_vip"));
+        sig.insert(QStringLiteral("member"), shown);
+    }
     if (const LegacyContact *record = matchingTenantRecord())
         sig.insert(QStringLiteral("record"), record->toJson());
     if (m_state) {
@@ -343,10 +347,29 @@ void LinkedContactDetailView::sync()
     else
         m_content = Content::notFound;
     const QString now = signature();
-    if (m_body && now == m_shownSignature)
+    const MemberDetail *member = m_content == Content::record ? shownMember() : nullptr;
+    const bool vip = member && headerVIP();
+    if (m_body && now == m_shownSignature) {
+        if (vip != m_shownVip && m_header && member)
+            m_header->setVIP(vip, vipToggle(*member));
+        m_shownVip = vip;
         return;
+    }
     m_shownSignature = now;
+    m_shownVip = vip;
     rebuild();
+}
+
+std::function<QCoro::Task<void>()> LinkedContactDetailView::vipToggle(const MemberDetail &member) const
+{
+    const LegacyContact *record = matchingTenantRecord();
+    if (!record)
+        return {};
+    QPointer<DirectoryState> weak(m_state);
+    return [weak, tenantVip = record->isVip, contactId = record->id, memberVip = member.tenantIsVip,
+            memberId = m_memberId, shown = headerVIP()] {
+        return linkedToggleVip(weak, tenantVip, contactId, memberVip, memberId, shown);
+    };
 }
 
 void LinkedContactDetailView::rebuild()
@@ -359,6 +382,7 @@ void LinkedContactDetailView::rebuild()
         m_body->deleteLater();
     }
     m_switch = nullptr;
+    m_header = nullptr;
     m_unlink = m_edit = m_retry = nullptr;
     m_errorLine = nullptr;
     auto *page = new QWidget(this);
@@ -471,14 +495,7 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
     else
         home = member.primaryCity ? member.primaryCity : (record ? record->city : std::nullopt);
     const bool vip = headerVIP();
-    DirectoryRecordHeader::ToggleVIP toggle;
-    if (record) {
-        QPointer<DirectoryState> weak(m_state);
-        toggle = [weak, tenantVip = record->isVip, contactId = record->id, memberVip = member.tenantIsVip,
-                  memberId = m_memberId, shown = vip] {
-            return linkedToggleVip(weak, tenantVip, contactId, memberVip, memberId, shown);
-        };
-    }
+    DirectoryRecordHeader::ToggleVIP toggle = vipToggle(member);
     QList<QWidget *> badges;
     if (member.relationshipStatus) {
         auto *badge = new RelationshipBadge(*member.relationshipStatus);
@@ -488,7 +505,8 @@ QWidget *LinkedContactDetailView::buildRecord(const MemberDetail &member)
     if (m_showsSourceBadge)
         badges.append(new LinkedCapsule(QStringLiteral("link"), QStringLiteral("LINKED"),
                                         withTracking(monoFont(9, FontWeight::Bold), 0.5), QMargins(6, 2, 6, 2), nullptr));
-    column->addWidget(new DirectoryRecordHeader(subject, current, home, vip, toggle, badges, m_readOnly, m_images, page));
+    m_header = new DirectoryRecordHeader(subject, current, home, vip, toggle, badges, m_readOnly, m_images, page);
+    column->addWidget(m_header);
 
     // Record actions and the source switch.
     EditorialIdentity person;

@@ -8,7 +8,10 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
+
+#include <qcoro/qcorotask.h>
 
 class QAbstractButton;
 class QLabel;
@@ -18,6 +21,7 @@ namespace orvo {
 
 class SheetHost;
 class DirectoryState;
+class DirectoryRecordHeader;
 class LegacyContactDietaryModel;
 class OrvoRevealBorderModifier;
 class OrvoSegmentedControl;
@@ -74,6 +78,8 @@ private:
     void addActions(const MemberDetail &member, QVBoxLayout *column, QWidget *page);
     QWidget *buildUnlinkConfirmation(QWidget *parent);
     void load();
+    // The header's VIP toggle over the records on show.
+    std::function<QCoro::Task<void>()> vipToggle(const MemberDetail &member) const;
 
     QPointer<DirectoryState> m_state;
     LegacyContactDietaryModel *m_dietary = nullptr;
@@ -91,6 +97,7 @@ private:
     bool m_downgrading = false;
     Content m_content = Content::loading;
     QString m_shownSignature;
+    bool m_shownVip = false;
 
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;
@@ -101,6 +108,7 @@ private:
     QAbstractButton *m_edit = nullptr;
     QAbstractButton *m_retry = nullptr;
     QLabel *m_errorLine = nullptr;
+    QPointer<DirectoryRecordHeader> m_header;
 };
 
 } // namespace orvo

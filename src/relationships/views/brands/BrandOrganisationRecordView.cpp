@@ -15,6 +15,9 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -81,9 +84,62 @@ void BrandOrganisationRecordView::scheduleRebuild()
     QTimer::singleShot(0, this, &BrandOrganisationRecordView::rebuild);
 }
 
+QString BrandOrganisationRecordView::shownSignature() const
+{
+    const TovelRelationshipState &state = m_library->state();
+    QJsonObject shown{{QStringLiteral("agency"), m_library->isAgency()},
+                      {QStringLiteral("phase"), int(state.phase())},
+                      {QStringLiteral("edit"), state.canPerform(QStringLiteral("brand_edit"))},
+                      {QStringLiteral("archive"), state.canPerform(QStringLiteral("brand_archive"))},
+                      {QStringLiteral("chooses"), bool(m_library->opener().choose)},
+                      {QStringLiteral("linkForm"), m_library->offersLinkForm()},
+                      {QStringLiteral("directoryRecord"), m_library->offersDirectoryRecord()}};
+    const std::optional<TovelBrand> organisation = m_library->selectedOrganisation();
+    if (!organisation) {
+        shown.insert(QStringLiteral("prompt"), m_library->promptText());
+        return QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
+    }
+    shown.insert(QStringLiteral("organisation"), organisation->toJson());
+    shown.insert(QStringLiteral("caption"), TovelBrandLibrary::recordCaption(*organisation, m_library->kind()));
+    shown.insert(QStringLiteral("select"), m_library->selectCaption());
+    shown.insert(QStringLiteral("archiveCaption"), m_library->archiveCaption(*organisation));
+    shown.insert(QStringLiteral("offReason"), m_library->writeOffReason(*organisation));
+    shown.insert(QStringLiteral("archiveOffReason"), m_library->writeOffReason(*organisation, false));
+    shown.insert(QStringLiteral("roster"), m_library->talentRosterKnown());
+    QJsonObject changes;
+    for (const QString &action : {QStringLiteral("association_add"), QStringLiteral("association_end"),
+                                  QStringLiteral("association_classify")})
+        changes.insert(action, m_library->canChangeLinks(*organisation, action));
+    shown.insert(QStringLiteral("links"), changes);
+    QJsonArray groups;
+    for (const BrandPeopleGroup group :
+         {BrandPeopleGroup::contacts, BrandPeopleGroup::represented, BrandPeopleGroup::otherLinked}) {
+        QJsonArray rows;
+        for (const BrandContactRow &row : m_library->contactRows(organisation->id, group)) {
+            QJsonArray links;
+            for (const TovelBrandAssociation &link : row.associations)
+                links.append(QJsonObject{{QStringLiteral("link"), link.toJson()},
+                                         {QStringLiteral("line"), m_library->linkLineText(row, link).value_or(QString())},
+                                         {QStringLiteral("action"), m_library->linkActionCaption(link, group)},
+                                         {QStringLiteral("unlink"), m_library->unlinkAccessibleName(link, *organisation)},
+                                         {QStringLiteral("item"), TovelBrandLibrary::representationItemCaption(row, link)}});
+            rows.append(QJsonObject{{QStringLiteral("identity"), row.identity.toJson()},
+                                    {QStringLiteral("capacities"), row.capacityLine()},
+                                    {QStringLiteral("links"), links}});
+        }
+        groups.append(rows);
+    }
+    shown.insert(QStringLiteral("people"), groups);
+    return QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact));
+}
+
 void BrandOrganisationRecordView::rebuild()
 {
     m_scheduled = false;
+    const QString signature = shownSignature();
+    if (m_content && signature == m_shown)
+        return;
+    m_shown = signature;
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();

@@ -15,7 +15,8 @@ class TovelBrandLibrary;
 // the organisation's heading, links, annual-partner switch, select button,
 // its people in their groups with their link actions, the relationship
 // history (brands) and the archive button, then the store's feedback. It is
-// built again from the library whenever the library or its store changes.
+// built again from the library when what it shows changed, so a change to
+// another organisation leaves the operator's menu and focus in it alone.
 class BrandOrganisationRecordView final : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
 
 private:
     void scheduleRebuild();
+    // Everything the column shows, read from the library.
+    QString shownSignature() const;
     QWidget *personRow(const BrandContactRow &row, BrandPeopleGroup group, const TovelBrand &organisation);
     QWidget *linkLine(const BrandContactRow &row, const TovelBrandAssociation &link, BrandPeopleGroup group,
                       const TovelBrand &organisation);
@@ -37,6 +40,7 @@ private:
     TovelBrandLibrary *m_library;
     QVBoxLayout *m_outer = nullptr;
     QPointer<QWidget> m_content;
+    QString m_shown;
     bool m_scheduled = false;
 };
 

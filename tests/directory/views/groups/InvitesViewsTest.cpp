@@ -6,10 +6,13 @@
 #include "directory/views/groups/InvitesView.h"
 #include "directory/views/groups/IssueInviteSheet.h"
 #include "localbackend/Fault.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace orvo::test {
@@ -168,6 +171,68 @@ TEST_F(InvitesViewsTest, TheListMenusAndKeyboard)
     InvitesView locked(*store, readOnly);
     for (QAction *action : locked.rowMenuActions(page.rows()[0]->invite(), &owner))
         EXPECT_TRUE(action->isSeparator() || !action->isEnabled()) << action->text().toStdString();
+}
+
+// A row of the refresh table: the search typed with a selection in it, an
+// invite selected and the table scrolled both ways away from it, through a
+// read that changes nothing, another invite's new name and the operator's own
+// resend of the selected invite.
+TEST_F(InvitesViewsTest, TheListIsARowOfTheRefreshTable)
+{
+    for (int n = 0; n < 30; ++n)
+        addInvite(QStringLiteral("i%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("guest%1@x.test").arg(n),
+                  QStringLiteral("Guest %1").arg(n, 2, 10, QLatin1Char('0')));
+    loadInvites();
+    std::unique_ptr<InvitesView> page;
+    const auto row = [&](const QString &id) -> InviteRowView * {
+        for (InviteRowView *shown : page->rows())
+            if (shown->invite().inviteId == id)
+                return shown;
+        return nullptr;
+    };
+    runScreenRefreshRow({
+        "Invites list",
+        [&]() -> QWidget * {
+            page = std::make_unique<InvitesView>(*store, TenantContext{});
+            page->setSearchDelay(0);
+            page->resize(480, 420);
+            page->show();
+            QApplication::setActiveWindow(page.get());
+            return page.get();
+        },
+        [&](QWidget &) {
+            QTest::keyClicks(page->toolbar()->field(), "x.test");
+            EXPECT_TRUE(waitUntil([&] { return store->invitesSearch() == QLatin1String("x.test") && !store->invitesLoading(); },
+                                  kStandInFinishes));
+            EXPECT_EQ(page->rows().size(), 30);
+            QTest::mouseClick(row(QStringLiteral("i20")), Qt::LeftButton);
+            EXPECT_TRUE(row(QStringLiteral("i20")) && row(QStringLiteral("i20"))->isSelected()) << "an invite selected";
+            selectInLineEdit(*page->toolbar()->field(), 1, 3);
+            auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("inviteTable"));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the table scrolls";
+            EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0) << "the table scrolls sideways";
+            // Away from the selected invite, as the operator reads further up.
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 3 + 7);
+            scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum() / 2 + 1);
+            return ScreenWork{page->toolbar()->field(), {}, scroll, {}};
+        },
+        [&] { loadInvites(); },
+        [&] {
+            for (QJsonObject &invite : directory->invites)
+                if (invite.value(QStringLiteral("invite_id")) == QLatin1String("i03"))
+                    invite.insert(QStringLiteral("full_name"), QStringLiteral("Guest 03 & Press"));
+            loadInvites();
+        },
+        [&] { EXPECT_TRUE(await(store->resendInvite(QStringLiteral("i20")), kStandInFinishes)); },
+        [&](QWidget &) {
+            return row(QStringLiteral("i03")) && row(QStringLiteral("i03"))->invite().fullName == QLatin1String("Guest 03 & Press");
+        },
+        [&](QWidget &) {
+            return row(QStringLiteral("i20")) && row(QStringLiteral("i20"))->invite().resentAt.has_value()
+                   && row(QStringLiteral("i20"))->isSelected();
+        },
+    });
 }
 
 TEST_F(InvitesViewsTest, ChipsFilterAndTheSearchReloadsOnceAfterTyping)

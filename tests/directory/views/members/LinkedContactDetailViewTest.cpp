@@ -3,12 +3,16 @@
 
 #include "design/controls/OrvoSegmentedControl.h"
 #include "design/sheet/SheetHost.h"
+#include "directory/views/DirectoryRecordHeader.h"
 #include "directory/views/DirectoryScreenState.h"
 #include "directory/views/members/LinkedContactDetailView.h"
+#include "support/ScreenRefresh.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace orvo::test {
 namespace {
@@ -127,6 +131,45 @@ TEST_F(LinkedContactDetailViewTest, UnlinkAsksFirstThenSelectsTheWorkspaceRecord
     page.unlinkSheet()->content()->findChild<QAbstractButton *>(QStringLiteral("confirmUnlink"))->click();
     ASSERT_TRUE(waitUntil([&] { return page.errorLine() != nullptr; }, kStandInFinishes));
     EXPECT_FALSE(store->actionInProgress());
+}
+
+// A row of the refresh table: the linked page scrolled and its group button
+// focused, through reads that change nothing, another connection's new name
+// and the operator's own VIP mark, which changes the header's star in place.
+TEST_F(LinkedContactDetailViewTest, ThePageIsARowOfTheRefreshTable)
+{
+    addConnection(QStringLiteral("m-bo"), QStringLiteral("Bo Reyes"));
+    await(store->refreshContacts(true), kStandInFinishes);
+    const auto vipShown = [&] {
+        auto *header = view->findChild<DirectoryRecordHeader *>();
+        return header && header->vipButton()->accessibleDescription() == QLatin1String("On");
+    };
+    runScreenRefreshRow({
+        "Linked contact page",
+        [&]() -> QWidget * {
+            open(memberId).resize(440, 480);
+            EXPECT_TRUE(waitUntil([&] { return !view->findChild<QWidget *>(QStringLiteral("panelProgress")); },
+                                  kStandInFinishes));
+            QApplication::setActiveWindow(view.get());
+            return view.get();
+        },
+        [&](QWidget &) {
+            return directoryRecordPageAtWork(*view, QStringLiteral("linkedRecord"));
+        },
+        [&] {
+            await(store->prefetch(true), kStandInFinishes);
+            await(store->refreshContacts(true), kStandInFinishes);
+        },
+        [&] { renameConnection(QStringLiteral("m-bo"), QStringLiteral("Bo & Reyes")); },
+        [&] {
+            auto *header = view->findChild<DirectoryRecordHeader *>();
+            ASSERT_NE(header, nullptr);
+            header->vipButton()->click();
+            ASSERT_TRUE(waitUntil([&] { return !store->actionInProgress() && vipShown(); }, kStandInFinishes));
+        },
+        [&](QWidget &) { return connectionName(QStringLiteral("m-bo")) == QLatin1String("Bo & Reyes"); },
+        [&](QWidget &) { return vipShown(); },
+    });
 }
 
 } // namespace

@@ -274,13 +274,6 @@ TEST_F(MemberDetailViewTest, ThePageIsARowOfTheRefreshTable)
 {
     addDirectMember(QStringLiteral("m-ana"));
     addConnection(QStringLiteral("m-bo"), QStringLiteral("Bo Reyes"));
-    const auto connectionName = [&](const QString &id) {
-        for (const DirectoryMember &member : store->connections())
-            if (member.memberId == id)
-                return member.displayName;
-        return QString();
-    };
-    QPointer<QScrollArea> scroll;
     runScreenRefreshRow({
         "Member page",
         [&]() -> QWidget * {
@@ -292,24 +285,10 @@ TEST_F(MemberDetailViewTest, ThePageIsARowOfTheRefreshTable)
             return view.get();
         },
         [&](QWidget &) {
-            scroll = view->findChild<QScrollArea *>(QStringLiteral("memberRecord"));
-            EXPECT_NE(scroll, nullptr);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the record scrolls";
-            auto *actions = view->findChild<DirectoryRecordActions *>();
-            EXPECT_NE(actions, nullptr);
-            actions->groupButton()->setFocus(Qt::TabFocusReason);
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2 + 7);
-            return ScreenWork{nullptr, nullptr, scroll.data(), {}};
+            return directoryRecordPageAtWork(*view, QStringLiteral("memberRecord"));
         },
         [&] { await(store->prefetch(true), kStandInFinishes); },
-        [&] {
-            for (QJsonObject &row : directory->connections)
-                if (row.value(QStringLiteral("member_id")) == QLatin1String("m-bo"))
-                    row.insert(QStringLiteral("display_name"), QStringLiteral("Bo & Reyes"));
-            ++directory->version;
-            await(store->refreshContacts(true), kStandInFinishes);
-        },
+        [&] { renameConnection(QStringLiteral("m-bo"), QStringLiteral("Bo & Reyes")); },
         [&] {
             auto *header = view->findChild<DirectoryRecordHeader *>();
             ASSERT_NE(header, nullptr);
