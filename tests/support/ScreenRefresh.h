@@ -61,7 +61,10 @@ struct ScreenWorkShot
     int caret = -1;
     int selectionStart = -1;
     int selectionLength = 0;
+    // Whether a widget held the focus is kept apart from the pointer, which
+    // clears itself when the focused widget is deleted.
     QPointer<QWidget> focus;
+    bool hadFocus = false;
     bool menuOpen = false;
     // The item the operator moved to in the open menu; whether there was one
     // is kept apart, as the pointer clears itself when the item is deleted.
@@ -87,6 +90,7 @@ struct ScreenWorkShot
             shot.selectionLength = cursor.selectionEnd() - cursor.selectionStart();
         }
         shot.focus = QApplication::focusWidget();
+        shot.hadFocus = shot.focus != nullptr;
         shot.menuOpen = work.menu && work.menu->isVisible();
         if (work.menu)
             shot.menuItem = work.menu->activeAction();
@@ -123,7 +127,8 @@ inline void expectWorkKept(const ScreenWork &work, const ScreenWorkShot &before,
         EXPECT_EQ(now.selectionStart, before.selectionStart) << "the selection stays";
         EXPECT_EQ(now.selectionLength, before.selectionLength) << "the selection stays";
     }
-    if (before.focus) {
+    if (before.hadFocus) {
+        EXPECT_NE(before.focus, nullptr) << "the focused widget was deleted";
         EXPECT_NE(now.focus, nullptr) << "the focused widget was rebuilt";
         EXPECT_EQ(now.focus, before.focus)
             << "the focus stays, not on " << (now.focus ? now.focus->metaObject()->className() : "nothing") << ' '
