@@ -9,6 +9,7 @@
 #include "publishing/records/CallSheetErrorMessages.h"
 #include "publishing/records/CallSheetTeam.h"
 #include "publishing/records/CallSheetTimeLabel.h"
+#include "CallSheetTestRows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,20 +21,8 @@
 namespace orvo::call_sheet_model_tests {
 namespace {
 
-QJsonObject sheetRow(const QJsonObject &facts = {})
-{
-    QJsonObject row{{"id", "7c000000-0000-4000-8000-000000000001"}, {"tenant_id", "7c000000-0000-4000-8000-000000000002"},
-                    {"status", "active"}, {"public_state", "active"}, {"production_title", "Linen"},
-                    {"production_date", "2026-05-14"}, {"timezone", "Europe/Paris"}};
-    for (auto it = facts.begin(); it != facts.end(); ++it)
-        row.insert(it.key(), it.value());
-    return row;
-}
-
-CallSheetRead sheetWith(const QJsonObject &facts)
-{
-    return CallSheetRead::fromJson(JsonReader(sheetRow(facts)));
-}
+using test::callSheetRow;
+using test::callSheetWith;
 
 CallSheetTeamRow named(const char *key, qint64 slot, const char *name, const char *customLabel = "")
 {
@@ -202,11 +191,11 @@ TEST(CallSheetHeadlineCredits, CreditsThenADraftsSlotNames)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         QStringList headline;
-        for (const CallSheetCrewCredit &credit : callSheetHeadlineCredits(sheetWith(c.sheet), c.credits))
+        for (const CallSheetCrewCredit &credit : callSheetHeadlineCredits(callSheetWith(c.sheet), c.credits))
             headline.append(credit.role + u':' + credit.name);
         EXPECT_EQ(headline, c.headline);
     }
-    const CallSheetRead draft = sheetWith({{"status", "draft"}, {"enabled_roles", slotNames}});
+    const CallSheetRead draft = callSheetWith({{"status", "draft"}, {"enabled_roles", slotNames}});
     EXPECT_EQ(callSheetCreditForRole("talent", {}, draft), (CallSheetCrewCredit{"talent", "Cy"}));
     EXPECT_EQ(callSheetCreditForRole("producer", {}, draft), std::nullopt);
     EXPECT_EQ(callSheetCrewCreditColumns(), QStringLiteral("role_key,full_name"));
@@ -288,7 +277,7 @@ TEST(CallSheetFailures, SentencesByCodeAndStatusNeverByText)
 
 TEST(CallSheetStoredReads, CountersAndFlagsFallBackInsteadOfFailing)
 {
-    const CallSheetRead lenient = sheetWith({{"revision", QJsonValue::Null}, {"recipient_count", "3"},
+    const CallSheetRead lenient = callSheetWith({{"revision", QJsonValue::Null}, {"recipient_count", "3"},
                                              {"delivered_count", 2.5}, {"behind_count", 4}});
     EXPECT_EQ(lenient.revision, 0);
     EXPECT_EQ(lenient.recipientCount, 0);
@@ -296,12 +285,12 @@ TEST(CallSheetStoredReads, CountersAndFlagsFallBackInsteadOfFailing)
     EXPECT_EQ(lenient.behindCount, 4);
     EXPECT_EQ(lenient.isSendable, false);
 
-    QJsonObject stateless = sheetRow({{"status", "draft"}});
+    QJsonObject stateless = callSheetRow({{"status", "draft"}});
     stateless.remove("public_state");
     EXPECT_EQ(CallSheetRead::fromJson(JsonReader(stateless)).publicState, QStringLiteral("draft"));
-    EXPECT_EQ(sheetWith({{"status", "draft"}, {"public_state", QJsonValue::Null}}).publicState, QStringLiteral("draft"));
-    EXPECT_THROW(sheetWith({{"unit_label", 5}}), JsonError) << "an optional text of another kind still fails";
-    EXPECT_THROW(sheetWith({{"status", QJsonValue::Null}}), JsonError);
+    EXPECT_EQ(callSheetWith({{"status", "draft"}, {"public_state", QJsonValue::Null}}).publicState, QStringLiteral("draft"));
+    EXPECT_THROW(callSheetWith({{"unit_label", 5}}), JsonError) << "an optional text of another kind still fails";
+    EXPECT_THROW(callSheetWith({{"status", QJsonValue::Null}}), JsonError);
 
     const QJsonObject bare{{"id", "7c000000-0000-4000-8000-0000000000a1"},
                            {"call_sheet_id", "7c000000-0000-4000-8000-000000000001"},
