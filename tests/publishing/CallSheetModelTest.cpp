@@ -9,6 +9,7 @@
 #include "publishing/records/CallSheetErrorMessages.h"
 #include "publishing/records/CallSheetTeam.h"
 #include "publishing/records/CallSheetTimeLabel.h"
+#include "support/WireKeyRules.h"
 #include "CallSheetTestRows.h"
 
 #include <QJsonArray>
@@ -285,6 +286,23 @@ TEST(CallSheetStoredReads, CountersAndFlagsFallBackInsteadOfFailing)
     EXPECT_EQ(lenient.behindCount, 4);
     EXPECT_EQ(lenient.isSendable, false);
 
+    const struct {
+        QJsonValue stored;
+        std::optional<double> read;
+    } coordinates[] = {
+        {48.85, 48.85}, {"48.85", 48.85}, {" 48.85", std::nullopt}, {"48.85 ", std::nullopt}, {2, 2.0},
+        {true, std::nullopt}, {"", std::nullopt}, {QJsonValue::Null, std::nullopt},
+    };
+    for (const auto &c : coordinates) {
+        SCOPED_TRACE(QJsonDocument(QJsonArray{c.stored}).toJson(QJsonDocument::Compact).toStdString());
+        EXPECT_EQ(callSheetWith({{"location_lat", c.stored}}).locationLat, c.read);
+        QJsonObject crew = QJsonObject{{"id", "7c000000-0000-4000-8000-0000000000a1"},
+                                       {"call_sheet_id", "7c000000-0000-4000-8000-000000000001"},
+                                       {"role_key", "stylist"},
+                                       {"call_location_lng", c.stored}};
+        EXPECT_EQ(CallSheetRecipientRead::fromJson(JsonReader(crew)).callLocationLng, c.read);
+    }
+
     QJsonObject stateless = callSheetRow({{"status", "draft"}});
     stateless.remove("public_state");
     EXPECT_EQ(CallSheetRead::fromJson(JsonReader(stateless)).publicState, QStringLiteral("draft"));
@@ -313,6 +331,51 @@ TEST(CallSheetStoredReads, CountersAndFlagsFallBackInsteadOfFailing)
     EXPECT_EQ(fallen.publicState, QStringLiteral("past"));
     mistyped.insert("member_id", "not a uuid");
     EXPECT_THROW(CallSheetRecipientRead::fromJson(JsonReader(mistyped)), JsonError);
+}
+
+TEST(CallSheetStoredReads, KeyRules)
+{
+    QJsonObject sheet = callSheetRow(
+        {{"revision", 3}, {"unit_label", "Unit B"}, {"client_name", "Linen & Co"}, {"general_call", "07:30:00"},
+         {"estimated_wrap", "18:00:00"}, {"location_name", "Studio"}, {"location_address", "1 Quai"},
+         {"location_place_id", "p1"}, {"location_lat", 48.85}, {"location_lng", "2.35"}, {"location_notes", "Gate 2"},
+         {"locations", QJsonArray{}}, {"hospital_name", "Hôtel-Dieu"}, {"hospital_address", "1 Parvis"},
+         {"hospital_phone", "+33 1"}, {"weather_note", "Sun"}, {"general_notes", "Bring IDs"},
+         {"enabled_roles", QJsonArray{}}, {"schedule", "[]"}, {"contacts", QJsonArray{}}, {"pdf_path", "a/b.pdf"},
+         {"pdf_generated_at", "2026-05-13T10:00:00Z"}, {"cancelled_at", "2026-05-13T11:00:00Z"},
+         {"cancelled_reason", "Rain"}, {"created_at", "2026-05-01T10:00:00Z"}, {"updated_at", "2026-05-02T10:00:00Z"},
+         {"recipient_count", 4}, {"delivered_count", 2}, {"behind_count", 1}, {"send_block_reason", "past"},
+         {"is_sendable", false}});
+    QStringList sheetOptional = sheet.keys();
+    for (const char *key : {"id", "tenant_id", "status"})
+        sheetOptional.removeAll(QString::fromLatin1(key));
+    test::expectWireKeyRules({"CallSheetRead", sheet, {"id", "tenant_id", "status"}, sheetOptional,
+                              [](const QJsonObject &o) { CallSheetRead::fromJson(JsonReader(o)); }});
+    EXPECT_EQ(CallSheetRead::selectList().count(u',') + 1, 38);
+
+    const QJsonObject recipient{
+        {"id", "7c000000-0000-4000-8000-0000000000a1"}, {"call_sheet_id", "7c000000-0000-4000-8000-000000000001"},
+        {"tenant_id", "7c000000-0000-4000-8000-000000000002"}, {"recipient_id", "7c000000-0000-4000-8000-0000000000a2"},
+        {"token", "tok"}, {"role_key", "stylist"}, {"slot_index", 2}, {"role_label", "Stylist"},
+        {"department", "styling"}, {"on_set", false}, {"call_time", "08:00:00"}, {"call_location_name", "Lobby"},
+        {"call_location_address", "1 Quai"}, {"call_location_place_id", "p2"}, {"call_location_lat", 48.0},
+        {"call_location_lng", 2.0}, {"phone_override", "+33 6"}, {"personal_note", "Early"}, {"status", "active"},
+        {"delivered_at", "2026-05-13T10:00:00Z"}, {"delivered_to", "bo@example.test"}, {"delivered_from", "desk"},
+        {"is_behind", true}, {"full_name", "Bo"}, {"email", "bo@example.test"}, {"phone", "+33 7"},
+        {"member_id", "7c000000-0000-4000-8000-0000000000a3"}, {"contact_id", "7c000000-0000-4000-8000-0000000000a4"},
+        {"effective_call_time", "08:00:00"}, {"effective_call_location", QJsonObject{{"name", "Lobby"}}},
+        {"public_state", "active"}};
+    QStringList recipientOptional = recipient.keys();
+    for (const char *key : {"id", "call_sheet_id", "role_key"})
+        recipientOptional.removeAll(QString::fromLatin1(key));
+    test::expectWireKeyRules({"CallSheetRecipientRead", recipient, {"id", "call_sheet_id", "role_key"},
+                              recipientOptional,
+                              [](const QJsonObject &o) { CallSheetRecipientRead::fromJson(JsonReader(o)); }});
+    EXPECT_EQ(CallSheetRecipientRead::selectList().count(u',') + 1, 31);
+
+    test::expectWireKeyRules({"CallSheetCrewCredit", QJsonObject{{"role_key", "talent"}, {"full_name", "Cy"}},
+                              {"role_key", "full_name"}, {},
+                              [](const QJsonObject &o) { CallSheetCrewCredit::fromJson(JsonReader(o)); }});
 }
 
 TEST(CallSheetTeamRowForm, TheCallTimesNumberFormAndTheDietaryLookup)

@@ -2,6 +2,7 @@
 
 #include "editorial/EditorialWire.h"
 #include "platform/json/WireRecord.h"
+#include "publishing/records/CallSheetRules.h"
 #include "publishing/records/WireText.h"
 
 #include <QStringList>
@@ -32,9 +33,19 @@ bool sameKind(const QJsonValue &value, const QJsonValue &fallback)
     return value.isDouble() && std::trunc(number) == number && std::abs(number) <= 9007199254740992.0;
 }
 
-JsonReader withFallbacks(const JsonReader &reader, std::initializer_list<Fallback> fallbacks)
+// Coordinates come as numbers or as text holding one; anything else is no
+// coordinate, never a failed read.
+JsonReader withFallbacks(const JsonReader &reader, std::initializer_list<Fallback> fallbacks,
+                         std::initializer_list<const char *> coordinates)
 {
     QJsonObject object = reader.json();
+    for (const char *key : coordinates) {
+        const QString name = QString::fromLatin1(key);
+        if (const std::optional<double> value = callSheetLenientDouble(object.value(name)))
+            object.insert(name, *value);
+        else
+            object.remove(name);
+    }
     for (const Fallback &fallback : fallbacks) {
         const QString key = QString::fromLatin1(fallback.key);
         if (!sameKind(object.value(key), fallback.value))
@@ -55,13 +66,15 @@ CallSheetRead CallSheetRead::fromJson(const JsonReader &row)
                                                            {"recipient_count", 0},
                                                            {"delivered_count", 0},
                                                            {"behind_count", 0},
-                                                           {"is_sendable", false}}));
+                                                           {"is_sendable", false}},
+                                                      {"location_lat", "location_lng"}));
 }
 
 CallSheetRecipientRead CallSheetRecipientRead::fromJson(const JsonReader &row)
 {
     return wire::decode<CallSheetRecipientRead>(withFallbacks(
-        row, {{"slot_index", 1}, {"department", QStringLiteral("other")}, {"on_set", true}, {"is_behind", false}}));
+        row, {{"slot_index", 1}, {"department", QStringLiteral("other")}, {"on_set", true}, {"is_behind", false}},
+        {"call_location_lat", "call_location_lng"}));
 }
 
 ORVO_WIRE_DEFINE_ENCODING(CallSheetRead)

@@ -58,7 +58,7 @@ struct CallSheetRead
 
     // Requires "id", "tenant_id" and "status". The counters and "is_sendable"
     // read as 0 and false when missing or mistyped, "public_state" as the
-    // status.
+    // status; a coordinate may be a number or text holding one.
     static CallSheetRead fromJson(const JsonReader &row);
     QJsonObject toJson() const;
 
@@ -133,7 +133,8 @@ struct CallSheetRecipientRead
 
     // Requires "id", "call_sheet_id" and "role_key". A missing or mistyped
     // "slot_index", "department", "on_set" or "is_behind" reads as 1,
-    // "other", true and false, "public_state" as the status.
+    // "other", true and false, "public_state" as the status; a coordinate
+    // may be a number or text holding one.
     static CallSheetRecipientRead fromJson(const JsonReader &row);
     QJsonObject toJson() const;
     bool operator==(const CallSheetRecipientRead &) const = default;
