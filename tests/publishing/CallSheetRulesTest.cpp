@@ -6,6 +6,7 @@
 #include "publishing/records/CallSheetTeam.h"
 #include "publishing/services/CallSheetWriteParams.h"
 #include "support/WireKeyRules.h"
+#include "CallSheetTestRows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,12 +18,7 @@ namespace {
 
 CallSheetRead sheetWith(const QJsonObject &facts)
 {
-    QJsonObject row{{"id", "7c000000-0000-4000-8000-000000000001"}, {"tenant_id", "7c000000-0000-4000-8000-000000000002"},
-                    {"status", "active"}, {"public_state", "active"}, {"production_title", "Linen"},
-                    {"production_date", "2026-05-14"}, {"timezone", "Europe/Paris"}};
-    for (auto it = facts.begin(); it != facts.end(); ++it)
-        row.insert(it.key(), it.value());
-    return CallSheetRead::fromJson(JsonReader(row));
+    return test::callSheetWith(facts);
 }
 
 CallSheetTeamRow row(const char *key, qint64 slot = 1, const char *department = nullptr)

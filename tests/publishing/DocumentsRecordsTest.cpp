@@ -119,11 +119,36 @@ TEST(VerifyCredential, IssueDayAndDayParser)
     EXPECT_EQ(dayDate(u"2025-02-30"), std::nullopt);
 }
 
-TEST(VerifyCredential, VerificationLinksAppendTheToken)
+TEST(VerifyCredential, VerificationLinksCarryTheTokenAsOneSegment)
 {
     const QUrl base(QStringLiteral("https://verify.example.org/l/"));
-    EXPECT_EQ(letter().verificationURL(base).toString(), QStringLiteral("https://verify.example.org/l/tok123"));
-    EXPECT_EQ(letter().shareURL(base).toString(), QStringLiteral("https://verify.example.org/l/tok123?src=share"));
+    const struct {
+        const char *token;
+        QUrl base;
+        const char *link; // nullptr: no link
+    } cases[] = {
+        {"tok123", base, "https://verify.example.org/l/tok123"},
+        {"tok123", QUrl(QStringLiteral("https://verify.example.org/l")), "https://verify.example.org/l/tok123"},
+        {"a/b?c#d", base, "https://verify.example.org/l/a%2Fb%3Fc%23d"},
+        {"", base, nullptr},
+        {"tok123", QUrl(QStringLiteral("http://verify.example.org/l/")), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.token);
+        const VerifyCredential credential = letter({{"token", c.token}});
+        const auto link = credential.verificationURL(c.base);
+        const auto share = credential.shareURL(c.base);
+        if (!c.link) {
+            EXPECT_EQ(link, std::nullopt);
+            EXPECT_EQ(share, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(link && share);
+        EXPECT_EQ(link->toString(QUrl::FullyEncoded), QString::fromLatin1(c.link));
+        EXPECT_TRUE(link->query().isEmpty());
+        EXPECT_EQ(share->toString(QUrl::FullyEncoded), QString::fromLatin1(c.link) + QStringLiteral("?src=share"));
+        EXPECT_EQ(share->path(QUrl::FullyEncoded), link->path(QUrl::FullyEncoded));
+    }
 }
 
 TEST(LORDraft, ValidationAndNameOnlyBearer)

@@ -348,6 +348,7 @@ void CallSheetTeamRow::resetDietary()
     dietaryContactState = QStringLiteral("unset");
     dietaryContactUpdatedAt.reset();
     dietaryFailedContactId.reset();
+    dietaryLookup = 0;
     dietaryMemberAccess = QStringLiteral("omitted");
     dietarySource = QStringLiteral("not_provided");
 }

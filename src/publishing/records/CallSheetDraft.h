@@ -209,6 +209,9 @@ struct CallSheetTeamRow
     bool dietaryAdoptedFromContact = false;
     QString dietaryFailure;
     std::optional<QUuid> dietaryFailedContactId;
+    // Raised as a dietary read for the row's contact starts; its answer
+    // applies only while the row still carries the number it started with.
+    qint64 dietaryLookup = 0;
     QString dietaryMemberAccess;
     QStringList dietaryMemberSelections;
     QString dietaryMemberNote;
@@ -236,13 +239,15 @@ struct CallSheetTeamRow
 
     // The protected form: the field names as keys, absent values left out,
     // the call time as "HH:mm:ss" and the remembered agents as an object by
-    // contact id. A call time kept as an ISO instant (the landed form) reads
-    // as its wall-clock time in `zone`.
+    // contact id. A call time kept as an ISO instant (the landed form) or as
+    // a number of seconds since 2001-01-01 00:00 UTC reads as its wall-clock
+    // time in `zone`.
     static CallSheetTeamRow fromJson(const JsonReader &reader, const QTimeZone &zone);
     static CallSheetTeamRow fromJson(const JsonReader &reader);
     QJsonObject toJson() const;
 
-    // Every member but the call time, the remembered agents and the lock.
+    // Every member but the call time, the remembered agents, the lock and the
+    // dietary lookup number (which journals written before it leave out).
     template <typename R = CallSheetTeamRow>
     static auto wireFields()
     {

@@ -56,7 +56,9 @@ struct CallSheetRead
     std::optional<QString> sendBlockReason;
     std::optional<bool> isSendable;
 
-    // Requires "id", "tenant_id", "status" and "public_state".
+    // Requires "id", "tenant_id" and "status". The counters and "is_sendable"
+    // read as 0 and false when missing or mistyped, "public_state" as the
+    // status; a coordinate may be a number or text holding one.
     static CallSheetRead fromJson(const JsonReader &row);
     QJsonObject toJson() const;
 
@@ -129,7 +131,10 @@ struct CallSheetRecipientRead
     std::optional<EditorialJSON> effectiveCallLocation;
     std::optional<QString> publicState;
 
-    // Requires "id", "call_sheet_id", "role_key" and "slot_index".
+    // Requires "id", "call_sheet_id" and "role_key". A missing or mistyped
+    // "slot_index", "department", "on_set" or "is_behind" reads as 1,
+    // "other", true and false, "public_state" as the status; a coordinate
+    // may be a number or text holding one.
     static CallSheetRecipientRead fromJson(const JsonReader &row);
     QJsonObject toJson() const;
     bool operator==(const CallSheetRecipientRead &) const = default;

@@ -2,11 +2,14 @@
 
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetRead.h"
+#include "publishing/records/CallSheetTimeLabel.h"
 #include "publishing/records/PublishingSettings.h"
+#include "publishing/records/VerificationLink.h"
 
 #include <QHash>
 #include <QJsonValue>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -257,6 +260,45 @@ bool callSheetBeatLabelMentions(const QString &beatLabel, const QString &teamLab
     return next == u' ' || next == QChar(0x2014) || next == u'-' || next == QChar(0x2013);
 }
 
+QString CallSheetBeatSuggestion::id() const
+{
+    if (kind == Kind::department)
+        return QStringLiteral("dept-") + beatTeamKey;
+    return QStringLiteral("person-") + roleKey + u'-' + QString::number(slot);
+}
+
+QList<CallSheetBeatSuggestion> callSheetBeatSuggestions(const QString &query, const QList<CallSheetTeamRow> &team)
+{
+    const QString needle = lowerTrimmed(query);
+    QList<CallSheetBeatSuggestion> suggestions;
+    for (const CallSheetBeatTeam &beatTeam : callSheetBeatTeams()) {
+        if (!needle.isEmpty() && !beatTeam.label.toLower().contains(needle))
+            continue;
+        CallSheetBeatSuggestion suggestion;
+        suggestion.kind = CallSheetBeatSuggestion::Kind::department;
+        suggestion.beatTeamKey = beatTeam.key;
+        suggestion.title = beatTeam.label;
+        suggestion.detail = QStringLiteral("Team");
+        suggestions.append(suggestion);
+    }
+    for (const CallSheetTeamRow &row : team) {
+        const QString name = row.name.trimmed();
+        if (name.isEmpty())
+            continue;
+        const QString roleLabel = callSheetRoleLabel(row.key, row.slot, row.customLabel);
+        if (!needle.isEmpty() && !name.toLower().contains(needle) && !roleLabel.toLower().contains(needle))
+            continue;
+        CallSheetBeatSuggestion suggestion;
+        suggestion.kind = CallSheetBeatSuggestion::Kind::person;
+        suggestion.roleKey = row.key;
+        suggestion.slot = row.slot;
+        suggestion.title = name;
+        suggestion.detail = roleLabel;
+        suggestions.append(suggestion);
+    }
+    return suggestions;
+}
+
 std::optional<QTime> callSheetParseTime(const std::optional<QString> &text)
 {
     if (!text)
@@ -341,6 +383,80 @@ std::optional<double> callSheetLenientDouble(const QJsonValue &value)
     if (!ok)
         return std::nullopt;
     return number;
+}
+
+QList<CallSheetScheduleRow> callSheetScheduleRows(const QList<CallSheetScheduleBeat> &schedule)
+{
+    constexpr int kEndOfDay = 24 * 60 * 60 * 1000;
+    struct Line
+    {
+        int rank; // -1: a time that cannot be read
+        QString time;
+        QString label;
+    };
+    QList<Line> lines;
+    lines.reserve(schedule.size());
+    for (const CallSheetScheduleBeat &beat : schedule) {
+        const QString time = beat.time.trimmed();
+        const QString label = beat.label.trimmed();
+        if (time.isEmpty() || label.isEmpty())
+            continue;
+        if (callSheetIsEndOfDay(time)) {
+            lines.append({kEndOfDay, QStringLiteral("24:00"), label});
+        } else if (const std::optional<QTime> read = callSheetParseTime(time)) {
+            lines.append({read->hour() * 3'600'000 + read->minute() * 60'000, callSheetHourMinute(read), label});
+        } else {
+            lines.append({-1, time, label});
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const Line &a, const Line &b) { return a.rank < b.rank; });
+
+    QList<CallSheetScheduleRow> rows;
+    QList<QStringList> labels;
+    for (const Line &line : lines) {
+        if (line.rank >= 0 && !rows.isEmpty() && !rows.last().timeUnreadable && rows.last().time == line.time) {
+            labels.last().append(line.label);
+            continue;
+        }
+        rows.append({line.time, QString(), line.rank < 0});
+        labels.append({line.label});
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        rows[i].text = callSheetJoinDistinctLabels(labels.at(i));
+    return rows;
+}
+
+QString callSheetJoinDistinctLabels(const QStringList &labels)
+{
+    QStringList kept;
+    QSet<QString> seen;
+    for (const QString &label : labels) {
+        for (const QString &part : label.split(u'&')) {
+            const QString piece = part.trimmed();
+            if (piece.isEmpty())
+                continue;
+            const QString folded = piece.toLower();
+            if (seen.contains(folded))
+                continue;
+            seen.insert(folded);
+            kept.append(piece);
+        }
+    }
+    return kept.join(QStringLiteral(" & "));
+}
+
+std::optional<QString> callSheetContactLine(const QString &name, const QString &phone, const QString &defaultName)
+{
+    const QString trimmedName = name.trimmed();
+    const QString trimmedPhone = phone.trimmed();
+    if (!trimmedName.isEmpty() && trimmedName.compare(defaultName, Qt::CaseInsensitive) != 0) {
+        if (trimmedPhone.isEmpty())
+            return trimmedName;
+        return trimmedName + QStringLiteral(" \u00B7 ") + trimmedPhone;
+    }
+    if (trimmedPhone.isEmpty())
+        return std::nullopt;
+    return trimmedPhone;
 }
 
 std::optional<CallSheetPublicState> callSheetPublicStateFromRaw(const QString &raw)
@@ -432,19 +548,7 @@ QString callSheetSendSummary(qint64 sent, qint64 pushed, qint64 failed)
 
 std::optional<QUrl> callSheetPersonalLink(const CallSheetRecipientRead &recipient, const QUrl &verificationBase)
 {
-    if (!recipient.token || recipient.token->isEmpty())
-        return std::nullopt;
-    if (!verificationBase.isValid() || verificationBase.scheme() != QLatin1String("https") || verificationBase.host().isEmpty())
-        return std::nullopt;
-    QString base = verificationBase.toString(QUrl::FullyEncoded);
-    while (base.endsWith(u'/'))
-        base.chop(1);
-    // The token is one path segment: "/", "?" and "#" inside it are encoded.
-    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(*recipient.token));
-    const QUrl link(base + QStringLiteral("/verify/") + segment, QUrl::StrictMode);
-    if (!link.isValid())
-        return std::nullopt;
-    return link;
+    return verificationPageLink(verificationBase, recipient.token.value_or(QString()), u"verify");
 }
 
 std::optional<QUrl> callSheetPersonalLink(const CallSheetRecipientRead &recipient)

@@ -21,6 +21,7 @@ struct CallSheetTeamRow;
 struct CallSheetContact;
 struct CallSheetRead;
 struct CallSheetRecipientRead;
+struct CallSheetScheduleBeat;
 
 // --- departments, beat teams, role families ---
 
@@ -80,6 +81,27 @@ int callSheetBeatTeamSpecificity(const QString &beatTeamKey);
 // Whether a beat label names the team ("Hair & Catering", "Hair — touch-ups").
 bool callSheetBeatLabelMentions(const QString &beatLabel, const QString &teamLabel);
 
+// What a schedule line may concern, offered while the operator types: a
+// beat team, or a named person by role slot.
+struct CallSheetBeatSuggestion
+{
+    enum class Kind { department, person };
+    Kind kind = Kind::department;
+    QString beatTeamKey; // department suggestions
+    QString roleKey;     // person suggestions
+    qint64 slot = 0;
+    QString title;
+    QString detail;
+
+    // "dept-<team>" or "person-<role>-<slot>".
+    QString id() const;
+    bool operator==(const CallSheetBeatSuggestion &) const = default;
+};
+// The beat teams whose label holds the query, then the named rows whose
+// name or role label holds it; an empty query offers them all. Nothing is
+// ranked or cut.
+QList<CallSheetBeatSuggestion> callSheetBeatSuggestions(const QString &query, const QList<CallSheetTeamRow> &team);
+
 // --- times of day and text values ---
 
 // "9:30", "09:30" and "09:30:00" as a wall-clock time; a text that starts
@@ -99,6 +121,27 @@ std::optional<QString> callSheetNonEmptyText(const std::optional<QString> &text)
 bool callSheetSameText(const std::optional<QString> &a, const std::optional<QString> &b);
 // A JSON number, else a text that is wholly a C-locale number.
 std::optional<double> callSheetLenientDouble(const QJsonValue &value);
+
+// One line of the schedule as read: the time ("HH:mm", or the stored text
+// when it cannot be read) and the labels of every line at that time.
+struct CallSheetScheduleRow
+{
+    QString time;
+    QString text;
+    bool timeUnreadable = false; // kept and shown as stored, never hidden
+    bool operator==(const CallSheetScheduleRow &) const = default;
+};
+// Lines without a label or a time are left out; lines at the same time of
+// day share a row, in time order; a line whose time cannot be read keeps a
+// row of its own, first, as the schedule sorts it.
+QList<CallSheetScheduleRow> callSheetScheduleRows(const QList<CallSheetScheduleBeat> &schedule);
+// The labels split at "&", trimmed, each piece once whatever its case (the
+// first spelling kept), joined by " & ".
+QString callSheetJoinDistinctLabels(const QStringList &labels);
+
+// A production or location contact as one line: "Sam · 0601", the name
+// alone, or the phone alone when the name is missing or only the default.
+std::optional<QString> callSheetContactLine(const QString &name, const QString &phone, const QString &defaultName);
 
 // --- public state, segment, delivery texts ---
 

@@ -9,7 +9,10 @@
 #include "publishing/records/CallSheetRules.h"
 
 #include <QJsonArray>
+#include <QJsonValue>
 #include <QTimeZone>
+
+#include <cmath>
 
 #include "platform/json/WireRecord.h"
 
@@ -23,10 +26,19 @@ QTimeZone storedFormZone(const QString &zone)
     return named.isValid() ? named : QTimeZone::systemTimeZone();
 }
 
-// "HH:mm:ss" as written now; an ISO instant (the landed form) as its
+// "HH:mm:ss" as written now; an ISO instant (the landed form) or a number of
+// seconds since 2001-01-01 00:00 UTC (the instant's number form) as its
 // wall-clock time in the sheet's zone.
 std::optional<QTime> storedFormTime(const JsonReader &reader, QStringView key, const QTimeZone &zone)
 {
+    if (const QJsonValue value = reader.json().value(key); value.isDouble()) {
+        static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+        const double seconds = value.toDouble();
+        // Beyond a few thousand years either way no call time is meant.
+        if (!std::isfinite(seconds) || std::abs(seconds) > 1e11)
+            reader.fail(key, QStringLiteral("not a call time"));
+        return reference.addMSecs(qRound64(seconds * 1000.0)).toTimeZone(zone).time();
+    }
     const std::optional<QString> text = reader.optionalString(key);
     if (!text)
         return std::nullopt;
@@ -72,6 +84,7 @@ CallSheetTeamRow CallSheetTeamRow::fromJson(const JsonReader &stored, const QTim
     CallSheetTeamRow row = wire::decode<CallSheetTeamRow>(reader);
     row.callTime = storedFormTime(reader, u"callTime", zone);
     row.customRoleLocked = reader.optionalBoolean(u"customRoleLocked").value_or(false);
+    row.dietaryLookup = reader.optionalInteger64(u"dietaryLookup").value_or(0);
     if (const std::optional<QJsonObject> agents = reader.optionalObject(u"rememberAgents")) {
         const JsonReader kept(*agents, reader.keyPath(u"rememberAgents"));
         QMap<QUuid, QUuid> remembered;
@@ -96,6 +109,7 @@ QJsonObject CallSheetTeamRow::toJson() const
     QJsonObject object = wire::encode(*this);
     storedFormPutTime(object, u"callTime", callTime);
     object.insert(QStringLiteral("customRoleLocked"), customRoleLocked);
+    object.insert(QStringLiteral("dietaryLookup"), dietaryLookup);
     if (rememberAgents) {
         QJsonObject agents;
         for (auto it = rememberAgents->begin(); it != rememberAgents->end(); ++it)

@@ -5,6 +5,7 @@
 #include "platform/json/JsonParse.h"
 #include "platform/json/JsonReader.h"
 #include "publishing/records/CallSheetRules.h"
+#include "publishing/records/WireText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -269,6 +270,80 @@ QList<CallSheetScheduleBeat> callSheetSplitScheduleBeats(const QList<CallSheetSc
         }
     }
     return out;
+}
+
+namespace {
+
+// The name a draft's first enabled slot of the role carries, trimmed.
+std::optional<QString> draftSlotName(const QString &roleKey, const std::optional<QList<CallSheetEnabledRole>> &roles)
+{
+    if (!roles)
+        return std::nullopt;
+    for (const CallSheetEnabledRole &role : *roles) {
+        if (role.key == roleKey)
+            return callSheetNonEmptyText(role.name);
+    }
+    return std::nullopt;
+}
+
+std::optional<CallSheetCrewCredit> creditForRole(const QString &roleKey, const QList<CallSheetCrewCredit> &credits,
+                                                 const CallSheetRead &sheet,
+                                                 const std::optional<QList<CallSheetEnabledRole>> &draftRoles)
+{
+    for (const CallSheetCrewCredit &credit : credits) {
+        if (credit.role != roleKey)
+            continue;
+        if (const std::optional<QString> name = callSheetNonEmptyText(credit.name))
+            return CallSheetCrewCredit{roleKey, *name};
+    }
+    if (sheet.status != QLatin1String("draft"))
+        return std::nullopt;
+    if (const std::optional<QString> name = draftSlotName(roleKey, draftRoles))
+        return CallSheetCrewCredit{roleKey, *name};
+    return std::nullopt;
+}
+
+// Only a draft's enabled roles are ever asked for a name.
+std::optional<QList<CallSheetEnabledRole>> draftEnabledRoles(const CallSheetRead &sheet)
+{
+    if (sheet.status != QLatin1String("draft"))
+        return std::nullopt;
+    return callSheetReadLists(sheet).enabledRoles;
+}
+
+} // namespace
+
+const QStringList &callSheetHeadlineRoles()
+{
+    static const QStringList roles{QStringLiteral("photographer"), QStringLiteral("stylist"),
+                                   QStringLiteral("producer"), QStringLiteral("talent")};
+    return roles;
+}
+
+QString callSheetCrewCreditColumns()
+{
+    static const QString columns = wireColumnList<CallSheetCrewCredit>();
+    return columns;
+}
+
+std::optional<CallSheetCrewCredit> callSheetCreditForRole(const QString &roleKey,
+                                                          const QList<CallSheetCrewCredit> &credits,
+                                                          const CallSheetRead &sheet)
+{
+    return creditForRole(roleKey, credits, sheet, draftEnabledRoles(sheet));
+}
+
+QList<CallSheetCrewCredit> callSheetHeadlineCredits(const CallSheetRead &sheet, const QList<CallSheetCrewCredit> &credits)
+{
+    const std::optional<QList<CallSheetEnabledRole>> draftRoles = draftEnabledRoles(sheet);
+    QList<CallSheetCrewCredit> headline;
+    for (const QString &role : callSheetHeadlineRoles()) {
+        if (const std::optional<CallSheetCrewCredit> credit = creditForRole(role, credits, sheet, draftRoles))
+            headline.append(*credit);
+        if (headline.size() == 2)
+            break;
+    }
+    return headline;
 }
 
 CallSheetDraft callSheetDraftFromRead(const CallSheetRead &sheet, const QList<CallSheetRecipientRead> &recipients)

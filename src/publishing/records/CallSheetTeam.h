@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -47,6 +48,21 @@ CallSheetTeamRow callSheetTeamRowFromRecipient(const CallSheetRecipientRead &rec
 // The stored schedule as the composer edits it: a line naming several
 // targets becomes one line per target, its label split at "&".
 QList<CallSheetScheduleBeat> callSheetSplitScheduleBeats(const QList<CallSheetScheduleBeat> &schedule);
+
+// --- who a sheet credits ---
+
+// "photographer", "stylist", "producer", "talent": the roles a sheet's
+// headline names, in this order.
+const QStringList &callSheetHeadlineRoles();
+// "role_key,full_name": the columns of the credits read.
+QString callSheetCrewCreditColumns();
+// The first credit of the role with a name (trimmed); failing that, on a
+// draft, the name on the sheet's first enabled slot of the role.
+std::optional<CallSheetCrewCredit> callSheetCreditForRole(const QString &roleKey,
+                                                          const QList<CallSheetCrewCredit> &credits,
+                                                          const CallSheetRead &sheet);
+// At most two credits, in headline-role order.
+QList<CallSheetCrewCredit> callSheetHeadlineCredits(const CallSheetRead &sheet, const QList<CallSheetCrewCredit> &credits);
 
 // The editable draft of a stored sheet. An unreadable production date stays
 // none (to be confirmed), and unreadable lists mark the draft as not editable.

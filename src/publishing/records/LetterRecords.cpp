@@ -6,6 +6,7 @@
 #include "platform/json/WireRecord.h"
 #include "publishing/records/WireText.h"
 #include "publishing/records/PublishingSettings.h"
+#include "publishing/records/VerificationLink.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -141,22 +142,25 @@ std::optional<QString> VerifyCredential::issuedOnDay() const
     return head;
 }
 
-QUrl VerifyCredential::verificationURL(const QUrl &base) const
+std::optional<QUrl> VerifyCredential::verificationURL(const QUrl &base) const
 {
-    return QUrl(base.toString() + token);
+    return verificationPageLink(base, token);
 }
 
-QUrl VerifyCredential::shareURL(const QUrl &base) const
+std::optional<QUrl> VerifyCredential::shareURL(const QUrl &base) const
 {
-    return QUrl(base.toString() + token + QStringLiteral("?src=share"));
+    std::optional<QUrl> link = verificationPageLink(base, token);
+    if (link)
+        link->setQuery(QStringLiteral("src=share"));
+    return link;
 }
 
-QUrl VerifyCredential::verificationURL() const
+std::optional<QUrl> VerifyCredential::verificationURL() const
 {
     return verificationURL(PublishingSettings::process().verificationBase);
 }
 
-QUrl VerifyCredential::shareURL() const
+std::optional<QUrl> VerifyCredential::shareURL() const
 {
     return shareURL(PublishingSettings::process().verificationBase);
 }

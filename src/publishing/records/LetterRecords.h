@@ -90,12 +90,13 @@ struct VerifyCredential
     bool canActivate() const;
     QStringList notices() const;
     std::optional<QString> issuedOnDay() const;
-    // The base ends with a slash; the token is appended as it is.
-    QUrl verificationURL(const QUrl &base) const;
-    QUrl shareURL(const QUrl &base) const;
+    // The token as one path segment under the https base; none without a
+    // token or such a base.
+    std::optional<QUrl> verificationURL(const QUrl &base) const;
+    std::optional<QUrl> shareURL(const QUrl &base) const;
     // The same with the process's verification base setting.
-    QUrl verificationURL() const;
-    QUrl shareURL() const;
+    std::optional<QUrl> verificationURL() const;
+    std::optional<QUrl> shareURL() const;
 
     // The letter read's select list: exactly these keys in this order.
     static QString selectList();

@@ -7,6 +7,7 @@
 #include "publishing/records/CallSheetDraft.h"
 #include "publishing/records/CallSheetRead.h"
 #include "publishing/records/CallSheetDietary.h"
+#include "publishing/records/CallSheetTeam.h"
 #include "publishing/records/WireText.h"
 #include "publishing/services/PublishingCalls.h"
 #include "publishing/services/PublishingErrors.h"
@@ -209,12 +210,11 @@ QCoro::Task<QList<CallSheetRecipientRead>> PublishingService::loadCallSheetRecip
 QCoro::Task<QList<CallSheetCrewCredit>> PublishingService::loadCrewCredits(CallSheetRead sheet) const
 {
     PostgrestQuery query(m_connection->http, kRecipientView);
-    query.select(QStringLiteral("role_key,full_name"))
+    query.select(callSheetCrewCreditColumns())
         .eq(QStringLiteral("call_sheet_id"), uuidText(sheet.id))
         .eq(QStringLiteral("tenant_id"), uuidText(sheet.tenantId))
         .eq(QStringLiteral("status"), QStringLiteral("active"))
-        .in(QStringLiteral("role_key"), {QStringLiteral("photographer"), QStringLiteral("stylist"),
-                                         QStringLiteral("producer"), QStringLiteral("talent")})
+        .in(QStringLiteral("role_key"), callSheetHeadlineRoles())
         .order(QStringLiteral("slot_index"), true, PostgrestQuery::Nulls::Last)
         .order(QStringLiteral("id"));
     QCoro::Task<QJsonArray> read = allRows(std::move(query));
